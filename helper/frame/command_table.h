@@ -1,0 +1,20 @@
+#pragma once
+// The subcommand table: the one place where each subcommand's name meets its handler.
+// A row runs its handler with what the handler takes and writes the reply where the handler
+// only returns a result.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/environment.h"
+
+class KivControlHelper;
+
+struct CommandRow {
+    std::string name;
+    std::function<void(KivControlHelper&, const Arguments&)> run;
+};
+
+// The row named exactly `name` (case-sensitive, whole string), or nullptr.
+const CommandRow* findCommand(const std::string& name);

@@ -1,0 +1,33 @@
+#pragma once
+// What the loopback HTTP client and the bounded download hand back.
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct HTTPResponse {
+    int status = 0;
+    // The body parsed as JSON when its top level is an object.
+    std::optional<nlohmann::json> body;
+    std::optional<std::string> data;
+    // Header names in lower case.
+    std::map<std::string, std::string> headers;
+
+    // The body parsed as a JSON array whose every element is an object.
+    std::optional<std::vector<nlohmann::json>> bodyArray() const;
+};
+
+struct HTTPRequestOptions {
+    std::string method = "GET";
+    std::optional<std::string> token;
+    std::optional<std::string> maintenanceLease;
+    std::optional<std::string> maintenanceOperation;
+    std::optional<std::string> maintenanceNonce;
+    std::optional<std::string> body;
+    std::map<std::string, std::string> headers;
+    int timeout = 5;
+    // Absolute deadline in monotonic seconds (Clock::uptime); the call never waits past it.
+    std::optional<double> deadlineUptime;
+};

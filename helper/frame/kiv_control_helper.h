@@ -1,0 +1,89 @@
+#pragma once
+// The helper's one object: what it manages (labels, package, allow-listed keys), where its state
+// lies, and the services every subcommand uses (reply line, progress, options, private folders,
+// child programs, tool lookup, loopback HTTP). Subsystems add their handlers in their own folders
+// as functions that take this object; the command table wires them to subcommand names.
+
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frame/clock.h"
+#include "frame/command_result.h"
+#include "frame/environment.h"
+#include "frame/helper_paths.h"
+#include "frame/http_response.h"
+#include "platform/property_list.h"
+
+class KivControlHelper {
+public:
+    // Managed-contract versions accepted from a server, and the one that adds the lease contract.
+    static inline const std::set<int> supportedManagedContractVersions{1, 2};
+    static constexpr int leaseManagedContractVersion = 2;
+
+    static constexpr const char* label = "com.kiv.ziradez-ezoduv";
+    static constexpr const char* recoveryLabel = "com.kiv.glasses-control-recovery";
+    static constexpr const char* packageName = "@orrin/ziradez-ezoduv";
+    static constexpr const char* threadAttachMinimumServer = "6.29.0";
+    static constexpr const char* needsYouCacheName = "needs-you-cache.json";
+    static const std::set<std::string> providerEnvironmentKeys;
+
+    // Reads the process environment once.
+    KivControlHelper();
+    // For tests: an environment and a clock of the caller's choosing.
+    explicit KivControlHelper(Environment environment, const Clock& clock = Clock::system());
+
+    KivControlHelper(const KivControlHelper&) = delete;
+    KivControlHelper& operator=(const KivControlHelper&) = delete;
+
+    const std::filesystem::path& home() const { return home_; }
+    const HelperPaths& paths() const { return paths_; }
+    const Environment& environment() const { return environment_; }
+    const Clock& clock() const { return clock_; }
+
+    // The calling application's identity from --current-version and --current-build.
+    std::optional<std::string> appIdentity;
+
+    // Dispatches the argument list (without the program path) to one subcommand.
+    void run(const Arguments& args);
+
+    // --- Reply line and progress ------------------------------------------------------------
+    void emit(bool ok, const std::string& message, const nlohmann::json& details) const;
+    void progress(const std::string& text) const;
+    static std::optional<std::string> option(const std::string& name, const Arguments& args);
+
+    // --- Private folders and files -----------------------------------------------------------
+    void ensureDirectories() const;
+    void ensurePrivateDirectory(const std::filesystem::path& folder) const;
+    void validatePrivateRegularFile(const std::filesystem::path& file) const;
+    std::string redactPath(const std::string& path) const;
+
+    // --- Child programs ------------------------------------------------------------------------
+    CommandResult execute(const std::string& executable, const Arguments& arguments,
+                          const ExecuteOptions& options) const;
+
+    // --- Tool lookup ----------------------------------------------------------------------------
+    std::vector<std::string> executableCandidates(const std::string& name) const;
+    std::optional<std::string> findExecutable(const std::string& name) const;
+    std::vector<std::string> launchPathDirectories(const std::string& node) const;
+    Environment nodeToolEnvironment(const std::string& node) const;
+    std::optional<std::string> resolveAgentBinary() const;
+    // The server launch agent's top-level dictionary, or nothing.
+    std::optional<PropertyListDictionary> launchAgentPropertyList() const;
+
+    // --- Loopback HTTP ---------------------------------------------------------------------------
+    std::optional<HTTPResponse> request(const std::string& path, const HTTPRequestOptions& options) const;
+    std::optional<HTTPResponse> boundedMediaRequest(const std::string& path, const std::string& token,
+                                                    int timeout, std::int64_t maximumBytes) const;
+    static int loopbackAPIPort(const Environment& environment);
+
+private:
+    Environment environment_;
+    const Clock& clock_;
+    std::filesystem::path home_;
+    HelperPaths paths_;
+};

@@ -1,0 +1,72 @@
+#include "frame/reply.h"
+
+#include <charconv>
+#include <unistd.h>
+
+#include "frame/json_text.h"
+#include "frame/kiv_control_helper.h"
+
+namespace {
+
+// Writes all of `text` in as few writes as the kernel allows; a failed write is dropped, since a
+// closed stream must not change what the helper does or its exit status.
+void writeAll(int descriptor, const std::string& text) {
+    size_t written = 0;
+    while (written < text.size()) {
+        ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return;
+        written += static_cast<size_t>(count);
+    }
+}
+
+// A whole decimal integer within the signed 64-bit range, with an optional sign and no spaces.
+std::optional<std::int64_t> parseBuildNumber(const std::string& text) {
+    std::string_view digits = text;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty()) return std::nullopt;
+    std::uint64_t magnitude = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    constexpr std::uint64_t maximum = static_cast<std::uint64_t>(INT64_MAX);
+    if (negative) {
+        if (magnitude > maximum + 1) return std::nullopt;
+        return magnitude == maximum + 1 ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
+    }
+    if (magnitude > maximum) return std::nullopt;
+    return static_cast<std::int64_t>(magnitude);
+}
+
+}  // namespace
+
+std::string replyLine(bool ok, const std::string& message, const nlohmann::json& details) {
+    return json_text::compact({{"ok", ok}, {"message", message}, {"details", details}});
+}
+
+std::optional<std::string> appIdentityFromArguments(const Arguments& args) {
+    auto version = KivControlHelper::option("--current-version", args);
+    if (!version || version->empty()) return std::nullopt;
+    auto buildText = KivControlHelper::option("--current-build", args);
+    auto build = buildText ? parseBuildNumber(*buildText) : std::nullopt;
+    if (!build) return *version;
+    return *version + " (build " + std::to_string(*build) + ")";
+}
+
+void KivControlHelper::emit(bool ok, const std::string& message, const nlohmann::json& details) const {
+    writeAll(STDOUT_FILENO, replyLine(ok, message, details) + "\n");
+}
+
+void KivControlHelper::progress(const std::string& text) const { writeAll(STDERR_FILENO, text + "\n"); }
+
+std::optional<std::string> KivControlHelper::option(const std::string& name, const Arguments& args) {
+    for (size_t index = 0; index < args.size(); ++index) {
+        if (args[index] != name) continue;
+        if (index + 1 < args.size()) return args[index + 1];
+        return std::nullopt;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "frame/json_text.h"
+#include "frame/kiv_control_helper.h"
+#include "frame/reply.h"
+
+namespace {
+
+using nlohmann::json;
+
+TEST(ReplyLine, SortsKeysAtEveryLevelWithoutSpaces) {
+    json details = {{"b", 1}, {"a", {{"z", true}, {"y", nullptr}}}};
+    EXPECT_EQ(replyLine(true, "done", details),
+              R"({"details":{"a":{"y":null,"z":true},"b":1},"message":"done","ok":true})");
+}
+
+TEST(ReplyLine, EscapesSolidusAndKeepsUnicodeAsUtf8) {
+    EXPECT_EQ(replyLine(false, "/tmp/x café ✓", json::object()),
+              "{\"details\":{},\"message\":\"\\/tmp\\/x café ✓\",\"ok\":false}");
+}
+
+TEST(JsonText, WritesNumbersAsTheRepliesShowThem) {
+    struct Case {
+        json value;
+        std::string text;
+    };
+    const Case cases[] = {
+        {json(42), "42"},          {json(-7), "-7"},        {json(1.0), "1"},
+        {json(0.5), "0.5"},        {json(0.1), "0.1"},      {json(-2.25), "-2.25"},
+        {json(1e21), "1e+21"},     {json(std::uint64_t{18446744073709551615ULL}), "18446744073709551615"},
+    };
+    for (const auto& item : cases) EXPECT_EQ(json_text::compact(item.value), item.text) << item.text;
+}
+
+TEST(JsonText, EscapesControlCharacters) {
+    EXPECT_EQ(json_text::compact(json("a\"b\\c\n\t\x01")), R"("a\"b\\c\n\t\u0001")");
+}
+
+TEST(JsonText, PrettyFormUsesTwoSpacesAndSpacedColons) {
+    json value = {{"b", json::array({1, 2})}, {"a", "x"}};
+    EXPECT_EQ(json_text::pretty(value), "{\n  \"a\" : \"x\",\n  \"b\" : [\n    1,\n    2\n  ]\n}");
+}
+
+TEST(OptionLookup, ReturnsTheElementAfterTheFirstMatch) {
+    struct Case {
+        Arguments args;
+        std::string name;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {{"x", "--id", "--name", "a"}, "--id", "--name"},
+        {{"x", "--id"}, "--id", std::nullopt},
+        {{"x", "--id", "1", "--id", "2"}, "--id", "1"},
+        {{"x", "--id", ""}, "--id", ""},
+        {{"x", "--ID", "1"}, "--id", std::nullopt},
+        {{"x", "--id=1"}, "--id", std::nullopt},
+    };
+    for (const auto& item : cases) EXPECT_EQ(KivControlHelper::option(item.name, item.args), item.expected);
+}
+
+TEST(AppIdentity, CombinesVersionAndAValidBuild) {
+    struct Case {
+        Arguments args;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {{"doctor", "--current-version", "1.4", "--current-build", "77"}, "1.4 (build 77)"},
+        {{"doctor", "--current-version", "1.4", "--current-build", "+07"}, "1.4 (build 7)"},
+        {{"doctor", "--current-version", "1.4", "--current-build", "-3"}, "1.4 (build -3)"},
+        {{"doctor", "--current-version", "1.4", "--current-build", "x7"}, "1.4"},
+        {{"doctor", "--current-version", "1.4", "--current-build", " 7"}, "1.4"},
+        {{"doctor", "--current-version", "1.4", "--current-build", "9223372036854775808"}, "1.4"},
+        {{"doctor", "--current-version", "1.4", "--current-build", "-9223372036854775808"},
+         "1.4 (build -9223372036854775808)"},
+        {{"doctor", "--current-version", "1.4"}, "1.4"},
+        {{"doctor", "--current-version", "", "--current-build", "7"}, std::nullopt},
+        {{"doctor", "--current-build", "7", "--current-version"}, std::nullopt},
+    };
+    for (const auto& item : cases) EXPECT_EQ(appIdentityFromArguments(item.args), item.expected);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#include "support/temp_home.h"
+
+#include <stdexcept>
+#include <stdlib.h>
+
+TempHome::TempHome() {
+    char pattern[] = "/tmp/kiv-test-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempHome::~TempHome() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+Environment TempHome::environment() const {
+    Environment environment = currentProcessEnvironment();
+    environment["KIV_CONTROL_TEST_HOME"] = path_.string();
+    environment["HOME"] = path_.string();
+    return environment;
+}

@@ -14,7 +14,12 @@ class KivControlHelper;
 struct CommandRow {
     std::string name;
     std::function<void(KivControlHelper&, const Arguments&)> run;
+    // Commands that change the installation run whole inside the operation lock.
+    bool takesLock = false;
 };
 
 // The row named exactly `name` (case-sensitive, whole string), or nullptr.
 const CommandRow* findCommand(const std::string& name);
+
+// Runs one row with the whole argument list, taking the operation lock first when the row says so.
+void runCommandRow(KivControlHelper& helper, const CommandRow& row, const Arguments& args);

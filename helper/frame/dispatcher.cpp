@@ -2,11 +2,20 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/reply.h"
+#include "runtime/mutation_lock.h"
 
 void KivControlHelper::run(const Arguments& args) {
     if (args.empty()) throw HelperError("missing command");
     appIdentity = appIdentityFromArguments(args);
     const CommandRow* row = findCommand(args.front());
     if (!row) throw HelperError("unknown command: " + args.front());
-    row->run(*this, args);
+    runCommandRow(*this, *row, args);
+}
+
+void runCommandRow(KivControlHelper& helper, const CommandRow& row, const Arguments& args) {
+    if (row.takesLock) {
+        withMutationLock(helper, [&] { row.run(helper, args); });
+    } else {
+        row.run(helper, args);
+    }
 }

@@ -18,6 +18,7 @@
 #include "frame/helper_paths.h"
 #include "frame/http_response.h"
 #include "platform/property_list.h"
+#include "platform/service_manager.h"
 
 class KivControlHelper {
 public:
@@ -44,6 +45,10 @@ public:
     const HelperPaths& paths() const { return paths_; }
     const Environment& environment() const { return environment_; }
     const Clock& clock() const { return clock_; }
+    // The launchctl-compatible program every launchd question and change goes through.
+    const ServiceManager& serviceManager() const { return serviceManager_; }
+    // For tests: a service-manager program of the caller's choosing.
+    void useServiceManager(ServiceManager manager) { serviceManager_ = std::move(manager); }
 
     // The calling application's identity from --current-version and --current-build.
     std::optional<std::string> appIdentity;
@@ -86,4 +91,5 @@ private:
     const Clock& clock_;
     std::filesystem::path home_;
     HelperPaths paths_;
+    ServiceManager serviceManager_ = ServiceManager::platform();
 };

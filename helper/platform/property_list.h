@@ -39,7 +39,8 @@ enum class PropertyListFormat { xml, binary };
 // Parses XML or binary property-list bytes; nothing when they are neither.
 std::optional<PropertyListValue> parsePropertyList(const std::string& bytes);
 
-// Serialises a value; nothing when libplist is unavailable.
+// Serialises a value; nothing when libplist is unavailable or the value holds what libplist
+// cannot write (a NUL character inside a string or key, a date outside its 32-bit seconds).
 std::optional<std::string> serializePropertyList(const PropertyListValue& value, PropertyListFormat format);
 
 // The string-to-string map held at `key` of a dictionary, when every value there is a string.

@@ -1,0 +1,247 @@
+// Drives one curl transfer through a multi handle, so that the helper's own clocks (not curl's
+// whole-second speed checks) decide when a pause is too long and when to give up.
+
+#include "frame/http_transfer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include "platform/curl_library.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+bool isTokenCharacter(unsigned char c) {
+    return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool isToken(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return isTokenCharacter(c); });
+}
+
+// A value with a line break or NUL would let a caller's text start a header or request of its own.
+bool isSafeHeaderValue(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool isSafeRequest(const HTTPTransferRequest& request) {
+    if (!isToken(request.method)) return false;
+    return std::all_of(request.headers.begin(), request.headers.end(), [](const auto& header) {
+        return isToken(header.first) && isSafeHeaderValue(header.second);
+    });
+}
+
+std::string lowercase(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const std::string_view blanks = " \t\r\n";
+    auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+bool hasHeader(const HTTPTransferRequest& request, std::string_view name) {
+    auto wanted = lowercase(name);
+    return std::any_of(request.headers.begin(), request.headers.end(),
+                       [&](const auto& header) { return lowercase(header.first) == wanted; });
+}
+
+struct CurlHandles {
+    const CurlFunctions& curl;
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    curl_slist* headerLines = nullptr;
+    bool attached = false;
+
+    explicit CurlHandles(const CurlFunctions& functions)
+        : curl(functions), multi(curl.curl_multi_init()), easy(curl.curl_easy_init()) {}
+    ~CurlHandles() {
+        // Detaching closes the connection, which is how an abandoned transfer is cancelled.
+        if (attached) curl.curl_multi_remove_handle(multi, easy);
+        if (easy) curl.curl_easy_cleanup(easy);
+        if (multi) curl.curl_multi_cleanup(multi);
+        if (headerLines) curl.curl_slist_free_all(headerLines);
+    }
+    CurlHandles(const CurlHandles&) = delete;
+    CurlHandles& operator=(const CurlHandles&) = delete;
+
+    bool appendHeaderLine(const std::string& line) {
+        curl_slist* extended = curl.curl_slist_append(headerLines, line.c_str());
+        if (!extended) return false;
+        headerLines = extended;
+        return true;
+    }
+};
+
+// What the curl callbacks share with the loop that drives the transfer.
+struct TransferProgress {
+    const CurlFunctions& curl;
+    CURL* easy;
+    HTTPTransferReceiver& receiver;
+    Steady::time_point lastProgress = Steady::now();
+    HTTPResponseHead head;
+    bool headDelivered = false;
+    curl_off_t sent = 0;
+    curl_off_t received = 0;
+
+    TransferProgress(const CurlFunctions& functions, CURL* handle, HTTPTransferReceiver& target)
+        : curl(functions), easy(handle), receiver(target) {}
+
+    // A status line starts a head; a blank line ends it; everything between is a header field.
+    // Lines after the final head (trailers of a chunked body) are not part of it.
+    bool takeHeaderLine(std::string_view line) {
+        if (headDelivered) return true;
+        if (line.starts_with("HTTP/")) {
+            head = HTTPResponseHead{};
+            return true;
+        }
+        line = trimmed(line);
+        if (line.empty()) return finishHead();
+        auto colon = line.find(':');
+        if (colon == std::string_view::npos) return true;
+        auto name = lowercase(trimmed(line.substr(0, colon)));
+        auto value = std::string(trimmed(line.substr(colon + 1)));
+        auto [entry, inserted] = head.headers.emplace(name, value);
+        if (!inserted) entry->second += ", " + value;
+        return true;
+    }
+
+    bool finishHead() {
+        long status = 0;
+        curl.curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        // An interim answer (100 Continue) is followed by the real head.
+        if (status >= 100 && status < 200) return true;
+        head.status = static_cast<int>(status);
+        curl_off_t announced = -1;
+        curl.curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        head.expectedLength = announced;
+        headDelivered = true;
+        return receiver.receiveHead(head);
+    }
+};
+
+size_t onHeaderLine(char* bytes, size_t size, size_t count, void* context) {
+    auto& progress = *static_cast<TransferProgress*>(context);
+    progress.lastProgress = Steady::now();
+    size_t length = size * count;
+    return progress.takeHeaderLine(std::string_view(bytes, length)) ? length : 0;
+}
+
+size_t onBodyBytes(char* bytes, size_t size, size_t count, void* context) {
+    auto& progress = *static_cast<TransferProgress*>(context);
+    progress.lastProgress = Steady::now();
+    size_t length = size * count;
+    return progress.receiver.receiveBody(std::string_view(bytes, length)) ? length : 0;
+}
+
+int onTransferInfo(void* context, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+    auto& progress = *static_cast<TransferProgress*>(context);
+    if (received != progress.received || sent != progress.sent) {
+        progress.received = received;
+        progress.sent = sent;
+        progress.lastProgress = Steady::now();
+    }
+    return 0;
+}
+
+// Exactly the caller's headers: curl's own defaults are blanked, and an empty value uses curl's
+// "Name;" form because "Name:" would remove the header instead of sending it empty.
+bool addHeaderLines(CurlHandles& handles, const HTTPTransferRequest& request) {
+    for (const auto& [name, value] : request.headers) {
+        if (!handles.appendHeaderLine(value.empty() ? name + ";" : name + ": " + value)) return false;
+    }
+    for (const char* curlDefault : {"Accept", "Expect", "Content-Type"}) {
+        if (!hasHeader(request, curlDefault) && !handles.appendHeaderLine(std::string(curlDefault) + ":")) return false;
+    }
+    return true;
+}
+
+bool configure(CurlHandles& handles, const HTTPTransferRequest& request, TransferProgress& progress) {
+    const auto& curl = handles.curl;
+    CURL* easy = handles.easy;
+    if (!addHeaderLines(handles, request)) return false;
+    bool ok = curl.curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()) == CURLE_OK;
+    // Only web protocols; a redirect is an answer, never followed, so a pairing token in the
+    // headers cannot travel to another address.
+    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
+    // A proxy from the environment would see loopback traffic and its token.
+    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_PROXY, "") == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_NOPROXY, "*") == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str()) == CURLE_OK;
+    // Without this curl would wait for the body that a HEAD answer announces but never sends.
+    if (request.method == "HEAD") ok = ok && curl.curl_easy_setopt(easy, CURLOPT_NOBODY, 1L) == CURLE_OK;
+    if (request.body) {
+        ok = ok && curl.curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                                         static_cast<curl_off_t>(request.body->size())) == CURLE_OK;
+        ok = ok && curl.curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body->data()) == CURLE_OK;
+    }
+    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_HTTPHEADER, handles.headerLines) == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeaderLine) == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_HEADERDATA, &progress) == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBodyBytes) == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_WRITEDATA, &progress) == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onTransferInfo) == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &progress) == CURLE_OK;
+    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+    return ok;
+}
+
+CURLcode finishedResult(const CurlHandles& handles) {
+    int queued = 0;
+    while (CURLMsg* message = handles.curl.curl_multi_info_read(handles.multi, &queued)) {
+        if (message->msg == CURLMSG_DONE) return message->data.result;
+    }
+    return CURLE_FAILED_INIT;
+}
+
+// At most a second per wait, which keeps the conversion to int safe for any limit.
+int millisecondsUntil(Steady::time_point moment, Steady::time_point now) {
+    auto milliseconds = std::chrono::duration<double, std::milli>(moment - now).count();
+    return static_cast<int>(std::clamp(std::ceil(milliseconds), 1.0, 1000.0));
+}
+
+HTTPTransferEnd drive(CurlHandles& handles, const HTTPTransferRequest& request, TransferProgress& progress) {
+    const auto limit = Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                                           std::chrono::duration<double>(request.limitSeconds));
+    const auto idle = std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(request.idleSeconds));
+    for (;;) {
+        int running = 0;
+        if (handles.curl.curl_multi_perform(handles.multi, &running) != CURLM_OK) return HTTPTransferEnd::failed;
+        if (running == 0) {
+            return finishedResult(handles) == CURLE_OK ? HTTPTransferEnd::completed : HTTPTransferEnd::failed;
+        }
+        auto now = Steady::now();
+        if (now >= limit) return HTTPTransferEnd::gaveUp;
+        if (now - progress.lastProgress >= idle) return HTTPTransferEnd::failed;
+        auto wakeUp = std::min(limit, progress.lastProgress + idle);
+        handles.curl.curl_multi_poll(handles.multi, nullptr, 0, millisecondsUntil(wakeUp, now), nullptr);
+    }
+}
+
+}  // namespace
+
+HTTPTransferEnd performHTTPTransfer(const HTTPTransferRequest& request, HTTPTransferReceiver& receiver) {
+    if (!isSafeRequest(request)) return HTTPTransferEnd::notSent;
+    const CurlFunctions* curl = curlFunctions();
+    if (!curl) return HTTPTransferEnd::notSent;
+
+    CurlHandles handles(*curl);
+    if (!handles.multi || !handles.easy) return HTTPTransferEnd::notSent;
+    TransferProgress progress(*curl, handles.easy, receiver);
+    if (!configure(handles, request, progress)) return HTTPTransferEnd::notSent;
+    if (curl->curl_multi_add_handle(handles.multi, handles.easy) != CURLM_OK) return HTTPTransferEnd::notSent;
+    handles.attached = true;
+    progress.lastProgress = Steady::now();
+    return drive(handles, request, progress);
+}

@@ -1,0 +1,155 @@
+// The helper's one way to call the local server: a blocking request over loopback HTTP that
+// returns the answer, whatever its status, or nothing when no answer came in time.
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <utility>
+
+#include "frame/http_transfer.h"
+#include "frame/kiv_control_helper.h"
+#include "frame/loopback_endpoint.h"
+#include "frame/test_home.h"
+
+namespace {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+bool sameHeaderName(std::string_view left, std::string_view right) {
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+// A later value replaces an earlier one of the same name, keeping the earlier one's place.
+void setHeader(HeaderList& headers, const std::string& name, const std::string& value) {
+    auto existing = std::find_if(headers.begin(), headers.end(),
+                                 [&](const auto& header) { return sameHeaderName(header.first, name); });
+    if (existing != headers.end()) {
+        existing->second = value;
+    } else {
+        headers.emplace_back(name, value);
+    }
+}
+
+void setHeaderWhenGiven(HeaderList& headers, const std::string& name, const std::optional<std::string>& value) {
+    if (value) setHeader(headers, name, *value);
+}
+
+HeaderList requestHeaders(const HTTPRequestOptions& options) {
+    HeaderList headers;
+    setHeaderWhenGiven(headers, "X-KIV-Token", options.token);
+    setHeaderWhenGiven(headers, "X-KIV-Maintenance-Lease", options.maintenanceLease);
+    setHeaderWhenGiven(headers, "X-KIV-Maintenance-Operation", options.maintenanceOperation);
+    setHeaderWhenGiven(headers, "X-KIV-Maintenance-Nonce", options.maintenanceNonce);
+    for (const auto& [name, value] : options.headers) setHeader(headers, name, value);
+    if (options.body) setHeader(headers, "Content-Type", "application/json");
+    return headers;
+}
+
+struct RequestTiming {
+    double idleSeconds;
+    double waitSeconds;
+};
+
+// A deadline shared by several requests shrinks each one's time-out to what is left of it.
+std::optional<RequestTiming> requestTiming(const HTTPRequestOptions& options, const Clock& clock) {
+    double remaining = options.timeout;
+    if (options.deadlineUptime) {
+        remaining = *options.deadlineUptime - clock.uptime();
+        if (remaining <= 0) return std::nullopt;
+    }
+    double idle = std::max(loopback::minimumRequestTimeout, std::min<double>(options.timeout, remaining));
+    double wait = options.deadlineUptime ? *options.deadlineUptime - clock.uptime()
+                                         : options.timeout + loopback::extraWait;
+    if (wait <= 0) return std::nullopt;
+    return RequestTiming{idle, wait};
+}
+
+std::optional<nlohmann::json> jsonObject(const std::string& bytes) {
+    auto parsed = nlohmann::json::parse(bytes, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    return parsed;
+}
+
+// Keeps the whole answer; the loopback server's answers are small documents.
+class CollectedResponse : public HTTPTransferReceiver {
+public:
+    bool receiveHead(const HTTPResponseHead& head) override {
+        head_ = head;
+        return true;
+    }
+    bool receiveBody(std::string_view bytes) override {
+        bytes_.append(bytes);
+        return true;
+    }
+
+    // A transfer that broke after its head still carries the server's status, without bytes.
+    std::optional<HTTPResponse> response(HTTPTransferEnd end) const {
+        if (!head_ || (end != HTTPTransferEnd::completed && end != HTTPTransferEnd::failed)) return std::nullopt;
+        HTTPResponse response;
+        response.status = head_->status;
+        response.headers = head_->headers;
+        if (end == HTTPTransferEnd::completed) {
+            response.body = jsonObject(bytes_);
+            response.data = bytes_;
+        }
+        return response;
+    }
+
+private:
+    std::optional<HTTPResponseHead> head_;
+    std::string bytes_;
+};
+
+// A whole decimal number: an optional sign and digits, nothing else; nothing when it is not one
+// or is far outside the port range.
+std::optional<long> wholeDecimal(std::string_view text) {
+    bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > 1'000'000) return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+std::optional<std::vector<nlohmann::json>> HTTPResponse::bodyArray() const {
+    if (!data) return std::nullopt;
+    auto parsed = nlohmann::json::parse(*data, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_array()) return std::nullopt;
+    std::vector<nlohmann::json> objects;
+    for (auto& element : parsed) {
+        if (!element.is_object()) return std::nullopt;
+        objects.push_back(std::move(element));
+    }
+    return objects;
+}
+
+int KivControlHelper::loopbackAPIPort(const Environment& environment) {
+    // A test port only ever applies to a test home that really lies under /tmp.
+    if (!honouredTestHome(environment)) return loopback::defaultPort;
+    auto text = environmentValue(environment, "KIV_CONTROL_TEST_API_PORT");
+    auto port = text ? wholeDecimal(*text) : std::nullopt;
+    if (!port || *port < 1024 || *port > 65535 || *port == loopback::defaultPort || *port == loopback::httpsPort) {
+        return loopback::defaultPort;
+    }
+    return static_cast<int>(*port);
+}
+
+std::optional<HTTPResponse> KivControlHelper::request(const std::string& path, const HTTPRequestOptions& options) const {
+    auto url = loopback::url(loopbackAPIPort(environment()), path);
+    if (!url) return std::nullopt;
+    auto timing = requestTiming(options, clock());
+    if (!timing) return std::nullopt;
+
+    HTTPTransferRequest transfer{*url, options.method, requestHeaders(options), options.body, timing->idleSeconds,
+                                 timing->waitSeconds};
+    CollectedResponse collected;
+    return collected.response(performHTTPTransfer(transfer, collected));
+}

@@ -1,0 +1,33 @@
+#pragma once
+// A child program started in a process group of its own. Its termination is observed without
+// reaping it, so that its process-group id cannot pass to another process while the caller may
+// still signal the group; the child is reaped when this object goes.
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+#include "frame/environment.h"
+
+class SpawnedChild {
+public:
+    // Starts `executable` (no PATH search) with `arguments`, exactly `environment`, standard input
+    // on the null device and standard output and error both on `output`. Descriptors other than
+    // these three are not inherited. Throws HelperError "Could not start <name>: <reason>".
+    SpawnedChild(const std::string& executable, const Arguments& arguments, const Environment& environment,
+                 int output);
+    ~SpawnedChild();
+    SpawnedChild(const SpawnedChild&) = delete;
+    SpawnedChild& operator=(const SpawnedChild&) = delete;
+
+    // The exit status, or the signal's number for a child ended by a signal; nothing while it runs.
+    std::optional<int> terminationCode();
+    // Waits in real time, at most `seconds`, for the child to end; true when it has.
+    bool waitForTermination(double seconds);
+    // Sends `signal` to the child and to every process still in its group.
+    void signalGroup(int signal) const;
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> code_;
+};

@@ -1,0 +1,110 @@
+// Binds the few libcrypto functions the helper uses, once, on first use.
+
+#include "platform/crypto_library.h"
+
+#include <cstdint>
+#include <mutex>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include "frame/helper_error.h"
+#include "platform/dynamic_library.h"
+
+namespace {
+
+#define KIV_CRYPTO_FUNCTIONS(X) \
+    X(EVP_sha256)               \
+    X(EVP_sha512)               \
+    X(EVP_MD_CTX_new)           \
+    X(EVP_MD_CTX_free)          \
+    X(EVP_DigestInit_ex)        \
+    X(EVP_DigestUpdate)         \
+    X(EVP_DigestFinal_ex)       \
+    X(RAND_bytes)
+
+struct CryptoFunctions {
+#define KIV_CRYPTO_MEMBER(name) decltype(&::name) name = nullptr;
+    KIV_CRYPTO_FUNCTIONS(KIV_CRYPTO_MEMBER)
+#undef KIV_CRYPTO_MEMBER
+};
+
+struct LoadedCrypto {
+    DynamicLibrary library{"libcrypto.so.3", "libcrypto.3.dylib"};
+    CryptoFunctions functions;
+    bool ready = false;
+
+    LoadedCrypto() {
+        bool bound = library.loaded();
+#define KIV_CRYPTO_BIND(name) bound = bound && library.bind(functions.name, #name);
+        KIV_CRYPTO_FUNCTIONS(KIV_CRYPTO_BIND)
+#undef KIV_CRYPTO_BIND
+        ready = bound;
+    }
+};
+
+// Nothing when libcrypto or one of its functions cannot be found.
+const CryptoFunctions* cryptoFunctions() {
+    static std::once_flag once;
+    static const LoadedCrypto* loaded = nullptr;
+    // Never freed: the library stays open for the life of the process, like a linked library.
+    std::call_once(once, [] { loaded = new LoadedCrypto(); });
+    return loaded->ready ? &loaded->functions : nullptr;
+}
+
+const CryptoFunctions& requiredCryptoFunctions() {
+    const CryptoFunctions* crypto = cryptoFunctions();
+    if (!crypto) {
+        throw HelperError("OpenSSL's libcrypto could not be loaded. Install the OpenSSL 3 library (libssl3) and try again.");
+    }
+    return *crypto;
+}
+
+[[noreturn]] void throwDigestFailure() {
+    throw HelperError("OpenSSL's libcrypto could not compute a digest.");
+}
+
+}  // namespace
+
+MessageDigest::MessageDigest(DigestAlgorithm algorithm) {
+    const CryptoFunctions& crypto = requiredCryptoFunctions();
+    EVP_MD_CTX* context = crypto.EVP_MD_CTX_new();
+    if (!context) throwDigestFailure();
+    const EVP_MD* method = algorithm == DigestAlgorithm::sha256 ? crypto.EVP_sha256() : crypto.EVP_sha512();
+    if (crypto.EVP_DigestInit_ex(context, method, nullptr) != 1) {
+        crypto.EVP_MD_CTX_free(context);
+        throwDigestFailure();
+    }
+    context_ = context;
+}
+
+MessageDigest::~MessageDigest() {
+    // A context exists only when the constructor found the library.
+    if (context_) cryptoFunctions()->EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context_));
+}
+
+void MessageDigest::update(const void* bytes, std::size_t count) {
+    if (cryptoFunctions()->EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context_), bytes, count) != 1) {
+        throwDigestFailure();
+    }
+}
+
+std::string MessageDigest::finish() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (cryptoFunctions()->EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(context_), digest, &length) != 1) {
+        throwDigestFailure();
+    }
+    return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
+std::string digestOf(DigestAlgorithm algorithm, std::string_view bytes) {
+    MessageDigest digest(algorithm);
+    digest.update(bytes);
+    return digest.finish();
+}
+
+bool cryptoRandomBytes(void* destination, std::size_t count) {
+    const CryptoFunctions* crypto = cryptoFunctions();
+    if (!crypto || count > static_cast<std::size_t>(INT32_MAX)) return false;
+    return crypto->RAND_bytes(static_cast<unsigned char*>(destination), static_cast<int>(count)) == 1;
+}

@@ -1,0 +1,121 @@
+// Matches the kernel's socket tables against every readable descriptor table once per question,
+// so that a snapshot of both server ports costs one pass over /proc, not a child program per port.
+
+#include "platform/listeners.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned kListenState = 0x0A;
+
+std::string readTable(const char* path) {
+    std::string text;
+    int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return text;
+    char buffer[16384];
+    ssize_t count = 0;
+    while ((count = read(descriptor, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(count));
+    close(descriptor);
+    return text;
+}
+
+template <class Number>
+std::optional<Number> parsed(std::string_view text, int base) {
+    Number value{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::vector<std::string_view> whitespaceFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    size_t start = line.find_first_not_of(" \t");
+    while (start != std::string_view::npos) {
+        size_t end = line.find_first_of(" \t", start);
+        fields.push_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        start = end == std::string_view::npos ? end : line.find_first_not_of(" \t", end);
+    }
+    return fields;
+}
+
+// "0100007F:0C45" or "00000000000000000000000000000000:0C45": the port is the hexadecimal after ":".
+std::optional<int> portOfAddress(std::string_view address) {
+    size_t colon = address.rfind(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    return parsed<int>(address.substr(colon + 1), 16);
+}
+
+// The inode of a descriptor link "socket:[12345]"; nothing for any other kind of descriptor.
+std::optional<unsigned long> socketInode(std::string_view link) {
+    constexpr std::string_view prefix = "socket:[";
+    if (!link.starts_with(prefix) || !link.ends_with(']')) return std::nullopt;
+    return parsed<unsigned long>(link.substr(prefix.size(), link.size() - prefix.size() - 1), 10);
+}
+
+std::optional<pid_t> processIDOfEntry(const char* name) {
+    auto pid = parsed<pid_t>(name, 10);
+    if (!pid || *pid <= 0) return std::nullopt;
+    return pid;
+}
+
+// Adds the process to the ports of every listening socket among its descriptors.
+void collectHolder(pid_t pid, const std::map<unsigned long, int>& inodes, ListenerMap& listeners) {
+    std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* descriptors = opendir(folder.c_str());
+    // Another user's process, or one that has just ended.
+    if (!descriptors) return;
+    char link[64];
+    while (dirent* entry = readdir(descriptors)) {
+        ssize_t length = readlinkat(dirfd(descriptors), entry->d_name, link, sizeof link);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof link) continue;
+        auto inode = socketInode(std::string_view(link, static_cast<size_t>(length)));
+        if (!inode) continue;
+        if (auto port = inodes.find(*inode); port != inodes.end()) listeners[port->second].insert(pid);
+    }
+    closedir(descriptors);
+}
+
+}  // namespace
+
+std::map<unsigned long, int> listeningSocketInodes(std::string_view table, const std::set<int>& ports) {
+    std::map<unsigned long, int> inodes;
+    size_t start = table.find('\n');  // the first line names the columns
+    while (start != std::string_view::npos && start < table.size()) {
+        size_t end = table.find('\n', start + 1);
+        auto fields = whitespaceFields(table.substr(start + 1, end == std::string_view::npos ? end : end - start - 1));
+        start = end;
+        // sl, local_address, rem_address, st, tx:rx queue, tr:when, retrnsmt, uid, timeout, inode
+        if (fields.size() < 10) continue;
+        auto state = parsed<unsigned>(fields[3], 16);
+        auto port = portOfAddress(fields[1]);
+        auto inode = parsed<unsigned long>(fields[9], 10);
+        if (state != kListenState || !port || !ports.contains(*port) || !inode || *inode == 0) continue;
+        inodes[*inode] = *port;
+    }
+    return inodes;
+}
+
+ListenerMap listeningProcesses(const std::vector<int>& ports) {
+    ListenerMap listeners;
+    for (int port : ports) listeners[port];
+    const std::set<int> wanted(ports.begin(), ports.end());
+    std::map<unsigned long, int> inodes = listeningSocketInodes(readTable("/proc/net/tcp"), wanted);
+    inodes.merge(listeningSocketInodes(readTable("/proc/net/tcp6"), wanted));
+    // Nothing listens: no need to look through every process's descriptors.
+    if (inodes.empty()) return listeners;
+
+    DIR* processes = opendir("/proc");
+    if (!processes) return listeners;
+    while (dirent* entry = readdir(processes)) {
+        if (auto pid = processIDOfEntry(entry->d_name)) collectHolder(*pid, inodes, listeners);
+    }
+    closedir(processes);
+    return listeners;
+}

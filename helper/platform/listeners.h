@@ -1,0 +1,20 @@
+#pragma once
+// Who listens on a TCP port, read in-process from /proc in place of lsof: the sockets in the LISTEN
+// state come from /proc/net/tcp and /proc/net/tcp6, their holders from the links "socket:[inode]"
+// in /proc/<pid>/fd. As with lsof, only processes whose descriptors this user may read are found.
+
+#include <map>
+#include <set>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+using ListenerMap = std::map<int, std::set<pid_t>>;
+
+// Every port asked for is a key; a port nothing (visible) listens on maps to the empty set. Any
+// local address counts, IPv4 or IPv6. Never fails: an unreadable table reads as no listener.
+ListenerMap listeningProcesses(const std::vector<int>& ports);
+
+// The socket inodes of one /proc/net/tcp or tcp6 table that listen on one of `ports`, each with
+// its port.
+std::map<unsigned long, int> listeningSocketInodes(std::string_view table, const std::set<int>& ports);

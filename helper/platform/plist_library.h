@@ -1,0 +1,47 @@
+#pragma once
+// The libplist functions that the property-list code calls, bound at run time. Private to
+// property_list.cpp: it brings in libplist's header only for the functions' exact types, and the
+// helper never links libplist, so a direct call by mistake fails to link.
+//
+// Only calls whose argument lists are the same in every libplist-2.0 release are bound
+// (plist_from_xml and plist_from_bin rather than plist_from_memory, which later gained an argument).
+
+#include <plist/plist.h>
+
+struct PlistLibrary {
+    decltype(&plist_free) freeNode;
+    decltype(&plist_is_binary) isBinary;
+    decltype(&plist_from_xml) fromXML;
+    decltype(&plist_from_bin) fromBinary;
+    decltype(&plist_to_xml) toXML;
+    decltype(&plist_to_xml_free) freeXML;
+    decltype(&plist_to_bin) toBinary;
+    decltype(&plist_to_bin_free) freeBinary;
+
+    decltype(&plist_get_node_type) nodeType;
+    decltype(&plist_get_bool_val) boolValue;
+    decltype(&plist_get_uint_val) integerValue;
+    decltype(&plist_get_uid_val) uidValue;
+    decltype(&plist_get_real_val) realValue;
+    decltype(&plist_get_string_ptr) stringValue;
+    decltype(&plist_get_data_ptr) dataValue;
+    decltype(&plist_get_date_val) dateValue;
+    decltype(&plist_array_get_size) arraySize;
+    decltype(&plist_array_get_item) arrayItem;
+    decltype(&plist_dict_new_iter) newDictionaryIterator;
+    decltype(&plist_dict_next_item) nextDictionaryItem;
+
+    decltype(&plist_new_bool) newBool;
+    decltype(&plist_new_uint) newInteger;
+    decltype(&plist_new_real) newReal;
+    decltype(&plist_new_string) newString;
+    decltype(&plist_new_data) newData;
+    decltype(&plist_new_date) newDate;
+    decltype(&plist_new_array) newArray;
+    decltype(&plist_array_append_item) appendArrayItem;
+    decltype(&plist_new_dict) newDictionary;
+    decltype(&plist_dict_set_item) setDictionaryItem;
+
+    // The bound functions, or nullptr when no libplist opens or one of them is missing.
+    static const PlistLibrary* shared();
+};

@@ -1,0 +1,24 @@
+// Random bytes from libcrypto's generator, and UUIDs made from them.
+
+#include "platform/secure_random.h"
+
+#include "frame/helper_error.h"
+#include "platform/crypto_library.h"
+#include "text/hex_digits.h"
+
+std::optional<std::string> secureRandomBytes(std::size_t count) {
+    std::string bytes(count, '\0');
+    if (!cryptoRandomBytes(bytes.data(), count)) return std::nullopt;
+    return bytes;
+}
+
+std::string randomUUID() {
+    auto bytes = secureRandomBytes(16);
+    if (!bytes) throw HelperError("Could not generate a random identifier.");
+    // Version 4 in the high nibble of byte 6, the RFC 4122 variant in the top bits of byte 8.
+    (*bytes)[6] = static_cast<char>((static_cast<unsigned char>((*bytes)[6]) & 0x0f) | 0x40);
+    (*bytes)[8] = static_cast<char>((static_cast<unsigned char>((*bytes)[8]) & 0x3f) | 0x80);
+    const std::string hex = lowercaseHex(*bytes);
+    return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
+           hex.substr(20);
+}

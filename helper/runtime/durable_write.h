@@ -1,0 +1,28 @@
+#pragma once
+// Replacing a file so that a reader, or the next run after a crash, finds either the old content
+// or the new one, never a mix: every runtime state file, the launch agents, ".env" and the caches
+// of other subsystems are written this way.
+
+#include <filesystem>
+#include <string_view>
+#include <sys/types.h>
+
+#include "frame/json_text.h"
+
+// Writes `bytes` to a hidden temporary file beside `target` (created with `permissions`), flushes
+// it to stable storage, renames it onto `target` and syncs the folder. The temporary file never
+// outlives a failure from the write on. Throws HelperError "Could not create durable state file."
+// when the temporary file cannot be made, "Could not atomically commit durable state." when the
+// rename fails, the folder-sync errors of fsyncDirectory (the new content is then in place), and
+// std::system_error for a failed write, flush, close or mode change.
+void atomicWriteData(std::string_view bytes, const std::filesystem::path& target, mode_t permissions);
+
+// A record (anything with toJSON()) written as one compact JSON object through atomicWriteData.
+template <class Record>
+void atomicWrite(const Record& record, const std::filesystem::path& target, mode_t permissions) {
+    atomicWriteData(json_text::compact(record.toJSON()), target, permissions);
+}
+
+// Makes a folder's entries durable after a rename or deletion in it. Throws HelperError
+// "Could not open state directory for durability sync." or "Could not durably sync state directory.".
+void fsyncDirectory(const std::filesystem::path& folder);

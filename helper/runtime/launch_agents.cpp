@@ -1,0 +1,132 @@
+// Builds, writes, checks and restores the server and recovery launch agent property lists.
+
+#include "runtime/launch_agents.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "frame/helper_error.h"
+#include "frame/kiv_control_helper.h"
+#include "runtime/durable_write.h"
+#include "runtime/generation_verification.h"
+#include "runtime/managed_certificates.h"
+#include "runtime/node_version.h"
+#include "settings/launch_environment.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr mode_t launchAgentMode = 0600;
+constexpr std::int64_t serverThrottleSeconds = 10;
+constexpr std::int64_t recoveryIntervalSeconds = 60;
+constexpr const char* recoveryCommand = "reconcile-automatic";
+
+PropertyListValue text(const std::string& value) { return {value}; }
+
+PropertyListArray textArray(std::initializer_list<std::string> items) {
+    PropertyListArray array;
+    for (const auto& item : items) array.push_back(text(item));
+    return array;
+}
+
+PropertyListDictionary textDictionary(const Environment& environment) {
+    PropertyListDictionary dictionary;
+    for (const auto& [key, value] : environment) dictionary.emplace(key, text(value));
+    return dictionary;
+}
+
+void commitPropertyList(const PropertyListDictionary& dictionary, const fs::path& target) {
+    auto bytes = serializePropertyList({dictionary}, PropertyListFormat::xml);
+    if (!bytes) throw HelperError("Could not serialize the launch agent property list.");
+    atomicWriteData(*bytes, target, launchAgentMode);
+}
+
+std::optional<std::string> readBytes(const fs::path& file) {
+    std::ifstream input(file, std::ios::binary);
+    if (!input) return std::nullopt;
+    std::string bytes{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+    if (input.bad()) return std::nullopt;
+    return bytes;
+}
+
+std::optional<PropertyListDictionary> readPropertyListDictionary(const fs::path& file) {
+    auto bytes = readBytes(file);
+    auto value = bytes ? parsePropertyList(*bytes) : std::nullopt;
+    if (!value || !value->dictionary()) return std::nullopt;
+    return *value->dictionary();
+}
+
+template <class Value>
+bool entryEquals(const PropertyListDictionary& dictionary, const std::string& key, const Value& expected) {
+    auto entry = dictionary.find(key);
+    return entry != dictionary.end() && entry->second == PropertyListValue{expected};
+}
+
+}  // namespace
+
+PropertyListDictionary serverLaunchAgent(const KivControlHelper& helper, const RuntimePaths& layout,
+                                         const std::string& node, Environment environment) {
+    environment["KIV_GLASSES_APP_DIR"] = layout.root.string();
+    const HelperPaths& paths = helper.paths();
+    return {
+        {"Label", text(KivControlHelper::label)},
+        {"ProgramArguments", {textArray({node, "--import", layout.tsx.string(), layout.server.string()})}},
+        {"WorkingDirectory", text(layout.root.string())},
+        {"EnvironmentVariables", {textDictionary(environment)}},
+        {"RunAtLoad", {true}},
+        // launchd restarts the server whenever it exits unsuccessfully, at most every 10 seconds.
+        {"KeepAlive", {PropertyListDictionary{{"SuccessfulExit", {false}}}}},
+        {"ThrottleInterval", {serverThrottleSeconds}},
+        {"ProcessType", text("Interactive")},
+        {"StandardOutPath", text(paths.serverLog.string())},
+        {"StandardErrorPath", text(paths.serverErrorLog.string())},
+    };
+}
+
+PropertyListDictionary recoveryLaunchAgent(const KivControlHelper& helper) {
+    const HelperPaths& paths = helper.paths();
+    return {
+        {"Label", text(KivControlHelper::recoveryLabel)},
+        {"ProgramArguments", {textArray({paths.stableHelper.string(), recoveryCommand})}},
+        {"RunAtLoad", {true}},
+        {"StartInterval", {recoveryIntervalSeconds}},
+        {"ProcessType", text("Background")},
+        {"StandardOutPath", text(paths.helperLog.string())},
+        {"StandardErrorPath", text(paths.helperLog.string())},
+        {"EnvironmentVariables", {PropertyListDictionary{{"HOME", text(helper.home().string())}}}},
+    };
+}
+
+void writeLaunchAgent(const KivControlHelper& helper, const RuntimeManifest& manifest) {
+    const GenerationRecord generation = verifyGeneration(helper, currentGenerationRecord(manifest));
+    const std::string node = manifestNode(helper, manifest);
+    if (!nodeVersion(helper, node).valid) throw HelperError("Configured Node.js is unavailable or too old.");
+    const RuntimePaths layout = runtimePaths(generation.path);
+    // Without certificates the server still serves plain HTTP, so their absence never stops it.
+    provisionCerts(helper, generation.path);
+    const PropertyListDictionary agent = serverLaunchAgent(helper, layout, node, launchEnvironment(helper, manifest));
+    commitPropertyList(agent, helper.paths().plistURL);
+}
+
+void writeRecoveryLaunchAgent(const KivControlHelper& helper) {
+    commitPropertyList(recoveryLaunchAgent(helper), helper.paths().recoveryPlistURL);
+}
+
+bool recoveryLaunchAgentValid(const KivControlHelper& helper) {
+    const HelperPaths& paths = helper.paths();
+    std::error_code error;
+    if (!fs::exists(paths.stableHelper, error)) return false;
+    auto agent = readPropertyListDictionary(paths.recoveryPlistURL);
+    return agent && entryEquals(*agent, "Label", std::string(KivControlHelper::recoveryLabel)) &&
+           entryEquals(*agent, "ProgramArguments", textArray({paths.stableHelper.string(), recoveryCommand})) &&
+           entryEquals(*agent, "RunAtLoad", true) && entryEquals(*agent, "StartInterval", recoveryIntervalSeconds);
+}
+
+std::optional<std::string> launchAgentPlistBytes(const KivControlHelper& helper) {
+    return readBytes(helper.paths().plistURL);
+}
+
+void restoreLaunchAgentPlist(const KivControlHelper& helper, const std::string& bytes) {
+    atomicWriteData(bytes, helper.paths().plistURL, launchAgentMode);
+}

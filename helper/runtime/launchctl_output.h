@@ -1,0 +1,21 @@
+#pragma once
+// Readings of launchctl's reports: the "pid = N" line and the "KEY => value" environment lines of
+// "print", and the "\"label\" => true" lines of "print-disabled". Plain line parsing: the reports
+// are ASCII and a regular expression would load ICU into every helper run for nothing.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+// The number of the first line that holds only "pid", "=" and decimal digits (white space around
+// each allowed); nothing without one or when the digits overflow a process identifier.
+std::optional<pid_t> printedProcessID(std::string_view printOutput);
+
+// The value of the first line that holds only `key` (literally), "=>" and a value, trimmed; nothing
+// when no such line exists or its value is empty. A line never continues onto the next one, so an
+// empty value cannot pick up the line that follows it.
+std::optional<std::string> printedEnvironmentValue(std::string_view printOutput, std::string_view key);
+
+// Whether the label, in double quotes, is followed by "=>" and the word true anywhere in the text.
+bool printedDisabled(std::string_view printDisabledOutput, std::string_view label);

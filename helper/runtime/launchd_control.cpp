@@ -1,0 +1,95 @@
+// Runs launchctl's verbs for the helper and reads its reports.
+
+#include "runtime/launchd_control.h"
+
+#include "frame/helper_error.h"
+#include "frame/kiv_control_helper.h"
+#include "runtime/launchctl_output.h"
+
+namespace {
+
+// A query's run: nothing when it could not run to its end.
+std::optional<CommandResult> queryLaunchctl(const KivControlHelper& helper, const Arguments& arguments) {
+    try {
+        return launchctl(helper, arguments);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::string launchDomain(const KivControlHelper& helper) { return helper.serviceManager().domain(); }
+
+std::string serviceTarget(const KivControlHelper& helper) {
+    return helper.serviceManager().serviceTarget(KivControlHelper::label);
+}
+
+std::string recoveryServiceTarget(const KivControlHelper& helper) {
+    return helper.serviceManager().serviceTarget(KivControlHelper::recoveryLabel);
+}
+
+CommandResult launchctl(const KivControlHelper& helper, const Arguments& arguments) {
+    const std::filesystem::path& program = helper.serviceManager().program();
+    if (program.empty()) throw HelperError("Could not find the service manager beside the helper executable.");
+    ExecuteOptions options;
+    options.timeout = kLaunchctlTimeoutSeconds;
+    return helper.execute(program.string(), arguments, options);
+}
+
+void requireLaunchctl(const KivControlHelper& helper, const Arguments& arguments, const std::string& failurePrefix) {
+    CommandResult result = launchctl(helper, arguments);
+    if (result.code != 0) throw HelperError(failurePrefix + result.output);
+}
+
+void bootstrapService(const KivControlHelper& helper, const std::filesystem::path& plist,
+                      const std::string& failurePrefix) {
+    requireLaunchctl(helper, {"bootstrap", launchDomain(helper), plist.string()}, failurePrefix);
+}
+
+void bootoutService(const KivControlHelper& helper, const std::string& target, const std::string& failurePrefix) {
+    requireLaunchctl(helper, {"bootout", target}, failurePrefix);
+}
+
+void kickstartService(const KivControlHelper& helper, const std::string& target, bool killRunning,
+                      const std::string& failurePrefix) {
+    Arguments arguments{"kickstart"};
+    if (killRunning) arguments.push_back("-k");
+    arguments.push_back(target);
+    requireLaunchctl(helper, arguments, failurePrefix);
+}
+
+void setServiceEnabled(const KivControlHelper& helper, bool enabled) {
+    const std::string verb = enabled ? "enable" : "disable";
+    requireLaunchctl(helper, {verb, serviceTarget(helper)}, "launchd could not " + verb + " Kiv: ");
+}
+
+std::optional<CommandResult> servicePrint(const KivControlHelper& helper) {
+    return queryLaunchctl(helper, {"print", serviceTarget(helper)});
+}
+
+ServiceReading readService(const KivControlHelper& helper) {
+    auto print = servicePrint(helper);
+    if (!print) return {};
+    return {print->code == 0, printedProcessID(print->output)};
+}
+
+bool serviceLoaded(const KivControlHelper& helper) { return readService(helper).loaded; }
+
+std::optional<pid_t> servicePID(const KivControlHelper& helper) { return readService(helper).pid; }
+
+bool recoveryServiceLoaded(const KivControlHelper& helper) {
+    auto print = queryLaunchctl(helper, {"print", recoveryServiceTarget(helper)});
+    return print && print->code == 0;
+}
+
+std::optional<std::string> loadedEnvironmentValue(const KivControlHelper& helper, const std::string& key) {
+    auto print = servicePrint(helper);
+    if (!print) return std::nullopt;
+    return printedEnvironmentValue(print->output, key);
+}
+
+bool serviceDisabled(const KivControlHelper& helper) {
+    auto result = queryLaunchctl(helper, {"print-disabled", launchDomain(helper)});
+    return result && result->code == 0 && printedDisabled(result->output, KivControlHelper::label);
+}

@@ -1,0 +1,40 @@
+// Finding a legacy server's folder and token through its launch agent.
+
+#include "runtime/legacy_server.h"
+
+#include <filesystem>
+
+#include "frame/kiv_control_helper.h"
+#include "runtime/pairing_token.h"
+
+namespace {
+
+std::optional<std::string> nonEmptyVariable(const PropertyListDictionary& agent, const std::string& key) {
+    const auto variables = stringMapEntry(agent, "EnvironmentVariables");
+    if (!variables) return std::nullopt;
+    const auto found = variables->find(key);
+    if (found == variables->end() || found->second.empty()) return std::nullopt;
+    return found->second;
+}
+
+}  // namespace
+
+std::optional<std::string> legacyAppDir(const KivControlHelper& helper) {
+    const auto agent = helper.launchAgentPropertyList();
+    if (!agent) return std::nullopt;
+    if (auto folder = nonEmptyVariable(*agent, "KIV_GLASSES_APP_DIR")) return folder;
+    const auto workingDirectory = agent->find("WorkingDirectory");
+    if (workingDirectory != agent->end()) {
+        if (const std::string* text = workingDirectory->second.string(); text && !text->empty()) return *text;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> legacyApiToken(const KivControlHelper& helper) {
+    if (const auto agent = helper.launchAgentPropertyList()) {
+        if (auto token = nonEmptyVariable(*agent, "KIV_API_TOKEN")) return token;
+    }
+    const auto folder = legacyAppDir(helper);
+    if (!folder) return std::nullopt;
+    return readEnvToken(std::filesystem::path(*folder) / ".env");
+}

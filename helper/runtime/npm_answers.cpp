@@ -1,0 +1,58 @@
+// Reading npm's JSON answers strictly: anything unexpected reads as no answer.
+
+#include "runtime/npm_answers.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr std::string_view sha512IntegrityPrefix = "sha512-";
+
+std::optional<std::string> stringAt(const nlohmann::json& object, const char* key) {
+    auto entry = object.find(key);
+    if (entry == object.end() || !entry->is_string()) return std::nullopt;
+    return entry->get<std::string>();
+}
+
+nlohmann::json parsedOrDiscarded(std::string_view text) {
+    return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+}
+
+}  // namespace
+
+bool isServerVersion(std::string_view text) {
+    int runs = 0;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find('.', start);
+        std::string_view run = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        bool digitsOnly = !run.empty() && run.find_first_not_of("0123456789") == std::string_view::npos;
+        if (!digitsOnly) return false;
+        ++runs;
+        if (end == std::string_view::npos) return runs == 3;
+        start = end + 1;
+    }
+}
+
+std::optional<RegistryRelease> registryReleaseFrom(std::string_view npmOutput) {
+    const nlohmann::json answer = parsedOrDiscarded(npmOutput);
+    if (!answer.is_object()) return std::nullopt;
+    auto version = stringAt(answer, "version");
+    auto integrity = stringAt(answer, "dist.integrity");
+    if (!version || !isServerVersion(*version)) return std::nullopt;
+    if (!integrity || !integrity->starts_with(sha512IntegrityPrefix)) return std::nullopt;
+    return RegistryRelease{*version, *integrity};
+}
+
+bool isPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name.find('/') == std::string_view::npos &&
+           name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+std::optional<std::string> packedTarballName(std::string_view npmOutput) {
+    const nlohmann::json answer = parsedOrDiscarded(npmOutput);
+    if (!answer.is_array() || answer.empty() || !answer.front().is_object()) return std::nullopt;
+    auto name = stringAt(answer.front(), "filename");
+    if (!name || !isPlainFileName(*name)) return std::nullopt;
+    return name;
+}

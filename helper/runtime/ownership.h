@@ -1,0 +1,39 @@
+#pragma once
+// Who owns the server right now: launchd's view of the server job, the processes listening on the
+// server's ports, the kind of launch agent on disk, and the refusal to take over a server the
+// helper cannot own cleanly. Nothing is cached: every call reads launchd, /proc and the disk anew.
+
+#include <map>
+#include <set>
+#include <string>
+#include <sys/types.h>
+
+#include "frame/runtime_ownership.h"
+
+class KivControlHelper;
+
+// The listeners on the server's ports, keyed kServerHTTPPort and kServerHTTPSPort (both always
+// present). Under an honoured test home with a test API port, the HTTP key holds the listeners of
+// that port, the one the helper then reaches the server at.
+std::map<int, std::set<pid_t>> listenerOwners(const KivControlHelper& helper);
+
+// The kind of the server launch agent property list on disk, judged by its program arguments alone.
+LaunchAgentKind launchAgentKind(const KivControlHelper& helper);
+
+// One print of the server job, the listeners, then the property list, in this order.
+OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper);
+
+// Whether the snapshot's job owns every listener: it has a process and something listens, and each
+// listener is that process (requireDirect) or the process or one of its descendants.
+bool launchdOwnsListeners(const OwnershipSnapshot& snapshot, bool requireDirect);
+
+// Returns when the helper may install, start or repair the managed server over what the snapshot
+// shows; otherwise throws the HelperError that names the owner in the way.
+void assertAdoptableOwnership(const OwnershipSnapshot& snapshot);
+
+// The closing sentence of a failed switch that had no prior managed generation.
+std::string legacyPlistMessage(bool restoredLegacyPlist);
+
+// Returns as soon as nothing listens on the server's ports; throws "Ports 3141/3143 did not clear
+// after the previous server stopped." once `timeoutSeconds` of the helper's clock have passed.
+void waitForPortsClear(const KivControlHelper& helper, double timeoutSeconds);

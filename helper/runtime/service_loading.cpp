@@ -1,0 +1,30 @@
+// Loads and unloads the server job and reloads the recovery job through launchctl.
+
+#include "runtime/service_loading.h"
+
+#include "frame/kiv_control_helper.h"
+#include "runtime/launch_agents.h"
+#include "runtime/launchd_control.h"
+
+void loadService(const KivControlHelper& helper, bool forceRestart) {
+    // A job that stop disabled must be able to run again.
+    setServiceEnabled(helper, true);
+    if (serviceLoaded(helper)) {
+        kickstartService(helper, serviceTarget(helper), forceRestart, "launchd could not start Kiv: ");
+    } else {
+        bootstrapService(helper, helper.paths().plistURL, "launchd could not install Kiv: ");
+    }
+}
+
+void unloadService(const KivControlHelper& helper) {
+    if (serviceLoaded(helper)) bootoutService(helper, serviceTarget(helper), "launchd could not stop Kiv: ");
+}
+
+void installRecoveryLaunchAgent(const KivControlHelper& helper) {
+    writeRecoveryLaunchAgent(helper);
+    requireLaunchctl(helper, {"enable", recoveryServiceTarget(helper)}, "Could not enable the recovery controller: ");
+    if (recoveryServiceLoaded(helper)) {
+        bootoutService(helper, recoveryServiceTarget(helper), "Could not refresh the recovery controller: ");
+    }
+    bootstrapService(helper, helper.paths().recoveryPlistURL, "Could not install the recovery controller: ");
+}

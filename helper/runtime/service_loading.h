@@ -1,0 +1,22 @@
+#pragma once
+// Bringing the helper's launch agents into launchd and taking the server out again. Writing an
+// agent changes only its file; these are the steps that make launchd act on it.
+
+class KivControlHelper;
+
+// Enables the server job, then starts it: kickstart when launchd has it loaded (with -k when
+// `forceRestart`), else bootstrap of the property list. Does not wait for the server. Throws
+// "launchd could not enable Kiv: ", "launchd could not start Kiv: " or "launchd could not install
+// Kiv: " followed by launchctl's output.
+void loadService(const KivControlHelper& helper, bool forceRestart);
+
+// Boots the server job out when it is loaded; nothing otherwise. The property list and the
+// enabled state stay. Throws "launchd could not stop Kiv: " followed by launchctl's output.
+void unloadService(const KivControlHelper& helper);
+
+// Writes the recovery agent, enables it and loads it afresh (booted out first when loaded), so
+// launchd runs it at once from the new file. Stops at the first failure: "Could not enable the
+// recovery controller: ", "Could not refresh the recovery controller: " or "Could not install the
+// recovery controller: " followed by launchctl's output; the next install or repair runs every
+// step again.
+void installRecoveryLaunchAgent(const KivControlHelper& helper);

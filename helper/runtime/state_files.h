@@ -1,0 +1,29 @@
+#pragma once
+// The four runtime state files and the only code that opens them: the active manifest, an
+// unfinished generation switch, an unfinished change of an adopted server's launch agent, and the
+// receipt of the drain lease held on the running server. Loads never fail (anything short of a
+// whole record reads as none); saves are durable commits with mode 0600; clears never fail.
+
+#include <optional>
+
+#include "frame/lifecycle_records.h"
+#include "frame/maintenance_lease.h"
+#include "frame/runtime_records.h"
+
+class KivControlHelper;
+
+std::optional<RuntimeManifest> loadManifest(const KivControlHelper& helper);
+void saveManifest(const KivControlHelper& helper, const RuntimeManifest& manifest);
+
+std::optional<RuntimeTransaction> loadTransaction(const KivControlHelper& helper);
+void saveTransaction(const KivControlHelper& helper, const RuntimeTransaction& transaction);
+void clearTransaction(const KivControlHelper& helper);
+
+std::optional<InPlaceConfigurationTransaction> loadInPlaceConfigurationTransaction(const KivControlHelper& helper);
+void saveInPlaceConfigurationTransaction(const KivControlHelper& helper,
+                                         const InPlaceConfigurationTransaction& transaction);
+void clearInPlaceConfigurationTransaction(const KivControlHelper& helper);
+
+std::optional<MaintenanceLease> loadMaintenanceLease(const KivControlHelper& helper);
+void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease& lease);
+void clearMaintenanceLease(const KivControlHelper& helper);

@@ -1,0 +1,72 @@
+// Validates the work folder a user chooses and finds the one the server uses now.
+
+#include "runtime/work_folder.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "frame/helper_error.h"
+#include "frame/kiv_control_helper.h"
+#include "runtime/state_files.h"
+#include "text/whitespace_trim.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Any kind of item counts as a marker, a folder named "AGENTS.md" included.
+bool itemExists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+bool isWorkspace(const fs::path& folder) {
+    for (const char* marker : {"AGENTS.md", "CLAUDE.md", ".kiv/manifest.json"}) {
+        if (itemExists(folder / marker)) return true;
+    }
+    return false;
+}
+
+// Validation as a lookup: a folder that fails is simply not the answer.
+std::optional<std::string> validOrNothing(const std::optional<std::string>& folder) {
+    try {
+        return validatedWorkDirectory(folder);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> validatedWorkDirectory(const std::optional<std::string>& folder) {
+    if (!folder || folder->empty()) return std::nullopt;
+    // Standardised before links are resolved, so "link/.." means the folder that holds the link.
+    std::error_code error;
+    const fs::path standardized = fs::absolute(*folder, error).lexically_normal();
+    const fs::path resolved = error ? fs::path() : fs::canonical(standardized, error);
+    if (error || !fs::is_directory(resolved, error)) throw HelperError("Selected work folder does not exist.");
+    if (::access(resolved.c_str(), R_OK | X_OK) != 0) {
+        throw HelperError("Selected work folder is not readable and traversable by Kiv.");
+    }
+    if (!isWorkspace(resolved)) {
+        throw HelperError(
+            "Selected folder is not a Kiv workspace (AGENTS.md, CLAUDE.md, or .kiv/manifest.json is required).");
+    }
+    return resolved.string();
+}
+
+std::optional<std::string> configuredWorkDirectory(const KivControlHelper& helper) {
+    if (auto manifest = loadManifest(helper); manifest && manifest->workDirectory) {
+        if (auto folder = validOrNothing(manifest->workDirectory)) return folder;
+    }
+    auto agent = helper.launchAgentPropertyList();
+    auto variables = agent ? stringMapEntry(*agent, "EnvironmentVariables") : std::nullopt;
+    if (!variables) return std::nullopt;
+    for (const char* key : {"KIV_WORKDIR", "DIROR_EROREZE_REDUVUV", "KIV_LAUNCH_DIR"}) {
+        auto value = environmentValue(*variables, key);
+        if (!value) continue;
+        if (auto folder = validOrNothing(trimWhitespaceAndNewlines(*value))) return folder;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,248 @@
+// Graphemes, case, normalisation, classes and trimming. ASCII text, the common case for the
+// helper's names and options, is handled without ICU where the result is the same.
+
+#include "text/unicode_text.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include "text/utf16_bridge.h"
+
+namespace unicode_text {
+
+namespace {
+
+using utf16_bridge::decodeNext;
+using utf16_bridge::icuLength;
+using utf16_bridge::icuString;
+using utf16_bridge::replacementCharacter;
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+char asciiLower(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
+
+std::string asciiLowercased(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), asciiLower);
+    return out;
+}
+
+// The text itself when it is valid UTF-8, else its repaired copy kept in `storage`.
+std::string_view validView(std::string_view bytes, std::string& storage) {
+    if (isValidUTF8(bytes)) return bytes;
+    storage = validUTF8(bytes);
+    return storage;
+}
+
+char32_t firstCodePoint(std::string_view text) {
+    std::size_t position = 0;
+    return decodeNext(text, position);
+}
+
+// Byte offsets of the first `limit` grapheme boundaries after the start, with the start itself
+// first: grapheme i spans [boundaries[i], boundaries[i + 1]).
+std::vector<std::size_t> graphemeBoundaries(std::string_view validText,
+                                            std::size_t limit = std::numeric_limits<std::size_t>::max()) {
+    std::vector<std::size_t> boundaries{0};
+    if (isAscii(validText)) {
+        // In ASCII every byte is a grapheme of its own, except that CR LF is one.
+        for (std::size_t end = 1; end <= validText.size() && boundaries.size() <= limit; ++end) {
+            const bool insideCRLF = end < validText.size() && validText[end - 1] == '\r' && validText[end] == '\n';
+            if (!insideCRLF) boundaries.push_back(end);
+        }
+        return boundaries;
+    }
+    const IcuFunctions& icu = icuFunctions();
+    const utf16_bridge::UTF16Text utf16 = utf16_bridge::toUTF16(validText);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UBreakIterator, decltype(icu.ubrk_close)> iterator(
+        icu.ubrk_open(UBRK_CHARACTER, "", utf16.units.data(), icuLength(utf16.units.size()), &status), icu.ubrk_close);
+    if (U_FAILURE(status)) utf16_bridge::throwIcuFailure(status);
+    for (int32_t boundary = icu.ubrk_next(iterator.get()); boundary != UBRK_DONE && boundaries.size() <= limit;
+         boundary = icu.ubrk_next(iterator.get())) {
+        boundaries.push_back(utf16.byteOffsets[static_cast<std::size_t>(boundary)]);
+    }
+    return boundaries;
+}
+
+using NormalizerInstance = const UNormalizer2* (*)(UErrorCode*);
+
+std::u16string normalized(NormalizerInstance instance, std::u16string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* normalizer = instance(&status);
+    if (U_FAILURE(status)) utf16_bridge::throwIcuFailure(status);
+    return icuString(text.size(), [&](UChar* destination, int32_t capacity, UErrorCode* error) {
+        return icuFunctions().unorm2_normalize(normalizer, text.data(), icuLength(text.size()), destination, capacity,
+                                               error);
+    });
+}
+
+// ASCII is already in every normal form, so it does not need ICU.
+std::string normalizedText(std::string_view input, NormalizerInstance IcuFunctions::*instance) {
+    if (isAscii(input)) return std::string(input);
+    return utf16_bridge::toUTF8(normalized(icuFunctions().*instance, utf16_bridge::toUTF16(input).units));
+}
+
+std::u16string foldedUnits(std::u16string_view text) {
+    return icuString(text.size(), [&](UChar* destination, int32_t capacity, UErrorCode* error) {
+        return icuFunctions().u_strFoldCase(destination, capacity, text.data(), icuLength(text.size()),
+                                            U_FOLD_CASE_DEFAULT, error);
+    });
+}
+
+// The form in which canonically equivalent, case-variant texts become equal:
+// NFC(fold(NFD(text))), so that folding also sees the parts of precomposed characters.
+std::u16string caselessMatchForm(std::string_view text) {
+    const IcuFunctions& icu = icuFunctions();
+    const std::u16string decomposed = normalized(icu.unorm2_getNFDInstance, utf16_bridge::toUTF16(text).units);
+    return normalized(icu.unorm2_getNFCInstance, foldedUnits(decomposed));
+}
+
+bool isWhitespaceCodePoint(char32_t codePoint) {
+    if (codePoint < 0x80) return codePoint == ' ' || (codePoint >= '\t' && codePoint <= '\r');
+    return icuFunctions().u_isUWhiteSpace(static_cast<UChar32>(codePoint));
+}
+
+}  // namespace
+
+bool isValidUTF8(std::string_view bytes) {
+    std::size_t position = 0;
+    while (position < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[position]) < 0x80) {
+            ++position;
+            continue;
+        }
+        const std::size_t start = position;
+        // A decoded U+FFFD is genuine only when its own three bytes were read.
+        const bool replaced = decodeNext(bytes, position) == replacementCharacter &&
+                              bytes.substr(start, position - start) != "\xEF\xBF\xBD";
+        if (replaced) return false;
+    }
+    return true;
+}
+
+std::string validUTF8(std::string_view bytes) {
+    if (isValidUTF8(bytes)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    std::size_t position = 0;
+    while (position < bytes.size()) utf16_bridge::appendUTF8(out, decodeNext(bytes, position));
+    return out;
+}
+
+std::size_t graphemeCount(std::string_view input) {
+    std::string storage;
+    return graphemeBoundaries(validView(input, storage)).size() - 1;
+}
+
+std::vector<std::string> graphemes(std::string_view input) {
+    std::string storage;
+    const std::string_view text = validView(input, storage);
+    const std::vector<std::size_t> boundaries = graphemeBoundaries(text);
+    std::vector<std::string> result;
+    result.reserve(boundaries.size() - 1);
+    for (std::size_t index = 0; index + 1 < boundaries.size(); ++index) {
+        result.emplace_back(text.substr(boundaries[index], boundaries[index + 1] - boundaries[index]));
+    }
+    return result;
+}
+
+std::string graphemePrefix(std::string_view input, std::size_t count) {
+    std::string storage;
+    const std::string_view text = validView(input, storage);
+    return std::string(text.substr(0, graphemeBoundaries(text, count).back()));
+}
+
+std::vector<std::string> splitAtGraphemes(std::string_view input,
+                                          const std::function<bool(std::string_view grapheme)>& isSeparator) {
+    std::vector<std::string> pieces;
+    std::string current;
+    for (const std::string& grapheme : graphemes(input)) {
+        if (!isSeparator(grapheme)) {
+            current += grapheme;
+        } else if (!current.empty()) {
+            pieces.push_back(std::move(current));
+            current.clear();
+        }
+    }
+    if (!current.empty()) pieces.push_back(std::move(current));
+    return pieces;
+}
+
+std::string lowercased(std::string_view input) {
+    std::string storage;
+    const std::string_view text = validView(input, storage);
+    if (isAscii(text)) return asciiLowercased(text);
+    const IcuFunctions& icu = icuFunctions();
+    std::string out;
+    out.reserve(text.size());
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const char32_t codePoint = decodeNext(text, position);
+        if (codePoint < 0x80) {
+            out += asciiLower(static_cast<char>(codePoint));
+            continue;
+        }
+        // One code point at a time, so that no neighbour changes the mapping (as final sigma would).
+        std::u16string single;
+        utf16_bridge::appendUTF16(single, codePoint);
+        const std::u16string mapped = icuString(4, [&](UChar* destination, int32_t capacity, UErrorCode* error) {
+            return icu.u_strToLower(destination, capacity, single.data(), icuLength(single.size()), "", error);
+        });
+        out += utf16_bridge::toUTF8(mapped);
+    }
+    return out;
+}
+
+std::string caseFolded(std::string_view input) {
+    if (isAscii(input)) return asciiLowercased(input);
+    return utf16_bridge::toUTF8(foldedUnits(utf16_bridge::toUTF16(input).units));
+}
+
+bool equalsIgnoringCase(std::string_view first, std::string_view second) {
+    if (isAscii(first) && isAscii(second)) return asciiLowercased(first) == asciiLowercased(second);
+    return caselessMatchForm(first) == caselessMatchForm(second);
+}
+
+std::string nfc(std::string_view text) { return normalizedText(text, &IcuFunctions::unorm2_getNFCInstance); }
+
+std::string nfkc(std::string_view text) { return normalizedText(text, &IcuFunctions::unorm2_getNFKCInstance); }
+
+bool isLetter(std::string_view grapheme) {
+    if (grapheme.empty()) return false;
+    const char32_t codePoint = firstCodePoint(grapheme);
+    if (codePoint < 0x80) return (codePoint >= 'a' && codePoint <= 'z') || (codePoint >= 'A' && codePoint <= 'Z');
+    return icuFunctions().u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_ALPHABETIC);
+}
+
+bool isNumber(std::string_view grapheme) {
+    if (grapheme.empty()) return false;
+    const char32_t codePoint = firstCodePoint(grapheme);
+    if (codePoint < 0x80) return codePoint >= '0' && codePoint <= '9';
+    return icuFunctions().u_getIntPropertyValue(static_cast<UChar32>(codePoint), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+bool isWhitespace(std::string_view grapheme) {
+    return !grapheme.empty() && isWhitespaceCodePoint(firstCodePoint(grapheme));
+}
+
+bool isAlphanumeric(std::string_view grapheme) {
+    if (grapheme.empty()) return false;
+    constexpr uint32_t alphanumericCategories = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK;
+    std::size_t position = 0;
+    while (position < grapheme.size()) {
+        const char32_t codePoint = decodeNext(grapheme, position);
+        const bool alphanumeric =
+            codePoint < 0x80
+                ? (codePoint >= '0' && codePoint <= '9') || (codePoint >= 'a' && codePoint <= 'z') ||
+                      (codePoint >= 'A' && codePoint <= 'Z')
+                : (U_MASK(icuFunctions().u_charType(static_cast<UChar32>(codePoint))) & alphanumericCategories) != 0;
+        if (!alphanumeric) return false;
+    }
+    return true;
+}
+
+}  // namespace unicode_text

@@ -1,0 +1,61 @@
+#pragma once
+// The helper's one place for Unicode-aware text handling, so that every subsystem counts, cuts,
+// compares, classifies and trims text the same way. Texts are UTF-8 in and out; ill-formed
+// input is read with each bad sequence as U+FFFD, never refused. Functions that need ICU throw
+// HelperError when it cannot be loaded.
+//
+// A "grapheme" is a user-perceived character (an extended grapheme cluster): "e" plus a
+// combining accent, a flag, an emoji family joined by zero-width joiners, or CR LF are one each.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace unicode_text {
+
+// --- UTF-8 ---
+
+bool isValidUTF8(std::string_view bytes);
+// The bytes with every ill-formed sequence replaced by U+FFFD; valid UTF-8 comes back unchanged.
+std::string validUTF8(std::string_view bytes);
+
+// --- Graphemes ---
+
+std::size_t graphemeCount(std::string_view text);
+std::vector<std::string> graphemes(std::string_view text);
+// The first `count` graphemes, never a part of one; the whole text when it is shorter.
+std::string graphemePrefix(std::string_view text, std::size_t count);
+// The runs of graphemes between those for which `isSeparator` answers true; empty runs dropped.
+std::vector<std::string> splitAtGraphemes(std::string_view text,
+                                          const std::function<bool(std::string_view grapheme)>& isSeparator);
+
+// --- Case ---
+
+// The Unicode default full lower-case mapping of each code point, independent of the locale
+// and of context ("İ" gives "i̇", "Σ" always "σ").
+std::string lowercased(std::string_view text);
+// Unicode default case folding ("ß" gives "ss"; the dotless "ı" stays apart from "i").
+std::string caseFolded(std::string_view text);
+// Equal after case folding, treating canonically equivalent forms (composed or not) as equal.
+bool equalsIgnoringCase(std::string_view first, std::string_view second);
+
+// --- Normalisation ---
+
+std::string nfc(std::string_view text);
+std::string nfkc(std::string_view text);
+
+// --- Classes of one grapheme ---
+// As for a Swift Character: letter, number and white space are decided by the grapheme's first
+// code point (Alphabetic; any Numeric_Type, so "٣", "Ⅷ" and "½" are numbers; White_Space).
+// An empty text is none of them.
+
+bool isLetter(std::string_view grapheme);
+bool isNumber(std::string_view grapheme);
+bool isWhitespace(std::string_view grapheme);
+// Every code point a letter, mark or number by general category (the platform's
+// "alphanumerics" set, which is tested code point by code point).
+bool isAlphanumeric(std::string_view grapheme);
+
+}  // namespace unicode_text

@@ -1,0 +1,44 @@
+// Tool output, environment values and file contents are compared after trimming; a non-ASCII
+// space (no-break space, ideographic space) must go as surely as a line feed.
+
+#include "text/whitespace_trim.h"
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+// The UTF-8 encodings of the characters that count as white space or line breaks.
+constexpr std::array<std::string_view, 25> whitespaceEncodings{
+    "\t", "\n", "\v", "\f", "\r", " ",
+    "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80",
+    "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85",
+    "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",
+    "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80",
+};
+
+size_t leadingWhitespaceLength(std::string_view text) {
+    for (std::string_view encoding : whitespaceEncodings) {
+        if (text.starts_with(encoding)) return encoding.size();
+    }
+    return 0;
+}
+
+size_t trailingWhitespaceLength(std::string_view text) {
+    for (std::string_view encoding : whitespaceEncodings) {
+        if (text.ends_with(encoding)) return encoding.size();
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string trimWhitespaceAndNewlines(std::string text) {
+    std::string_view kept = text;
+    while (size_t length = leadingWhitespaceLength(kept)) kept.remove_prefix(length);
+    while (size_t length = trailingWhitespaceLength(kept)) kept.remove_suffix(length);
+    size_t start = static_cast<size_t>(kept.data() - text.data());
+    text.erase(start + kept.size());
+    text.erase(0, start);
+    return text;
+}

@@ -1,0 +1,105 @@
+// Local days through ICU's Gregorian calendar set to the asked time zone.
+
+#include "text/zoned_dates.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "frame/helper_error.h"
+#include "text/utf16_bridge.h"
+
+namespace zoned_dates {
+
+namespace {
+
+using CalendarPointer = std::unique_ptr<UCalendar, decltype(IcuFunctions::ucal_close)>;
+
+CalendarPointer openCalendar(std::string_view zone) {
+    const IcuFunctions& icu = icuFunctions();
+    const std::u16string zoneUnits = utf16_bridge::toUTF16(zone).units;
+    UErrorCode status = U_ZERO_ERROR;
+    // A null zone asks ICU for the machine's current one.
+    CalendarPointer calendar(icu.ucal_open(zone.empty() ? nullptr : zoneUnits.data(),
+                                           utf16_bridge::icuLength(zoneUnits.size()), "en_US_POSIX", UCAL_GREGORIAN,
+                                           &status),
+                             icu.ucal_close);
+    if (U_FAILURE(status)) utf16_bridge::throwIcuFailure(status);
+    // ICU stands in its "unknown" zone, which behaves as UTC, for an identifier it does not know.
+    const std::u16string openedZone =
+        utf16_bridge::icuString(32, [&](UChar* destination, int32_t capacity, UErrorCode* error) {
+            return icu.ucal_getTimeZoneID(calendar.get(), destination, capacity, error);
+        });
+    if (!zone.empty() && openedZone == u"Etc/Unknown") {
+        throw HelperError("The time zone \"" + std::string(zone) + "\" is not known.");
+    }
+    // A local midnight that a clock change skips resolves to the moment the clock jumps to.
+    icu.ucal_setAttribute(calendar.get(), UCAL_SKIPPED_WALL_TIME, UCAL_WALLTIME_NEXT_VALID);
+    return calendar;
+}
+
+void check(UErrorCode status) {
+    if (U_FAILURE(status)) utf16_bridge::throwIcuFailure(status);
+}
+
+}  // namespace
+
+CalendarDate localDate(Instant instant, std::string_view zone) {
+    const IcuFunctions& icu = icuFunctions();
+    CalendarPointer calendar = openCalendar(zone);
+    UErrorCode status = U_ZERO_ERROR;
+    icu.ucal_setMillis(calendar.get(), std::chrono::duration<double, std::milli>(instant.time_since_epoch()).count(),
+                       &status);
+    const int year = icu.ucal_get(calendar.get(), UCAL_EXTENDED_YEAR, &status);
+    const int month = icu.ucal_get(calendar.get(), UCAL_MONTH, &status) + 1;
+    const int day = icu.ucal_get(calendar.get(), UCAL_DATE, &status);
+    check(status);
+    return CalendarDate{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                        std::chrono::day{static_cast<unsigned>(day)}};
+}
+
+Instant startOfDay(CalendarDate date, std::string_view zone) {
+    const IcuFunctions& icu = icuFunctions();
+    CalendarPointer calendar = openCalendar(zone);
+    icu.ucal_clear(calendar.get());
+    icu.ucal_set(calendar.get(), UCAL_EXTENDED_YEAR, static_cast<int>(date.year()));
+    icu.ucal_set(calendar.get(), UCAL_MONTH, static_cast<int>(static_cast<unsigned>(date.month())) - 1);
+    icu.ucal_set(calendar.get(), UCAL_DATE, static_cast<int>(static_cast<unsigned>(date.day())));
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate milliseconds = icu.ucal_getMillis(calendar.get(), &status);
+    check(status);
+    const std::chrono::duration<double, std::milli> sinceEpoch(milliseconds);
+    return Instant(std::chrono::duration_cast<Instant::duration>(sinceEpoch));
+}
+
+CalendarDate addingDays(CalendarDate date, int days) {
+    return CalendarDate{std::chrono::sys_days{date} + std::chrono::days{days}};
+}
+
+std::string formattedDate(CalendarDate date) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+
+std::optional<CalendarDate> parsedDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    const auto number = [&](std::size_t start, std::size_t length) -> std::optional<int> {
+        int value = 0;
+        for (std::size_t index = start; index < start + length; ++index) {
+            if (text[index] < '0' || text[index] > '9') return std::nullopt;
+            value = value * 10 + (text[index] - '0');
+        }
+        return value;
+    };
+    const std::optional<int> year = number(0, 4);
+    const std::optional<int> month = number(5, 2);
+    const std::optional<int> day = number(8, 2);
+    if (!year || !month || !day) return std::nullopt;
+    const CalendarDate date{std::chrono::year{*year}, std::chrono::month{static_cast<unsigned>(*month)},
+                            std::chrono::day{static_cast<unsigned>(*day)}};
+    if (!date.ok()) return std::nullopt;
+    return date;
+}
+
+}  // namespace zoned_dates

@@ -1,0 +1,113 @@
+// The readings of launchctl's print and print-disabled reports: the process line, one environment
+// variable of the loaded job, and the disabled flag of the server's label.
+
+#include <gtest/gtest.h>
+
+#include "runtime/launchctl_output.h"
+
+namespace {
+
+// A print report in the shape the service manager writes it.
+const std::string kPrintReport =
+    "gui/501/com.kiv.ziradez-ezoduv = {\n"
+    "\tactive count = 1\n"
+    "\tpath = /Users/me/Library/LaunchAgents/com.kiv.ziradez-ezoduv.plist\n"
+    "\tstate = running\n"
+    "\tpid = 4242\n"
+    "\n"
+    "\tenvironment = {\n"
+    "\t\tEMPTY_VALUE => \n"
+    "\t\tHOME => /Users/me\n"
+    "\t\tKIV_PROFILE_PATH => /Users/me/profile with spaces  \n"
+    "\t\tKIV.DOTTED => dotted\n"
+    "\t\tKIVXDOTTED => decoy\n"
+    "\t\tKIV_WORKDIR => /Users/me/work\n"
+    "\t\tARROWS => a => b\n"
+    "\t}\n"
+    "\n"
+    "\tprogram = /usr/bin/node\n"
+    "\targuments = {\n"
+    "\t\t/usr/bin/node\n"
+    "\t\tKIV_WORKDIR => /somewhere/else\n"
+    "\t}\n"
+    "}\n";
+
+struct ProcessLineCase {
+    const char* name;
+    std::string output;
+    std::optional<pid_t> expected;
+};
+
+TEST(PrintedProcessID, ReadsTheFirstLineThatIsOnlyPidAndDigits) {
+    const ProcessLineCase cases[] = {
+        {"full report", kPrintReport, 4242},
+        {"spaces around", "  pid   =   17  \n", 17},
+        {"no spaces, carriage returns", "state = running\r\npid=9\r\n", 9},
+        {"first line wins", "pid = 5\npid = 6\n", 5},
+        {"not running: no line", "state = not running\n", std::nullopt},
+        {"other words on the line", "\tparent pid = 12\n\tpid = 12 (running)\n", std::nullopt},
+        {"not digits", "pid = -3\npid = 0x10\n", std::nullopt},
+        {"empty number", "pid = \n", std::nullopt},
+        {"number too large stops the search", "pid = 99999999999999999999\npid = 7\n", std::nullopt},
+        {"the line may not spill over", "pid =\n12\n", std::nullopt},
+        {"empty output", "", std::nullopt},
+    };
+    for (const auto& item : cases) EXPECT_EQ(printedProcessID(item.output), item.expected) << item.name;
+}
+
+struct EnvironmentCase {
+    const char* key;
+    std::optional<std::string> expected;
+};
+
+TEST(PrintedEnvironmentValue, ReadsOneVariableOfTheLoadedJob) {
+    const EnvironmentCase cases[] = {
+        {"HOME", "/Users/me"},
+        {"KIV_PROFILE_PATH", "/Users/me/profile with spaces"},
+        // Taken literally: the dot matches only a dot.
+        {"KIV.DOTTED", "dotted"},
+        // The first line with the key decides, whichever block it lies in.
+        {"KIV_WORKDIR", "/Users/me/work"},
+        {"ARROWS", "a => b"},
+        // An empty value never picks up the line that follows it.
+        {"EMPTY_VALUE", std::nullopt},
+        {"MISSING", std::nullopt},
+        // A key must be whole: a prefix of another key is not that key.
+        {"KIV_PROFILE", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& item : cases) {
+        EXPECT_EQ(printedEnvironmentValue(kPrintReport, item.key), item.expected) << item.key;
+    }
+}
+
+TEST(PrintedEnvironmentValue, TrimsUnicodeSpaceFromTheValue) {
+    EXPECT_EQ(printedEnvironmentValue("\tNAME =>\xC2\xA0value\xE3\x80\x80\n", "NAME"), "value");
+    EXPECT_EQ(printedEnvironmentValue("\tNAME =>\xC2\xA0\n\tOTHER => x\n", "NAME"), std::nullopt);
+}
+
+struct DisabledCase {
+    const char* name;
+    std::string output;
+    bool expected;
+};
+
+TEST(PrintedDisabled, OnlyTrueAfterTheQuotedLabelCounts) {
+    const DisabledCase cases[] = {
+        {"disabled", "disabled services = {\n\t\"com.kiv.ziradez-ezoduv\" => true\n}\n", true},
+        {"enabled", "disabled services = {\n\t\"com.kiv.ziradez-ezoduv\" => false\n}\n", false},
+        {"white space, even line breaks", "\"com.kiv.ziradez-ezoduv\"\n  =>\n\ttrue", true},
+        {"no spaces", "\"com.kiv.ziradez-ezoduv\"=>true", true},
+        {"another label", "\t\"com.kiv.ziradez-ezoduv.other\" => true\n", false},
+        {"a longer label ending in it", "\t\"x.com.kiv.ziradez-ezoduv\" => true\n", false},
+        {"unquoted", "\tcom.kiv.ziradez-ezoduv => true\n", false},
+        {"second mention decides", "\"com.kiv.ziradez-ezoduv\" => false\n\"com.kiv.ziradez-ezoduv\" => true\n", true},
+        {"dot taken literally", "\"comXkiv.ziradez-ezoduv\" => true\n", false},
+        {"empty", "", false},
+    };
+    for (const auto& item : cases) {
+        EXPECT_EQ(printedDisabled(item.output, "com.kiv.ziradez-ezoduv"), item.expected) << item.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// launchctl as the helper drives it, against a stand-in program that records its arguments and
+// answers with canned output and status: the exact argument lists, what queries make of failures,
+// and the sentences of failed changes.
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "frame/kiv_control_helper.h"
+#include "ownership_test_support.h"
+#include "platform/process_table.h"
+#include "runtime/launchd_control.h"
+#include "runtime/ownership.h"
+#include "support/helper_error_text.h"
+#include "support/temp_home.h"
+
+namespace {
+
+const char* const kStandIn =
+    "#!/bin/sh\n"
+    "dir=${0%/*}\n"
+    "printf '%s\\n' \"$*\" >> \"$dir/calls\"\n"
+    "if [ -f \"$dir/output\" ]; then while IFS= read -r line || [ -n \"$line\" ]; do printf '%s\\n' \"$line\"; "
+    "done < \"$dir/output\"; fi\n"
+    "read -r status < \"$dir/status\" 2>/dev/null || status=0\n"
+    "exit \"$status\"\n";
+
+class LaunchctlStandInTest : public ::testing::Test {
+protected:
+    TempHome home;
+    KivControlHelper helper{home.environment()};
+    std::filesystem::path folder = home.path() / "launchctl";
+    const std::string domain = "gui/" + std::to_string(getuid());
+    const std::string target = domain + "/com.kiv.ziradez-ezoduv";
+
+    void SetUp() override {
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "launchctl") << kStandIn;
+        chmod((folder / "launchctl").c_str(), 0700);
+        helper.useServiceManager(ServiceManager(folder / "launchctl"));
+    }
+
+    void answer(const std::string& output, int status = 0) {
+        std::ofstream(folder / "output") << output;
+        std::ofstream(folder / "status") << status << "\n";
+    }
+
+    // The argument lists of every run so far, one line each; forgets them.
+    std::vector<std::string> calls() {
+        std::vector<std::string> lines;
+        std::ifstream file(folder / "calls");
+        for (std::string line; std::getline(file, line);) lines.push_back(line);
+        std::filesystem::remove(folder / "calls");
+        return lines;
+    }
+};
+
+TEST_F(LaunchctlStandInTest, QueriesPrintTheServerAndRecoveryTargetsAndTheDomain) {
+    answer("\tstate = running\n\tpid = 321\n\tenvironment = {\n\t\tKIV_PROFILE_PATH => /p\n\t}\n");
+    EXPECT_TRUE(serviceLoaded(helper));
+    EXPECT_EQ(servicePID(helper), 321);
+    EXPECT_EQ(loadedEnvironmentValue(helper, "KIV_PROFILE_PATH"), "/p");
+    EXPECT_TRUE(recoveryServiceLoaded(helper));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"print " + target, "print " + target, "print " + target,
+                                                 "print " + domain + "/com.kiv.glasses-control-recovery"}));
+
+    answer("\t\"com.kiv.ziradez-ezoduv\" => true\n");
+    EXPECT_TRUE(serviceDisabled(helper));
+    EXPECT_EQ(calls(), std::vector<std::string>{"print-disabled " + domain});
+}
+
+TEST_F(LaunchctlStandInTest, AFailedPrintIsNotLoadedButItsOutputIsStillRead) {
+    answer("\tpid = 77\n\tKEY => value\n", 113);
+    EXPECT_FALSE(serviceLoaded(helper));
+    EXPECT_FALSE(recoveryServiceLoaded(helper));
+    EXPECT_EQ(servicePID(helper), 77);
+    EXPECT_EQ(loadedEnvironmentValue(helper, "KEY"), "value");
+    answer("\t\"com.kiv.ziradez-ezoduv\" => true\n", 1);
+    EXPECT_FALSE(serviceDisabled(helper)) << "print-disabled must succeed to count";
+}
+
+TEST_F(LaunchctlStandInTest, SnapshotTakesOnePrintAndReadsTheDisk) {
+    answer("\tpid = 55\n");
+    OwnershipSnapshot snapshot = ownershipSnapshot(helper);
+    EXPECT_TRUE(snapshot.serviceLoaded);
+    EXPECT_EQ(snapshot.servicePID, 55);
+    EXPECT_EQ(snapshot.launchAgentKind, LaunchAgentKind::absent);
+    EXPECT_EQ(snapshot.listeners.size(), 2u);
+    EXPECT_EQ(calls(), std::vector<std::string>{"print " + target});
+}
+
+TEST_F(LaunchctlStandInTest, ChangesRunTheirVerbsAndFailWithTheCallersSentenceAndTheOutput) {
+    answer("");
+    setServiceEnabled(helper, true);
+    setServiceEnabled(helper, false);
+    bootstrapService(helper, helper.paths().plistURL, "launchd could not install Kiv: ");
+    bootoutService(helper, recoveryServiceTarget(helper), "Could not refresh the recovery controller: ");
+    kickstartService(helper, serviceTarget(helper), false, "launchd could not start Kiv: ");
+    kickstartService(helper, serviceTarget(helper), true, "launchd restart failed: ");
+    EXPECT_EQ(calls(), (std::vector<std::string>{
+                           "enable " + target,
+                           "disable " + target,
+                           "bootstrap " + domain + " " + helper.paths().plistURL.string(),
+                           "bootout " + domain + "/com.kiv.glasses-control-recovery",
+                           "kickstart " + target,
+                           "kickstart -k " + target,
+                       }));
+
+    answer("  Service is disabled  \n", 119);
+    EXPECT_EQ(helperErrorOf([&] { setServiceEnabled(helper, true); }),
+              "launchd could not enable Kiv: Service is disabled");
+    EXPECT_EQ(helperErrorOf([&] { setServiceEnabled(helper, false); }),
+              "launchd could not disable Kiv: Service is disabled");
+    EXPECT_EQ(helperErrorOf([&] { kickstartService(helper, serviceTarget(helper), true, "launchd restart failed: "); }),
+              "launchd restart failed: Service is disabled");
+    // A non-zero status is the caller's to judge.
+    EXPECT_EQ(launchctl(helper, {"bootout", target}).code, 119);
+}
+
+TEST_F(LaunchctlStandInTest, AMissingServiceManagerReadsAsNothingAndFailsChanges) {
+    helper.useServiceManager(ServiceManager(folder / "kiv-launchd"));
+    EXPECT_FALSE(serviceLoaded(helper));
+    EXPECT_EQ(servicePID(helper), std::nullopt);
+    EXPECT_EQ(loadedEnvironmentValue(helper, "HOME"), std::nullopt);
+    EXPECT_FALSE(serviceDisabled(helper));
+    EXPECT_FALSE(recoveryServiceLoaded(helper));
+    EXPECT_EQ(helperErrorOf([&] { setServiceEnabled(helper, true); }),
+              "Could not start kiv-launchd: No such file or directory");
+
+    helper.useServiceManager(ServiceManager(std::filesystem::path()));
+    EXPECT_FALSE(serviceLoaded(helper));
+    EXPECT_EQ(helperErrorOf([&] { setServiceEnabled(helper, true); }),
+              "Could not find the service manager beside the helper executable.");
+}
+
+TEST(PlatformServiceManager, IsKivLaunchdBesideTheRunningExecutable) {
+    TempHome home;
+    Environment environment = home.environment();
+    // Nothing the caller sets can move it.
+    environment["PATH"] = home.path().string();
+    environment["KIV_LAUNCHD"] = "/tmp/elsewhere";
+    KivControlHelper helper{environment};
+    EXPECT_EQ(helper.serviceManager().program(), currentExecutablePath()->parent_path() / "kiv-launchd");
+    EXPECT_EQ(serviceTarget(helper), "gui/" + std::to_string(getuid()) + "/com.kiv.ziradez-ezoduv");
+    EXPECT_EQ(recoveryServiceTarget(helper), "gui/" + std::to_string(getuid()) + "/com.kiv.glasses-control-recovery");
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The ownership snapshot against the real service manager: a server job bootstrapped under a test
+// home listens on the helper's test port, and the snapshot must show it loaded, its process, its
+// listener and who owns it, then nothing once it is booted out.
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "frame/kiv_control_helper.h"
+#include "ownership_test_support.h"
+#include "runtime/launchd_control.h"
+#include "runtime/ownership.h"
+#include "support/temp_home.h"
+
+namespace {
+
+class LaunchdOwnershipTest : public ::testing::Test {
+protected:
+    TempHome home;
+    const int port = freeLoopbackPort();
+    KivControlHelper helper{environmentWithPort()};
+
+    void SetUp() override {
+        helper.useServiceManager(ServiceManager(KIV_LAUNCHD_BINARY));
+        helper.ensureDirectories();
+        std::ofstream(helper.paths().support / "server.js")
+            << "require('net').createServer(() => {}).listen(Number(process.env.KIV_TEST_PORT), '127.0.0.1');\n";
+    }
+
+    void TearDown() override {
+        // A job left loaded would outlive its home folder; booting out an unloaded one only fails.
+        launchctl(helper, {"bootout", serviceTarget(helper)});
+    }
+
+    Environment environmentWithPort() const {
+        Environment environment = home.environment();
+        environment["KIV_CONTROL_TEST_API_PORT"] = std::to_string(port);
+        return environment;
+    }
+
+    void writeServerPlist(const std::vector<std::string>& programArguments) {
+        PropertyListArray arguments;
+        for (const auto& argument : programArguments) arguments.push_back({argument});
+        PropertyListDictionary variables{{"KIV_TEST_PORT", {std::to_string(port)}},
+                                         {"KIV_PROFILE_PATH", {std::string("/profiles/test profile")}}};
+        PropertyListDictionary agent{{"Label", {std::string(KivControlHelper::label)}},
+                                     {"ProgramArguments", {arguments}},
+                                     {"EnvironmentVariables", {variables}},
+                                     {"RunAtLoad", {true}}};
+        std::ofstream(helper.paths().plistURL) << serializePropertyList({agent}, PropertyListFormat::xml).value();
+    }
+
+    std::string serverScript() const { return (helper.paths().support / "server.js").string(); }
+
+    // Bootstraps the server job and waits until something listens on the test port.
+    OwnershipSnapshot startServer() {
+        bootstrapService(helper, helper.paths().plistURL, "launchd could not install Kiv: ");
+        EXPECT_TRUE(eventually([&] { return !listenerOwners(helper).at(kServerHTTPPort).empty(); }, 10));
+        return ownershipSnapshot(helper);
+    }
+};
+
+TEST_F(LaunchdOwnershipTest, AServerJobThatListensItselfIsOwnedDirectly) {
+    writeServerPlist({"/usr/bin/node", serverScript()});
+    OwnershipSnapshot before = ownershipSnapshot(helper);
+    EXPECT_FALSE(before.serviceLoaded);
+    EXPECT_EQ(before.servicePID, std::nullopt);
+    EXPECT_TRUE(before.allListenerPIDs().empty());
+    EXPECT_EQ(before.launchAgentKind, LaunchAgentKind::kivControl);
+
+    OwnershipSnapshot running = startServer();
+    ASSERT_TRUE(running.serviceLoaded);
+    ASSERT_TRUE(running.servicePID.has_value());
+    EXPECT_EQ(running.listeners.at(kServerHTTPPort), std::set<pid_t>{*running.servicePID});
+    EXPECT_TRUE(running.listeners.at(kServerHTTPSPort).empty());
+    EXPECT_TRUE(launchdOwnsListeners(running, true));
+    EXPECT_NO_THROW(assertAdoptableOwnership(running));
+    EXPECT_EQ(loadedEnvironmentValue(helper, "KIV_PROFILE_PATH"), "/profiles/test profile");
+    EXPECT_EQ(loadedEnvironmentValue(helper, "KIV_NOT_SET"), std::nullopt);
+
+    bootoutService(helper, serviceTarget(helper), "launchd could not stop Kiv: ");
+    waitForPortsClear(helper, 10);
+    OwnershipSnapshot after = ownershipSnapshot(helper);
+    EXPECT_FALSE(after.serviceLoaded);
+    EXPECT_EQ(after.servicePID, std::nullopt);
+    EXPECT_TRUE(after.allListenerPIDs().empty());
+}
+
+TEST_F(LaunchdOwnershipTest, AServerStartedByTheJobsShellIsOwnedOnlyThroughDescendants) {
+    // The trailing command keeps the shell alive as the job's own process.
+    writeServerPlist({"/bin/sh", "-c", "/usr/bin/node '" + serverScript() + "'; exit 0"});
+    OwnershipSnapshot running = startServer();
+    ASSERT_TRUE(running.servicePID.has_value());
+    ASSERT_FALSE(running.allListenerPIDs().empty());
+    EXPECT_FALSE(running.allListenerPIDs().contains(*running.servicePID));
+    EXPECT_FALSE(launchdOwnsListeners(running, true));
+    EXPECT_TRUE(launchdOwnsListeners(running, false));
+}
+
+TEST_F(LaunchdOwnershipTest, DisablingIsRecordedInTheDomain) {
+    EXPECT_FALSE(serviceDisabled(helper));
+    setServiceEnabled(helper, false);
+    EXPECT_TRUE(serviceDisabled(helper));
+    setServiceEnabled(helper, true);
+    EXPECT_FALSE(serviceDisabled(helper));
+    EXPECT_FALSE(recoveryServiceLoaded(helper));
+}
+
+}  // namespace

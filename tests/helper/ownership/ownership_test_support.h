@@ -1,0 +1,128 @@
+#pragma once
+// What the ownership tests share: a TCP socket listening on a loopback port of the kernel's
+// choosing, a child process that the test owns, and a clock that moves only when slept on.
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "frame/clock.h"
+
+extern char** environ;
+
+// Listens on 127.0.0.1 (or ::1) at a free port until destroyed.
+class ListeningSocket {
+public:
+    explicit ListeningSocket(int family = AF_INET) {
+        descriptor_ = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (descriptor_ < 0) throw std::runtime_error("socket failed");
+        sockaddr_storage address{};
+        socklen_t length = 0;
+        if (family == AF_INET) {
+            auto* ipv4 = reinterpret_cast<sockaddr_in*>(&address);
+            ipv4->sin_family = AF_INET;
+            ipv4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            length = sizeof(sockaddr_in);
+        } else {
+            auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&address);
+            ipv6->sin6_family = AF_INET6;
+            ipv6->sin6_addr = in6addr_loopback;
+            length = sizeof(sockaddr_in6);
+        }
+        if (bind(descriptor_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(descriptor_, 4) != 0 ||
+            getsockname(descriptor_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            close(descriptor_);
+            throw std::runtime_error("could not listen on loopback");
+        }
+        port_ = ntohs(family == AF_INET ? reinterpret_cast<sockaddr_in*>(&address)->sin_port
+                                        : reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+    }
+    ~ListeningSocket() { stop(); }
+    ListeningSocket(const ListeningSocket&) = delete;
+    ListeningSocket& operator=(const ListeningSocket&) = delete;
+
+    int port() const { return port_; }
+    int descriptor() const { return descriptor_; }
+    void stop() {
+        if (descriptor_ >= 0) close(descriptor_);
+        descriptor_ = -1;
+    }
+
+private:
+    int descriptor_ = -1;
+    int port_ = 0;
+};
+
+// Polls `condition` every 10 ms until it holds or `seconds` have passed; whether it held.
+inline bool eventually(const std::function<bool()>& condition, double seconds = 5) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// A port nothing listens on right now.
+inline int freeLoopbackPort() { return ListeningSocket().port(); }
+
+// A child program of the test, killed and reaped when destroyed.
+class ChildProcess {
+public:
+    explicit ChildProcess(std::vector<std::string> arguments) {
+        std::vector<char*> argv;
+        for (auto& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+            throw std::runtime_error("could not start " + arguments.front());
+        }
+    }
+    ~ChildProcess() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// The spawner resumes while the child is still inside exec, before its new arguments are in place.
+inline bool finishedExec(pid_t pid, const std::string& program) {
+    return eventually([&] {
+        std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+        std::string first;
+        std::getline(cmdline, first, '\0');
+        return first == program;
+    });
+}
+
+// Uptime that advances only by what is slept, so that waits of seconds take no time.
+class SteppedClock : public Clock {
+public:
+    double uptime() const override { return now_; }
+    void sleep(double seconds) const override {
+        now_ += seconds;
+        ++sleeps_;
+    }
+    int sleeps() const { return sleeps_; }
+
+private:
+    mutable double now_ = 1000;
+    mutable int sleeps_ = 0;
+};

@@ -1,0 +1,135 @@
+// Durable commits: a reader sees the old or the new content, the mode is exact, and no temporary
+// file outlives a commit.
+#include <atomic>
+#include <regex>
+#include <sys/inotify.h>
+#include <thread>
+
+#include "frame/helper_error.h"
+#include "frame/runtime_records.h"
+#include "frame/record_file.h"
+#include "runtime/durable_write.h"
+#include "runtime_state_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DurableWrite : public RuntimeStateTest {
+protected:
+    fs::path folder() const { return home_.path() / "state"; }
+    fs::path target() const { return folder() / "transaction.json"; }
+
+    void SetUp() override { fs::create_directory(folder()); }
+};
+
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(previous_); }
+
+private:
+    mode_t previous_;
+};
+
+struct ModeCase {
+    mode_t requested;
+    mode_t umask;
+};
+
+void PrintTo(const ModeCase& mode, std::ostream* out) {
+    *out << std::oct << "mode 0" << mode.requested << " under umask 0" << mode.umask;
+}
+
+class DurableWriteModes : public DurableWrite, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(DurableWriteModes, NewFileHasTheRequestedModeWhateverTheUmask) {
+    ScopedUmask mask(GetParam().umask);
+    atomicWriteData("{\"a\":1}", target(), GetParam().requested);
+    EXPECT_EQ(readFile(target()), "{\"a\":1}");
+    EXPECT_EQ(modeOf(target()), GetParam().requested);
+    EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"transaction.json"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DurableWriteModes,
+                         ::testing::Values(ModeCase{0600, 022}, ModeCase{0600, 077}, ModeCase{0644, 077},
+                                           ModeCase{0600, 0777}));
+
+TEST_F(DurableWrite, ReplacingAFileNarrowsItsModeAndLeavesNoTemporaryFile) {
+    writeFile(target(), "old content");
+    fs::permissions(target(), fs::perms::all);
+    atomicWriteData("new", target(), 0600);
+    EXPECT_EQ(readFile(target()), "new");
+    EXPECT_EQ(modeOf(target()), 0600);
+    EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"transaction.json"});
+}
+
+TEST_F(DurableWrite, AReaderSeesOnlyWholeOldOrNewContent) {
+    const std::string first(200000, 'a');
+    const std::string second(300000, 'b');
+    atomicWriteData(first, target(), 0600);
+    std::atomic<bool> writing{true};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        while (writing) {
+            const std::string seen = readFile(target());
+            if (seen != first && seen != second) ++torn;
+        }
+    });
+    for (int round = 0; round < 40; ++round) atomicWriteData(round % 2 ? first : second, target(), 0600);
+    writing = false;
+    reader.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"transaction.json"});
+}
+
+TEST_F(DurableWrite, TheTemporaryFileIsHiddenAndNamedByAnUpperCaseUUID) {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, folder().c_str(), IN_CREATE), 0);
+    atomicWriteData("x", target(), 0600);
+    alignas(inotify_event) char events[4096];
+    const ssize_t length = ::read(watch, events, sizeof events);
+    ::close(watch);
+    ASSERT_GT(length, 0);
+    const auto* created = reinterpret_cast<const inotify_event*>(events);
+    EXPECT_TRUE(std::regex_match(std::string(created->name),
+                                 std::regex("\\.transaction\\.json\\.[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-"
+                                            "[89AB][0-9A-F]{3}-[0-9A-F]{12}\\.tmp")))
+        << created->name;
+}
+
+TEST_F(DurableWrite, ALinkAtTheTargetIsReplacedNotFollowed) {
+    const fs::path elsewhere = home_.path() / "elsewhere.txt";
+    writeFile(elsewhere, "untouched");
+    fs::create_symlink(elsewhere, target());
+    atomicWriteData("new", target(), 0600);
+    EXPECT_FALSE(fs::is_symlink(target()));
+    EXPECT_EQ(readFile(target()), "new");
+    EXPECT_EQ(readFile(elsewhere), "untouched");
+}
+
+TEST_F(DurableWrite, FailuresNameTheStepAndLeaveNoTemporaryFile) {
+    EXPECT_EQ(errorOf([&] { atomicWriteData("x", folder() / "missing" / "file.json", 0600); }),
+              "Could not create durable state file.");
+
+    // A non-empty folder at the target makes the rename fail.
+    writeFile(target() / "inside", "x");
+    EXPECT_EQ(errorOf([&] { atomicWriteData("x", target(), 0600); }), "Could not atomically commit durable state.");
+    EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"transaction.json"});
+}
+
+TEST_F(DurableWrite, FolderSyncOfAMissingFolderFails) {
+    EXPECT_EQ(errorOf([&] { fsyncDirectory(folder() / "missing"); }),
+              "Could not open state directory for durability sync.");
+    EXPECT_NO_THROW(fsyncDirectory(folder()));
+}
+
+TEST_F(DurableWrite, RecordsAreWrittenAsOneCompactObjectWithoutEmptyOptionals) {
+    const GenerationRecord record{.version = "6.29.0", .path = "/g/6.29.0-0123456789ab"};
+    atomicWrite(record, target(), 0600);
+    EXPECT_EQ(readFile(target()), "{\"path\":\"\\/g\\/6.29.0-0123456789ab\",\"version\":\"6.29.0\"}");
+    EXPECT_EQ(loadRecord<GenerationRecord>(target()), record);
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// The managed certificate pair: kept, carried over from a legacy server or made by openssl, and
+// copied into generations; every failure ends in HTTP only with a progress line.
+#include "platform/local_host_name.h"
+#include "platform/property_list.h"
+#include "runtime/generation_layout.h"
+#include "runtime/managed_certificates.h"
+#include "runtime_state_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::perms kExecutable = fs::perms::owner_all;
+
+class ManagedCertificates : public RuntimeStateTest {
+protected:
+    fs::path toolFolder() const { return home_.path() / "tools"; }
+
+    // A helper whose PATH finds an "openssl" stand-in with this shell body first.
+    KivControlHelper& withFakeOpenssl(const std::string& body) {
+        writeFile(toolFolder() / "openssl", "#!/bin/sh\n" + body + "\n");
+        fs::permissions(toolFolder() / "openssl", kExecutable);
+        Environment environment = home_.environment();
+        environment["PATH"] = toolFolder().string() + ":" + environment["PATH"];
+        fakeHelper_.emplace(environment);
+        return *fakeHelper_;
+    }
+
+    static std::string progressOf(const std::function<bool()>& operation, bool& result) {
+        ::testing::internal::CaptureStderr();
+        result = operation();
+        return ::testing::internal::GetCapturedStderr();
+    }
+
+    fs::path legacyFolder() const { return home_.path() / "legacy-server"; }
+
+    // A legacy launch agent pointing at legacyFolder(), whose "server/certs" holds these files.
+    void writeLegacyServer(const std::map<std::string, std::string>& certFiles) {
+        for (const auto& [name, text] : certFiles) writeFile(legacyFolder() / "server/certs" / name, text);
+        PropertyListDictionary environment{{"KIV_GLASSES_APP_DIR", PropertyListValue{legacyFolder().string()}}};
+        PropertyListDictionary agent{{"EnvironmentVariables", PropertyListValue{environment}}};
+        writeFile(helper_.paths().plistURL, *serializePropertyList(PropertyListValue{agent}, PropertyListFormat::xml));
+    }
+
+    fs::path cert() const { return managedCert(helper_); }
+    fs::path key() const { return managedKey(helper_); }
+
+    std::optional<KivControlHelper> fakeHelper_;
+};
+
+// Writes the key and certificate where the arguments say, as openssl would.
+const char* const kFakeOpensslWritingBoth =
+    "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"; echo fake-key > \"$7\"; echo fake-cert > \"$9\"";
+
+TEST_F(ManagedCertificates, RealOpensslMakesAPairForTheLocalNames) {
+    bool made = false;
+    const std::string progress = progressOf([&] { return ensureManagedCerts(helper_); }, made);
+    ASSERT_TRUE(made) << progress;
+    EXPECT_EQ(progress, "Generated a self-signed HTTPS certificate for the glasses.\n");
+    EXPECT_EQ(modeOf(cert()), 0644);
+    EXPECT_EQ(modeOf(key()), 0600);
+    EXPECT_EQ(modeOf(helper_.paths().certsDir), 0700);
+
+    const CommandResult text = helper_.execute(*helper_.findExecutable("openssl"),
+                                               {"x509", "-in", cert().string(), "-noout", "-text"}, [] {
+                                                   ExecuteOptions options;
+                                                   options.timeout = 60;
+                                                   return options;
+                                               }());
+    ASSERT_EQ(text.code, 0) << text.output;
+    const std::string hostName = localNetworkHostName();
+    EXPECT_NE(text.output.find("O = Kiv Control, CN = " + hostName), std::string::npos) << text.output;
+    EXPECT_NE(text.output.find("DNS:localhost, DNS:" + hostName + ", IP Address:127.0.0.1"), std::string::npos);
+    EXPECT_NE(text.output.find("sha256WithRSAEncryption"), std::string::npos);
+    EXPECT_NE(text.output.find("Public-Key: (2048 bit)"), std::string::npos);
+
+    // A present pair is kept as it is.
+    const std::string certificate = readFile(cert());
+    EXPECT_TRUE(progressOf([&] { return ensureManagedCerts(helper_); }, made).empty());
+    EXPECT_TRUE(made);
+    EXPECT_EQ(readFile(cert()), certificate);
+}
+
+TEST_F(ManagedCertificates, OpensslIsRunWithTheExactArguments) {
+    KivControlHelper& helper = withFakeOpenssl(kFakeOpensslWritingBoth);
+    helper.ensureDirectories();
+    bool made = false;
+    progressOf([&] { return generateSelfSignedCerts(helper); }, made);
+    ASSERT_TRUE(made);
+    const std::string host = localNetworkHostName();
+    EXPECT_EQ(readFile(toolFolder() / "arguments"),
+              "req\n-x509\n-newkey\nrsa:2048\n-sha256\n-keyout\n" + key().string() + "\n-out\n" + cert().string() +
+                  "\n-days\n3650\n-nodes\n-subj\n/O=Kiv Control/CN=" + host +
+                  "\n-addext\nsubjectAltName=DNS:localhost,DNS:" + host + ",IP:127.0.0.1\n");
+}
+
+struct OpensslFailure {
+    const char* name;
+    const char* body;
+};
+
+void PrintTo(const OpensslFailure& failure, std::ostream* out) { *out << failure.name; }
+
+class OpensslFailures : public ManagedCertificates, public ::testing::WithParamInterface<OpensslFailure> {};
+
+TEST_P(OpensslFailures, MeanHTTPOnly) {
+    KivControlHelper& helper = withFakeOpenssl(GetParam().body);
+    helper.ensureDirectories();
+    bool made = true;
+    EXPECT_EQ(progressOf([&] { return generateSelfSignedCerts(helper); }, made),
+              "openssl could not generate an HTTPS certificate; HTTP only.\n");
+    EXPECT_FALSE(made);
+}
+
+INSTANTIATE_TEST_SUITE_P(StandIns, OpensslFailures,
+                         ::testing::Values(OpensslFailure{"exitsZeroWritingNothing", "exit 0"},
+                                           OpensslFailure{"emptyKey", "echo cert > \"$9\"; : > \"$7\""},
+                                           OpensslFailure{"exitsNonZero", "echo k > \"$7\"; echo c > \"$9\"; exit 3"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ManagedCertificates, AnOpensslThatCannotStartIsReported) {
+    KivControlHelper& helper = withFakeOpenssl("");
+    writeFile(toolFolder() / "openssl", "#!/nonexistent/interpreter\n");
+    fs::permissions(toolFolder() / "openssl", kExecutable);
+    bool made = true;
+    const std::string progress = progressOf([&] { return generateSelfSignedCerts(helper); }, made);
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(progress.starts_with("HTTPS certificate generation failed (")) << progress;
+    EXPECT_TRUE(progress.ends_with("); HTTP only.\n")) << progress;
+}
+
+TEST_F(ManagedCertificates, ALegacyPairIsCarriedOverWhenTheManagedKeyIsEmpty) {
+    writeFile(cert(), "old-cert");
+    writeFile(key(), "");
+    writeLegacyServer({{"cert.pem", "legacy-cert"}, {"key.pem", "legacy-key"}});
+    bool made = false;
+    EXPECT_EQ(progressOf([&] { return ensureManagedCerts(helper_); }, made),
+              "Carried over the existing HTTPS certificate the glasses already trust.\n");
+    EXPECT_TRUE(made);
+    EXPECT_EQ(readFile(cert()), "legacy-cert");
+    EXPECT_EQ(readFile(key()), "legacy-key");
+    EXPECT_EQ(modeOf(cert()), 0644);
+    EXPECT_EQ(modeOf(key()), 0600);
+}
+
+TEST_F(ManagedCertificates, AnIncompleteLegacyPairIsPassedOverForANewOne) {
+    for (const auto& legacyFiles : std::vector<std::map<std::string, std::string>>{
+             {{"cert.pem", "legacy-cert"}}, {{"cert.pem", "legacy-cert"}, {"key.pem", ""}}}) {
+        fs::remove_all(legacyFolder());
+        fs::remove_all(helper_.paths().certsDir);
+        writeLegacyServer(legacyFiles);
+        KivControlHelper& helper = withFakeOpenssl(kFakeOpensslWritingBoth);
+        bool made = false;
+        EXPECT_EQ(progressOf([&] { return ensureManagedCerts(helper); }, made),
+                  "Generated a self-signed HTTPS certificate for the glasses.\n");
+        EXPECT_TRUE(made);
+        EXPECT_EQ(readFile(cert()), "fake-cert\n");
+    }
+}
+
+TEST_F(ManagedCertificates, ProvisioningWithoutAPairTouchesNothing) {
+    const fs::path generation = helper_.paths().generations / "6.29.0-0123456789ab";
+    fs::create_directories(generation);
+    bool copied = true;
+    EXPECT_TRUE(progressOf([&] { return provisionCerts(helper_, generation); }, copied).empty());
+    EXPECT_FALSE(copied);
+    EXPECT_TRUE(fs::is_empty(generation));
+}
+
+TEST_F(ManagedCertificates, ProvisioningReplacesAGenerationsOlderPair) {
+    writeFile(cert(), "managed-cert");
+    writeFile(key(), "managed-key");
+    const fs::path generation = helper_.paths().generations / "6.29.0-0123456789ab";
+    const fs::path target = packageRoot(generation) / "server/certs";
+    writeFile(target / "cert.pem", "older-cert");
+    writeFile(target / "key.pem", "older-key");
+    fs::permissions(target / "key.pem", fs::perms::all);
+
+    bool copied = false;
+    EXPECT_TRUE(progressOf([&] { return provisionCerts(helper_, generation); }, copied).empty());
+    EXPECT_TRUE(copied);
+    EXPECT_EQ(readFile(target / "cert.pem"), "managed-cert");
+    EXPECT_EQ(readFile(target / "key.pem"), "managed-key");
+    EXPECT_EQ(modeOf(target / "cert.pem"), 0644);
+    EXPECT_EQ(modeOf(target / "key.pem"), 0600);
+}
+
+TEST_F(ManagedCertificates, AFailedProvisionIsAProgressLine) {
+    writeFile(cert(), "managed-cert");
+    writeFile(key(), "managed-key");
+    const fs::path generation = home_.path() / "generation-file";
+    writeFile(generation, "a file where the generation folder should be");
+    bool copied = true;
+    const std::string progress = progressOf([&] { return provisionCerts(helper_, generation); }, copied);
+    EXPECT_FALSE(copied);
+    EXPECT_TRUE(progress.starts_with("Could not stage HTTPS certs into the generation (")) << progress;
+    EXPECT_TRUE(progress.ends_with("); HTTP only.\n")) << progress;
+}
+
+struct HostNameCase {
+    const char* hostName;
+    const char* expected;
+};
+
+void PrintTo(const HostNameCase& name, std::ostream* out) { *out << '"' << name.hostName << '"'; }
+
+class LocalHostNames : public ::testing::TestWithParam<HostNameCase> {};
+
+TEST_P(LocalHostNames, OnlyAValidFirstLabelIsUsed) {
+    EXPECT_EQ(localNetworkHostNameFor(GetParam().hostName), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LocalHostNames,
+                         ::testing::Values(HostNameCase{"studio", "studio.local"},
+                                           HostNameCase{"studio.example.org", "studio.local"},
+                                           HostNameCase{"my-mac-2", "my-mac-2.local"},
+                                           HostNameCase{"", "localhost"}, HostNameCase{"-bad", "localhost"},
+                                           HostNameCase{"evil/CN=x", "localhost"},
+                                           HostNameCase{"a,IP:1.2.3.4", "localhost"}));
+
+}  // namespace

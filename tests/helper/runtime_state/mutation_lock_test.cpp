@@ -1,0 +1,191 @@
+// The operation lock across processes: a held lock refuses at once, a killed holder frees it, the
+// file shows the holder only while it holds, and locked command rows run entirely inside it.
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "frame/clock.h"
+#include "frame/command_table.h"
+#include "runtime/mutation_lock.h"
+#include "runtime_state_fixture.h"
+#include "text/timestamps.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kLockRefusal =
+    "Another Kiv Control lifecycle operation is running. This lock is crash-safe; retry after the current helper "
+    "exits.";
+
+class FixedClock : public Clock {
+public:
+    std::chrono::system_clock::time_point now() const override {
+        return *timestamps::parseISO8601("2026-05-01T09:30:00Z");
+    }
+};
+
+// Another process that takes the lock on the file and keeps it until released or killed.
+class LockHolder {
+public:
+    explicit LockHolder(const fs::path& lockFile) {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe failed");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int descriptor = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+            if (descriptor < 0 || ::flock(descriptor, LOCK_EX) != 0) ::_exit(1);
+            const char line[] = "pid=1 started=2020-01-01T00:00:00Z\n";
+            if (::write(descriptor, line, sizeof line - 1) < 0 || ::write(ready[1], "r", 1) != 1) ::_exit(1);
+            char ignored;
+            while (::read(release[0], &ignored, 1) < 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char signal = 0;
+        const bool holding = ::read(ready[0], &signal, 1) == 1;
+        ::close(ready[0]);
+        if (!holding) throw std::runtime_error("the lock holder did not start");
+    }
+
+    ~LockHolder() {
+        if (pid_ > 0) kill();
+        ::close(release_);
+    }
+
+    void kill() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+};
+
+class MutationLockTest : public RuntimeStateTest {
+protected:
+    const fs::path& lockFile() const { return helper_.paths().mutationLockURL; }
+
+    // Whether someone holds the lock, asked through an open file description of our own.
+    bool lockIsHeld() const {
+        const int descriptor = ::open(lockFile().c_str(), O_RDWR);
+        if (descriptor < 0) return false;
+        const bool held = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0;
+        ::close(descriptor);
+        return held;
+    }
+
+    void prepareRuntimeFolder() { helper_.ensureDirectories(); }
+};
+
+TEST_F(MutationLockTest, AnotherProcessHoldingTheLockRefusesAtOnce) {
+    prepareRuntimeFolder();
+    LockHolder holder(lockFile());
+    bool ran = false;
+    EXPECT_EQ(errorOf([&] { withMutationLock(helper_, [&] { ran = true; }); }), kLockRefusal);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(readFile(lockFile()), "pid=1 started=2020-01-01T00:00:00Z\n") << "the holder's line is left alone";
+}
+
+TEST_F(MutationLockTest, AKilledHolderFreesTheLockAndItsStaleLineIsReplaced) {
+    FixedClock clock;
+    KivControlHelper helper(home_.environment(), clock);
+    prepareRuntimeFolder();
+    LockHolder holder(lockFile());
+    holder.kill();
+
+    std::string lineWhileHeld;
+    const int value = withMutationLock(helper, [&] {
+        lineWhileHeld = readFile(lockFile());
+        return 7;
+    });
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(lineWhileHeld, "pid=" + std::to_string(::getpid()) + " started=2026-05-01T09:30:00Z\n");
+    EXPECT_EQ(readFile(lockFile()), "");
+    EXPECT_FALSE(lockIsHeld());
+}
+
+TEST_F(MutationLockTest, TheLockMakesItsFoldersAndAnOwnerOnlyFile) {
+    withMutationLock(helper_, [&] { EXPECT_TRUE(lockIsHeld()); });
+    EXPECT_EQ(modeOf(helper_.paths().runtimeRoot), 0700);
+    EXPECT_EQ(modeOf(lockFile()), 0600);
+    EXPECT_FALSE(lockIsHeld());
+}
+
+TEST_F(MutationLockTest, ABodyThatThrowsStillReleasesAndEmptiesTheLock) {
+    EXPECT_EQ(errorOf([&] { withMutationLock(helper_, []() -> int { throw std::runtime_error("body failed"); }); }),
+              "body failed");
+    EXPECT_EQ(readFile(lockFile()), "");
+    EXPECT_FALSE(lockIsHeld());
+}
+
+TEST_F(MutationLockTest, TheLockIsNotReentrant) {
+    EXPECT_EQ(errorOf([&] { withMutationLock(helper_, [&] { withMutationLock(helper_, [] {}); }); }), kLockRefusal);
+}
+
+TEST_F(MutationLockTest, ALinkAtTheLockPathIsRefused) {
+    prepareRuntimeFolder();
+    const fs::path elsewhere = home_.path() / "elsewhere.lock";
+    writeFile(elsewhere, "");
+    fs::create_symlink(elsewhere, lockFile());
+    EXPECT_EQ(errorOf([&] { withMutationLock(helper_, [] {}); }), "Could not open the lifecycle operation lock.");
+    fs::remove(elsewhere);  // a dangling link is refused too, and nothing is created through it
+    EXPECT_EQ(errorOf([&] { withMutationLock(helper_, [] {}); }), "Could not open the lifecycle operation lock.");
+    EXPECT_FALSE(fs::exists(elsewhere));
+}
+
+TEST_F(MutationLockTest, AnUnsafeRuntimeFolderStopsTheLockBeforeAnyFileIsOpened) {
+    fs::create_directories(helper_.paths().support);
+    writeFile(helper_.paths().runtimeRoot, "not a folder");
+    EXPECT_EQ(errorOf([&] { withMutationLock(helper_, [] {}); }),
+              "Unsafe directory path: ~/Library/Application Support/Kiv Control/runtime");
+}
+
+// Command rows: the dispatcher takes the lock around a locked row's whole handler.
+class LockedRows : public MutationLockTest {
+protected:
+    CommandRow row(bool takesLock) {
+        return CommandRow{.name = "test-row",
+                          .run = [this](KivControlHelper&, const Arguments& args) {
+                              ranWith = args;
+                              heldWhileRunning = lockIsHeld();
+                          },
+                          .takesLock = takesLock};
+    }
+
+    std::optional<Arguments> ranWith;
+    bool heldWhileRunning = false;
+};
+
+TEST_F(LockedRows, ALockedRowRunsInsideTheLock) {
+    runCommandRow(helper_, row(true), {"test-row", "--flag"});
+    EXPECT_EQ(ranWith, (Arguments{"test-row", "--flag"}));
+    EXPECT_TRUE(heldWhileRunning);
+    EXPECT_FALSE(lockIsHeld());
+}
+
+TEST_F(LockedRows, AnUnlockedRowNeitherTakesNorNeedsTheLock) {
+    prepareRuntimeFolder();
+    LockHolder holder(lockFile());
+    runCommandRow(helper_, row(false), {"test-row"});
+    EXPECT_TRUE(ranWith);
+}
+
+TEST_F(LockedRows, ALockedRowDoesNotRunWhileAnotherProcessHoldsTheLock) {
+    prepareRuntimeFolder();
+    LockHolder holder(lockFile());
+    EXPECT_EQ(errorOf([&] { runCommandRow(helper_, row(true), {"test-row"}); }), kLockRefusal);
+    EXPECT_FALSE(ranWith);
+}
+
+}  // namespace

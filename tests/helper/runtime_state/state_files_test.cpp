@@ -1,0 +1,136 @@
+// The four runtime state files: whatever is on disk, a load answers a whole record or none; saves
+// make the private runtime folder; clears are quiet.
+#include "frame/helper_error.h"
+#include "runtime/state_files.h"
+#include "runtime_state_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const RuntimeManifest kManifest{.version = "6.29.0",
+                                .generationPath = "/g/6.29.0-0123456789ab",
+                                .installedAt = "2026-05-01T09:30:00Z",
+                                .previousVersions = {}};
+
+const RuntimeTransaction kTransaction{.candidate = kManifest,
+                                      .previousLaunchAgentPlist = std::string("<plist>\0\xff</plist>", 17),
+                                      .phase = "staged",
+                                      .startedAt = "2026-05-01T09:30:00Z"};
+
+const InPlaceConfigurationTransaction kInPlace{.previousPlist = "<old/>",
+                                               .candidatePlist = "<new/>",
+                                               .previousPermissions = 0600,
+                                               .phase = "staged",
+                                               .startedAt = "2026-05-01T09:30:00Z"};
+
+const MaintenanceLease kLease{.id = "lease",
+                              .operationId = "op",
+                              .nonce = "n",
+                              .nonceSha256 = "d",
+                              .operationKind = "server_restart",
+                              .scope = "cross_boot",
+                              .postcondition = "running",
+                              .authorizedSuccessorGenerations = {"g1"},
+                              .serverInstanceId = "s",
+                              .sourceBootId = "b0",
+                              .sourceGenerationId = "g0",
+                              .bootId = "b0",
+                              .generationId = "g0",
+                              .expiresAt = 799000000.25};
+
+class StateFiles : public RuntimeStateTest {
+protected:
+    const HelperPaths& paths() const { return helper_.paths(); }
+};
+
+TEST_F(StateFiles, SavedRecordsLoadBackEqual) {
+    saveManifest(helper_, kManifest);
+    saveTransaction(helper_, kTransaction);
+    saveInPlaceConfigurationTransaction(helper_, kInPlace);
+    saveMaintenanceLease(helper_, kLease);
+    EXPECT_EQ(loadManifest(helper_), kManifest);
+    EXPECT_EQ(loadTransaction(helper_), kTransaction);
+    EXPECT_EQ(loadInPlaceConfigurationTransaction(helper_), kInPlace);
+    EXPECT_EQ(loadMaintenanceLease(helper_), kLease);
+    EXPECT_EQ(namesIn(paths().runtimeRoot),
+              (std::vector<std::string>{"active.json", "generations", "in-place-configuration.json",
+                                        "maintenance-lease.json", "staging", "transaction.json"}));
+}
+
+TEST_F(StateFiles, ASaveMakesThePrivateRuntimeFolderAndAnOwnerOnlyFile) {
+    const mode_t previous = ::umask(0);
+    saveManifest(helper_, kManifest);
+    ::umask(previous);
+    EXPECT_EQ(modeOf(paths().runtimeRoot), 0700);
+    EXPECT_EQ(modeOf(paths().manifestURL), 0600);
+    EXPECT_EQ(readFile(paths().manifestURL).find(' '), std::string::npos) << "no whitespace in the file";
+    EXPECT_EQ(readFile(paths().manifestURL).find("workDirectory"), std::string::npos) << "empty optionals left out";
+}
+
+TEST_F(StateFiles, ASaveRefusesARuntimeFolderThatIsALink) {
+    fs::create_directories(paths().support);
+    fs::create_directory(home_.path() / "elsewhere");
+    fs::create_directory_symlink(home_.path() / "elsewhere", paths().runtimeRoot);
+    EXPECT_EQ(errorOf([&] { saveTransaction(helper_, kTransaction); }),
+              "Unsafe directory path: ~/Library/Application Support/Kiv Control/runtime");
+    EXPECT_TRUE(fs::is_empty(home_.path() / "elsewhere"));
+}
+
+struct DiskContent {
+    const char* name;
+    std::optional<std::string> text;  // nothing: no file at all
+};
+
+void PrintTo(const DiskContent& content, std::ostream* out) { *out << content.name; }
+
+class StateFileContent : public StateFiles, public ::testing::WithParamInterface<DiskContent> {};
+
+TEST_P(StateFileContent, AnythingShortOfAWholeRecordLoadsAsNone) {
+    if (GetParam().text) {
+        for (const fs::path* file : {&paths().manifestURL, &paths().transactionURL, &paths().inPlaceConfigurationURL,
+                                     &paths().maintenanceLeaseURL}) {
+            writeFile(*file, *GetParam().text);
+        }
+    }
+    EXPECT_FALSE(loadManifest(helper_));
+    EXPECT_FALSE(loadTransaction(helper_));
+    EXPECT_FALSE(loadInPlaceConfigurationTransaction(helper_));
+    EXPECT_FALSE(loadMaintenanceLease(helper_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Garbage, StateFileContent,
+    ::testing::Values(DiskContent{"absent", std::nullopt}, DiskContent{"empty", ""},
+                      DiskContent{"truncated", "{\"version\":\"6.29.0\",\"generationPath\":"},
+                      DiskContent{"notJSON", "version=6.29.0"}, DiskContent{"array", "[]"},
+                      DiskContent{"noRequiredFields", "{\"phase\":\"staged\"}"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StateFiles, UnknownKeysAreIgnored) {
+    writeFile(paths().manifestURL,
+              "{\"version\":\"6.29.0\",\"generationPath\":\"/g/6.29.0-0123456789ab\",\"installedAt\":"
+              "\"2026-05-01T09:30:00Z\",\"previousVersions\":[],\"futureField\":{\"x\":1}}");
+    EXPECT_EQ(loadManifest(helper_), kManifest);
+}
+
+TEST_F(StateFiles, ClearRemovesThePresentFileAndIsQuietOtherwise) {
+    saveTransaction(helper_, kTransaction);
+    saveMaintenanceLease(helper_, kLease);
+    saveInPlaceConfigurationTransaction(helper_, kInPlace);
+    for (int round = 0; round < 2; ++round) {
+        clearTransaction(helper_);
+        clearMaintenanceLease(helper_);
+        clearInPlaceConfigurationTransaction(helper_);
+    }
+    EXPECT_FALSE(fs::exists(paths().transactionURL));
+    EXPECT_FALSE(fs::exists(paths().maintenanceLeaseURL));
+    EXPECT_FALSE(fs::exists(paths().inPlaceConfigurationURL));
+}
+
+TEST_F(StateFiles, ClearWithoutARuntimeFolderDoesNothing) {
+    EXPECT_NO_THROW(clearTransaction(helper_));
+    EXPECT_FALSE(fs::exists(paths().runtimeRoot));
+}
+
+}  // namespace

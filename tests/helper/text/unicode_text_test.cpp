@@ -1,0 +1,225 @@
+// Unicode text rules the subsystems rely on: what counts as one character, how case and
+// normal forms compare, which characters are letters, numbers and white space, and repair of
+// ill-formed UTF-8.
+
+#include "text/unicode_text.h"
+#include "text/whitespace_trim.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace unicode_text;
+
+const std::string decomposedE = "e\xCC\x81";  // "e" + U+0301 COMBINING ACUTE ACCENT
+const std::string composedE = "\xC3\xA9";     // U+00E9
+const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7\xE2\x80\x8D"
+                           "\xF0\x9F\x91\xA6";  // man ZWJ woman ZWJ girl ZWJ boy
+const std::string flagFrance = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";
+const std::string flagGermany = "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";
+const std::string hangulJamoSyllable = "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8";  // U+1100 U+1161 U+11A8
+const std::string thumbsUpMediumSkin = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";
+const std::string replacement = "\xEF\xBF\xBD";
+
+TEST(Graphemes, CountUserPerceivedCharacters) {
+    struct Case {
+        std::string text;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"a\r\nb", 3},
+        {"a\n\rb", 4},
+        {decomposedE, 1},
+        {"caf" + decomposedE, 4},
+        {flagFrance + flagGermany, 2},
+        {flagFrance + "\xF0\x9F\x87\xA9", 2},  // an odd regional indicator stands alone
+        {family, 1},
+        {family + "!", 2},
+        {hangulJamoSyllable, 1},
+        {"\xED\x95\x9C\xEA\xB5\xAD", 2},  // precomposed Hangul syllables
+        {thumbsUpMediumSkin, 1},
+        {"\xFF\xFE", 2},  // each ill-formed byte is one replacement character
+    };
+    for (const Case& item : cases) EXPECT_EQ(graphemeCount(item.text), item.count) << item.text;
+}
+
+TEST(Graphemes, ListsEachClusterWhole) {
+    EXPECT_EQ(graphemes(decomposedE + flagFrance + "x\r\n"),
+              (std::vector<std::string>{decomposedE, flagFrance, "x", "\r\n"}));
+    EXPECT_EQ(graphemes(""), std::vector<std::string>{});
+}
+
+TEST(Graphemes, PrefixNeverSplitsACluster) {
+    struct Case {
+        std::string text;
+        std::size_t count;
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {"caf" + decomposedE + "s", 4, "caf" + decomposedE},
+        {family + "x", 1, family},
+        {flagFrance + flagGermany, 1, flagFrance},
+        {hangulJamoSyllable + "a", 1, hangulJamoSyllable},
+        {"a\r\nb", 2, "a\r\n"},
+        {"ab", 5, "ab"},
+        {"abc", 0, ""},
+        {"", 3, ""},
+    };
+    for (const Case& item : cases) EXPECT_EQ(graphemePrefix(item.text, item.count), item.prefix) << item.text;
+}
+
+TEST(Graphemes, SplitAtSeparatorsDropsEmptyPieces) {
+    const auto notLetterOrNumber = [](std::string_view grapheme) { return !isLetter(grapheme) && !isNumber(grapheme); };
+    EXPECT_EQ(splitAtGraphemes("--hello, w\xC3\xB6rld_42/x.y  ", notLetterOrNumber),
+              (std::vector<std::string>{"hello", "w\xC3\xB6rld", "42", "x", "y"}));
+    // The accent belongs to its letter, so it never separates.
+    EXPECT_EQ(splitAtGraphemes("caf" + decomposedE + "-bar", notLetterOrNumber),
+              (std::vector<std::string>{"caf" + decomposedE, "bar"}));
+    EXPECT_EQ(splitAtGraphemes(" - ", notLetterOrNumber), std::vector<std::string>{});
+}
+
+TEST(CaseFolding, FoldsFullyAndKeepsTheDotlessIApart) {
+    EXPECT_EQ(caseFolded("Stra\xC3\x9F" "e"), "strasse");
+    EXPECT_EQ(caseFolded("STRASSE"), "strasse");
+    EXPECT_EQ(caseFolded("I"), "i");
+    EXPECT_EQ(caseFolded("\xC4\xB1"), "\xC4\xB1");      // dotless ı folds to itself
+    EXPECT_EQ(caseFolded("\xC4\xB0"), "i\xCC\x87");     // İ folds to i + combining dot
+}
+
+TEST(CaseFolding, ComparesWithoutRegardToCaseOrComposition) {
+    struct Case {
+        std::string first;
+        std::string second;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"Stra\xC3\x9F" "e", "STRASSE", true},
+        {"automatic", "AutoMatic", true},
+        {"caf" + composedE, "CAF" + std::string("E\xCC\x81"), true},
+        {"I", "\xC4\xB1", false},
+        {"abc", "abd", false},
+        {"abc", "abcd", false},
+        {"", "", true},
+    };
+    for (const Case& item : cases) {
+        EXPECT_EQ(equalsIgnoringCase(item.first, item.second), item.equal) << item.first << " / " << item.second;
+    }
+}
+
+TEST(CaseMapping, LowercasesEachCodePointIndependentOfLocaleAndContext) {
+    EXPECT_EQ(lowercased("Provider CODEX"), "provider codex");
+    EXPECT_EQ(lowercased("\xC3\x80" "B"), "\xC3\xA0" "b");                       // ÀB
+    // ΟΔΟΣ: the last sigma stays σ, not the final form ς.
+    EXPECT_EQ(lowercased("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3"), "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83");
+    EXPECT_EQ(lowercased("\xC4\xB0"), "i\xCC\x87");                              // İ
+    EXPECT_EQ(lowercased("Stra\xC3\x9F" "e"), "stra\xC3\x9F" "e");               // ß has no lower-case change
+}
+
+TEST(Normalisation, ComposesAndFoldsCompatibilityForms) {
+    struct Case {
+        std::string text;
+        std::string nfcForm;
+        std::string nfkcForm;
+    };
+    const Case cases[] = {
+        {decomposedE, composedE, composedE},
+        {composedE, composedE, composedE},
+        {"\xEF\xAC\x81", "\xEF\xAC\x81", "fi"},                          // ﬁ ligature
+        {"\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93", "\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93", "123"},  // full-width
+        {"plain", "plain", "plain"},
+    };
+    for (const Case& item : cases) {
+        EXPECT_EQ(nfc(item.text), item.nfcForm) << item.text;
+        EXPECT_EQ(nfkc(item.text), item.nfkcForm) << item.text;
+    }
+}
+
+TEST(CharacterClasses, FollowTheFirstCodePointsProperties) {
+    struct Case {
+        std::string grapheme;
+        bool letter;
+        bool number;
+        bool whitespace;
+        bool alphanumeric;
+    };
+    const Case cases[] = {
+        {"a", true, false, false, true},
+        {"Z", true, false, false, true},
+        {"7", false, true, false, true},
+        {"_", false, false, false, false},
+        {"-", false, false, false, false},
+        {"\xD9\xA3", false, true, false, true},         // ٣ Arabic-Indic digit three
+        {"\xE2\x85\xA7", true, true, false, true},      // Ⅷ roman numeral: alphabetic and numeric
+        {"\xC2\xBD", false, true, false, true},         // ½
+        {decomposedE, true, false, false, true},        // letter plus mark
+        {"\xE4\xB8\x89", true, true, false, true},      // 三 has a numeric value
+        {" ", false, false, true, false},
+        {"\xC2\xA0", false, false, true, false},        // no-break space
+        {"\xE2\x80\xA8", false, false, true, false},    // line separator
+        {"\xF0\x9F\x91\x8D", false, false, false, false},
+        {"", false, false, false, false},
+    };
+    for (const Case& item : cases) {
+        EXPECT_EQ(isLetter(item.grapheme), item.letter) << item.grapheme;
+        EXPECT_EQ(isNumber(item.grapheme), item.number) << item.grapheme;
+        EXPECT_EQ(isWhitespace(item.grapheme), item.whitespace) << item.grapheme;
+        EXPECT_EQ(isAlphanumeric(item.grapheme), item.alphanumeric) << item.grapheme;
+    }
+}
+
+TEST(Trimming, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
+    struct Case {
+        std::string text;
+        std::string trimmed;
+    };
+    const Case cases[] = {
+        {"\xC2\xA0\xE2\x80\xA8\xC2\x85 inner\xC2\xA0text \xE2\x80\xA9\xE3\x80\x80\t", "inner\xC2\xA0text"},
+        {"\r\nkey\r\n", "key"},
+        {" \t\n ", ""},
+        {"", ""},
+        {"x", "x"},
+        {"\xE2\x80\x8Bx\xE2\x80\x8B", "\xE2\x80\x8Bx\xE2\x80\x8B"},  // zero-width space is not white space
+    };
+    for (const Case& item : cases) EXPECT_EQ(trimWhitespaceAndNewlines(item.text), item.trimmed) << item.text;
+}
+
+TEST(Utf8Repair, ReplacesEachMaximalIllFormedPartOnce) {
+    struct Case {
+        std::string bytes;
+        std::string repaired;
+    };
+    const Case cases[] = {
+        {"plain " + composedE, "plain " + composedE},
+        {replacement, replacement},                                    // a genuine U+FFFD stays
+        {"\xC3(", replacement + "("},                                   // lead byte without its continuation
+        {"a\xE2\x82", "a" + replacement},                               // truncated at the end
+        {"\xF0\x9F\x98x", replacement + "x"},                           // truncated four-byte sequence
+        {"\xC0\xAF", replacement + replacement},                        // overlong form
+        {"\xED\xA0\x80", replacement + replacement + replacement},      // encoded surrogate
+        {"\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},  // above U+10FFFF
+    };
+    for (const Case& item : cases) {
+        EXPECT_EQ(validUTF8(item.bytes), item.repaired);
+        EXPECT_EQ(isValidUTF8(item.bytes), item.bytes == item.repaired);
+    }
+}
+
+// Each test runs in a process of its own, so this is ICU's first use: it must load once and
+// serve every thread.
+TEST(IcuLoading, FirstUseFromManyThreadsAtOnce) {
+    std::vector<std::size_t> counts(8);
+    std::vector<std::thread> threads;
+    for (std::size_t index = 0; index < counts.size(); ++index) {
+        threads.emplace_back([&counts, index] { counts[index] = graphemeCount(family + decomposedE); });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t count : counts) EXPECT_EQ(count, 2u);
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// The shared fixture of the kiv-launchd tests.
+
+#include "launchd_fixture.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "process_identity.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto commandTimeout = 30s;
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line)) result.push_back(line);
+    return result;
+}
+
+std::string regexLiteral(const std::string& text) {
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, R"(\$&)");
+}
+
+// Reaps every exited child of the test process (the supervisors are handed to it as their subreaper)
+// and says whether children remain.
+bool childrenRemain() {
+    int status = 0;
+    pid_t pid = 0;
+    while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) {
+    }
+    return pid == 0;
+}
+
+void killRemainingChildren() {
+    // Supervisors lead their own process group; their jobs are stopped with them.
+    for (const pid_t child : childProcesses(::getpid())) {
+        ::kill(-child, SIGKILL);
+        ::kill(child, SIGKILL);
+    }
+    eventually([] { return !childrenRemain(); }, 2s);
+}
+
+std::vector<std::string> environmentFor(const std::filesystem::path& home,
+                                        const std::map<std::string, std::string>& extra) {
+    std::map<std::string, std::string> environment;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string text = *entry;
+        const auto equals = text.find('=');
+        if (equals != std::string::npos) environment[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    environment["HOME"] = home.string();
+    for (const auto& [name, value] : extra) environment[name] = value;
+    std::vector<std::string> entries;
+    for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
+    return entries;
+}
+
+pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, int outFd, int errFd) {
+    std::vector<std::string> argvTexts = {KIV_LAUNCHD_BINARY};
+    argvTexts.insert(argvTexts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv, envp;
+    for (auto& text : argvTexts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environmentCopy = environment;
+    for (auto& text : environmentCopy) envp.push_back(text.data());
+    envp.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int devNull = ::open("/dev/null", O_RDONLY);
+        ::dup2(devNull, 0);
+        ::dup2(outFd >= 0 ? outFd : ::open("/dev/null", O_WRONLY), 1);
+        ::dup2(errFd >= 0 ? errFd : ::open("/dev/null", O_WRONLY), 2);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+}  // namespace
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+std::string readText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::size_t lineCount(const std::filesystem::path& path) { return lines(readText(path)).size(); }
+
+bool processAlive(pid_t pid) { return identifyProcess(pid).has_value(); }
+
+pid_t parentProcess(pid_t pid) {
+    const std::string stat = readText("/proc/" + std::to_string(pid) + "/stat");
+    const auto nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    char state = 0;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    return parent;
+}
+
+std::optional<pid_t> pidLine(const std::string& printOutput) {
+    static const std::regex pattern(R"(^\s*pid\s*=\s*(\d+)\s*$)");
+    for (const std::string& line : lines(printOutput)) {
+        std::smatch match;
+        if (std::regex_match(line, match, pattern)) return static_cast<pid_t>(std::stol(match[1]));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> environmentLine(const std::string& printOutput, const std::string& key) {
+    const std::regex pattern(R"(^\s*)" + regexLiteral(key) + R"(\s*=>\s*(.+?)\s*$)");
+    for (const std::string& line : lines(printOutput)) {
+        std::smatch match;
+        if (std::regex_match(line, match, pattern)) return match[1].str();
+    }
+    return std::nullopt;
+}
+
+bool disabledLine(const std::string& printDisabledOutput, const std::string& label) {
+    return std::regex_search(printDisabledOutput, std::regex("\"" + regexLiteral(label) + R"("\s*=>\s*true)"));
+}
+
+std::string xmlEscaped(const std::string& text) {
+    std::string escaped;
+    for (const char character : text) {
+        switch (character) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        default: escaped += character;
+        }
+    }
+    return escaped;
+}
+
+std::string stringDictionaryXml(const std::map<std::string, std::string>& entries) {
+    std::string xml = "<dict>";
+    for (const auto& [key, value] : entries) {
+        xml += "<key>" + xmlEscaped(key) + "</key><string>" + xmlEscaped(value) + "</string>";
+    }
+    return xml + "</dict>";
+}
+
+void LaunchdTest::SetUp() {
+    // Supervisors outlive the kiv-launchd run that spawned them; as their subreaper this process can
+    // see, reap and, if need be, kill them.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    char pattern[] = "/tmp/kiv-launchd-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    home_ = pattern;
+    std::filesystem::create_directories(home_ / "LaunchAgents");
+}
+
+void LaunchdTest::TearDown() {
+    // Without a test home, kiv-launchd would fall back to the real home folder.
+    if (home_.empty()) return;
+    const LaunchdRun list = launchd({"list"});
+    for (const std::string& line : lines(list.standardOutput)) {
+        const auto lastTab = line.rfind('\t');
+        if (line.starts_with("PID") || lastTab == std::string::npos) continue;
+        launchd({"bootout", target(line.substr(lastTab + 1))});
+    }
+    const bool clean = eventually([] { return !childrenRemain(); }, 5s);
+    EXPECT_TRUE(clean) << "processes outlived the test";
+    if (!clean) killRemainingChildren();
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
+}
+
+pid_t LaunchdTest::startLaunchd(const std::vector<std::string>& arguments) const {
+    return spawn(arguments, environmentFor(home_, {}), -1, -1);
+}
+
+int LaunchdTest::finish(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+LaunchdRun LaunchdTest::launchd(const std::vector<std::string>& arguments,
+                                const std::map<std::string, std::string>& extraEnvironment) const {
+    int outPipe[2], errPipe[2];
+    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return {};
+    const pid_t pid = spawn(arguments, environmentFor(home_, extraEnvironment), outPipe[1], errPipe[1]);
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    LaunchdRun run;
+    pollfd descriptors[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* targets[2] = {&run.standardOutput, &run.standardError};
+    int open = 2;
+    const auto deadline = std::chrono::steady_clock::now() + commandTimeout;
+    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+        if (::poll(descriptors, 2, 100) <= 0) continue;
+        for (int index = 0; index < 2; ++index) {
+            if (descriptors[index].fd < 0 || descriptors[index].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t count = ::read(descriptors[index].fd, buffer, sizeof buffer);
+            if (count > 0) {
+                targets[index]->append(buffer, static_cast<std::size_t>(count));
+            } else {
+                ::close(descriptors[index].fd);
+                descriptors[index].fd = -1;
+                --open;
+            }
+        }
+    }
+    EXPECT_EQ(open, 0) << "kiv-launchd's output did not close";
+    for (const auto& descriptor : descriptors) {
+        if (descriptor.fd >= 0) ::close(descriptor.fd);
+    }
+    if (open > 0) ::kill(pid, SIGKILL);
+    run.exitStatus = finish(pid);
+    return run;
+}
+
+std::string LaunchdTest::domain() const { return "gui/" + std::to_string(::getuid()); }
+
+std::string LaunchdTest::target(const std::string& label) const { return domain() + "/" + label; }
+
+std::string LaunchdTest::writeFile(const std::string& name, const std::string& bytes) const {
+    const std::filesystem::path path = home_ / "LaunchAgents" / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+}
+
+std::string LaunchdTest::writeJobPlist(const std::string& label, const std::string& script,
+                                       const std::string& extraKeys) const {
+    return writeFile(label + ".plist",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                     "<plist version=\"1.0\">\n<dict>\n"
+                     "<key>Label</key><string>" + xmlEscaped(label) + "</string>\n"
+                     "<key>ProgramArguments</key><array><string>/bin/sh</string><string>-c</string><string>" +
+                         xmlEscaped(script) + "</string></array>\n" + extraKeys + "\n</dict>\n</plist>\n");
+}
+
+std::string LaunchdTest::print(const std::string& label) const { return launchd({"print", target(label)}).standardOutput; }
+
+std::optional<pid_t> LaunchdTest::runningPid(const std::string& label) const { return pidLine(print(label)); }
+
+pid_t LaunchdTest::waitForPid(const std::string& label, std::optional<pid_t> previous) const {
+    std::optional<pid_t> pid;
+    eventually([&] {
+        pid = runningPid(label);
+        return pid && pid != previous;
+    });
+    EXPECT_TRUE(pid && pid != previous) << "the job did not (re)start: " << print(label);
+    return pid.value_or(0);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Runs the built kiv-launchd under a fresh home folder in /tmp, writes property list fixtures there,
+// reads its reports with the same line patterns the helper uses, and makes sure that no process it
+// started outlives the test.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+struct LaunchdRun {
+    int exitStatus = -1;
+    std::string standardOutput;
+    std::string standardError;
+};
+
+// Polls `condition` until it holds or `timeout` passes.
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+std::string readText(const std::filesystem::path& path);
+std::size_t lineCount(const std::filesystem::path& path);
+// A live process (not a zombie) with this identifier exists.
+bool processAlive(pid_t pid);
+// The parent of a process, from /proc; 0 when it cannot be read.
+pid_t parentProcess(pid_t pid);
+
+// The helper's readings of launchctl output.
+std::optional<pid_t> pidLine(const std::string& printOutput);
+std::optional<std::string> environmentLine(const std::string& printOutput, const std::string& key);
+bool disabledLine(const std::string& printDisabledOutput, const std::string& label);
+
+class LaunchdTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs kiv-launchd with HOME set to the test home; `extraEnvironment` is added to the caller's
+    // environment. Its output must close when it exits (a detached supervisor must not hold it).
+    LaunchdRun launchd(const std::vector<std::string>& arguments,
+                       const std::map<std::string, std::string>& extraEnvironment = {}) const;
+
+    // Starts kiv-launchd without waiting; finish with `finish`.
+    pid_t startLaunchd(const std::vector<std::string>& arguments) const;
+    static int finish(pid_t pid);
+
+    std::string domain() const;
+    std::string target(const std::string& label) const;
+
+    // Writes "<home>/LaunchAgents/<label>.plist" holding Label, ProgramArguments /bin/sh -c `script`
+    // and the raw XML `extraKeys`; returns its path.
+    std::string writeJobPlist(const std::string& label, const std::string& script, const std::string& extraKeys = {}) const;
+    // Writes a property list file of exactly these bytes.
+    std::string writeFile(const std::string& name, const std::string& bytes) const;
+
+    std::string print(const std::string& label) const;
+    std::optional<pid_t> runningPid(const std::string& label) const;
+    // Waits until the job runs with a process identifier other than `previous`.
+    pid_t waitForPid(const std::string& label, std::optional<pid_t> previous = std::nullopt) const;
+
+    const std::filesystem::path& home() const { return home_; }
+
+private:
+    std::filesystem::path home_;
+};
+
+// XML property list text for a dictionary of strings.
+std::string stringDictionaryXml(const std::map<std::string, std::string>& entries);
+// Escapes text for an XML property list.
+std::string xmlEscaped(const std::string& text);

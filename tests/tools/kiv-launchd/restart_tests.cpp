@@ -1,0 +1,131 @@
+// When the real kiv-launchd starts a job again: KeepAlive with its throttle, SuccessfulExit,
+// StartInterval, RunAtLoad and kickstart.
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "launchd_fixture.h"
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+
+namespace {
+
+const std::string fastThrottle = "<key>ThrottleInterval</key><integer>1</integer>";
+const std::string keepAlive = "<key>KeepAlive</key><true/>";
+const std::string countRun = "echo run >> \"$HOME/runs.txt\"; ";
+
+class RestartTest : public LaunchdTest {
+protected:
+    std::filesystem::path runs() const { return home() / "runs.txt"; }
+    void load(const std::string& label, const std::string& script, const std::string& keys) {
+        const LaunchdRun run = launchd({"bootstrap", domain(), writeJobPlist(label, script, keys)});
+        ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    }
+};
+
+TEST_F(RestartTest, KeepAliveRestartsAKilledJob) {
+    load("com.example.keepalive", countRun + "exec sleep 30", keepAlive + fastThrottle);
+    const pid_t first = waitForPid("com.example.keepalive");
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+
+    const pid_t second = waitForPid("com.example.keepalive", first);
+    EXPECT_TRUE(processAlive(second));
+    EXPECT_TRUE(eventually([&] { return lineCount(runs()) == 2; }));
+    const std::string printed = print("com.example.keepalive");
+    EXPECT_THAT(printed, HasSubstr("\truns = 2\n"));
+    EXPECT_THAT(printed, HasSubstr("\tlast terminating signal = Killed: 9\n"));
+}
+
+TEST_F(RestartTest, ACrashingJobIsRestartedNoFasterThanItsThrottleInterval) {
+    load("com.example.crashing", countRun + "exit 1", keepAlive + fastThrottle);
+    std::this_thread::sleep_for(2500ms);
+    // Starts at about 0, 1 and 2 seconds; without the throttle there would be hundreds.
+    EXPECT_GE(lineCount(runs()), 2u);
+    EXPECT_LE(lineCount(runs()), 4u);
+}
+
+struct ExitCase {
+    const char* name;
+    bool restartOnSuccess;  // SuccessfulExit
+    int exitCode;
+    bool restarted;
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const ExitCase& value, std::ostream* out) { *out << value.name; }
+
+class SuccessfulExitTest : public RestartTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(SuccessfulExitTest, DecidesWhetherTheJobRunsAgain) {
+    const ExitCase& exit = GetParam();
+    load("com.example.exit", countRun + "exit " + std::to_string(exit.exitCode),
+         "<key>RunAtLoad</key><true/><key>KeepAlive</key><dict><key>SuccessfulExit</key>" +
+             std::string(exit.restartOnSuccess ? "<true/>" : "<false/>") + "</dict>" + fastThrottle);
+    if (exit.restarted) {
+        EXPECT_TRUE(eventually([&] { return lineCount(runs()) >= 2; }, 3s));
+    } else {
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_EQ(lineCount(runs()), 1u);
+        EXPECT_THAT(print("com.example.exit"), HasSubstr("\tlast exit code = " + std::to_string(exit.exitCode) + "\n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeepAliveDictionary, SuccessfulExitTest,
+                         ::testing::Values(ExitCase{"FailureRestartsWhenSuccessIsNotKeptAlive", false, 3, true},
+                                           ExitCase{"SuccessEndsWhenSuccessIsNotKeptAlive", false, 0, false},
+                                           ExitCase{"SuccessRestartsWhenSuccessIsKeptAlive", true, 0, true},
+                                           ExitCase{"FailureEndsWhenSuccessIsKeptAlive", true, 3, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RestartTest, StartIntervalRunsTheJobRepeatedly) {
+    const double loaded = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    load("com.example.periodic", "date +%s.%N >> \"$HOME/runs.txt\"", "<key>StartInterval</key><integer>1</integer>");
+    ASSERT_TRUE(eventually([&] { return lineCount(runs()) >= 2; }, 4s));
+    const double firstRun = std::stod(readText(runs()));
+    EXPECT_GE(firstRun, loaded + 0.95) << "without RunAtLoad the first run waits one interval";
+}
+
+TEST_F(RestartTest, AJobNotRunAtLoadWaitsForKickstart) {
+    load("com.example.ondemand", countRun + "exec sleep 30", "");
+    const std::string idle = print("com.example.ondemand");
+    EXPECT_THAT(idle, HasSubstr("\tstate = not running\n"));
+    EXPECT_THAT(idle, HasSubstr("\tlast exit code = (never exited)\n"));
+    EXPECT_EQ(pidLine(idle), std::nullopt);
+
+    const LaunchdRun kickstart = launchd({"kickstart", target("com.example.ondemand")});
+    EXPECT_EQ(kickstart.exitStatus, 0) << kickstart.standardError;
+    // kickstart returns once the job runs.
+    const auto pid = runningPid("com.example.ondemand");
+    ASSERT_TRUE(pid);
+    EXPECT_TRUE(processAlive(*pid));
+    EXPECT_TRUE(eventually([&] { return lineCount(runs()) == 1; }));
+
+    EXPECT_EQ(launchd({"kickstart", target("com.example.ondemand")}).exitStatus, 0);
+    EXPECT_EQ(runningPid("com.example.ondemand"), pid) << "a running job is left alone without -k";
+}
+
+TEST_F(RestartTest, KickstartWithKillReplacesTheRunningInstance) {
+    load("com.example.restart", "exec sleep 30", "<key>RunAtLoad</key><true/>");
+    const pid_t first = waitForPid("com.example.restart");
+
+    const LaunchdRun kickstart = launchd({"kickstart", "-k", "-p", target("com.example.restart")});
+    EXPECT_EQ(kickstart.exitStatus, 0) << kickstart.standardError;
+    const auto second = runningPid("com.example.restart");
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, first);
+    EXPECT_EQ(kickstart.standardOutput, "service spawned with pid: " + std::to_string(*second) + "\n");
+    EXPECT_TRUE(eventually([&] { return !processAlive(first); }, 1s));
+    EXPECT_THAT(print("com.example.restart"), HasSubstr("\truns = 2\n"));
+}
+
+TEST_F(RestartTest, KickstartOfAnUnloadedJobFails) {
+    const LaunchdRun kickstart = launchd({"kickstart", "-k", target("com.example.absent")});
+    EXPECT_EQ(kickstart.exitStatus, 113);
+    EXPECT_THAT(kickstart.standardError, HasSubstr("Could not find service \"com.example.absent\""));
+}
+
+}  // namespace

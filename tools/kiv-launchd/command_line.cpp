@@ -1,0 +1,20 @@
+// Dispatches a kiv-launchd command line to its verb.
+
+#include <functional>
+#include <map>
+
+#include "launchd_failure.h"
+#include "verbs.h"
+
+int runCommand(const std::vector<std::string>& arguments, const CommandContext& context) {
+    using Verb = std::function<int(const Operands&, const CommandContext&)>;
+    static const std::map<std::string, Verb> verbs = {
+        {"bootstrap", bootstrapVerb}, {"bootout", bootoutVerb},   {"submit", submitVerb},
+        {"remove", removeVerb},       {"kickstart", kickstartVerb}, {"enable", enableVerb},
+        {"disable", disableVerb},     {"print", printVerb},       {"print-disabled", printDisabledVerb},
+        {"list", listVerb}};
+    if (arguments.empty()) throw usageFailure("No subcommand given.");
+    const auto verb = verbs.find(arguments.front());
+    if (verb == verbs.end()) throw usageFailure("Unrecognized subcommand: " + arguments.front());
+    return verb->second(Operands(arguments.begin() + 1, arguments.end()), context);
+}

@@ -1,0 +1,148 @@
+// Loads, unloads and looks up jobs, keeping the shared state consistent with the live supervisors.
+
+#include "job_loading.h"
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+
+#include "supervisor.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto supervisorStartTimeout = 5s;
+// Beyond the job's own exit timeout, time for the supervisor to kill what is left and to exit.
+constexpr auto unloadMargin = 5s;
+
+// A supervisor that died without unloading its job leaves the job unsupervised; like a crashed service
+// manager, we stop what it ran and forget the job, so "loaded" always means "supervised".
+void forgetOrphanedJobs(const JobStore& store, const JobStore::Lock& lock) {
+    for (const JobRecord& record : store.loadAll()) {
+        if (isRunning(record.supervisor)) continue;
+        signalProcessGroup(record.process, SIGKILL);
+        store.remove(lock, record.definition.label);
+    }
+}
+
+// The supervisor runs this very program, detached in its own session, with nothing of ours open:
+// a caller that captures our output sees it end when we exit.
+std::optional<ProcessIdentity> spawnSupervisor(const std::string& label) {
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_init(&actions);
+    const sigset_t blocked = supervisorSignals();
+    posix_spawnattr_setsigmask(&attributes, &blocked);
+    posix_spawnattr_setsigdefault(&attributes, &blocked);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // Like any daemon, it keeps no folder of the caller busy.
+    posix_spawn_file_actions_addchdir_np(&actions, "/");
+
+    std::string program = "kiv-launchd", verb = "__supervise", labelArgument = label;
+    char* argv[] = {program.data(), verb.data(), labelArgument.data(), nullptr};
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, "/proc/self/exe", &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) return std::nullopt;
+    return identifyProcess(pid);
+}
+
+// For a supervisor that did not come up or did not go away in time: kill it and the job, forget the job.
+void forceUnload(const CommandContext& context, const JobRecord& record) {
+    const auto lock = context.store.lock();
+    signalProcess(record.supervisor, SIGKILL);
+    if (const auto stored = context.store.load(record.definition.label); stored && stored->supervisor == record.supervisor) {
+        signalProcessGroup(stored->process, SIGKILL);
+        context.store.remove(lock, record.definition.label);
+    }
+}
+
+}  // namespace
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+LaunchdFailure serviceNotFound(const CommandContext& context, const std::string& label) {
+    return LaunchdFailure(launchd_error::serviceNotFound, "Could not find service \"" + label +
+                                                              "\" in domain for user gui: " + std::to_string(context.user));
+}
+
+std::optional<JobRecord> findLoadedJob(const CommandContext& context, const std::string& label) {
+    const auto lock = context.store.lock();
+    forgetOrphanedJobs(context.store, lock);
+    return context.store.load(label);
+}
+
+std::vector<JobRecord> allLoadedJobs(const CommandContext& context) {
+    const auto lock = context.store.lock();
+    forgetOrphanedJobs(context.store, lock);
+    return context.store.loadAll();
+}
+
+void loadJob(const CommandContext& context, JobRecord record, const std::string& failurePrefix) {
+    const std::string& label = record.definition.label;
+    {
+        const auto lock = context.store.lock();
+        forgetOrphanedJobs(context.store, lock);
+        if (context.store.load(label)) {
+            throw verbFailure(failurePrefix, launchd_error::inputOutput, "The service " + label + " is already loaded.");
+        }
+        const auto disabled = context.store.disabledFlags();
+        if (!record.submitted() && disabled.contains(label) && disabled.at(label)) {
+            throw verbFailure(failurePrefix, launchd_error::serviceDisabled,
+                              "Enable it first: enable " + ServiceTarget{{context.user}, label}.text());
+        }
+        const auto supervisor = spawnSupervisor(label);
+        if (!supervisor) {
+            throw verbFailure(failurePrefix, launchd_error::inputOutput, "The job's supervisor could not be started.");
+        }
+        record.supervisor = *supervisor;
+        context.store.save(lock, record);
+    }
+    const bool ready = waitUntil(
+        [&] {
+            const auto stored = context.store.load(label);
+            return (stored && stored->supervisorReady) || !isRunning(record.supervisor);
+        },
+        supervisorStartTimeout);
+    const auto stored = context.store.load(label);
+    if (ready && stored && stored->supervisor == record.supervisor && stored->supervisorReady) return;
+    forceUnload(context, record);
+    throw verbFailure(failurePrefix, launchd_error::inputOutput, "The job's supervisor did not start.");
+}
+
+bool unloadJob(const CommandContext& context, const std::string& label) {
+    const auto record = findLoadedJob(context, label);
+    if (!record) return false;
+    const auto timeout =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(record->definition.exitTimeout) + unloadMargin);
+    signalProcess(record->supervisor, supervisor_signal::unload);
+    const bool unloaded = waitUntil(
+        [&] {
+            const auto stored = context.store.load(label);
+            return !stored || stored->supervisor != record->supervisor || !isRunning(record->supervisor);
+        },
+        timeout);
+    const auto stored = context.store.load(label);
+    if (!unloaded || (stored && stored->supervisor == record->supervisor)) forceUnload(context, *record);
+    return true;
+}

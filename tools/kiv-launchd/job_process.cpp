@@ -1,0 +1,92 @@
+// Forks and executes one run of a job.
+
+#include "job_process.h"
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int configurationError = 78;
+
+std::string findInSearchPath(const std::string& program, const std::string& searchPath) {
+    if (program.find('/') != std::string::npos) return program;
+    std::istringstream folders(searchPath);
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (folder.empty()) continue;
+        const std::filesystem::path candidate = std::filesystem::path(folder) / program;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return program;
+}
+
+std::vector<char*> pointerVector(const std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (const std::string& text : texts) pointers.push_back(const_cast<char*>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+void writeText(int descriptor, const std::string& text) {
+    [[maybe_unused]] const ssize_t ignored = ::write(descriptor, text.data(), text.size());
+}
+
+void redirect(int target, const std::string& path, int flags) {
+    int descriptor = path.empty() ? -1 : ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    if (descriptor < 0) descriptor = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (descriptor >= 0) ::dup2(descriptor, target);
+}
+
+// Runs in the forked child of the single-threaded supervisor; it never returns.
+[[noreturn]] void becomeJob(const JobLaunch& launch, char* const* argv, char* const* envp) {
+    ::setsid();
+    sigset_t everything;
+    sigemptyset(&everything);
+    ::sigprocmask(SIG_SETMASK, &everything, nullptr);
+    for (int signal : {SIGCHLD, SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2, SIGPIPE}) std::signal(signal, SIG_DFL);
+
+    redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+    redirect(STDOUT_FILENO, launch.standardOutPath, O_WRONLY | O_CREAT | O_APPEND);
+    redirect(STDERR_FILENO, launch.standardErrorPath, O_WRONLY | O_CREAT | O_APPEND);
+    ::close_range(3, ~0U, 0);
+
+    if (::chdir(launch.workingDirectory.c_str()) != 0) {
+        writeText(STDERR_FILENO, "kiv-launchd: cannot enter the working directory " + launch.workingDirectory + ": " +
+                                     std::strerror(errno) + "\n");
+        ::_exit(configurationError);
+    }
+    ::execve(launch.executable.c_str(), argv, envp);
+    writeText(STDERR_FILENO, "kiv-launchd: cannot run " + launch.executable + ": " + std::strerror(errno) + "\n");
+    ::_exit(configurationError);
+}
+
+}  // namespace
+
+JobLaunch prepareLaunch(const JobRecord& record) {
+    const JobDefinition& job = record.definition;
+    JobLaunch launch;
+    const auto searchPath = record.environment.find("PATH");
+    launch.executable =
+        findInSearchPath(job.program, searchPath == record.environment.end() ? std::string() : searchPath->second);
+    launch.arguments = job.arguments;
+    for (const auto& [name, value] : record.environment) launch.environment.push_back(name + "=" + value);
+    launch.workingDirectory = job.workingDirectory.empty() ? "/" : job.workingDirectory;
+    launch.standardOutPath = job.standardOutPath;
+    launch.standardErrorPath = job.standardErrorPath;
+    return launch;
+}
+
+pid_t startJobProcess(const JobLaunch& launch) {
+    // Everything the child needs is built before the fork.
+    const std::vector<char*> argv = pointerVector(launch.arguments);
+    const std::vector<char*> envp = pointerVector(launch.environment);
+    const pid_t pid = ::fork();
+    if (pid == 0) becomeJob(launch, argv.data(), envp.data());
+    return pid;
+}

@@ -1,0 +1,28 @@
+// The stored JSON form of a JobRecord.
+
+#include "job_record.h"
+
+nlohmann::json toJson(const JobRecord& record) {
+    nlohmann::json json = {{"definition", toJson(record.definition)},
+                           {"plistPath", record.plistPath},
+                           {"environment", record.environment},
+                           {"supervisor", toJson(record.supervisor)},
+                           {"supervisorReady", record.supervisorReady},
+                           {"process", toJson(record.process)},
+                           {"runs", record.runs}};
+    if (record.lastExit) json["lastExit"] = toJson(*record.lastExit);
+    return json;
+}
+
+JobRecord jobRecordFromJson(const nlohmann::json& json) {
+    JobRecord record;
+    record.definition = jobDefinitionFromJson(json.at("definition"));
+    record.plistPath = json.at("plistPath").get<std::string>();
+    record.environment = json.at("environment").get<std::map<std::string, std::string>>();
+    record.supervisor = processIdentityFromJson(json.at("supervisor"));
+    record.supervisorReady = json.at("supervisorReady").get<bool>();
+    record.process = processIdentityFromJson(json.at("process"));
+    record.runs = json.at("runs").get<int>();
+    if (json.contains("lastExit")) record.lastExit = exitStatusFromJson(json.at("lastExit"));
+    return record;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// A loaded job as kiv-launchd remembers it between invocations: its definition, where it came from,
+// the environment it runs with, its supervisor and its current or last process.
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "job_definition.h"
+#include "process_identity.h"
+
+struct JobRecord {
+    JobDefinition definition;
+    std::string plistPath;                           // absolute; empty for a submitted job
+    std::map<std::string, std::string> environment;  // the whole environment the job runs with
+    ProcessIdentity supervisor;                      // the `__supervise` process that owns the job
+    bool supervisorReady = false;                    // set once the supervisor has made its first start
+    ProcessIdentity process;                         // the running instance; empty when not running
+    int runs = 0;                                    // how many times the job has been started
+    std::optional<ExitStatus> lastExit;
+
+    bool submitted() const { return plistPath.empty(); }
+};
+
+nlohmann::json toJson(const JobRecord& record);
+JobRecord jobRecordFromJson(const nlohmann::json& json);

@@ -1,0 +1,136 @@
+// Reads and writes the shared job state under the store's lock.
+
+#include "job_store.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "launchd_failure.h"
+
+namespace {
+
+[[noreturn]] void failState(const std::string& what, const std::filesystem::path& path) {
+    throw LaunchdFailure(launchd_error::inputOutput,
+                         "kiv-launchd could not " + what + " " + path.string() + ": " + std::strerror(errno));
+}
+
+void ensurePrivateFolder(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) failState("create its state folder", folder);
+}
+
+std::optional<nlohmann::json> readJson(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    auto json = nlohmann::json::parse(bytes.str(), nullptr, false);
+    if (json.is_discarded()) return std::nullopt;
+    return json;
+}
+
+bool writeAll(int descriptor, const std::string& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        written += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+// Owner-only (the environment may hold secrets), flushed, then moved over the old file in one step.
+void writeJsonAtomically(const std::filesystem::path& path, const nlohmann::json& json) {
+    const std::filesystem::path temporary = path.string() + ".tmp-" + std::to_string(::getpid());
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0) failState("write", temporary);
+    const bool written = writeAll(descriptor, json.dump(2) + "\n") && ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int savedError = errno;
+        ::unlink(temporary.c_str());
+        errno = savedError;
+        failState("write", path);
+    }
+}
+
+}  // namespace
+
+JobStore::Lock::~Lock() { ::close(descriptor_); }
+
+JobStore::JobStore(std::filesystem::path root) : root_(std::move(root)) {}
+
+JobStore JobStore::forHome(const std::filesystem::path& home) { return JobStore(home / ".kiv-launchd"); }
+
+JobStore::Lock JobStore::lock() const {
+    ensurePrivateFolder(root_);
+    ensurePrivateFolder(jobsFolder());
+    const std::filesystem::path lockPath = root_ / "lock";
+    const int descriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0) failState("open its lock", lockPath);
+    while (::flock(descriptor, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        const int savedError = errno;
+        ::close(descriptor);
+        errno = savedError;
+        failState("lock", lockPath);
+    }
+    return Lock(descriptor);
+}
+
+std::filesystem::path JobStore::jobFile(const std::string& label) const { return jobsFolder() / (label + ".json"); }
+
+std::optional<JobRecord> JobStore::load(const std::string& label) const {
+    const auto json = readJson(jobFile(label));
+    if (!json) return std::nullopt;
+    try {
+        return jobRecordFromJson(*json);
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<JobRecord> JobStore::loadAll() const {
+    std::vector<JobRecord> records;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(jobsFolder(), error)) {
+        if (entry.path().extension() != ".json") continue;
+        if (auto record = load(entry.path().stem().string())) records.push_back(std::move(*record));
+    }
+    std::sort(records.begin(), records.end(),
+              [](const JobRecord& left, const JobRecord& right) { return left.definition.label < right.definition.label; });
+    return records;
+}
+
+void JobStore::save(const Lock&, const JobRecord& record) const {
+    writeJsonAtomically(jobFile(record.definition.label), toJson(record));
+}
+
+void JobStore::remove(const Lock&, const std::string& label) const {
+    const std::filesystem::path path = jobFile(label);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) failState("remove", path);
+}
+
+std::map<std::string, bool> JobStore::disabledFlags() const {
+    const auto json = readJson(disabledFile());
+    std::map<std::string, bool> flags;
+    if (!json || !json->is_object()) return flags;
+    for (const auto& [label, value] : json->items()) {
+        if (value.is_boolean()) flags[label] = value.get<bool>();
+    }
+    return flags;
+}
+
+void JobStore::setDisabled(const Lock&, const std::string& label, bool disabled) const {
+    auto flags = disabledFlags();
+    flags[label] = disabled;
+    writeJsonAtomically(disabledFile(), flags);
+}

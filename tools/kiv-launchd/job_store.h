@@ -1,0 +1,53 @@
+#pragma once
+// The state every kiv-launchd invocation shares: one JSON file per loaded job and the disabled flags,
+// in a private folder of the home folder. Writers hold the store's lock; files are replaced by rename,
+// so a reader without the lock still sees whole files.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "job_record.h"
+
+class JobStore {
+public:
+    // An exclusive flock on the store; every read-modify-write happens while one is held.
+    class Lock {
+    public:
+        explicit Lock(int descriptor) : descriptor_(descriptor) {}
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        int descriptor_;
+    };
+
+    explicit JobStore(std::filesystem::path root);
+    // "<home>/.kiv-launchd".
+    static JobStore forHome(const std::filesystem::path& home);
+
+    const std::filesystem::path& root() const { return root_; }
+
+    // Creates the folder when needed and waits for the lock; throws LaunchdFailure when it cannot.
+    Lock lock() const;
+
+    // Absent when the job is not loaded (or its file is unreadable).
+    std::optional<JobRecord> load(const std::string& label) const;
+    std::vector<JobRecord> loadAll() const;
+    void save(const Lock&, const JobRecord& record) const;
+    void remove(const Lock&, const std::string& label) const;
+
+    // Every label that was ever enabled (false) or disabled (true); the flags outlive loading.
+    std::map<std::string, bool> disabledFlags() const;
+    void setDisabled(const Lock&, const std::string& label, bool disabled) const;
+
+private:
+    std::filesystem::path jobFile(const std::string& label) const;
+    std::filesystem::path jobsFolder() const { return root_ / "jobs"; }
+    std::filesystem::path disabledFile() const { return root_ / "disabled.json"; }
+
+    std::filesystem::path root_;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// Names a process by its identifier and start time, so that a recorded process identifier that the
+// system has since given to another program is never signalled.
+
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <sys/types.h>
+
+struct ProcessIdentity {
+    pid_t pid = 0;
+    unsigned long long startTime = 0;  // clock ticks after boot, from /proc/<pid>/stat
+
+    bool empty() const { return pid <= 0; }
+    bool operator==(const ProcessIdentity&) const = default;
+};
+
+// The identity of a live process; nothing when it is gone or only a zombie.
+std::optional<ProcessIdentity> identifyProcess(pid_t pid);
+
+// Whether the process recorded as `identity` still runs.
+bool isRunning(const ProcessIdentity& identity);
+
+// Sends `signal` only when the process is still the one recorded; false when it is not.
+bool signalProcess(const ProcessIdentity& identity, int signal);
+
+// Sends `signal` to the process group that the recorded process leads (jobs run as session leaders),
+// only when that leader is still the one recorded.
+bool signalProcessGroup(const ProcessIdentity& leader, int signal);
+
+// Live processes whose parent is `parent`.
+std::vector<pid_t> childProcesses(pid_t parent);
+
+nlohmann::json toJson(const ProcessIdentity& identity);
+ProcessIdentity processIdentityFromJson(const nlohmann::json& json);

@@ -1,0 +1,40 @@
+// print, print-disabled and list: the verbs that report.
+
+#include "job_loading.h"
+#include "job_report.h"
+#include "verbs.h"
+
+namespace {
+
+JobView viewOf(const JobRecord& record) {
+    JobView view{record, std::nullopt};
+    if (isRunning(record.process)) view.runningPid = record.process.pid;
+    return view;
+}
+
+}  // namespace
+
+int printVerb(const Operands& operands, const CommandContext& context) {
+    if (operands.size() != 1) throw usageFailure("print needs one service target.");
+    const ServiceTarget target = parseServiceTarget(operands[0], context.user);
+    const auto record = findLoadedJob(context, target.label);
+    if (!record) throw serviceNotFound(context, target.label);
+    context.out << formatServicePrint(target, viewOf(*record));
+    return 0;
+}
+
+int printDisabledVerb(const Operands& operands, const CommandContext& context) {
+    if (operands.size() != 1) throw usageFailure("print-disabled needs one domain.");
+    parseDomain(operands[0], context.user);
+    context.out << formatDisabledServices(context.store.disabledFlags());
+    return 0;
+}
+
+int listVerb(const Operands& operands, const CommandContext& context) {
+    if (!operands.empty()) throw usageFailure("list takes no operands.");
+    const std::vector<JobRecord> records = allLoadedJobs(context);
+    std::vector<JobView> views;
+    for (const JobRecord& record : records) views.push_back(viewOf(record));
+    context.out << formatJobList(views);
+    return 0;
+}

@@ -1,0 +1,243 @@
+// Keeps one loaded job running as its definition asks, until the job is unloaded.
+
+#include "supervisor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "job_process.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto killGrace = 2s;
+constexpr auto stopPollInterval = 20ms;
+constexpr int forkFailureStatus = 71;  // EX_OSERR
+
+class Supervisor {
+public:
+    Supervisor(const JobStore& store, JobRecord record, int signalDescriptor)
+        : store_(store), record_(std::move(record)), signals_(signalDescriptor) {}
+
+    int run() {
+        const auto now = Clock::now();
+        if (startsAtLoad(record_.definition)) startJob();
+        if (record_.definition.startInterval > 0) nextPeriodicRun_ = now + interval();
+        record_.supervisorReady = true;
+        publish();
+        while (!unloading_) {
+            waitForEvent();
+            runDueStarts();
+        }
+        stopJob();
+        forget();
+        return 0;
+    }
+
+private:
+    std::chrono::seconds interval() const { return std::chrono::seconds(record_.definition.startInterval); }
+    std::chrono::seconds throttle() const { return std::chrono::seconds(record_.definition.throttleInterval); }
+    std::chrono::seconds exitTimeout() const { return std::chrono::seconds(record_.definition.exitTimeout); }
+
+    // Writes our view of the job, unless the job was meanwhile unloaded by force or loaded anew, in
+    // which case this supervisor has nothing left to do.
+    void publish() {
+        const auto lock = store_.lock();
+        const auto stored = store_.load(record_.definition.label);
+        if (!stored || stored->supervisor != record_.supervisor) {
+            unloading_ = true;
+            return;
+        }
+        store_.save(lock, record_);
+    }
+
+    void forget() {
+        const auto lock = store_.lock();
+        const auto stored = store_.load(record_.definition.label);
+        if (stored && stored->supervisor == record_.supervisor) store_.remove(lock, record_.definition.label);
+    }
+
+    void startJob() {
+        lastStart_ = Clock::now();
+        const pid_t pid = startJobProcess(prepareLaunch(record_));
+        if (pid < 0) {
+            recordExit(ExitStatus{false, forkFailureStatus});
+            scheduleRestartAfter(*record_.lastExit);
+            return;
+        }
+        jobPid_ = pid;
+        record_.process = identifyProcess(pid).value_or(ProcessIdentity{pid, 0});
+        ++record_.runs;
+        publish();
+    }
+
+    void recordExit(const ExitStatus& exit) {
+        jobPid_ = 0;
+        record_.process = {};
+        record_.lastExit = exit;
+        publish();
+    }
+
+    void scheduleRestartAfter(const ExitStatus& exit) {
+        if (!restartsAfter(record_.definition.keepAlive, exit)) return;
+        pendingStart_ = std::max(Clock::now(), lastStart_.value_or(Clock::now()) + throttle());
+    }
+
+    // Reaps every exited child (the job, and descendants that were handed to us as their subreaper);
+    // the job's own exit is recorded.
+    std::optional<ExitStatus> collectExitedChildren() {
+        std::optional<ExitStatus> jobExit;
+        int status = 0;
+        pid_t pid = 0;
+        while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) {
+            if (pid == jobPid_) {
+                jobExit = ExitStatus::fromWaitStatus(status);
+                recordExit(*jobExit);
+            }
+        }
+        return jobExit;
+    }
+
+    // SIGTERM, up to the exit timeout, then SIGKILL: `signalTargets` signals what is left and says
+    // whether anything was.
+    void terminate(const std::function<bool(int)>& signalTargets) {
+        if (!signalTargets(SIGTERM)) return;
+        for (const auto& [signal, wait] : {std::pair{SIGKILL, exitTimeout()}, std::pair{0, killGrace}}) {
+            const auto deadline = Clock::now() + wait;
+            while (Clock::now() < deadline) {
+                collectExitedChildren();
+                if (!signalTargets(0)) return;
+                std::this_thread::sleep_for(stopPollInterval);
+            }
+            if (signal != 0) signalTargets(signal);
+        }
+        collectExitedChildren();
+    }
+
+    static std::function<bool(int)> processGroup(pid_t group) {
+        return [group](int signal) { return group > 0 && ::kill(-group, signal) == 0; };
+    }
+
+    // The job's process group, and descendants that left it and were handed to us when their parent died.
+    static bool signalGroupAndStragglers(pid_t group, int signal) {
+        bool anything = group > 0 && ::kill(-group, signal) == 0;
+        for (const pid_t child : childProcesses(::getpid())) anything = ::kill(child, signal) == 0 || anything;
+        return anything;
+    }
+
+    // The job's exit is recorded on the way, but a stopped job is not restarted by KeepAlive.
+    void stopJob() {
+        const pid_t group = jobPid_;
+        terminate([group](int signal) { return signalGroupAndStragglers(group, signal); });
+    }
+
+    void onJobExit(const ExitStatus& exit, pid_t group) {
+        // As with launchd, what the job left behind in its process group does not outlive it.
+        terminate(processGroup(group));
+        scheduleRestartAfter(exit);
+    }
+
+    void handleSignal(int signal) {
+        switch (signal) {
+        case SIGCHLD: {
+            const pid_t group = jobPid_;
+            if (const auto exit = collectExitedChildren()) onJobExit(*exit, group);
+            break;
+        }
+        case supervisor_signal::startNow:
+            if (jobPid_ == 0) pendingStart_ = Clock::now();
+            break;
+        case supervisor_signal::restartNow:
+            stopJob();
+            pendingStart_ = Clock::now();
+            break;
+        default: unloading_ = true; break;
+        }
+    }
+
+    int pollTimeoutMilliseconds() const {
+        std::optional<Clock::time_point> next;
+        for (const auto& due : {pendingStart_, nextPeriodicRun_}) {
+            if (due && (!next || *due < *next)) next = due;
+        }
+        if (!next) return -1;
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now());
+        return static_cast<int>(std::clamp<long long>(wait.count(), 0, 60'000));
+    }
+
+    void waitForEvent() {
+        pollfd descriptor{signals_, POLLIN, 0};
+        if (::poll(&descriptor, 1, pollTimeoutMilliseconds()) <= 0) return;
+        signalfd_siginfo info{};
+        while (::read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+            handleSignal(static_cast<int>(info.ssi_signo));
+        }
+    }
+
+    void runDueStarts() {
+        const auto now = Clock::now();
+        if (pendingStart_ && *pendingStart_ <= now) {
+            pendingStart_.reset();
+            if (jobPid_ == 0) startJob();
+        }
+        if (nextPeriodicRun_ && *nextPeriodicRun_ <= now) {
+            if (jobPid_ == 0) startJob();
+            while (*nextPeriodicRun_ <= now) *nextPeriodicRun_ += interval();
+        }
+    }
+
+    const JobStore& store_;
+    JobRecord record_;
+    int signals_;
+    pid_t jobPid_ = 0;
+    bool unloading_ = false;
+    std::optional<Clock::time_point> lastStart_;
+    std::optional<Clock::time_point> pendingStart_;
+    std::optional<Clock::time_point> nextPeriodicRun_;
+};
+
+int openSignalDescriptor() {
+    const sigset_t signals = supervisorSignals();
+    ::sigprocmask(SIG_BLOCK, &signals, nullptr);
+    return ::signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+
+}  // namespace
+
+sigset_t supervisorSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal : {SIGCHLD, SIGTERM, SIGINT, SIGHUP, supervisor_signal::startNow, supervisor_signal::restartNow}) {
+        sigaddset(&signals, signal);
+    }
+    return signals;
+}
+
+int superviseJob(const JobStore& store, const std::string& label) {
+    const int signals = openSignalDescriptor();
+    if (signals < 0) return 1;
+    // Descendants that leave the job's process group come back to us when orphaned, so they can be stopped too.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const auto self = identifyProcess(::getpid());
+    std::optional<JobRecord> record;
+    {
+        // Whoever spawned us records our identity while holding the lock; taking it waits for that.
+        const auto lock = store.lock();
+        record = store.load(label);
+    }
+    if (!self || !record || record->supervisor != *self) return 1;
+    const int status = Supervisor(store, std::move(*record), signals).run();
+    ::close(signals);
+    return status;
+}

@@ -1,9 +1,10 @@
 # make run   installs what is missing, builds, and runs the helper with ARGS (e.g. make run ARGS=status)
 # make test  installs what is missing, builds the test configuration and runs every test
 # make bench builds the release configuration and runs the benchmarks
+# make screenshots renders the application's views to build/screenshots
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run test build-release build-test bench
+.PHONY: deps run test build-release build-test bench screenshots
 
 deps:
 	@scripts/install-deps
@@ -17,10 +18,16 @@ build-test: deps
 	cmake --build --preset test -j $(JOBS)
 
 run: build-release
-	build/release/helper/kiv-control-helper $(ARGS)
+	build/release/bin/kiv-control-helper $(ARGS)
 
 test: build-test
 	ctest --preset test -j $(JOBS)
 
 bench: build-release
-	bench/helper-startup.sh build/release/helper/kiv-control-helper
+	bench/helper-startup.sh build/release/bin/kiv-control-helper
+	bench/markdown-vs-cmark.sh build/release
+
+# Renders the design gallery offscreen to build/screenshots/*.png for a person to look at.
+screenshots: build-release
+	mkdir -p build/screenshots
+	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-design-gallery build/screenshots

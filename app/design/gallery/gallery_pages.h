@@ -1,0 +1,23 @@
+// The gallery's pages, one PNG each; each function builds a top-level widget ready to render.
+#pragma once
+
+class QWidget;
+
+namespace gallery {
+
+QWidget *palettePage();
+QWidget *typePage();
+QWidget *brandPage();
+QWidget *iconsPage();
+QWidget *buttonsPage();
+QWidget *cardsPage();
+QWidget *chipsPage();
+QWidget *confirmPage();
+QWidget *glyphsPage();
+QWidget *motionPage();
+
+// The motion page shows the wipe as stills: start its wipes, wait this long, then grab it.
+inline constexpr double motionGrabSeconds = 0.8;
+void startMotionWipes(QWidget *motionPage);
+
+} // namespace gallery

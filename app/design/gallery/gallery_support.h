@@ -1,0 +1,37 @@
+// Shared pieces of the design gallery: captions, light-and-dark panels and PNG output.
+#pragma once
+
+#include "design/kiv_palette.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace gallery {
+
+// A small muted caption naming what stands beside or below it.
+QLabel *caption(const QString &text, QWidget *parent = nullptr);
+// A group heading in the display face.
+QLabel *heading(const QString &text, QWidget *parent = nullptr);
+
+// A page: a heading over `body`.
+QWidget *titledPage(const QString &title, QWidget *body);
+
+// Two panels side by side, light and dark, each built by `build` in its own appearance.
+QWidget *appearancePair(const std::function<QWidget *(KivAppearance)> &build);
+// One panel in the given appearance, holding `content`.
+QWidget *appearancePanel(KivAppearance appearance, QWidget *content);
+
+// Lets pending layout, timers and paint events run for about `milliseconds`.
+void settle(int milliseconds = 30);
+
+// Shows `page` offscreen, renders it and writes <folder>/<name>.png. Returns false (after saying
+// why on standard error) when the file could not be written.
+// `beforeGrab` runs once the page is shown, and the grab waits `settleMilliseconds` after it.
+bool savePage(QWidget *page, const QString &folder, const QString &name, const std::function<void()> &beforeGrab = {},
+              int settleMilliseconds = 30);
+
+} // namespace gallery

@@ -1,0 +1,59 @@
+// kiv-design-gallery: renders every group of design elements, in the light and the dark
+// appearance, to PNG files for a person to look at. Runs offscreen.
+#include "design/gallery/gallery_pages.h"
+#include "design/gallery/gallery_support.h"
+
+#include "design/kiv_motion.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // Twice the pixels, so the pictures hold up when looked at closely.
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+        qputenv("QT_SCALE_FACTOR", "2");
+    }
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kiv-design-gallery OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "kiv-design-gallery: could not create %s; check the path and its permissions.\n", argv[1]);
+        return 1;
+    }
+    // Stills, not animations: hover looks show their end state at once.
+    KivMotion::setReduceMotion(true);
+
+    struct Page {
+        const char *name;
+        std::function<QWidget *()> build;
+    };
+    const Page pages[] = {
+        {"palette", gallery::palettePage}, {"type", gallery::typePage},       {"brand", gallery::brandPage},
+        {"icons", gallery::iconsPage},     {"buttons", gallery::buttonsPage}, {"cards", gallery::cardsPage},
+        {"chips", gallery::chipsPage},     {"confirm", gallery::confirmPage}, {"glyphs", gallery::glyphsPage},
+    };
+    bool allSaved = true;
+    for (const Page &page : pages) {
+        std::unique_ptr<QWidget> widget(page.build());
+        allSaved = gallery::savePage(widget.get(), folder, QString::fromLatin1(page.name)) && allSaved;
+    }
+    std::unique_ptr<QWidget> motion(gallery::motionPage());
+    allSaved = gallery::savePage(motion.get(), folder, QStringLiteral("motion"),
+                                 [&motion] { gallery::startMotionWipes(motion.get()); },
+                                 int(std::lround(gallery::motionGrabSeconds * 1000)))
+        && allSaved;
+    std::printf("kiv-design-gallery: wrote the design gallery to %s\n", qPrintable(folder));
+    return allSaved ? 0 : 1;
+}

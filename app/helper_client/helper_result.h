@@ -1,0 +1,25 @@
+#pragma once
+// The outcome of one helper run: the accepted reply, or the error that ended the run.
+
+#include <variant>
+
+#include "helper_client/helper_client_error.h"
+#include "models/helper_response.h"
+
+class HelperResult {
+public:
+    HelperResult(HelperResponse response) : outcome_(std::move(response)) {}
+    HelperResult(HelperClientError error) : outcome_(std::move(error)) {}
+
+    // A reply is accepted only when the helper exited with status 0 and said "ok" true.
+    bool succeeded() const { return std::holds_alternative<HelperResponse>(outcome_); }
+    bool wasCancelled() const { return !succeeded() && error().kind() == HelperClientError::Kind::cancelled; }
+
+    // Valid only when succeeded().
+    const HelperResponse& response() const { return std::get<HelperResponse>(outcome_); }
+    // Valid only when !succeeded().
+    const HelperClientError& error() const { return std::get<HelperClientError>(outcome_); }
+
+private:
+    std::variant<HelperResponse, HelperClientError> outcome_;
+};

@@ -1,0 +1,73 @@
+// The timer source fires once on the main thread, never after a cancel or into a destroyed
+// context; the manual clock used by the app's tests fires due timers in time order.
+#include <QObject>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "models/timer_source.h"
+#include "support-app/event_loop.h"
+#include "support-app/manual_clock.h"
+#include "support-app/printers.h"
+
+namespace {
+
+TEST(QtTimerSource, firesOnceOnTheMainThreadAfterTheDelay) {
+    QObject context;
+    int fired = 0;
+    QThread* firedOn = nullptr;
+    const TimerHandle handle = TimerSource::system().schedule(0.02, &context, [&] {
+        ++fired;
+        firedOn = QThread::currentThread();
+    });
+    EXPECT_TRUE(handle.isPending());
+    ASSERT_TRUE(processEventsUntil([&] { return fired > 0; }));
+    processEventsUntil([] { return false; }, 60);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(firedOn, QThread::currentThread());
+    EXPECT_FALSE(handle.isPending());
+}
+
+TEST(QtTimerSource, aCancelledTimerNeverFires) {
+    QObject context;
+    bool fired = false;
+    const TimerHandle handle = TimerSource::system().schedule(0.01, &context, [&] { fired = true; });
+    handle.cancel();
+    EXPECT_FALSE(handle.isPending());
+    processEventsUntil([] { return false; }, 60);
+    EXPECT_FALSE(fired);
+}
+
+TEST(QtTimerSource, aTimerWhoseContextIsGoneNeverFires) {
+    auto context = std::make_unique<QObject>();
+    bool fired = false;
+    const TimerHandle handle = TimerSource::system().schedule(0.01, context.get(), [&] { fired = true; });
+    context.reset();
+    EXPECT_FALSE(handle.isPending());
+    processEventsUntil([] { return false; }, 60);
+    EXPECT_FALSE(fired);
+    handle.cancel();  // harmless after the context went
+}
+
+TEST(ManualClock, advanceFiresDueTimersInTimeOrderIncludingOnesTheyScheduled) {
+    ManualClock clock;
+    QObject context;
+    QStringList order;
+    const double start = clock.uptime();
+    clock.schedule(12, &context, [&] {
+        order << QStringLiteral("12s at %1").arg(clock.uptime() - start);
+        clock.schedule(12, &context, [&] { order << QStringLiteral("24s at %1").arg(clock.uptime() - start); });
+    });
+    clock.schedule(5, &context, [&] { order << QStringLiteral("5s"); });
+    const TimerHandle cancelled = clock.schedule(6, &context, [&] { order << QStringLiteral("cancelled"); });
+    cancelled.cancel();
+
+    clock.advance(20);
+    EXPECT_EQ(order, (QStringList{"5s", "12s at 12"}));
+    EXPECT_EQ(clock.pendingTimers(), 1);
+    clock.advance(4);
+    EXPECT_EQ(order.last(), QStringLiteral("24s at 24"));
+    EXPECT_EQ(clock.now(), QDateTime(QDate(2025, 3, 14), QTime(9, 30, 24), QTimeZone::utc()));
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// Sets up the fake helper for one test: a folder of reply scripts (one "<subcommand>.json" each)
+// and the log of its runs, both under /tmp, named to it through the environment it inherits.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+class FakeHelper {
+public:
+    FakeHelper();
+    ~FakeHelper();
+    FakeHelper(const FakeHelper&) = delete;
+    FakeHelper& operator=(const FakeHelper&) = delete;
+
+    // The built fake helper executable.
+    static QString executable();
+    // A reply object {"details", "message", "ok"}.
+    static QJsonObject reply(bool ok, const QString& message = {}, const QJsonObject& details = {});
+
+    // The directives for one subcommand (see tests/fakes/fake-helper/fake_helper.cpp).
+    void script(const QString& subcommand, const QJsonObject& directives);
+    // One entry per run, in the order the runs logged: "argv", "stdin", "stdinSource", "pid",
+    // "grandchildPid".
+    QList<QJsonObject> runs() const;
+    // A folder under this fixture's temporary folder, created on demand.
+    QString folder(const QString& name) const;
+
+private:
+    QTemporaryDir root_;
+};
+
+// The process has ended: it no longer exists or is a zombie waiting to be reaped.
+bool processHasEnded(qint64 pid);

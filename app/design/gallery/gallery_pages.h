@@ -15,6 +15,9 @@ QWidget *chipsPage();
 QWidget *confirmPage();
 QWidget *glyphsPage();
 QWidget *motionPage();
+QWidget *markdownLightPage();
+QWidget *markdownDarkPage();
+QWidget *markdownCasesPage();
 
 // The motion page shows the wipe as stills: start its wipes, wait this long, then grab it.
 inline constexpr double motionGrabSeconds = 0.8;

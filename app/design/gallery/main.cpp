@@ -43,6 +43,8 @@ int main(int argc, char *argv[])
         {"palette", gallery::palettePage}, {"type", gallery::typePage},       {"brand", gallery::brandPage},
         {"icons", gallery::iconsPage},     {"buttons", gallery::buttonsPage}, {"cards", gallery::cardsPage},
         {"chips", gallery::chipsPage},     {"confirm", gallery::confirmPage}, {"glyphs", gallery::glyphsPage},
+        {"markdown-light", gallery::markdownLightPage}, {"markdown-dark", gallery::markdownDarkPage},
+        {"markdown-cases", gallery::markdownCasesPage},
     };
     bool allSaved = true;
     for (const Page &page : pages) {

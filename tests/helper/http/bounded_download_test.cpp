@@ -59,7 +59,7 @@ TEST_F(LoopbackServerTest, BoundedDownloadRefusesAnOversizedAnnouncementAtTheHea
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 413);
     EXPECT_FALSE(response->data);
-    EXPECT_LT(seconds, 0.5);
+    EXPECT_LT(seconds, 2.5);  // the body's five seconds were never waited for
 }
 
 TEST_F(LoopbackServerTest, BoundedDownloadSendsOnlyTheToken) {

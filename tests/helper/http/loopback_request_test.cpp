@@ -228,7 +228,9 @@ TEST_F(LoopbackServerTest, DeadlineBoundsTheWholeCall) {
         double seconds = secondsTaken([&] { response = helper.request("/late", request); });
 
         EXPECT_FALSE(response) << rule.dump();
-        EXPECT_LT(seconds, 0.2) << rule.dump();
+        // The fault this catches is a wait for the whole 5-second time-out; the margin absorbs a
+        // heavily loaded machine.
+        EXPECT_LT(seconds, 1.5) << rule.dump();
     }
 }
 

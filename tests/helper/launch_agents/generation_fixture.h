@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "support/test_files.h"
 #include "frame/clock.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/digests.h"
@@ -29,22 +30,6 @@ public:
 class GenerationTest : public ::testing::Test {
 protected:
     GenerationTest() { useNodeVersion("v22.1.0"); }
-
-    static std::string readFile(const std::filesystem::path& path) {
-        std::ifstream file(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-
-    static void writeFile(const std::filesystem::path& path, const std::string& text) {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-
-    static mode_t modeOf(const std::filesystem::path& path) {
-        struct stat attributes {};
-        if (::lstat(path.c_str(), &attributes) != 0) return 07777;
-        return attributes.st_mode & 07777;
-    }
 
     // A stand-in node first on the helper's PATH: "--version" prints `printed` (exits 1 when it
     // is empty); any other run records its arguments in "<home>/server-ran" and stays up a while,

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "support/test_files.h"
 #include "frame/kiv_control_helper.h"
 #include "support/temp_home.h"
 
@@ -27,23 +28,6 @@ std::string errorOf(Action&& action) {
 
 class RuntimeStateTest : public ::testing::Test {
 protected:
-    static std::string readFile(const std::filesystem::path& path) {
-        std::ifstream file(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-
-    static void writeFile(const std::filesystem::path& path, const std::string& text) {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-
-    // The permission bits of the item itself (a link is not followed).
-    static mode_t modeOf(const std::filesystem::path& path) {
-        struct stat attributes {};
-        if (::lstat(path.c_str(), &attributes) != 0) return 07777;
-        return attributes.st_mode & 07777;
-    }
-
     static std::vector<std::string> namesIn(const std::filesystem::path& folder) {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -5,6 +5,7 @@
 #include <regex>
 #include <sys/stat.h>
 
+#include "support/test_files.h"
 #include "runtime/generation_verification.h"
 #include "runtime/npm_staging.h"
 #include "stand_in_npm.h"
@@ -22,10 +23,6 @@ protected:
         return helperErrorOf([&] { stage(integrity); });
     }
 
-    static mode_t modeOf(const fs::path& path) {
-        struct stat attributes {};
-        return ::lstat(path.c_str(), &attributes) == 0 ? attributes.st_mode & 07777 : 07777;
-    }
 };
 
 TEST_F(GenerationStaging, ProvesInstallsAndPlacesTheReleaseUnderItsVersionAndLauncherDigest) {

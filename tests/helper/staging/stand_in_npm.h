@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_files.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/digests.h"
 #include "runtime/generation_layout.h"
@@ -91,15 +92,6 @@ protected:
         }
         std::sort(entries.begin(), entries.end());
         return entries;
-    }
-
-    static std::string readFile(const std::filesystem::path& file) {
-        std::ifstream input(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-    }
-
-    static void writeFile(const std::filesystem::path& file, const std::string& text) {
-        std::ofstream(file, std::ios::binary) << text;
     }
 
 private:

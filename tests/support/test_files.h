@@ -1,0 +1,27 @@
+#pragma once
+// Reading, writing and inspecting files in a test's home folder, the same way in every test.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+
+// The whole file as bytes; "" when it cannot be read.
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Writes `text` as the whole file, making its folders first.
+inline void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The permission bits of the item itself (a link is not followed); 07777 when it is missing.
+inline mode_t modeOf(const std::filesystem::path& path) {
+    struct stat attributes {};
+    if (::lstat(path.c_str(), &attributes) != 0) return 07777;
+    return attributes.st_mode & 07777;
+}

@@ -25,6 +25,7 @@ test: build-test
 
 bench: build-release
 	bench/helper-startup.sh build/release/bin/kiv-control-helper
+	bench/status-vs-true.sh build/release/bin/kiv-control-helper
 	bench/markdown-vs-cmark.sh build/release
 
 # Renders the design gallery offscreen to build/screenshots/*.png for a person to look at.

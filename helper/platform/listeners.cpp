@@ -3,6 +3,8 @@
 
 #include "platform/listeners.h"
 
+#include "platform/socket_diagnostics.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <dirent.h>
@@ -82,6 +84,15 @@ void collectHolder(pid_t pid, const std::map<unsigned long, int>& inodes, Listen
     closedir(descriptors);
 }
 
+// The listening sockets of both address families, from the kernel's dump when it answers, else from
+// the /proc tables; an unreadable table reads as no listener.
+std::map<unsigned long, int> listeningInodes(const std::set<int>& ports) {
+    if (auto inodes = kernelListeningSockets(ports)) return *inodes;
+    std::map<unsigned long, int> inodes = listeningSocketInodes(readTable("/proc/net/tcp"), ports);
+    inodes.merge(listeningSocketInodes(readTable("/proc/net/tcp6"), ports));
+    return inodes;
+}
+
 }  // namespace
 
 std::map<unsigned long, int> listeningSocketInodes(std::string_view table, const std::set<int>& ports) {
@@ -106,8 +117,7 @@ ListenerMap listeningProcesses(const std::vector<int>& ports) {
     ListenerMap listeners;
     for (int port : ports) listeners[port];
     const std::set<int> wanted(ports.begin(), ports.end());
-    std::map<unsigned long, int> inodes = listeningSocketInodes(readTable("/proc/net/tcp"), wanted);
-    inodes.merge(listeningSocketInodes(readTable("/proc/net/tcp6"), wanted));
+    std::map<unsigned long, int> inodes = listeningInodes(wanted);
     // Nothing listens: no need to look through every process's descriptors.
     if (inodes.empty()) return listeners;
 
@@ -118,4 +128,14 @@ ListenerMap listeningProcesses(const std::vector<int>& ports) {
     }
     closedir(processes);
     return listeners;
+}
+
+bool portMayHaveListener(int port) {
+    const std::set<int> wanted{port};
+    if (auto inodes = kernelListeningSockets(wanted)) return !inodes->empty();
+    for (const char* path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        const std::string table = readTable(path);
+        if (table.empty() || !listeningSocketInodes(table, wanted).empty()) return true;
+    }
+    return false;
 }

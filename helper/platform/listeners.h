@@ -1,7 +1,7 @@
 #pragma once
-// Who listens on a TCP port, read in-process from /proc in place of lsof: the sockets in the LISTEN
-// state come from /proc/net/tcp and /proc/net/tcp6, their holders from the links "socket:[inode]"
-// in /proc/<pid>/fd. As with lsof, only processes whose descriptors this user may read are found.
+// Who listens on a TCP port, read in-process in place of lsof: the sockets in the LISTEN state come
+// from the kernel's sock_diag dump (or, where it does not answer, /proc/net/tcp and /proc/net/tcp6),
+// their holders from the links "socket:[inode]" in /proc/<pid>/fd. As with lsof, only processes whose descriptors this user may read are found.
 
 #include <map>
 #include <set>
@@ -14,6 +14,11 @@ using ListenerMap = std::map<int, std::set<pid_t>>;
 // Every port asked for is a key; a port nothing (visible) listens on maps to the empty set. Any
 // local address counts, IPv4 or IPv6. Never fails: an unreadable table reads as no listener.
 ListenerMap listeningProcesses(const std::vector<int>& ports);
+
+// Whether a socket may listen on the port, whoever holds it: read from the kernel's tables alone,
+// so a listener of another user counts too. True also when a table cannot be read, so that a
+// false answer always means nothing can answer on the port.
+bool portMayHaveListener(int port);
 
 // The socket inodes of one /proc/net/tcp or tcp6 table that listen on one of `ports`, each with
 // its port.

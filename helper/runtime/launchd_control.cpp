@@ -68,8 +68,9 @@ std::optional<CommandResult> servicePrint(const KivControlHelper& helper) {
     return queryLaunchctl(helper, {"print", serviceTarget(helper)});
 }
 
-ServiceReading readService(const KivControlHelper& helper) {
-    auto print = servicePrint(helper);
+ServiceReading readService(const KivControlHelper& helper) { return readService(servicePrint(helper)); }
+
+ServiceReading readService(const std::optional<CommandResult>& print) {
     if (!print) return {};
     return {print->code == 0, printedProcessID(print->output)};
 }

@@ -48,6 +48,8 @@ struct ServiceReading {
     std::optional<pid_t> pid;
 };
 ServiceReading readService(const KivControlHelper& helper);
+// The same reading of a print already made (nothing: the print could not run).
+ServiceReading readService(const std::optional<CommandResult>& print);
 
 bool serviceLoaded(const KivControlHelper& helper);
 std::optional<pid_t> servicePID(const KivControlHelper& helper);

@@ -74,8 +74,12 @@ LaunchAgentKind launchAgentKind(const KivControlHelper& helper) {
 }
 
 OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper) {
+    return ownershipSnapshot(helper, servicePrint(helper));
+}
+
+OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper, const std::optional<CommandResult>& printed) {
     // One print answers both whether the job is loaded and its process, so the two cannot disagree.
-    ServiceReading service = readService(helper);
+    ServiceReading service = readService(printed);
     OwnershipSnapshot snapshot;
     snapshot.serviceLoaded = service.loaded;
     snapshot.servicePID = service.pid;

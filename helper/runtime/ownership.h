@@ -4,10 +4,12 @@
 // helper cannot own cleanly. Nothing is cached: every call reads launchd, /proc and the disk anew.
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/types.h>
 
+#include "frame/command_result.h"
 #include "frame/runtime_ownership.h"
 
 class KivControlHelper;
@@ -22,6 +24,8 @@ LaunchAgentKind launchAgentKind(const KivControlHelper& helper);
 
 // One print of the server job, the listeners, then the property list, in this order.
 OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper);
+// The same with a print of the server job the caller made, so that it can read more from it.
+OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper, const std::optional<CommandResult>& printed);
 
 // Whether the snapshot's job owns every listener: it has a process and something listens, and each
 // listener is that process (requireDirect) or the process or one of its descendants.

@@ -17,28 +17,43 @@ constexpr std::array<std::string_view, 25> whitespaceEncodings{
     "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80",
 };
 
-size_t leadingWhitespaceLength(std::string_view text) {
-    for (std::string_view encoding : whitespaceEncodings) {
+// The tab and the space separators only: the same list without the line breaks.
+constexpr std::array<std::string_view, 18> blankEncodings{
+    "\t", " ", "\xC2\xA0", "\xE1\x9A\x80",
+    "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85",
+    "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",
+    "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80",
+};
+
+template <size_t Count>
+size_t leadingLength(std::string_view text, const std::array<std::string_view, Count>& encodings) {
+    for (std::string_view encoding : encodings) {
         if (text.starts_with(encoding)) return encoding.size();
     }
     return 0;
 }
 
-size_t trailingWhitespaceLength(std::string_view text) {
-    for (std::string_view encoding : whitespaceEncodings) {
+template <size_t Count>
+size_t trailingLength(std::string_view text, const std::array<std::string_view, Count>& encodings) {
+    for (std::string_view encoding : encodings) {
         if (text.ends_with(encoding)) return encoding.size();
     }
     return 0;
 }
 
-}  // namespace
-
-std::string trimWhitespaceAndNewlines(std::string text) {
+template <size_t Count>
+std::string trimmed(std::string text, const std::array<std::string_view, Count>& encodings) {
     std::string_view kept = text;
-    while (size_t length = leadingWhitespaceLength(kept)) kept.remove_prefix(length);
-    while (size_t length = trailingWhitespaceLength(kept)) kept.remove_suffix(length);
+    while (size_t length = leadingLength(kept, encodings)) kept.remove_prefix(length);
+    while (size_t length = trailingLength(kept, encodings)) kept.remove_suffix(length);
     size_t start = static_cast<size_t>(kept.data() - text.data());
     text.erase(start + kept.size());
     text.erase(0, start);
     return text;
 }
+
+}  // namespace
+
+std::string trimWhitespaceAndNewlines(std::string text) { return trimmed(std::move(text), whitespaceEncodings); }
+
+std::string trimWhitespace(std::string text) { return trimmed(std::move(text), blankEncodings); }

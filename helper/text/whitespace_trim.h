@@ -8,3 +8,7 @@
 
 // Takes the text by value so that a large one is trimmed where it lies.
 std::string trimWhitespaceAndNewlines(std::string text);
+
+// Trimming white space but not line breaks (the tab and the Unicode space separators), as for
+// folder paths typed into an environment value.
+std::string trimWhitespace(std::string text);

@@ -8,12 +8,17 @@
 //
 // Routes are answered by modules, tried in order; the first that answers wins, and anything
 // unanswered gets 404 {"error":"not_found"}. Stateful stand-ins for real server routes go in
-// their own module under fake-server/ and are added to `routeModules` below.
+// their own module under fake-server/ and are added to `routeModules` below, after the scripted
+// rules, so that a test can always script an answer over a stateful route.
 'use strict';
 
 const http = require('http');
 const createControlRoutes = require('./fake-server/control-routes');
 const createScriptedRoutes = require('./fake-server/scripted-routes');
+const createServerState = require('./fake-server/server-state');
+const createMaintenanceRoutes = require('./fake-server/maintenance-routes');
+const createProviderProofRoutes = require('./fake-server/provider-proof-routes');
+const createSpeechRoutes = require('./fake-server/speech-routes');
 
 function parseArguments(argv) {
   const options = { port: 0, exitWithStdin: false };
@@ -59,7 +64,14 @@ function main() {
   // Shared by every module: the log of requests (control calls excluded) and the modules
   // themselves, so that a reset reaches each one.
   const context = { requests: [], routeModules: [], sendJSON };
-  context.routeModules.push(createControlRoutes(context), createScriptedRoutes(context));
+  context.routeModules.push(
+    createControlRoutes(context),
+    createScriptedRoutes(context),
+    createServerState(context),
+    createMaintenanceRoutes(context),
+    createProviderProofRoutes(context),
+    createSpeechRoutes(context),
+  );
 
   const server = http.createServer(async (request, response) => {
     // A client that gives up mid-answer must not bring the server down.

@@ -84,6 +84,10 @@ void FakeServer::script(const nlohmann::json& rules) const { control("POST", "/_
 
 nlohmann::json FakeServer::requests() const { return control("GET", "/__fake/requests", ""); }
 
+nlohmann::json FakeServer::configure(const nlohmann::json& settings) const {
+    return control("POST", "/__fake/server", settings.dump()).at("identity");
+}
+
 void FakeServer::reset() const { control("POST", "/__fake/reset", ""); }
 
 Environment FakeServer::helperEnvironment(const TempHome& home) const {

@@ -21,7 +21,10 @@ public:
     // Every request the server received apart from control calls, oldest first: method, path
     // (with query), headers, rawHeaders ([name, value] in the order sent) and body.
     nlohmann::json requests() const;
-    // Forgets every rule and the request log.
+    // Changes the settings of the stateful routes (token, maintenance status keys, provider
+    // answers; see fake-server/server-state.js) and returns the fake's identity and version.
+    nlohmann::json configure(const nlohmann::json& settings) const;
+    // Forgets every rule, setting and the request log.
     void reset() const;
 
     // The test home's environment with the helper pointed at this server.

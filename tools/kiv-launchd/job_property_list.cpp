@@ -1,4 +1,4 @@
-// Turns a launch agent property list into a JobDefinition through libplist.
+// Turns a launch agent property list into a JobDefinition through libplist, opened on first use.
 
 #include "job_property_list.h"
 
@@ -9,21 +9,22 @@
 #include <memory>
 #include <sstream>
 
-#include <plist/plist.h>
-
 #include "launchd_failure.h"
+#include "plist_functions.h"
 #include "service_target.h"
 
 namespace {
 
 struct PlistFree {
-    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+    const PlistFunctions* plist;
+    void operator()(void* node) const { plist->freeNode(static_cast<plist_t>(node)); }
 };
 using OwnedPlist = std::unique_ptr<void, PlistFree>;
 
 class JobReader {
 public:
-    JobReader(plist_t root, std::string source) : root_(root), source_(std::move(source)) {}
+    JobReader(const PlistFunctions& plist, plist_t root, std::string source)
+        : plist_(plist), root_(root), source_(std::move(source)) {}
 
     JobDefinition read() const {
         JobDefinition job;
@@ -53,11 +54,11 @@ private:
         throw JobFileError(launchd_error::inputOutput, source_ + ": " + problem + ".");
     }
 
-    plist_t entry(const char* key) const { return plist_dict_get_item(root_, key); }
+    plist_t entry(const char* key) const { return plist_.dictionaryItem(root_, key); }
 
-    static std::string stringValue(plist_t node) {
+    std::string stringValue(plist_t node) const {
         char* raw = nullptr;
-        plist_get_string_val(node, &raw);
+        plist_.stringValue(node, &raw);
         std::string text = raw ? raw : "";
         std::free(raw);
         return text;
@@ -73,25 +74,25 @@ private:
     std::string optionalString(const char* key) const {
         plist_t node = entry(key);
         if (!node) return {};
-        if (plist_get_node_type(node) != PLIST_STRING) fail(std::string(key) + " must be a string");
+        if (plist_.nodeType(node) != PLIST_STRING) fail(std::string(key) + " must be a string");
         return stringValue(node);
     }
 
     bool optionalBoolean(const char* key) const {
         plist_t node = entry(key);
         if (!node) return false;
-        if (plist_get_node_type(node) != PLIST_BOOLEAN) fail(std::string(key) + " must be a Boolean");
+        if (plist_.nodeType(node) != PLIST_BOOLEAN) fail(std::string(key) + " must be a Boolean");
         std::uint8_t value = 0;
-        plist_get_bool_val(node, &value);
+        plist_.boolValue(node, &value);
         return value != 0;
     }
 
     int optionalSeconds(const char* key, int fallback) const {
         plist_t node = entry(key);
         if (!node) return fallback;
-        if (plist_get_node_type(node) != PLIST_UINT) fail(std::string(key) + " must be an integer");
+        if (plist_.nodeType(node) != PLIST_UINT) fail(std::string(key) + " must be an integer");
         std::uint64_t value = 0;
-        plist_get_uint_val(node, &value);
+        plist_.integerValue(node, &value);
         // Negative integers arrive as huge unsigned values; both are refused.
         if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
             fail(std::string(key) + " must be a number of seconds from 0 to 2147483647");
@@ -102,12 +103,12 @@ private:
     std::vector<std::string> stringArray(const char* key) const {
         plist_t node = entry(key);
         if (!node) return {};
-        if (plist_get_node_type(node) != PLIST_ARRAY) fail(std::string(key) + " must be an array of strings");
+        if (plist_.nodeType(node) != PLIST_ARRAY) fail(std::string(key) + " must be an array of strings");
         std::vector<std::string> values;
-        const std::uint32_t count = plist_array_get_size(node);
+        const std::uint32_t count = plist_.arraySize(node);
         for (std::uint32_t index = 0; index < count; ++index) {
-            plist_t item = plist_array_get_item(node, index);
-            if (plist_get_node_type(item) != PLIST_STRING) fail(std::string(key) + " must be an array of strings");
+            plist_t item = plist_.arrayItem(node, index);
+            if (plist_.nodeType(item) != PLIST_STRING) fail(std::string(key) + " must be an array of strings");
             values.push_back(stringValue(item));
         }
         return values;
@@ -116,17 +117,17 @@ private:
     std::map<std::string, std::string> stringDictionary(const char* key) const {
         plist_t node = entry(key);
         if (!node) return {};
-        if (plist_get_node_type(node) != PLIST_DICT) fail(std::string(key) + " must be a dictionary of strings");
+        if (plist_.nodeType(node) != PLIST_DICT) fail(std::string(key) + " must be a dictionary of strings");
         std::map<std::string, std::string> values;
         plist_dict_iter iterator = nullptr;
-        plist_dict_new_iter(node, &iterator);
+        plist_.newDictionaryIterator(node, &iterator);
         bool allStrings = true;
         while (iterator) {
             char* name = nullptr;
             plist_t value = nullptr;
-            plist_dict_next_item(node, iterator, &name, &value);
+            plist_.nextDictionaryItem(node, iterator, &name, &value);
             if (!name) break;
-            if (value && plist_get_node_type(value) == PLIST_STRING) {
+            if (value && plist_.nodeType(value) == PLIST_STRING) {
                 values[name] = stringValue(value);
             } else {
                 allStrings = false;
@@ -141,18 +142,19 @@ private:
     KeepAlivePolicy keepAlive() const {
         plist_t node = entry("KeepAlive");
         if (!node) return KeepAlivePolicy::never;
-        if (plist_get_node_type(node) == PLIST_BOOLEAN) {
+        if (plist_.nodeType(node) == PLIST_BOOLEAN) {
             return optionalBoolean("KeepAlive") ? KeepAlivePolicy::always : KeepAlivePolicy::never;
         }
-        if (plist_get_node_type(node) != PLIST_DICT) fail("KeepAlive must be a Boolean or a dictionary");
-        plist_t successfulExit = plist_dict_get_item(node, "SuccessfulExit");
+        if (plist_.nodeType(node) != PLIST_DICT) fail("KeepAlive must be a Boolean or a dictionary");
+        plist_t successfulExit = plist_.dictionaryItem(node, "SuccessfulExit");
         if (!successfulExit) return KeepAlivePolicy::always;
-        if (plist_get_node_type(successfulExit) != PLIST_BOOLEAN) fail("KeepAlive's SuccessfulExit must be a Boolean");
+        if (plist_.nodeType(successfulExit) != PLIST_BOOLEAN) fail("KeepAlive's SuccessfulExit must be a Boolean");
         std::uint8_t value = 0;
-        plist_get_bool_val(successfulExit, &value);
+        plist_.boolValue(successfulExit, &value);
         return value != 0 ? KeepAlivePolicy::afterSuccess : KeepAlivePolicy::afterFailure;
     }
 
+    const PlistFunctions& plist_;
     plist_t root_;
     std::string source_;
 };
@@ -163,14 +165,24 @@ JobDefinition parseJobPropertyList(const std::string& bytes, const std::string& 
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
         throw JobFileError(launchd_error::inputOutput, source + ": the file is too large to be a property list.");
     }
+    const PlistFunctions* plist = PlistFunctions::shared();
+    if (!plist) {
+        throw JobFileError(launchd_error::inputOutput,
+                           source + ": cannot be read because libplist-2.0 cannot be loaded; install libplist3.");
+    }
     plist_t parsed = nullptr;
-    plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &parsed);
-    const OwnedPlist root(parsed);
+    const auto length = static_cast<std::uint32_t>(bytes.size());
+    if (plist->isBinary(bytes.data(), length)) {
+        plist->fromBinary(bytes.data(), length, &parsed);
+    } else {
+        plist->fromXML(bytes.data(), length, &parsed);
+    }
+    const OwnedPlist root(parsed, PlistFree{plist});
     if (!parsed) throw JobFileError(launchd_error::inputOutput, source + ": not a property list.");
-    if (plist_get_node_type(parsed) != PLIST_DICT) {
+    if (plist->nodeType(parsed) != PLIST_DICT) {
         throw JobFileError(launchd_error::inputOutput, source + ": the property list is not a dictionary.");
     }
-    return JobReader(parsed, source).read();
+    return JobReader(*plist, parsed, source).read();
 }
 
 JobDefinition readJobPropertyList(const std::filesystem::path& path) {

@@ -2,7 +2,7 @@
 // awkward ones a real server produces now and then (slow, hung, streamed, cut short).
 //
 // A rule: { method?, path, status?, headers?, json? | body? | bodyBase64? | chunks?, delayMs?,
-//           hang?, contentLength?, destroyAfterHead? }
+//           hang?, contentLength?, destroyAfterHead?, times? }
 //   method            matches any method when left out
 //   path              matched against the path alone, or against path and query when it has "?"
 //   json              any JSON value, sent with Content-Type application/json unless headers say
@@ -15,12 +15,14 @@
 //                     closed after the body, as a server that dies mid-answer
 //   destroyAfterHead  close the connection right after the head, which announces a chunked body
 //                     (or contentLength) that never comes
+//   times             answer only this many matching requests, then step aside for older rules:
+//                     a run of answers (loading, then ready) is scripted as rules with times
 // Rules are tried newest first, so a later script overrides an earlier one for the same route.
 'use strict';
 
 const knownFields = new Set([
   'method', 'path', 'status', 'headers', 'json', 'body', 'bodyBase64', 'chunks', 'delayMs', 'hang',
-  'contentLength', 'destroyAfterHead',
+  'contentLength', 'destroyAfterHead', 'times',
 ]);
 
 function ruleProblem(rule) {
@@ -31,6 +33,7 @@ function ruleProblem(rule) {
   const bodies = ['json', 'body', 'bodyBase64', 'chunks'].filter((field) => rule[field] !== undefined);
   if (bodies.length > 1) return `a route rule takes one of json, body, bodyBase64, chunks; got ${bodies.join(', ')}`;
   if (rule.chunks !== undefined && !Array.isArray(rule.chunks)) return 'chunks must be a list';
+  if (rule.times !== undefined && !(Number.isInteger(rule.times) && rule.times > 0)) return 'times must be a positive integer';
   return null;
 }
 
@@ -119,7 +122,8 @@ module.exports = function createScriptedRoutes() {
         const problem = ruleProblem(rule);
         if (problem) return problem;
       }
-      rules = [...newRules].reverse().concat(rules);
+      // Copies, so that counting down a rule's uses never touches what the caller sent.
+      rules = newRules.map((rule) => ({ ...rule })).reverse().concat(rules);
       return null;
     },
     reset() {
@@ -128,6 +132,10 @@ module.exports = function createScriptedRoutes() {
     handle(exchange) {
       const rule = rules.find((candidate) => matches(candidate, exchange.request, exchange.url));
       if (!rule) return false;
+      if (rule.times !== undefined) {
+        rule.times -= 1;
+        if (rule.times === 0) rules = rules.filter((candidate) => candidate !== rule);
+      }
       answer(rule, exchange.response);
       return true;
     },

@@ -1,0 +1,161 @@
+// The update loop, the manual check, the notices and the two-step install.
+#include "controller/app_update_state.h"
+
+#include <QVariantList>
+#include <algorithm>
+
+#include "models/status_texts.h"
+
+namespace {
+
+constexpr double checkIntervalSeconds = 21'600;
+
+QSet<QString> storedDismissedNotices(const PreferencesStore& preferences) {
+    const QStringList stored = preferences.stringArrayValue(AppUpdateState::dismissedNoticesKey).value_or(QStringList{});
+    return QSet<QString>(stored.begin(), stored.end());
+}
+
+bool feedUnread(const AppUpdateInfo& answer) {
+    return answer.reason == QLatin1String("unreachable") || answer.reason == QLatin1String("malformed");
+}
+
+}  // namespace
+
+AppUpdateState::AppUpdateState(const ControllerServices& services, CoreState& core, QObject* parent)
+    : ModelState(parent),
+      dismissedNoticeIds(*this, storedDismissedNotices(services.preferences)),
+      services_(services),
+      core_(core) {}
+
+std::optional<AppUpdateInfo> AppUpdateState::visibleNotice() const {
+    const AppUpdateInfo& answer = appUpdate.get();
+    if (!answer.hasNotice() || dismissedNoticeIds->contains(*answer.noticeId)) return std::nullopt;
+    return answer;
+}
+
+void AppUpdateState::dismissNotice(const QString& noticeId) {
+    QSet<QString> dismissed = dismissedNoticeIds.get();
+    dismissed.insert(noticeId);
+    dismissedNoticeIds.set(dismissed);
+    QStringList ordered(dismissed.begin(), dismissed.end());
+    std::sort(ordered.begin(), ordered.end());
+    services_.preferences.setArray(dismissedNoticesKey, QVariantList(ordered.begin(), ordered.end()));
+}
+
+HelperRequest AppUpdateState::versionedRequest(const QString& subcommand) const {
+    // No time limit: each run waits for the helper however long the feed or download takes.
+    HelperRequest request;
+    request.arguments = QStringList{subcommand} + services_.installation.identity.versionArguments();
+    return request;
+}
+
+void AppUpdateState::completeAppUpdateIfNeeded(std::function<void()> done) {
+    checks_.add(services_.helper.run(versionedRequest(QStringLiteral("complete-app-update")), this,
+                                     [done = std::move(done)](const HelperResult&) {
+                                         if (done) done();
+                                     }));
+}
+
+void AppUpdateState::checkForAppUpdate(std::function<void()> done) {
+    checks_.add(services_.helper.run(versionedRequest(QStringLiteral("check-app-update")), this,
+                                     [this, done = std::move(done)](const HelperResult& result) {
+                                         if (result.succeeded())
+                                             appUpdate.set(AppUpdateInfo::merging(
+                                                 appUpdate.get(), AppUpdateInfo::decode(result.response().details)));
+                                         if (done) done();
+                                     }));
+}
+
+void AppUpdateState::checkForAppUpdateManually(std::function<void()> done) {
+    if (updateCheckInFlight.get()) return;
+    updateCheckInFlight.set(true);
+    core_.notice.set(std::nullopt);
+    core_.error.set(std::nullopt);
+    const QString failurePrefix = QStringLiteral("Could not reach the update feed: ");
+    checks_.add(services_.helper.run(
+        versionedRequest(QStringLiteral("check-app-update")), this,
+        [this, failurePrefix, done = std::move(done)](const HelperResult& result) {
+            if (!result.succeeded()) {
+                core_.error.set(failurePrefix + result.error().errorDescription());
+            } else if (const AppUpdateInfo incoming = AppUpdateInfo::decode(result.response().details);
+                       feedUnread(incoming)) {
+                appUpdate.set(AppUpdateInfo::merging(appUpdate.get(), incoming));
+                core_.error.set(failurePrefix + QStringLiteral("update check unavailable"));
+                core_.notice.set(std::nullopt);
+            } else {
+                appUpdate.set(incoming);
+                // A waiting update is shown by its banner; anything else means this is the latest.
+                if (!incoming.shouldSurface())
+                    core_.notice.set(QStringLiteral("Kiv Control ") + services_.installation.identity.currentVersion() +
+                                     QStringLiteral(" is the latest version."));
+            }
+            updateCheckInFlight.set(false);
+            if (done) done();
+        }));
+}
+
+void AppUpdateState::installAppUpdate() {
+    if (!core_.tryBeginOperation()) return;
+    core_.operationProgress.set(QStringLiteral("Downloading update") + status_texts::ellipsis);
+    core_.notice.set(std::nullopt);
+    core_.error.set(std::nullopt);
+    stage();
+}
+
+// Neither install step is kept for cancelling: both must run to their end once started.
+void AppUpdateState::stage() {
+    HelperRequest request = versionedRequest(QStringLiteral("stage-app-update"));
+    request.arguments << QStringLiteral("--live-bundle") << services_.installation.applicationFolder;
+    services_.helper.run(
+        request, this,
+        [this](const HelperResult& result) {
+            if (!result.succeeded()) return abandonInstall(result.error().errorDescription());
+            // The helper declined (no update any more, feed unreadable, paused by the publisher).
+            if (result.response().details.value(QStringLiteral("reason")).stringValue() != QLatin1String("staged"))
+                return abandonInstall(result.response().message);
+            apply();
+        },
+        [this](const QString& line) { core_.operationProgress.set(line); });
+}
+
+void AppUpdateState::apply() {
+    core_.operationProgress.set(QStringLiteral("Installing") + status_texts::ellipsis);
+    const AppIdentity& identity = services_.installation.identity;
+    HelperRequest request;
+    request.arguments = QStringList{QStringLiteral("apply-app-update"), QStringLiteral("--detach"),
+                                    QStringLiteral("--live-bundle"), services_.installation.applicationFolder} +
+                        identity.versionArguments();
+    // The copy in the support folder, which the swap leaves in place.
+    request.preferStable = true;
+    services_.helper.run(request, this, [this](const HelperResult& result) {
+        if (!result.succeeded()) return abandonInstall(result.error().errorDescription());
+        // The detached helper waits for this app to quit before it swaps the new version in.
+        core_.notice.set(QStringLiteral("Installing. Control will reopen."));
+        if (services_.desktop.quitApplication) services_.desktop.quitApplication();
+    });
+}
+
+void AppUpdateState::abandonInstall(const QString& errorText) {
+    core_.error.set(errorText);
+    core_.operationProgress.set(std::nullopt);
+    core_.endForegroundWork();
+}
+
+void AppUpdateState::startLoop() {
+    loopRunning_ = true;
+    nextCheck_ = services_.timers.schedule(0, this, [this] {
+        completeAppUpdateIfNeeded([this] { checkForAppUpdate([this] { scheduleNextCheck(); }); });
+    });
+}
+
+void AppUpdateState::stopLoop() {
+    loopRunning_ = false;
+    nextCheck_.cancel();
+    checks_.cancelAll();
+}
+
+void AppUpdateState::scheduleNextCheck() {
+    if (!loopRunning_) return;
+    nextCheck_ = services_.timers.schedule(checkIntervalSeconds, this,
+                                           [this] { checkForAppUpdate([this] { scheduleNextCheck(); }); });
+}

@@ -1,0 +1,50 @@
+#pragma once
+// What the status refresh loads after each successful status run: the unsaved and still-live
+// captures, the meeting-audio watch and the activity signals. The entries are kept as the helper
+// sent them; their row models are the capture-health views' business.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "controller/controller_services.h"
+#include "controller/core_state.h"
+#include "controller/helper_call_group.h"
+#include "controller/model_state.h"
+#include "models/json_value.h"
+
+class CaptureHealthState final : public ModelState {
+public:
+    CaptureHealthState(const ControllerServices& services, CoreState& core, QObject* parent = nullptr);
+
+    // The "items" and "stranded" entries of the last "meeting-orphans" reply.
+    Published<JSONArray> orphanCaptures{*this, {}};
+    Published<JSONArray> strandedCaptures{*this, {}};
+    // The "sessions" of the last meeting-audio watch; empty while the server is not running.
+    Published<JSONArray> meetingAudio{*this, {}};
+    // The details of the last "activity-signals" reply, and the sentence of its last failure.
+    Published<std::optional<JSONObject>> activitySignals{*this, std::nullopt};
+    Published<std::optional<QString>> activitySignalsError{*this, std::nullopt};
+
+    // Each load calls done once it has ended, whatever the outcome; none of them fails.
+    // Replaces both capture lists; a failure is shown as the error unless quiet, and empties the
+    // lists when the status counts no unsaved captures.
+    void loadOrphans(bool quiet, std::function<void()> done);
+    // While the server runs, asks which live captures still receive audio (20 s limit). Only the
+    // newest watch applies its answer.
+    void loadMeetingAudioWatch(std::function<void()> done);
+    // Reloads the signals unless forced only when they are older than a minute (45 s limit).
+    void loadActivitySignals(bool force, std::function<void()> done);
+    // A status refresh failed: the audio alerts are cleared and a watch answer still in flight is
+    // dropped when it arrives.
+    void statusRefreshFailed();
+
+    quint64 meetingAudioGeneration() const { return meetingAudioGeneration_; }
+
+private:
+    const ControllerServices& services_;
+    CoreState& core_;
+    quint64 meetingAudioGeneration_ = 0;
+    std::optional<double> activitySignalsLoadedAt_;
+    HelperCallGroup calls_;
+};

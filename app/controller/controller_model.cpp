@@ -1,0 +1,36 @@
+// Building the model from its feature state objects, starting its loops and tearing them down.
+#include "controller/controller_model.h"
+
+ControllerModel::ControllerModel(ControllerServices services, bool startBackgroundWork, QObject* parent)
+    : QObject(parent),
+      services_(std::move(services)),
+      systemIntegration_(services_, core_),
+      appUpdates_(services_, core_),
+      captureHealth_(services_, core_),
+      statusRefresh_(services_, core_, captureHealth_),
+      operations_(services_, core_, statusRefresh_),
+      serverSettings_(operations_, services_.desktop.folderDialog),
+      desktopActions_(services_, core_),
+      backgroundWorkEnabled_(startBackgroundWork) {
+    if (backgroundWorkEnabled_) this->startBackgroundWork();
+}
+
+ControllerModel::~ControllerModel() {
+    statusRefresh_.stopLoop();
+    appUpdates_.stopLoop();
+}
+
+void ControllerModel::startBackgroundWork() {
+    statusRefresh_.startLoop();
+    appUpdates_.startLoop();
+}
+
+HelperCall ControllerModel::runHelper(const QStringList& arguments, double timeoutSeconds,
+                                      std::optional<QByteArray> standardInput, QObject* context,
+                                      HelperCompletionHandler completion) {
+    HelperRequest request;
+    request.arguments = arguments;
+    request.timeoutSeconds = timeoutSeconds;
+    request.standardInput = std::move(standardInput);
+    return services_.helper.run(request, context, std::move(completion));
+}

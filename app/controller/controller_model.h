@@ -1,0 +1,60 @@
+#pragma once
+// The application's single model: the state that the control panel, the Activity window and the
+// pet show, and the operations they start. It is composed of one state object per feature, built
+// in the order in which they read stored settings, and owns the two background loops (the status
+// refresh and the update check). Main thread only.
+
+#include <QObject>
+#include <QStringList>
+
+#include "controller/app_update_state.h"
+#include "controller/capture_health_state.h"
+#include "controller/controller_services.h"
+#include "controller/core_state.h"
+#include "controller/desktop_actions.h"
+#include "controller/operation_runner.h"
+#include "controller/server_settings_commands.h"
+#include "controller/status_refresh.h"
+#include "controller/system_integration_state.h"
+
+class ControllerModel final : public QObject {
+public:
+    // Reads the stored settings in order: launch at login, the hot key, the dismissed notices.
+    // With background work it then starts the status loop and the update loop, whose first passes
+    // run after construction has returned; without it the model runs no helper on its own.
+    explicit ControllerModel(ControllerServices services, bool startBackgroundWork = true, QObject* parent = nullptr);
+    // Stops both loops and the helpers they wait on.
+    ~ControllerModel() override;
+
+    bool backgroundWorkEnabled() const { return backgroundWorkEnabled_; }
+    QString currentVersion() const { return services_.installation.identity.currentVersion(); }
+    qint64 currentBuild() const { return services_.installation.identity.currentBuild(); }
+
+    CoreState& core() { return core_; }
+    SystemIntegrationState& systemIntegration() { return systemIntegration_; }
+    AppUpdateState& appUpdates() { return appUpdates_; }
+    CaptureHealthState& captureHealth() { return captureHealth_; }
+    StatusRefresh& statusRefresh() { return statusRefresh_; }
+    OperationRunner& operations() { return operations_; }
+    ServerSettingsCommands& serverSettings() { return serverSettings_; }
+    DesktopActions& desktopActions() { return desktopActions_; }
+
+    // Runs one helper command for code outside the model, with the caller's time limit and input
+    // and no progress; the result is the client's, unchanged, and no feedback state is touched.
+    HelperCall runHelper(const QStringList& arguments, double timeoutSeconds, std::optional<QByteArray> standardInput,
+                         QObject* context, HelperCompletionHandler completion);
+
+private:
+    void startBackgroundWork();
+
+    const ControllerServices services_;
+    CoreState core_;
+    SystemIntegrationState systemIntegration_;
+    AppUpdateState appUpdates_;
+    CaptureHealthState captureHealth_;
+    StatusRefresh statusRefresh_;
+    OperationRunner operations_;
+    ServerSettingsCommands serverSettings_;
+    DesktopActions desktopActions_;
+    const bool backgroundWorkEnabled_;
+};

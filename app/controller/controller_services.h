@@ -1,0 +1,57 @@
+#pragma once
+// Everything the model works with that it does not own: the helper, time, the preferences, the
+// desktop facilities and the facts of this installation. The application's entry passes the real
+// ones; tests pass a scripted helper, a manual clock and fakes.
+
+#include <QString>
+#include <functional>
+
+#include "controller/app_identity.h"
+#include "helper_client/helper_runner.h"
+#include "models/clock.h"
+#include "models/preferences_store.h"
+#include "models/timer_source.h"
+#include "platform/clipboard.h"
+#include "platform/desktop_opener.h"
+#include "platform/folder_dialog.h"
+#include "platform/hot_key_center.h"
+#include "platform/launch_at_login.h"
+#include "platform/system_log.h"
+#include "platform/terminal_launcher.h"
+
+struct DesktopServices {
+    Clipboard& clipboard;
+    DesktopOpener& opener;
+    FolderDialog& folderDialog;
+    TerminalLauncher& terminal;
+    LaunchAtLogin& launchAtLogin;
+    HotKeyCenter& hotKeys;
+    SystemLog& log;
+    // Ends the application (the self-update needs it gone before the new copy is swapped in).
+    std::function<void()> quitApplication;
+};
+
+struct InstallationFacts {
+    AppIdentity identity;
+    // The user's home folder; the server's logs lie under it.
+    QString homeFolder;
+    // The installed application folder, which a self-update replaces as a whole.
+    QString applicationFolder;
+    // The setup guide page of the maker's web site.
+    QString setupGuideAddress = QStringLiteral("https://kiv.orrin.dev/control/");
+    // The Cursor editor's executable; empty when it is not installed.
+    QString cursorProgram;
+
+    // This user's home, the folder the running executable was installed in, and the "cursor"
+    // program on the search path.
+    static InstallationFacts forThisApplication(AppIdentity identity);
+};
+
+struct ControllerServices {
+    HelperRunner& helper;
+    const Clock& clock;
+    TimerSource& timers;
+    PreferencesStore& preferences;
+    DesktopServices desktop;
+    InstallationFacts installation;
+};

@@ -1,0 +1,52 @@
+#pragma once
+// The state every part of the app shares: the server status, the doctor rows, and the feedback of
+// the running foreground work (busy, its progress line, the latest notice and error).
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "controller/doctor_check.h"
+#include "controller/model_state.h"
+#include "design/activity_section.h"
+#include "models/server_status.h"
+
+class CoreState final : public ModelState {
+public:
+    explicit CoreState(QObject* parent = nullptr);
+
+    // The last server status known to the app.
+    Published<ServerStatus> status{*this, ServerStatus{}};
+    // The rows of the last successful doctor run.
+    Published<QList<DoctorCheck>> doctorChecks{*this, {}};
+    // The progress line of the running foreground operation.
+    Published<std::optional<QString>> operationProgress{*this, std::nullopt};
+    // The latest informational message.
+    Published<std::optional<QString>> notice{*this, std::nullopt};
+    // The error shown as an alert; the alert clears it when dismissed.
+    Published<std::optional<QString>> error{*this, std::nullopt};
+    // Shown in place of the error after a failed choice of the meetings library folder.
+    Published<std::optional<QString>> meetingLibraryGuidance{*this, std::nullopt};
+    // The section at which the Activity window is to open next.
+    Published<std::optional<ActivitySection>> activityOpenSection{*this, std::nullopt};
+    // One transient confirmation line shared by the detail panes' copy actions.
+    Published<std::optional<QString>> copyNote{*this, std::nullopt};
+
+    // Foreground work is running: an operation, an app update install or a refresh the user
+    // watches. The controls that would start another operation are disabled meanwhile.
+    bool busy() const { return busy_.get(); }
+
+    // Foreground work is counted, so that a visible refresh finishing in the middle of an
+    // operation does not clear busy and let a second operation start beside the first.
+    // An operation starts only when nothing else runs: false, and nothing changes, when busy.
+    bool tryBeginOperation();
+    // A visible refresh joins whatever runs.
+    void beginForegroundWork();
+    void endForegroundWork();
+
+private:
+    void publishBusy();
+
+    int foregroundWork_ = 0;
+    Published<bool> busy_{*this, false};
+};

@@ -1,0 +1,56 @@
+// Desktop actions through the injected opener and terminal; none of them touches busy.
+#include "controller/desktop_actions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+DesktopActions::DesktopActions(const ControllerServices& services, CoreState& core)
+    : services_(services), core_(core) {}
+
+void DesktopActions::openLogs() {
+    const QString folder = QDir(services_.installation.homeFolder).filePath(QStringLiteral("Library/Logs/Kiv Glasses"));
+    // The server may not have written a log yet; an empty folder is still the right place to show.
+    QDir().mkpath(folder);
+    services_.desktop.opener.openUrl(QUrl::fromLocalFile(folder));
+}
+
+void DesktopActions::openSetupGuide() {
+    const QUrl guide(services_.installation.setupGuideAddress, QUrl::StrictMode);
+    if (guide.isValid() && !guide.isRelative()) services_.desktop.opener.openUrl(guide);
+}
+
+void DesktopActions::openHealth() {
+    services_.desktop.opener.openUrl(QUrl(healthAddress));
+}
+
+void DesktopActions::openCursor() {
+    const QString cursor = services_.installation.cursorProgram;
+    if (cursor.isEmpty() || !QFileInfo::exists(cursor)) {
+        core_.error.set(QStringLiteral("Cursor.app not found in /Applications"));
+        return;
+    }
+    const QString workFolder = core_.status->workDirectory.value_or(QString());
+    const bool hasWorkFolder = !workFolder.isEmpty() && QFileInfo::exists(workFolder);
+    // Absolute, so that the folder can never be taken for one of the editor's options.
+    const QStringList arguments = hasWorkFolder ? QStringList{QFileInfo(workFolder).absoluteFilePath()} : QStringList{};
+    if (const std::optional<QString> failure = services_.desktop.opener.launchProgram(cursor, arguments))
+        core_.error.set(*failure);
+    else
+        core_.notice.set(hasWorkFolder ? QStringLiteral("Opened work folder in Cursor") : QStringLiteral("Opened Cursor"));
+}
+
+void DesktopActions::runGuidedSetup(const QString& tier) {
+    const bool max = tier.toLower() == QLatin1String("max");
+    const QString normalised = max ? QStringLiteral("max") : QStringLiteral("balanced");
+    // An argument list for the terminal, never a command line for a shell.
+    services_.desktop.terminal.runInTerminal({QStringLiteral("npx"), QStringLiteral("--yes"),
+                                              QStringLiteral("@orrin/ziradez-ezoduv@latest"),
+                                              QStringLiteral("--setup-transcription"),
+                                              QStringLiteral("--transcription-tier"), normalised,
+                                              QStringLiteral("--prepare-only")});
+    core_.notice.set((max ? QStringLiteral("Max") : QStringLiteral("Balanced")) +
+                     QStringLiteral(" setup opened in Terminal. When provisioning finishes, install or update the "
+                                    "server if needed, then Apply that tier so Control can restart and verify it "
+                                    "transactionally."));
+}

@@ -1,0 +1,96 @@
+// Runs one foreground operation from its starting line to the closing refresh.
+#include "controller/operation_runner.h"
+
+#include "models/status_texts.h"
+
+namespace {
+
+// The commands whose reports record which app asked for them.
+bool reportsAppVersion(const QString& command) {
+    return command == QLatin1String("doctor") || command == QLatin1String("report");
+}
+
+QString startingLine(QString command) {
+    return QStringLiteral("Starting ") + command.replace(QLatin1Char('-'), QLatin1Char(' ')) + status_texts::ellipsis;
+}
+
+}  // namespace
+
+OperationRunner::OperationRunner(const ControllerServices& services, CoreState& core, StatusRefresh& statusRefresh,
+                                 QObject* parent)
+    : QObject(parent), services_(services), core_(core), statusRefresh_(statusRefresh) {}
+
+void OperationRunner::perform(const QString& command, const QStringList& arguments) {
+    if (!core_.tryBeginOperation()) return;
+    core_.operationProgress.set(startingLine(command));
+    core_.notice.set(std::nullopt);
+    core_.error.set(std::nullopt);
+
+    HelperRequest request;
+    request.arguments = QStringList{command} + arguments;
+    if (reportsAppVersion(command)) request.arguments += services_.installation.identity.versionArguments();
+    // No time limit: an install or update takes as long as the helper needs. The call is not kept
+    // for cancelling: a change to the server is better finished than cut off half-way.
+    services_.helper.run(
+        request, this,
+        [this, command](const HelperResult& result) {
+            if (!result.succeeded()) {
+                applyFailure(command, result.error());
+                statusRefresh_.refresh(true, [this] { finish(); });
+                return;
+            }
+            applySuccess(command, result.response());
+            auto closingRefresh = [this] { statusRefresh_.refresh(true, [this] { finish(); }); };
+            const auto followUp = successFollowUps_.constFind(command);
+            if (followUp != successFollowUps_.constEnd())
+                (*followUp)(closingRefresh);
+            else
+                closingRefresh();
+        },
+        [this](const QString& line) { core_.operationProgress.set(line); });
+}
+
+void OperationRunner::installCurrentRelease() {
+    perform(QStringLiteral("install"), {QStringLiteral("--version"), managedServerInstallVersion});
+}
+
+void OperationRunner::installLatestManagedFromLegacy() {
+    perform(QStringLiteral("adopt"), {QStringLiteral("--version"), managedServerInstallVersion});
+}
+
+void OperationRunner::addSuccessFollowUp(const QString& command, FollowUp followUp) {
+    successFollowUps_.insert(command, std::move(followUp));
+}
+
+void OperationRunner::applySuccess(const QString& command, const HelperResponse& response) {
+    const JSONObject& details = response.details;
+    core_.notice.set(response.message);
+    if (command == QLatin1String("doctor")) {
+        const auto checks = details.constFind(QStringLiteral("checks"));
+        core_.doctorChecks.set(DoctorCheck::parseChecks(checks == details.constEnd()
+                                                            ? std::nullopt
+                                                            : std::optional<JSONValue>(*checks)));
+    }
+    if (const std::optional<QString> report = details.value(QStringLiteral("report")).stringValue()) {
+        services_.desktop.clipboard.setPlainText(*report);
+        core_.notice.set(QStringLiteral("Redacted report copied"));
+    }
+    // Commands that change the server answer with its new status, whole or nested.
+    if (const JSONObject* status = details.value(QStringLiteral("status")).objectValue())
+        core_.status.set(ServerStatus::decode(*status));
+    else if (details.contains(QStringLiteral("running")))
+        core_.status.set(ServerStatus::decode(details));
+}
+
+void OperationRunner::applyFailure(const QString& command, const HelperClientError& failure) {
+    // A refused meetings library folder is explained in the folder prompt, not as an alert.
+    if (command == QLatin1String("set-operations-dir"))
+        core_.meetingLibraryGuidance.set(failure.errorDescription());
+    else
+        core_.error.set(failure.errorDescription());
+}
+
+void OperationRunner::finish() {
+    core_.operationProgress.set(std::nullopt);
+    core_.endForegroundWork();
+}

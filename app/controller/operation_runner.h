@@ -1,0 +1,48 @@
+#pragma once
+// The one path by which the control panel runs a helper command that changes the server or
+// reports on it: one at a time, its feedback in the shared state, what the reply says about the
+// server applied at once, and a quiet status refresh at the end.
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "controller/controller_services.h"
+#include "controller/core_state.h"
+#include "controller/status_refresh.h"
+
+class OperationRunner final : public QObject {
+public:
+    // Work to finish before the closing refresh; it calls its argument when it is done.
+    using FollowUp = std::function<void(std::function<void()> done)>;
+
+    // The server version that installing the current managed release asks for.
+    static inline const QString managedServerInstallVersion = QStringLiteral("latest");
+
+    OperationRunner(const ControllerServices& services, CoreState& core, StatusRefresh& statusRefresh,
+                    QObject* parent = nullptr);
+
+    // Runs the helper with the command and its arguments, with no time limit. Ignored, without a
+    // word, while other foreground work runs. Returns at once; the outcome reaches the user through
+    // notice, error (or the meetings library guidance), and the progress line while it runs.
+    void perform(const QString& command, const QStringList& arguments = {});
+    // "install --version latest": the current managed release.
+    void installCurrentRelease();
+    // "adopt --version latest": a recognised legacy server becomes a managed installation.
+    void installLatestManagedFromLegacy();
+
+    // After a successful command, reload what it changed before the closing refresh.
+    void addSuccessFollowUp(const QString& command, FollowUp followUp);
+
+private:
+    void applySuccess(const QString& command, const HelperResponse& response);
+    void applyFailure(const QString& command, const HelperClientError& failure);
+    void finish();
+
+    const ControllerServices& services_;
+    CoreState& core_;
+    StatusRefresh& statusRefresh_;
+    QMap<QString, FollowUp> successFollowUps_;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// The settings card's commands for the server: each names a helper settings command and its
+// argument and hands it to the operation runner; the folder choices first ask the user for the
+// folder.
+
+#include <QString>
+
+#include "controller/operation_runner.h"
+#include "platform/folder_dialog.h"
+
+class ServerSettingsCommands {
+public:
+    ServerSettingsCommands(OperationRunner& operations, FolderDialog& folderDialog);
+
+    // "balanced" or "max", passed unchanged.
+    void setTranscriptionTier(const QString& tier);
+    void setBackgroundJobsEnabled(bool enabled);
+    void setMeetingPreviewEnabled(bool enabled);
+    void setThreadAttachEnabled(bool enabled);
+    void setVideoUploadV2Enabled(bool enabled);
+    void setClaudeSessionsEnabled(bool enabled);
+    void setIdleMetalHqEnabled(bool enabled);
+    void setAdaptiveAudioCleanupEnabled(bool enabled);
+    void clearStrandedVideoUploads();
+    void resetMessageEra();
+
+    // Each shows the folder dialog and, when the user confirms a folder, sends its path to the
+    // server; cancelling changes nothing.
+    void selectWorkFolder();
+    void selectOperationsFolder();
+    void selectContextFolder();
+
+    static const FolderChoice workFolderChoice;
+    static const FolderChoice operationsFolderChoice;
+    static const FolderChoice contextFolderChoice;
+
+private:
+    void setSwitch(const QString& command, bool enabled);
+    void chooseFolderFor(const FolderChoice& choice, const QString& command);
+
+    OperationRunner& operations_;
+    FolderDialog& folderDialog_;
+};

@@ -1,0 +1,125 @@
+// The needs-you count and block. The server scripts know the queue; asking them costs a Python
+// run, so their answer is kept for 90 seconds and an older answer is still better than none.
+
+#include "context/needs_you.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+
+#include "frame/json_text.h"
+#include "frame/kiv_control_helper.h"
+#include "frame/json_members.h"
+#include "frame/record_file.h"
+#include "runtime/durable_write.h"
+#include "text/timestamps.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::chrono::seconds kFreshFor{90};
+// Past this the reward setting may have changed, so an old block no longer speaks for it.
+constexpr std::chrono::seconds kRewardFlagValidFor{3600};
+constexpr double kScriptTimeoutSeconds = 10;
+
+const char* const blockMembers[] = {"count",   "gates", "system_backlog", "window_days", "limit",
+                                    "partial", "not_implemented", "items", "overflow", "reward_enabled"};
+
+struct CachedBlock {
+    nlohmann::json block;
+    // Nothing when the stamp does not read as a time: such a block counts as old.
+    std::optional<std::chrono::system_clock::duration> age;
+};
+
+std::optional<CachedBlock> loadCache(const KivControlHelper& helper) {
+    auto json = readJSONFile(helper.paths().needsYouCacheURL);
+    if (!json) return std::nullopt;
+    const nlohmann::json* block = objectMember(&*json, "needs_you");
+    if (!block) return std::nullopt;
+    CachedBlock cached{*block, std::nullopt};
+    if (auto stamp = stringMember(&*json, "fetched_at")) {
+        if (auto fetchedAt = timestamps::parseISO8601(*stamp)) cached.age = helper.clock().now() - *fetchedAt;
+    }
+    return cached;
+}
+
+// A stamp in the future is not fresh: it would otherwise hold its answer until the clock caught up.
+bool younger(const CachedBlock& cached, std::chrono::system_clock::duration limit) {
+    return cached.age && *cached.age >= std::chrono::system_clock::duration::zero() && *cached.age < limit;
+}
+
+void saveCache(const KivControlHelper& helper, const nlohmann::json& block) {
+    nlohmann::json record{{"needs_you", block}, {"fetched_at", timestamps::iso8601UTC(helper.clock().now())}};
+    try {
+        helper.ensureDirectories();
+        atomicWriteData(json_text::compact(record), helper.paths().needsYouCacheURL, 0600);
+    } catch (const std::exception&) {
+        // The fresh answer is returned all the same; the next call asks the scripts again.
+    }
+}
+
+// The scripts' own interpreter in the folder KIV_SCRIPTS_DIR names. Only an absolute folder is
+// used, so that the helper's working folder never decides which program runs.
+std::optional<fs::path> scriptsFolder(const KivControlHelper& helper) {
+    auto folder = environmentValue(helper.environment(), "KIV_SCRIPTS_DIR");
+    if (!folder || folder->empty() || !fs::path(*folder).is_absolute()) return std::nullopt;
+    return fs::path(*folder);
+}
+
+std::optional<nlohmann::json> askScripts(const KivControlHelper& helper) {
+    auto folder = scriptsFolder(helper);
+    if (!folder) return std::nullopt;
+    ExecuteOptions options;
+    options.timeout = kScriptTimeoutSeconds;
+    CommandResult run;
+    try {
+        run = helper.execute((*folder / "kiv_python").string(),
+                             {(*folder / "learning_events.py").string(), "needs-you"}, options);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (run.code != 0) return std::nullopt;
+    auto answer = nlohmann::json::parse(run.output, nullptr, /*allow_exceptions=*/false);
+    if (!answer.is_object() || (!answer.contains("count") && !answer.contains("items"))) return std::nullopt;
+    nlohmann::json block = nlohmann::json::object();
+    for (const char* member : blockMembers) {
+        if (answer.contains(member)) block[member] = answer[member];
+    }
+    return block;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> needsYouCount(const nlohmann::json* learning) {
+    if (const nlohmann::json* block = objectMember(learning, "needs_you")) {
+        const nlohmann::json* items = anyMember(block, "items");
+        if (items && items->is_array()) return static_cast<std::int64_t>(items->size());
+        auto count = integerValuedMember(block, "count");
+        if (!count) return std::nullopt;
+        auto limit = integerValuedMember(block, "limit");
+        return limit ? std::min(*count, std::max<std::int64_t>(0, *limit)) : *count;
+    }
+    const nlohmann::json* older = anyMember(learning, "needsYou");
+    if (older && older->is_array()) return static_cast<std::int64_t>(older->size());
+    return older ? integerValue(*older) : std::nullopt;
+}
+
+std::optional<std::int64_t> learningToReview(const nlohmann::json* learning) { return needsYouCount(learning); }
+
+std::optional<bool> learningRewardEnabled(const nlohmann::json* learning) {
+    if (auto flag = boolMember(objectMember(learning, "needs_you"), "reward_enabled")) return flag;
+    return boolMember(learning, "reward_enabled");
+}
+
+std::optional<nlohmann::json> fetchNeedsYouBlock(const KivControlHelper& helper) {
+    auto cached = loadCache(helper);
+    if (cached && younger(*cached, kFreshFor)) return cached->block;
+    if (auto fresh = askScripts(helper)) {
+        saveCache(helper, *fresh);
+        return fresh;
+    }
+    if (!cached) return std::nullopt;
+    if (!younger(*cached, kRewardFlagValidFor)) cached->block.erase("reward_enabled");
+    return cached->block;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Lenient readings of decoded server replies: a member is taken only when it has the JSON type
+// the reader asks for, and counts as absent otherwise. Parents are passed as pointers so that a
+// chain of objects (health, capabilities, transcription, ...) stays absent once one link is.
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The member when it exists and is an object; nullptr for an absent parent or anything else.
+const nlohmann::json* objectMember(const nlohmann::json* object, std::string_view key);
+// The member whatever its type (JSON null included); nullptr when the parent or the member is absent.
+const nlohmann::json* anyMember(const nlohmann::json* object, std::string_view key);
+
+std::optional<bool> boolMember(const nlohmann::json* object, std::string_view key);
+std::optional<std::string> stringMember(const nlohmann::json* object, std::string_view key);
+// A number without a fractional part (1 and 1.0 alike) that fits 64 bits.
+std::optional<std::int64_t> integerValuedMember(const nlohmann::json* object, std::string_view key);
+
+// The member as the server sent it (null included) when present, else `fallback`.
+nlohmann::json receivedMember(const nlohmann::json* object, std::string_view key,
+                              const nlohmann::json& fallback = nullptr);
+
+// An integer-valued number as an integer; nothing for anything else.
+std::optional<std::int64_t> integerValue(const nlohmann::json& value);
+
+// The lenient integer of any decoded value: an integer as it is, a fractional number truncated
+// toward zero; nothing for an absent value, a string (never parsed), a boolean, an array, an
+// object, null, or a number outside the 64-bit range.
+std::optional<std::int64_t> jsonInt(const nlohmann::json* value);

@@ -1,0 +1,87 @@
+// Asks the kernel for its listening TCP sockets with one sock_diag dump per address family.
+
+#include "platform/socket_diagnostics.h"
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <initializer_list>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+class NetlinkSocket {
+public:
+    NetlinkSocket() : descriptor_(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_SOCK_DIAG)) {}
+    ~NetlinkSocket() {
+        if (descriptor_ >= 0) close(descriptor_);
+    }
+    NetlinkSocket(const NetlinkSocket&) = delete;
+    NetlinkSocket& operator=(const NetlinkSocket&) = delete;
+    int descriptor() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+bool requestListeners(int descriptor, int family) {
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } message{};
+    message.header.nlmsg_len = sizeof message;
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    message.request.sdiag_family = static_cast<unsigned char>(family);
+    message.request.sdiag_protocol = IPPROTO_TCP;
+    message.request.idiag_states = 1U << TCP_LISTEN;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    return sendto(descriptor, &message, sizeof message, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) ==
+           static_cast<ssize_t>(sizeof message);
+}
+
+// Reads the dump's replies up to its end; false when the kernel refuses or the reply is cut short.
+bool collectListeners(int descriptor, const std::set<int>& ports, std::map<unsigned long, int>& inodes) {
+    alignas(nlmsghdr) char buffer[32768];
+    while (true) {
+        ssize_t count = recv(descriptor, buffer, sizeof buffer, 0);
+        if (count <= 0) return false;
+        auto length = static_cast<unsigned>(count);
+        for (auto* header = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(header, length);
+             header = NLMSG_NEXT(header, length)) {
+            if (header->nlmsg_type == NLMSG_DONE) return true;
+            if (header->nlmsg_type == NLMSG_ERROR) return false;
+            if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY ||
+                header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+                continue;
+            }
+            inet_diag_msg reply;
+            std::memcpy(&reply, NLMSG_DATA(header), sizeof reply);
+            const int port = ntohs(reply.id.idiag_sport);
+            if (reply.idiag_state == TCP_LISTEN && reply.idiag_inode != 0 && ports.contains(port)) {
+                inodes[reply.idiag_inode] = port;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<std::map<unsigned long, int>> kernelListeningSockets(const std::set<int>& ports) {
+    std::map<unsigned long, int> inodes;
+    for (int family : {AF_INET, AF_INET6}) {
+        // One socket per dump, so that a reply left unread by a failure cannot be taken for the next.
+        NetlinkSocket netlink;
+        if (netlink.descriptor() < 0 || !requestListeners(netlink.descriptor(), family) ||
+            !collectListeners(netlink.descriptor(), ports, inodes)) {
+            return std::nullopt;
+        }
+    }
+    return inodes;
+}

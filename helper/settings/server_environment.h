@@ -1,0 +1,36 @@
+#pragma once
+// The server's environment as the helper configured it: the active manifest's provider
+// environment and the launch agent's "EnvironmentVariables", read once and asked many questions.
+
+#include <optional>
+#include <string>
+
+#include "frame/environment.h"
+#include "frame/runtime_records.h"
+#include "platform/property_list.h"
+
+class KivControlHelper;
+
+struct ServerEnvironmentSources {
+    // The manifest's providerEnvironment; empty without a manifest or without the field.
+    Environment manifest;
+    // The launch agent's "EnvironmentVariables" when it is a string-to-string dictionary; empty
+    // when the property list is missing, unreadable or holds something else there.
+    Environment launchAgent;
+
+    static ServerEnvironmentSources of(const std::optional<RuntimeManifest>& manifest,
+                                       const std::optional<PropertyListDictionary>& launchAgentPropertyList);
+    // Reads the manifest and the launch agent property list now.
+    static ServerEnvironmentSources read(const KivControlHelper& helper);
+
+    // What the helper last chose for a key: the manifest's entry when it has the key (even an
+    // empty one), else the launch agent's, else nothing.
+    std::optional<std::string> configuredValue(const std::string& key) const;
+
+    // The environment the server is launched with: the launch agent's, completed by the manifest
+    // entries whose keys it lacks (the launch agent wins where both have a key).
+    Environment merged() const;
+};
+
+// ServerEnvironmentSources::read(helper).merged().
+Environment serverEnvironment(const KivControlHelper& helper);

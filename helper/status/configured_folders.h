@@ -1,0 +1,37 @@
+#pragma once
+// The folders the server is configured with, as the status reply and the doctor show them: the
+// meetings library, the context bridge's scripts folder, a bridge the server does not use, and the
+// work folder the loaded job really runs in. Only reads; nothing here fails.
+
+#include <optional>
+#include <string>
+
+#include "frame/runtime_records.h"
+#include "settings/meetings_library.h"
+#include "settings/server_environment.h"
+#include "status/status_inputs.h"
+
+class KivControlHelper;
+
+// The meetings library: per environment, the manifest's first and then the launch agent's, a
+// meetings root in month layout or unusable wins, then a valid operations folder, then a
+// multi-domain meetings root, then a multi-domain parent of the scripts folder.
+std::optional<MeetingsDirectoryInspection> configuredMeetingsDirectoryInspection(
+    const ServerEnvironmentSources& sources);
+std::optional<MeetingsDirectoryInspection> configuredMeetingsDirectoryInspection(const KivControlHelper& helper);
+
+// The path of that inspection.
+std::optional<std::string> configuredOperationsDirectory(const KivControlHelper& helper);
+
+// The configured KIV_SCRIPTS_DIR (manifest first) that holds a working bridge, links resolved.
+std::optional<std::string> configuredContextScriptsDirectory(const ServerEnvironmentSources& sources);
+std::optional<std::string> configuredContextScriptsDirectory(const KivControlHelper& helper);
+
+// A working bridge in "operations/scripts" or "scripts" of the work folder, of the operations
+// folder's parent or of the operations folder, when the server is told of no scripts folder at all.
+std::optional<std::string> dormantBridgeScriptsDirectory(const std::optional<RuntimeManifest>& manifest,
+                                                         const ServerEnvironmentSources& sources);
+
+// The first of the loaded KIV_WORKDIR, DIROR_EROREZE_REDUVUV and KIV_LAUNCH_DIR that is a valid
+// work folder, validated.
+std::optional<std::string> activeWorkDirectory(const LoadedEnvironmentLookup& loadedValue);

@@ -1,0 +1,191 @@
+// The doctor's nineteen checks in their fixed order. Each check runs when its turn comes, so a
+// later row sees the machine as it is then; a probe that cannot be made becomes a row state.
+
+#include "status/doctor.h"
+
+#include <exception>
+
+#include "frame/kiv_control_helper.h"
+#include "frame/json_members.h"
+#include "runtime/generation_verification.h"
+#include "runtime/launch_agents.h"
+#include "runtime/launchd_control.h"
+#include "runtime/maintenance_status.h"
+#include "runtime/node_version.h"
+#include "runtime/pairing_token.h"
+#include "runtime/runtime_proof.h"
+#include "runtime/state_files.h"
+#include "status/agent_readiness.h"
+#include "status/doctor_health_checks.h"
+#include "status/doctor_redaction.h"
+#include "status/learning_summary.h"
+#include "status/runtime_state.h"
+#include "status/status_report.h"
+
+namespace {
+
+constexpr int kHealthTimeoutSeconds = 12;
+constexpr double kProofBudgetSeconds = 60;
+// The first server version that must offer the provider-proof route.
+constexpr const char* kProviderProofMinimumServer = "6.15.2";
+
+std::string joinedDetail(const std::string& first, const std::string& second) {
+    return first + std::string(kDetailSeparator) + second;
+}
+
+// The rows in the order they were added; every detail loses its e-mail addresses on the way in.
+class DoctorRows {
+public:
+    void add(const std::string& name, const std::string& state, const std::string& detail) {
+        rows_.push_back({{"name", name}, {"state", state}, {"detail", stripEmails(detail)}});
+    }
+    void add(const std::string& name, const DoctorCheck& check) { add(name, check.state, check.detail); }
+    nlohmann::json take() { return std::move(rows_); }
+
+private:
+    nlohmann::json rows_ = nlohmann::json::array();
+};
+
+// Each row that needs the server asks it anew: the answer of an earlier row may be stale by then.
+// The body counts whatever the HTTP status.
+std::optional<nlohmann::json> healthObject(const KivControlHelper& helper) {
+    HTTPRequestOptions options;
+    options.timeout = kHealthTimeoutSeconds;
+    auto response = helper.request("/api/health", options);
+    if (!response || !response->body || !response->body->is_object()) return std::nullopt;
+    return response->body;
+}
+
+DoctorCheck appIdentityCheck(const KivControlHelper& helper) {
+    return {"ok", helper.appIdentity.value_or("Unknown (run from the app to record it)")};
+}
+
+DoctorCheck nodeCheck(const KivControlHelper& helper, bool redacted) {
+    auto node = helper.findExecutable("node");
+    if (!node) return {"error", "Not found"};
+    auto version = nodeVersion(helper, *node);
+    return {version.valid ? "ok" : "error",
+            redacted ? version.display : joinedDetail(version.display, helper.redactPath(*node))};
+}
+
+DoctorCheck npmCheck(const KivControlHelper& helper, bool redacted) {
+    auto npm = helper.findExecutable("npm");
+    if (!npm) return {"error", "Not found"};
+    return {"ok", redacted ? "Available" : helper.redactPath(*npm)};
+}
+
+DoctorCheck optionalToolCheck(const KivControlHelper& helper, const std::string& tool) {
+    return helper.findExecutable(tool) ? DoctorCheck{"ok", "Available"} : DoctorCheck{"warning", "Not installed"};
+}
+
+DoctorCheck ownershipCheck(const nlohmann::json& status) {
+    std::string state = stringMember(&status, "runtimeState").value_or("unknown");
+    if (state == "managedHealthy") return {"ok", state};
+    if (state == "ownerConflict") return {"error", state};
+    return {"warning", state};
+}
+
+DoctorCheck memoryAndThreadsCheck(const nlohmann::json& status) {
+    bool memory = boolMember(&status, "memoryAvailable") == true;
+    bool threads = boolMember(&status, "threadsAvailable") == true;
+    if (memory && threads) {
+        return {"ok", std::to_string(integerValuedMember(&status, "memoryCount").value_or(0)) + " memories" + std::string(kDetailSeparator) +
+                          std::to_string(integerValuedMember(&status, "threadCount").value_or(0)) + " threads"};
+    }
+    if (memory) return {"warning", "Memory ready; Threads unavailable"};
+    if (threads) return {"warning", "Threads ready; Memory unavailable"};
+    auto contextState = stringMember(&status, "contextState");
+    if (contextState == "bridge_outdated") {
+        return {"warning", "Workspace bridge update required; choose Kiv Data again after updating"};
+    }
+    if (contextState == "bridge_error") return {"warning", "Kiv Data bridge is temporarily unavailable; retry or run Doctor"};
+    return {"warning", "Choose Kiv Data to connect a compatible operations/scripts bridge"};
+}
+
+DoctorCheck providerBridgeCheck(const KivControlHelper& helper, const nlohmann::json& status) {
+    if (!loadManifest(helper) && !inPlaceActive(helper)) return {"warning", "Managed server not installed"};
+    return {boolMember(&status, "providerCapabilitiesReady") == true ? "ok" : "error",
+            stringMember(&status, "providerCapabilityError").value_or("Installed providers are available to the service")};
+}
+
+// A real provider query and speech playback against the running server, within one minute.
+std::optional<DoctorCheck> proofCheck(const KivControlHelper& helper, const nlohmann::json& status) {
+    auto health = healthObject(helper);
+    if (!health) return std::nullopt;
+    std::string version = stringMember(&status, "version").value_or("0.0.0");
+    double deadline = helper.clock().uptime() + kProofBudgetSeconds;
+    auto failure = transactionalRuntimeProofFailure(helper, *health, detectedManagedProviders(helper),
+                                                    versionAtLeast(version, kProviderProofMinimumServer),
+                                                    std::nullopt, deadline);
+    if (failure) return DoctorCheck{"error", *failure};
+    return DoctorCheck{"ok", "Real provider query passed; ready Kokoro playback was fetched without an API header"};
+}
+
+DoctorCheck integrityCheck(const KivControlHelper& helper) {
+    auto manifest = loadManifest(helper);
+    if (!manifest) return {"warning", "Not installed"};
+    try {
+        verifyGeneration(helper, manifest->generationPath, manifest->version, manifest->registryIntegrity,
+                         manifest->launcherSHA256, manifest->packageJSONSHA256);
+    } catch (const std::exception&) {
+        return {"error", "Active generation failed verification"};
+    }
+    return {"ok", "Active generation verified"};
+}
+
+DoctorCheck updateRecoveryCheck(const KivControlHelper& helper) {
+    if (loadTransaction(helper) || loadInPlaceConfigurationTransaction(helper)) return {"error", "Repair required"};
+    return {"ok", "No interrupted transaction"};
+}
+
+DoctorCheck recoveryControllerCheck(const KivControlHelper& helper) {
+    if (recoveryLaunchAgentValid(helper) && recoveryServiceLoaded(helper)) {
+        return {"ok", "Loaded" + std::string(kDetailSeparator) + "checks every 60 seconds"};
+    }
+    return {"error", "Missing or not loaded" + std::string(kDetailSeparator) + "run Repair"};
+}
+
+DoctorCheck privateConfigCheck(const KivControlHelper& helper) {
+    try {
+        readToken(helper);
+        return {"ok", "Configured"};
+    } catch (const std::exception&) {
+        return {"warning",
+                "Use Copy Pairing Token and paste the complete value (existing tokens need at least 16 characters)"};
+    }
+}
+
+}  // namespace
+
+nlohmann::json doctorDetails(const KivControlHelper& helper, bool redacted) {
+    DoctorRows rows;
+    rows.add("Kiv Control", appIdentityCheck(helper));
+    rows.add("Node.js", nodeCheck(helper, redacted));
+    rows.add("npm", npmCheck(helper, redacted));
+    rows.add("Claude CLI", cliProbe(helper, "claude", redacted));
+    rows.add("Codex CLI", cliProbe(helper, "codex", redacted));
+    rows.add("Cursor Agent", cursorDoctorCheck(helper, redacted));
+    if (auto ollama = ollamaCheck(healthObject(helper))) rows.add("Ollama", *ollama);
+    rows.add("Whisper CLI", optionalToolCheck(helper, "whisper-cli"));
+    if (auto whisper = whisperServerCheck(healthObject(helper))) rows.add("Whisper server", *whisper);
+    rows.add("ffmpeg", optionalToolCheck(helper, "ffmpeg"));
+
+    nlohmann::json status = statusDetails(helper);
+    rows.add("Runtime ownership", ownershipCheck(status));
+    if (boolMember(&status, "contextBrowserSupported") == true) {
+        rows.add("Memory and Threads", memoryAndThreadsCheck(status));
+        if (auto learning = learningDoctorLine(status)) rows.add("Recent learning and Knowledge", *learning);
+    }
+    DoctorCheck bridge = providerBridgeCheck(helper, status);
+    rows.add("AI provider bridge", bridge);
+    if (bridge.state == "ok") {
+        if (auto proof = proofCheck(helper, status)) rows.add("Query + playback proof", *proof);
+    }
+    rows.add("Runtime integrity", integrityCheck(helper));
+    rows.add("Update recovery", updateRecoveryCheck(helper));
+    rows.add("Recovery controller", recoveryControllerCheck(helper));
+    rows.add("Private config", privateConfigCheck(helper));
+
+    if (redacted) status = redactedDoctorStatus(helper, std::move(status));
+    return {{"checks", rows.take()}, {"status", std::move(status)}};
+}

@@ -1,0 +1,98 @@
+// Gathers the inputs of one status report.
+
+#include "status/status_inputs.h"
+
+#include "frame/json_members.h"
+#include "frame/kiv_control_helper.h"
+#include "platform/listeners.h"
+#include "runtime/launchctl_output.h"
+#include "runtime/launchd_control.h"
+#include "runtime/maintenance_status.h"
+#include "runtime/ownership.h"
+#include "runtime/pairing_token.h"
+#include "runtime/state_files.h"
+#include "status/runtime_state.h"
+
+namespace {
+
+constexpr int kHealthTimeoutSeconds = 12;
+constexpr int kContextStatusTimeoutSeconds = 12;
+
+std::optional<nlohmann::json> jsonObjectOn200(const std::optional<HTTPResponse>& response) {
+    if (!response || response->status != 200 || !response->body || !response->body->is_object()) return std::nullopt;
+    return response->body;
+}
+
+std::optional<HTTPResponse> get(const KivControlHelper& helper, const std::string& path,
+                                std::optional<std::string> token, int timeout) {
+    HTTPRequestOptions options;
+    options.token = std::move(token);
+    options.timeout = timeout;
+    return helper.request(path, options);
+}
+
+std::optional<nlohmann::json> contextStatus(const KivControlHelper& helper) {
+    std::string token;
+    try {
+        token = readToken(helper);
+    } catch (const std::exception&) {
+        return std::nullopt;  // no token, no request
+    }
+    return jsonObjectOn200(get(helper, "/api/context/status", token, kContextStatusTimeoutSeconds));
+}
+
+// The print that told whether the job is loaded also answers every loaded key of the report. A
+// job that is not loaded has no loaded values.
+LoadedEnvironmentLookup loadedEnvironmentOf(const std::optional<CommandResult>& print, bool serviceLoaded) {
+    std::optional<std::string> output;
+    if (print && serviceLoaded) output = print->output;
+    return [output = std::move(output)](const std::string& key) -> std::optional<std::string> {
+        if (!output) return std::nullopt;
+        return printedEnvironmentValue(*output, key);
+    };
+}
+
+// The three requests, strictly one after another. Nothing can answer on a port no socket listens
+// on, and asking would load the HTTP library into every poll of a stopped server for nothing.
+void askServer(const KivControlHelper& helper, StatusInputs& inputs) {
+    const bool seenListening = !inputs.snapshot.listeners[kServerHTTPPort].empty();
+    if (!seenListening && !portMayHaveListener(KivControlHelper::loopbackAPIPort(helper.environment()))) return;
+    inputs.maintenance = maintenanceStatus(helper);
+    inputs.healthResponse = get(helper, "/api/health", std::nullopt, kHealthTimeoutSeconds);
+    inputs.health = jsonObjectOn200(inputs.healthResponse);
+    if (inputs.versionGate(kContextBrowserMinimumServer)) inputs.context = contextStatus(helper);
+}
+
+}  // namespace
+
+std::optional<std::string> StatusInputs::effectiveVersion() const {
+    if (auto version = stringMember(maintenanceObject(), "serverVersion")) return version;
+    if (auto version = stringMember(healthObject(), "server_version")) return version;
+    if (manifest) return manifest->version;
+    return std::nullopt;
+}
+
+bool StatusInputs::versionGate(const std::string& minimum) const {
+    auto version = effectiveVersion();
+    return version && versionAtLeast(*version, minimum);
+}
+
+std::optional<std::string> StatusInputs::configuredValue(const std::string& key) const {
+    return environments.configuredValue(key);
+}
+
+std::optional<std::string> StatusInputs::currentValue(const std::string& key) const {
+    return running() ? loadedValue(key) : configuredValue(key);
+}
+
+StatusInputs gatherStatusInputs(const KivControlHelper& helper) {
+    StatusInputs inputs;
+    inputs.manifest = loadManifest(helper);
+    const std::optional<CommandResult> printed = servicePrint(helper);
+    inputs.snapshot = ownershipSnapshot(helper, printed);
+    inputs.loadedValue = loadedEnvironmentOf(printed, inputs.snapshot.serviceLoaded);
+    inputs.inPlace = inPlaceActive(helper);
+    inputs.environments = ServerEnvironmentSources::of(inputs.manifest, helper.launchAgentPropertyList());
+    askServer(helper, inputs);
+    return inputs;
+}

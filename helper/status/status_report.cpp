@@ -1,0 +1,129 @@
+// Assembles the status reply: the inputs, the keys built from them, then the groups that later
+// steps merge over them in a fixed order.
+
+#include "status/status_report.h"
+
+#include "frame/kiv_control_helper.h"
+#include "frame/json_members.h"
+#include "runtime/launch_agents.h"
+#include "runtime/launchd_control.h"
+#include "runtime/maintenance_status.h"
+#include "runtime/ownership.h"
+#include "runtime/provider_health.h"
+#include "runtime/runtime_proof.h"
+#include "runtime/state_files.h"
+#include "runtime/work_folder.h"
+#include "settings/context_roots.h"
+#include "status/agent_readiness.h"
+#include "status/configured_folders.h"
+#include "status/learning_summary.h"
+#include "status/meeting_status.h"
+#include "status/runtime_state.h"
+#include "status/server_features.h"
+#include "status/status_key_groups.h"
+#include "status/status_inputs.h"
+
+namespace {
+
+nlohmann::json orNull(const std::optional<std::string>& value) { return value ? nlohmann::json(*value) : nullptr; }
+
+void mergeInto(nlohmann::json& details, const nlohmann::json& group) {
+    for (const auto& [key, value] : group.items()) details[key] = value;
+}
+
+// The provider check is made only for a server the helper manages: its own or an adopted one.
+std::optional<std::string> managedFailure(const KivControlHelper& helper, const StatusInputs& inputs) {
+    if (inputs.snapshot.launchAgentKind != LaunchAgentKind::kivControl && !inputs.inPlace) return std::nullopt;
+    return managedHealthFailure(helper, inputs.healthResponse, std::nullopt);
+}
+
+bool transactionPending(const KivControlHelper& helper) {
+    return loadTransaction(helper).has_value() || loadInPlaceConfigurationTransaction(helper).has_value();
+}
+
+nlohmann::json ownershipKeys(const KivControlHelper& helper, const StatusInputs& inputs, RuntimeState state,
+                             bool managedContract) {
+    const OwnershipSnapshot& snapshot = inputs.snapshot;
+    const std::set<pid_t> listeners = snapshot.allListenerPIDs();  // ascending
+    return {
+        {"installed", inputs.manifest.has_value()},
+        {"serviceLoaded", snapshot.serviceLoaded},
+        {"running", inputs.running()},
+        {"managedContract", managedContract},
+        {"maintenanceContractVersion", receivedMember(inputs.maintenanceObject(), "contractVersion")},
+        {"ownershipVerified", launchdOwnsListeners(snapshot, true)},
+        {"ownerConflict", state == RuntimeState::ownerConflict},
+        {"launchAgentKind", rawValue(snapshot.launchAgentKind)},
+        {"managedInPlace", inputs.inPlace},
+        {"servicePID", snapshot.servicePID ? nlohmann::json(*snapshot.servicePID) : nullptr},
+        {"listenerPIDs", nlohmann::json(std::vector<pid_t>(listeners.begin(), listeners.end()))},
+        {"serviceDisabled", serviceDisabled(helper)},
+        {"recoveryInstalled", recoveryLaunchAgentValid(helper)},
+        {"recoveryLoaded", recoveryServiceLoaded(helper)},
+        {"transactionPending", transactionPending(helper)},
+    };
+}
+
+nlohmann::json folderKeys(const KivControlHelper& helper, const StatusInputs& inputs) {
+    const std::optional<std::string> workDirectory = configuredWorkDirectory(helper);
+    const std::optional<std::string> active = activeWorkDirectory(inputs.loadedValue);
+    const auto library = configuredMeetingsDirectoryInspection(inputs.environments);
+    const ContextRootResolution roots = contextRootResolution(helper, inputs.environments);
+    return {
+        {"workDirectory", orNull(workDirectory)},
+        {"activeWorkDirectory", orNull(active)},
+        {"workDirectoryPending", inputs.snapshot.serviceLoaded && workDirectory && active != workDirectory},
+        {"operationsDirectory", library ? nlohmann::json(library->path) : nullptr},
+        {"meetingLibraryLayout", library ? library->layout : "standalone"},
+        {"meetingLibraryCount", library ? library->meetingCount : 0},
+        {"meetingLibraryWarning", library ? orNull(library->warning) : nullptr},
+        {"contextScriptsDirectory", orNull(configuredContextScriptsDirectory(inputs.environments))},
+        {"contextFilesDirectory", orNull(configuredContextFilesDirectory(inputs.environments))},
+        {"contextResolvedRoot", orNull(roots.resolved)},
+        {"contextCandidateRoots", roots.candidates},
+        {"contextSuggestedRoot", orNull(roots.suggested)},
+        {"dormantBridgeScripts", orNull(dormantBridgeScriptsDirectory(inputs.manifest, inputs.environments))},
+    };
+}
+
+// The 98 keys of the first assembly: no key is set twice among the groups.
+nlohmann::json firstAssembly(const KivControlHelper& helper, const StatusInputs& inputs) {
+    const RuntimeState state = classifyRuntimeState(
+        inputs.snapshot,
+        runtimeStateFacts(helper, inputs.inPlace, inputs.manifest.has_value(), inputs.maintenance, inputs.health));
+    const bool managedContract = hasLifecycleContract(inputs.maintenance);
+
+    nlohmann::json details = ownershipKeys(helper, inputs, state, managedContract);
+    details["runtimeState"] = rawValue(state);
+    mergeInto(details, versionKeys(inputs, managedFailure(helper, inputs), lastProofSummaryLine(helper)));
+    mergeInto(details, contextKeys(inputs));
+    mergeInto(details, maintenanceActivityKeys(inputs, managedContract));
+    mergeInto(details, serverCapabilityKeys(inputs));
+    mergeInto(details, speechKeys(inputs));
+    mergeInto(details, folderKeys(helper, inputs));
+    mergeInto(details, serverFeatureFields(inputs));
+    return details;
+}
+
+}  // namespace
+
+nlohmann::json statusDetails(const KivControlHelper& helper) {
+    const StatusInputs inputs = gatherStatusInputs(helper);
+    nlohmann::json details = firstAssembly(helper, inputs);
+
+    // Later groups replace same-named keys, in this order.
+    mergeInto(details, meetingSyncStatusFields(helper, inputs.health));
+    // The pending-batch scan lists no meetings; the key stays, as the empty list the application
+    // would read for a missing one.
+    if (!details.contains("meetingSyncMeetings")) details["meetingSyncMeetings"] = nlohmann::json::array();
+    mergeInto(details, meetingLifecycleStatusFields(inputs.health));
+    applyIdleMeetingWorkOverlay(details);
+    details["unsavedCaptures"] =
+        integerValuedMember(objectMember(inputs.healthObject(), "unsaved_captures"), "count").value_or(0);
+    mergeInto(details, agentCliStatusFields(inputs.health));
+    // Without force the Cursor tool starts at most once per cache period.
+    mergeInto(details, cursorStatusFields(helper, false));
+    mergeInto(details, learningStatusDetails(enrichLearningWithNeedsYou(helper, inputs.context)));
+    details["ownerName"] = orNull(profileOwnerName(helper));
+    return details;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// A model built against the scripted helper, the manual clock, a preferences file under /tmp and
+// the fake desktop, with ways to find and answer its helper calls by subcommand.
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "controller/controller_model.h"
+#include "support-app/fake_desktop.h"
+#include "support-app/manual_clock.h"
+#include "support-app/scripted_helper_runner.h"
+
+class ControllerFixture : public testing::Test {
+protected:
+    ControllerFixture();
+
+    ControllerServices services();
+    // Built once per test; with background work its loops start on the next clock advance.
+    ControllerModel& model(bool startBackgroundWork = false);
+    void destroyModel() { model_.reset(); }
+
+    // The subcommands of every call so far, in the order they were made.
+    QStringList subcommands() const;
+    // The index of the latest call of the subcommand; -1 when there is none.
+    qsizetype latestCall(const QString& subcommand) const;
+    qsizetype callsOf(const QString& subcommand) const;
+    // Answers the latest call of the subcommand.
+    void answer(const QString& subcommand, const HelperResult& result);
+    // Answers the capture-health loads that follow a successful status run, now and later.
+    void answerFollowUpsAutomatically();
+
+    static HelperResult statusReply(const JSONObject& details);
+    static HelperResult refusal(const QString& message) { return HelperClientError::commandFailed(message); }
+
+    QTemporaryDir folder_{QStringLiteral("/tmp/kiv-controller-XXXXXX")};
+    ManualClock clock;
+    ScriptedHelperRunner helper;
+    PreferencesStore preferences;
+    FakeDesktop desktop;
+    InstallationFacts installation;
+
+private:
+    std::unique_ptr<ControllerModel> model_;
+};

@@ -1,0 +1,182 @@
+// The operation runner: one operation at a time, its starting line and progress, the outcome as
+// notice, error or meetings library guidance, the status found in the reply, the version flags of
+// doctor and report, the report on the clipboard, and the quiet refresh that ends every operation.
+#include <gtest/gtest.h>
+
+#include "controller_fixture.h"
+#include "support-app/event_loop.h"
+#include "support-app/printers.h"
+
+namespace {
+
+class OperationRunnerTest : public ControllerFixture {
+protected:
+    OperationRunnerTest() { answerFollowUpsAutomatically(); }
+
+    // Lets the closing refresh finish with the server running.
+    void finishClosingRefresh() {
+        answer("status", statusReply({{"running", JSONValue(true)}}));
+        ASSERT_TRUE(processEventsUntil([&] { return !model().core().busy(); }));
+    }
+
+    OperationRunner& operations() { return model().operations(); }
+    CoreState& core() { return model().core(); }
+};
+
+TEST_F(OperationRunnerTest, announcesTheCommandThenFollowsItsProgressAndClearsTheLineAtTheEnd) {
+    core().notice.set(QStringLiteral("old notice"));
+    core().error.set(QStringLiteral("old error"));
+    operations().perform("set-operations-dir", {"/srv/meetings"});
+
+    EXPECT_TRUE(core().busy());
+    EXPECT_EQ(core().operationProgress.get(), QStringLiteral("Starting set operations dir\u2026"));
+    EXPECT_FALSE(core().notice.get());
+    EXPECT_FALSE(core().error.get());
+    const qsizetype call = latestCall("set-operations-dir");
+    EXPECT_EQ(helper.request(call).arguments, (QStringList{"set-operations-dir", "/srv/meetings"}));
+    EXPECT_EQ(helper.request(call).timeoutSeconds, std::nullopt);
+
+    helper.sendProgress(call, "Checking folder");
+    helper.sendProgress(call, "Restarting server");
+    EXPECT_EQ(core().operationProgress.get(), "Restarting server");
+    helper.complete(call, ScriptedHelperRunner::success({}, "Meetings library set"));
+    EXPECT_TRUE(core().busy()) << "busy until the closing refresh has ended";
+    finishClosingRefresh();
+    EXPECT_FALSE(core().operationProgress.get());
+    EXPECT_EQ(core().notice.get(), "Meetings library set");
+}
+
+TEST_F(OperationRunnerTest, aSecondOperationWhileOneRunsDoesNothingAtAll) {
+    operations().installCurrentRelease();
+    helper.sendProgress(latestCall("install"), "Downloading");
+    operations().perform("restart");
+    EXPECT_EQ(callsOf("restart"), 0);
+    EXPECT_EQ(core().operationProgress.get(), "Downloading");
+    EXPECT_EQ(helper.request(latestCall("install")).arguments, (QStringList{"install", "--version", "latest"}));
+}
+
+TEST_F(OperationRunnerTest, aVisibleRefreshEndingDuringAnOperationDoesNotLetASecondOneStart) {
+    operations().installLatestManagedFromLegacy();
+    EXPECT_EQ(helper.request(latestCall("adopt")).arguments, (QStringList{"adopt", "--version", "latest"}));
+    bool refreshEnded = false;
+    model().statusRefresh().refresh(false, [&] { refreshEnded = true; });
+    answer("status", statusReply({{"running", JSONValue(true)}}));
+    ASSERT_TRUE(processEventsUntil([&] { return refreshEnded; }));
+
+    EXPECT_TRUE(core().busy());
+    operations().perform("restart");
+    EXPECT_EQ(callsOf("restart"), 0);
+
+    answer("adopt", ScriptedHelperRunner::success({}, "Adopted"));
+    finishClosingRefresh();
+    operations().perform("restart");
+    EXPECT_EQ(callsOf("restart"), 1);
+}
+
+TEST_F(OperationRunnerTest, onlyDoctorAndReportCarryTheAppVersion) {
+    struct Case {
+        const char* command;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"doctor", {"doctor", "--current-version", "1.4.2", "--current-build", "512"}},
+        {"report", {"report", "--current-version", "1.4.2", "--current-build", "512"}},
+        {"install", {"install"}},
+        {"doctor-lite", {"doctor-lite"}},
+    };
+    for (const Case& c : cases) {
+        operations().perform(c.command);
+        EXPECT_EQ(helper.request(latestCall(c.command)).arguments, c.arguments);
+        answer(c.command, refusal("No."));
+        finishClosingRefresh();
+    }
+}
+
+TEST_F(OperationRunnerTest, aReportIsCopiedToTheClipboard) {
+    operations().perform("report");
+    answer("report", ScriptedHelperRunner::success({{"report", "redacted text"}}, "Redacted report ready"));
+    EXPECT_EQ(desktop.clipboard.copies, QStringList{"redacted text"});
+    EXPECT_EQ(core().notice.get(), "Redacted report copied");
+    finishClosingRefresh();
+}
+
+TEST_F(OperationRunnerTest, aSuccessfulDoctorReplacesTheRowsAndAFailedOneKeepsThem) {
+    operations().perform("doctor");
+    const JSONArray checks{JSONObject{{"name", "Server"}, {"state", "ok"}, {"detail", "running"}},
+                           JSONObject{{"name", "Token"}, {"state", JSONValue(3)}, {"detail", "x"}}};
+    answer("doctor", ScriptedHelperRunner::success({{"checks", checks}, {"status", JSONObject{}}}, "Doctor complete"));
+    finishClosingRefresh();
+    ASSERT_EQ(core().doctorChecks->size(), 1);
+    EXPECT_EQ(core().doctorChecks->first().name, "Server");
+    EXPECT_EQ(core().notice.get(), "Doctor complete");
+
+    operations().perform("doctor");
+    answer("doctor", refusal("Doctor failed."));
+    finishClosingRefresh();
+    EXPECT_EQ(core().doctorChecks->size(), 1);
+    EXPECT_EQ(core().error.get(), "Doctor failed.");
+}
+
+TEST_F(OperationRunnerTest, theStatusInAReplyIsAppliedBeforeTheClosingRefresh) {
+    struct Case {
+        const char* name;
+        JSONObject details;
+        bool runningAfter;
+        std::optional<QString> versionAfter;
+    };
+    const Case cases[] = {
+        {"nested status", {{"status", JSONObject{{"running", JSONValue(true)}, {"version", "7"}}}}, true, "7"},
+        {"status keys", {{"running", JSONValue(true)}, {"version", "8"}}, true, "8"},
+        {"null running", {{"running", nullptr}, {"version", "9"}}, false, "9"},
+        {"no status", {{"version", "10"}}, false, "old"},
+    };
+    for (const Case& c : cases) {
+        core().status.set(ServerStatus::decode({{"version", "old"}}));
+        operations().perform("restart");
+        answer("restart", ScriptedHelperRunner::success(c.details, "Restarted"));
+        EXPECT_EQ(core().status->running, c.runningAfter) << c.name;
+        EXPECT_EQ(core().status->version, c.versionAfter) << c.name;
+        EXPECT_TRUE(latestCall("status") > latestCall("restart")) << c.name << ": a quiet refresh follows";
+        finishClosingRefresh();
+    }
+}
+
+TEST_F(OperationRunnerTest, aFailureBecomesTheErrorOrTheMeetingsLibraryGuidance) {
+    struct Case {
+        const char* command;
+        std::optional<QString> error;
+        std::optional<QString> guidance;
+    };
+    const QString reason = "Selected folder is not a Kiv workspace.";
+    const Case cases[] = {{"set-workdir", reason, std::nullopt}, {"set-operations-dir", std::nullopt, reason}};
+    for (const Case& c : cases) {
+        core().meetingLibraryGuidance.set(std::nullopt);
+        operations().perform(c.command, {"/srv/x"});
+        answer(c.command, refusal(reason));
+        EXPECT_EQ(core().error.get(), c.error) << c.command;
+        EXPECT_EQ(core().meetingLibraryGuidance.get(), c.guidance) << c.command;
+        EXPECT_FALSE(core().notice.get());
+        finishClosingRefresh();
+        EXPECT_FALSE(core().busy());
+    }
+}
+
+TEST_F(OperationRunnerTest, aSuccessFollowUpRunsBeforeTheClosingRefresh) {
+    std::function<void()> finishReload;
+    operations().addSuccessFollowUp("reset-message-era", [&](std::function<void()> done) { finishReload = done; });
+    model().serverSettings().resetMessageEra();
+    answer("reset-message-era", ScriptedHelperRunner::success({}, "New era"));
+    ASSERT_TRUE(finishReload);
+    EXPECT_EQ(callsOf("status"), 0);
+    finishReload();
+    finishClosingRefresh();
+    EXPECT_EQ(callsOf("status"), 1);
+
+    model().serverSettings().resetMessageEra();
+    finishReload = nullptr;
+    answer("reset-message-era", refusal("Server stopped."));
+    EXPECT_FALSE(finishReload) << "nothing to reload after a failure";
+    finishClosingRefresh();
+}
+
+}  // namespace

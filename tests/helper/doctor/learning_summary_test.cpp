@@ -1,0 +1,288 @@
+// The learning, graph and owner keys of the status, the needs-you count and block they rest on,
+// and the doctor's learning row.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+#include "context/needs_you.h"
+#include "helper/maintenance/maintenance_fixture.h"
+#include "status/learning_summary.h"
+#include "text/timestamps.h"
+
+namespace {
+
+using nlohmann::json;
+
+TEST(NeedsYouCount, CountsTheBlockOrTheOlderFormNeverTheLearningCount) {
+    const struct {
+        json learning;
+        std::optional<std::int64_t> count;
+    } cases[] = {
+        {{{"needs_you", {{"items", {1, 2, 3}}, {"count", 7}}}}, 3},
+        {{{"needs_you", {{"count", 12}, {"limit", 5}}}}, 5},
+        {{{"needs_you", {{"count", 3}, {"limit", -1}}}}, 0},
+        {{{"needs_you", {{"count", 3}, {"limit", "1"}}}}, 3},
+        {{{"needs_you", {{"count", 4.0}}}}, 4},
+        {{{"needs_you", {{"count", 4.5}}}}, std::nullopt},
+        {{{"needs_you", {{"count", "4"}}}}, std::nullopt},
+        {{{"needs_you", json::object()}, {"needsYou", 9}}, std::nullopt},  // a block without a count ends the search
+        {{{"needs_you", "many"}, {"needsYou", {1, 2}}}, 2},
+        {{{"needsYou", {1, 2}}}, 2},
+        {{{"needsYou", 4}}, 4},
+        {{{"count", 40}, {"to_review", {{"patterns", 2}}}}, std::nullopt},
+        {json::object(), std::nullopt},
+        {json::array(), std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(needsYouCount(&testCase.learning), testCase.count) << testCase.learning.dump();
+    }
+    EXPECT_EQ(needsYouCount(nullptr), std::nullopt);
+}
+
+TEST(LearningRewardEnabled, OnlyABooleanCountsAndTheBlockComesFirst) {
+    const struct {
+        json learning;
+        std::optional<bool> enabled;
+    } cases[] = {
+        {{{"needs_you", {{"reward_enabled", false}}}, {"reward_enabled", true}}, false},
+        {{{"needs_you", {{"count", 1}}}, {"reward_enabled", true}}, true},
+        {{{"reward_enabled", "true"}}, std::nullopt},
+        {json::object(), std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(learningRewardEnabled(&testCase.learning), testCase.enabled) << testCase.learning.dump();
+    }
+}
+
+TEST(LearningStatusDetails, CopiesTheServerValuesAsTheyCame) {
+    const json context = {
+        {"learning",
+         {{"available", true},
+          {"state", "ready"},
+          {"count", "40"},
+          {"to_review", {{"patterns", 2}, {"task_proposals", 1}}},
+          {"last_ts", "2026-05-01T09:00:00Z"},
+          {"needs_you", {{"items", {1, 2, 3}}, {"reward_enabled", false}}}}},
+        {"graph",
+         {{"available", false},
+          {"state", "indexing"},
+          {"entities", 120},
+          {"relationships", 340},
+          {"source_updated_at", nullptr},
+          {"index_state", "fresh"},
+          {"queue_pending", 4},
+          {"owner_host", "studio.local"},
+          {"is_owner", true},
+          {"replica", false},
+          {"processor_state", "none"},
+          {"lock_state", "free"}}}};
+    EXPECT_EQ(learningStatusDetails(context), (json{{"learningAvailable", true},
+                                                    {"learningState", "ready"},
+                                                    {"learningCount", "40"},
+                                                    {"learningToReview", 3},
+                                                    {"learningPatterns", 2},
+                                                    {"learningTaskProposals", 1},
+                                                    {"learningLastTs", "2026-05-01T09:00:00Z"},
+                                                    {"learningRewardEnabled", false},
+                                                    {"graphAvailable", false},
+                                                    {"graphState", "indexing"},
+                                                    {"graphEntities", 120},
+                                                    {"graphRelationships", 340},
+                                                    {"graphSourceUpdatedAt", nullptr},
+                                                    {"graphIndexState", "fresh"},
+                                                    {"graphQueuePending", 4},
+                                                    {"graphOwnerHost", "studio.local"},
+                                                    {"graphIsOwner", true},
+                                                    {"graphReplica", false},
+                                                    {"graphProcessorState", "none"},
+                                                    {"graphLockState", "free"}}));
+}
+
+TEST(LearningStatusDetails, IsAllNullNeverZeroWithoutTheObjects) {
+    for (const std::optional<json>& context :
+         {std::optional<json>(), std::optional<json>(json::object()),
+          std::optional<json>(json{{"learning", "off"}, {"graph", json::array()}})}) {
+        const json details = learningStatusDetails(context);
+        EXPECT_EQ(details.size(), 20u);
+        for (const auto& [key, value] : details.items()) EXPECT_TRUE(value.is_null()) << key;
+    }
+}
+
+TEST(OwnerNameFromProfile, GivesATrimmedRealNameOnly) {
+    const std::string name120(120, 'n');
+    const struct {
+        std::string bytes;
+        std::optional<std::string> name;
+    } cases[] = {
+        {R"({"owner_name":"  Ada Lovelace \n"})", "Ada Lovelace"},
+        {R"({"owner_name":"User"})", std::nullopt},
+        {R"({"owner_name":" YOUR NAME "})", std::nullopt},
+        {R"({"owner_name":"Wearer"})", std::nullopt},
+        {R"({"owner_name":""})", std::nullopt},
+        {R"({"owner_name":"Zoë"})", "Zoë"},
+        {R"({"owner_name":42})", std::nullopt},
+        {"{}", std::nullopt},
+        {"[]", std::nullopt},
+        {"not json", std::nullopt},
+        {"{\"owner_name\":\"" + name120 + "\"}", name120},
+        {"{\"owner_name\":\"" + name120 + "n\"}", std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(ownerNameFromProfileJSON(testCase.bytes), testCase.name) << testCase.bytes;
+    }
+    // 120 user-perceived characters of three bytes each are still a name of 120 characters.
+    std::string accented;
+    for (int index = 0; index < 120; ++index) accented += "e\u0301";
+    EXPECT_EQ(ownerNameFromProfileJSON("{\"owner_name\":\"" + accented + "\"}"), accented);
+    EXPECT_EQ(ownerNameFromProfileJSON("{\"owner_name\":\"" + accented + "e\"}"), std::nullopt);
+}
+
+TEST(LearningDoctorLine, SummarisesCountsAndStatesWithoutNames) {
+    const struct {
+        json status;
+        std::optional<DoctorCheck> line;
+    } cases[] = {
+        {{{"learningState", nullptr}, {"graphState", nullptr}, {"learningToReview", 3}}, std::nullopt},
+        {{{"learningToReview", 3},
+          {"learningState", "ready"},
+          {"graphState", "ready"},
+          {"graphEntities", 120},
+          {"graphRelationships", 340},
+          {"graphIndexState", "fresh"},
+          {"graphLockState", "free"},
+          {"learningAvailable", true},
+          {"graphAvailable", true}},
+         DoctorCheck{"ok", "3 to review · 120 entities · 340 relationships · index fresh"}},
+        {{{"learningState", "idle"}, {"graphState", "empty"}, {"learningAvailable", true}, {"graphAvailable", false}},
+         DoctorCheck{"warning", "learning idle · graph empty"}},
+        {{{"graphState", "busy"}, {"graphEntities", 5}, {"graphLockState", "held"}, {"learningAvailable", true}},
+         DoctorCheck{"warning", "learning absent · graph busy · lock held"}},
+        {{{"learningState", "ready"}, {"learningAvailable", "true"}, {"graphAvailable", true}},
+         DoctorCheck{"warning", "learning ready · graph absent"}},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(learningDoctorLine(testCase.status), testCase.line) << testCase.status.dump();
+    }
+}
+
+// The needs-you block comes from the server scripts' stand-in, cached for 90 seconds.
+class NeedsYouBlock : public MaintenanceServerTest {
+protected:
+    NeedsYouBlock() {
+        environment_["KIV_STANDIN_LOG"] = (home.path() / "tool-runs").string();
+        environment_["KIV_SCRIPTS_DIR"] = tools().string();
+        installTools({"kiv_python"});
+    }
+
+    std::string runs() const { return readFile(home.path() / "tool-runs"); }
+
+    void writeCache(const json& block, int secondsAgo) {
+        helper().ensureDirectories();
+        std::ofstream(helper().paths().needsYouCacheURL)
+            << json{{"needs_you", block},
+                    {"fetched_at", timestamps::iso8601UTC(clock.now() - std::chrono::seconds(secondsAgo))}}
+                   .dump();
+    }
+
+    const json scriptBlock = json::parse(
+        R"({"count":2,"limit":20,"reward_enabled":true,"items":[{"id":"ny-1","kind":"fact","text":"Confirm the new office address"},{"id":"ny-2","kind":"person","text":"Is Dana the same person as Dana K.?"}]})");
+};
+
+TEST_F(NeedsYouBlock, IsAddedWhenTheServerGaveNoCountAndThenCached) {
+    const json context = {{"learning", {{"count", 40}}}, {"graph", {{"state", "ready"}}}};
+    auto enriched = enrichLearningWithNeedsYou(helper(), context);
+    ASSERT_TRUE(enriched);
+    EXPECT_EQ(*enriched, (json{{"learning", {{"count", 40}, {"needs_you", scriptBlock}}}, {"graph", {{"state", "ready"}}}}));
+    EXPECT_EQ(learningStatusDetails(enriched).at("learningToReview"), 2);
+    EXPECT_EQ(runs(), "kiv_python " + (tools() / "learning_events.py").string() + " needs-you\n");
+
+    EXPECT_EQ(enrichLearningWithNeedsYou(helper(), std::nullopt), (json{{"learning", {{"needs_you", scriptBlock}}}}));
+    EXPECT_EQ(runs(), "kiv_python " + (tools() / "learning_events.py").string() + " needs-you\n");  // from the cache
+}
+
+TEST_F(NeedsYouBlock, IsNotAskedForWhenTheServerCountedAlready) {
+    const json context = {{"learning", {{"needsYou", 4}}}};
+    EXPECT_EQ(enrichLearningWithNeedsYou(helper(), context), context);
+    EXPECT_EQ(runs(), "");
+}
+
+TEST_F(NeedsYouBlock, AnOldCacheServesWhenTheScriptsFailAndLosesItsRewardFlagAfterAnHour) {
+    environment_["KIV_STANDIN_KIV_PYTHON_EXIT"] = "1";
+    const json block = {{"count", 5}, {"reward_enabled", true}};
+    const struct {
+        int secondsAgo;
+        json served;
+    } cases[] = {
+        {120, block},
+        {3599, block},
+        {3600, {{"count", 5}}},
+        {-600, {{"count", 5}}},  // stamped in the future: neither fresh nor recent
+    };
+    for (const auto& testCase : cases) {
+        writeCache(block, testCase.secondsAgo);
+        EXPECT_EQ(fetchNeedsYouBlock(helper()), testCase.served) << testCase.secondsAgo;
+    }
+    std::filesystem::remove(helper().paths().needsYouCacheURL);
+    EXPECT_EQ(fetchNeedsYouBlock(helper()), std::nullopt);
+    EXPECT_EQ(enrichLearningWithNeedsYou(helper(), std::nullopt), std::nullopt);
+}
+
+TEST_F(NeedsYouBlock, TakesOnlyAnObjectWithACountOrItems) {
+    for (const std::string output : {"[1,2]", "{\"state\":\"ok\"}", "not json"}) {
+        Environment environment = environment_;
+        environment["KIV_STANDIN_NEEDS_YOU"] = output;
+        KivControlHelper configured(environment, clock);
+        EXPECT_EQ(fetchNeedsYouBlock(configured), std::nullopt) << output;
+    }
+    Environment environment = environment_;
+    environment["KIV_STANDIN_NEEDS_YOU"] = R"({"count":1,"secret":"x","partial":true})";
+    KivControlHelper configured(environment, clock);
+    EXPECT_EQ(fetchNeedsYouBlock(configured), (json{{"count", 1}, {"partial", true}}));
+}
+
+TEST_F(NeedsYouBlock, TheProfileIsReadFromTheHomeFolderByDefault) {
+    const auto profile = home.path() / ".kiv-glasses/.kiv-profile.json";
+    EXPECT_EQ(profileOwnerName(helper()), std::nullopt);
+    std::filesystem::create_directories(profile.parent_path());
+    ASSERT_EQ(mkfifo(profile.c_str(), 0600), 0);
+    EXPECT_EQ(profileOwnerName(helper()), std::nullopt);  // a pipe there does not hang the status
+    std::filesystem::remove(profile);
+    std::ofstream(profile) << R"({"owner_name":" Ada "})";
+    EXPECT_EQ(profileOwnerName(helper()), "Ada");
+}
+
+TEST_F(NeedsYouBlock, AnAbsoluteProfilePathOfTheLoadedServerWinsOverTheDefault) {
+    std::filesystem::create_directories(home.path() / ".kiv-glasses");
+    std::ofstream(home.path() / ".kiv-glasses/.kiv-profile.json") << R"({"owner_name":"Default"})";
+    const auto profile = home.path() / "elsewhere.json";
+    std::ofstream(profile) << R"({"owner_name":"Grace"})";
+    const struct {
+        std::optional<std::string> loaded;
+        std::optional<std::string> owner;
+    } cases[] = {
+        {profile.string(), "Grace"},
+        {std::nullopt, "Default"},
+        {"elsewhere.json", "Default"},  // relative to whose folder? not the helper's
+        {(home.path() / "missing.json").string(), std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        auto lookup = [&](const std::string& key) { return key == "KIV_PROFILE_PATH" ? testCase.loaded : std::nullopt; };
+        EXPECT_EQ(profileOwnerName(helper(), lookup), testCase.owner) << testCase.loaded.value_or("(none)");
+    }
+}
+
+TEST_F(NeedsYouBlock, TheProfileOfTheLoadedServerWins) {
+    const auto launchctl = home.path() / "launchctl";
+    const auto profile = home.path() / "elsewhere.json";
+    std::ofstream(profile) << R"({"owner_name":"Grace"})";
+    std::ofstream(launchctl) << "#!/bin/sh\nprintf '\\tpid = 12\\n\\tenvironment = {\\n\\t\\tKIV_PROFILE_PATH => "
+                             << profile.string() << "\\n\\t}\\n'\n";
+    std::filesystem::permissions(launchctl, std::filesystem::perms::owner_all);
+    KivControlHelper configured(environment_, clock);
+    configured.useServiceManager(ServiceManager(launchctl));
+    EXPECT_EQ(profileOwnerName(configured), "Grace");
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The redacted report a user shares and the operation status a script polls, through the helper
+// binary where the application's view matters and in-process where the clock does.
+
+#include <gtest/gtest.h>
+
+#include "helper/doctor/doctor_installation.h"
+#include "runtime/mutation_lock.h"
+#include "status/report.h"
+#include "status/status_report.h"
+#include "text/timestamps.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Every key and string value anywhere in the value.
+void collectTexts(const json& value, std::vector<std::string>& texts) {
+    if (value.is_string()) texts.push_back(value.get<std::string>());
+    if (value.is_object()) {
+        for (const auto& [key, member] : value.items()) {
+            texts.push_back(key);
+            collectTexts(member, texts);
+        }
+    }
+    if (value.is_array()) {
+        for (const auto& element : value) collectTexts(element, texts);
+    }
+}
+
+TEST_F(DoctorInstallation, TheReportCarriesTheHomeFolderNowhere) {
+    installAllTools();
+    const std::string home = this->home.path().string();
+    json health = healthyHealth();
+    health["whisper_health"]["lastError"] = "model missing at " + home + "/models/ggml.bin";
+    serveHealth(health);
+    serveContext(healthyContext());
+    pairServer();
+    installGeneration();
+
+    const json reply = runHelperReply({"report"});
+    EXPECT_EQ(reply.at("ok"), true);
+    EXPECT_EQ(reply.at("message"), "Redacted report ready");
+    ASSERT_EQ(reply.at("details").size(), 1u);
+    const std::string text = reply.at("details").at("report");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.front(), '{');
+    EXPECT_NE(text.back(), '\n');
+    EXPECT_LT(text.find("\"checks\" : ["), text.find("\"status\" : {"));
+
+    std::string escapedHome = home;
+    for (std::size_t at = escapedHome.find('/'); at != std::string::npos; at = escapedHome.find('/', at + 2)) {
+        escapedHome.replace(at, 1, "\\/");
+    }
+    EXPECT_EQ(text.find(escapedHome), std::string::npos);
+    const json report = json::parse(text);
+    std::vector<std::string> texts;
+    collectTexts(report, texts);
+    for (const auto& value : texts) EXPECT_EQ(value.find(home), std::string::npos) << value;
+
+    // Masked keys, and a server text that no key rule knows, the home folder written "~".
+    const json& status = report.at("status");
+    EXPECT_EQ(status.at("servicePID"), nullptr);
+    EXPECT_EQ(status.at("listenerPIDs"), json::array());
+    EXPECT_EQ(status.at("graphOwnerHost"), "<graph owner Mac>");
+    EXPECT_EQ(status.at("whisperError"), "model missing at ~/models/ggml.bin");
+    json whisperRow;
+    for (const auto& row : report.at("checks")) {
+        if (row.at("name") == "Whisper server") whisperRow = row;
+    }
+    EXPECT_EQ(whisperRow.value("detail", ""), "ready: model missing at ~/models/ggml.bin");
+}
+
+TEST_F(DoctorInstallation, OperationStatusAddsNothingPendingAsNull) {
+    environment_["KIV_CONTROL_TEST_API_PORT"] = std::to_string(unusedLoopbackPort());
+    const json status = statusDetails(helper());
+    const json details = operationStatusDetails(helper());
+    EXPECT_EQ(details.at("operation"), nullptr);
+    EXPECT_EQ(details.at("maintenanceReceipt"), nullptr);
+    EXPECT_EQ(details.size(), status.size() + 2);
+    for (const auto& [key, value] : status.items()) EXPECT_TRUE(details.contains(key)) << key;
+}
+
+TEST_F(DoctorInstallation, OperationStatusShowsThePendingUpdateAndTheReceiptWithoutItsSecrets) {
+    environment_["KIV_CONTROL_TEST_API_PORT"] = std::to_string(unusedLoopbackPort());
+    RuntimeTransaction transaction;
+    transaction.candidate.version = "6.31.0";
+    transaction.candidate.generationPath = "/generations/6.31.0";
+    transaction.phase = "switching";
+    transaction.startedAt = "2026-05-01T09:29:00Z";
+    saveTransaction(helper(), transaction);
+    EXPECT_EQ(operationStatusDetails(helper()).at("operation"), (json{{"phase", "switching"},
+                                                                       {"startedAt", "2026-05-01T09:29:00Z"},
+                                                                       {"candidateVersion", "6.31.0"},
+                                                                       {"hasPreviousGeneration", false}}));
+
+    MaintenanceLease lease;
+    lease.id = "lease-1";
+    lease.operationId = "operation-1";
+    lease.nonce = "secret-nonce";
+    lease.nonceSha256 = "digest";
+    lease.operationKind = "server_restart";
+    lease.scope = "same_boot";
+    const double now = timestamps::secondsSince2001(clock.now());
+    const struct {
+        std::optional<double> expiresAt;
+        json receipt;
+    } cases[] = {
+        {now - 1, {{"operationKind", "server_restart"}, {"scope", "same_boot"}, {"committed", true},
+                   {"expiresAt", "2026-05-01T09:29:59Z"}, {"expired", true}}},
+        {now, {{"operationKind", "server_restart"}, {"scope", "same_boot"}, {"committed", true},
+               {"expiresAt", "2026-05-01T09:30:00Z"}, {"expired", true}}},
+        {now + 120, {{"operationKind", "server_restart"}, {"scope", "same_boot"}, {"committed", true},
+                     {"expiresAt", "2026-05-01T09:32:00Z"}, {"expired", false}}},
+        {std::nullopt, {{"operationKind", "server_restart"}, {"scope", "same_boot"}, {"committed", true}}},
+    };
+    for (const auto& testCase : cases) {
+        lease.expiresAt = testCase.expiresAt;
+        saveMaintenanceLease(helper(), lease);
+        EXPECT_EQ(operationStatusDetails(helper()).at("maintenanceReceipt"), testCase.receipt);
+    }
+}
+
+TEST_F(DoctorInstallation, OperationStatusAnswersWhileAnotherProcessHoldsTheLock) {
+    environment_["KIV_CONTROL_TEST_API_PORT"] = std::to_string(unusedLoopbackPort());
+    MutationLock held(helper());  // the helper binary below is another process
+    const json reply = runHelperReply({"operation-status"});
+    EXPECT_EQ(reply.at("ok"), true);
+    EXPECT_EQ(reply.at("message"), "Operation status refreshed");
+    EXPECT_EQ(reply.at("details").at("operation"), nullptr);
+    EXPECT_TRUE(reply.at("details").contains("runtimeState"));
+}
+
+}  // namespace

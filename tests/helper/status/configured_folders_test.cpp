@@ -1,0 +1,145 @@
+// The configured folders of the status reply: which environment and which key name the meetings
+// library, where a working context bridge is found (used or dormant), and which work folder the
+// loaded job really runs in.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "status/configured_folders.h"
+#include "support/temp_home.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConfiguredFoldersTest : public ::testing::Test {
+protected:
+    TempHome home;
+
+    fs::path folder(const std::string& relative) {
+        fs::create_directories(home.path() / relative);
+        return home.path() / relative;
+    }
+    void file(const std::string& relative, const std::string& text = "") {
+        fs::create_directories((home.path() / relative).parent_path());
+        std::ofstream(home.path() / relative) << text;
+    }
+    // A month-layout library with one meeting.
+    fs::path directLibrary(const std::string& relative) {
+        file(relative + "/2026-08/standup.md");
+        return home.path() / relative;
+    }
+    fs::path multiDomainLibrary(const std::string& relative) {
+        file(relative + "/Work/meetings/2026-08/a.md");
+        return home.path() / relative;
+    }
+    fs::path bridge(const std::string& relative, mode_t pythonMode = 0755) {
+        file(relative + "/kiv_api_bridge.py");
+        file(relative + "/venv/bin/python3", "#!/bin/sh\n");
+        chmod((home.path() / relative / "venv/bin/python3").c_str(), pythonMode);
+        return home.path() / relative;
+    }
+    static ServerEnvironmentSources sources(Environment manifest, Environment launchAgent = {}) {
+        return {std::move(manifest), std::move(launchAgent)};
+    }
+};
+
+TEST_F(ConfiguredFoldersTest, AnUnusableMeetingsRootWinsOverAValidOperationsFolder) {
+    const fs::path missing = home.path() / "gone";
+    const auto inspection = configuredMeetingsDirectoryInspection(
+        sources({{"KIV_MEETINGS_ROOT", missing.string()}}, {{"KIV_OPERATIONS_DIR", multiDomainLibrary("ops").string()}}));
+    ASSERT_TRUE(inspection);
+    EXPECT_EQ(inspection->layout, "invalid");
+    EXPECT_EQ(inspection->path, missing.string());
+    EXPECT_TRUE(inspection->warning);
+}
+
+TEST_F(ConfiguredFoldersTest, TheOrderOfKeysWithinOneEnvironment) {
+    const std::string direct = directLibrary("direct").string();
+    const std::string multi = multiDomainLibrary("multi").string();
+    const std::string otherMulti = multiDomainLibrary("other").string();
+    const std::string empty = folder("empty").string();
+    struct Case {
+        const char* name;
+        Environment environment;
+        std::optional<std::string> path;
+    };
+    const Case cases[] = {
+        {"a direct meetings root", {{"KIV_MEETINGS_ROOT", direct}, {"KIV_OPERATIONS_DIR", multi}}, direct},
+        {"a valid operations folder before a multi-domain root",
+         {{"KIV_MEETINGS_ROOT", multi}, {"KIV_OPERATIONS_DIR", otherMulti}}, otherMulti},
+        {"an invalid operations folder is passed over", {{"KIV_MEETINGS_ROOT", multi}, {"KIV_OPERATIONS_DIR", empty}},
+         multi},
+        {"an invalid operations folder alone is no library", {{"KIV_OPERATIONS_DIR", empty}}, std::nullopt},
+        {"the scripts folder's multi-domain parent", {{"KIV_SCRIPTS_DIR", multi + "/scripts"}}, multi},
+        {"a direct parent of the scripts folder does not count", {{"KIV_SCRIPTS_DIR", direct + "/scripts"}},
+         std::nullopt},
+        {"an empty scripts folder is not inspected", {{"KIV_SCRIPTS_DIR", ""}}, std::nullopt},
+        {"nothing configured", {}, std::nullopt},
+    };
+    for (const auto& item : cases) {
+        auto inspection = configuredMeetingsDirectoryInspection(sources(item.environment));
+        EXPECT_EQ(inspection ? std::optional(inspection->path) : std::nullopt, item.path) << item.name;
+    }
+}
+
+TEST_F(ConfiguredFoldersTest, TheManifestWinsOverTheLaunchAgent) {
+    const std::string fromManifest = multiDomainLibrary("manifest").string();
+    const auto inspection = configuredMeetingsDirectoryInspection(
+        sources({{"KIV_OPERATIONS_DIR", fromManifest}}, {{"KIV_MEETINGS_ROOT", directLibrary("agent").string()}}));
+    ASSERT_TRUE(inspection);
+    EXPECT_EQ(inspection->path, fromManifest);
+    EXPECT_EQ(inspection->layout, "multi_domain");
+}
+
+TEST_F(ConfiguredFoldersTest, AContextBridgeNeedsTheScriptAndARunnablePython) {
+    const fs::path working = bridge("work/operations/scripts");
+    const fs::path notRunnable = bridge("broken/scripts", 0644);
+    EXPECT_EQ(configuredContextScriptsDirectory(sources({{"KIV_SCRIPTS_DIR", notRunnable.string()}},
+                                                        {{"KIV_SCRIPTS_DIR", working.string() + "/./"}})),
+              working.string());
+    EXPECT_EQ(configuredContextScriptsDirectory(sources({{"KIV_SCRIPTS_DIR", notRunnable.string()}})), std::nullopt);
+
+    fs::create_directory_symlink(working, home.path() / "link");
+    EXPECT_EQ(configuredContextScriptsDirectory(sources({{"KIV_SCRIPTS_DIR", (home.path() / "link").string()}})),
+              working.string())
+        << "links are resolved";
+}
+
+TEST_F(ConfiguredFoldersTest, ADormantBridgeIsOneTheServerIsNotToldAbout) {
+    RuntimeManifest manifest;
+    manifest.workDirectory = folder("workspace").string();
+    const fs::path inWorkspace = bridge("workspace/operations/scripts");
+    EXPECT_EQ(dormantBridgeScriptsDirectory(manifest, sources({})), inWorkspace.string());
+    EXPECT_EQ(dormantBridgeScriptsDirectory(manifest, sources({}, {{"KIV_SCRIPTS_DIR", ""}})), std::nullopt)
+        << "any scripts setting, even empty, means the server knows of one";
+
+    const fs::path beside = bridge("data/scripts");
+    EXPECT_EQ(dormantBridgeScriptsDirectory(std::nullopt, sources({}, {{"KIV_OPERATIONS_DIR", (home.path() / "data/ops").string()}})),
+              beside.string())
+        << "beside the operations folder";
+    const fs::path inside = bridge("library/ops/scripts");
+    EXPECT_EQ(dormantBridgeScriptsDirectory(std::nullopt, sources({{"KIV_OPERATIONS_DIR", (home.path() / "library/ops").string()}})),
+              inside.string())
+        << "inside the operations folder";
+    bridge("nowhere/scripts", 0600);
+    EXPECT_EQ(dormantBridgeScriptsDirectory(std::nullopt, sources({{"KIV_OPERATIONS_DIR", (home.path() / "nowhere").string()}})),
+              std::nullopt)
+        << "a python that cannot run is no bridge";
+}
+
+TEST_F(ConfiguredFoldersTest, TheActiveWorkFolderIsTheFirstValidLoadedOne) {
+    const fs::path workspace = folder("workspace");
+    file("workspace/AGENTS.md");
+    const Environment loaded{{"KIV_WORKDIR", (home.path() / "missing").string()},
+                             {"DIROR_EROREZE_REDUVUV", folder("not-a-workspace").string()},
+                             {"KIV_LAUNCH_DIR", workspace.string()}};
+    EXPECT_EQ(activeWorkDirectory([&](const std::string& key) { return environmentValue(loaded, key); }),
+              workspace.string());
+    EXPECT_EQ(activeWorkDirectory([](const std::string&) { return std::optional<std::string>(); }), std::nullopt);
+}
+
+}  // namespace

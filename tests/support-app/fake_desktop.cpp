@@ -1,0 +1,38 @@
+// The recording desktop stand-ins.
+#include "support-app/fake_desktop.h"
+
+bool FakeDesktopOpener::openUrl(const QUrl& location) {
+    opened.append(location);
+    return true;
+}
+
+std::optional<QString> FakeDesktopOpener::launchProgram(const QString& program, const QStringList& arguments) {
+    launches.append({program, arguments});
+    return launchFailure;
+}
+
+std::optional<QString> FakeFolderDialog::chooseFolder(const FolderChoice& choice) {
+    shown.append(choice);
+    return answer;
+}
+
+bool FakeTerminalLauncher::runInTerminal(const QStringList& command) {
+    commands.append(command);
+    return starts;
+}
+
+std::optional<QString> FakeLaunchAtLogin::enable() {
+    if (refusal) return refusal;
+    enabled = !enablingNeedsApproval;
+    return std::nullopt;
+}
+
+std::optional<QString> FakeLaunchAtLogin::disable() {
+    if (refusal) return refusal;
+    enabled = false;
+    return std::nullopt;
+}
+
+DesktopServices FakeDesktop::services() {
+    return DesktopServices{clipboard, opener, folderDialog, terminal, launchAtLogin, hotKeys, log, [this] { ++quitRequests; }};
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Stand-ins for the desktop facilities of app/platform: each records what the app asked of it and
+// answers as the test set it up, so the app's logic is tested without a desktop session.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+
+#include "controller/controller_services.h"
+
+class FakeClipboard final : public Clipboard {
+public:
+    void setPlainText(const QString& text) override { copies.append(text); }
+    QStringList copies;
+};
+
+class FakeDesktopOpener final : public DesktopOpener {
+public:
+    struct Launch {
+        QString program;
+        QStringList arguments;
+    };
+    bool openUrl(const QUrl& location) override;
+    std::optional<QString> launchProgram(const QString& program, const QStringList& arguments) override;
+
+    QList<QUrl> opened;
+    QList<Launch> launches;
+    std::optional<QString> launchFailure;  // what launchProgram answers
+};
+
+class FakeFolderDialog final : public FolderDialog {
+public:
+    std::optional<QString> chooseFolder(const FolderChoice& choice) override;
+
+    QList<FolderChoice> shown;
+    std::optional<QString> answer;  // the folder the "user" picks; nothing cancels
+};
+
+class FakeTerminalLauncher final : public TerminalLauncher {
+public:
+    bool runInTerminal(const QStringList& command) override;
+
+    QList<QStringList> commands;
+    bool starts = true;
+};
+
+class FakeLaunchAtLogin final : public LaunchAtLogin {
+public:
+    bool isEnabled() const override { return enabled; }
+    std::optional<QString> enable() override;
+    std::optional<QString> disable() override;
+
+    bool enabled = false;
+    std::optional<QString> refusal;       // every change fails with this sentence
+    bool enablingNeedsApproval = false;   // enabling succeeds but the item stays off
+};
+
+class FakeHotKeyCenter final : public HotKeyCenter {
+public:
+    void registerCombo(const std::optional<HotKeyCombo>& combo) override { registrations.append(combo); }
+    QList<std::optional<HotKeyCombo>> registrations;
+};
+
+class FakeSystemLog final : public SystemLog {
+public:
+    void write(const QString& area, const QString& message) override { lines.append(area + QStringLiteral(": ") + message); }
+    QStringList lines;
+};
+
+// One of each, and the DesktopServices that hand them to a model.
+struct FakeDesktop {
+    FakeClipboard clipboard;
+    FakeDesktopOpener opener;
+    FakeFolderDialog folderDialog;
+    FakeTerminalLauncher terminal;
+    FakeLaunchAtLogin launchAtLogin;
+    FakeHotKeyCenter hotKeys;
+    FakeSystemLog log;
+    int quitRequests = 0;
+
+    DesktopServices services();
+};

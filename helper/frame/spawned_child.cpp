@@ -9,7 +9,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -98,6 +100,7 @@ SpawnedChild::SpawnedChild(const std::string& executable, const Arguments& argum
 }
 
 SpawnedChild::~SpawnedChild() {
+    if (exitDescriptor_ >= 0) close(exitDescriptor_);
     // A child that outlived every stop attempt stays a zombie until the helper exits.
     if (terminationCode()) waitpid(pid_, nullptr, 0);
 }
@@ -120,10 +123,18 @@ bool SpawnedChild::waitForTermination(double seconds) {
     using namespace std::chrono;
     constexpr auto step = milliseconds(5);
     const auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(seconds));
+    // Called through syscall: the C library's declaration of pidfd_open is unusable from C++ here.
+    if (exitDescriptor_ < 0) exitDescriptor_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
     while (!terminationCode()) {
         auto remaining = deadline - steady_clock::now();
         if (remaining <= steady_clock::duration::zero()) return false;
-        std::this_thread::sleep_for(std::min<steady_clock::duration>(remaining, step));
+        auto wait = std::min<steady_clock::duration>(remaining, step);
+        if (exitDescriptor_ >= 0) {
+            pollfd exit{exitDescriptor_, POLLIN, 0};
+            poll(&exit, 1, static_cast<int>(ceil<milliseconds>(remaining).count()));
+        } else {
+            std::this_thread::sleep_for(wait);
+        }
     }
     return true;
 }

@@ -29,5 +29,8 @@ public:
 
 private:
     pid_t pid_ = -1;
+    // Readable once the child has ended, so a wait wakes at the exit instead of at the next poll
+    // step; -1 where the kernel offers no process descriptors.
+    int exitDescriptor_ = -1;
     std::optional<int> code_;
 };

@@ -124,6 +124,6 @@ nlohmann::json statusDetails(const KivControlHelper& helper) {
     // Without force the Cursor tool starts at most once per cache period.
     mergeInto(details, cursorStatusFields(helper, false));
     mergeInto(details, learningStatusDetails(enrichLearningWithNeedsYou(helper, inputs.context)));
-    details["ownerName"] = orNull(profileOwnerName(helper));
+    details["ownerName"] = orNull(profileOwnerName(helper, inputs.loadedValue));
     return details;
 }

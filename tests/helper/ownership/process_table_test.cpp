@@ -14,11 +14,12 @@ using namespace std::chrono_literals;
 
 TEST(ProcessTable, ReadsAChildsParentArgumentsNameAndStartTime) {
     const auto before = std::chrono::system_clock::now();
-    ChildProcess child({"/bin/sleep", "30", "extra argument"});
+    // sleep adds up its arguments, so the second one is a real argument that keeps it running.
+    ChildProcess child({"/bin/sleep", "29", "1"});
     ASSERT_TRUE(finishedExec(child.pid(), "/bin/sleep"));
 
     EXPECT_EQ(parentProcessID(child.pid()), getpid());
-    EXPECT_EQ(processArguments(child.pid()), (std::vector<std::string>{"/bin/sleep", "30", "extra argument"}));
+    EXPECT_EQ(processArguments(child.pid()), (std::vector<std::string>{"/bin/sleep", "29", "1"}));
     auto status = processStatus(child.pid());
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(status->parent, getpid());

@@ -22,6 +22,7 @@ const crypto = require('crypto');
 const http = require('http');
 const path = require('path');
 const { packageTarball, packageManifest } = require('./fake-registry/package-tarball');
+const { serveOnLoopback } = require('./loopback-serving');
 
 const serverPackageName = '@orrin/ziradez-ezoduv';
 const loaderPackage = { name: 'tsx', folder: path.join(__dirname, 'tsx-package'), versions: ['4.19.0'] };
@@ -137,23 +138,8 @@ function main() {
     }
   });
 
-  const stop = () => {
-    server.close();
-    server.closeAllConnections();
-    process.exit(0);
-  };
-  process.on('SIGTERM', stop);
-  process.on('SIGINT', stop);
-  if (options.exitWithStdin) {
-    process.stdin.on('end', stop);
-    process.stdin.on('error', stop);
-    process.stdin.resume();
-  }
-
-  server.listen(options.port, '127.0.0.1', () => {
-    const { port } = server.address();
+  serveOnLoopback(server, options, (port) => {
     packages = buildPackages(options, `http://127.0.0.1:${port}`);
-    process.stdout.write(`LISTENING ${port}\n`);
   });
 }
 

@@ -19,6 +19,7 @@ const createServerState = require('./fake-server/server-state');
 const createMaintenanceRoutes = require('./fake-server/maintenance-routes');
 const createProviderProofRoutes = require('./fake-server/provider-proof-routes');
 const createSpeechRoutes = require('./fake-server/speech-routes');
+const { serveOnLoopback } = require('./loopback-serving');
 
 function parseArguments(argv) {
   const options = { port: 0, exitWithStdin: false };
@@ -94,22 +95,7 @@ function main() {
     sendJSON(response, 404, { error: 'not_found' });
   });
 
-  const stop = () => {
-    server.close();
-    server.closeAllConnections();
-    process.exit(0);
-  };
-  process.on('SIGTERM', stop);
-  process.on('SIGINT', stop);
-  if (options.exitWithStdin) {
-    process.stdin.on('end', stop);
-    process.stdin.on('error', stop);
-    process.stdin.resume();
-  }
-
-  server.listen(options.port, '127.0.0.1', () => {
-    process.stdout.write(`LISTENING ${server.address().port}\n`);
-  });
+  serveOnLoopback(server, options);
 }
 
 main();

@@ -17,6 +17,7 @@
 #include "runtime/launchd_control.h"
 #include "runtime/service_loading.h"
 #include "runtime/state_files.h"
+#include "support/unused_port.h"
 #include "support/run_program.h"
 
 class DoctorInstallation : public MaintenanceServerTest {
@@ -103,19 +104,6 @@ protected:
         std::filesystem::permissions(launchd().paths().stableHelper, std::filesystem::perms::owner_all);
         installRecoveryLaunchAgent(launchd());
         recoveryAgentLoaded_ = true;
-    }
-
-    // A loopback port nothing listens on: the kernel's choice, released again.
-    static int unusedLoopbackPort() {
-        int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(descriptor, reinterpret_cast<sockaddr*>(&address), length);
-        getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
-        close(descriptor);
-        return ntohs(address.sin_port);
     }
 
     // The helper binary's reply to `arguments`, its exit status checked.

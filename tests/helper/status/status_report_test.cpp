@@ -17,6 +17,7 @@
 #include "platform/listeners.h"
 #include "runtime/state_files.h"
 #include "status/status_report.h"
+#include "support/unused_port.h"
 #include "support/fake_server.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
@@ -31,19 +32,6 @@ const char* const kToken = "0123456789abcdef0123456789abcdef";
 json goldenDetails() {
     std::ifstream file(std::string(KIV_FIXTURES_DIR) + "/status-golden.json");
     return json::parse(file).at("details");
-}
-
-// A loopback port that nothing listens on once this returns.
-int unusedPort() {
-    const int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(descriptor, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
-    close(descriptor);
-    return ntohs(address.sin_port);
 }
 
 // The JSON type a reader of the reply sees: every number is a number.
@@ -133,7 +121,7 @@ protected:
 };
 
 TEST_F(StatusReportTest, WithNoServerEveryKeyIsPresentAndNothingIsMadeUp) {
-    KivControlHelper helper(environmentFor(unusedPort()));
+    KivControlHelper helper(environmentFor(unusedLoopbackPort()));
     const json details = statusDetails(helper);
 
     EXPECT_EQ(keysOf(details), keysOf(goldenDetails()));
@@ -161,7 +149,7 @@ TEST_F(StatusReportTest, WithNoServerEveryKeyIsPresentAndNothingIsMadeUp) {
 }
 
 TEST_F(StatusReportTest, MeetingWorkOnDiskIsReportedWithTheMeetingListKeptPresent) {
-    KivControlHelper helper(environmentFor(unusedPort()));
+    KivControlHelper helper(environmentFor(unusedLoopbackPort()));
     const fs::path batch = home.path() / ".kiv-glasses/data/pending-batch/meeting_1";
     fs::create_directories(batch);
     std::ofstream(batch / "_batch_progress.json") << R"json({"segmentsDone": 2, "segmentsTotal": 5})json";
@@ -175,7 +163,7 @@ TEST_F(StatusReportTest, MeetingWorkOnDiskIsReportedWithTheMeetingListKeptPresen
 }
 
 TEST_F(StatusReportTest, AStoppedManagedServerReportsWhyItIsNotReady) {
-    KivControlHelper helper(environmentFor(unusedPort()));
+    KivControlHelper helper(environmentFor(unusedLoopbackPort()));
     writeManifest(helper, "6.28.1", {{"KIV_CLAUDE_SESSIONS_ENABLED", "1"}});
     writeManagedLaunchAgent(helper);
 
@@ -353,7 +341,7 @@ TEST_F(HealthyManagedServerTest, HasTheGoldenKeysWithTheGoldenTypes) {
 TEST(StatusCommand, TheBuiltHelperRepliesWithTheStatus) {
     TempHome home;
     Environment environment = home.environment();
-    environment["KIV_CONTROL_TEST_API_PORT"] = std::to_string(unusedPort());
+    environment["KIV_CONTROL_TEST_API_PORT"] = std::to_string(unusedLoopbackPort());
     const ProgramRun run = runHelper({"status"}, environment);
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
     ASSERT_FALSE(run.standardOutput.empty());

@@ -17,7 +17,7 @@ struct RegistryRelease {
 // and of a generation's folder name, so nothing else may pass.
 bool isServerVersion(std::string_view text);
 
-// The answer of `npm view <spec> version dist.integrity --json`: an object whose "version" is a
+// The answer of `npm view <package>@<version> version dist.integrity --json`: an object whose "version" is a
 // server version and whose "dist.integrity" begins "sha512-"; nothing for anything else.
 std::optional<RegistryRelease> registryReleaseFrom(std::string_view npmOutput);
 

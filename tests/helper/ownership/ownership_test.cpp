@@ -108,7 +108,7 @@ class PortsTest : public ::testing::Test {
 protected:
     TempHome home;
     ListeningSocket server;
-    SteppedClock clock;
+    ManualHelperClock clock;
     KivControlHelper helper{environmentWithPort(), clock};
 
     Environment environmentWithPort() {

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "frame/clock.h"
+#include "support/manual_helper_clock.h"
 
 extern char** environ;
 
@@ -112,17 +112,3 @@ inline bool finishedExec(pid_t pid, const std::string& program) {
     });
 }
 
-// Uptime that advances only by what is slept, so that waits of seconds take no time.
-class SteppedClock : public Clock {
-public:
-    double uptime() const override { return now_; }
-    void sleep(double seconds) const override {
-        now_ += seconds;
-        ++sleeps_;
-    }
-    int sleeps() const { return sleeps_; }
-
-private:
-    mutable double now_ = 1000;
-    mutable int sleeps_ = 0;
-};

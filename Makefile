@@ -1,10 +1,11 @@
-# make run   installs what is missing, builds, and runs the helper with ARGS (e.g. make run ARGS=status)
+# make run   installs what is missing, builds, and starts Kiv Control (it needs a graphical desktop)
+# make run-helper runs the helper with ARGS (e.g. make run-helper ARGS=status)
 # make test  installs what is missing, builds the test configuration and runs every test
 # make bench builds the release configuration and runs the benchmarks
 # make screenshots renders the application's views to build/screenshots
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run test build-release build-test bench screenshots
+.PHONY: deps run run-helper test build-release build-test bench screenshots
 
 deps:
 	@scripts/install-deps
@@ -17,7 +18,17 @@ build-test: deps
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
 
-run: build-release
+# Without a display there is nothing to run, so say so before building; the application checks
+# again itself when it is started some other way.
+run:
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "Kiv Control needs a graphical desktop: no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2; \
+	  exit 1; \
+	fi
+	@$(MAKE) --no-print-directory build-release
+	build/release/bin/kiv-control
+
+run-helper: build-release
 	build/release/bin/kiv-control-helper $(ARGS)
 
 test: build-test
@@ -26,9 +37,11 @@ test: build-test
 bench: build-release
 	bench/helper-startup.sh build/release/bin/kiv-control-helper
 	bench/status-vs-true.sh build/release/bin/kiv-control-helper
+	bench/install-update.sh build/release/bin/kiv-control-helper
 	bench/markdown-vs-cmark.sh build/release
 
 # Renders the design gallery offscreen to build/screenshots/*.png for a person to look at.
 screenshots: build-release
 	mkdir -p build/screenshots
 	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-design-gallery build/screenshots
+	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-panel-gallery build/screenshots

@@ -1,11 +1,31 @@
-// The entry of Kiv Control: sets up the application's identity, which also names its config
-// folder ("Kiv Control") where the preferences live.
+// The entry of Kiv Control: checks that there is a desktop to show it on, sets up the
+// application's identity (which also names its config folder, "Kiv Control", where the
+// preferences live) and runs the tray application until it quits.
 #include <QApplication>
+#include <QProcessEnvironment>
+#include <cstdio>
+#include <optional>
+
+#include "panel/display_requirement.h"
+#include "panel/kiv_control_app.h"
+
+namespace {
+
+std::optional<QString> builtWith(const char* value) {
+    return *value ? std::optional<QString>(QString::fromUtf8(value)) : std::nullopt;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // Qt aborts with a message about plugins when there is no display; say what is wrong instead.
+    if (const std::optional<QString> missing = missingDisplayExplanation(QProcessEnvironment::systemEnvironment())) {
+        std::fprintf(stderr, "%s\n", qPrintable(*missing));
+        return 1;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kiv Control"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kiv Control"));
-    // The tray shell is not built yet, so there is nothing to show and the application ends here.
-    return 0;
+    KivControlApp app(builtWith(KIV_CONTROL_VERSION), builtWith(KIV_CONTROL_BUILD));
+    return QApplication::exec();
 }

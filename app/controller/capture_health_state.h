@@ -22,6 +22,8 @@ public:
     Published<JSONArray> strandedCaptures{*this, {}};
     // The "sessions" of the last meeting-audio watch; empty while the server is not running.
     Published<JSONArray> meetingAudio{*this, {}};
+    // The desktop does not show this app's meeting-audio alerts; the panel then offers its settings.
+    Published<bool> meetingAlertsOff{*this, false};
     // The details of the last "activity-signals" reply, and the sentence of its last failure.
     Published<std::optional<JSONObject>> activitySignals{*this, std::nullopt};
     Published<std::optional<QString>> activitySignalsError{*this, std::nullopt};

@@ -11,6 +11,8 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       operations_(services_, core_, statusRefresh_),
       serverSettings_(operations_, services_.desktop.folderDialog),
       desktopActions_(services_, core_),
+      captureActions_(services_, core_, captureHealth_, statusRefresh_, operations_),
+      fences_(services_),
       backgroundWorkEnabled_(startBackgroundWork) {
     if (backgroundWorkEnabled_) this->startBackgroundWork();
 }

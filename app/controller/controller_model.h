@@ -8,10 +8,12 @@
 #include <QStringList>
 
 #include "controller/app_update_state.h"
+#include "controller/capture_actions.h"
 #include "controller/capture_health_state.h"
 #include "controller/controller_services.h"
 #include "controller/core_state.h"
 #include "controller/desktop_actions.h"
+#include "controller/fence_state.h"
 #include "controller/operation_runner.h"
 #include "controller/server_settings_commands.h"
 #include "controller/status_refresh.h"
@@ -29,6 +31,8 @@ public:
     bool backgroundWorkEnabled() const { return backgroundWorkEnabled_; }
     QString currentVersion() const { return services_.installation.identity.currentVersion(); }
     qint64 currentBuild() const { return services_.installation.identity.currentBuild(); }
+    // The app's one clock, for views that show times relative to now.
+    const Clock& clock() const { return services_.clock; }
 
     CoreState& core() { return core_; }
     SystemIntegrationState& systemIntegration() { return systemIntegration_; }
@@ -38,6 +42,8 @@ public:
     OperationRunner& operations() { return operations_; }
     ServerSettingsCommands& serverSettings() { return serverSettings_; }
     DesktopActions& desktopActions() { return desktopActions_; }
+    CaptureActions& captureActions() { return captureActions_; }
+    FenceState& fences() { return fences_; }
 
     // Runs one helper command for code outside the model, with the caller's time limit and input
     // and no progress; the result is the client's, unchanged, and no feedback state is touched.
@@ -56,5 +62,7 @@ private:
     OperationRunner operations_;
     ServerSettingsCommands serverSettings_;
     DesktopActions desktopActions_;
+    CaptureActions captureActions_;
+    FenceState fences_;
     const bool backgroundWorkEnabled_;
 };

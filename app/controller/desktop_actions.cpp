@@ -24,6 +24,11 @@ void DesktopActions::openHealth() {
     services_.desktop.opener.openUrl(QUrl(healthAddress));
 }
 
+void DesktopActions::openNotificationSettings() {
+    const QUrl settings(notificationSettingsAddress, QUrl::StrictMode);
+    if (settings.isValid()) services_.desktop.opener.openUrl(settings);
+}
+
 void DesktopActions::openCursor() {
     const QString cursor = services_.installation.cursorProgram;
     if (cursor.isEmpty() || !QFileInfo::exists(cursor)) {

@@ -12,6 +12,9 @@ class DesktopActions {
 public:
     // The local server's health answer.
     static inline const QString healthAddress = QStringLiteral("http://127.0.0.1:3141/api/health");
+    // The notification settings page of this app, named by its bundle identifier.
+    static inline const QString notificationSettingsAddress =
+        QStringLiteral("x-apple.systempreferences:com.apple.Notifications-Settings.extension?id=com.orrin.control");
 
     DesktopActions(const ControllerServices& services, CoreState& core);
 
@@ -21,6 +24,9 @@ public:
     void openSetupGuide();
     // The server's health answer in the browser. Reports nothing.
     void openHealth();
+    // The desktop's notification settings for this app, where meeting-audio alerts are allowed.
+    // Reports nothing.
+    void openNotificationSettings();
     // The Cursor editor, with the server's work folder when there is one; the outcome becomes
     // the notice or the error.
     void openCursor();

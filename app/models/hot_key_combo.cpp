@@ -1,5 +1,8 @@
-// The validity rule of a hot key combination and its reading from and writing to the preferences.
+// The validity rule of a hot key combination, its text, and its reading from and writing to the
+// preferences.
 #include "models/hot_key_combo.h"
+
+#include "models/hot_key_keys.h"
 
 #include <algorithm>
 #include <limits>
@@ -22,6 +25,28 @@ std::optional<HotKeyCombo> HotKeyCombo::make(quint32 keyCode, quint32 modifiers)
 
 HotKeyCombo HotKeyCombo::defaultCombo() {
     return HotKeyCombo{0, control | option | command};
+}
+
+quint32 HotKeyCombo::carbonModifiers(Qt::KeyboardModifiers flags) {
+    quint32 mask = 0;
+    if (flags.testFlag(Qt::MetaModifier)) mask |= command;
+    if (flags.testFlag(Qt::ShiftModifier)) mask |= shift;
+    if (flags.testFlag(Qt::AltModifier)) mask |= option;
+    if (flags.testFlag(Qt::ControlModifier)) mask |= control;
+    return mask;
+}
+
+QString HotKeyCombo::keyName(quint32 keyCode) {
+    return HotKeyKeys::name(keyCode);
+}
+
+QString HotKeyCombo::display() const {
+    QString text;
+    if (modifiers & control) text += QStringLiteral("⌃");
+    if (modifiers & option) text += QStringLiteral("⌥");
+    if (modifiers & shift) text += QStringLiteral("⇧");
+    if (modifiers & command) text += QStringLiteral("⌘");
+    return text + keyName(keyCode);
 }
 
 std::optional<HotKeyCombo> HotKeyCombo::load(const PreferencesStore& store) {

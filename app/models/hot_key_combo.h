@@ -3,6 +3,7 @@
 // the preferences. The modifier bits keep the values the stored preferences have always used.
 
 #include <QString>
+#include <Qt>
 #include <QtGlobal>
 #include <optional>
 
@@ -26,6 +27,14 @@ struct HotKeyCombo {
     static std::optional<HotKeyCombo> make(quint32 keyCode, quint32 modifiers);
     // Key code 0 (A) with Control, Option and Command.
     static HotKeyCombo defaultCombo();
+
+    // The modifier mask of a key press: Meta (the Super key, where a Mac has Command) is command,
+    // Alt is option; Caps Lock, Num Lock and the keypad flag are ignored.
+    static quint32 carbonModifiers(Qt::KeyboardModifiers flags);
+    // The name of a key code ("A", "Return", "Key 65"); see HotKeyKeys.
+    static QString keyName(quint32 keyCode);
+    // The modifiers' glyphs in the fixed order ⌃ ⌥ ⇧ ⌘, then the key's name: "⌃⌥⌘A".
+    QString display() const;
 
     // Nothing when the hot key was switched off; the stored combination when one is stored, or the
     // default when it is not usable; the default when none is stored. Never fails, writes nothing.

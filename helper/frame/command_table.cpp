@@ -3,6 +3,18 @@
 #include <algorithm>
 
 #include "frame/kiv_control_helper.h"
+#include "runtime/clipboard_expiry.h"
+#include "runtime/automatic_reconcile.h"
+#include "runtime/in_place_adoption.h"
+#include "runtime/install_transaction.h"
+#include "runtime/legacy_adoption.h"
+#include "runtime/reconcile.h"
+#include "runtime/repair.h"
+#include "runtime/rollback.h"
+#include "runtime/run_server.h"
+#include "runtime/server_restart.h"
+#include "runtime/server_start_stop.h"
+#include "runtime/token_copy.h"
 #include "status/doctor.h"
 #include "status/report.h"
 #include "status/status_report.h"
@@ -34,6 +46,22 @@ const std::vector<CommandRow>& rows() {
                           [](KivControlHelper& helper, const Arguments&) {
                               return nlohmann::json{{"report", redactedReport(helper)}};
                           }),
+        {"install", [](KivControlHelper& helper, const Arguments& args) { installCommand(helper, args); }, true},
+        {"update", [](KivControlHelper& helper, const Arguments&) { updateCommand(helper); }, true},
+        {"adopt", [](KivControlHelper& helper, const Arguments& args) { adoptCommand(helper, args); }, true},
+        {"adopt-in-place", [](KivControlHelper& helper, const Arguments&) { adoptLegacyInPlace(helper); }, true},
+        {"release-in-place", [](KivControlHelper& helper, const Arguments&) { releaseInPlace(helper); }, true},
+        {"start", [](KivControlHelper& helper, const Arguments&) { start(helper); }, true},
+        {"stop", [](KivControlHelper& helper, const Arguments&) { stop(helper); }, true},
+        {"restart", [](KivControlHelper& helper, const Arguments&) { restart(helper); }, true},
+        {"restart-whisper", [](KivControlHelper& helper, const Arguments&) { restartWhisper(helper); }, true},
+        {"rollback", [](KivControlHelper& helper, const Arguments&) { rollback(helper); }, true},
+        {"repair", [](KivControlHelper& helper, const Arguments&) { repair(helper); }, true},
+        {"reconcile", [](KivControlHelper& helper, const Arguments&) { reconcile(helper); }, true},
+        {"reconcile-automatic", [](KivControlHelper& helper, const Arguments&) { automaticReconcile(helper); }, true},
+        {"token", [](KivControlHelper& helper, const Arguments&) { copyPairingToken(helper); }},
+        {"expire-clipboard", [](KivControlHelper& helper, const Arguments& args) { expireClipboard(helper, args); }},
+        {"run-server", [](KivControlHelper& helper, const Arguments&) { runServer(helper); }},
     };
     return table;
 }

@@ -4,55 +4,17 @@
 #include "frame/http_transfer.h"
 
 #include <algorithm>
-#include <cctype>
-#include <chrono>
-#include <cmath>
-#include <memory>
 
+#include "frame/http_message_rules.h"
+#include "frame/transfer_deadlines.h"
 #include "platform/curl_library.h"
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
-
-bool isTokenCharacter(unsigned char c) {
-    return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool isToken(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return isTokenCharacter(c); });
-}
-
-// A value with a line break or NUL would let a caller's text start a header or request of its own.
-bool isSafeHeaderValue(std::string_view text) {
-    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
-}
-
-bool isSafeRequest(const HTTPTransferRequest& request) {
-    if (!isToken(request.method)) return false;
-    return std::all_of(request.headers.begin(), request.headers.end(), [](const auto& header) {
-        return isToken(header.first) && isSafeHeaderValue(header.second);
-    });
-}
-
-std::string lowercase(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
-
-std::string_view trimmed(std::string_view text) {
-    const std::string_view blanks = " \t\r\n";
-    auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 bool hasHeader(const HTTPTransferRequest& request, std::string_view name) {
-    auto wanted = lowercase(name);
+    auto wanted = lowercaseASCII(name);
     return std::any_of(request.headers.begin(), request.headers.end(),
-                       [&](const auto& header) { return lowercase(header.first) == wanted; });
+                       [&](const auto& header) { return lowercaseASCII(header.first) == wanted; });
 }
 
 struct CurlHandles {
@@ -87,14 +49,15 @@ struct TransferProgress {
     const CurlFunctions& curl;
     CURL* easy;
     HTTPTransferReceiver& receiver;
-    Steady::time_point lastProgress = Steady::now();
+    TransferDeadlines deadlines;
     HTTPResponseHead head;
     bool headDelivered = false;
     curl_off_t sent = 0;
     curl_off_t received = 0;
 
-    TransferProgress(const CurlFunctions& functions, CURL* handle, HTTPTransferReceiver& target)
-        : curl(functions), easy(handle), receiver(target) {}
+    TransferProgress(const CurlFunctions& functions, CURL* handle, HTTPTransferReceiver& target,
+                     const HTTPTransferRequest& request)
+        : curl(functions), easy(handle), receiver(target), deadlines(request.idleSeconds, request.limitSeconds) {}
 
     // A status line starts a head; a blank line ends it; everything between is a header field.
     // Lines after the final head (trailers of a chunked body) are not part of it.
@@ -104,14 +67,8 @@ struct TransferProgress {
             head = HTTPResponseHead{};
             return true;
         }
-        line = trimmed(line);
-        if (line.empty()) return finishHead();
-        auto colon = line.find(':');
-        if (colon == std::string_view::npos) return true;
-        auto name = lowercase(trimmed(line.substr(0, colon)));
-        auto value = std::string(trimmed(line.substr(colon + 1)));
-        auto [entry, inserted] = head.headers.emplace(name, value);
-        if (!inserted) entry->second += ", " + value;
+        if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) return finishHead();
+        keepResponseHeaderLine(head, line);
         return true;
     }
 
@@ -131,14 +88,14 @@ struct TransferProgress {
 
 size_t onHeaderLine(char* bytes, size_t size, size_t count, void* context) {
     auto& progress = *static_cast<TransferProgress*>(context);
-    progress.lastProgress = Steady::now();
+    progress.deadlines.progressed();
     size_t length = size * count;
     return progress.takeHeaderLine(std::string_view(bytes, length)) ? length : 0;
 }
 
 size_t onBodyBytes(char* bytes, size_t size, size_t count, void* context) {
     auto& progress = *static_cast<TransferProgress*>(context);
-    progress.lastProgress = Steady::now();
+    progress.deadlines.progressed();
     size_t length = size * count;
     return progress.receiver.receiveBody(std::string_view(bytes, length)) ? length : 0;
 }
@@ -148,7 +105,7 @@ int onTransferInfo(void* context, curl_off_t, curl_off_t received, curl_off_t, c
     if (received != progress.received || sent != progress.sent) {
         progress.received = received;
         progress.sent = sent;
-        progress.lastProgress = Steady::now();
+        progress.deadlines.progressed();
     }
     return 0;
 }
@@ -205,43 +162,35 @@ CURLcode finishedResult(const CurlHandles& handles) {
     return CURLE_FAILED_INIT;
 }
 
-// At most a second per wait, which keeps the conversion to int safe for any limit.
-int millisecondsUntil(Steady::time_point moment, Steady::time_point now) {
-    auto milliseconds = std::chrono::duration<double, std::milli>(moment - now).count();
-    return static_cast<int>(std::clamp(std::ceil(milliseconds), 1.0, 1000.0));
-}
-
-HTTPTransferEnd drive(CurlHandles& handles, const HTTPTransferRequest& request, TransferProgress& progress) {
-    const auto limit = Steady::now() + std::chrono::duration_cast<Steady::duration>(
-                                           std::chrono::duration<double>(request.limitSeconds));
-    const auto idle = std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(request.idleSeconds));
+HTTPTransferEnd drive(CurlHandles& handles, TransferProgress& progress) {
     for (;;) {
         int running = 0;
         if (handles.curl.curl_multi_perform(handles.multi, &running) != CURLM_OK) return HTTPTransferEnd::failed;
         if (running == 0) {
             return finishedResult(handles) == CURLE_OK ? HTTPTransferEnd::completed : HTTPTransferEnd::failed;
         }
-        auto now = Steady::now();
-        if (now >= limit) return HTTPTransferEnd::gaveUp;
-        if (now - progress.lastProgress >= idle) return HTTPTransferEnd::failed;
-        auto wakeUp = std::min(limit, progress.lastProgress + idle);
-        handles.curl.curl_multi_poll(handles.multi, nullptr, 0, millisecondsUntil(wakeUp, now), nullptr);
+        switch (progress.deadlines.expired()) {
+        case TransferDeadlines::Expiry::limit: return HTTPTransferEnd::gaveUp;
+        case TransferDeadlines::Expiry::idle: return HTTPTransferEnd::failed;
+        case TransferDeadlines::Expiry::none: break;
+        }
+        handles.curl.curl_multi_poll(handles.multi, nullptr, 0, progress.deadlines.waitMilliseconds(), nullptr);
     }
 }
 
 }  // namespace
 
 HTTPTransferEnd performHTTPTransfer(const HTTPTransferRequest& request, HTTPTransferReceiver& receiver) {
-    if (!isSafeRequest(request)) return HTTPTransferEnd::notSent;
+    if (!isSafeRequestHead(request.method, request.headers)) return HTTPTransferEnd::notSent;
     const CurlFunctions* curl = curlFunctions();
     if (!curl) return HTTPTransferEnd::notSent;
 
     CurlHandles handles(*curl);
     if (!handles.multi || !handles.easy) return HTTPTransferEnd::notSent;
-    TransferProgress progress(*curl, handles.easy, receiver);
+    TransferProgress progress(*curl, handles.easy, receiver, request);
     if (!configure(handles, request, progress)) return HTTPTransferEnd::notSent;
     if (curl->curl_multi_add_handle(handles.multi, handles.easy) != CURLM_OK) return HTTPTransferEnd::notSent;
     handles.attached = true;
-    progress.lastProgress = Steady::now();
-    return drive(handles, request, progress);
+    progress.deadlines.progressed();
+    return drive(handles, progress);
 }

@@ -1,9 +1,10 @@
 #pragma once
-// One HTTP exchange driven on the caller's thread: the request goes out exactly as given (no
-// redirects followed, no proxy, no headers of the client's own), the response head and body are
-// handed to a receiver as they arrive, and two clocks bound it: a pause without progress ends it
-// as a failure, and a hard limit ends it as given up. The loopback client and the size-capped
-// download share it.
+// One HTTP exchange through libcurl, driven on the caller's thread: the request goes out exactly as
+// given (no redirects followed, no proxy, no headers of the client's own), the response head and
+// body are handed to a receiver as they arrive, and two clocks bound it: a pause without progress
+// ends it as a failure, and a hard limit ends it as given up. The size-capped download uses it;
+// plain loopback requests use the built-in client (loopback_http_client.h), which shares the
+// receiver and the ends declared here.
 
 #include <cstdint>
 #include <map>

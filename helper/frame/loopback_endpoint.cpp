@@ -17,7 +17,9 @@ bool isURLCharacter(char c) {
     return std::string_view("\"<>\\^`{|}").find(c) == std::string_view::npos;
 }
 
-bool isEscapedPath(const std::string& path) {
+}  // namespace
+
+bool isRequestPath(const std::string& path) {
     if (path.empty() || path.front() != '/') return false;
     for (size_t index = 0; index < path.size(); ++index) {
         char c = path[index];
@@ -29,10 +31,8 @@ bool isEscapedPath(const std::string& path) {
     return true;
 }
 
-}  // namespace
-
 std::optional<std::string> url(int port, const std::string& path) {
-    if (!isEscapedPath(path)) return std::nullopt;
+    if (!isRequestPath(path)) return std::nullopt;
     return "http://127.0.0.1:" + std::to_string(port) + path;
 }
 

@@ -14,8 +14,11 @@ constexpr double minimumRequestTimeout = 0.1;
 // How much longer than its request time-out a call waits before it gives up on the transfer.
 constexpr double extraWait = 2;
 
-// "http://127.0.0.1:<port><path>", or nothing when the path is not "/" followed by URL text
-// (no spaces, controls, non-ASCII or stray "%"), so nothing malformed is ever sent.
+// Whether the path is "/" followed by URL text (no spaces, controls, non-ASCII or stray "%"), so
+// nothing malformed is ever sent.
+bool isRequestPath(const std::string& path);
+
+// "http://127.0.0.1:<port><path>", or nothing when the path is not a request path.
 std::optional<std::string> url(int port, const std::string& path);
 
 }  // namespace loopback

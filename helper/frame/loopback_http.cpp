@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "frame/http_transfer.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/loopback_endpoint.h"
+#include "frame/loopback_http_client.h"
 #include "frame/test_home.h"
 
 namespace {
@@ -143,13 +143,12 @@ int KivControlHelper::loopbackAPIPort(const Environment& environment) {
 }
 
 std::optional<HTTPResponse> KivControlHelper::request(const std::string& path, const HTTPRequestOptions& options) const {
-    auto url = loopback::url(loopbackAPIPort(environment()), path);
-    if (!url) return std::nullopt;
+    if (!loopback::isRequestPath(path)) return std::nullopt;
     auto timing = requestTiming(options, clock());
     if (!timing) return std::nullopt;
 
-    HTTPTransferRequest transfer{*url, options.method, requestHeaders(options), options.body, timing->idleSeconds,
-                                 timing->waitSeconds};
+    LoopbackTransferRequest transfer{loopbackAPIPort(environment()), path, options.method, requestHeaders(options),
+                                     options.body, timing->idleSeconds, timing->waitSeconds};
     CollectedResponse collected;
-    return collected.response(performHTTPTransfer(transfer, collected));
+    return collected.response(performLoopbackTransfer(transfer, collected));
 }

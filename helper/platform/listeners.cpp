@@ -1,10 +1,13 @@
 // Matches the kernel's socket tables against every readable descriptor table once per question,
 // so that a snapshot of both server ports costs one pass over /proc, not a child program per port.
+// The pass reads folders in large batches and follows only the links it may read, since a status
+// poll pays for it every few seconds.
 
 #include "platform/listeners.h"
 
 #include "platform/socket_diagnostics.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <dirent.h>
@@ -61,27 +64,50 @@ std::optional<unsigned long> socketInode(std::string_view link) {
     return parsed<unsigned long>(link.substr(prefix.size(), link.size() - prefix.size() - 1), 10);
 }
 
-std::optional<pid_t> processIDOfEntry(const char* name) {
-    auto pid = parsed<pid_t>(name, 10);
-    if (!pid || *pid <= 0) return std::nullopt;
-    return pid;
+// A process folder of /proc, or a descriptor of /proc/<pid>/fd: a positive decimal name.
+std::optional<pid_t> numberOfEntry(const char* name) {
+    auto number = parsed<pid_t>(name, 10);
+    if (!number || *number < 0) return std::nullopt;
+    return number;
+}
+
+// Calls `visit` with the name of each entry of an open folder, read a batch at a time, until it
+// answers false.
+template <class Visit>
+void forEachName(int folder, Visit&& visit) {
+    alignas(dirent64) char batch[32 * 1024];
+    for (;;) {
+        ssize_t count = getdents64(folder, batch, sizeof batch);
+        if (count <= 0) return;
+        for (ssize_t offset = 0; offset < count;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(batch + offset);
+            offset += entry->d_reclen;
+            if (!visit(entry->d_name)) return;
+        }
+    }
 }
 
 // Adds the process to the ports of every listening socket among its descriptors.
-void collectHolder(pid_t pid, const std::map<unsigned long, int>& inodes, ListenerMap& listeners) {
-    std::string folder = "/proc/" + std::to_string(pid) + "/fd";
-    DIR* descriptors = opendir(folder.c_str());
+void collectHolder(int processFolders, pid_t pid, const std::map<unsigned long, int>& inodes,
+                   ListenerMap& listeners) {
+    const std::string folder = std::to_string(pid) + "/fd";
+    int descriptors = openat(processFolders, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // Another user's process, or one that has just ended.
-    if (!descriptors) return;
+    if (descriptors < 0) return;
     char link[64];
-    while (dirent* entry = readdir(descriptors)) {
-        ssize_t length = readlinkat(dirfd(descriptors), entry->d_name, link, sizeof link);
-        if (length <= 0 || static_cast<size_t>(length) >= sizeof link) continue;
+    forEachName(descriptors, [&](const char* name) {
+        if (!numberOfEntry(name)) return true;
+        ssize_t length = readlinkat(descriptors, name, link, sizeof link);
+        // Whether the links may be read is decided for the whole process, so after one refusal the
+        // rest would be refused too.
+        if (length < 0 && errno == EACCES) return false;
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof link) return true;
         auto inode = socketInode(std::string_view(link, static_cast<size_t>(length)));
-        if (!inode) continue;
+        if (!inode) return true;
         if (auto port = inodes.find(*inode); port != inodes.end()) listeners[port->second].insert(pid);
-    }
-    closedir(descriptors);
+        return true;
+    });
+    close(descriptors);
 }
 
 // The listening sockets of both address families, from the kernel's dump when it answers, else from
@@ -121,12 +147,14 @@ ListenerMap listeningProcesses(const std::vector<int>& ports) {
     // Nothing listens: no need to look through every process's descriptors.
     if (inodes.empty()) return listeners;
 
-    DIR* processes = opendir("/proc");
-    if (!processes) return listeners;
-    while (dirent* entry = readdir(processes)) {
-        if (auto pid = processIDOfEntry(entry->d_name)) collectHolder(*pid, inodes, listeners);
-    }
-    closedir(processes);
+    int processFolders = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (processFolders < 0) return listeners;
+    forEachName(processFolders, [&](const char* name) {
+        auto pid = numberOfEntry(name);
+        if (pid && *pid > 0) collectHolder(processFolders, *pid, inodes, listeners);
+        return true;
+    });
+    close(processFolders);
     return listeners;
 }
 

@@ -20,3 +20,7 @@ RuntimePaths runtimePaths(const fs::path& generation) {
 }
 
 fs::path registryArtifact(const fs::path& generation) { return generation / ".registry-artifact.tgz"; }
+
+std::vector<std::string> serverNodeArguments(const std::string& node, const RuntimePaths& layout) {
+    return {node, "--import", layout.tsx.string(), layout.server.string()};
+}

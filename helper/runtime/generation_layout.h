@@ -3,6 +3,8 @@
 // looked at.
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 struct RuntimePaths {
     std::filesystem::path root;         // the package root as npm installed it
@@ -16,6 +18,9 @@ struct RuntimePaths {
 std::filesystem::path packageRoot(const std::filesystem::path& generation);
 
 RuntimePaths runtimePaths(const std::filesystem::path& generation);
+
+// How node runs the generation's server: the launch agent's ProgramArguments and the foreground run.
+std::vector<std::string> serverNodeArguments(const std::string& node, const RuntimePaths& layout);
 
 // G/.registry-artifact.tgz: the tarball exactly as downloaded, kept for the integrity check.
 std::filesystem::path registryArtifact(const std::filesystem::path& generation);

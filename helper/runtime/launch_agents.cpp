@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
@@ -24,7 +26,7 @@ constexpr const char* recoveryCommand = "reconcile-automatic";
 
 PropertyListValue text(const std::string& value) { return {value}; }
 
-PropertyListArray textArray(std::initializer_list<std::string> items) {
+PropertyListArray textArray(const std::vector<std::string>& items) {
     PropertyListArray array;
     for (const auto& item : items) array.push_back(text(item));
     return array;
@@ -71,7 +73,7 @@ PropertyListDictionary serverLaunchAgent(const KivControlHelper& helper, const R
     const HelperPaths& paths = helper.paths();
     return {
         {"Label", text(KivControlHelper::label)},
-        {"ProgramArguments", {textArray({node, "--import", layout.tsx.string(), layout.server.string()})}},
+        {"ProgramArguments", {textArray(serverNodeArguments(node, layout))}},
         {"WorkingDirectory", text(layout.root.string())},
         {"EnvironmentVariables", {textDictionary(environment)}},
         {"RunAtLoad", {true}},

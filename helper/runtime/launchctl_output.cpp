@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <functional>
+#include <vector>
 
 #include "text/whitespace_trim.h"
 
@@ -79,6 +80,29 @@ std::optional<std::string> printedEnvironmentValue(std::string_view printOutput,
         return true;
     });
     return found;
+}
+
+bool printedDomainService(std::string_view domainPrintOutput, std::string_view label) {
+    bool inServices = false;
+    bool listed = false;
+    forEachLine(domainPrintOutput, [&](std::string_view line) {
+        const std::string_view text = trimSpaces(line);
+        if (!inServices) {
+            inServices = text == "services = {";
+            return false;
+        }
+        if (text == "}") return true;
+        std::vector<std::string_view> fields;
+        for (std::string_view rest = text; !rest.empty(); rest = skipSpaces(rest)) {
+            size_t end = 0;
+            while (end < rest.size() && !isSpace(rest[end])) ++end;
+            fields.push_back(rest.substr(0, end));
+            rest.remove_prefix(end);
+        }
+        listed = fields.size() == 3 && fields[2] == label;
+        return listed;
+    });
+    return listed;
 }
 
 bool printedDisabled(std::string_view printDisabledOutput, std::string_view label) {

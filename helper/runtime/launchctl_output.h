@@ -1,6 +1,7 @@
 #pragma once
 // Readings of launchctl's reports: the "pid = N" line and the "KEY => value" environment lines of
-// "print", and the "\"label\" => true" lines of "print-disabled". Plain line parsing: the reports
+// "print", the "services" block of "print" of the domain, and the "\"label\" => true" lines of
+// "print-disabled" (which the domain's "disabled services" block repeats). Plain line parsing: the reports
 // are ASCII and a regular expression would load ICU into every helper run for nothing.
 
 #include <optional>
@@ -16,6 +17,10 @@ std::optional<pid_t> printedProcessID(std::string_view printOutput);
 // when no such line exists or its value is empty. A line never continues onto the next one, so an
 // empty value cannot pick up the line that follows it.
 std::optional<std::string> printedEnvironmentValue(std::string_view printOutput, std::string_view key);
+
+// Whether the "services = {" block of a domain print lists the label: a line of three fields (the
+// process or "-", the last exit status, the label) whose third is the label.
+bool printedDomainService(std::string_view domainPrintOutput, std::string_view label);
 
 // Whether the label, in double quotes, is followed by "=>" and the word true anywhere in the text.
 bool printedDisabled(std::string_view printDisabledOutput, std::string_view label);

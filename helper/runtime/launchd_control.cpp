@@ -94,3 +94,18 @@ bool serviceDisabled(const KivControlHelper& helper) {
     auto result = queryLaunchctl(helper, {"print-disabled", launchDomain(helper)});
     return result && result->code == 0 && printedDisabled(result->output, KivControlHelper::label);
 }
+
+DomainReading readDomain(const KivControlHelper& helper) {
+    DomainReading reading;
+    auto domain = queryLaunchctl(helper, {"print", launchDomain(helper)});
+    if (!domain || domain->code != 0) {
+        reading.serverPrint = servicePrint(helper);
+        reading.serverDisabled = serviceDisabled(helper);
+        reading.recoveryLoaded = recoveryServiceLoaded(helper);
+        return reading;
+    }
+    if (printedDomainService(domain->output, KivControlHelper::label)) reading.serverPrint = servicePrint(helper);
+    reading.serverDisabled = printedDisabled(domain->output, KivControlHelper::label);
+    reading.recoveryLoaded = printedDomainService(domain->output, KivControlHelper::recoveryLabel);
+    return reading;
+}

@@ -59,3 +59,17 @@ bool recoveryServiceLoaded(const KivControlHelper& helper);
 std::optional<std::string> loadedEnvironmentValue(const KivControlHelper& helper, const std::string& key);
 // Whether launchd records the server's label as disabled in the user's domain.
 bool serviceDisabled(const KivControlHelper& helper);
+
+// The server job's print and the two domain facts shown beside it, read at one moment.
+struct DomainReading {
+    // The server job's print; nothing when the domain lists no such job (it is not loaded) or the
+    // print could not run.
+    std::optional<CommandResult> serverPrint;
+    bool serverDisabled = false;
+    bool recoveryLoaded = false;
+};
+// One "print" of the user's domain answers which jobs are loaded and which are disabled, and the
+// server job is printed too only when it is loaded, for its process and environment: one or two
+// service manager runs where asking each question on its own takes three. A service manager that
+// cannot print its domain is asked each question on its own.
+DomainReading readDomain(const KivControlHelper& helper);

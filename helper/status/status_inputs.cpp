@@ -88,9 +88,11 @@ std::optional<std::string> StatusInputs::currentValue(const std::string& key) co
 StatusInputs gatherStatusInputs(const KivControlHelper& helper) {
     StatusInputs inputs;
     inputs.manifest = loadManifest(helper);
-    const std::optional<CommandResult> printed = servicePrint(helper);
-    inputs.snapshot = ownershipSnapshot(helper, printed);
-    inputs.loadedValue = loadedEnvironmentOf(printed, inputs.snapshot.serviceLoaded);
+    const DomainReading domain = readDomain(helper);
+    inputs.snapshot = ownershipSnapshot(helper, domain.serverPrint);
+    inputs.loadedValue = loadedEnvironmentOf(domain.serverPrint, inputs.snapshot.serviceLoaded);
+    inputs.serviceDisabled = domain.serverDisabled;
+    inputs.recoveryLoaded = domain.recoveryLoaded;
     inputs.inPlace = inPlaceActive(helper);
     inputs.environments = ServerEnvironmentSources::of(inputs.manifest, helper.launchAgentPropertyList());
     askServer(helper, inputs);

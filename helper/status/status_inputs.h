@@ -22,6 +22,9 @@ using LoadedEnvironmentLookup = std::function<std::optional<std::string>(const s
 struct StatusInputs {
     std::optional<RuntimeManifest> manifest;
     OwnershipSnapshot snapshot;
+    // launchd's disabled flag of the server's label, and whether the recovery job is loaded.
+    bool serviceDisabled = false;
+    bool recoveryLoaded = false;
     bool inPlace = false;
     // GET /api/maintenance/status with the pairing token: its JSON object on HTTP 200.
     std::optional<nlohmann::json> maintenance;
@@ -55,5 +58,6 @@ inline constexpr const char* kContextBrowserMinimumServer = "6.21.35";
 
 // Reads the manifest and the ownership snapshot, and sends the maintenance status, health and
 // (from version 6.21.35, with a token) context status requests one after another. One print of
-// the server job answers both the snapshot and the loaded environment.
+// the domain answers the disabled flag and the recovery job, and one print of the server job (made
+// only when it is loaded) both the snapshot and the loaded environment.
 StatusInputs gatherStatusInputs(const KivControlHelper& helper);

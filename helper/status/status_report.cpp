@@ -6,7 +6,6 @@
 #include "frame/kiv_control_helper.h"
 #include "frame/json_members.h"
 #include "runtime/launch_agents.h"
-#include "runtime/launchd_control.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/ownership.h"
 #include "runtime/provider_health.h"
@@ -57,9 +56,9 @@ nlohmann::json ownershipKeys(const KivControlHelper& helper, const StatusInputs&
         {"managedInPlace", inputs.inPlace},
         {"servicePID", snapshot.servicePID ? nlohmann::json(*snapshot.servicePID) : nullptr},
         {"listenerPIDs", nlohmann::json(std::vector<pid_t>(listeners.begin(), listeners.end()))},
-        {"serviceDisabled", serviceDisabled(helper)},
+        {"serviceDisabled", inputs.serviceDisabled},
         {"recoveryInstalled", recoveryLaunchAgentValid(helper)},
-        {"recoveryLoaded", recoveryServiceLoaded(helper)},
+        {"recoveryLoaded", inputs.recoveryLoaded},
         {"transactionPending", transactionPending(helper)},
     };
 }

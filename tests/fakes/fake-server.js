@@ -2,9 +2,28 @@
 // A scriptable stand-in for the local Kiv server, so that helper tests can meet any answer (slow,
 // hung, cut short, oversized) on 127.0.0.1 without the real server. Plain Node, no packages.
 //
-// Usage: node fake-server.js [--port N] [--exit-with-stdin]
+// Usage: node fake-server.js [--port N] [--exit-with-stdin] [--state-file PATH]
 //   Prints "LISTENING <port>" as its first line. With --exit-with-stdin it stops when its standard
 //   input closes, so a test process that dies never leaves a server behind.
+//
+// State file: what must outlive one process (the committed maintenance operation, so that the next
+// boot of the fake still drains and can hand the operation to its successor; see
+// fake-server/maintenance-operation.js). Its path is --state-file, else the environment's
+// KIV_FAKE_SERVER_STATE, else, when the fake runs as the managed server (KIV_MANAGED=1, as the
+// launch agent starts it), "fake-server-state.json" in "~/.kiv-glasses" of HOME, beside the
+// server's data folder. Without any of these the state lives in memory for one process.
+//
+// Routes and switches, by module (each module's head lists its own):
+//   control-routes.js         POST /__fake/routes, GET /__fake/requests, POST /__fake/reset
+//   scripted-routes.js        answers scripted through POST /__fake/routes (win over the rest)
+//   server-state.js           POST /__fake/server: token, status overlay, providers, serverVersion,
+//                             generationId, activeByKind, drainRefusal, drainReply, adoptRefused,
+//                             releaseRefused
+//   maintenance-routes.js     GET /api/maintenance/status
+//   drain-routes.js           POST /api/maintenance/drain, /drain/adopt, /drain/release
+//   models-routes.js          GET /api/models
+//   provider-proof-routes.js  POST /api/diagnostics/provider-proof
+//   speech-routes.js          POST /api/tts/prepare, GET /api/tts/play/<id>
 //
 // Routes are answered by modules, tried in order; the first that answers wins, and anything
 // unanswered gets 404 {"error":"not_found"}. Stateful stand-ins for real server routes go in
@@ -13,16 +32,21 @@
 'use strict';
 
 const http = require('http');
+const os = require('os');
+const path = require('path');
 const createControlRoutes = require('./fake-server/control-routes');
 const createScriptedRoutes = require('./fake-server/scripted-routes');
 const createServerState = require('./fake-server/server-state');
+const createMaintenanceOperation = require('./fake-server/maintenance-operation');
 const createMaintenanceRoutes = require('./fake-server/maintenance-routes');
+const createDrainRoutes = require('./fake-server/drain-routes');
+const createModelsRoutes = require('./fake-server/models-routes');
 const createProviderProofRoutes = require('./fake-server/provider-proof-routes');
 const createSpeechRoutes = require('./fake-server/speech-routes');
 const { serveOnLoopback } = require('./loopback-serving');
 
 function parseArguments(argv) {
-  const options = { port: 0, exitWithStdin: false };
+  const options = { port: 0, exitWithStdin: false, stateFile: null };
   for (let index = 0; index < argv.length; index += 1) {
     if (argv[index] === '--port') {
       options.port = Number.parseInt(argv[index + 1], 10);
@@ -30,6 +54,10 @@ function parseArguments(argv) {
       if (!Number.isInteger(options.port) || options.port < 0 || options.port > 65535) {
         throw new Error('--port needs a number from 0 to 65535');
       }
+    } else if (argv[index] === '--state-file') {
+      options.stateFile = argv[index + 1];
+      index += 1;
+      if (!options.stateFile) throw new Error('--state-file needs a path');
     } else if (argv[index] === '--exit-with-stdin') {
       options.exitWithStdin = true;
     } else {
@@ -37,6 +65,13 @@ function parseArguments(argv) {
     }
   }
   return options;
+}
+
+function stateFilePath(options) {
+  if (options.stateFile) return options.stateFile;
+  if (process.env.KIV_FAKE_SERVER_STATE) return process.env.KIV_FAKE_SERVER_STATE;
+  if (process.env.KIV_MANAGED === '1') return path.join(process.env.HOME || os.homedir(), '.kiv-glasses', 'fake-server-state.json');
+  return null;
 }
 
 function sendJSON(response, status, value) {
@@ -69,7 +104,12 @@ function main() {
     createControlRoutes(context),
     createScriptedRoutes(context),
     createServerState(context),
+  );
+  createMaintenanceOperation(context, stateFilePath(options));
+  context.routeModules.push(
     createMaintenanceRoutes(context),
+    createDrainRoutes(context),
+    createModelsRoutes(context),
     createProviderProofRoutes(context),
     createSpeechRoutes(context),
   );

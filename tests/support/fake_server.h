@@ -2,8 +2,11 @@
 // The scriptable fake Kiv server (tests/fakes/fake-server.js) as a test fixture: started on a
 // free loopback port, scripted and read back over its control routes, stopped on destruction.
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "frame/environment.h"
 #include "support/node_fake_process.h"
@@ -14,8 +17,13 @@ class FakeServer {
 public:
     // Starts the server and waits for its port; throws std::runtime_error when it cannot.
     FakeServer();
+    // The same with a state file, so that a restart carries the committed maintenance operation.
+    explicit FakeServer(const std::filesystem::path& stateFile);
 
-    int port() const { return process_.port(); }
+    int port() const { return process_->port(); }
+    // Stops the process and starts a new one on the same port with the same state file: a server
+    // restart, with a new boot and instance identity and the settings, rules and log forgotten.
+    void restart();
     // Adds route rules (a JSON list; see fake-server/scripted-routes.js); newer rules win.
     void script(const nlohmann::json& rules) const;
     // Every request the server received apart from control calls, oldest first: method, path
@@ -31,7 +39,6 @@ public:
     Environment helperEnvironment(const TempHome& home) const;
 
 private:
-    nlohmann::json control(const std::string& method, const std::string& path, const std::string& body) const;
-
-    NodeFakeProcess process_;
+    std::vector<std::string> arguments_;
+    std::optional<NodeFakeProcess> process_;
 };

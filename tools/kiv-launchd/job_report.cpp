@@ -40,6 +40,20 @@ std::string keepAliveText(KeepAlivePolicy policy) {
     return "never";
 }
 
+// "PID\tStatus\tLabel" of one job, as list shows it; "-" for a job with no running process.
+std::string jobListLine(const JobView& job) {
+    return (job.runningPid ? std::to_string(*job.runningPid) : "-") + "\t" + listStatus(job.record.lastExit) + "\t" +
+           job.record.definition.label + "\n";
+}
+
+std::string disabledLines(const std::map<std::string, bool>& flags, const std::string& indent) {
+    std::string lines;
+    for (const auto& [label, disabled] : flags) {
+        lines += indent + "\"" + label + "\" => " + (disabled ? "true" : "false") + "\n";
+    }
+    return lines;
+}
+
 void writeOptionalLine(std::ostringstream& out, const char* name, const std::string& value) {
     if (!value.empty()) out << "\t" << name << " = " << printable(value) << "\n";
 }
@@ -103,17 +117,24 @@ std::string formatServicePrint(const ServiceTarget& target, const JobView& job) 
 std::string formatJobList(const std::vector<JobView>& jobs) {
     std::ostringstream out;
     out << "PID\tStatus\tLabel\n";
-    for (const JobView& job : jobs) {
-        out << (job.runningPid ? std::to_string(*job.runningPid) : "-") << "\t" << listStatus(job.record.lastExit) << "\t"
-            << job.record.definition.label << "\n";
-    }
+    for (const JobView& job : jobs) out << jobListLine(job);
     return out.str();
 }
 
 std::string formatDisabledServices(const std::map<std::string, bool>& flags) {
+    return "disabled services = {\n" + disabledLines(flags, "\t") + "}\n";
+}
+
+std::string formatDomainPrint(const Domain& domain, const std::vector<JobView>& jobs,
+                              const std::map<std::string, bool>& disabledFlags) {
     std::ostringstream out;
-    out << "disabled services = {\n";
-    for (const auto& [label, disabled] : flags) out << "\t\"" << label << "\" => " << (disabled ? "true" : "false") << "\n";
+    out << domain.text() << " = {\n";
+    out << "\ttype = gui\n";
+    out << "\thandle = " << domain.uid << "\n";
+    out << "\n\tservices = {\n";
+    for (const JobView& job : jobs) out << "\t\t" << jobListLine(job);
+    out << "\t}\n\n";
+    out << "\tdisabled services = {\n" << disabledLines(disabledFlags, "\t\t") << "\t}\n";
     out << "}\n";
     return out.str();
 }

@@ -27,7 +27,7 @@ std::string usageText() {
            "\tkickstart [-k] [-p] gui/<uid>/<label>\n"
            "\tenable gui/<uid>/<label>\n"
            "\tdisable gui/<uid>/<label>\n"
-           "\tprint gui/<uid>/<label>\n"
+           "\tprint gui/<uid>/<label> | print gui/<uid>\n"
            "\tprint-disabled gui/<uid>\n"
            "\tsubmit -l <label> [-o <stdout path>] [-e <stderr path>] -- <program> [arguments...]\n"
            "\tremove <label>\n"

@@ -12,10 +12,24 @@ JobView viewOf(const JobRecord& record) {
     return view;
 }
 
+std::vector<JobView> loadedJobViews(const std::vector<JobRecord>& records) {
+    std::vector<JobView> views;
+    for (const JobRecord& record : records) views.push_back(viewOf(record));
+    return views;
+}
+
+// The whole domain in one report: what a caller would otherwise learn from list and print-disabled.
+int printDomain(const Domain& domain, const CommandContext& context) {
+    const std::vector<JobRecord> records = allLoadedJobs(context);
+    context.out << formatDomainPrint(domain, loadedJobViews(records), context.store.disabledFlags());
+    return 0;
+}
+
 }  // namespace
 
 int printVerb(const Operands& operands, const CommandContext& context) {
-    if (operands.size() != 1) throw usageFailure("print needs one service target.");
+    if (operands.size() != 1) throw usageFailure("print needs one service target or domain.");
+    if (namesDomain(operands[0])) return printDomain(parseDomain(operands[0], context.user), context);
     const ServiceTarget target = parseServiceTarget(operands[0], context.user);
     const auto record = findLoadedJob(context, target.label);
     if (!record) throw serviceNotFound(context, target.label);
@@ -33,8 +47,6 @@ int printDisabledVerb(const Operands& operands, const CommandContext& context) {
 int listVerb(const Operands& operands, const CommandContext& context) {
     if (!operands.empty()) throw usageFailure("list takes no operands.");
     const std::vector<JobRecord> records = allLoadedJobs(context);
-    std::vector<JobView> views;
-    for (const JobRecord& record : records) views.push_back(viewOf(record));
-    context.out << formatJobList(views);
+    context.out << formatJobList(loadedJobViews(records));
     return 0;
 }

@@ -54,6 +54,10 @@ bool isValidLabel(std::string_view label) {
            std::all_of(label.begin(), label.end(), isLabelCharacter);
 }
 
+bool namesDomain(std::string_view text) {
+    return text.starts_with(guiPrefix) && text.find('/', guiPrefix.size()) == std::string_view::npos;
+}
+
 Domain parseDomain(std::string_view text, uid_t currentUser) {
     if (!text.starts_with(guiPrefix)) throw unrecognisedTarget(text);
     return checkedDomain(parseUserID(text.substr(guiPrefix.size()), text), currentUser);

@@ -21,6 +21,9 @@ struct ServiceTarget {
 // Labels become file names, so only letters, digits and ". _ - @ +" are accepted, not starting with a dot.
 bool isValidLabel(std::string_view label);
 
+// "gui/" and no further "/": a domain rather than a service target (which may still be malformed).
+bool namesDomain(std::string_view text);
+
 // Both throw LaunchdFailure: a usage failure for a malformed specifier, "Operation not permitted" for
 // the domain of a user other than `currentUser`.
 Domain parseDomain(std::string_view text, uid_t currentUser);

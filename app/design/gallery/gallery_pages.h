@@ -18,6 +18,11 @@ QWidget *motionPage();
 QWidget *markdownLightPage();
 QWidget *markdownDarkPage();
 QWidget *markdownCasesPage();
+QWidget *bannersPage();
+QWidget *hotKeyRecorderPage();
+// The control panel's status card and server controls (built with the panel).
+QWidget *statusCardLightPage();
+QWidget *statusCardDarkPage();
 
 // The motion page shows the wipe as stills: start its wipes, wait this long, then grab it.
 inline constexpr double motionGrabSeconds = 0.8;

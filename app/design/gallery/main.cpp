@@ -45,6 +45,8 @@ int main(int argc, char *argv[])
         {"chips", gallery::chipsPage},     {"confirm", gallery::confirmPage}, {"glyphs", gallery::glyphsPage},
         {"markdown-light", gallery::markdownLightPage}, {"markdown-dark", gallery::markdownDarkPage},
         {"markdown-cases", gallery::markdownCasesPage},
+        {"status-card-light", gallery::statusCardLightPage}, {"status-card-dark", gallery::statusCardDarkPage},
+        {"banners", gallery::bannersPage}, {"hot-key-recorder", gallery::hotKeyRecorderPage},
     };
     bool allSaved = true;
     for (const Page &page : pages) {

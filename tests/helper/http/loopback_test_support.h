@@ -15,12 +15,12 @@ protected:
     FakeServer server;
     KivControlHelper helper{server.helperEnvironment(home)};
 
-    // The request log's headers in the order sent, without Host (always first) and
-    // Content-Length (which belongs to the body, not to the caller).
+    // The request log's headers in the order sent, without those of the connection: Host (always
+    // first), Connection and Content-Length (which belongs to the body, not to the caller).
     static nlohmann::json headersSentByCaller(const nlohmann::json& loggedRequest) {
         nlohmann::json headers = nlohmann::json::array();
         for (const auto& pair : loggedRequest.at("rawHeaders")) {
-            if (pair[0] != "Host" && pair[0] != "Content-Length") headers.push_back(pair);
+            if (pair[0] != "Host" && pair[0] != "Connection" && pair[0] != "Content-Length") headers.push_back(pair);
         }
         return headers;
     }

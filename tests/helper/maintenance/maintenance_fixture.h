@@ -1,6 +1,6 @@
 #pragma once
-// A helper on a fresh test home pointed at the fake server, with a hand-moved clock, a pairing
-// token on request and a tool folder of stand-in programs at the front of its PATH.
+// A helper on a fresh test home pointed at the fake server (restartable), with a hand-moved clock,
+// a pairing token on request and a tool folder of stand-in programs at the front of its PATH.
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ protected:
     }
 
     // Built on first use, so that a test can change the environment and the tools before.
-    const KivControlHelper& helper() {
+    KivControlHelper& helper() {
         if (!helper_) helper_ = std::make_unique<KivControlHelper>(environment_, clock);
         return *helper_;
     }
@@ -62,7 +62,8 @@ protected:
     }
 
     TempHome home;
-    FakeServer server;
+    // With a state file in the test home, so that server.restart() carries a committed operation.
+    FakeServer server{home.path() / "fake-server-state.json"};
     ManualHelperClock clock;
     Environment environment_;
 

@@ -1,5 +1,6 @@
 // The readings of launchctl's print and print-disabled reports: the process line, one environment
-// variable of the loaded job, and the disabled flag of the server's label.
+// variable of the loaded job, the jobs a print of the domain lists, and the disabled flag of the
+// server's label.
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,31 @@ TEST(PrintedDisabled, OnlyTrueAfterTheQuotedLabelCounts) {
     };
     for (const auto& item : cases) {
         EXPECT_EQ(printedDisabled(item.output, "com.kiv.ziradez-ezoduv"), item.expected) << item.name;
+    }
+}
+
+struct DomainServiceCase {
+    const char* name;
+    std::string output;
+    bool expected;
+};
+
+TEST(PrintedDomainService, OnlyALineOfTheServicesBlockCounts) {
+    const std::string disabledBlock = "\tdisabled services = {\n\t\t\"com.kiv.ziradez-ezoduv\" => true\n\t}\n";
+    const DomainServiceCase cases[] = {
+        {"running", "gui/501 = {\n\tservices = {\n\t\t4242\t0\tcom.kiv.ziradez-ezoduv\n\t}\n}\n", true},
+        {"loaded, not running", "\tservices = {\n\t\t-\t1\tcom.other\n\t\t-\t0\tcom.kiv.ziradez-ezoduv\n\t}\n", true},
+        {"columns padded with spaces", "\tservices = {\n\t\t       0      -  \tcom.kiv.ziradez-ezoduv\n\t}\n", true},
+        {"named only among the disabled", disabledBlock + "\tservices = {\n\t\t-\t0\tcom.other\n\t}\n", false},
+        {"after the services block", "\tservices = {\n\t}\n\tendpoints = {\n\t\t-\t0\tcom.kiv.ziradez-ezoduv\n\t}\n",
+         false},
+        {"a longer label", "\tservices = {\n\t\t-\t0\tcom.kiv.ziradez-ezoduv.helper\n\t}\n", false},
+        {"not three fields", "\tservices = {\n\t\t0\tcom.kiv.ziradez-ezoduv\n\t}\n", false},
+        {"no services block", "\t\t-\t0\tcom.kiv.ziradez-ezoduv\n", false},
+        {"empty", "", false},
+    };
+    for (const auto& item : cases) {
+        EXPECT_EQ(printedDomainService(item.output, "com.kiv.ziradez-ezoduv"), item.expected) << item.name;
     }
 }
 

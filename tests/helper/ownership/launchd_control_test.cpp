@@ -79,6 +79,42 @@ TEST_F(LaunchctlStandInTest, AFailedPrintIsNotLoadedButItsOutputIsStillRead) {
     EXPECT_FALSE(serviceDisabled(helper)) << "print-disabled must succeed to count";
 }
 
+TEST_F(LaunchctlStandInTest, OnePrintOfTheDomainAnswersWhatStatusReadsBesideTheServerJob) {
+    const std::string recovery = "\t\t-\t0\tcom.kiv.glasses-control-recovery\n";
+    const std::string disabled = "\tdisabled services = {\n\t\t\"com.kiv.ziradez-ezoduv\" => true\n\t}\n";
+
+    // The stand-in answers every run alike, so this text is the domain's and the job's print.
+    answer(domain + " = {\n\tservices = {\n\t\t321\t0\tcom.kiv.ziradez-ezoduv\n" + recovery + "\t}\n" + disabled +
+           "\tpid = 321\n}\n");
+    DomainReading loaded = readDomain(helper);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"print " + domain, "print " + target}));
+    ASSERT_TRUE(loaded.serverPrint);
+    EXPECT_EQ(readService(loaded.serverPrint).pid, 321);
+    EXPECT_TRUE(loaded.serverDisabled);
+    EXPECT_TRUE(loaded.recoveryLoaded);
+
+    answer(domain + " = {\n\tservices = {\n" + recovery + "\t}\n}\n");
+    DomainReading notLoaded = readDomain(helper);
+    EXPECT_EQ(calls(), std::vector<std::string>{"print " + domain}) << "a job that is not loaded is not printed";
+    EXPECT_FALSE(readService(notLoaded.serverPrint).loaded);
+    EXPECT_FALSE(notLoaded.serverDisabled);
+    EXPECT_TRUE(notLoaded.recoveryLoaded);
+}
+
+TEST_F(LaunchctlStandInTest, AServiceManagerThatCannotPrintItsDomainIsAskedEachQuestion) {
+    answer("\tpid = 9\n\t\"com.kiv.ziradez-ezoduv\" => true\n", 113);
+    DomainReading reading = readDomain(helper);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"print " + domain, "print " + target, "print-disabled " + domain,
+                                                 "print " + domain + "/com.kiv.glasses-control-recovery"}));
+    ASSERT_TRUE(reading.serverPrint);
+    EXPECT_EQ(reading.serverPrint->code, 113);
+    EXPECT_FALSE(reading.serverDisabled);
+    EXPECT_FALSE(reading.recoveryLoaded);
+
+    helper.useServiceManager(ServiceManager(folder / "kiv-launchd"));
+    EXPECT_FALSE(readDomain(helper).serverPrint) << "a service manager that cannot run gives nothing";
+}
+
 TEST_F(LaunchctlStandInTest, SnapshotTakesOnePrintAndReadsTheDisk) {
     answer("\tpid = 55\n");
     OwnershipSnapshot snapshot = ownershipSnapshot(helper);

@@ -1,12 +1,14 @@
 // The ownership snapshot against the real service manager: a server job bootstrapped under a test
 // home listens on the helper's test port, and the snapshot must show it loaded, its process, its
-// listener and who owns it, then nothing once it is booted out.
+// listener and who owns it, then nothing once it is booted out; one print of the domain must tell
+// what the separate queries tell.
 
 #include <fstream>
 #include <gtest/gtest.h>
 
 #include "frame/kiv_control_helper.h"
 #include "ownership_test_support.h"
+#include "runtime/launchctl_output.h"
 #include "runtime/launchd_control.h"
 #include "runtime/ownership.h"
 #include "support/temp_home.h"
@@ -29,6 +31,7 @@ protected:
     void TearDown() override {
         // A job left loaded would outlive its home folder; booting out an unloaded one only fails.
         launchctl(helper, {"bootout", serviceTarget(helper)});
+        launchctl(helper, {"bootout", recoveryServiceTarget(helper)});
     }
 
     Environment environmentWithPort() const {
@@ -47,6 +50,17 @@ protected:
                                      {"EnvironmentVariables", {variables}},
                                      {"RunAtLoad", {true}}};
         std::ofstream(helper.paths().plistURL) << serializePropertyList({agent}, PropertyListFormat::xml).value();
+    }
+
+    // Bootstraps a recovery job that only sleeps.
+    void loadRecoveryJob() {
+        PropertyListArray arguments{{std::string("/bin/sleep")}, {std::string("30")}};
+        PropertyListDictionary agent{{"Label", {std::string(KivControlHelper::recoveryLabel)}},
+                                     {"ProgramArguments", {arguments}},
+                                     {"RunAtLoad", {true}}};
+        const auto plist = home.path() / "recovery.plist";
+        std::ofstream(plist) << serializePropertyList({agent}, PropertyListFormat::xml).value();
+        bootstrapService(helper, plist, "launchd could not install the recovery job: ");
     }
 
     std::string serverScript() const { return (helper.paths().support / "server.js").string(); }
@@ -103,6 +117,30 @@ TEST_F(LaunchdOwnershipTest, DisablingIsRecordedInTheDomain) {
     setServiceEnabled(helper, true);
     EXPECT_FALSE(serviceDisabled(helper));
     EXPECT_FALSE(recoveryServiceLoaded(helper));
+}
+
+TEST_F(LaunchdOwnershipTest, OnePrintOfTheDomainAgreesWithEachQuestionAskedAlone) {
+    auto expectAgreement = [&](const char* state) {
+        const DomainReading reading = readDomain(helper);
+        const ServiceReading service = readService(reading.serverPrint);
+        EXPECT_EQ(service.loaded, serviceLoaded(helper)) << state;
+        EXPECT_EQ(service.pid, servicePID(helper)) << state;
+        EXPECT_EQ(reading.serverDisabled, serviceDisabled(helper)) << state;
+        EXPECT_EQ(reading.recoveryLoaded, recoveryServiceLoaded(helper)) << state;
+        return reading;
+    };
+    writeServerPlist({"/usr/bin/node", serverScript()});
+    EXPECT_FALSE(expectAgreement("nothing loaded").serverPrint);
+
+    startServer();
+    setServiceEnabled(helper, false);
+    loadRecoveryJob();
+    const DomainReading everything = expectAgreement("server and recovery loaded, server disabled");
+    ASSERT_TRUE(everything.serverPrint);
+    EXPECT_TRUE(readService(everything.serverPrint).pid.has_value());
+    EXPECT_EQ(printedEnvironmentValue(everything.serverPrint->output, "KIV_PROFILE_PATH"), "/profiles/test profile");
+    EXPECT_TRUE(everything.serverDisabled);
+    EXPECT_TRUE(everything.recoveryLoaded);
 }
 
 }  // namespace

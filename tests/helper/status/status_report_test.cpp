@@ -92,11 +92,15 @@ protected:
             << "<key>EnvironmentVariables</key><dict>" << variables << "</dict></dict></plist>";
     }
 
-    // A launchctl stand-in that reports the server job loaded with `pid` and these variables, and
-    // every other job as not loaded. Shell built-ins only: the helper runs it with a PATH of no tools.
+    // A launchctl stand-in that reports the server job loaded with `pid` and these variables, the
+    // recovery job loaded beside it in the domain, and every other job as not loaded. Shell
+    // built-ins only: the helper runs it with a PATH of no tools.
     fs::path standInLaunchctl(pid_t pid, const Environment& loaded) const {
         const fs::path folder = home.path() / "launchctl";
         fs::create_directories(folder);
+        std::ofstream(folder / "domain") << "gui/" << getuid() << " = {\n\tservices = {\n\t\t" << pid
+                                         << "\t0\tcom.kiv.ziradez-ezoduv\n\t\t-\t0\tcom.kiv.glasses-control-recovery\n"
+                                            "\t}\n\tdisabled services = {\n\t\t\"com.kiv.ziradez-ezoduv\" => false\n\t}\n}\n";
         std::ofstream print(folder / "print");
         print << "gui/" << getuid() << "/com.kiv.ziradez-ezoduv = {\n\tstate = running\n\tpid = " << pid
               << "\n\tenvironment = {\n";
@@ -106,6 +110,9 @@ protected:
                                                "dir=${0%/*}\n"
                                                "if [ \"$1\" = print ] && [ \"${2##*/}\" = com.kiv.ziradez-ezoduv ]; then\n"
                                                "  while IFS= read -r line; do printf '%s\\n' \"$line\"; done < \"$dir/print\"; exit 0\n"
+                                               "fi\n"
+                                               "if [ \"$1\" = print ] && [ \"${2#gui/}\" = \"${2##*/}\" ]; then\n"
+                                               "  while IFS= read -r line; do printf '%s\\n' \"$line\"; done < \"$dir/domain\"; exit 0\n"
                                                "fi\n"
                                                "if [ \"$1\" = print-disabled ]; then echo 'disabled services = {'; echo '}'; exit 0; fi\n"
                                                "echo 'Could not find service' >&2; exit 113\n";
@@ -308,6 +315,7 @@ TEST_F(HealthyManagedServerTest, IsReportedAsHealthyAndOwned) {
         {"threadAttachEnabled", true}, {"videoUploadV2Enabled", true}, {"adaptiveAudioCleanupEnabled", true},
         {"meetingSyncCount", 1}, {"meetingSyncActive", false},
         {"meetingSyncLabel", "Recording in progress"}, {"meetingSyncBlocksRestart", true},
+        {"serviceDisabled", false}, {"recoveryLoaded", true},
     };
     for (const auto& [key, value] : expected.items()) EXPECT_EQ(details[key], value) << key;
 }

@@ -69,6 +69,24 @@ TEST_F(ServiceStateTest, ListShowsPidLastExitStatusAndLabel) {
               "PID\tStatus\tLabel\n" + std::to_string(running) + "\t0\tcom.example.a\n-\t3\tcom.example.b\n");
 }
 
+TEST_F(ServiceStateTest, PrintOfTheDomainShowsLoadedJobsAndDisabledFlagsInOneReport) {
+    ASSERT_EQ(launchd({"bootstrap", domain(), writeJobPlist("com.example.a", "exec sleep 30", "<key>RunAtLoad</key><true/>")})
+                  .exitStatus,
+              0);
+    ASSERT_EQ(launchd({"disable", target("com.example.off")}).exitStatus, 0);
+    const pid_t running = waitForPid("com.example.a");
+
+    const LaunchdRun print = launchd({"print", domain()});
+
+    EXPECT_EQ(print.exitStatus, 0) << print.standardError;
+    EXPECT_EQ(print.standardOutput, domain() + " = {\n\ttype = gui\n\thandle = " + std::to_string(::getuid()) +
+                                        "\n\n\tservices = {\n\t\t" + std::to_string(running) +
+                                        "\t0\tcom.example.a\n\t}\n\n\tdisabled services = {\n"
+                                        "\t\t\"com.example.off\" => true\n\t}\n}\n");
+    EXPECT_TRUE(disabledLine(print.standardOutput, "com.example.off"));
+    EXPECT_FALSE(disabledLine(print.standardOutput, "com.example.a"));
+}
+
 struct BadCommandLine {
     const char* name;
     std::vector<std::string> arguments;  // "<uid>" and "<other>" stand for this user's id and another
@@ -107,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"NonNumericUser", {"print", "gui/me/com.example"}, 64, "Unrecognized target specifier"},
         BadCommandLine{"LabelEscapingTheStateFolder", {"print", "gui/<uid>/../x"}, 64, "Unrecognized target specifier"},
         BadCommandLine{"AnotherUsersDomain", {"print-disabled", "gui/<other>"}, 1, "1: Operation not permitted"},
+        BadCommandLine{"PrintOfAnotherUsersDomain", {"print", "gui/<other>"}, 1, "1: Operation not permitted"},
         BadCommandLine{"BootstrapWithoutPath", {"bootstrap", "gui/<uid>"}, 64, "bootstrap needs"},
         BadCommandLine{"UnknownKickstartOption", {"kickstart", "-z", "gui/<uid>/com.example"}, 64, "option: -z"},
         BadCommandLine{"SubmitWithoutProgram", {"submit", "-l", "com.example", "--"}, 64, "submit needs --"},

@@ -4,9 +4,17 @@
 //
 // Port: PORT from the environment, else a "PORT=" line of ~/.kiv-glasses/.env, else 3141. It
 // always listens on 127.0.0.1 only, whatever BIND_HOST says: tests never open other interfaces.
+//
+// A test that needs the whole lifecycle (drain lease, adoption, provider proof, scripted answers)
+// writes "fake-server-boot.json" into ~/.kiv-glasses; every boot of this package then becomes the
+// scriptable fake (tests/fakes/fake-server.js) instead, in this same process so that launchd still
+// owns the listener directly. The file holds { "script": <path of fake-server.js>,
+// "generationId"?: <reported in place of the launch agent's>, "rules"?: <route rules scripted as
+// soon as it listens, e.g. a healthy /api/health> }.
 import { randomUUID } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import http from 'node:http';
+import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 
@@ -15,10 +23,12 @@ const serverVersion = packageJSON.version;
 const generationId = process.env.KIV_SERVER_GENERATION_ID ?? '';
 const bootId = randomUUID();
 
+const configFolder = path.join(process.env.HOME ?? os.homedir(), '.kiv-glasses');
+
 function configuredPort() {
   if (process.env.PORT) return Number.parseInt(process.env.PORT, 10);
   try {
-    const env = readFileSync(path.join(process.env.HOME ?? os.homedir(), '.kiv-glasses', '.env'), 'utf8');
+    const env = readFileSync(path.join(configFolder, '.env'), 'utf8');
     const line = env.split('\n').find((text) => text.startsWith('PORT='));
     if (line) return Number.parseInt(line.slice('PORT='.length), 10);
   } catch {
@@ -52,20 +62,56 @@ const routes = {
   }),
 };
 
-const server = http.createServer((request, response) => {
-  const route = routes[`${request.method} ${new URL(request.url, 'http://127.0.0.1').pathname}`];
-  if (route) sendJSON(response, 200, route());
-  else sendJSON(response, 404, { error: 'not_found' });
-});
+function serveSmallFake() {
+  const server = http.createServer((request, response) => {
+    const route = routes[`${request.method} ${new URL(request.url, 'http://127.0.0.1').pathname}`];
+    if (route) sendJSON(response, 200, route());
+    else sendJSON(response, 404, { error: 'not_found' });
+  });
 
-const stop = () => {
-  server.close();
-  server.closeAllConnections();
-  process.exit(0);
-};
-process.on('SIGTERM', stop);
-process.on('SIGINT', stop);
+  const stop = () => {
+    server.close();
+    server.closeAllConnections();
+    process.exit(0);
+  };
+  process.on('SIGTERM', stop);
+  process.on('SIGINT', stop);
 
-server.listen(configuredPort(), '127.0.0.1', () => {
-  process.stdout.write(`LISTENING ${server.address().port} version=${serverVersion} generation=${generationId}\n`);
-});
+  server.listen(configuredPort(), '127.0.0.1', () => {
+    process.stdout.write(`LISTENING ${server.address().port} version=${serverVersion} generation=${generationId}\n`);
+  });
+}
+
+function bootSettings() {
+  try {
+    return JSON.parse(readFileSync(path.join(configFolder, 'fake-server-boot.json'), 'utf8'));
+  } catch {
+    return null;
+  }
+}
+
+// Posts the rules to the fake's control route once it answers; until then the routes are unscripted.
+async function scriptOnceListening(port, rules) {
+  for (let attempt = 0; attempt < 500; attempt += 1) {
+    try {
+      const reply = await fetch(`http://127.0.0.1:${port}/__fake/routes`, { method: 'POST', body: JSON.stringify(rules) });
+      if (reply.ok) return;
+    } catch {
+      // Not listening yet.
+    }
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+function becomeScriptableFake(boot) {
+  const port = configuredPort();
+  // The scriptable fake reads its identity from the environment as it starts.
+  if (boot.generationId) process.env.KIV_SERVER_GENERATION_ID = boot.generationId;
+  process.argv = [process.argv[0], boot.script, '--port', String(port)];
+  createRequire(import.meta.url)(boot.script);
+  if (Array.isArray(boot.rules)) scriptOnceListening(port, boot.rules);
+}
+
+const boot = bootSettings();
+if (boot) becomeScriptableFake(boot);
+else serveSmallFake();

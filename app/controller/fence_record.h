@@ -1,0 +1,27 @@
+#pragma once
+// One fenced coding thread from the helper's "fences" reply: a thread whose last turn may or may
+// not have reached its agent, held closed until the user releases it.
+
+#include <QString>
+#include <optional>
+
+#include "models/json_value.h"
+
+struct FenceRecord {
+    // The record's identity and the value sent to release it.
+    QString target;
+    QString provider;
+    QString reason;
+    std::optional<QString> headBefore;
+    QString turnId;
+    // Milliseconds since 1970; 0 when the reply gave none.
+    double fencedAt = 0;
+
+    // Missing or mistyped texts read as empty, a missing time as 0.
+    static FenceRecord decode(const JSONObject& entry);
+
+    // Why releasing needs a look first; the same for every fence.
+    static QString explanation();
+
+    bool operator==(const FenceRecord&) const = default;
+};

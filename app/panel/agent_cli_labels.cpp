@@ -1,0 +1,52 @@
+// The coding tools' summary, readiness and detail line.
+#include "panel/agent_cli_labels.h"
+
+#include <QStringList>
+
+#include "models/status_texts.h"
+
+namespace status_labels {
+
+namespace {
+
+QString mark(const std::optional<bool>& ready) {
+    if (!ready) return QStringLiteral("?");
+    return *ready ? QStringLiteral("\u2713") : QStringLiteral("\u2715");
+}
+
+bool isFalse(const std::optional<bool>& flag) {
+    return flag.has_value() && !*flag;
+}
+
+}  // namespace
+
+QString agentCliSummary(const ServerStatus& status) {
+    return QStringLiteral("Claude ") + mark(status.claudeCliReady) + status_texts::separator + QStringLiteral("Codex ") +
+           mark(status.codexCliReady) + status_texts::separator + QStringLiteral("Cursor ") + mark(status.cursorReady);
+}
+
+bool agentCliAllReady(const ServerStatus& status) {
+    return status.claudeCliReady.value_or(false) && status.codexCliReady.value_or(false) && status.cursorReady;
+}
+
+std::optional<QString> agentCliDetail(const ServerStatus& status) {
+    QStringList signedOut;
+    if (isFalse(status.claudeCliReady)) signedOut << QStringLiteral("claude (run: claude auth login)");
+    if (isFalse(status.codexCliReady)) signedOut << QStringLiteral("codex (run: codex login)");
+    if (!status.cursorReady) signedOut << QStringLiteral("cursor (run: agent login)");
+    if (!signedOut.isEmpty()) return QStringLiteral("Not signed in: ") + signedOut.join(QStringLiteral(", "));
+
+    QStringList unreported;
+    if (!status.claudeCliReady) unreported << QStringLiteral("Claude");
+    if (!status.codexCliReady) unreported << QStringLiteral("Codex");
+    if (!unreported.isEmpty()) return QStringLiteral("Unreported by this server: ") + unreported.join(QStringLiteral(", "));
+
+    QStringList versions;
+    if (status.claudeCliVersion) versions << QStringLiteral("Claude ") + *status.claudeCliVersion;
+    if (status.codexCliVersion) versions << QStringLiteral("Codex ") + *status.codexCliVersion;
+    if (status.cursorCliVersion) versions << QStringLiteral("Cursor ") + *status.cursorCliVersion;
+    if (!versions.isEmpty()) return versions.join(status_texts::separator);
+    return std::nullopt;
+}
+
+}  // namespace status_labels

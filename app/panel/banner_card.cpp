@@ -1,0 +1,69 @@
+// Drawing of the banner card and its symbol.
+#include "panel/banner_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <cmath>
+
+#include "design/kiv_icon_registry.h"
+#include "design/kiv_shapes.h"
+#include "panel/panel_widgets.h"
+
+QFont bannerHeadlineFont() {
+    QFont font = panel_type::caption();
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+BannerCard::BannerCard(Look look, QWidget* parent) : QWidget(parent), look_(look), row_(new QHBoxLayout(this)) {
+    row_->setContentsMargins(look_.padding);
+    row_->setSpacing(look_.spacing);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void BannerCard::addItem(QWidget* item) {
+    row_->addWidget(item, 0, look_.centred ? Qt::AlignVCenter : Qt::AlignTop);
+}
+
+void BannerCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const KivAppearance appearance = kivAppearanceOf(this);
+    const QPainterPath outline = kivContinuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius);
+    painter.fillPath(outline, KivPalette::card.resolved(appearance));
+    painter.strokePath(outline, QPen(look_.outline.resolved(appearance, look_.outlineOpacity), 1));
+}
+
+BannerSymbol::BannerSymbol(const QString& name, KivColor tint, double size, QWidget* parent)
+    : QWidget(parent), image_(IconRegistry::image(name)), tint_(tint), size_(size) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize BannerSymbol::sizeHint() const {
+    const int side = int(std::ceil(size_));
+    return {side, side};
+}
+
+void BannerSymbol::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    image_.paint(painter, QRectF(rect()), tint_.resolved(this));
+}
+
+QLabel* bannerLabel(const QFont& font, bool secondary, bool wraps) {
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setWordWrap(wraps);
+    // Follows the palette's secondary text colour live, so both appearances read right.
+    if (secondary) label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+void showBannerWhen(QWidget* banner, bool visible) {
+    if (!visible)
+        banner->hide();
+    else if (!banner->isWindow())
+        banner->show();
+}

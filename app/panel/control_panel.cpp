@@ -1,0 +1,154 @@
+// The panel's layers, its column of sections and the synchronisation of the drafts.
+#include "panel/control_panel.h"
+
+#include "design/kiv_palette.h"
+#include "design/kiv_type.h"
+#include "design/kiv_window_opaquer.h"
+#include "panel/control_panel_footer.h"
+#include "panel/control_panel_header.h"
+#include "panel/panel_dialog_presenter.h"
+#include "panel/server_controls_view.h"
+#include "panel/status_card_view.h"
+
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// The panel's fixed surface in the panel colour of the current appearance.
+class PanelSurface : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), KivPalette::panel.resolved(this)); }
+};
+
+QWidget* wrapped(QWidget* inner) {
+    auto* layer = new QWidget;
+    auto* layout = new QVBoxLayout(layer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(inner);
+    return layer;
+}
+
+}  // namespace
+
+ControlPanel::ControlPanel(ControllerModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), observedStatus_(model.core().status.get()) {
+    // Each confirmation gets a layer of its own around the previous ones, in stacking order.
+    QWidget* layer = buildSyncedPanel();
+    QMap<PanelDialog, QWidget*> dialogLayers;
+    for (const PanelDialog dialog : PanelDialogs::confirmations()) {
+        layer = wrapped(layer);
+        dialogLayers.insert(dialog, layer);
+    }
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(layer);
+    setFixedSize(panelWidth, panelHeight);
+    dialogs_ = new PanelDialogPresenter(model_, state_, dialogLayers, this);
+
+    buildSections();
+    connect(&model_.core(), &ModelState::changed, this, [this] {
+        followStatus();
+        showConditionalSections();
+    });
+    connect(&model_.fences(), &ModelState::changed, this, &ControlPanel::showConditionalSections);
+}
+
+ControlPanel::~ControlPanel() = default;
+
+// The sections of the column; placeSection puts each at its place whatever the order here.
+void ControlPanel::buildSections() {
+    placeSection(PanelSection::header, new ControlPanelHeader(model_, state_));
+
+    auto* statusCard = new StatusCardView(model_);
+    connect(statusCard, &StatusCardView::confirmationRequested, this,
+            [this](PanelConfirmation confirmation) { state_.ask(confirmation); });
+    placeSection(PanelSection::statusCard, statusCard);
+
+    auto* controls = new ServerControlsView(model_);
+    connect(controls, &ServerControlsView::confirmationRequested, this,
+            [this](PanelConfirmation confirmation) { state_.ask(confirmation); });
+    placeSection(PanelSection::controls, controls);
+
+    placeSection(PanelSection::footer, new ControlPanelFooter(model_));
+}
+
+QWidget* ControlPanel::buildSyncedPanel() {
+    auto* surface = new PanelSurface;
+    surface->setFixedSize(panelWidth, panelHeight);
+    // The base face of every text in the panel that does not choose its own.
+    surface->setFont(KivType::body(13));
+
+    auto* scroll = new QScrollArea(surface);
+    auto* content = new QWidget;
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(columnPadding, columnPadding, columnPadding, columnPadding);
+    column_->setSpacing(sectionSpacing);
+    column_->addStretch(1);
+
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+
+    auto* layout = new QVBoxLayout(surface);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    return surface;
+}
+
+void ControlPanel::placeSection(PanelSection section, QWidget* view) {
+    Q_ASSERT(!sections_.contains(section));
+    int index = 0;
+    for (auto placed = sections_.cbegin(); placed != sections_.cend() && placed.key() < section; ++placed) {
+        ++index;
+    }
+    sections_.insert(section, view);
+    column_->insertWidget(index, view);
+    showConditionalSections();
+}
+
+void ControlPanel::showEvent(QShowEvent* event) {
+    if (isWindow()) {
+        WindowOpaquer::apply(this);
+    }
+    appeared();
+    QWidget::showEvent(event);
+    dialogs_->setPanelShown(true);
+}
+
+void ControlPanel::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    dialogs_->setPanelShown(false);
+}
+
+void ControlPanel::appeared() {
+    model_.fences().loadFences();
+    const SettingsDrafts drafts = draftsOnAppearance(state_.drafts.get(), model_.core().status.get());
+    if (drafts != state_.drafts.get()) {
+        state_.drafts.set(drafts);
+    }
+}
+
+void ControlPanel::followStatus() {
+    const ServerStatus& status = model_.core().status.get();
+    const SettingsDrafts drafts = draftsOnStatusChange(state_.drafts.get(), observedStatus_, status);
+    observedStatus_ = status;
+    if (drafts != state_.drafts.get()) {
+        state_.drafts.set(drafts);
+    }
+}
+
+void ControlPanel::showConditionalSections() {
+    for (auto placed = sections_.cbegin(); placed != sections_.cend(); ++placed) {
+        if (panelSectionIsConditional(placed.key())) {
+            placed.value()->setVisible(panelSectionShown(placed.key(), model_));
+        }
+    }
+}

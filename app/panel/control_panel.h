@@ -1,0 +1,54 @@
+#pragma once
+// The control panel: everything the user sees after clicking the menu-bar icon. A fixed-size,
+// scrolling column of sections (header, update row and notice, status card, server controls,
+// settings cards, footer), kept in step with the model, under the layers of its dialogs.
+
+#include <QMap>
+#include <QWidget>
+
+#include "controller/controller_model.h"
+#include "panel/control_panel_state.h"
+#include "panel/panel_sections.h"
+
+class QVBoxLayout;
+class PanelDialogPresenter;
+
+class ControlPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int panelWidth = 390;
+    static constexpr int panelHeight = 640;
+    static constexpr int sectionSpacing = 14;
+    static constexpr int columnPadding = 16;
+
+    explicit ControlPanel(ControllerModel& model, QWidget* parent = nullptr);
+    ~ControlPanel() override;
+
+    ControlPanelState& state() { return state_; }
+    PanelDialogPresenter& dialogs() const { return *dialogs_; }
+
+    // Puts a section's view at its place in the column, whatever order the sections are placed
+    // in; the panel owns it from then on. A conditional section is shown only while its condition
+    // holds; any other section that has nothing to say hides itself, so that it takes no gap.
+    void placeSection(PanelSection section, QWidget* view);
+    QWidget* section(PanelSection section) const { return sections_.value(section); }
+
+protected:
+    // The panel appearing (the menu-bar window opening) re-reads what the server reports.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QWidget* buildSyncedPanel();
+    void buildSections();
+    void appeared();
+    void followStatus();
+    void showConditionalSections();
+
+    ControllerModel& model_;
+    ControlPanelState state_;
+    ServerStatus observedStatus_;
+    QVBoxLayout* column_ = nullptr;
+    QMap<PanelSection, QWidget*> sections_;
+    PanelDialogPresenter* dialogs_ = nullptr;
+};

@@ -1,0 +1,43 @@
+// The footer's two rows.
+#include "panel/control_panel_footer.h"
+
+#include "design/kiv_button.h"
+#include "design/kiv_type.h"
+#include "panel/panel_footer_label.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+ControlPanelFooter::ControlPanelFooter(ControllerModel& model, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      label_(new QLabel(this)),
+      quit_(new KivButton(QStringLiteral("Quit"), KivQuietButtonStyle{}, this)) {
+    setFont(KivType::mono(10));
+    setForegroundRole(QPalette::PlaceholderText);
+    label_->setForegroundRole(QPalette::PlaceholderText);
+    label_->setTextFormat(Qt::PlainText);
+    label_->setWordWrap(true);
+    quit_->setSymbol(QStringLiteral("power"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(label_);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    buttons->addWidget(quit_);
+    column->addLayout(buttons);
+
+    // Quitting asks nothing and saves nothing: every change already went through the helper.
+    connect(quit_, &KivButton::clicked, this, [] { QCoreApplication::quit(); });
+    connect(&model_.core(), &ModelState::changed, this, &ControlPanelFooter::render);
+    render();
+}
+
+void ControlPanelFooter::render() {
+    label_->setText(footerLabel(model_.currentVersion(), model_.core().status.get()));
+}

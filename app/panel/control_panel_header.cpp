@@ -1,0 +1,80 @@
+// The header's layout and its two buttons.
+#include "panel/control_panel_header.h"
+
+#include "design/kiv_brand.h"
+#include "design/kiv_icon_registry.h"
+#include "design/kiv_type.h"
+#include "panel/busy_spinner.h"
+#include "panel/panel_header_look.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton* symbolButton(const QString& toolTip, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setToolTip(toolTip);
+    button->setIconSize(QSize(15, 15));
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+}  // namespace
+
+ControlPanelHeader::ControlPanelHeader(ControllerModel& model, ControlPanelState& state, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      spinner_(new BusySpinner(this)),
+      archive_(symbolButton(QStringLiteral("Archive live messages and start numbering at #1"), this)),
+      refresh_(symbolButton(QStringLiteral("Refresh status"), this)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(new KivLockupView(17, this));
+
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto* title = new QLabel(QStringLiteral("Control"), this);
+    title->setFont(KivType::display(18, KivType::Weight::semibold));
+    auto* subtitle = new QLabel(QStringLiteral("Your local glasses server"), this);
+    subtitle->setFont(KivType::body(11));
+    subtitle->setForegroundRole(QPalette::PlaceholderText);
+    titles->addWidget(title);
+    titles->addWidget(subtitle);
+    row->addLayout(titles);
+    row->addStretch(1);
+    row->addWidget(spinner_);
+    row->addWidget(archive_);
+    row->addWidget(refresh_);
+
+    paintSymbols();
+    // Archiving only asks; the dialog that follows does the work.
+    connect(archive_, &QToolButton::clicked, this, [&state] { state.confirmResetMessageCount.set(true); });
+    connect(refresh_, &QToolButton::clicked, this, [this] { model_.statusRefresh().refresh(false); });
+    connect(&model_.core(), &ModelState::changed, this, &ControlPanelHeader::render);
+    render();
+}
+
+void ControlPanelHeader::render() {
+    const PanelHeaderLook look = panelHeaderLook(model_.core().busy());
+    spinner_->setVisible(look.spinnerShown);
+    archive_->setEnabled(look.archiveEnabled);
+    refresh_->setEnabled(look.refreshEnabled);
+}
+
+void ControlPanelHeader::paintSymbols() {
+    archive_->setIcon(IconRegistry::icon(QStringLiteral("archivebox"), this));
+    refresh_->setIcon(IconRegistry::icon(QStringLiteral("arrow.clockwise"), this));
+}
+
+void ControlPanelHeader::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) {
+        paintSymbols();
+    }
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,56 @@
+// The gallery's model, its idle helper and the status fixture.
+#include "panel/gallery/gallery_model.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <cstdio>
+
+class GalleryModel::IdleHelperRunner final : public HelperRunner {
+public:
+    HelperCall run(const HelperRequest&, QObject* context, HelperCompletionHandler completion,
+                   HelperProgressHandler progress) override {
+        auto state = std::make_shared<HelperCallState>(context, std::move(completion), std::move(progress));
+        held_.append(state);
+        return HelperCall(state);
+    }
+
+private:
+    QList<std::shared_ptr<HelperCallState>> held_;
+};
+
+GalleryModel::GalleryModel()
+    : folder_(QDir::temp().filePath(QStringLiteral("kiv-panel-gallery-XXXXXX"))),
+      helper_(std::make_unique<IdleHelperRunner>()),
+      preferences_(std::make_unique<PreferencesStore>(folder_.filePath(QStringLiteral("preferences.json")))),
+      log_(makeSystemLog()),
+      clipboard_(makeSystemClipboard()),
+      opener_(makeDesktopOpener()),
+      folderDialog_(makeFolderDialog()),
+      terminal_(makeTerminalLauncher()),
+      launchAtLogin_(makeLaunchAtLogin(folder_.filePath(QStringLiteral("autostart")), QStringLiteral("/bin/true"))),
+      hotKeys_(makeHotKeyCenter(*log_)) {
+    InstallationFacts installation;
+    installation.identity = AppIdentity{QStringLiteral("1.4.2"), QStringLiteral("512")};
+    installation.homeFolder = folder_.path();
+    installation.applicationFolder = folder_.path();
+    DesktopServices desktop{*clipboard_, *opener_, *folderDialog_, *terminal_, *launchAtLogin_, *hotKeys_, *log_, {}};
+    model_ = std::make_unique<ControllerModel>(
+        ControllerServices{*helper_, Clock::system(), TimerSource::system(), *preferences_, desktop, installation},
+        false);
+}
+
+GalleryModel::~GalleryModel() = default;
+
+JSONObject GalleryModel::fixtureStatus() {
+    QFile file(QStringLiteral(KIV_STATUS_FIXTURE));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "kiv-panel-gallery: could not read the status fixture %s.\n", KIV_STATUS_FIXTURE);
+        return {};
+    }
+    const QJsonObject reply = QJsonDocument::fromJson(file.readAll()).object();
+    const JSONValue details = JSONValue::fromJson(reply.value(QStringLiteral("details")));
+    return details.objectValue() ? *details.objectValue() : JSONObject{};
+}

@@ -1,0 +1,35 @@
+#pragma once
+// A real application model for the panel gallery that talks to no helper: every helper call it
+// starts stays open, so the pictures show exactly the state each page sets.
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "controller/controller_model.h"
+#include "models/json_value.h"
+
+class GalleryModel {
+public:
+    GalleryModel();
+    ~GalleryModel();
+
+    ControllerModel& model() { return *model_; }
+
+    // The details of the status fixture, for pages to change before showing them.
+    static JSONObject fixtureStatus();
+
+private:
+    class IdleHelperRunner;
+
+    QTemporaryDir folder_;
+    std::unique_ptr<IdleHelperRunner> helper_;
+    std::unique_ptr<PreferencesStore> preferences_;
+    std::unique_ptr<SystemLog> log_;
+    std::unique_ptr<Clipboard> clipboard_;
+    std::unique_ptr<DesktopOpener> opener_;
+    std::unique_ptr<FolderDialog> folderDialog_;
+    std::unique_ptr<TerminalLauncher> terminal_;
+    std::unique_ptr<LaunchAtLogin> launchAtLogin_;
+    std::unique_ptr<HotKeyCenter> hotKeys_;
+    std::unique_ptr<ControllerModel> model_;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// The settings row that shows the global hot key that opens the Activity window, records a new
+// combination, or switches the hot key off. While it records it watches every key press sent to the
+// application's own windows (an event filter on the application) and swallows it, so the press
+// types nothing in the panel. The row stores nothing itself: a recorded combination goes to the
+// model, which keeps, saves and registers it.
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+#include "panel/hot_key_recorder_row_content.h"
+
+class ControllerModel;
+class KivButton;
+class QLabel;
+class HotKeyField;
+
+class HotKeyRecorderRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit HotKeyRecorderRow(ControllerModel& model, QWidget* parent = nullptr);
+
+    bool isRecording() const { return recording_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void start();
+    void stop();
+    // Runs on the turn of the event loop after the press was seen.
+    void handle(const RecorderKeyPress& press);
+    void refresh();
+
+    ControllerModel& model_;
+    bool recording_ = false;
+    bool monitoring_ = false;
+    std::optional<QString> note_;
+    HotKeyField* field_;
+    KivButton* record_;
+    KivButton* off_;
+    QLabel* noteLabel_;
+};

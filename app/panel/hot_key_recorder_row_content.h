@@ -1,0 +1,56 @@
+#pragma once
+// The decisions of the hot key recorder row: what its field, buttons and accessibility label say
+// for the current combination, and what one key press does while the row records.
+
+#include <QString>
+#include <Qt>
+#include <optional>
+
+#include "models/hot_key_combo.h"
+
+struct HotKeyRecorderRowContent {
+    static inline const QString label = QStringLiteral("Open Activity with");
+    static inline const QString offTitle = QStringLiteral("Off");
+
+    // "Press keys…" while recording, else the combination's display text or "Off".
+    QString fieldText;
+    // "Activity hotkey " and the combination's display text, or "Activity hotkey off".
+    QString fieldAccessibleName;
+    // The field's fill: the foreground colour at this opacity (stronger while recording).
+    double fieldFillOpacity = 0.06;
+    // "Cancel" while recording, "Record" otherwise.
+    QString recordTitle;
+    // The "Off" button shows only for a set combination while not recording.
+    bool offVisible = false;
+
+    bool operator==(const HotKeyRecorderRowContent&) const = default;
+};
+
+HotKeyRecorderRowContent hotKeyRecorderRowContent(const std::optional<HotKeyCombo>& combo, bool recording);
+
+// What a key press does while the row records.
+struct RecorderKeyPress {
+    static inline const QString missingModifierNote = QStringLiteral("Add Command, Control or Option to the key.");
+    static inline const QString unusableKeyNote =
+        QStringLiteral("This key cannot be used in a hot key; choose another key.");
+
+    enum class Outcome {
+        // A modifier key pressed on its own: wait for the key that completes the combination.
+        wait,
+        // Escape, with or without modifiers: stop, the combination unchanged.
+        cancel,
+        // Not a combination: show `note` and keep recording.
+        refuse,
+        // Save and register `combo`, then stop.
+        record,
+    };
+
+    Outcome outcome = Outcome::wait;
+    std::optional<HotKeyCombo> combo;
+    QString note;
+
+    bool operator==(const RecorderKeyPress&) const = default;
+};
+
+// `qtKey` and `modifiers` as QKeyEvent reports them.
+RecorderKeyPress recorderKeyPress(int qtKey, Qt::KeyboardModifiers modifiers);

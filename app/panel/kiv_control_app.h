@@ -1,0 +1,38 @@
+#pragma once
+// The application itself: the real desktop services and helper client, the one application
+// model with its background loops running, the stored hot key registered, and the tray icon with
+// the control panel. Everything here lives as long as the process.
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "controller/controller_model.h"
+#include "helper_client/helper_client.h"
+#include "models/preferences_store.h"
+
+class MenuBarExtra;
+
+class KivControlApp {
+public:
+    // Needs the QApplication. The version and build are those this copy was built with, absent
+    // when the build named none.
+    KivControlApp(std::optional<QString> shortVersion, std::optional<QString> buildNumber);
+    ~KivControlApp();
+
+    KivControlApp(const KivControlApp&) = delete;
+    KivControlApp& operator=(const KivControlApp&) = delete;
+
+private:
+    HelperClient helper_;
+    PreferencesStore preferences_;
+    std::unique_ptr<SystemLog> log_;
+    std::unique_ptr<Clipboard> clipboard_;
+    std::unique_ptr<DesktopOpener> opener_;
+    std::unique_ptr<FolderDialog> folderDialog_;
+    std::unique_ptr<TerminalLauncher> terminal_;
+    std::unique_ptr<LaunchAtLogin> launchAtLogin_;
+    std::unique_ptr<HotKeyCenter> hotKeys_;
+    std::unique_ptr<ControllerModel> model_;
+    std::unique_ptr<MenuBarExtra> menuBarExtra_;
+};

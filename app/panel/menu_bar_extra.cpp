@@ -1,0 +1,95 @@
+// The tray icon and the panel window it opens.
+#include "panel/menu_bar_extra.h"
+
+#include "panel/control_panel.h"
+#include "panel/panel_window_placement.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+namespace {
+
+// A click on the tray icon while the panel is open first takes the focus from the panel (which
+// closes it) and then reaches the icon; within this many seconds it must not open it again.
+constexpr double reopenGraceSeconds = 0.4;
+
+}  // namespace
+
+MenuBarExtra::MenuBarExtra(ControllerModel& model, const Clock& clock, QObject* parent)
+    : QObject(parent), model_(model), clock_(clock), panel_(std::make_unique<ControlPanel>(model)) {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        panel_->setWindowTitle(QStringLiteral("Kiv Control"));
+        panel_->show();
+        return;
+    }
+    // The application lives in the tray: closing its panel must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    panel_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    tray_ = new QSystemTrayIcon(this);
+    tray_->setToolTip(QStringLiteral("Kiv Control"));
+    renderIcon();
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+            togglePanel();
+        }
+    });
+    connect(&model_.core(), &ModelState::changed, this, &MenuBarExtra::renderIcon);
+    connect(&model_.appUpdates(), &ModelState::changed, this, &MenuBarExtra::renderIcon);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive) {
+            closePanelOnDeactivation();
+        }
+    });
+    tray_->show();
+}
+
+MenuBarExtra::~MenuBarExtra() = default;
+
+void MenuBarExtra::renderIcon() {
+    const MenuBarIconLook look =
+        menuBarIconLook(model_.core().status->running, model_.appUpdates().appUpdate->shouldSurface());
+    if (shownLook_ == look) {
+        return;
+    }
+    shownLook_ = look;
+    tray_->setIcon(menuBarIcon(look, QGuiApplication::palette().color(QPalette::WindowText)));
+}
+
+void MenuBarExtra::togglePanel() {
+    if (panel_->isVisible()) {
+        panel_->hide();
+        return;
+    }
+    if (closedOnDeactivationAt_ && clock_.uptime() - *closedOnDeactivationAt_ < reopenGraceSeconds) {
+        return;
+    }
+    openPanelAtIcon();
+}
+
+void MenuBarExtra::openPanelAtIcon() {
+    // Some trays do not say where their icons are; the pointer that just clicked one is close by.
+    QRect anchor = tray_->geometry();
+    if (!anchor.isValid() || anchor.isEmpty()) {
+        anchor = QRect(QCursor::pos(), QSize(1, 1));
+    }
+    QScreen* screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen) {
+        panel_->move(panelWindowOrigin(anchor, panel_->size(), screen->availableGeometry()));
+    }
+    panel_->show();
+    panel_->raise();
+    panel_->activateWindow();
+}
+
+void MenuBarExtra::closePanelOnDeactivation() {
+    if (!panel_->isVisible()) {
+        return;
+    }
+    panel_->hide();
+    closedOnDeactivationAt_ = clock_.uptime();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The application's one place on the desktop: the tray icon that shows whether the server runs,
+// and the control panel that a click on it opens as a frameless window at the icon. Without a
+// tray, the control panel is shown at once in a plain window instead, and closing it quits.
+
+#include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <memory>
+
+#include "controller/controller_model.h"
+#include "models/clock.h"
+#include "panel/menu_bar_icon.h"
+
+class ControlPanel;
+
+class MenuBarExtra : public QObject {
+    Q_OBJECT
+public:
+    MenuBarExtra(ControllerModel& model, const Clock& clock, QObject* parent = nullptr);
+    ~MenuBarExtra() override;
+
+private:
+    void renderIcon();
+    void togglePanel();
+    void openPanelAtIcon();
+    void closePanelOnDeactivation();
+
+    ControllerModel& model_;
+    const Clock& clock_;
+    std::unique_ptr<ControlPanel> panel_;
+    QPointer<QSystemTrayIcon> tray_;
+    std::optional<MenuBarIconLook> shownLook_;
+    // When the panel last closed because the user clicked elsewhere, on the clock's uptime.
+    std::optional<double> closedOnDeactivationAt_;
+};

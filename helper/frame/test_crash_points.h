@@ -1,0 +1,25 @@
+#pragma once
+// A test-only way to stop the helper dead right after it persisted a point of a lifecycle change,
+// so that tests can prove that whatever a crash leaves on disk is finished or undone later.
+// Inert unless the helper runs under an honoured test home (the rule of KIV_CONTROL_TEST_HOME):
+// then KIV_CONTROL_TEST_STOP_AT_PHASE=<point> makes the helper send itself SIGKILL at that point.
+//
+// Points, in the order an install or update reaches them:
+//   "staged"               the transaction with phase "staged" is on disk
+//   "lease-saved"          a newly granted drain lease's receipt is on disk (before the drain wait)
+//   "switching"            the transaction with phase "switching" is on disk
+//   "manifest-saved"       "active.json" names the candidate
+//   "launch-agent-written" the server launch agent names the candidate
+//   "service-loaded"       launchd was asked to start the candidate
+//   "gate-passed"          the candidate passed the health gate; the lease is not yet released
+//   "lease-released"       the lease is released; the transaction is not yet cleared
+//   "transaction-cleared"  the transaction is cleared; old generations are not yet pruned
+// A rollback reaches "lease-saved", then "rollback" (its transaction, phase "rollback", is on
+// disk), then the points from "manifest-saved" to "transaction-cleared".
+
+#include <string_view>
+
+class KivControlHelper;
+
+// Kills the process with SIGKILL when `point` is the one the test named; returns otherwise.
+void crashPointReached(const KivControlHelper& helper, std::string_view point);

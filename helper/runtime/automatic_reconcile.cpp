@@ -1,0 +1,73 @@
+// The recovery agent's minute-by-minute check: keep an adopted server up, settle interrupted
+// lifecycle work, and clear an overdue copied token.
+
+#include "runtime/automatic_reconcile.h"
+
+#include "frame/kiv_control_helper.h"
+#include "runtime/clipboard_expiry.h"
+#include "runtime/clipboard_receipt.h"
+#include "runtime/in_place_configuration.h"
+#include "runtime/in_place_control.h"
+#include "runtime/in_place_health.h"
+#include "runtime/launchd_control.h"
+#include "runtime/managed_lifecycle.h"
+#include "runtime/ownership.h"
+#include "runtime/reconcile.h"
+#include "runtime/state_files.h"
+#include "status/runtime_state.h"
+#include "text/timestamps.h"
+
+namespace {
+
+constexpr double kInPlaceHealthWaitSeconds = 30;
+
+// An adopted server that stopped listening is started again; whether that worked, the next
+// minute's check sees. Its failures are never this check's reply.
+void reviveAdoptedServer(const KivControlHelper& helper) {
+    if (ownershipSnapshot(helper).allListenerPIDs().empty()) {
+        try {
+            if (serviceLoaded(helper)) {
+                launchctl(helper, {"kickstart", "-k", serviceTarget(helper)});
+            } else {
+                startInPlace(helper, false);
+            }
+        } catch (const std::exception&) {
+            // Tried again a minute later.
+        }
+        waitForInPlaceHealth(helper, kInPlaceHealthWaitSeconds);
+    }
+}
+
+void checkInPlace(KivControlHelper& helper) {
+    if (const auto settingsChange = loadInPlaceConfigurationTransaction(helper)) {
+        replyWithStatus(helper, restoreInPlaceConfiguration(helper, *settingsChange));
+        return;
+    }
+    reviveAdoptedServer(helper);
+    replyWithStatus(helper, "In-place recovery check complete");
+}
+
+// A copy whose one-shot expiry job never ran (the Mac slept, or the job was lost) is cleared
+// here once due; the routine itself leaves the clipboard alone unless it still holds the token.
+void expireOverdueClipboardCopy(const KivControlHelper& helper) {
+    const auto receipt = loadClipboardReceipt(helper);
+    if (!receipt) return;
+    if (receipt->expiresAt <= timestamps::secondsSince2001(helper.clock().now())) {
+        expireClipboard(helper, clipboardExpiryArguments(*receipt));
+    }
+}
+
+}  // namespace
+
+void automaticReconcile(KivControlHelper& helper) {
+    if (inPlaceActive(helper)) {
+        checkInPlace(helper);
+        return;
+    }
+    if (interruptedLifecycleWorkExists(helper)) {
+        reconcile(helper);
+        return;
+    }
+    expireOverdueClipboardCopy(helper);
+    replyWithStatus(helper, "Recovery check complete; no interrupted lifecycle work found");
+}

@@ -1,0 +1,23 @@
+// Reads who runs the server and how it answers, then classifies it.
+
+#include "runtime/current_runtime_state.h"
+
+#include "frame/kiv_control_helper.h"
+#include "runtime/maintenance_status.h"
+#include "runtime/ownership.h"
+#include "status/runtime_state.h"
+
+namespace {
+
+constexpr int healthTimeoutSeconds = 12;
+
+}  // namespace
+
+RuntimeState currentRuntimeState(const KivControlHelper& helper) {
+    const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
+    const auto maintenance = maintenanceStatus(helper);
+    HTTPRequestOptions options;
+    options.timeout = healthTimeoutSeconds;
+    const auto health = helper.request("/api/health", options);
+    return runtimeState(helper, snapshot, maintenance, health ? health->body : std::nullopt);
+}

@@ -1,0 +1,79 @@
+// Adoption of a legacy server in place, and its release.
+
+#include "runtime/in_place_adoption.h"
+
+#include <filesystem>
+
+#include "frame/helper_error.h"
+#include "frame/json_members.h"
+#include "frame/kiv_control_helper.h"
+#include "runtime/in_place_health.h"
+#include "runtime/in_place_record.h"
+#include "runtime/launchd_control.h"
+#include "runtime/legacy_server.h"
+#include "runtime/ownership.h"
+#include "runtime/service_loading.h"
+#include "runtime/stable_helper.h"
+#include "runtime/state_files.h"
+#include "status/status_report.h"
+#include "text/timestamps.h"
+
+namespace {
+
+constexpr int kHealthRequestTimeoutSeconds = 12;
+constexpr int kModelsRequestTimeoutSeconds = 8;
+
+// The checks that make the adopted server's identity: the legacy agent owns what listens.
+void requireAdoptableLegacyServer(const KivControlHelper& helper) {
+    const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
+    if (snapshot.launchAgentKind != LaunchAgentKind::knownLegacy) {
+        throw HelperError("In-place management requires your recognized Kiv glasses server (the legacy LaunchAgent).");
+    }
+    if (!snapshot.serviceLoaded || !launchdOwnsListeners(snapshot, false)) {
+        throw HelperError("In-place management requires the canonical LaunchAgent to own the active listeners.");
+    }
+    if (loadManifest(helper)) {
+        throw HelperError(
+            "A managed generation is installed. Roll back or stop it before switching to in-place "
+            "management.");
+    }
+    if (auto failure = inPlaceHealthFailure(helper, kHealthRequestTimeoutSeconds)) {
+        throw HelperError("In-place adoption requires a working AI provider bridge: " + *failure);
+    }
+}
+
+// Only documents which server was adopted; a server that does not say is adopted all the same.
+std::optional<std::string> serverInstanceId(const KivControlHelper& helper) {
+    HTTPRequestOptions options;
+    options.timeout = kModelsRequestTimeoutSeconds;
+    const auto models = helper.request("/api/models", options);
+    if (!models || !models->body) return std::nullopt;
+    return stringMember(&*models->body, "serverInstanceId");
+}
+
+}  // namespace
+
+void adoptLegacyInPlace(const KivControlHelper& helper) {
+    requireAdoptableLegacyServer(helper);
+    saveInPlace(helper, InPlaceRecord{
+                            .plistPath = helper.paths().plistURL.string(),
+                            .appDir = legacyAppDir(helper),
+                            .serverInstanceId = serverInstanceId(helper),
+                            .adoptedAt = timestamps::iso8601UTC(helper.clock().now()),
+                        });
+    installStableHelper(helper);
+    installRecoveryLaunchAgent(helper);
+    helper.emit(true, "Kiv Control now manages your server in place", statusDetails(helper));
+}
+
+void releaseInPlace(const KivControlHelper& helper) {
+    removeInPlace(helper);
+    try {
+        launchctl(helper, {"bootout", recoveryServiceTarget(helper)});
+    } catch (const std::exception&) {
+        // Nothing to hand back when launchd cannot be asked; the agent's file goes all the same.
+    }
+    std::error_code ignored;
+    std::filesystem::remove(helper.paths().recoveryPlistURL, ignored);
+    helper.emit(true, "Kiv Control released your server; it keeps running untouched", statusDetails(helper));
+}

@@ -1,0 +1,52 @@
+// The restore of an in-place configuration transaction.
+
+#include "runtime/in_place_configuration.h"
+
+#include <sys/types.h>
+
+#include "frame/helper_error.h"
+#include "frame/kiv_control_helper.h"
+#include "runtime/durable_write.h"
+#include "runtime/health_gate.h"
+#include "runtime/in_place_launchd.h"
+#include "runtime/launchd_control.h"
+#include "runtime/state_files.h"
+
+namespace {
+
+constexpr double kHealthTimeoutSeconds = 60;
+constexpr const char* kRestored = "The previous LaunchAgent configuration was restored and verified.";
+
+// The recorded mode, never wider than the owner's read and write, whatever the record on disk says.
+mode_t restoredMode(const InPlaceConfigurationTransaction& transaction) {
+    return static_cast<mode_t>(transaction.previousPermissions) & static_cast<mode_t>(kOwnerReadWritePermissions);
+}
+
+}  // namespace
+
+std::string restoreInPlaceConfiguration(KivControlHelper& helper, const InPlaceConfigurationTransaction& transaction) {
+    if (serviceLoaded(helper)) strictBootoutInPlace(helper);
+    atomicWriteData(transaction.previousPlist, helper.paths().plistURL, restoredMode(transaction));
+    // A server that was not running before the change stays stopped.
+    if (!transaction.previousServicePID) {
+        clearInPlaceConfigurationTransaction(helper);
+        return kRestored;
+    }
+    strictBootstrapInPlace(helper);
+    if (!transaction.serverVersion || !transaction.generationID) {
+        throw HelperError("The previous LaunchAgent was restored, but its lifecycle identity is missing.");
+    }
+    const auto receipt = loadMaintenanceLease(helper);
+    const auto adopted = waitForManagedHealth(helper, {
+                                                          .expectedVersion = *transaction.serverVersion,
+                                                          .expectedGenerationID = transaction.generationID,
+                                                          .inheritedLease = receipt,
+                                                          .timeout = kHealthTimeoutSeconds,
+                                                          .requireDirectOwnership = false,
+                                                          .requireTransactionalProof = false,
+                                                          .requireLocalWhisper = true,
+                                                      });
+    if (receipt) requireMaintenanceRelease(helper, adopted);
+    clearInPlaceConfigurationTransaction(helper);
+    return kRestored;
+}

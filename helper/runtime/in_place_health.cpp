@@ -1,0 +1,29 @@
+// The health question and the health wait of in-place management.
+
+#include "runtime/in_place_health.h"
+
+#include "frame/kiv_control_helper.h"
+#include "runtime/provider_health.h"
+
+namespace {
+
+constexpr int kWaitRequestTimeoutSeconds = 6;
+constexpr double kWaitPauseSeconds = 0.5;
+
+}  // namespace
+
+std::optional<std::string> inPlaceHealthFailure(const KivControlHelper& helper, int requestTimeoutSeconds) {
+    HTTPRequestOptions options;
+    options.timeout = requestTimeoutSeconds;
+    return managedHealthFailure(helper, helper.request("/api/health", options), std::nullopt);
+}
+
+bool waitForInPlaceHealth(const KivControlHelper& helper, double timeoutSeconds) {
+    const Clock& clock = helper.clock();
+    const double deadline = clock.uptime() + timeoutSeconds;
+    while (clock.uptime() < deadline) {
+        if (!inPlaceHealthFailure(helper, kWaitRequestTimeoutSeconds)) return true;
+        clock.sleep(kWaitPauseSeconds);
+    }
+    return false;
+}

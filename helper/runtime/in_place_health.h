@@ -1,0 +1,16 @@
+#pragma once
+// Whether an adopted server is healthy: its /api/health answer, asked without the pairing token
+// and judged like a managed server's, with the AI providers installed on this Mac expected.
+
+#include <optional>
+#include <string>
+
+class KivControlHelper;
+
+// Nothing when the server answers healthy within `requestTimeoutSeconds`; else the judgement's
+// reason in lower case (no answer included).
+std::optional<std::string> inPlaceHealthFailure(const KivControlHelper& helper, int requestTimeoutSeconds);
+
+// Asks every half second (6-second requests) until the server is healthy: true then, false once
+// `timeoutSeconds` of the helper's clock have passed.
+bool waitForInPlaceHealth(const KivControlHelper& helper, double timeoutSeconds);

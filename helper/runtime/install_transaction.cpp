@@ -1,0 +1,178 @@
+// The install transaction, step by step: prepare and stage without touching the running server,
+// record the switch, drain the old server under a lease, switch the launch agent, prove the
+// successor, release, commit, prune. Each step's own work lives with the step's owner.
+
+#include "runtime/install_transaction.h"
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "frame/helper_error.h"
+#include "frame/kiv_control_helper.h"
+#include "frame/test_crash_points.h"
+#include "runtime/durable_write.h"
+#include "runtime/health_gate.h"
+#include "runtime/in_place_record.h"
+#include "runtime/launch_agents.h"
+#include "runtime/maintenance_lease_client.h"
+#include "runtime/managed_certificates.h"
+#include "runtime/managed_lifecycle.h"
+#include "runtime/manifest_making.h"
+#include "runtime/npm_staging.h"
+#include "runtime/ownership.h"
+#include "runtime/server_config_file.h"
+#include "runtime/service_loading.h"
+#include "runtime/stable_helper.h"
+#include "runtime/state_files.h"
+#include "runtime/switch_recovery.h"
+#include "runtime/work_folder.h"
+#include "settings/video_upload_downgrade.h"
+#include "status/status_report.h"
+#include "text/timestamps.h"
+
+namespace {
+
+constexpr double kPortsClearTimeoutSeconds = 12;
+constexpr mode_t kInPlaceRecordMode = 0600;
+
+// What the install keeps in memory from its preparation to its end.
+struct PreparedInstall {
+    // Ownership as it was before anything changed; the drain and the switch act on it.
+    OwnershipSnapshot snapshot;
+    // "in-place.json" as it was, so that a failed switch can give it back.
+    std::optional<std::string> inPlaceBytes;
+    RuntimeTransaction transaction;
+};
+
+std::optional<std::string> wholeFile(const std::filesystem::path& file) {
+    std::ifstream input(file, std::ios::binary);
+    if (!input) return std::nullopt;
+    std::string bytes{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+    if (input.bad()) return std::nullopt;
+    return bytes;
+}
+
+// Everything before the transaction record: checks, staging and the candidate's manifest. The
+// running server, the active manifest and the launch agent stay as they are.
+PreparedInstall prepare(KivControlHelper& helper, const std::string& requestedVersion,
+                        const std::optional<std::string>& workDirectoryOption) {
+    helper.ensureDirectories();
+    std::optional<std::string> workDirectory = validatedWorkDirectory(workDirectoryOption);
+    if (!workDirectory) workDirectory = configuredWorkDirectory(helper);
+    PreparedInstall prepared;
+    prepared.inPlaceBytes = wholeFile(helper.paths().inPlaceURL);
+    if (loadTransaction(helper)) throw HelperError("A previous update needs repair before another install can begin.");
+    prepared.snapshot = ownershipSnapshot(helper);
+    assertAdoptableOwnership(prepared.snapshot);
+
+    helper.progress("Resolving npm release…");
+    const RegistryRelease release = resolveVersion(helper, requestedVersion);
+    requireVideoUploadDowngradeSafe(helper, release.version);
+    const GenerationRecord generation = stageGeneration(helper, release.version, release.integrity);
+
+    // A server without certificates or a carried-over token still serves; neither stops the install.
+    ensureManagedCerts(helper);
+    ensureManagedToken(helper);
+    installStableHelper(helper);
+    installRecoveryLaunchAgent(helper);
+    ensureConfig(helper);
+
+    const auto previous = loadManifest(helper);
+    if (!workDirectory && previous) workDirectory = previous->workDirectory;
+    RuntimeTransaction& transaction = prepared.transaction;
+    transaction.previous = previous;
+    transaction.candidate = makeManifest(helper, generation, workDirectory, previous, std::nullopt);
+    if (prepared.snapshot.launchAgentKind == LaunchAgentKind::knownLegacy) {
+        transaction.previousLaunchAgentPlist = launchAgentPlistBytes(helper);
+    }
+    transaction.phase = transaction_phase::staged;
+    transaction.startedAt = timestamps::iso8601UTC(helper.clock().now());
+    return prepared;
+}
+
+// Closes the running server's admissions under a lease, then marks the switch as begun. A failure
+// here clears the record; a lease already granted stays on disk for reconcile to settle.
+std::optional<MaintenanceLease> drain(KivControlHelper& helper, PreparedInstall& prepared) {
+    RuntimeTransaction& transaction = prepared.transaction;
+    try {
+        auto lease = acquireMaintenanceLeaseIfNeeded(helper, prepared.snapshot, "server_update",
+                                                     authorizedSuccessors(transaction.candidate, transaction.previous));
+        transaction.phase = transaction_phase::switching;
+        saveTransaction(helper, transaction);
+        return lease;
+    } catch (const std::exception&) {
+        clearTransaction(helper);
+        throw;
+    }
+}
+
+// Replaces the old server by the candidate and proves it; any failure is the switch's.
+void switchToCandidate(KivControlHelper& helper, const PreparedInstall& prepared,
+                       const std::optional<MaintenanceLease>& lease) {
+    const RuntimeManifest& candidate = prepared.transaction.candidate;
+    // Managed from now on, whatever managed it in place before.
+    removeInPlace(helper);
+    if (prepared.snapshot.serviceLoaded) unloadService(helper);
+    waitForPortsClear(helper, kPortsClearTimeoutSeconds);
+    activateGeneration(helper, candidate, lease, "Starting managed server…");
+    assertManagedHTTPS(helper);
+}
+
+// Puts the previous runtime back and ends the command with both the restore's and the switch's
+// account; a restore that fails itself ends it with its own error and leaves the record for repair.
+[[noreturn]] void restoreAfterSwitchFailure(KivControlHelper& helper, const PreparedInstall& prepared,
+                                            const std::exception& original) {
+    const std::string originalError = original.what();
+    helper.progress("Candidate failed; restoring the previous runtime…");
+    const std::string restored = restoreAfterFailedSwitch(helper, prepared.transaction);
+    if (prepared.inPlaceBytes) {
+        try {
+            atomicWriteData(*prepared.inPlaceBytes, helper.paths().inPlaceURL, kInPlaceRecordMode);
+        } catch (const std::exception&) {
+            // The restored server runs either way; only in-place management must be chosen again.
+        }
+    }
+    throw HelperError("Update failed. " + restored + " Original error: " + originalError);
+}
+
+std::set<std::string> generationsToKeep(const RuntimeManifest& candidate) {
+    std::set<std::string> keeping{candidate.generationPath};
+    for (const GenerationRecord& retained : candidate.retainedGenerations.value_or(std::vector<GenerationRecord>{})) {
+        keeping.insert(retained.path);
+    }
+    return keeping;
+}
+
+}  // namespace
+
+void install(KivControlHelper& helper, const std::string& requestedVersion,
+             const std::optional<std::string>& workDirectory) {
+    PreparedInstall prepared = prepare(helper, requestedVersion, workDirectory);
+    saveTransaction(helper, prepared.transaction);
+    crashPointReached(helper, "staged");
+
+    const auto lease = drain(helper, prepared);
+    crashPointReached(helper, "switching");
+    try {
+        switchToCandidate(helper, prepared, lease);
+    } catch (const std::exception& error) {
+        restoreAfterSwitchFailure(helper, prepared, error);
+    }
+
+    const RuntimeManifest& candidate = prepared.transaction.candidate;
+    clearTransaction(helper);
+    crashPointReached(helper, "transaction-cleared");
+    cleanupGenerations(helper, generationsToKeep(candidate));
+    helper.emit(true, "Kiv Glasses Server " + candidate.version + " installed and verified", statusDetails(helper));
+}
+
+void installCommand(KivControlHelper& helper, const Arguments& args) {
+    install(helper, KivControlHelper::option("--version", args).value_or("latest"),
+            KivControlHelper::option("--workdir", args));
+}
+
+void updateCommand(KivControlHelper& helper) {
+    const auto active = loadManifest(helper);
+    install(helper, "latest", active ? active->workDirectory : std::nullopt);
+}

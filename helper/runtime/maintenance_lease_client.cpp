@@ -1,0 +1,237 @@
+// The drain lease as the helper speaks it: commit a credentialed maintenance operation on the
+// running server (or resume the one a receipt on disk names), have the successor adopt it, and
+// release it once the successor is verified.
+
+#include "runtime/maintenance_lease_client.h"
+
+#include <algorithm>
+#include <set>
+
+#include "frame/base64.h"
+#include "frame/helper_error.h"
+#include "frame/json_members.h"
+#include "frame/kiv_control_helper.h"
+#include "frame/test_crash_points.h"
+#include "platform/secure_random.h"
+#include "runtime/digests.h"
+#include "runtime/drain_wait.h"
+#include "runtime/json_body.h"
+#include "runtime/maintenance_status.h"
+#include "runtime/pairing_token.h"
+#include "runtime/state_files.h"
+#include "text/timestamps.h"
+
+namespace {
+
+constexpr const char* kSameBootKind = "same_boot_maintenance";
+constexpr int kSameBootLifetimeSeconds = 120;
+constexpr double kRestartProofTimeoutSeconds = 90;
+constexpr int kDrainTimeoutSeconds = 15;
+constexpr int kAdoptTimeoutSeconds = 15;
+constexpr int kReleaseTimeoutSeconds = 12;
+constexpr std::size_t kNonceBytes = 32;
+
+constexpr const char* kCommitRefused = "The server refused to commit the credentialed maintenance gate.";
+constexpr const char* kAdoptionFailed = "The successor could not durably adopt the maintenance operation.";
+constexpr const char* kUnauthenticatedReceipt =
+    "A committed maintenance operation exists but cannot be authenticated. Repair is required; it will never "
+    "expiry-open.";
+
+// The generations that may adopt the operation: each once, no empty ones, in ascending order.
+std::vector<std::string> exactSuccessors(const std::vector<std::string>& given) {
+    std::set<std::string> unique;
+    for (const auto& generation : given) {
+        if (!generation.empty()) unique.insert(generation);
+    }
+    return {unique.begin(), unique.end()};
+}
+
+// `leaseId` when it is a string (even an empty one), else `lease.id` when that is a string.
+std::optional<std::string> committedLeaseIdentifier(const nlohmann::json& reply) {
+    if (auto leaseId = stringMember(&reply, "leaseId")) return leaseId;
+    return stringMember(objectMember(&reply, "lease"), "id");
+}
+
+std::optional<std::string> tokenIfReadable(const KivControlHelper& helper) {
+    try {
+        return readToken(helper);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The body of an adopt or release: who holds the operation and its credential.
+nlohmann::json credentialedBody(const MaintenanceIdentity& holder, const MaintenanceLease& lease) {
+    return {{"serverInstanceId", holder.serverInstanceId},
+            {"bootId", holder.bootId},
+            {"generationId", holder.generationId},
+            {"operationId", lease.operationId},
+            {"nonce", lease.nonce}};
+}
+
+// POST of a JSON body carrying the receipt's maintenance credential.
+std::optional<HTTPResponse> postWithCredential(const KivControlHelper& helper, const std::string& path,
+                                               const std::string& token, const MaintenanceLease& lease,
+                                               std::string body, int timeout) {
+    HTTPRequestOptions options;
+    options.method = "POST";
+    options.token = token;
+    addMaintenanceCredential(options, lease);
+    options.body = std::move(body);
+    options.timeout = timeout;
+    return helper.request(path, options);
+}
+
+// HTTP 200 whose JSON object says `key` is the Boolean true.
+bool confirmed(const std::optional<HTTPResponse>& response, const char* key) {
+    if (!response || response->status != 200 || !response->body) return false;
+    return boolMember(&*response->body, key) == true;
+}
+
+// A receipt is on disk: the operation it names still holds the server, perhaps a restarted one.
+MaintenanceLease resumeReceipt(KivControlHelper& helper, const MaintenanceLease& receipt,
+                               const OwnershipSnapshot& snapshot) {
+    if (!operationReceiptIsUsable(receipt, helper.clock().now())) {
+        clearMaintenanceLease(helper);
+        throw HelperError("A stale same-boot maintenance receipt was cleared. Retry the operation.");
+    }
+    if (snapshot.allListenerPIDs().empty()) return receipt;
+
+    const auto status = maintenanceStatus(helper, receipt);
+    if (!status || !hasLifecycleContract(*status) || !maintenanceOperationMatches(*status, receipt)) {
+        throw HelperError(kUnauthenticatedReceipt);
+    }
+    MaintenanceIdentity identity;
+    try {
+        identity = maintenanceIdentity(*status);
+    } catch (const HelperError&) {
+        throw HelperError(kUnauthenticatedReceipt);
+    }
+    if (identity.bootId != receipt.bootId || identity.generationId != receipt.generationId) {
+        // The server started again since the receipt was written and carried the operation over.
+        const MaintenanceLease refreshed = updatedOperation(receipt, identity);
+        saveMaintenanceLease(helper, refreshed);
+        return refreshed;
+    }
+    return waitForRestartProof(helper, receipt, kRestartProofTimeoutSeconds);
+}
+
+// Nothing is committed yet: close the running server's admissions under a new operation.
+MaintenanceLease commitNewOperation(KivControlHelper& helper, const OwnershipSnapshot& snapshot,
+                                    const std::string& operationKind,
+                                    const std::vector<std::string>& successorGenerations) {
+    if (!snapshot.serviceLoaded || !launchdOwnsListeners(snapshot, false)) {
+        throw HelperError("Restart refused because listener ownership cannot be verified.");
+    }
+    const auto status = maintenanceStatus(helper);
+    if (!hasLifecycleContract(status)) {
+        throw HelperError(
+            "The running server lacks the rev4 credentialed maintenance contract required for safe lifecycle "
+            "changes.");
+    }
+    const MaintenanceIdentity identity = maintenanceIdentity(*status);
+
+    const bool sameBoot = operationKind == kSameBootKind;
+    MaintenanceLease lease;
+    lease.operationKind = operationKind;
+    lease.scope = sameBoot ? "same_boot" : "cross_boot";
+    lease.postcondition = sameBoot ? "same_boot_idle" : "authorized_successor_adopted";
+    lease.authorizedSuccessorGenerations = exactSuccessors(successorGenerations);
+    if (!sameBoot && lease.authorizedSuccessorGenerations.empty()) {
+        throw HelperError("Cross-boot maintenance requires exact authorized successor generations.");
+    }
+    lease.nonce = randomMaintenanceNonce();
+    lease.operationId = randomUUID();
+    lease.nonceSha256 = tokenDigest(lease.nonce);
+
+    nlohmann::json drain = {{"authorizedSuccessorGenerations", lease.authorizedSuccessorGenerations},
+                            {"bootId", identity.bootId},
+                            {"generationId", identity.generationId},
+                            {"serverInstanceId", identity.serverInstanceId},
+                            {"nonceSha256", lease.nonceSha256},
+                            {"operationId", lease.operationId},
+                            {"operationKind", lease.operationKind},
+                            {"postcondition", lease.postcondition},
+                            {"scope", lease.scope}};
+    if (sameBoot) drain["ttlMs"] = kSameBootLifetimeSeconds * 1000;
+
+    const auto token = tokenIfReadable(helper);
+    if (!token) throw HelperError(kCommitRefused);
+    HTTPRequestOptions options;
+    options.method = "POST";
+    options.token = *token;
+    options.body = jsonBody(drain);
+    options.timeout = kDrainTimeoutSeconds;
+    const auto response = helper.request("/api/maintenance/drain", options);
+    if (!response || response->status != 200 || !response->body) throw HelperError(kCommitRefused);
+    const auto leaseId = committedLeaseIdentifier(*response->body);
+    if (!leaseId || leaseId->empty()) throw HelperError(kCommitRefused);
+
+    lease.id = *leaseId;
+    lease.serverInstanceId = identity.serverInstanceId;
+    lease.sourceBootId = identity.bootId;
+    lease.sourceGenerationId = identity.generationId;
+    lease.bootId = identity.bootId;
+    lease.generationId = identity.generationId;
+    if (sameBoot) {
+        lease.expiresAt = timestamps::secondsSince2001(helper.clock().now()) + kSameBootLifetimeSeconds;
+    }
+    // On disk before the wait, so that a drain that never finishes leaves the receipt for Repair.
+    saveMaintenanceLease(helper, lease);
+    crashPointReached(helper, "lease-saved");
+    return waitForRestartProof(helper, lease, kRestartProofTimeoutSeconds);
+}
+
+}  // namespace
+
+std::optional<MaintenanceLease> acquireMaintenanceLeaseIfNeeded(KivControlHelper& helper,
+                                                                const std::optional<OwnershipSnapshot>& snapshot,
+                                                                const std::string& operationKind,
+                                                                const std::vector<std::string>& successorGenerations) {
+    const OwnershipSnapshot owners = snapshot ? *snapshot : ownershipSnapshot(helper);
+    if (const auto receipt = loadMaintenanceLease(helper)) return resumeReceipt(helper, *receipt, owners);
+    if (owners.allListenerPIDs().empty()) return std::nullopt;
+    return commitNewOperation(helper, owners, operationKind, successorGenerations);
+}
+
+std::string randomMaintenanceNonce() {
+    const auto bytes = secureRandomBytes(kNonceBytes);
+    if (!bytes) throw HelperError("Could not create a maintenance operation credential.");
+    return base64::encodeURLUnpadded(*bytes);
+}
+
+MaintenanceLease adoptMaintenanceOperation(KivControlHelper& helper, const MaintenanceLease& lease,
+                                           const nlohmann::json& status) {
+    const MaintenanceIdentity successor = maintenanceIdentity(status);
+    const auto& authorized = lease.authorizedSuccessorGenerations;
+    if (std::find(authorized.begin(), authorized.end(), successor.generationId) == authorized.end()) {
+        throw HelperError("Candidate generation is not authorized by the committed maintenance operation.");
+    }
+    std::string body = jsonBody(credentialedBody(successor, lease));
+    const auto token = tokenIfReadable(helper);
+    if (!token) throw HelperError(kAdoptionFailed);
+    const auto response = postWithCredential(helper, "/api/maintenance/drain/adopt", *token, lease, std::move(body),
+                                             kAdoptTimeoutSeconds);
+    if (!confirmed(response, "adopted")) throw HelperError(kAdoptionFailed);
+
+    const MaintenanceLease adopted = updatedOperation(lease, successor);
+    saveMaintenanceLease(helper, adopted);
+    return adopted;
+}
+
+bool releaseMaintenanceLease(KivControlHelper& helper, const std::optional<MaintenanceLease>& lease) {
+    if (!lease) return true;
+    const auto token = tokenIfReadable(helper);
+    if (!token) return false;
+    try {
+        const MaintenanceIdentity holder{lease->serverInstanceId, lease->bootId, lease->generationId};
+        const auto response = postWithCredential(helper, "/api/maintenance/drain/release", *token, *lease,
+                                                 jsonBody(credentialedBody(holder, *lease)), kReleaseTimeoutSeconds);
+        if (!confirmed(response, "released")) return false;
+    } catch (const std::exception&) {
+        // A body that cannot be written is a release that did not happen; the receipt stays.
+        return false;
+    }
+    clearMaintenanceLease(helper);
+    return true;
+}

@@ -1,0 +1,69 @@
+// The steps every managed lifecycle command ends with: gate, release, reply.
+
+#include "runtime/managed_lifecycle.h"
+
+#include "frame/helper_error.h"
+#include "frame/kiv_control_helper.h"
+#include "frame/test_crash_points.h"
+#include "runtime/launch_agents.h"
+#include "runtime/launchd_control.h"
+#include "runtime/service_loading.h"
+#include "runtime/state_files.h"
+#include "status/status_report.h"
+
+namespace {
+
+constexpr double kGateTimeoutSeconds = 60;
+constexpr double kPortsClearTimeoutSeconds = 12;
+
+}  // namespace
+
+RuntimeManifest requireInstalledManifest(const KivControlHelper& helper) {
+    auto manifest = loadManifest(helper);
+    if (!manifest) throw HelperError("Install the managed server first.");
+    return *manifest;
+}
+
+ManagedHealthExpectation lifecycleGate(const RuntimeManifest& manifest, const std::optional<MaintenanceLease>& lease,
+                                       bool requireLocalWhisper) {
+    return ManagedHealthExpectation{
+        .expectedVersion = manifest.version,
+        .expectedGenerationID = manifest.generationID,
+        .inheritedLease = lease,
+        .timeout = kGateTimeoutSeconds,
+        .requireDirectOwnership = true,
+        .requireTransactionalProof = true,
+        .requireLocalWhisper = requireLocalWhisper,
+    };
+}
+
+void proveAndReopen(KivControlHelper& helper, const RuntimeManifest& manifest,
+                    const std::optional<MaintenanceLease>& lease, bool requireLocalWhisper) {
+    const auto adopted = waitForManagedHealth(helper, lifecycleGate(manifest, lease, requireLocalWhisper));
+    requireMaintenanceRelease(helper, adopted);
+}
+
+void activateGeneration(KivControlHelper& helper, const RuntimeManifest& candidate,
+                        const std::optional<MaintenanceLease>& lease, const std::optional<std::string>& startingProgress) {
+    saveManifest(helper, candidate);
+    crashPointReached(helper, "manifest-saved");
+    writeLaunchAgent(helper, candidate);
+    crashPointReached(helper, "launch-agent-written");
+    if (startingProgress) helper.progress(*startingProgress);
+    loadService(helper, false);
+    crashPointReached(helper, "service-loaded");
+    const auto adopted = waitForManagedHealth(helper, lifecycleGate(candidate, lease));
+    crashPointReached(helper, "gate-passed");
+    requireMaintenanceRelease(helper, adopted);
+    crashPointReached(helper, "lease-released");
+}
+
+void keepServerStopped(const KivControlHelper& helper, const OwnershipSnapshot& snapshot) {
+    setServiceEnabled(helper, false);
+    if (snapshot.serviceLoaded) unloadService(helper);
+    waitForPortsClear(helper, kPortsClearTimeoutSeconds);
+}
+
+void replyWithStatus(const KivControlHelper& helper, const std::string& message) {
+    helper.emit(true, message, statusDetails(helper));
+}

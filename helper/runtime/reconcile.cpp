@@ -1,0 +1,144 @@
+// Reconcile's decision, case by case in the order the state files are trusted: each case either
+// replies, or throws and keeps the receipt for a person to look at.
+
+#include "runtime/reconcile.h"
+
+#include "frame/helper_error.h"
+#include "frame/json_members.h"
+#include "frame/kiv_control_helper.h"
+#include "runtime/drain_wait.h"
+#include "runtime/in_place_configuration.h"
+#include "runtime/launch_agents.h"
+#include "runtime/maintenance_status.h"
+#include "runtime/managed_lifecycle.h"
+#include "runtime/ownership.h"
+#include "runtime/provider_health.h"
+#include "runtime/repair.h"
+#include "runtime/service_loading.h"
+#include "runtime/state_files.h"
+#include "status/runtime_state.h"
+
+namespace {
+
+constexpr double kPortsClearTimeoutSeconds = 12;
+constexpr int kHealthTimeoutSeconds = 12;
+
+constexpr const char* kReconciled = "Interrupted lifecycle change reconciled";
+
+// The user stopped the server (by the receipt of the stop, or by the manifest): it stays stopped,
+// and the receipt stays too, keeping admissions closed until a start presents it.
+void keepStoppedByUser(const KivControlHelper& helper, RuntimeManifest manifest, const OwnershipSnapshot& snapshot) {
+    manifest.desiredState = "stopped";
+    saveManifest(helper, manifest);
+    keepServerStopped(helper, snapshot);
+    replyWithStatus(helper, "Stopped state reconciled; Kiv remains disabled until Start");
+}
+
+// Nothing listens: the helper died before the successor came up. It is brought up now and must
+// adopt the receipt's operation before the release.
+void bringSuccessorUp(KivControlHelper& helper, const RuntimeManifest& manifest, const MaintenanceLease& receipt) {
+    writeLaunchAgent(helper, manifest);
+    loadService(helper, false);
+    proveAndReopen(helper, manifest, receipt);
+    replyWithStatus(helper, kReconciled);
+}
+
+// A server holds the operation with its admissions closed. When it is still the very server the
+// receipt names, the restart it was drained for never happened and is done now; otherwise a
+// successor is already up and only has to adopt the operation.
+void finishDrainedOperation(KivControlHelper& helper, const RuntimeManifest& manifest, const MaintenanceLease& receipt,
+                            const nlohmann::json& status) {
+    if (!maintenanceOperationMatches(status, receipt)) {
+        throw HelperError("Running server has a different committed operation. Receipt preserved for manual recovery.");
+    }
+    const MaintenanceIdentity identity = maintenanceIdentity(status);
+    if (identity.bootId == receipt.bootId && identity.generationId == receipt.generationId) {
+        waitForRestartProof(helper, receipt);
+        unloadService(helper);
+        waitForPortsClear(helper, kPortsClearTimeoutSeconds);
+        writeLaunchAgent(helper, manifest);
+        loadService(helper, false);
+    }
+    proveAndReopen(helper, manifest, receipt);
+    replyWithStatus(helper, kReconciled);
+}
+
+// Whether the server that reopened its admissions is exactly the managed runtime of the manifest.
+bool openServerIsTheManagedRuntime(KivControlHelper& helper, const RuntimeManifest& manifest,
+                                   const OwnershipSnapshot& snapshot, const nlohmann::json& status) {
+    if (!launchdOwnsListeners(snapshot, true)) return false;
+    if (stringMember(&status, "generationId") != manifest.generationID) return false;
+    if (stringMember(&status, "serverVersion") != manifest.version) return false;
+    HTTPRequestOptions options;
+    options.timeout = kHealthTimeoutSeconds;
+    return !managedHealthFailure(helper, helper.request("/api/health", options), std::nullopt);
+}
+
+// The server runs with admissions open: the release reached it, only the receipt's deletion was lost.
+void confirmCompletedRelease(KivControlHelper& helper, const RuntimeManifest& manifest,
+                             const OwnershipSnapshot& snapshot, const nlohmann::json& status) {
+    if (!openServerIsTheManagedRuntime(helper, manifest, snapshot, status)) {
+        throw HelperError("Server reports an open gate, but exact managed runtime proof failed. Receipt preserved.");
+    }
+    clearMaintenanceLease(helper);
+    replyWithStatus(helper, "Completed maintenance release reconciled");
+}
+
+// The receipt of an operation committed on the server, judged against what runs now.
+void reconcileReceipt(KivControlHelper& helper, const MaintenanceLease& receipt) {
+    const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
+    const auto manifest = loadManifest(helper);
+    if (!manifest) {
+        throw HelperError(
+            "A committed cross-boot operation exists without an active manifest. Receipt preserved; manual recovery "
+            "is required.");
+    }
+    if (receipt.operationKind == "server_stop" || manifest->desiredState == "stopped") {
+        keepStoppedByUser(helper, *manifest, snapshot);
+        return;
+    }
+    if (snapshot.allListenerPIDs().empty()) {
+        bringSuccessorUp(helper, *manifest, receipt);
+        return;
+    }
+    const auto status = maintenanceStatus(helper, receipt);
+    if (!status || !hasLifecycleContract(*status)) {
+        throw HelperError("Persisted lifecycle receipt could not be matched to the running server.");
+    }
+    if (stringMember(objectMember(&*status, "lifecycle"), "state") != "accepting") {
+        finishDrainedOperation(helper, *manifest, receipt, *status);
+    } else {
+        confirmCompletedRelease(helper, *manifest, snapshot, *status);
+    }
+}
+
+}  // namespace
+
+void reconcile(KivControlHelper& helper) {
+    if (inPlaceActive(helper)) {
+        if (const auto settingsChange = loadInPlaceConfigurationTransaction(helper)) {
+            replyWithStatus(helper, restoreInPlaceConfiguration(helper, *settingsChange));
+            return;
+        }
+    }
+    if (loadTransaction(helper)) {
+        // Repair decides and replies on its own, under the lock this command already holds.
+        repair(helper);
+        return;
+    }
+    const auto receipt = loadMaintenanceLease(helper);
+    if (!receipt) {
+        replyWithStatus(helper, "No interrupted lifecycle change needs reconciliation");
+        return;
+    }
+    if (!operationReceiptIsUsable(*receipt, helper.clock().now())) {
+        clearMaintenanceLease(helper);
+        replyWithStatus(helper, "Expired lifecycle receipt cleared");
+        return;
+    }
+    reconcileReceipt(helper, *receipt);
+}
+
+bool interruptedLifecycleWorkExists(const KivControlHelper& helper) {
+    return loadTransaction(helper).has_value() || loadMaintenanceLease(helper).has_value();
+}

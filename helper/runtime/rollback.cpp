@@ -1,0 +1,73 @@
+// Rollback as a transaction: choose and verify the target, record the switch, drain, switch,
+// prove, release, clear; a failed switch puts the previous runtime back.
+
+#include "runtime/rollback.h"
+
+#include <vector>
+
+#include "frame/helper_error.h"
+#include "frame/kiv_control_helper.h"
+#include "frame/test_crash_points.h"
+#include "runtime/generation_verification.h"
+#include "runtime/launch_agents.h"
+#include "runtime/maintenance_lease_client.h"
+#include "runtime/managed_lifecycle.h"
+#include "runtime/manifest_making.h"
+#include "runtime/ownership.h"
+#include "runtime/service_loading.h"
+#include "runtime/state_files.h"
+#include "runtime/switch_recovery.h"
+#include "settings/video_upload_downgrade.h"
+#include "text/timestamps.h"
+
+namespace {
+
+constexpr double kPortsClearTimeoutSeconds = 12;
+
+// The target's manifest: it keeps the generation rolled back from first, then the rest of the
+// old retained list, so that a second rollback returns.
+RuntimeManifest rollbackManifest(const KivControlHelper& helper, const RuntimeManifest& active,
+                                 const std::vector<GenerationRecord>& retained) {
+    const GenerationRecord target = verifyGeneration(helper, retained.front());
+    std::vector<GenerationRecord> keeping{currentGenerationRecord(active)};
+    keeping.insert(keeping.end(), retained.begin() + 1, retained.end());
+    return makeManifest(helper, target, active.workDirectory, std::nullopt, keeping);
+}
+
+// Replaces the running server by the candidate's and proves it; any failure is the switch's.
+void switchTo(KivControlHelper& helper, const RuntimeManifest& candidate, const std::optional<MaintenanceLease>& lease) {
+    unloadService(helper);
+    waitForPortsClear(helper, kPortsClearTimeoutSeconds);
+    activateGeneration(helper, candidate, lease);
+}
+
+}  // namespace
+
+void rollback(KivControlHelper& helper) {
+    const RuntimeManifest active = requireInstalledManifest(helper);
+    const std::vector<GenerationRecord> retained = rollbackCandidates(active, helper.paths().generations);
+    if (retained.empty()) throw HelperError("No retained server generation is available.");
+    requireVideoUploadDowngradeSafe(helper, retained.front().version);
+
+    const RuntimeManifest candidate = rollbackManifest(helper, active, retained);
+    const auto lease = acquireMaintenanceLeaseIfNeeded(helper, std::nullopt, "server_rollback",
+                                                       authorizedSuccessors(candidate, active));
+    const RuntimeTransaction transaction{.previous = active,
+                                         .candidate = candidate,
+                                         .phase = std::string(transaction_phase::rollback),
+                                         .startedAt = timestamps::iso8601UTC(helper.clock().now())};
+    saveTransaction(helper, transaction);
+    crashPointReached(helper, "rollback");
+
+    try {
+        switchTo(helper, candidate, lease);
+    } catch (const std::exception& error) {
+        const std::string originalError = error.what();
+        // A restore that throws ends the command with its own error and leaves the record for repair.
+        const std::string restored = restoreAfterFailedSwitch(helper, transaction);
+        throw HelperError("Rollback failed. " + restored + " Original error: " + originalError);
+    }
+    clearTransaction(helper);
+    crashPointReached(helper, "transaction-cleared");
+    replyWithStatus(helper, "Rolled back to server " + candidate.version + " and verified it");
+}

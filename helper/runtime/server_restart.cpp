@@ -1,0 +1,47 @@
+// Restart and restart-whisper: lease, kickstart, gate, release.
+
+#include "runtime/server_restart.h"
+
+#include "frame/helper_error.h"
+#include "runtime/in_place_restart.h"
+#include "runtime/launchd_control.h"
+#include "runtime/local_whisper.h"
+#include "runtime/maintenance_lease_client.h"
+#include "runtime/managed_lifecycle.h"
+#include "runtime/ownership.h"
+#include "runtime/server_start_stop.h"
+#include "runtime/switch_recovery.h"
+#include "status/runtime_state.h"
+
+void restart(KivControlHelper& helper) {
+    if (inPlaceActive(helper)) {
+        restartInPlace(helper);
+        return;
+    }
+    const RuntimeManifest manifest = requireInstalledManifest(helper);
+    const auto lease =
+        acquireMaintenanceLeaseIfNeeded(helper, std::nullopt, "server_restart", authorizedSuccessors(manifest, std::nullopt));
+    if (!serviceLoaded(helper)) {
+        // Start asks for the lease again itself; with nothing loaded there is nothing to kickstart.
+        start(helper);
+        return;
+    }
+    kickstartService(helper, serviceTarget(helper), true, "launchd restart failed: ");
+    proveAndReopen(helper, manifest, lease);
+    replyWithStatus(helper, "Kiv server restarted and verified");
+}
+
+void restartWhisper(KivControlHelper& helper) {
+    const RuntimeManifest manifest = requireInstalledManifest(helper);
+    const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
+    if (!launchdOwnsListeners(snapshot, true)) {
+        throw HelperError("Local Whisper repair requires verified direct LaunchAgent ownership.");
+    }
+    const auto lease =
+        acquireMaintenanceLeaseIfNeeded(helper, snapshot, "server_restart", authorizedSuccessors(manifest, std::nullopt));
+    kickstartService(helper, serviceTarget(helper), true, "Local recovery restart failed: ");
+    // Whisper may take its time to load; it is awaited after admissions reopen, not inside the gate.
+    proveAndReopen(helper, manifest, lease, false);
+    waitForLocalWhisper(helper);
+    replyWithStatus(helper, "Server and local Whisper restarted safely");
+}

@@ -1,0 +1,90 @@
+// Start and stop: the desired state first, then launchd, then the proof (start) or the ports (stop).
+
+#include "runtime/server_start_stop.h"
+
+#include "frame/helper_error.h"
+#include "runtime/current_runtime_state.h"
+#include "runtime/generation_verification.h"
+#include "runtime/in_place_control.h"
+#include "runtime/launch_agents.h"
+#include "runtime/launchd_control.h"
+#include "runtime/maintenance_lease_client.h"
+#include "runtime/managed_lifecycle.h"
+#include "runtime/ownership.h"
+#include "runtime/service_loading.h"
+#include "runtime/state_files.h"
+#include "status/runtime_state.h"
+
+namespace {
+
+constexpr double kPortsClearTimeoutSeconds = 12;
+
+void saveDesiredState(const KivControlHelper& helper, RuntimeManifest manifest, const char* desiredState) {
+    manifest.desiredState = desiredState;
+    saveManifest(helper, manifest);
+}
+
+// A server already listens: only a fully verified one counts as started, and it is left running
+// exactly as it is.
+void confirmRunningServer(KivControlHelper& helper, const RuntimeManifest& manifest) {
+    if (currentRuntimeState(helper) != RuntimeState::managedHealthy) {
+        throw HelperError("A loaded server is degraded or still starting. Run Repair instead of forcing Start.");
+    }
+    saveDesiredState(helper, manifest, "running");
+    setServiceEnabled(helper, true);
+    replyWithStatus(helper, "Kiv server is already running");
+}
+
+// Nothing listens: load the job afresh from a rewritten property list. A receipt left by a stop is
+// handed to the new server, which adopts it in the gate and releases it.
+void startStoppedServer(KivControlHelper& helper, const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot) {
+    // A job launchd holds without a listening server would keep its old definition.
+    if (snapshot.serviceLoaded) unloadService(helper);
+    const auto lease = acquireMaintenanceLeaseIfNeeded(helper, ownershipSnapshot(helper));
+    saveDesiredState(helper, manifest, "running");
+    setServiceEnabled(helper, true);
+    writeLaunchAgent(helper, manifest);
+    loadService(helper, false);
+    proveAndReopen(helper, manifest, lease);
+    replyWithStatus(helper, "Kiv server started and verified");
+}
+
+}  // namespace
+
+void start(KivControlHelper& helper) {
+    if (inPlaceActive(helper)) {
+        startInPlace(helper, true);
+        return;
+    }
+    const RuntimeManifest manifest = requireInstalledManifest(helper);
+    verifyGeneration(helper, currentGenerationRecord(manifest));
+    const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
+    assertAdoptableOwnership(snapshot);
+    if (!snapshot.allListenerPIDs().empty()) {
+        confirmRunningServer(helper, manifest);
+    } else {
+        startStoppedServer(helper, manifest, snapshot);
+    }
+}
+
+void stop(KivControlHelper& helper) {
+    if (inPlaceActive(helper)) {
+        stopInPlace(helper);
+        return;
+    }
+    const auto manifest = loadManifest(helper);
+    if (!manifest || !manifest->generationID) {
+        throw HelperError("A verified managed generation is required before Stop.");
+    }
+    // The operation is never released here: its receipt is what keeps the server stopped across
+    // reconciles until the next start hands it to the new server.
+    const auto lease = acquireMaintenanceLeaseIfNeeded(helper, std::nullopt, "server_stop", {*manifest->generationID});
+    saveDesiredState(helper, *manifest, "stopped");
+    setServiceEnabled(helper, false);
+    unloadService(helper);
+    waitForPortsClear(helper, kPortsClearTimeoutSeconds);
+    if (!lease || !loadMaintenanceLease(helper)) {
+        throw HelperError("Stop did not retain its committed cross-boot operation receipt.");
+    }
+    replyWithStatus(helper, "Kiv server stopped with admissions durably closed until authorized Start");
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Settling a generation switch that did not end normally: undo it (put the previous runtime back),
+// or finish it when the candidate already runs healthy; and prune generations no manifest keeps.
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frame/runtime_records.h"
+
+class KivControlHelper;
+
+// Puts the previous managed generation back and proves it, or removes the candidate when there was
+// none; returns the sentence the caller's reply carries. Throws HelperError; the record then stays.
+std::string restoreAfterFailedSwitch(KivControlHelper& helper, const RuntimeTransaction& transaction);
+
+// The commit sentence when the candidate already runs healthy (then committed); nothing otherwise,
+// with nothing changed. Throws only when writing the manifest or the launch agent fails.
+std::optional<std::string> commitHealthyCandidateIfPresent(KivControlHelper& helper,
+                                                           const RuntimeTransaction& transaction);
+
+// Deletes generation folders outside `keeping` (full paths) and staging leftovers older than a day.
+void cleanupGenerations(const KivControlHelper& helper, const std::set<std::string>& keeping);
+
+// The generation identifiers a drain lease lets take the server over, `first`'s then `second`'s,
+// each only when that manifest is there and has one.
+std::vector<std::string> authorizedSuccessors(const std::optional<RuntimeManifest>& first,
+                                              const std::optional<RuntimeManifest>& second);

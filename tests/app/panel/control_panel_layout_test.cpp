@@ -1,0 +1,94 @@
+// The control panel's column as laid out on screen: a status that makes a tall card gives the card
+// all the height it needs as soon as the card is drawn, the sections below stay clear of it, and
+// the column scrolls instead of squashing what does not fit in the panel.
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+#include "panel/server_status_section.h"
+#include "panel/status_card.h"
+#include "panel/status_card_view.h"
+#include "panel_fixture.h"
+#include "support-app/event_loop.h"
+#include "support-app/printers.h"
+
+namespace {
+
+// The status of a running managed server with meetings syncing: a card taller than the panel.
+JSONObject tallCardStatus() {
+    QFile file(QStringLiteral(KIV_FIXTURES_DIR "/status-golden.json"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject details = QJsonDocument::fromJson(file.readAll()).object().value("details").toObject();
+    return *JSONValue::fromJson(details).objectValue();
+}
+
+class ControlPanelLayoutTest : public PanelFixture {
+protected:
+    static QScrollArea* scrollArea(ControlPanel& shown) { return shown.findChild<QScrollArea*>(); }
+
+    static void expectLaidOut(ControlPanel& shown) {
+        QWidget* card = shown.section(PanelSection::statusCard);
+        EXPECT_GE(card->height(), card->minimumSizeHint().height()) << "the card is squashed";
+        QWidget* content = scrollArea(shown)->widget();
+        EXPECT_GE(content->height(), content->heightForWidth(content->width())) << "the column is squashed";
+        QWidget* above = nullptr;
+        for (const PanelSection section :
+             {PanelSection::header, PanelSection::statusCard, PanelSection::controls, PanelSection::footer}) {
+            QWidget* view = shown.section(section);
+            if (!view->isVisible()) continue;
+            if (above) {
+                EXPECT_GT(view->geometry().top(), above->geometry().bottom())
+                    << "section " << int(section) << " overlaps the one above it";
+            }
+            above = view;
+        }
+    }
+};
+
+// A card that is on screen shows the widgets it draws at once and takes their room, rather than
+// growing one widget at a time on later turns with its panel sized for it meanwhile.
+TEST_F(ControlPanelLayoutTest, aShownCardTakesTheRoomOfTheWidgetsItDrawsAtOnce) {
+    StatusCardView card;
+    card.show();
+    processPendingEvents();
+    publishStatus(tallCardStatus());
+    card.setElements(buildStatusCard(server_status_section::statusCardInputs(model())));
+    for (int index = 0; index < card.layout()->count(); ++index)
+        EXPECT_TRUE(card.layout()->itemAt(index)->widget()->isVisible()) << "element " << index << " is not shown";
+    EXPECT_GE(card.height(), card.minimumSizeHint().height());
+}
+
+// The card redraws on the turn after the status changes; by the end of that turn the card, the
+// column and the scroll area must all have its new size, since the panel may be painted then.
+TEST_F(ControlPanelLayoutTest, aTallCardIsLaidOutInTheTurnThatDrawsItAndTheColumnScrolls) {
+    panel();
+    publishStatus(tallCardStatus());
+    processPendingEvents();
+    expectLaidOut(panel());
+    QScrollArea* scroll = scrollArea(panel());
+    EXPECT_GT(scroll->widget()->height(), scroll->viewport()->height());
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), scroll->widget()->height() - scroll->viewport()->height())
+        << "the whole column can be scrolled into view";
+
+    publishStatus({});
+    processPendingEvents();
+    expectLaidOut(panel());
+    EXPECT_EQ(scroll->widget()->height(), scroll->viewport()->height()) << "a short column fills the panel";
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(ControlPanelLayoutTest, aTallCardDrawnWhileThePanelIsHiddenIsLaidOutWhenItShows) {
+    ControlPanel hidden(model());
+    publishStatus(tallCardStatus());
+    processPendingEvents();
+    hidden.show();
+    processPendingEvents();
+    expectLaidOut(hidden);
+    EXPECT_GT(scrollArea(hidden)->verticalScrollBar()->maximum(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The tray icon's look, where the panel window opens at the icon, and the display check that runs
+// before Qt starts.
+#include <QImage>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include "panel/display_requirement.h"
+#include "panel/menu_bar_icon.h"
+#include "panel/panel_window_placement.h"
+#include "support-app/printers.h"
+
+namespace {
+
+TEST(MenuBarIconTest, showsWhetherTheServerRunsAndWhetherAnUpdateWaits) {
+    EXPECT_EQ(menuBarIconLook(false, false), (MenuBarIconLook{"eyeglasses.slash", false}));
+    EXPECT_EQ(menuBarIconLook(true, false), (MenuBarIconLook{"eyeglasses", false}));
+    EXPECT_EQ(menuBarIconLook(true, true), (MenuBarIconLook{"eyeglasses", true}));
+    EXPECT_EQ(menuBarIconLook(false, true), (MenuBarIconLook{"eyeglasses.slash", true}));
+}
+
+// How many pixels of the image are drawn at all.
+int coveredPixels(const QImage& image) {
+    int covered = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) covered += qAlpha(image.pixel(x, y)) > 0;
+    return covered;
+}
+
+TEST(MenuBarIconTest, drawsTheSymbolAndTheDotAtItsTopTrailingCorner) {
+    const int size = 48;
+    const QImage plain = menuBarIcon({"eyeglasses", false}, Qt::black).pixmap(size, size).toImage();
+    const QImage dotted = menuBarIcon({"eyeglasses", true}, Qt::black).pixmap(size, size).toImage();
+    const QImage slashed = menuBarIcon({"eyeglasses.slash", false}, Qt::black).pixmap(size, size).toImage();
+    EXPECT_GT(coveredPixels(plain), 40);
+    EXPECT_NE(plain, slashed);
+    // The dot adds pixels, every one of them in the top-trailing quarter.
+    QRect added;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (dotted.pixel(x, y) != plain.pixel(x, y)) added |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(added.isEmpty());
+    EXPECT_TRUE(QRect(size / 2, 0, size / 2, size / 2).contains(added)) << added.x() << "," << added.y();
+    EXPECT_GE(added.width(), 6) << "a 5-point dot";
+}
+
+TEST(PanelWindowPlacementTest, opensAtTheIconAndStaysWholeOnTheScreen) {
+    const QSize panel(390, 640);
+    const QRect screen(0, 0, 1920, 1080);
+    struct Case {
+        const char* name;
+        QRect anchor;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"top bar, middle: below, centred", QRect(1000, 0, 24, 24), QPoint(1011 - 195, 28)},
+        {"top bar, right corner: pulled left", QRect(1890, 0, 24, 24), QPoint(1920 - 390, 28)},
+        {"top bar, left corner: pulled right", QRect(0, 0, 24, 24), QPoint(0, 28)},
+        {"bottom bar: above", QRect(1800, 1050, 24, 30), QPoint(1920 - 390, 1050 - 4 - 640)},
+        {"pointer only", QRect(600, 10, 1, 1), QPoint(600 - 195, 15)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(panelWindowOrigin(c.anchor, panel, screen), c.expected) << c.name;
+}
+
+TEST(PanelWindowPlacementTest, aScreenWithAnOffsetAndTooLowForThePanelKeepsItsTopEdgeVisible) {
+    const QRect screen(1920, 30, 1280, 500);
+    EXPECT_EQ(panelWindowOrigin(QRect(2500, 0, 24, 24), QSize(390, 640), screen), QPoint(2511 - 195, 30));
+}
+
+TEST(DisplayRequirementTest, explainsAMissingDisplayInOneSentence) {
+    struct Case {
+        QStringList variables;  // NAME=value
+        std::optional<QString> expected;
+    };
+    const QString lead = QStringLiteral("Kiv Control needs a graphical desktop: no display was found ");
+    const Case cases[] = {
+        {{}, lead + "(neither DISPLAY nor WAYLAND_DISPLAY is set)."},
+        {{"DISPLAY="}, lead + "(neither DISPLAY nor WAYLAND_DISPLAY is set)."},
+        {{"DISPLAY=:0"}, std::nullopt},
+        {{"WAYLAND_DISPLAY=wayland-0"}, std::nullopt},
+        {{"QT_QPA_PLATFORM=xcb"}, lead + "(DISPLAY is not set)."},
+        {{"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wayland-0"}, lead + "(DISPLAY is not set)."},
+        {{"QT_QPA_PLATFORM=xcb", "DISPLAY=:1"}, std::nullopt},
+        {{"QT_QPA_PLATFORM=wayland-egl"}, lead + "(WAYLAND_DISPLAY is not set)."},
+        {{"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY=:0"}, std::nullopt},
+        {{"QT_QPA_PLATFORM=wayland;xcb"}, lead + "(neither DISPLAY nor WAYLAND_DISPLAY is set)."},
+        {{"QT_QPA_PLATFORM=offscreen"}, std::nullopt},
+        {{"QT_QPA_PLATFORM=vnc:size=800x600"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        QProcessEnvironment environment;
+        for (const QString& variable : c.variables)
+            environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+        EXPECT_EQ(missingDisplayExplanation(environment), c.expected) << c.variables.join(' ').toStdString();
+    }
+}
+
+}  // namespace

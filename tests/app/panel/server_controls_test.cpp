@@ -1,0 +1,186 @@
+// The server controls per runtime state: the button row's two groups and their enabled rules, the
+// restart decision for a server managed in place, the situation notes with their buttons, the
+// ownership warning and the progress and result lines.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "panel/server_controls.h"
+#include "support-app/printers.h"
+
+namespace {
+
+QString describe(const ServerControlButton& button) {
+    QString text = button.label;
+    if (button.look == ServerControlButton::Look::prominent) text += QStringLiteral(" prominent");
+    if (button.destructive) text += QStringLiteral(" destructive");
+    if (button.small) text += QStringLiteral(" small");
+    if (!button.enabled) text += QStringLiteral(" disabled");
+    return text;
+}
+
+QStringList describe(const QList<ServerControlButton>& buttons) {
+    QStringList texts;
+    for (const ServerControlButton& button : buttons) texts << describe(button);
+    return texts;
+}
+
+// "Restart, Stop destructive | Update Server".
+QString buttonRow(const ServerControls& controls) {
+    return describe(controls.leadingButtons).join(", ") + " | " + describe(controls.trailingButtons).join(", ");
+}
+
+QString situation(const ServerControls& controls) {
+    if (!controls.situation) return QStringLiteral("none");
+    const QStringList buttons = describe(controls.situation->buttons);
+    return controls.situation->text + (buttons.isEmpty() ? QString() : " [" + buttons.join(", ") + "]");
+}
+
+ServerControls controlsFor(const ServerStatus& status, bool busy = false) {
+    return describeServerControls(ServerControlsInputs{status, busy, std::nullopt, std::nullopt});
+}
+
+ServerStatus statusIn(const QString& state) {
+    ServerStatus status;
+    status.runtimeState = state;
+    return status;
+}
+
+ServerStatus verifiedManaged(const QString& state) {
+    ServerStatus status = statusIn(state);
+    status.installed = true;
+    status.managedContract = true;
+    status.ownershipVerified = true;
+    status.safeToRestart = true;
+    return status;
+}
+
+const QString foregroundNote = QStringLiteral(
+    "A foreground server owns the ports. Finish active work and stop it in Terminal before installing.");
+const QString legacyStoppedNote = QStringLiteral("A recognized stopped legacy LaunchAgent can be adopted exactly.");
+const QString legacyServiceNote =
+    QStringLiteral("Your server is running. Kiv Control can manage it in place \u2014 status, restart, and recovery "
+                   "\u2014 without replacing it.");
+
+TEST(ServerControls, eachRuntimeStateChoosesItsButtonsAndNote) {
+    struct Case {
+        ServerStatus status;
+        QString row;
+        QString note;
+    };
+    const QList<Case> cases{
+        {verifiedManaged("managedHealthy"), "Restart, Stop destructive | Update Server", "none"},
+        {verifiedManaged("managedInPlace"), "Restart, Stop destructive | Update Server", "none"},
+        {verifiedManaged("stopped"), "Start prominent | Update Server", "none"},
+        {statusIn("notInstalled"), " | Install Server prominent", "none"},
+        {statusIn("legacyForeground"), " | ", foregroundNote},
+        {statusIn("legacyStopped"), " | ", legacyStoppedNote + " [Adopt Safely]"},
+        {statusIn("legacyService"), " | ", legacyServiceNote + " [Manage in place prominent small, Install managed "
+                                                               "server small]"},
+        {verifiedManaged("managedDegraded"), " | Update Server", "none"},
+        {statusIn("ownerConflict"), " | ", "none"},
+        {statusIn("unknown"), " | ", "none"},
+    };
+    for (const Case& c : cases) {
+        const ServerControls controls = controlsFor(c.status);
+        EXPECT_EQ(buttonRow(controls), c.row) << c.status.runtimeState.toStdString();
+        EXPECT_EQ(situation(controls), c.note) << c.status.runtimeState.toStdString();
+        EXPECT_TRUE(controls.rowEnabled);
+        EXPECT_FALSE(controls.ownerConflictWarning);
+    }
+}
+
+TEST(ServerControls, theRightGroupFollowsItsOwnRule) {
+    ServerStatus notVerified = verifiedManaged("managedHealthy");
+    notVerified.ownershipVerified = false;
+    EXPECT_EQ(buttonRow(controlsFor(notVerified)), "Restart, Stop destructive | ");
+
+    ServerStatus installedButNotInstalledState = statusIn("notInstalled");
+    installedButNotInstalledState.installed = true;
+    EXPECT_EQ(buttonRow(controlsFor(installedButNotInstalledState)), " | ");
+    EXPECT_EQ(buttonRow(controlsFor(statusIn("legacyService"))), " | ") << "nothing installed, but a legacy server runs";
+}
+
+TEST(ServerControls, activeWorkAPendingChangeOrBlockingMeetingWorkDisableRestart) {
+    ServerStatus status = verifiedManaged("managedHealthy");
+    status.activeTranscriptionSessions = 2;
+    EXPECT_EQ(buttonRow(controlsFor(status)), "Restart disabled, Stop destructive | Update Server disabled")
+        << "a recording also blocks the update through the meeting work";
+
+    status = verifiedManaged("managedHealthy");
+    status.activeJobs = 1;
+    EXPECT_EQ(buttonRow(controlsFor(status)), "Restart disabled, Stop destructive | Update Server");
+
+    status.activeJobs = 0;
+    status.activeTranscriptionSessions = 0;
+    EXPECT_EQ(buttonRow(controlsFor(status)), "Restart, Stop destructive | Update Server");
+
+    status.transactionPending = true;
+    EXPECT_EQ(buttonRow(controlsFor(status)), "Restart disabled, Stop destructive | Update Server");
+
+    status.transactionPending = false;
+    status.meetingSyncActive = true;
+    EXPECT_EQ(buttonRow(controlsFor(status)), "Restart disabled, Stop destructive | Update Server disabled");
+}
+
+TEST(ServerControls, aServerManagedInPlaceAsksBeforeAnUnsafeRestartAndCannotBeStopped) {
+    ServerStatus status = verifiedManaged("managedInPlace");
+    status.safeToRestart = false;
+    ServerControls controls = controlsFor(status);
+    EXPECT_EQ(buttonRow(controls), "Restart, Stop destructive disabled | Update Server");
+    EXPECT_EQ(controls.leadingButtons.at(0).action, ServerControlAction::confirmLegacyRestart);
+
+    status.safeToRestart = true;
+    controls = controlsFor(status);
+    EXPECT_EQ(buttonRow(controls), "Restart, Stop destructive | Update Server");
+    EXPECT_EQ(controls.leadingButtons.at(0).action, ServerControlAction::restart);
+
+    ServerStatus managed = verifiedManaged("managedHealthy");
+    managed.safeToRestart = false;
+    controls = controlsFor(managed);
+    EXPECT_EQ(buttonRow(controls), "Restart, Stop destructive | Update Server") << "the safety test is for in place only";
+    EXPECT_EQ(controls.leadingButtons.at(0).action, ServerControlAction::restart);
+}
+
+TEST(ServerControls, everyButtonNamesItsOperation) {
+    const ServerControls managed = controlsFor(verifiedManaged("managedHealthy"));
+    EXPECT_EQ(managed.leadingButtons.at(1).action, ServerControlAction::stop);
+    EXPECT_EQ(managed.leadingButtons.at(0).symbol, "arrow.clockwise");
+    EXPECT_EQ(managed.leadingButtons.at(1).symbol, "stop.fill");
+    EXPECT_EQ(managed.trailingButtons.at(0).action, ServerControlAction::update);
+    const ServerControls stopped = controlsFor(verifiedManaged("stopped"));
+    EXPECT_EQ(stopped.leadingButtons.at(0).action, ServerControlAction::start);
+    EXPECT_EQ(stopped.leadingButtons.at(0).symbol, "play.fill");
+    EXPECT_EQ(controlsFor(statusIn("notInstalled")).trailingButtons.at(0).action, ServerControlAction::installServer);
+    EXPECT_EQ(controlsFor(statusIn("legacyStopped")).situation->buttons.at(0).action, ServerControlAction::adoptSafely);
+    const QList<ServerControlButton> legacy = controlsFor(statusIn("legacyService")).situation->buttons;
+    EXPECT_EQ(legacy.at(0).action, ServerControlAction::manageInPlace);
+    EXPECT_EQ(legacy.at(1).action, ServerControlAction::confirmInstallManaged);
+}
+
+TEST(ServerControls, whileBusyOnlyTheButtonRowIsDisabled) {
+    ServerStatus status = statusIn("legacyService");
+    status.activeJobs = 1;
+    const ServerControls controls = controlsFor(status, true);
+    EXPECT_FALSE(controls.rowEnabled);
+    EXPECT_EQ(situation(controls), legacyServiceNote + " [Manage in place prominent small, Install managed server small "
+                                                       "disabled]")
+        << "active work withholds the install; busy does not touch the note's buttons";
+}
+
+TEST(ServerControls, anOwnershipConflictWarnsBesideAnyNote) {
+    ServerStatus status = statusIn("legacyStopped");
+    status.ownerConflict = true;
+    const ServerControls controls = controlsFor(status);
+    EXPECT_EQ(situation(controls), legacyStoppedNote + " [Adopt Safely]");
+    EXPECT_EQ(controls.ownerConflictWarning,
+              "Ownership conflict detected. Kiv Control will not stop or replace the unknown listener.");
+}
+
+TEST(ServerControls, progressAndNoticeLinesShowTogether) {
+    const ServerControls controls = describeServerControls(
+        ServerControlsInputs{statusIn("stopped"), true, QStringLiteral("Restarting server"), QStringLiteral("Saved")});
+    EXPECT_EQ(controls.progressLine, "Restarting server");
+    EXPECT_EQ(controls.noticeLine, "Saved");
+}
+
+}  // namespace

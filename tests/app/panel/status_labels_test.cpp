@@ -1,0 +1,239 @@
+// The status card's label functions: each first-match table, its fall-through text, and the edge
+// cases where an absent value differs from a false or empty one.
+#include <gtest/gtest.h>
+
+#include "panel/agent_cli_labels.h"
+#include "panel/context_labels.h"
+#include "panel/status_labels.h"
+#include "support-app/printers.h"
+
+namespace {
+
+using namespace status_labels;
+
+TEST(StatusLabels, runtimeLabelNamesEveryStateAndCallsTheRestUnknown) {
+    const QList<std::pair<QString, QString>> cases{
+        {"managedHealthy", "Running \u00B7 managed"},
+        {"managedInPlace", "Running \u00B7 your server"},
+        {"managedDegraded", "Managed \u00B7 degraded"},
+        {"legacyService", "Legacy LaunchAgent"},
+        {"legacyStopped", "Legacy LaunchAgent \u00B7 stopped"},
+        {"legacyForeground", "Foreground process"},
+        {"ownerConflict", "Ownership conflict"},
+        {"stopped", "Stopped"},
+        {"notInstalled", "Not installed"},
+        {"unknown", "Unknown"},
+        {"Stopped", "Unknown"},
+    };
+    for (const auto& [state, label] : cases) {
+        ServerStatus status;
+        status.runtimeState = state;
+        EXPECT_EQ(runtimeLabel(status), label) << state.toStdString();
+    }
+}
+
+TEST(StatusLabels, ownershipLabelPutsAConflictFirst) {
+    struct Case {
+        bool conflict;
+        bool verified;
+        QString agent;
+        QString label;
+    };
+    const QList<Case> cases{
+        {true, true, "kivControl", "Conflict"},
+        {false, true, "knownLegacy", "Verified direct PID"},
+        {false, false, "knownLegacy", "Recognized legacy"},
+        {false, false, "kivControl", "Managed \u00B7 unverified"},
+        {false, false, "absent", "No LaunchAgent"},
+        {false, false, "unknown", "Unknown"},
+    };
+    for (const Case& c : cases) {
+        ServerStatus status;
+        status.ownerConflict = c.conflict;
+        status.ownershipVerified = c.verified;
+        status.launchAgentKind = c.agent;
+        EXPECT_EQ(ownershipLabel(status), c.label) << c.agent.toStdString();
+    }
+}
+
+TEST(StatusLabels, whisperLabelIsReadyWhateverTheStartupStateSays) {
+    const QList<std::tuple<bool, std::optional<QString>, QString>> cases{
+        {true, "failed", "Ready"},          {false, "preflight", "Checking"},    {false, "loading", "Loading"},
+        {false, "failed", "Failed"},        {false, "unavailable", "Not installed"}, {false, "stopped", "Stopped"},
+        {false, "ready", "Unavailable"},    {false, std::nullopt, "Unavailable"},
+    };
+    for (const auto& [ready, state, label] : cases) {
+        ServerStatus status;
+        status.whisperReady = ready;
+        status.whisperStartupState = state;
+        EXPECT_EQ(whisperLabel(status), label) << state.value_or("absent").toStdString();
+    }
+}
+
+TEST(StatusLabels, cursorLabelNamesThreeStatesAndCallsTheRestUnavailable) {
+    const QList<std::pair<QString, QString>> cases{{"connected", "Connected"},
+                                                   {"signInRequired", "Sign-in required"},
+                                                   {"notInstalled", "Not installed"},
+                                                   {"unavailable", "Unavailable"},
+                                                   {"broken", "Unavailable"}};
+    for (const auto& [state, label] : cases) {
+        ServerStatus status;
+        status.cursorState = state;
+        EXPECT_EQ(cursorLabel(status), label);
+    }
+}
+
+TEST(StatusLabels, transcriptionTierShowsTheFallbackOnlyWhenDegradedFromARequestedTier) {
+    EXPECT_EQ(transcriptionTierLabel(QStringLiteral("max"), "balanced", true), "Max \u2192 Balanced");
+    EXPECT_EQ(transcriptionTierLabel(std::nullopt, "balanced", true), "Balanced");
+    EXPECT_EQ(transcriptionTierLabel(QStringLiteral("balanced"), "balanced", true), "Balanced \u2192 Balanced");
+    EXPECT_EQ(transcriptionTierLabel(QStringLiteral("max"), "max", false), "Max");
+    EXPECT_EQ(transcriptionTierLabel(QStringLiteral("max"), "Max", false), "Balanced") << "only exactly max is Max";
+    EXPECT_EQ(transcriptionTierLabel(std::nullopt, "turbo", false), "Balanced");
+}
+
+TEST(StatusLabels, transcriptionTierReasonNamesTheMissingWeights) {
+    const QList<std::pair<std::optional<QString>, QString>> cases{
+        {"large_v3_model_missing",
+         "Large-v3 is missing; live commit safely fell back to Turbo. Run Guided Setup, then Apply Max again."},
+        {"turbo_model_missing", "Turbo fallback weights are missing. Run Guided Setup before changing tiers."},
+        {"gpu_busy", "The requested tier could not be activated; the safe fallback remains in use."},
+        {std::nullopt, "The requested tier could not be activated; the safe fallback remains in use."},
+    };
+    for (const auto& [reason, text] : cases) {
+        ServerStatus status;
+        status.transcriptionTierReason = reason;
+        EXPECT_EQ(transcriptionTierReason(status), text);
+    }
+}
+
+TEST(StatusLabels, transcriptionModelLabelNamesKnownModelsAndMarksFallbacks) {
+    EXPECT_EQ(transcriptionModelLabel(QStringLiteral("small.en")), "Small.en");
+    EXPECT_EQ(transcriptionModelLabel(QStringLiteral("large-v3-turbo")), "Large-v3-Turbo");
+    EXPECT_EQ(transcriptionModelLabel(QStringLiteral("large-v3")), "Large-v3");
+    EXPECT_EQ(transcriptionModelLabel(QStringLiteral("base.en")), "base.en");
+    EXPECT_EQ(transcriptionModelLabel(std::nullopt), "Unreported");
+    EXPECT_EQ(transcriptionModelLabel(std::nullopt, true), "Unreported fallback");
+    EXPECT_EQ(transcriptionModelLabel(QStringLiteral("small.en"), true), "Small.en fallback");
+}
+
+TEST(StatusLabels, hqThreadSuffixIsEmptyWithoutACount) {
+    EXPECT_EQ(hqThreadSuffix(4), " \u00B7 4t");
+    EXPECT_EQ(hqThreadSuffix(std::nullopt), "");
+}
+
+TEST(StatusLabels, meetingWorkCaptionPutsPendingSavesBeforeRecordingsAndRecordingsBeforeSync) {
+    ServerStatus status;
+    EXPECT_EQ(meetingWorkBlockCaption(status), "Meeting work in progress.");
+    status.meetingSyncBlocksRestart = true;
+    EXPECT_EQ(meetingWorkBlockCaption(status), "Blocks Update / Restart until meeting work finishes.");
+    status.activeTranscriptionSessions = 1;
+    status.meetingSyncActive = true;
+    EXPECT_EQ(meetingWorkBlockCaption(status), "Blocks Update / Restart until meeting work finishes.")
+        << "a recording during a sync falls through to the sync";
+    status.meetingSyncActive = false;
+    EXPECT_EQ(meetingWorkBlockCaption(status), "Blocks Update / Restart until this recording is saved.");
+    status.meetingFinalizationPending = 1;
+    EXPECT_EQ(meetingWorkBlockCaption(status), "Blocks Update / Restart until the meeting is in the library.");
+}
+
+TEST(StatusLabels, retainedCapturesLabelCountsRecoverableBeforeRetained) {
+    ServerStatus status;
+    EXPECT_EQ(unsavedCapturesLabel(status, 0, 0), "None");
+    EXPECT_EQ(unsavedCapturesLabel(status, 0, 2), "2 retained");
+    status.unsavedCaptures = 3;
+    EXPECT_EQ(unsavedCapturesLabel(status, 0, 2), "3 recoverable");
+    EXPECT_EQ(unsavedCapturesLabel(status, 1, 2), "1 recoverable");
+}
+
+TEST(StatusLabels, shortPathKeepsTheLastTwoPieces) {
+    const QList<std::pair<QString, QString>> cases{
+        {"/Volumes/Data/Work/Notes", "\u2026/Work/Notes"}, {"/Volumes/Data", "/Volumes/Data"},
+        {"a/b/c/", "\u2026/b/c"},                          {"/", "/"},
+        {"", ""},                                          {"//a//b//c", "\u2026/b/c"},
+    };
+    for (const auto& [path, shown] : cases) EXPECT_EQ(shortPath(path), shown) << path.toStdString();
+}
+
+TEST(StatusLabels, contextLabelCountsWhenBothAreReadyAndOtherwiseSaysWhatIsMissing) {
+    ServerStatus status;
+    status.memoryAvailable = true;
+    status.threadsAvailable = true;
+    status.memoryCount = 1;
+    EXPECT_EQ(contextBrowserLabel(status), "1 memories \u00B7 0 threads");
+    status.threadsAvailable = false;
+    EXPECT_EQ(contextBrowserLabel(status), "Memory ready \u00B7 Threads unavailable");
+    status.memoryAvailable.reset();
+    status.threadsAvailable = true;
+    EXPECT_EQ(contextBrowserLabel(status), "Threads ready \u00B7 Memory unavailable");
+    status.threadsAvailable.reset();
+    status.contextState = "bridge_outdated";
+    EXPECT_EQ(contextBrowserLabel(status), "Workspace update required");
+    status.contextState = "bridge_error";
+    EXPECT_EQ(contextBrowserLabel(status), "Temporarily unavailable");
+    status.contextState = "ready";
+    EXPECT_EQ(contextBrowserLabel(status), "Setup needed");
+}
+
+TEST(StatusLabels, contextHintSaysWhatToDoNext) {
+    ServerStatus status;
+    EXPECT_EQ(contextBrowserHint(status), "Choose a Work Folder or Meetings Library first, then Create Folders.");
+    status.contextSuggestedRoot = "/Users/mara/Documents/Kiv/context";
+    EXPECT_EQ(contextBrowserHint(status),
+              "No memory/ or threads/ folder yet. Create Folders makes them in \u2026/Kiv/context.");
+    status.contextResolvedRoot = "/Users/mara/Kiv";
+    EXPECT_EQ(contextBrowserHint(status),
+              "The store resolved but holds no notes yet. Drop markdown files into memory/ or threads/.");
+    status.contextState = "bridge_error";
+    EXPECT_EQ(contextBrowserHint(status), "The workspace bridge failed. Open Logs, then choose Kiv Data again.");
+    status.contextState = "bridge_outdated";
+    EXPECT_EQ(contextBrowserHint(status), "Update your Kiv workspace, then choose Kiv Data again.");
+}
+
+TEST(StatusLabels, contextDetailShowsTheRootInFullOrTheShortenedCandidatesAndADormantBridge) {
+    ServerStatus status;
+    EXPECT_EQ(contextDetail(status), ContextDetail{});
+    status.contextCandidateRoots = {"/Users/mara/Kiv/context", "/Users/mara/Documents/Kiv"};
+    EXPECT_EQ(contextDetail(status).rootLine, "Looked in: \u2026/Kiv/context, \u2026/Documents/Kiv");
+    status.contextResolvedRoot = "/Users/mara/Kiv/context";
+    status.dormantBridgeScripts = "/Users/mara/.kiv-glasses/scripts";
+    const ContextDetail detail = contextDetail(status);
+    EXPECT_EQ(detail.rootLine, "Root: /Users/mara/Kiv/context");
+    EXPECT_EQ(detail.bridgeLine,
+              "A Python bridge is installed but unused at \u2026/.kiv-glasses/scripts. Choose Kiv Data to switch to it, "
+              "which replaces the file tier.");
+}
+
+TEST(StatusLabels, agentCliSummaryMarksReadySignedOutAndUnreported) {
+    ServerStatus status;
+    status.claudeCliReady = true;
+    EXPECT_EQ(agentCliSummary(status), "Claude \u2713 \u00B7 Codex ? \u00B7 Cursor \u2715");
+    EXPECT_FALSE(agentCliAllReady(status));
+    status.codexCliReady = true;
+    status.cursorReady = true;
+    EXPECT_TRUE(agentCliAllReady(status));
+}
+
+TEST(StatusLabels, agentCliDetailPrefersSignedOutThenUnreportedThenVersions) {
+    ServerStatus status;
+    status.claudeCliReady = false;
+    status.cursorReady = true;
+    EXPECT_EQ(agentCliDetail(status), "Not signed in: claude (run: claude auth login)")
+        << "an unreported Codex waits behind the signed-out Claude";
+    status.codexCliReady = false;
+    status.cursorReady = false;
+    EXPECT_EQ(agentCliDetail(status), "Not signed in: claude (run: claude auth login), codex (run: codex login), "
+                                      "cursor (run: agent login)");
+    status.claudeCliReady.reset();
+    status.codexCliReady.reset();
+    status.cursorReady = true;
+    EXPECT_EQ(agentCliDetail(status), "Unreported by this server: Claude, Codex");
+    status.claudeCliReady = true;
+    status.codexCliReady = true;
+    EXPECT_EQ(agentCliDetail(status), std::nullopt) << "all ready and no version known";
+    status.claudeCliVersion = "2.0.14";
+    status.cursorCliVersion = "2026.07.23";
+    EXPECT_EQ(agentCliDetail(status), "Claude 2.0.14 \u00B7 Cursor 2026.07.23");
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The status card and server controls as widgets on a model driven by the scripted helper: they
+// build for several statuses, follow the model's changes, and their buttons run the right model
+// operation or ask the panel for a confirmation.
+#include <QLayout>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/controller/controller_fixture.h"
+#include "design/kiv_button.h"
+#include "panel/panel_widgets.h"
+#include "panel/server_controls_view.h"
+#include "panel/status_card_view.h"
+#include "support-app/event_loop.h"
+#include "support-app/printers.h"
+
+namespace {
+
+class StatusViewsTest : public ControllerFixture {
+protected:
+    void publish(const JSONObject& details) {
+        model().core().status.set(ServerStatus::decode(details));
+        processPendingEvents();
+    }
+
+    template <class View>
+    static KivButton* button(View& view, const QString& title) {
+        for (KivButton* candidate : view.template findChildren<KivButton*>())
+            if (candidate->text() == title && candidate->isVisible()) return candidate;
+        ADD_FAILURE() << "no button " << title.toStdString();
+        return nullptr;
+    }
+
+    template <class View>
+    static QStringList buttonTitles(View& view) {
+        QStringList titles;
+        for (KivButton* candidate : view.template findChildren<KivButton*>())
+            if (candidate->isVisible()) titles << candidate->text();
+        return titles;
+    }
+
+    static QStringList texts(QWidget& view) {
+        QStringList shown;
+        for (PanelLabel* label : view.findChildren<PanelLabel*>())
+            if (label->isVisible()) shown << label->fullText();
+        return shown;
+    }
+
+    // Every change reaches the views on the next turn of the event loop.
+    void settle() { processPendingEvents(); }
+};
+
+TEST_F(StatusViewsTest, theCardDrawsOneWidgetPerElementAndFollowsTheStatus) {
+    StatusCardView card(model());
+    card.resize(380, 900);
+    card.show();
+    settle();
+    const qsizetype defaultElements = card.elements().size();
+    EXPECT_EQ(card.layout()->count(), defaultElements);
+    EXPECT_THAT(texts(card), testing::IsSupersetOf({QString("Server"), QString("Unknown"), QString("Work folder")}));
+
+    publish({{"runtimeState", "managedHealthy"},
+             {"installed", JSONValue(true)},
+             {"version", "6.30.1"},
+             {"transactionPending", JSONValue(true)},
+             {"workDirectory", "/Users/mara/Kiv"}});
+    EXPECT_EQ(card.layout()->count(), card.elements().size());
+    EXPECT_GT(card.elements().size(), defaultElements);
+    EXPECT_THAT(texts(card), testing::IsSupersetOf({QString("Running \u00B7 managed"), QString("6.30.1"),
+                                                    QString("/Users/mara/Kiv"),
+                                                    QString("An interrupted server change needs Repair.")}));
+    EXPECT_TRUE(button(card, "Run sync now")->isEnabled());
+
+    model().operations().perform("restart");
+    settle();
+    EXPECT_FALSE(button(card, "Run sync now")->isEnabled()) << "busy";
+    EXPECT_THAT(texts(card), testing::Contains(QString("Server change in progress \u00B7 recovery is armed")));
+}
+
+TEST_F(StatusViewsTest, captureButtonsRunTheirCaptureOnTheModel) {
+    StatusCardView card(model());
+    card.show();
+    model().captureHealth().orphanCaptures.set(
+        JSONArray{JSONObject{{"sessionId", "cap-a"}, {"chunkFiles", JSONValue(3)}},
+                  JSONObject{{"sessionId", "cap-b"}, {"chunkFiles", JSONValue(1)}}});
+    model().captureHealth().strandedCaptures.set(JSONArray{JSONObject{{"sessionId", "live-1"}, {"chunks", JSONValue(2)}}});
+    settle();
+    EXPECT_EQ(buttonTitles(card).count("Recover"), 1) << "a one-chunk capture is not offered";
+
+    button(card, "Recover")->click();
+    ASSERT_EQ(subcommands(), QStringList{"meeting-orphan-recover"});
+    EXPECT_EQ(helper.request(0).arguments, (QStringList{"meeting-orphan-recover", "--session", "cap-a"}));
+    settle();
+    EXPECT_FALSE(button(card, "Save")->isEnabled()) << "one capture action at a time";
+
+    answer("meeting-orphan-recover", refusal("Recovery already in progress for this capture."));
+    answer("meeting-orphans", ScriptedHelperRunner::success(
+                                  {{"stranded", JSONArray{JSONObject{{"sessionId", "live-1"}, {"chunks", JSONValue(2)}}}}}));
+    settle();
+    button(card, "Save")->click();
+    EXPECT_EQ(helper.request(latestCall("meeting-stranded-save")).arguments,
+              (QStringList{"meeting-stranded-save", "--session", "live-1"}));
+}
+
+TEST_F(StatusViewsTest, runSyncNowAndNotificationSettingsActAtOnce) {
+    StatusCardView card(model());
+    card.show();
+    model().captureHealth().meetingAudio.set(JSONArray{JSONObject{{"sessionId", "s1"}, {"state", "stopped"}}});
+    model().captureHealth().meetingAlertsOff.set(true);
+    settle();
+
+    button(card, "Notification settings")->click();
+    ASSERT_EQ(desktop.opener.opened.size(), 1);
+    EXPECT_EQ(desktop.opener.opened.at(0).toString(), DesktopActions::notificationSettingsAddress);
+
+    button(card, "Run sync now")->click();
+    EXPECT_EQ(helper.request(latestCall("meeting-sync-now")).arguments, QStringList{"meeting-sync-now"});
+    EXPECT_TRUE(model().core().busy());
+}
+
+TEST_F(StatusViewsTest, disruptiveCardActionsOnlyAskForConfirmation) {
+    StatusCardView card(model());
+    card.show();
+    QList<PanelConfirmation> requested;
+    QObject::connect(&card, &StatusCardView::confirmationRequested, &card,
+            [&](PanelConfirmation confirmation) { requested << confirmation; });
+    model().captureHealth().orphanCaptures.set(JSONArray{JSONObject{{"sessionId", "a"}, {"chunkFiles", JSONValue(2)}},
+                                                        JSONObject{{"sessionId", "b"}, {"chunkFiles", JSONValue(2)}}});
+    model().captureHealth().strandedCaptures.set(JSONArray{JSONObject{{"sessionId", "c"}, {"chunks", JSONValue(2)}},
+                                                          JSONObject{{"sessionId", "d"}, {"chunks", JSONValue(2)}}});
+    publish({{"videoUploadV2Supported", JSONValue(true)},
+             {"videoUploadV2Enabled", JSONValue(true)},
+             {"videoUploadV2Receiving", JSONValue(1)}});
+
+    button(card, "Clear stranded")->click();
+    button(card, "Recover all")->click();
+    button(card, "Save all")->click();
+    EXPECT_EQ(requested, (QList<PanelConfirmation>{PanelConfirmation::clearStrandedVideoUploads,
+                                                   PanelConfirmation::recoverAllOrphans,
+                                                   PanelConfirmation::saveAllStranded}));
+    EXPECT_EQ(helper.callCount(), 0);
+}
+
+TEST_F(StatusViewsTest, theControlsRunLifecycleOperationsAndAskBeforeDisruptiveOnes) {
+    ServerControlsView controls(model());
+    controls.show();
+    QList<PanelConfirmation> requested;
+    QObject::connect(&controls, &ServerControlsView::confirmationRequested, &controls,
+            [&](PanelConfirmation confirmation) { requested << confirmation; });
+
+    publish({{"runtimeState", "managedInPlace"}, {"safeToRestart", JSONValue(false)}});
+    EXPECT_EQ(buttonTitles(controls), (QStringList{"Restart", "Stop"}));
+    EXPECT_FALSE(button(controls, "Stop")->isEnabled());
+    button(controls, "Restart")->click();
+    EXPECT_EQ(requested, QList<PanelConfirmation>{PanelConfirmation::legacyRestart});
+    EXPECT_EQ(helper.callCount(), 0);
+
+    publish({{"runtimeState", "legacyService"}});
+    button(controls, "Install managed server")->click();
+    EXPECT_EQ(requested.last(), PanelConfirmation::installManaged);
+    button(controls, "Manage in place")->click();
+    EXPECT_EQ(subcommands(), QStringList{"adopt-in-place"});
+    settle();
+    EXPECT_THAT(texts(controls), testing::Contains(QString("Starting adopt in place\u2026")));
+}
+
+TEST_F(StatusViewsTest, theButtonRowWaitsWhileBusyAndInstallsTheCurrentRelease) {
+    ServerControlsView controls(model());
+    controls.show();
+    publish({{"runtimeState", "notInstalled"}});
+    button(controls, "Install Server")->click();
+    EXPECT_EQ(helper.request(latestCall("install")).arguments, (QStringList{"install", "--version", "latest"}));
+    settle();
+    EXPECT_FALSE(button(controls, "Install Server")->isEnabled()) << "the whole row waits while busy";
+
+    answer("install", ScriptedHelperRunner::success({}, "Installed 6.30.1"));
+    answerFollowUpsAutomatically();
+    answer("status", statusReply({{"runtimeState", "stopped"},
+                                  {"installed", JSONValue(true)},
+                                  {"managedContract", JSONValue(true)},
+                                  {"ownershipVerified", JSONValue(true)}}));
+    ASSERT_TRUE(processEventsUntil([&] { return !model().core().busy(); }));
+    settle();
+    EXPECT_EQ(buttonTitles(controls), (QStringList{"Start", "Update Server"}));
+    EXPECT_THAT(texts(controls), testing::Contains(QString("Installed 6.30.1")));
+    button(controls, "Start")->click();
+    EXPECT_EQ(helper.request(latestCall("start")).arguments, QStringList{"start"});
+}
+
+TEST_F(StatusViewsTest, detachedViewsOnlyReportTheirButtons) {
+    StatusCardView card;
+    card.setElements({StatusButtonLine{std::nullopt, StatusCardButton{"Run sync now", StatusControlSize::small, true,
+                                                                      {StatusCardAction::Kind::runMeetingSyncNow, {}}}}});
+    card.show();
+    QList<StatusCardAction> actions;
+    QObject::connect(&card, &StatusCardView::actionTriggered, &card, [&](const StatusCardAction& action) { actions << action; });
+    button(card, "Run sync now")->click();
+    EXPECT_EQ(actions.size(), 1);
+    EXPECT_EQ(helper.callCount(), 0);
+}
+
+}  // namespace

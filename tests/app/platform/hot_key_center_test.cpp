@@ -1,0 +1,185 @@
+// The global hot key's platform side: every key the recorder can record has an X key symbol to
+// grab, modifiers become the X state bits, a press fires the centre's action, a desktop without
+// X11 refuses and logs each combination, and (on a display) a grab holds the combination against
+// other clients and recognises its presses in any lock state.
+#include <QGuiApplication>
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "models/hot_key_keys.h"
+#include "platform/hot_key_center.h"
+#include "platform/x11_hot_key_grab.h"
+#include "platform/x11_key_symbols.h"
+#include "support-app/fake_desktop.h"
+#include "support-app/printers.h"
+
+namespace {
+
+TEST(X11KeySymbols, everyKeyTheRecorderCanRecordHasASymbolToGrab) {
+    for (quint32 code = 0; code < 128; ++code) {
+        if (!HotKeyKeys::name(code).startsWith("Key ")) {
+            EXPECT_TRUE(X11KeySymbols::keySymbol(code)) << code;
+        }
+    }
+    QList<int> qtKeys;
+    for (int qtKey = Qt::Key_Space; qtKey <= Qt::Key_AsciiTilde; ++qtKey) qtKeys << qtKey;
+    for (int qtKey = Qt::Key_Escape; qtKey <= Qt::Key_F35; ++qtKey) qtKeys << qtKey;
+    int recordable = 0;
+    for (const bool keypad : {false, true}) {
+        for (const int qtKey : qtKeys) {
+            const std::optional<quint32> code = HotKeyKeys::codeForQtKey(qtKey, keypad);
+            if (!code) continue;
+            ++recordable;
+            EXPECT_TRUE(X11KeySymbols::keySymbol(*code)) << "Qt key " << qtKey << " code " << *code;
+        }
+    }
+    EXPECT_GT(recordable, 150);
+}
+
+TEST(X11KeySymbols, mapsStoredCodesToTheSymbolsOfAUsKeyboard) {
+    const std::pair<quint32, xcb_keysym_t> cases[] = {
+        {0, XK_a},       {40, XK_k},       {18, XK_1},        {36, XK_Return}, {51, XK_BackSpace},
+        {117, XK_Delete}, {123, XK_Left},  {122, XK_F1},      {50, XK_grave},  {42, XK_backslash},
+        {83, XK_KP_1},   {76, XK_KP_Enter}, {121, XK_Next},
+    };
+    for (const auto& [code, symbol] : cases) EXPECT_EQ(X11KeySymbols::keySymbol(code), symbol) << code;
+    EXPECT_EQ(X11KeySymbols::keySymbol(10), std::nullopt);
+    EXPECT_EQ(X11KeySymbols::keySymbol(500), std::nullopt);
+}
+
+TEST(X11KeySymbols, modifiersBecomeTheirXStateBits) {
+    EXPECT_EQ(X11KeySymbols::modifierBits(HotKeyCombo::command), XCB_MOD_MASK_4);
+    EXPECT_EQ(X11KeySymbols::modifierBits(HotKeyCombo::option), XCB_MOD_MASK_1);
+    EXPECT_EQ(X11KeySymbols::modifierBits(HotKeyCombo::control), XCB_MOD_MASK_CONTROL);
+    EXPECT_EQ(X11KeySymbols::modifierBits(HotKeyCombo::shift), XCB_MOD_MASK_SHIFT);
+    EXPECT_EQ(X11KeySymbols::modifierBits(0x1B00), X11KeySymbols::hotKeyModifierBits);
+}
+
+TEST(HotKeyCenter, aPressRunsTheActionOnlyOnceOneIsSet) {
+    FakeHotKeyCenter centre;
+    centre.fire();  // nothing set: nothing happens
+    int presses = 0;
+    centre.setOnFire([&] { ++presses; });
+    centre.fire();
+    EXPECT_EQ(presses, 1);
+}
+
+TEST(HotKeyCenter, withoutAnX11DisplayEachCombinationIsRefusedAndLogged) {
+    // The tests run on the offscreen platform, which offers no global hot keys.
+    FakeSystemLog log;
+    const std::unique_ptr<HotKeyCenter> centre = makeHotKeyCenter(log);
+    centre->registerCombo(HotKeyCombo::defaultCombo());
+    centre->registerCombo(std::nullopt);
+    centre->registerCombo(HotKeyCombo{36, HotKeyCombo::command | HotKeyCombo::shift});
+    EXPECT_EQ(log.lines, (QStringList{
+                             "hotkey: registration failed for ⌃⌥⌘A (global hot keys need an X11 session; this one "
+                             "runs on \"" + QGuiApplication::platformName() + "\")",
+                             "hotkey: registration failed for ⇧⌘Return (global hot keys need an X11 session; this "
+                             "one runs on \"" + QGuiApplication::platformName() + "\")",
+                         }));
+}
+
+// A connection of its own to the X server of $DISPLAY; the X11 tests skip without one.
+class X11Display : public testing::Test {
+protected:
+    // An X server resets once its last client leaves, and refuses connections meanwhile; one
+    // connection held for the whole suite keeps it from resetting between the tests.
+    static void SetUpTestSuite() {
+        if (!qEnvironmentVariableIsEmpty("DISPLAY")) keeper_ = new Connection(connect());
+    }
+    static void TearDownTestSuite() {
+        delete keeper_;
+        keeper_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
+        first_ = connect();
+        second_ = connect();
+        if (!first_ || !second_) GTEST_SKIP() << "the X display does not answer";
+    }
+
+    using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+    static Connection connect() {
+        Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+        if (xcb_connection_has_error(connection.get())) return Connection(nullptr, &xcb_disconnect);
+        return connection;
+    }
+
+    // The key that types `symbol` without Shift, read from the server's mapping.
+    xcb_keycode_t keyCodeOf(xcb_keysym_t symbol) const {
+        const xcb_setup_t* setup = xcb_get_setup(first_.get());
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> mapping(
+            xcb_get_keyboard_mapping_reply(
+                first_.get(), xcb_get_keyboard_mapping(first_.get(), setup->min_keycode, count), nullptr),
+            &std::free);
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping.get());
+        for (int index = 0; index < count; ++index)
+            if (symbols[index * mapping->keysyms_per_keycode] == symbol) return setup->min_keycode + index;
+        return 0;
+    }
+
+    static xcb_key_press_event_t event(uint8_t type, xcb_keycode_t key, uint16_t state) {
+        xcb_key_press_event_t press{};
+        press.response_type = type;
+        press.detail = key;
+        press.state = state;
+        return press;
+    }
+    static bool recognises(const X11HotKeyGrab& grab, const xcb_key_press_event_t& press) {
+        return grab.isPress(reinterpret_cast<const xcb_generic_event_t*>(&press));
+    }
+
+    static inline Connection* keeper_ = nullptr;
+    Connection first_{nullptr, &xcb_disconnect};
+    Connection second_{nullptr, &xcb_disconnect};
+};
+
+TEST_F(X11Display, aGrabHoldsTheCombinationUntilItIsReleased) {
+    X11HotKeyGrab mine(first_.get());
+    X11HotKeyGrab theirs(second_.get());
+    const HotKeyCombo combo{40, HotKeyCombo::control | HotKeyCombo::option | HotKeyCombo::command};  // ⌃⌥⌘K
+
+    EXPECT_EQ(mine.grab(combo), std::nullopt);
+    EXPECT_EQ(mine.grab(combo), std::nullopt) << "grabbing the same combination again replaces the grab";
+    const std::optional<QString> refusal = theirs.grab(combo);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(*refusal, "X error 10: another application already uses this combination");
+    EXPECT_FALSE(recognises(theirs, event(XCB_KEY_PRESS, keyCodeOf(XK_k), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 |
+                                                                             XCB_MOD_MASK_4)))
+        << "a refused grab leaves nothing grabbed";
+
+    mine.release();
+    EXPECT_EQ(theirs.grab(combo), std::nullopt);
+    EXPECT_TRUE(mine.grab(combo)) << "the other client holds it now";
+}
+
+TEST_F(X11Display, recognisesPressesOfTheGrabbedCombinationInAnyLockState) {
+    X11HotKeyGrab grab(first_.get());
+    ASSERT_EQ(grab.grab(HotKeyCombo::defaultCombo()), std::nullopt);
+    const xcb_keycode_t a = keyCodeOf(XK_a);
+    ASSERT_NE(a, 0);
+    const uint16_t held = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+
+    EXPECT_TRUE(recognises(grab, event(XCB_KEY_PRESS, a, held)));
+    EXPECT_TRUE(recognises(grab, event(XCB_KEY_PRESS, a, held | XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)));
+    EXPECT_FALSE(recognises(grab, event(XCB_KEY_PRESS | 0x80, a, held))) << "a copy another client sent";
+    EXPECT_FALSE(recognises(grab, event(XCB_KEY_PRESS, a, held | XCB_MOD_MASK_SHIFT)));
+    EXPECT_FALSE(recognises(grab, event(XCB_KEY_PRESS, a, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1)));
+    EXPECT_FALSE(recognises(grab, event(XCB_KEY_RELEASE, a, held)));
+    EXPECT_FALSE(recognises(grab, event(XCB_KEY_PRESS, keyCodeOf(XK_b), held)));
+
+    grab.release();
+    EXPECT_FALSE(recognises(grab, event(XCB_KEY_PRESS, a, held)));
+}
+
+TEST_F(X11Display, refusesACodeWithoutAKeySymbol) {
+    X11HotKeyGrab grab(first_.get());
+    EXPECT_EQ(grab.grab(HotKeyCombo{10, HotKeyCombo::command}), "no X key symbol is known for key code 10");
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+// The install tests run the helper program as the application does, against the managed runtime of
+// the switch tests and a loopback npm registry, so that real npm stages real generations and
+// nothing is ever asked of an outside registry. Generations staged from the registry run the
+// packaged fake server, which a boot file in the test home turns into the scriptable fake.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/fake_registry.h"
+#include "support/run_program.h"
+#include "switch_fixture.h"
+
+namespace installing {
+
+using lifecycle::json;
+
+// The reply of one helper run with its progress lines.
+struct InstallRun {
+    ProgramRun program;
+    json reply;  // null when standard output held no JSON
+
+    bool ok() const { return program.exitStatus == 0 && reply.is_object() && reply.value("ok", false); }
+    std::string message() const { return reply.is_object() ? reply.value("message", std::string()) : ""; }
+};
+
+class InstallTest : public switching::SwitchTest {
+protected:
+    InstallRun runHelperWith(const Arguments& arguments) const {
+        Environment environment = this->environment();
+        for (const auto& [key, value] : registry.npmEnvironment(home)) {
+            if (key.starts_with("NPM_CONFIG_")) environment[key] = value;
+        }
+        InstallRun run;
+        run.program = runHelper(arguments, environment);
+        run.reply = json::parse(run.program.standardOutput, nullptr, false);
+        if (run.reply.is_discarded()) run.reply = nullptr;
+        return run;
+    }
+
+    // Every boot of a staged generation becomes the scriptable fake on the test's port, healthy
+    // from the start; `boot` adds to what the boot file says (such as another "generationId").
+    // openssl fails here, so the install goes on without a certificate: the HTTPS port is the
+    // machine's own and no test may listen on it.
+    void serveStagedGenerations(const json& boot = json::object()) const {
+        const HelperPaths& paths = helper().paths();
+        writeFile(paths.envURL, "PORT=" + std::to_string(port) + "\nKIV_API_TOKEN=install-pairing-token-0123456789\n");
+        json settings = {{"script", std::string(KIV_FAKES_DIR) + "/fake-server.js"},
+                         {"rules", json::array({{{"path", "/api/health"}, {"json", lifecycle::healthyHealth()}}})}};
+        settings.update(boot);
+        writeFile(paths.configDir / "fake-server-boot.json", settings.dump());
+        const std::filesystem::path openssl = home.path() / "tools" / "openssl";
+        writeFile(openssl, "#!/bin/sh\nexit 1\n");
+        ::chmod(openssl.c_str(), 0700);
+    }
+
+    // The names in the generations folder.
+    std::set<std::string> generationFolders() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(helper().paths().generations)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    FakeRegistry registry;
+};
+
+// Whether `lines` appear in `text` in this order (other lines between them allowed).
+inline bool inOrder(const std::string& text, const std::vector<std::string>& lines) {
+    std::size_t from = 0;
+    for (const auto& line : lines) {
+        from = text.find(line + "\n", from);
+        if (from == std::string::npos) return false;
+        from += line.size();
+    }
+    return true;
+}
+
+}  // namespace installing

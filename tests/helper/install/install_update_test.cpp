@@ -1,0 +1,117 @@
+// Install and update end to end, as the application runs them: real npm stages the release from the
+// loopback registry, kiv-launchd runs the staged server, and the successor must pass the health
+// gate under the real clock. Slow (npm, node start-ups, a minute-long gate): kept to a few runs.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "install_fixture.h"
+#include "runtime/launchd_control.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using installing::InstallRun;
+using installing::json;
+using installing::inOrder;
+
+class InstallEndToEnd : public installing::InstallTest {
+protected:
+    void SetUp() override {
+        if (!nodeAndNpmAvailable()) GTEST_SKIP() << "node and npm are not on PATH; staging needs real npm";
+    }
+
+    // The staged folder of `version` among the generations.
+    std::string folderOf(const RuntimeManifest& manifest) const {
+        return fs::path(manifest.generationPath).filename().string();
+    }
+
+    std::vector<std::string> requestedPaths() const {
+        std::vector<std::string> paths;
+        for (const json& request : control().requests()) paths.push_back(request.at("path"));
+        return paths;
+    }
+};
+
+TEST_F(InstallEndToEnd, AFirstInstallThenAnUpdateToTheNewestRelease) {
+    serveStagedGenerations();
+
+    const InstallRun first = runHelperWith({"install", "--version", "6.29.0"});
+
+    ASSERT_TRUE(first.ok()) << first.program.standardOutput << first.program.standardError;
+    EXPECT_EQ(first.message(), "Kiv Glasses Server 6.29.0 installed and verified");
+    EXPECT_TRUE(first.reply.at("details").contains("runtimeState"));
+    EXPECT_TRUE(inOrder(first.program.standardError,
+                        {"Resolving npm release…", "Downloading server 6.29.0…", "Verifying staged package…",
+                         "openssl could not generate an HTTPS certificate; HTTP only.", "Starting managed server…",
+                         "Starting candidate server…", "Proving Claude (up to 45s)…"}))
+        << first.program.standardError;
+    const RuntimeManifest installed = loadManifest(helper()).value();
+    EXPECT_EQ(installed.version, "6.29.0");
+    EXPECT_EQ(installed.retainedGenerations.value_or(std::vector<GenerationRecord>{}), std::vector<GenerationRecord>{});
+    EXPECT_EQ(generationFolders(), std::set<std::string>{folderOf(installed)});
+    EXPECT_FALSE(transactionOnDisk());
+    EXPECT_FALSE(receiptOnDisk());
+    EXPECT_TRUE(servesHealthy(installed));
+
+    settleRecoveryAgent();
+    const InstallRun update = runHelperWith({"update"});
+
+    ASSERT_TRUE(update.ok()) << update.program.standardOutput << update.program.standardError;
+    EXPECT_EQ(update.message(), "Kiv Glasses Server 6.30.1 installed and verified");
+    const RuntimeManifest updated = loadManifest(helper()).value();
+    EXPECT_EQ(updated.version, "6.30.1");
+    EXPECT_EQ(updated.retainedGenerations, std::vector<GenerationRecord>{currentGenerationRecord(installed)});
+    EXPECT_EQ(generationFolders(), (std::set<std::string>{folderOf(updated), folderOf(installed)}));
+    EXPECT_FALSE(transactionOnDisk());
+    EXPECT_FALSE(receiptOnDisk());
+    EXPECT_TRUE(servesHealthy(updated));
+    // The successor was handed the old server's drain, adopted it and opened admissions again.
+    const std::vector<std::string> paths = requestedPaths();
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "/api/maintenance/drain/adopt"), paths.end());
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "/api/maintenance/drain/release"), paths.end());
+}
+
+TEST_F(InstallEndToEnd, ACandidateOfAnotherGenerationIsRemovedAgain) {
+    // Every boot of the staged server claims a generation the manifest does not name.
+    serveStagedGenerations({{"generationId", "6.29.0-ffffffffffff"}});
+    const std::string inPlace = R"({"adoptedAt":"2026-04-30T08:00:00Z","plistPath":"/somewhere"})";
+    writeFile(helper().paths().inPlaceURL, inPlace);
+
+    const InstallRun run = runHelperWith({"install", "--version", "6.29.0"});
+
+    EXPECT_EQ(run.program.exitStatus, 1);
+    EXPECT_EQ(run.message(), "Update failed. No prior managed generation existed; the failed candidate was stopped and "
+                             "removed. Original error: Managed server verification timed out: server generation does "
+                             "not match the activated manifest.");
+    EXPECT_TRUE(inOrder(run.program.standardError,
+                        {"Starting managed server…", "Candidate failed; restoring the previous runtime…"}));
+    EXPECT_EQ(readFile(helper().paths().inPlaceURL), inPlace) << "in-place management is put back";
+    EXPECT_FALSE(fs::exists(helper().paths().manifestURL));
+    EXPECT_FALSE(fs::exists(helper().paths().plistURL));
+    EXPECT_EQ(generationFolders(), std::set<std::string>{});
+    EXPECT_FALSE(transactionOnDisk());
+    EXPECT_FALSE(serviceLoaded(helper()));
+    EXPECT_FALSE(listening());
+}
+
+TEST_F(InstallEndToEnd, ARefusedLeaseLeavesTheRunningServerAsItWas) {
+    const RuntimeManifest active = activate(makeGeneration("6.29.0"));
+    runServer(active);
+    control().configure({{"drainRefusal", 503}});
+    const std::string manifestBefore = readFile(helper().paths().manifestURL);
+    const std::string agentBefore = readFile(helper().paths().plistURL);
+
+    const InstallRun run = runHelperWith({"install"});
+
+    EXPECT_EQ(run.message(), "The server refused to commit the credentialed maintenance gate.");
+    EXPECT_FALSE(transactionOnDisk());
+    EXPECT_EQ(readFile(helper().paths().manifestURL), manifestBefore);
+    EXPECT_EQ(readFile(helper().paths().plistURL), agentBefore);
+    EXPECT_TRUE(servesHealthy(active));
+    EXPECT_EQ(run.program.standardError.find("Starting managed server…"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// Undoing a failed switch: without a previous managed generation the candidate is removed and what
+// was there before is put back; with one, the previous generation returns and proves itself.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/property_list.h"
+#include "runtime/launchd_control.h"
+#include "runtime/ownership.h"
+#include "support/helper_error_text.h"
+#include "switch_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using lifecycle::json;
+
+constexpr const char* kNoPrior = "No prior managed generation existed; the failed candidate was stopped and removed.";
+constexpr const char* kLegacyBack =
+    "The failed candidate was removed and the prior stopped legacy LaunchAgent was restored.";
+
+std::string propertyListText(const std::vector<std::string>& programArguments) {
+    PropertyListArray arguments;
+    for (const auto& argument : programArguments) arguments.push_back({argument});
+    const PropertyListDictionary agent{{"Label", {std::string(KivControlHelper::label)}},
+                                       {"ProgramArguments", {arguments}}};
+    return serializePropertyList({agent}, PropertyListFormat::xml).value();
+}
+
+const std::string kLegacyPlist = propertyListText({"/bin/bash", "/Users/me/kiv-glasses-app/start-server.sh"});
+const std::string kUnknownPlist = propertyListText({"/usr/local/bin/someone-elses-server"});
+
+// --- Case A: no previous managed generation ------------------------------------------------------
+
+struct FirstInstallRestore {
+    const char* name;
+    bool candidateRunning = false;
+    // The server launch agent when the restore begins: the candidate's, or another installation's.
+    bool unknownAgentOnDisk = false;
+    bool legacyBytesKept = false;
+    // Where the record says the candidate lies, relative to the generations folder.
+    const char* candidateFolder = nullptr;
+    // What is at the launch agent path afterwards: nothing, the legacy bytes or the unknown agent.
+    enum class AgentAfter { none, legacy, unknown } agentAfter = AgentAfter::none;
+    bool candidateFolderDeleted = true;
+};
+
+void PrintTo(const FirstInstallRestore& restore, std::ostream* out) { *out << restore.name; }
+
+class RestoreWithoutPrevious : public switching::SwitchTest,
+                               public ::testing::WithParamInterface<FirstInstallRestore> {};
+
+TEST_P(RestoreWithoutPrevious, RemovesTheCandidateAndPutsBackWhatWasThere) {
+    const FirstInstallRestore& restore = GetParam();
+    RuntimeManifest candidate = activate(makeGeneration("6.30.0"));
+    if (restore.candidateRunning) {
+        runServer(candidate);
+    } else {
+        writeLaunchAgent(helper(), candidate);
+    }
+    if (restore.candidateFolder) {
+        candidate.generationPath = (helper().paths().generations / restore.candidateFolder).string();
+        writeFile(fs::path(candidate.generationPath) / "keep", "x");
+    }
+    if (restore.unknownAgentOnDisk) writeFile(helper().paths().plistURL, kUnknownPlist);
+    const RuntimeTransaction transaction =
+        recordSwitch(candidate, std::nullopt, restore.legacyBytesKept ? std::optional(kLegacyPlist) : std::nullopt);
+    leaveReceipt();
+
+    const std::string sentence = restoreAfterFailedSwitch(helper(), transaction);
+
+    EXPECT_EQ(sentence, restore.legacyBytesKept ? kLegacyBack : kNoPrior);
+    EXPECT_FALSE(serviceLoaded(helper()));
+    EXPECT_FALSE(listening());
+    EXPECT_FALSE(fs::exists(helper().paths().manifestURL));
+    EXPECT_FALSE(transactionOnDisk());
+    EXPECT_FALSE(receiptOnDisk()) << "the receipt is dropped without a release request";
+    EXPECT_EQ(fs::exists(candidate.generationPath), !restore.candidateFolderDeleted);
+    switch (restore.agentAfter) {
+        case FirstInstallRestore::AgentAfter::none:
+            EXPECT_FALSE(fs::exists(helper().paths().plistURL));
+            break;
+        case FirstInstallRestore::AgentAfter::legacy:
+            EXPECT_EQ(readFile(helper().paths().plistURL), kLegacyPlist);
+            EXPECT_EQ(modeOf(helper().paths().plistURL), 0600);
+            break;
+        case FirstInstallRestore::AgentAfter::unknown:
+            EXPECT_EQ(readFile(helper().paths().plistURL), kUnknownPlist);
+            break;
+    }
+}
+
+using AgentAfter = FirstInstallRestore::AgentAfter;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestoreWithoutPrevious,
+    ::testing::Values(
+        FirstInstallRestore{.name = "candidateNeverStarted"},
+        FirstInstallRestore{.name = "candidateRunning", .candidateRunning = true},
+        FirstInstallRestore{.name = "legacyAgentPutBackUnloaded", .legacyBytesKept = true, .agentAfter = AgentAfter::legacy},
+        FirstInstallRestore{.name = "otherInstallationsAgentLeftAlone", .unknownAgentOnDisk = true,
+                            .agentAfter = AgentAfter::unknown},
+        FirstInstallRestore{.name = "candidateEscapingGenerationsKept", .candidateFolder = "../elsewhere/6.30.0-x",
+                            .candidateFolderDeleted = false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class RestoreOutsideGenerations : public switching::SwitchTest {};
+
+TEST_F(RestoreOutsideGenerations, ACandidatePathElsewhereIsNeverDeleted) {
+    RuntimeManifest candidate = activate(makeGeneration("6.30.0"));
+    const fs::path elsewhere = home.path() / "not-a-generation";
+    writeFile(elsewhere / "keep", "x");
+    candidate.generationPath = elsewhere.string();
+
+    EXPECT_EQ(restoreAfterFailedSwitch(helper(), recordSwitch(candidate, std::nullopt)), kNoPrior);
+    EXPECT_TRUE(fs::exists(elsewhere / "keep"));
+}
+
+// --- Case B: the previous managed generation returns -----------------------------------------------
+
+struct PreviousRestore {
+    const char* name;
+    bool previousWantedStopped = false;
+    bool candidateRunning = true;
+    bool previousTampered = false;
+    // Without a provider tool nothing can be proved; the restore does not ask for the proof.
+    bool noProviderTool = false;
+    const char* sentence = nullptr;  // nothing: the restore throws `error`
+    const char* error = nullptr;
+};
+
+void PrintTo(const PreviousRestore& restore, std::ostream* out) { *out << restore.name; }
+
+class RestoreOfPrevious : public switching::SwitchTest, public ::testing::WithParamInterface<PreviousRestore> {};
+
+TEST_P(RestoreOfPrevious, PutsThePreviousGenerationBack) {
+    const PreviousRestore& restore = GetParam();
+    RuntimeManifest previous = manifestFor(makeGeneration("6.29.0"));
+    if (restore.previousWantedStopped) previous.desiredState = "stopped";
+    const RuntimeManifest candidate = activate(makeGeneration("6.30.0"), {currentGenerationRecord(previous)});
+    // The failed switch left the candidate active (and perhaps running) with the record on disk.
+    if (restore.candidateRunning) runServer(candidate);
+    else leaveReceipt();
+    const RuntimeTransaction transaction = recordSwitch(candidate, previous);
+    if (restore.previousTampered) writeFile(runtimePaths(previous.generationPath).launcher, "// altered\n");
+    if (restore.noProviderTool) fs::remove(home.path() / "tools" / "claude");
+
+    std::string sentence;
+    const std::string error = helperErrorOf([&] { sentence = restoreAfterFailedSwitch(helper(), transaction); });
+
+    if (restore.error) {
+        EXPECT_EQ(error, restore.error);
+        EXPECT_TRUE(transactionOnDisk()) << "a failed restore leaves the record for repair";
+        EXPECT_FALSE(listening());
+        return;
+    }
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(sentence, restore.sentence);
+    EXPECT_EQ(loadManifest(helper()), previous);
+    EXPECT_EQ(launchAgentKind(helper()), LaunchAgentKind::kivControl);
+    EXPECT_NE(readFile(helper().paths().plistURL).find(previous.generationPath), std::string::npos);
+    EXPECT_FALSE(transactionOnDisk());
+    EXPECT_FALSE(receiptOnDisk());
+    EXPECT_TRUE(fs::exists(candidate.generationPath)) << "the candidate stays until an install prunes it";
+    if (restore.previousWantedStopped) {
+        EXPECT_FALSE(serviceLoaded(helper()));
+        EXPECT_TRUE(serviceDisabled(helper()));
+    } else {
+        EXPECT_TRUE(servesHealthy(previous)) << "the previous server runs again, its admissions open";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestoreOfPrevious,
+    ::testing::Values(
+        PreviousRestore{.name = "runningPreviousRestoredAndVerified",
+                        .sentence = "The previous server 6.29.0 was restored and verified."},
+        PreviousRestore{.name = "previousThatCannotProveAProviderIsStillRestored", .noProviderTool = true,
+                        .sentence = "The previous server 6.29.0 was restored and verified."},
+        PreviousRestore{.name = "stoppedPreviousStaysStopped", .previousWantedStopped = true, .candidateRunning = false,
+                        .sentence = "The previous stopped server 6.29.0 configuration was restored."},
+        PreviousRestore{.name = "tamperedPreviousIsRefused", .candidateRunning = false, .previousTampered = true,
+                        .error = "The active server generation failed its integrity check."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

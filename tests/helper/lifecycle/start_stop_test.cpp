@@ -1,0 +1,137 @@
+// Start and stop through the helper program, against the fake server run by kiv-launchd: a healthy
+// server is left alone, a degraded one sends the user to Repair, and a stop's receipt keeps
+// admissions closed until the next start hands it to the new server, which releases it.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "managed_runtime_fixture.h"
+
+namespace lifecycle {
+namespace {
+
+std::string pathsOf(const json& requests) {
+    std::string paths;
+    for (const json& request : requests) paths += request.at("path").get<std::string>() + "\n";
+    return paths;
+}
+
+timespec modificationTime(const std::filesystem::path& file) {
+    struct stat attributes {};
+    ::stat(file.c_str(), &attributes);
+    return attributes.st_mtim;
+}
+
+TEST_F(ManagedRuntimeTest, StartLeavesAHealthyRunningServerAsItIs) {
+    RuntimeManifest manifest = activate(makeGeneration("6.30.0"));
+    runServer(manifest);
+    manifest.desiredState = "stopped";
+    saveManifest(helper(), manifest);
+    setServiceEnabled(helper(), false);
+    const auto pid = serverPID();
+    const std::string agent = readFile(helper().paths().plistURL);
+    const timespec written = modificationTime(helper().paths().plistURL);
+
+    const HelperRun started = run("start");
+
+    ASSERT_TRUE(started.ok()) << started.program.standardOutput << started.program.standardError;
+    EXPECT_EQ(started.message(), "Kiv server is already running");
+    EXPECT_EQ(started.reply.at("details").at("runtimeState"), "managedHealthy");
+    EXPECT_EQ(serverPID(), pid);
+    EXPECT_EQ(readFile(helper().paths().plistURL), agent);
+    const timespec after = modificationTime(helper().paths().plistURL);
+    EXPECT_EQ(after.tv_sec, written.tv_sec);
+    EXPECT_EQ(after.tv_nsec, written.tv_nsec);
+    EXPECT_EQ(loadManifest(helper())->desiredState, "running");
+    EXPECT_FALSE(serviceDisabled(helper()));
+}
+
+TEST_F(ManagedRuntimeTest, StartRefusesADegradedServerAndRepairBringsItBackVerified) {
+    RuntimeManifest manifest = activate(makeGeneration("6.30.0"));
+    runServer(manifest);
+    manifest.desiredState = "stopped";
+    saveManifest(helper(), manifest);
+    control().script(json::array({{{"path", "/api/health"}, {"status", 503}, {"json", {{"status", "starting"}}}}}));
+    const auto pid = serverPID();
+
+    const HelperRun refused = run("start");
+
+    EXPECT_EQ(refused.program.exitStatus, 1);
+    EXPECT_EQ(refused.message(), "A loaded server is degraded or still starting. Run Repair instead of forcing Start.");
+    EXPECT_EQ(loadManifest(helper())->desiredState, "stopped");
+    EXPECT_EQ(serverPID(), pid);
+
+    // Repair honours the stop the manifest records; the user wants the server back.
+    manifest.desiredState = "running";
+    saveManifest(helper(), manifest);
+    const HelperRun repaired = run("repair");
+    settleRecoveryAgent();
+
+    ASSERT_TRUE(repaired.ok()) << repaired.program.standardOutput << repaired.program.standardError;
+    EXPECT_EQ(repaired.message(), "Managed runtime repaired and verified");
+    EXPECT_EQ(repaired.program.standardError.rfind("Inspecting managed runtime…\n", 0), 0u);
+    EXPECT_NE(serverPID(), pid);
+    EXPECT_TRUE(servesHealthy(manifest));
+    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL));
+    EXPECT_TRUE(std::filesystem::exists(helper().paths().stableHelper));
+    EXPECT_TRUE(recoveryLaunchAgentValid(helper()));
+    EXPECT_EQ(loadManifest(helper()), manifest);
+}
+
+TEST_F(ManagedRuntimeTest, AStopsReceiptSurvivesRepairAndIsAdoptedAndReleasedByTheNextStart) {
+    const RuntimeManifest manifest = activate(makeGeneration("6.30.0"));
+    runServer(manifest);
+
+    const HelperRun stopped = run("stop");
+
+    ASSERT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
+    EXPECT_EQ(stopped.message(), "Kiv server stopped with admissions durably closed until authorized Start");
+    const auto receipt = loadMaintenanceLease(helper());
+    ASSERT_TRUE(receipt.has_value());
+    EXPECT_EQ(receipt->operationKind, "server_stop");
+    EXPECT_EQ(receipt->authorizedSuccessorGenerations, std::vector<std::string>{*manifest.generationID});
+    EXPECT_EQ(loadManifest(helper())->desiredState, "stopped");
+    EXPECT_TRUE(serviceDisabled(helper()));
+    EXPECT_FALSE(serviceLoaded(helper()));
+    EXPECT_FALSE(listening());
+
+    const HelperRun repaired = run("repair");
+    settleRecoveryAgent();
+
+    ASSERT_TRUE(repaired.ok()) << repaired.program.standardOutput << repaired.program.standardError;
+    EXPECT_EQ(repaired.message(), "Recovery controller repaired; Kiv remains stopped by user choice");
+    EXPECT_EQ(loadMaintenanceLease(helper()), receipt);
+    EXPECT_FALSE(serviceLoaded(helper()));
+    EXPECT_FALSE(listening());
+
+    const HelperRun started = run("start");
+
+    ASSERT_TRUE(started.ok()) << started.program.standardOutput << started.program.standardError;
+    EXPECT_EQ(started.message(), "Kiv server started and verified");
+    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL));
+    EXPECT_EQ(loadManifest(helper())->desiredState, "running");
+    EXPECT_FALSE(serviceDisabled(helper()));
+    EXPECT_TRUE(servesHealthy(manifest));
+    // The new server carried the stop's operation, adopted it in the gate and released it.
+    const std::string asked = pathsOf(control().requests());
+    EXPECT_NE(asked.find("/api/maintenance/drain/adopt\n"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("/api/maintenance/drain/release\n"), std::string::npos) << asked;
+}
+
+TEST_F(ManagedRuntimeTest, RestartOfAJobLaunchdDoesNotHoldStartsItWithoutALease) {
+    const RuntimeManifest manifest = activate(makeGeneration("6.30.0"));
+
+    const HelperRun restarted = run("restart");
+
+    ASSERT_TRUE(restarted.ok()) << restarted.program.standardOutput << restarted.program.standardError;
+    EXPECT_EQ(restarted.message(), "Kiv server started and verified");
+    EXPECT_TRUE(serviceLoaded(helper()));
+    EXPECT_TRUE(servesHealthy(manifest));
+    EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL));
+    const std::string asked = pathsOf(control().requests());
+    EXPECT_EQ(asked.find("/api/maintenance/drain"), std::string::npos) << asked;
+}
+
+}  // namespace
+}  // namespace lifecycle

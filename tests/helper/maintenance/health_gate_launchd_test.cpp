@@ -1,0 +1,320 @@
+// The gate against the fake server run by kiv-launchd, as the real server is: a verified fresh
+// start, an adopted operation, and the reason each failed check leaves for the time-out sentence.
+
+#include <gtest/gtest.h>
+
+#include "health_gate_fixture.h"
+#include "runtime/maintenance_lease_client.h"
+#include "runtime/maintenance_status.h"
+#include "runtime/state_files.h"
+#include "support/launchd_fake_server.h"
+#include "support/temp_home.h"
+
+namespace {
+
+using nlohmann::json;
+
+const std::string kStatusPath = "/api/maintenance/status";
+const std::string kHealthPath = "/api/health";
+const std::string kProofPath = "/api/diagnostics/provider-proof";
+const std::string kAdoptPath = "/api/maintenance/drain/adopt";
+
+class GateUnderLaunchd : public ::testing::Test {
+protected:
+    explicit GateUnderLaunchd(LaunchdFakeServer::Launch launch = LaunchdFakeServer::Launch::direct)
+        : server(home, launch), helper_(gate::makeHelper(server.helperEnvironment(), home.path(), clock)) {
+        gate::writeToken(home.path());
+        server.control().script(json::array({gate::rule(kHealthPath, gate::healthyHealth())}));
+    }
+
+    KivControlHelper& helper() { return *helper_; }
+
+    void serveHealth(const json& health, int status = 200) const {
+        server.control().script(json::array({gate::rule(kHealthPath, health, status)}));
+    }
+
+    // Lays `status` over the fake's maintenance status payload.
+    void reportStatus(const json& status) const { server.control().configure({{"status", status}}); }
+
+    std::vector<json> requestsTo(const std::string& path) const {
+        std::vector<json> matching;
+        for (const json& request : server.control().requests()) {
+            if (request.at("path") == path) matching.push_back(request);
+        }
+        return matching;
+    }
+
+    std::vector<std::string> requestedPaths() const {
+        std::vector<std::string> paths;
+        for (const json& request : server.control().requests()) paths.push_back(request.at("path"));
+        return paths;
+    }
+
+    static std::string header(const json& request, const std::string& lowerCaseName) {
+        return request.at("headers").value(lowerCaseName, std::string("(absent)"));
+    }
+
+    TempHome home;
+    LaunchdFakeServer server;
+    ManualHelperClock clock;
+
+private:
+    std::unique_ptr<KivControlHelper> helper_;
+};
+
+TEST_F(GateUnderLaunchd, AVerifiedFreshServerPassesWithoutALease) {
+    const gate::GateRun run = gate::runGate(helper(), gate::freshStart());
+
+    EXPECT_EQ(run.error, std::nullopt);
+    EXPECT_EQ(run.adopted, std::nullopt);
+    EXPECT_EQ(run.progress, "Starting candidate server…\nProving Claude (up to 45s)…\nProvider proof: Claude (2s) proved\n");
+    EXPECT_EQ(clock.sleeps(), 0);
+    EXPECT_EQ(requestedPaths(), (std::vector<std::string>{kStatusPath, kHealthPath, kProofPath}));
+    const json status = requestsTo(kStatusPath).at(0);
+    EXPECT_EQ(header(status, "x-kiv-token"), gate::kToken);
+    EXPECT_EQ(header(status, "x-kiv-maintenance-lease"), "(absent)");
+    // Health is asked as anyone may ask it: no token, no credential.
+    const json health = requestsTo(kHealthPath).at(0);
+    EXPECT_EQ(header(health, "x-kiv-token"), "(absent)");
+    EXPECT_EQ(header(health, "x-kiv-maintenance-nonce"), "(absent)");
+}
+
+TEST_F(GateUnderLaunchd, AServerOfAnotherGenerationIsNeverAskedForItsHealth) {
+    ManagedHealthExpectation expectation = gate::freshStart(1.25);
+    expectation.expectedGenerationID = "6.30.0-ffffffffffff";
+
+    const gate::GateRun run = gate::runGate(helper(), expectation);
+
+    EXPECT_EQ(run.error, gate::timedOut("server generation does not match the activated manifest"));
+    // Passes at 0, 0.5 and 1.0 seconds; the one at 1.25 meets the deadline.
+    EXPECT_EQ(requestsTo(kStatusPath).size(), 3u);
+    EXPECT_TRUE(requestsTo(kHealthPath).empty());
+}
+
+TEST_F(GateUnderLaunchd, WithoutAnExpectedGenerationAnyGenerationPasses) {
+    reportStatus({{"generationId", "6.30.0-ffffffffffff"}});
+    ManagedHealthExpectation expectation = gate::freshStart();
+    expectation.expectedGenerationID = std::nullopt;
+    EXPECT_EQ(gate::runGate(helper(), expectation).error, std::nullopt);
+}
+
+// One way for every pass to fail, and the reason the time-out sentence then quotes.
+struct PassCase {
+    const char* name;
+    json rules;            // scripted answers, added after the healthy health reply
+    json status;           // laid over the maintenance status
+    const char* lastFailure;
+    const char* expectedVersion = successor::kVersion;
+};
+
+void PrintTo(const PassCase& passCase, std::ostream* out) { *out << passCase.name; }
+
+class GatePassOutcome : public GateUnderLaunchd, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(GatePassOutcome, TheTimeOutQuotesTheLastFailure) {
+    const PassCase& passCase = GetParam();
+    if (!passCase.rules.empty()) server.control().script(passCase.rules);
+    if (!passCase.status.empty()) reportStatus(passCase.status);
+    ManagedHealthExpectation expectation = gate::freshStart(1.25);
+    expectation.expectedVersion = passCase.expectedVersion;
+
+    const gate::GateRun run = gate::runGate(helper(), expectation);
+
+    EXPECT_EQ(run.error, gate::timedOut(passCase.lastFailure));
+    EXPECT_GE(clock.sleeps(), 3);
+}
+
+json healthWith(const json& changes) {
+    json health = gate::healthyHealth();
+    health.merge_patch(changes);
+    return health;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, GatePassOutcome,
+    ::testing::Values(
+        PassCase{"statusNeverAnswers", json::array({gate::rule(kStatusPath, {{"error", "starting"}}, 503)}),
+                 json::object(), "server did not answer"},
+        PassCase{"notManaged", json::array(), {{"managed", false}}, "managed contract is missing or incompatible"},
+        PassCase{"otherVersion", json::array(), json::object(), "server version does not match 6.31.0", "6.31.0"},
+        PassCase{"healthUnavailable", json::array({gate::rule(kHealthPath, {{"status", "starting"}}, 503)}),
+                 json::object(), "health endpoint returned HTTP 503"},
+        PassCase{"healthWithoutServer", json::array({gate::rule(kHealthPath, healthWith({{"server", nullptr}}))}),
+                 json::object(), "health payload does not report an operational server"},
+        PassCase{"healthWithoutFeatures", json::array({gate::rule(kHealthPath, healthWith({{"features", nullptr}}))}),
+                 json::object(), "health payload is missing provider capabilities"},
+        PassCase{"claudeUnavailable",
+                 json::array({gate::rule(kHealthPath, healthWith({{"features", {{"claude", false}, {"cursor", true}}}}))}),
+                 json::object(), "Claude is installed but unavailable to the managed server"},
+        PassCase{"whisperLoading",
+                 json::array({gate::rule(kHealthPath, healthWith({{"whisper_health", {{"server", false},
+                                                                                       {"startupState", "loading"}}}}))}),
+                 json::object(), "Local Whisper is loading"},
+        PassCase{"freshServerStillDraining", json::array(), {{"lifecycle", {{"state", "draining"}}}},
+                 "fresh server did not open admissions after verification"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GateUnderLaunchd, AFreshServerThatStaysDrainingIsProvedAgainOnEveryPass) {
+    reportStatus({{"lifecycle", {{"state", "draining"}}}});
+    gate::runGate(helper(), gate::freshStart(1.25));
+    // Passes at 0, 0.5 and 1.0 seconds, each sleeping the full half second after its proof.
+    EXPECT_EQ(requestsTo(kHealthPath).size(), 3u);
+    EXPECT_EQ(requestsTo(kProofPath).size(), 3u);
+}
+
+TEST_F(GateUnderLaunchd, AWhisperStillLoadingIsAwaitedAndShown) {
+    serveHealth(healthWith({{"whisper_health", {{"server", false}, {"startupState", "loading"}}}}));
+    const gate::GateRun run = gate::runGate(helper(), gate::freshStart(0.75));
+    EXPECT_EQ(run.progress, "Starting candidate server…\nWaiting for local whisper is loading…\n"
+                            "Waiting for local whisper is loading…\n");
+    EXPECT_TRUE(requestsTo(kProofPath).empty());
+}
+
+TEST_F(GateUnderLaunchd, ASilentStatusKeepsTheReasonOfAnEarlierPass) {
+    json olderServer = successor::acceptingStatus();
+    olderServer["serverVersion"] = "6.29.0";
+    // Newer rules answer first: one status of an older server, then nothing but errors.
+    server.control().script(json::array({gate::rule(kStatusPath, {{"error", "restarting"}}, 503),
+                                         {{"path", kStatusPath}, {"json", olderServer}, {"times", 1}}}));
+
+    const gate::GateRun run = gate::runGate(helper(), gate::freshStart(1.25));
+
+    EXPECT_EQ(run.error, gate::timedOut("server version does not match 6.30.0"));
+    EXPECT_EQ(requestsTo(kStatusPath).size(), 3u);
+}
+
+TEST_F(GateUnderLaunchd, AFailedWhisperStartEndsTheGateAtOnce) {
+    serveHealth(healthWith(
+        {{"whisper_health", {{"server", false}, {"startupState", "failed"}, {"lastError", "model missing"}}}}));
+
+    const gate::GateRun run = gate::runGate(helper(), gate::freshStart());
+
+    EXPECT_EQ(run.error, "Managed server verification failed: Local Whisper failed: model missing.");
+    EXPECT_EQ(clock.sleeps(), 0);
+    EXPECT_TRUE(requestsTo(kProofPath).empty());
+}
+
+TEST_F(GateUnderLaunchd, AFailedProofEndsTheGateWithoutARetry) {
+    server.control().configure({{"providers", {{"claude", {{"json", {{"ok", false}, {"error", "Not logged in"}}}}}}}});
+
+    const gate::GateRun run = gate::runGate(helper(), gate::freshStart());
+
+    EXPECT_EQ(run.error, "Managed server transactional verification failed: no AI provider proved a real query "
+                         "(Claude skipped: not signed in).");
+    EXPECT_EQ(requestsTo(kProofPath).size(), 1u);
+    EXPECT_EQ(clock.sleeps(), 0);
+}
+
+TEST_F(GateUnderLaunchd, ChecksACallerDoesNotRequireAreSkipped) {
+    serveHealth(healthWith({{"whisper_health", {{"server", false}, {"startupState", "loading"}}},
+                            {"tts_local", {{"ready", true}}}}));
+    ManagedHealthExpectation expectation = gate::freshStart();
+    expectation.requireLocalWhisper = false;
+    expectation.requireTransactionalProof = false;
+
+    const gate::GateRun run = gate::runGate(helper(), expectation);
+
+    EXPECT_EQ(run.error, std::nullopt);
+    EXPECT_EQ(requestedPaths(), (std::vector<std::string>{kStatusPath, kHealthPath}));
+}
+
+// The fake's own generation is the one the operation authorizes.
+class GateWithInheritedLease : public GateUnderLaunchd {
+protected:
+    // The successor still draining under the carried operation.
+    void carryOperation(const std::string& state = "draining") const {
+        reportStatus({{"lifecycle", {{"state", state}, {"operation", successor::carriedOperation(lease)}}}});
+    }
+
+    ManagedHealthExpectation expectation() const {
+        ManagedHealthExpectation expected = gate::freshStart(1.25);
+        expected.inheritedLease = lease;
+        return expected;
+    }
+
+    MaintenanceLease lease = successor::crossBootLease();
+};
+
+TEST_F(GateWithInheritedLease, ASuccessorThatOpenedAdmissionsIsNotAdopted) {
+    carryOperation("accepting");
+    server.control().script(json::array({gate::rule(kAdoptPath, {{"adopted", true}})}));
+
+    const gate::GateRun run = gate::runGate(helper(), expectation());
+
+    EXPECT_EQ(run.error, gate::timedOut("candidate did not inherit the non-accepting maintenance drain"));
+    EXPECT_TRUE(requestsTo(kAdoptPath).empty());
+    EXPECT_TRUE(requestsTo(kHealthPath).empty());
+}
+
+TEST_F(GateWithInheritedLease, ARefusedAdoptionEndsTheGate) {
+    carryOperation();
+    server.control().script(json::array({gate::rule(kAdoptPath, {{"adopted", false}})}));
+
+    const gate::GateRun run = gate::runGate(helper(), expectation());
+
+    EXPECT_EQ(run.error, "The successor could not durably adopt the maintenance operation.");
+    EXPECT_EQ(requestsTo(kAdoptPath).size(), 1u);
+}
+
+// The whole road of an update: the drained server restarts as the successor generation, carrying
+// the committed operation; the gate verifies and adopts it, and the release opens admissions.
+TEST_F(GateUnderLaunchd, ARestartedSuccessorAdoptsTheCommittedUpdateAndReleasesIt) {
+    const std::string successorGeneration = "6.31.0-fedcba987654";
+    std::optional<MaintenanceLease> committed;
+    ::testing::internal::CaptureStderr();
+    committed = acquireMaintenanceLeaseIfNeeded(helper(), std::nullopt, "server_update", {successorGeneration});
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(committed);
+
+    server.restart();
+    const json successorIdentity =
+        server.control().configure({{"generationId", successorGeneration}, {"serverVersion", "6.31.0"}});
+    serveHealth(gate::healthyHealth());
+    ManagedHealthExpectation expectation = gate::freshStart();
+    expectation.expectedVersion = "6.31.0";
+    expectation.expectedGenerationID = successorGeneration;
+    expectation.inheritedLease = committed;
+
+    const gate::GateRun run = gate::runGate(helper(), expectation);
+
+    ASSERT_EQ(run.error, std::nullopt);
+    ASSERT_TRUE(run.adopted);
+    EXPECT_EQ(run.adopted->bootId, successorIdentity.at("bootId"));
+    EXPECT_EQ(run.adopted->sourceBootId, committed->bootId);
+    EXPECT_EQ(loadMaintenanceLease(helper()), run.adopted);
+    EXPECT_EQ(requestedPaths(), (std::vector<std::string>{kStatusPath, kHealthPath, kProofPath, kAdoptPath}));
+    const json status = requestsTo(kStatusPath).at(0);
+    EXPECT_EQ(header(status, "x-kiv-maintenance-lease"), committed->id);
+    EXPECT_EQ(header(status, "x-kiv-maintenance-operation"), committed->operationId);
+    EXPECT_EQ(header(status, "x-kiv-maintenance-nonce"), committed->nonce);
+    // The proof runs on behalf of the committed operation; health is asked without its credential.
+    EXPECT_EQ(header(requestsTo(kProofPath).at(0), "x-kiv-maintenance-nonce"), committed->nonce);
+    EXPECT_EQ(header(requestsTo(kHealthPath).at(0), "x-kiv-maintenance-nonce"), "(absent)");
+
+    EXPECT_NO_THROW(requireMaintenanceRelease(helper(), run.adopted));
+    EXPECT_EQ(loadMaintenanceLease(helper()), std::nullopt);
+    const auto reopened = maintenanceStatus(helper());
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->at("lifecycle").at("state"), "accepting");
+}
+
+// The job's shell stays its process and the server is its child, so launchd owns the listener
+// only through a descendant.
+class GateUnderLaunchdShell : public GateUnderLaunchd {
+protected:
+    GateUnderLaunchdShell() : GateUnderLaunchd(LaunchdFakeServer::Launch::throughShell) {}
+};
+
+TEST_F(GateUnderLaunchdShell, DirectOwnershipRefusesAListenerOfADescendant) {
+    const gate::GateRun run = gate::runGate(helper(), gate::freshStart(1.25));
+    EXPECT_EQ(run.error, gate::timedOut("launchd does not directly own the listener PID"));
+    EXPECT_TRUE(server.control().requests().empty());
+}
+
+TEST_F(GateUnderLaunchdShell, OwnershipOfTheProcessTreeIsEnoughWhenDirectIsNotRequired) {
+    ManagedHealthExpectation expectation = gate::freshStart();
+    expectation.requireDirectOwnership = false;
+    EXPECT_EQ(gate::runGate(helper(), expectation).error, std::nullopt);
+}
+
+}  // namespace

@@ -6,9 +6,11 @@
 #include "design/kiv_window_opaquer.h"
 #include "panel/control_panel_footer.h"
 #include "panel/control_panel_header.h"
+#include "panel/notice_banner.h"
 #include "panel/panel_dialog_presenter.h"
 #include "panel/server_controls_view.h"
 #include "panel/status_card_view.h"
+#include "panel/update_row.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -63,6 +65,9 @@ ControlPanel::~ControlPanel() = default;
 // The sections of the column; placeSection puts each at its place whatever the order here.
 void ControlPanel::buildSections() {
     placeSection(PanelSection::header, new ControlPanelHeader(model_, state_));
+    placeSection(PanelSection::updateRow,
+                 new UpdateRow(model_, [this] { state_.confirmInstallAppUpdate.set(true); }));
+    placeSection(PanelSection::noticeBanner, new NoticeBanner(model_));
 
     auto* statusCard = new StatusCardView(model_);
     connect(statusCard, &StatusCardView::confirmationRequested, this,

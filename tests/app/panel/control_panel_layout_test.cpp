@@ -57,14 +57,16 @@ TEST_F(ControlPanelLayoutTest, aShownCardTakesTheRoomOfTheWidgetsItDrawsAtOnce) 
     processPendingEvents();
     publishStatus(tallCardStatus());
     card.setElements(buildStatusCard(server_status_section::statusCardInputs(model())));
+    int shown = 0;
     for (int index = 0; index < card.layout()->count(); ++index)
-        EXPECT_TRUE(card.layout()->itemAt(index)->widget()->isVisible()) << "element " << index << " is not shown";
+        shown += card.layout()->itemAt(index)->widget()->isVisible();
+    EXPECT_EQ(shown, card.layout()->count()) << "some drawn widgets wait for a later turn to show";
     EXPECT_GE(card.height(), card.minimumSizeHint().height());
 }
 
-// The card redraws on the turn after the status changes; by the end of that turn the card, the
-// column and the scroll area must all have its new size, since the panel may be painted then.
-TEST_F(ControlPanelLayoutTest, aTallCardIsLaidOutInTheTurnThatDrawsItAndTheColumnScrolls) {
+// The card redraws on a turn after the status changes; once the events of that turn are processed,
+// the card, the column and the scroll area all have the new size, before the panel is painted.
+TEST_F(ControlPanelLayoutTest, aTallCardIsLaidOutAsSoonAsItIsDrawnAndTheColumnScrolls) {
     panel();
     publishStatus(tallCardStatus());
     processPendingEvents();

@@ -34,7 +34,9 @@ protected:
 
 TEST_F(ControlPanelTest, isAFixedPanelWithTheHeaderFirstAndTheFooterLast) {
     EXPECT_EQ(panel().size(), QSize(390, 640));
-    EXPECT_EQ(columnOrder(), (QList<QWidget*>{header(), panel().section(PanelSection::statusCard),
+    EXPECT_EQ(columnOrder(), (QList<QWidget*>{header(), panel().section(PanelSection::updateRow),
+                                              panel().section(PanelSection::noticeBanner),
+                                              panel().section(PanelSection::statusCard),
                                               panel().section(PanelSection::controls), footer()}));
     auto* column = qobject_cast<QVBoxLayout*>(header()->parentWidget()->layout());
     EXPECT_EQ(column->spacing(), 14);
@@ -45,15 +47,14 @@ TEST_F(ControlPanelTest, isAFixedPanelWithTheHeaderFirstAndTheFooterLast) {
 TEST_F(ControlPanelTest, placesSectionsInTheirOrderWhateverTheOrderTheyArrive) {
     auto* utilities = new QWidget;
     auto* activityLauncher = new QWidget;
-    auto* updateRow = new QWidget;
     panel().placeSection(PanelSection::utilities, utilities);
     panel().placeSection(PanelSection::activityLauncher, activityLauncher);
-    panel().placeSection(PanelSection::updateRow, updateRow);
+    QWidget* noticeBanner = panel().section(PanelSection::noticeBanner);
     QWidget* statusCard = panel().section(PanelSection::statusCard);
-    QWidget* controls = panel().section(PanelSection::controls);
-    EXPECT_EQ(columnOrder(),
-              (QList<QWidget*>{header(), updateRow, activityLauncher, statusCard, controls, utilities, footer()}));
-    EXPECT_EQ(panel().section(PanelSection::updateRow), updateRow);
+    EXPECT_EQ(columnOrder().mid(2, 4), (QList<QWidget*>{noticeBanner, activityLauncher, statusCard,
+                                                         panel().section(PanelSection::controls)}));
+    EXPECT_EQ(columnOrder().mid(6), (QList<QWidget*>{utilities, footer()}));
+    EXPECT_EQ(panel().section(PanelSection::activityLauncher), activityLauncher);
 }
 
 TEST_F(ControlPanelTest, optionalSectionsFollowTheModel) {

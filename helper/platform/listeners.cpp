@@ -1,7 +1,7 @@
 // Matches the kernel's socket tables against every readable descriptor table once per question,
 // so that a snapshot of both server ports costs one pass over /proc, not a child program per port.
-// The pass reads folders in large batches and follows only the links it may read, since a status
-// poll pays for it every few seconds.
+// The pass reads folders in large batches, passes over processes without descriptors and follows
+// only the links it may read, since a status poll pays for it every few seconds.
 
 #include "platform/listeners.h"
 
@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -64,7 +65,7 @@ std::optional<unsigned long> socketInode(std::string_view link) {
     return parsed<unsigned long>(link.substr(prefix.size(), link.size() - prefix.size() - 1), 10);
 }
 
-// A process folder of /proc, or a descriptor of /proc/<pid>/fd: a positive decimal name.
+// A process folder of /proc, or a descriptor of /proc/<pid>/fd: a decimal name ("." and ".." are not).
 std::optional<pid_t> numberOfEntry(const char* name) {
     auto number = parsed<pid_t>(name, 10);
     if (!number || *number < 0) return std::nullopt;
@@ -87,10 +88,26 @@ void forEachName(int folder, Visit&& visit) {
     }
 }
 
+// Whether descriptor folders report their number of descriptors as their size (Linux 6.2 and
+// later). Older kernels report 0 for every one; the helper's own folder, which holds at least the
+// open /proc folder, tells the two apart.
+bool descriptorCountsReported(int processFolders) {
+    struct stat own {};
+    return fstatat(processFolders, "self/fd", &own, 0) == 0 && own.st_size > 0;
+}
+
+// A process known to hold no descriptor at all, such as every kernel thread, passed over with one
+// call instead of a listing.
+bool holdsNoDescriptor(int processFolders, const std::string& folder) {
+    struct stat descriptors {};
+    return fstatat(processFolders, folder.c_str(), &descriptors, 0) == 0 && descriptors.st_size == 0;
+}
+
 // Adds the process to the ports of every listening socket among its descriptors.
-void collectHolder(int processFolders, pid_t pid, const std::map<unsigned long, int>& inodes,
+void collectHolder(int processFolders, pid_t pid, bool countsReported, const std::map<unsigned long, int>& inodes,
                    ListenerMap& listeners) {
     const std::string folder = std::to_string(pid) + "/fd";
+    if (countsReported && holdsNoDescriptor(processFolders, folder)) return;
     int descriptors = openat(processFolders, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // Another user's process, or one that has just ended.
     if (descriptors < 0) return;
@@ -149,9 +166,10 @@ ListenerMap listeningProcesses(const std::vector<int>& ports) {
 
     int processFolders = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (processFolders < 0) return listeners;
+    const bool countsReported = descriptorCountsReported(processFolders);
     forEachName(processFolders, [&](const char* name) {
         auto pid = numberOfEntry(name);
-        if (pid && *pid > 0) collectHolder(processFolders, *pid, inodes, listeners);
+        if (pid && *pid > 0) collectHolder(processFolders, *pid, countsReported, inodes, listeners);
         return true;
     });
     close(processFolders);

@@ -92,7 +92,8 @@ private:
             auto headEnd = bytes.find("\r\n\r\n");
             if (headEnd == std::string::npos) continue;
             auto lengthAt = bytes.find("Content-Length: ");
-            size_t length = lengthAt != std::string::npos && lengthAt < headEnd ? std::stoul(bytes.substr(lengthAt + 16)) : 0;
+            bool announced = lengthAt != std::string::npos && lengthAt < headEnd;
+            size_t length = announced ? std::stoul(bytes.substr(lengthAt + 16)) : 0;
             if (bytes.size() >= headEnd + 4 + length) break;
         }
         std::lock_guard lock(mutex_);

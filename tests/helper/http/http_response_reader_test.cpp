@@ -75,8 +75,8 @@ TEST(HTTPResponseReader, FramesEachKindOfAnswer) {
         {"a chunk longer than its size", chunkedHead + "2\r\nabc\r\n0\r\n\r\n", Progress::failed, 200, "ab", -1},
         {"a head without end", "HTTP/1.1 200 OK\r\nX-Long: " + std::string(HTTPResponseReader::maximumHeadBytes, 'h'),
          Progress::failed, std::nullopt, ""},
-        {"a head past the limit", "HTTP/1.1 200 OK\r\nX-Long: " + std::string(HTTPResponseReader::maximumHeadBytes, 'h') +
-                                      "\r\n\r\n",
+        {"a head past the limit",
+         "HTTP/1.1 200 OK\r\nX-Long: " + std::string(HTTPResponseReader::maximumHeadBytes, 'h') + "\r\n\r\n",
          Progress::failed, std::nullopt, ""},
         {"a chunk-size line without end", chunkedHead + std::string(HTTPResponseReader::maximumHeadBytes + 1, '0'),
          Progress::failed, 200, "", -1},

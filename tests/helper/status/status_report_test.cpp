@@ -98,9 +98,10 @@ protected:
     fs::path standInLaunchctl(pid_t pid, const Environment& loaded) const {
         const fs::path folder = home.path() / "launchctl";
         fs::create_directories(folder);
-        std::ofstream(folder / "domain") << "gui/" << getuid() << " = {\n\tservices = {\n\t\t" << pid
-                                         << "\t0\tcom.kiv.ziradez-ezoduv\n\t\t-\t0\tcom.kiv.glasses-control-recovery\n"
-                                            "\t}\n\tdisabled services = {\n\t\t\"com.kiv.ziradez-ezoduv\" => false\n\t}\n}\n";
+        std::ofstream(folder / "domain")
+            << "gui/" << getuid() << " = {\n\tservices = {\n\t\t" << pid
+            << "\t0\tcom.kiv.ziradez-ezoduv\n\t\t-\t0\tcom.kiv.glasses-control-recovery\n\t}\n"
+               "\tdisabled services = {\n\t\t\"com.kiv.ziradez-ezoduv\" => false\n\t}\n}\n";
         std::ofstream print(folder / "print");
         print << "gui/" << getuid() << "/com.kiv.ziradez-ezoduv = {\n\tstate = running\n\tpid = " << pid
               << "\n\tenvironment = {\n";
@@ -111,8 +112,9 @@ protected:
                                                "if [ \"$1\" = print ] && [ \"${2##*/}\" = com.kiv.ziradez-ezoduv ]; then\n"
                                                "  while IFS= read -r line; do printf '%s\\n' \"$line\"; done < \"$dir/print\"; exit 0\n"
                                                "fi\n"
+                                               // The domain itself: "gui/<uid>" has no label part.
                                                "if [ \"$1\" = print ] && [ \"${2#gui/}\" = \"${2##*/}\" ]; then\n"
-                                               "  while IFS= read -r line; do printf '%s\\n' \"$line\"; done < \"$dir/domain\"; exit 0\n"
+                                               "  while IFS= read -r l; do printf '%s\\n' \"$l\"; done < \"$dir/domain\"; exit 0\n"
                                                "fi\n"
                                                "if [ \"$1\" = print-disabled ]; then echo 'disabled services = {'; echo '}'; exit 0; fi\n"
                                                "echo 'Could not find service' >&2; exit 113\n";

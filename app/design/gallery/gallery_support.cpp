@@ -1,6 +1,7 @@
 // Captions, panels and PNG output for the design gallery.
 #include "design/gallery/gallery_support.h"
 
+#include "design/kiv_motion.h"
 #include "design/kiv_type.h"
 
 #include <QApplication>
@@ -16,6 +17,32 @@
 #include <cstdio>
 
 namespace gallery {
+
+void prepareRendering()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+        qputenv("QT_SCALE_FACTOR", "2");
+    }
+}
+
+int prepareOutputFolder(int argc, char *argv[], const char *program, QString &folder)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", program);
+        return 2;
+    }
+    folder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "%s: could not create %s; check the path and its permissions.\n", program, argv[1]);
+        return 1;
+    }
+    // Stills, not animations: hover looks show their end state at once.
+    KivMotion::setReduceMotion(true);
+    return 0;
+}
 
 QLabel *caption(const QString &text, QWidget *parent)
 {

@@ -13,6 +13,15 @@ class QLabel;
 namespace gallery {
 
 // A small muted caption naming what stands beside or below it.
+// Before the application exists: offscreen unless told otherwise, and twice the pixels so the
+// pictures hold up when looked at closely.
+void prepareRendering();
+
+// After it exists: creates the output folder named by the only argument into `folder` and answers
+// 0; on a wrong call (2) or a folder that cannot be made (1) says why on standard error. Motion is
+// reduced for stills.
+int prepareOutputFolder(int argc, char *argv[], const char *program, QString &folder);
+
 QLabel *caption(const QString &text, QWidget *parent = nullptr);
 // A group heading in the display face.
 QLabel *heading(const QString &text, QWidget *parent = nullptr);

@@ -3,37 +3,21 @@
 #include "design/gallery/gallery_pages.h"
 #include "design/gallery/gallery_support.h"
 
-#include "design/kiv_motion.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <memory>
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // Twice the pixels, so the pictures hold up when looked at closely.
-    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
-        qputenv("QT_SCALE_FACTOR", "2");
-    }
+    gallery::prepareRendering();
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kiv-design-gallery OUTPUT_FOLDER\n");
-        return 2;
+    QString folder;
+    if (const int status = gallery::prepareOutputFolder(argc, argv, "kiv-design-gallery", folder); status != 0) {
+        return status;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(folder)) {
-        std::fprintf(stderr, "kiv-design-gallery: could not create %s; check the path and its permissions.\n", argv[1]);
-        return 1;
-    }
-    // Stills, not animations: hover looks show their end state at once.
-    KivMotion::setReduceMotion(true);
 
     struct Page {
         const char *name;

@@ -1,19 +1,16 @@
 // kiv-panel-gallery: renders the control panel for a few server states, in the light and the dark
 // appearance, to PNG files for a person to look at. Runs offscreen.
 #include "design/gallery/gallery_support.h"
-#include "design/kiv_motion.h"
 #include "design/kiv_palette.h"
 #include "panel/control_panel.h"
 #include "panel/gallery/gallery_model.h"
 #include "panel/menu_bar_icon.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -114,23 +111,12 @@ QWidget* menuBarIcons(KivAppearance appearance) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
-        qputenv("QT_SCALE_FACTOR", "2");
-    }
+    gallery::prepareRendering();
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kiv-panel-gallery OUTPUT_FOLDER\n");
-        return 2;
+    QString folder;
+    if (const int status = gallery::prepareOutputFolder(argc, argv, "kiv-panel-gallery", folder); status != 0) {
+        return status;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(folder)) {
-        std::fprintf(stderr, "kiv-panel-gallery: could not create %s; check the path and its permissions.\n", argv[1]);
-        return 1;
-    }
-    KivMotion::setReduceMotion(true);
 
     std::vector<std::unique_ptr<GalleryModel>> models;
     bool allSaved = true;

@@ -45,7 +45,7 @@ public:
     const HelperPaths& paths() const { return paths_; }
     const Environment& environment() const { return environment_; }
     const Clock& clock() const { return clock_; }
-    // The launchctl-compatible program every launchd question and change goes through.
+    // The service manager every launchd question and change goes through.
     const ServiceManager& serviceManager() const { return serviceManager_; }
     // For tests: a service-manager program of the caller's choosing.
     void useServiceManager(ServiceManager manager) { serviceManager_ = std::move(manager); }

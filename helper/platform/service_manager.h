@@ -1,17 +1,22 @@
 #pragma once
 // The per-user service manager the helper drives: a program that takes launchctl's verbs and
 // arguments and prints launchctl's report formats, in the logged-in user's "gui/<uid>" domain.
-// Each platform supplies only where that program lies (macOS: /bin/launchctl).
+// Each platform supplies where that program lies (macOS: /bin/launchctl) and whether it can answer
+// the report verbs without the program being started.
 
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "frame/command_result.h"
+#include "frame/environment.h"
 
 class ServiceManager {
 public:
     // The platform's own program. Nothing in the environment can change it: whoever could would
     // choose what every lifecycle command runs.
     static ServiceManager platform();
-    // Tests name the program explicitly.
+    // Tests name the program explicitly; every question then runs it.
     explicit ServiceManager(std::filesystem::path program) : program_(std::move(program)) {}
 
     // Empty when the platform cannot say where its program lies.
@@ -21,6 +26,17 @@ public:
     // The domain, "/" and the job's label.
     std::string serviceTarget(const std::string& label) const;
 
+    // The program's answer to a report verb ("print", "print-disabled", "list"), its exit status
+    // and its output, read in this process as the program would read it with `environment`;
+    // nothing when the arguments name another verb or this manager can only answer by running.
+    // Like a run of the program, it takes at most about `timeoutSeconds`.
+    std::optional<CommandResult> answerReport(const Arguments& arguments, const Environment& environment,
+                                              double timeoutSeconds) const;
+
 private:
+    ServiceManager(std::filesystem::path program, bool answersReports)
+        : program_(std::move(program)), answersReports_(answersReports) {}
+
     std::filesystem::path program_;
+    bool answersReports_ = false;
 };

@@ -1,11 +1,28 @@
 // On Linux the service manager is kiv-launchd, installed beside the helper executable and found
-// through /proc/self/exe: argv[0] is whatever the caller of the helper chose to pass.
+// through /proc/self/exe: argv[0] is whatever the caller of the helper chose to pass. Its report
+// verbs only read the job state it keeps under the home folder, so the helper reads that state
+// itself: a status poll asks them every few seconds, and a child program per question would cost
+// more than the rest of the poll.
+
+#include <chrono>
+
+#include <unistd.h>
 
 #include "platform/process_table.h"
 #include "platform/service_manager.h"
+#include "report_answer.h"
 
 ServiceManager ServiceManager::platform() {
     auto executable = currentExecutablePath();
     if (!executable) return ServiceManager(std::filesystem::path());
-    return ServiceManager(executable->parent_path() / "kiv-launchd");
+    return ServiceManager(executable->parent_path() / "kiv-launchd", true);
+}
+
+std::optional<CommandResult> ServiceManager::answerReport(const Arguments& arguments, const Environment& environment,
+                                                          double timeoutSeconds) const {
+    if (!answersReports_) return std::nullopt;
+    const auto lockWait = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(timeoutSeconds));
+    auto answer = ::answerReport(arguments, environment, ::getuid(), lockWait);
+    if (!answer) return std::nullopt;
+    return CommandResult{answer->exitStatus, std::move(answer->output)};
 }

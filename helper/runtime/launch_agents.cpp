@@ -9,6 +9,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
+#include "frame/test_home.h"
 #include "runtime/durable_write.h"
 #include "runtime/generation_verification.h"
 #include "runtime/managed_certificates.h"
@@ -86,6 +87,18 @@ PropertyListDictionary serverLaunchAgent(const KivControlHelper& helper, const R
     };
 }
 
+// The agent's runs find the helper's state through HOME. A helper working in a test home hands on
+// its test settings too, so that the agent's runs act on that home and the test's loopback port
+// instead of the machine's real server.
+PropertyListDictionary recoveryEnvironment(const KivControlHelper& helper) {
+    PropertyListDictionary variables{{"HOME", text(helper.home().string())}};
+    if (!honouredTestHome(helper.environment())) return variables;
+    for (const char* key : {"KIV_CONTROL_TEST_HOME", "KIV_CONTROL_TEST_API_PORT"}) {
+        if (auto value = environmentValue(helper.environment(), key)) variables[key] = text(*value);
+    }
+    return variables;
+}
+
 PropertyListDictionary recoveryLaunchAgent(const KivControlHelper& helper) {
     const HelperPaths& paths = helper.paths();
     return {
@@ -96,7 +109,7 @@ PropertyListDictionary recoveryLaunchAgent(const KivControlHelper& helper) {
         {"ProcessType", text("Background")},
         {"StandardOutPath", text(paths.helperLog.string())},
         {"StandardErrorPath", text(paths.helperLog.string())},
-        {"EnvironmentVariables", {PropertyListDictionary{{"HOME", text(helper.home().string())}}}},
+        {"EnvironmentVariables", {recoveryEnvironment(helper)}},
     };
 }
 

@@ -8,9 +8,11 @@
 
 namespace {
 
-// A query's run: nothing when it could not run to its end.
+// A query's answer: nothing when it could not run to its end.
 std::optional<CommandResult> queryLaunchctl(const KivControlHelper& helper, const Arguments& arguments) {
     try {
+        const ServiceManager& manager = helper.serviceManager();
+        if (auto answer = manager.answerReport(arguments, helper.environment(), kLaunchctlTimeoutSeconds)) return answer;
         return launchctl(helper, arguments);
     } catch (const std::exception&) {
         return std::nullopt;

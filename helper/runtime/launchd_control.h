@@ -1,8 +1,9 @@
 #pragma once
 // The helper's one road to launchd: launchctl's verbs run through the service manager in the
 // user's GUI domain, the queries that read the server job back, and the changes that fail with a
-// sentence of their caller's followed by launchctl's own output. Queries never throw: a run that
-// fails to start, times out or exits non-zero reads as not loaded, no value or not disabled.
+// sentence of their caller's followed by launchctl's own output. Queries are answered in-process
+// where the platform's service manager can (ServiceManager::answerReport) and never throw: a run
+// that fails to start, times out or exits non-zero reads as not loaded, no value or not disabled.
 
 #include <filesystem>
 #include <optional>

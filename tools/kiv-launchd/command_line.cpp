@@ -1,4 +1,4 @@
-// Dispatches a kiv-launchd command line to its verb.
+// Dispatches a kiv-launchd command line to its verb and turns a failure into launchctl's report of it.
 
 #include <functional>
 #include <map>
@@ -17,4 +17,18 @@ int runCommand(const std::vector<std::string>& arguments, const CommandContext& 
     const auto verb = verbs.find(arguments.front());
     if (verb == verbs.end()) throw usageFailure("Unrecognized subcommand: " + arguments.front());
     return verb->second(Operands(arguments.begin() + 1, arguments.end()), context);
+}
+
+int runReportingFailure(const std::function<int()>& command, std::ostream& out, std::ostream& errors) {
+    try {
+        return command();
+    } catch (const LaunchdFailure& failure) {
+        out.flush();
+        errors << failure.what() << "\n";
+        return failure.exitStatus();
+    } catch (const std::exception& error) {
+        out.flush();
+        errors << "kiv-launchd: " << error.what() << "\n";
+        return 1;
+    }
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,14 +71,35 @@ JobStore::JobStore(std::filesystem::path root) : root_(std::move(root)) {}
 
 JobStore JobStore::forHome(const std::filesystem::path& home) { return JobStore(home / ".kiv-launchd"); }
 
+JobStore JobStore::forCaller(const EnvironmentMap& environment) {
+    if (auto home = environment.find("HOME"); home != environment.end() && !home->second.empty()) {
+        return forHome(home->second);
+    }
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return forHome(user->pw_dir);
+    throw LaunchdFailure(launchd_error::inputOutput, "kiv-launchd needs HOME to find its state folder.");
+}
+
+JobStore JobStore::withLockWait(std::chrono::milliseconds wait) const {
+    JobStore limited = *this;
+    limited.lockWait_ = wait;
+    return limited;
+}
+
 JobStore::Lock JobStore::lock() const {
     ensurePrivateFolder(root_);
     ensurePrivateFolder(jobsFolder());
     const std::filesystem::path lockPath = root_ / "lock";
     const int descriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0) failState("open its lock", lockPath);
-    while (::flock(descriptor, LOCK_EX) != 0) {
+    const auto deadline = std::chrono::steady_clock::now() + lockWait_.value_or(std::chrono::milliseconds::zero());
+    const int operation = lockWait_ ? LOCK_EX | LOCK_NB : LOCK_EX;
+    while (::flock(descriptor, operation) != 0) {
         if (errno == EINTR) continue;
+        // Every holder keeps the lock for a few file operations only, so a short poll finds it free.
+        if (errno == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline) {
+            ::usleep(2000);
+            continue;
+        }
         const int savedError = errno;
         ::close(descriptor);
         errno = savedError;

@@ -3,12 +3,14 @@
 // in a private folder of the home folder. Writers hold the store's lock; files are replaced by rename,
 // so a reader without the lock still sees whole files.
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "job_environment.h"
 #include "job_record.h"
 
 class JobStore {
@@ -28,8 +30,14 @@ public:
     explicit JobStore(std::filesystem::path root);
     // "<home>/.kiv-launchd".
     static JobStore forHome(const std::filesystem::path& home);
+    // The store of the caller's home folder: HOME of `environment`, else the user database's entry.
+    // Throws LaunchdFailure when neither names one.
+    static JobStore forCaller(const EnvironmentMap& environment);
 
     const std::filesystem::path& root() const { return root_; }
+
+    // The same store, whose lock() gives up after `wait` instead of waiting as long as it takes.
+    JobStore withLockWait(std::chrono::milliseconds wait) const;
 
     // Creates the folder when needed and waits for the lock; throws LaunchdFailure when it cannot.
     Lock lock() const;
@@ -50,4 +58,5 @@ private:
     std::filesystem::path disabledFile() const { return root_ / "disabled.json"; }
 
     std::filesystem::path root_;
+    std::optional<std::chrono::milliseconds> lockWait_;
 };

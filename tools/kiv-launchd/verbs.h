@@ -2,6 +2,8 @@
 // The launchctl verbs kiv-launchd implements. Each takes the operands after its verb name and returns
 // the exit status; failures are thrown as LaunchdFailure.
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,3 +24,7 @@ int listVerb(const Operands& operands, const CommandContext& context);
 
 // Finds the verb named first and runs it with the rest.
 int runCommand(const std::vector<std::string>& arguments, const CommandContext& context);
+
+// Runs `command` and answers its exit status; a failure's text goes to `errors` once `out` is
+// flushed, with launchctl's exit status for it (1 for an unexpected error).
+int runReportingFailure(const std::function<int()>& command, std::ostream& out, std::ostream& errors);

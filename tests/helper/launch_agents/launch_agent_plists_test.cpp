@@ -91,9 +91,29 @@ TEST_F(LaunchAgentFiles, TheRecoveryAgentHasItsEightKeysExactly) {
         {"ProcessType", text("Background")},
         {"StandardOutPath", text(helperLog)},
         {"StandardErrorPath", text(helperLog)},
-        {"EnvironmentVariables", {PropertyListDictionary{{"HOME", text(home.path())}}}},
+        // Written under a test home, the agent keeps working in it.
+        {"EnvironmentVariables",
+         {PropertyListDictionary{{"HOME", text(home.path())}, {"KIV_CONTROL_TEST_HOME", text(home.path())}}}},
     };
     EXPECT_EQ(readAgent(file), expected);
+}
+
+TEST_F(LaunchAgentFiles, TheRecoveryAgentCarriesTestSettingsOnlyFromAnHonouredTestHome) {
+    const auto variablesFor = [](const Environment& environment) {
+        KivControlHelper writer{environment};
+        return *recoveryLaunchAgent(writer).at("EnvironmentVariables").dictionary();
+    };
+    Environment testing = home.environment();
+    testing["KIV_CONTROL_TEST_API_PORT"] = "45123";
+    EXPECT_EQ(variablesFor(testing),
+              (PropertyListDictionary{{"HOME", text(home.path())},
+                                      {"KIV_CONTROL_TEST_HOME", text(home.path())},
+                                      {"KIV_CONTROL_TEST_API_PORT", text("45123")}}));
+
+    // A test home outside /tmp is not honoured: the agent serves the real home alone.
+    Environment elsewhere = testing;
+    elsewhere["KIV_CONTROL_TEST_HOME"] = "/var/tmp/kiv";
+    EXPECT_EQ(variablesFor(elsewhere), (PropertyListDictionary{{"HOME", text(home.path())}}));
 }
 
 TEST_F(LaunchAgentFiles, WritingTheServerAgentRunsTheVerifiedGenerationWithItsLaunchEnvironment) {

@@ -181,4 +181,20 @@ TEST(PlatformServiceManager, IsKivLaunchdBesideTheRunningExecutable) {
     EXPECT_EQ(recoveryServiceTarget(helper), "gui/" + std::to_string(getuid()) + "/com.kiv.glasses-control-recovery");
 }
 
+TEST(PlatformServiceManager, AnswersReportsItselfAndLeavesChangesToItsProgram) {
+    TempHome home;
+    KivControlHelper helper{home.environment()};
+    const ServiceManager& platform = helper.serviceManager();
+    const auto domain = platform.answerReport({"print", launchDomain(helper)}, helper.environment(), 5);
+    ASSERT_TRUE(domain);
+    EXPECT_EQ(domain->code, 0);
+    EXPECT_NE(domain->output.find("services = {"), std::string::npos) << domain->output;
+    EXPECT_TRUE(std::filesystem::is_directory(home.path() / ".kiv-launchd")) << "the test home's store was read";
+    EXPECT_FALSE(platform.answerReport({"enable", serviceTarget(helper)}, helper.environment(), 5));
+
+    const ServiceManager named(KIV_LAUNCHD_BINARY);
+    EXPECT_FALSE(named.answerReport({"print", launchDomain(helper)}, helper.environment(), 5))
+        << "a program named by a test is always run";
+}
+
 }  // namespace

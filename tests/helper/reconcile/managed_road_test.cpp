@@ -53,15 +53,14 @@ protected:
 
     std::string recoveryLog() const { return readFile(helper().paths().helperLog); }
 
-    // The recovery agent as the helper wrote it carries only HOME, so its runs would look for the
-    // server at the real port; the test hands it the test home's settings before loading it.
+    // The recovery agent as the helper wrote it keeps to the test home and its port; its runs also
+    // need the test's PATH to find the stand-in programs.
     void loadRecoveryJobForTheTestHome() const {
         const fs::path plist = helper().paths().recoveryPlistURL;
         PropertyListDictionary agent = *parsePropertyList(readFile(plist)).value().dictionary();
         PropertyListDictionary variables = *agent.at("EnvironmentVariables").dictionary();
-        for (const char* key : {"KIV_CONTROL_TEST_HOME", "KIV_CONTROL_TEST_API_PORT", "PATH"}) {
-            variables[key] = {environment().at(key)};
-        }
+        EXPECT_EQ(variables.at("KIV_CONTROL_TEST_API_PORT"), PropertyListValue{environment().at("KIV_CONTROL_TEST_API_PORT")});
+        variables["PATH"] = {environment().at("PATH")};
         agent["EnvironmentVariables"] = {variables};
         writeFile(plist, serializePropertyList({agent}, PropertyListFormat::xml).value());
         bootstrapService(helper(), plist, "the recovery job could not be loaded: ");

@@ -1,0 +1,106 @@
+// The report verbs answered inside a caller's process must read exactly as the program's run: the
+// helper parses both with the same code, and a status poll takes the in-process road.
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include "launchd_fixture.h"
+#include "report_answer.h"
+
+namespace {
+
+class ReportAnswerTest : public LaunchdTest {
+protected:
+    // What the program printed, standard error after standard output, as a capturing caller reads it.
+    static ReportAnswer programAnswer(const LaunchdRun& run) {
+        return {run.exitStatus, run.standardOutput + run.standardError};
+    }
+
+    std::optional<ReportAnswer> inProcess(const std::vector<std::string>& arguments) const {
+        return answerReport(arguments, {{"HOME", home().string()}}, ::getuid(), std::chrono::seconds(5));
+    }
+};
+
+TEST_F(ReportAnswerTest, EveryReportReadsAsTheProgramsOwn) {
+    const std::string running = "com.example.running";
+    ASSERT_EQ(launchd({"bootstrap", domain(), writeJobPlist(running, "exec sleep 30", "<key>RunAtLoad</key><true/>")})
+                  .exitStatus,
+              0);
+    waitForPid(running);
+    ASSERT_EQ(launchd({"bootstrap", domain(), writeJobPlist("com.example.idle", "exit 0")}).exitStatus, 0);
+    ASSERT_EQ(launchd({"disable", target("com.example.off")}).exitStatus, 0);
+
+    const std::vector<std::vector<std::string>> commandLines = {
+        {"print", domain()},
+        {"print", target(running)},
+        {"print", target("com.example.idle")},
+        {"print", target("com.example.absent")},  // not loaded: status 113 and launchctl's sentence
+        {"print-disabled", domain()},
+        {"list"},
+        {"print"},                                // usage: status 64 and the usage summary
+        {"list", "extra"},
+        {"print", "gui/" + std::to_string(::getuid() + 1)},  // another user's domain
+    };
+    for (const auto& arguments : commandLines) {
+        const std::string shown = ::testing::PrintToString(arguments);
+        const auto answer = inProcess(arguments);
+        ASSERT_TRUE(answer) << shown;
+        const ReportAnswer expected = programAnswer(launchd(arguments));
+        EXPECT_EQ(answer->exitStatus, expected.exitStatus) << shown;
+        EXPECT_EQ(answer->output, expected.output) << shown;
+    }
+    EXPECT_THAT(inProcess({"print", domain()})->output, ::testing::HasSubstr(running));
+}
+
+TEST_F(ReportAnswerTest, VerbsThatChangeJobsAreLeftToTheProgram) {
+    const std::string plist = writeJobPlist("com.example.untouched", "exec sleep 30", "<key>RunAtLoad</key><true/>");
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{}, {"bootstrap", domain(), plist}, {"disable", target("x.y")},
+                                               {"kickstart", target("x.y")}, {"__supervise", "x.y"}}) {
+        EXPECT_FALSE(inProcess(arguments)) << ::testing::PrintToString(arguments);
+    }
+    EXPECT_EQ(launchd({"print", target("com.example.untouched")}).exitStatus, 113) << "nothing was loaded";
+    EXPECT_EQ(launchd({"print-disabled", domain()}).standardOutput, "disabled services = {\n}\n");
+}
+
+TEST_F(ReportAnswerTest, AJobWhoseSupervisorDiedIsStoppedAndForgottenAsByTheProgram) {
+    const std::string label = "com.example.orphan";
+    ASSERT_EQ(launchd({"bootstrap", domain(), writeJobPlist(label, "exec sleep 30", "<key>RunAtLoad</key><true/>")})
+                  .exitStatus,
+              0);
+    const pid_t job = waitForPid(label);
+    const pid_t supervisor = parentProcess(job);
+    ASSERT_GT(supervisor, 1);
+    ::kill(supervisor, SIGKILL);
+    ASSERT_TRUE(eventually([&] { return !processAlive(supervisor); }));
+
+    EXPECT_EQ(inProcess({"print", target(label)})->exitStatus, 113);
+    EXPECT_TRUE(eventually([&] { return !processAlive(job); })) << "the unsupervised job was left running";
+    EXPECT_EQ(launchd({"print", target(label)}).exitStatus, 113) << "the program still sees the job";
+}
+
+TEST_F(ReportAnswerTest, AStoreLockedTooLongFailsTheReportInsteadOfHoldingTheCallerUp) {
+    ASSERT_EQ(launchd({"list"}).exitStatus, 0);  // creates the store and its lock file
+    const int held = ::open((home() / ".kiv-launchd/lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const auto started = std::chrono::steady_clock::now();
+    const auto answer =
+        answerReport({"print", domain()}, {{"HOME", home().string()}}, ::getuid(), std::chrono::milliseconds(300));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->exitStatus, 5);
+    EXPECT_THAT(answer->output, ::testing::StartsWith("kiv-launchd could not lock " + (home() / ".kiv-launchd/lock").string()));
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
+    EXPECT_LT(waited, std::chrono::seconds(3));
+
+    ::close(held);
+    EXPECT_EQ(inProcess({"print", domain()})->exitStatus, 0) << "a free lock is taken at once";
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// Report verbs run in the caller's process, with kiv-launchd's own failure texts and exit statuses.
+
+#include "report_answer.h"
+
+#include <sstream>
+
+#include "command_context.h"
+#include "verbs.h"
+
+namespace {
+
+bool namesReportVerb(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return false;
+    const std::string& verb = arguments.front();
+    return verb == "print" || verb == "print-disabled" || verb == "list";
+}
+
+}  // namespace
+
+std::optional<ReportAnswer> answerReport(const std::vector<std::string>& arguments, const EnvironmentMap& environment,
+                                         uid_t user, std::chrono::milliseconds lockWait) {
+    if (!namesReportVerb(arguments)) return std::nullopt;
+    std::ostringstream output;
+    const int exitStatus = runReportingFailure(
+        [&] {
+            const JobStore store = JobStore::forCaller(environment).withLockWait(lockWait);
+            const CommandContext context{store, user, environment, output};
+            return runCommand(arguments, context);
+        },
+        output, output);
+    return ReportAnswer{exitStatus, output.str()};
+}

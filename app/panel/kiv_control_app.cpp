@@ -8,27 +8,18 @@
 #include <QPalette>
 
 KivControlApp::KivControlApp(std::optional<QString> shortVersion, std::optional<QString> buildNumber)
-    : preferences_(PreferencesStore::defaultFilePath()),
-      log_(makeSystemLog()),
-      clipboard_(makeSystemClipboard()),
-      opener_(makeDesktopOpener()),
-      folderDialog_(makeFolderDialog()),
-      terminal_(makeTerminalLauncher()),
-      launchAtLogin_(makeLaunchAtLogin()),
-      hotKeys_(makeHotKeyCenter(*log_)) {
-    DesktopServices desktop{*clipboard_,     *opener_,  *folderDialog_, *terminal_,
-                            *launchAtLogin_, *hotKeys_, *log_,          [] { QCoreApplication::quit(); }};
+    : preferences_(PreferencesStore::defaultFilePath()) {
     ControllerServices services{
         helper_,
         Clock::system(),
         TimerSource::system(),
         preferences_,
-        desktop,
+        desktop_.services([] { QCoreApplication::quit(); }),
         InstallationFacts::forThisApplication(AppIdentity{std::move(shortVersion), std::move(buildNumber)})};
     model_ = std::make_unique<ControllerModel>(services);
     // The design's colours for the standard widgets too, in the desktop's light or dark appearance.
     QApplication::setPalette(kivQtPalette(kivAppearanceOf(QApplication::palette())));
-    hotKeys_->registerCombo(model_->systemIntegration().activityHotKey.get());
+    desktop_.hotKeys().registerCombo(model_->systemIntegration().activityHotKey.get());
     menuBarExtra_ = std::make_unique<MenuBarExtra>(*model_, Clock::system());
 }
 

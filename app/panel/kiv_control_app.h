@@ -10,6 +10,7 @@
 #include "controller/controller_model.h"
 #include "helper_client/helper_client.h"
 #include "models/preferences_store.h"
+#include "panel/desktop_facilities.h"
 
 class MenuBarExtra;
 
@@ -26,13 +27,7 @@ public:
 private:
     HelperClient helper_;
     PreferencesStore preferences_;
-    std::unique_ptr<SystemLog> log_;
-    std::unique_ptr<Clipboard> clipboard_;
-    std::unique_ptr<DesktopOpener> opener_;
-    std::unique_ptr<FolderDialog> folderDialog_;
-    std::unique_ptr<TerminalLauncher> terminal_;
-    std::unique_ptr<LaunchAtLogin> launchAtLogin_;
-    std::unique_ptr<HotKeyCenter> hotKeys_;
+    DesktopFacilities desktop_;
     std::unique_ptr<ControllerModel> model_;
     std::unique_ptr<MenuBarExtra> menuBarExtra_;
 };

@@ -10,7 +10,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/test_crash_points.h"
+#include "runtime/test_crash_points.h"
 #include "runtime/durable_write.h"
 #include "runtime/health_gate.h"
 #include "runtime/in_place_record.h"

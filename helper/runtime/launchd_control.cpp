@@ -11,8 +11,6 @@ namespace {
 // A query's answer: nothing when it could not run to its end.
 std::optional<CommandResult> queryLaunchctl(const KivControlHelper& helper, const Arguments& arguments) {
     try {
-        const ServiceManager& manager = helper.serviceManager();
-        if (auto answer = manager.answerReport(arguments, helper.environment(), kLaunchctlTimeoutSeconds)) return answer;
         return launchctl(helper, arguments);
     } catch (const std::exception&) {
         return std::nullopt;
@@ -32,7 +30,9 @@ std::string recoveryServiceTarget(const KivControlHelper& helper) {
 }
 
 CommandResult launchctl(const KivControlHelper& helper, const Arguments& arguments) {
-    const std::filesystem::path& program = helper.serviceManager().program();
+    const ServiceManager& manager = helper.serviceManager();
+    if (auto answer = manager.answerReport(arguments, helper.environment(), kLaunchctlTimeoutSeconds)) return *answer;
+    const std::filesystem::path& program = manager.program();
     if (program.empty()) throw HelperError("Could not find the service manager beside the helper executable.");
     ExecuteOptions options;
     options.timeout = kLaunchctlTimeoutSeconds;

@@ -23,7 +23,8 @@ std::string serviceTarget(const KivControlHelper& helper);
 std::string recoveryServiceTarget(const KivControlHelper& helper);
 
 // Runs the service manager with these arguments: output captured, the helper's environment,
-// 20 seconds. A non-zero exit status is returned, not thrown; what execute throws passes on.
+// 20 seconds; a report verb the platform's manager answers in-process is not run. A non-zero exit
+// status is returned, not thrown; what execute throws passes on.
 CommandResult launchctl(const KivControlHelper& helper, const Arguments& arguments);
 
 // Runs launchctl and throws HelperError `failurePrefix` + its output on a non-zero exit status.

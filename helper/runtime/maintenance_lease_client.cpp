@@ -11,7 +11,7 @@
 #include "frame/helper_error.h"
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/test_crash_points.h"
+#include "runtime/test_crash_points.h"
 #include "platform/secure_random.h"
 #include "runtime/digests.h"
 #include "runtime/drain_wait.h"

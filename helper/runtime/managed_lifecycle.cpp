@@ -4,7 +4,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/test_crash_points.h"
+#include "runtime/test_crash_points.h"
 #include "runtime/launch_agents.h"
 #include "runtime/launchd_control.h"
 #include "runtime/service_loading.h"

@@ -7,7 +7,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/test_crash_points.h"
+#include "runtime/test_crash_points.h"
 #include "runtime/generation_verification.h"
 #include "runtime/launch_agents.h"
 #include "runtime/maintenance_lease_client.h"

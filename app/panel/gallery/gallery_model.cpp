@@ -25,21 +25,14 @@ GalleryModel::GalleryModel()
     : folder_(QDir::temp().filePath(QStringLiteral("kiv-panel-gallery-XXXXXX"))),
       helper_(std::make_unique<IdleHelperRunner>()),
       preferences_(std::make_unique<PreferencesStore>(folder_.filePath(QStringLiteral("preferences.json")))),
-      log_(makeSystemLog()),
-      clipboard_(makeSystemClipboard()),
-      opener_(makeDesktopOpener()),
-      folderDialog_(makeFolderDialog()),
-      terminal_(makeTerminalLauncher()),
-      launchAtLogin_(makeLaunchAtLogin(folder_.filePath(QStringLiteral("autostart")), QStringLiteral("/bin/true"))),
-      hotKeys_(makeHotKeyCenter(*log_)) {
+      desktop_(makeLaunchAtLogin(folder_.filePath(QStringLiteral("autostart")), QStringLiteral("/bin/true"))) {
     InstallationFacts installation;
     installation.identity = AppIdentity{QStringLiteral("1.4.2"), QStringLiteral("512")};
     installation.homeFolder = folder_.path();
     installation.applicationFolder = folder_.path();
-    DesktopServices desktop{*clipboard_, *opener_, *folderDialog_, *terminal_, *launchAtLogin_, *hotKeys_, *log_, {}};
-    model_ = std::make_unique<ControllerModel>(
-        ControllerServices{*helper_, Clock::system(), TimerSource::system(), *preferences_, desktop, installation},
-        false);
+    model_ = std::make_unique<ControllerModel>(ControllerServices{*helper_, Clock::system(), TimerSource::system(),
+                                                                  *preferences_, desktop_.services({}), installation},
+                                               false);
 }
 
 GalleryModel::~GalleryModel() = default;

@@ -7,6 +7,7 @@
 
 #include "controller/controller_model.h"
 #include "models/json_value.h"
+#include "panel/desktop_facilities.h"
 
 class GalleryModel {
 public:
@@ -24,12 +25,6 @@ private:
     QTemporaryDir folder_;
     std::unique_ptr<IdleHelperRunner> helper_;
     std::unique_ptr<PreferencesStore> preferences_;
-    std::unique_ptr<SystemLog> log_;
-    std::unique_ptr<Clipboard> clipboard_;
-    std::unique_ptr<DesktopOpener> opener_;
-    std::unique_ptr<FolderDialog> folderDialog_;
-    std::unique_ptr<TerminalLauncher> terminal_;
-    std::unique_ptr<LaunchAtLogin> launchAtLogin_;
-    std::unique_ptr<HotKeyCenter> hotKeys_;
+    DesktopFacilities desktop_;
     std::unique_ptr<ControllerModel> model_;
 };

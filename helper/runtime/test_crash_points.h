@@ -2,7 +2,8 @@
 // A test-only way to stop the helper dead right after it persisted a point of a lifecycle change,
 // so that tests can prove that whatever a crash leaves on disk is finished or undone later.
 // Inert unless the helper runs under an honoured test home (the rule of KIV_CONTROL_TEST_HOME):
-// then KIV_CONTROL_TEST_STOP_AT_PHASE=<point> makes the helper send itself SIGKILL at that point.
+// then KIV_CONTROL_TEST_STOP_AT_PHASE=<point> makes the helper send itself SIGKILL at that point,
+// once a run of the recovery job that is under way has ended.
 //
 // Points, in the order an install or update reaches them:
 //   "staged"               the transaction with phase "staged" is on disk

@@ -1,0 +1,21 @@
+// Makes this desktop's facilities in the order they depend on one another.
+
+#include "panel/desktop_facilities.h"
+
+DesktopFacilities::DesktopFacilities() : DesktopFacilities(makeLaunchAtLogin()) {}
+
+DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogin)
+    : log_(makeSystemLog()),
+      clipboard_(makeSystemClipboard()),
+      opener_(makeDesktopOpener()),
+      folderDialog_(makeFolderDialog()),
+      terminal_(makeTerminalLauncher()),
+      launchAtLogin_(std::move(launchAtLogin)),
+      hotKeys_(makeHotKeyCenter(*log_)) {}
+
+DesktopFacilities::~DesktopFacilities() = default;
+
+DesktopServices DesktopFacilities::services(std::function<void()> quitApplication) const {
+    return {*clipboard_, *opener_,  *folderDialog_, *terminal_, *launchAtLogin_,
+            *hotKeys_,   *log_,     std::move(quitApplication)};
+}

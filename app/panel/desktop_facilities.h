@@ -1,0 +1,33 @@
+#pragma once
+// This desktop's facilities, made and owned together: the system log first, since the hot keys
+// report to it. The application and the panel gallery hand them to the model as DesktopServices.
+
+#include <functional>
+#include <memory>
+
+#include "controller/controller_services.h"
+
+class DesktopFacilities {
+public:
+    // Launch at login through the user's autostart folder.
+    DesktopFacilities();
+    // Launch at login through a facility of the caller's choosing (the gallery keeps it in its own folder).
+    explicit DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogin);
+    ~DesktopFacilities();
+
+    DesktopFacilities(const DesktopFacilities&) = delete;
+    DesktopFacilities& operator=(const DesktopFacilities&) = delete;
+
+    // `quitApplication` ends the application; the model calls it for the self-update.
+    DesktopServices services(std::function<void()> quitApplication) const;
+    HotKeyCenter& hotKeys() const { return *hotKeys_; }
+
+private:
+    std::unique_ptr<SystemLog> log_;
+    std::unique_ptr<Clipboard> clipboard_;
+    std::unique_ptr<DesktopOpener> opener_;
+    std::unique_ptr<FolderDialog> folderDialog_;
+    std::unique_ptr<TerminalLauncher> terminal_;
+    std::unique_ptr<LaunchAtLogin> launchAtLogin_;
+    std::unique_ptr<HotKeyCenter> hotKeys_;
+};

@@ -1,7 +1,8 @@
 # make run   installs what is missing, builds, and starts Kiv Control (it needs a graphical desktop)
 # make run-helper runs the helper with ARGS (e.g. make run-helper ARGS=status)
 # make test  installs what is missing, builds the test configuration and runs every test
-# make bench builds the release configuration and runs the benchmarks
+# make bench builds the release configuration and runs the benchmarks (bench/build-time.sh, the
+#            clean test build timed, is run on its own: it takes minutes)
 # make screenshots renders the application's views to build/screenshots
 JOBS ?= $(shell nproc)
 
@@ -10,9 +11,15 @@ JOBS ?= $(shell nproc)
 deps:
 	@scripts/install-deps
 
+# The release preset builds only what the target at hand runs; the tests are built by the test preset.
+RUN_TARGETS = kiv-control kiv-control-helper kiv-launchd
+TARGETS ?= all
+GALLERY_TARGETS = kiv-design-gallery kiv-panel-gallery
+BENCH_TARGETS = kiv-control-helper kiv-launchd kiv-markdown-bench kiv-markdown-document
+
 build-release: deps
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target $(TARGETS)
 
 build-test: deps
 	cmake --preset test
@@ -25,23 +32,26 @@ run:
 	  echo "Kiv Control needs a graphical desktop: no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2; \
 	  exit 1; \
 	fi
-	@$(MAKE) --no-print-directory build-release
+	@$(MAKE) --no-print-directory build-release TARGETS="$(RUN_TARGETS)"
 	build/release/bin/kiv-control
 
-run-helper: build-release
+run-helper:
+	@$(MAKE) --no-print-directory build-release TARGETS="kiv-control-helper kiv-launchd"
 	build/release/bin/kiv-control-helper $(ARGS)
 
 test: build-test
 	ctest --preset test -j $(JOBS)
 
-bench: build-release
+bench:
+	@$(MAKE) --no-print-directory build-release TARGETS="$(BENCH_TARGETS)"
 	bench/helper-startup.sh build/release/bin/kiv-control-helper
 	bench/status-vs-true.sh build/release/bin/kiv-control-helper
 	bench/install-update.sh build/release/bin/kiv-control-helper
 	bench/markdown-vs-cmark.sh build/release
 
 # Renders the design gallery offscreen to build/screenshots/*.png for a person to look at.
-screenshots: build-release
+screenshots:
+	@$(MAKE) --no-print-directory build-release TARGETS="$(GALLERY_TARGETS)"
 	mkdir -p build/screenshots
 	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-design-gallery build/screenshots
 	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-panel-gallery build/screenshots

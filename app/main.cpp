@@ -4,18 +4,10 @@
 #include <QApplication>
 #include <QProcessEnvironment>
 #include <cstdio>
-#include <optional>
 
+#include "controller/app_identity.h"
 #include "panel/display_requirement.h"
 #include "panel/kiv_control_app.h"
-
-namespace {
-
-std::optional<QString> builtWith(const char* value) {
-    return *value ? std::optional<QString>(QString::fromUtf8(value)) : std::nullopt;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // Qt aborts with a message about plugins when there is no display; say what is wrong instead.
@@ -26,6 +18,6 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kiv Control"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kiv Control"));
-    KivControlApp app(builtWith(KIV_CONTROL_VERSION), builtWith(KIV_CONTROL_BUILD));
+    KivControlApp app(AppIdentity::ofThisBuild());
     return QApplication::exec();
 }

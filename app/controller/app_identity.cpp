@@ -2,6 +2,8 @@
 // helper as something it would compare.
 #include "controller/app_identity.h"
 
+#include "app_version.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -20,4 +22,8 @@ qint64 AppIdentity::currentBuild() const {
 QStringList AppIdentity::versionArguments() const {
     return {QStringLiteral("--current-version"), currentVersion(), QStringLiteral("--current-build"),
             QString::number(currentBuild())};
+}
+
+AppIdentity AppIdentity::ofThisBuild() {
+    return {QString::fromUtf8(kivControlShortVersion), QString::fromUtf8(kivControlBuildNumber)};
 }

@@ -20,4 +20,7 @@ struct AppIdentity {
 
     // "--current-version", the version, "--current-build", the build.
     QStringList versionArguments() const;
+
+    // The version and build this copy of Kiv Control was built as.
+    static AppIdentity ofThisBuild();
 };

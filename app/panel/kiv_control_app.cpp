@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QPalette>
 
-KivControlApp::KivControlApp(std::optional<QString> shortVersion, std::optional<QString> buildNumber)
+KivControlApp::KivControlApp(AppIdentity identity)
     : preferences_(PreferencesStore::defaultFilePath()) {
     ControllerServices services{
         helper_,
@@ -15,7 +15,7 @@ KivControlApp::KivControlApp(std::optional<QString> shortVersion, std::optional<
         TimerSource::system(),
         preferences_,
         desktop_.services([] { QCoreApplication::quit(); }),
-        InstallationFacts::forThisApplication(AppIdentity{std::move(shortVersion), std::move(buildNumber)})};
+        InstallationFacts::forThisApplication(std::move(identity))};
     model_ = std::make_unique<ControllerModel>(services);
     // The design's colours for the standard widgets too, in the desktop's light or dark appearance.
     QApplication::setPalette(kivQtPalette(kivAppearanceOf(QApplication::palette())));

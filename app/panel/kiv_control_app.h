@@ -3,9 +3,7 @@
 // model with its background loops running, the stored hot key registered, and the tray icon with
 // the control panel. Everything here lives as long as the process.
 
-#include <QString>
 #include <memory>
-#include <optional>
 
 #include "controller/controller_model.h"
 #include "helper_client/helper_client.h"
@@ -16,9 +14,8 @@ class MenuBarExtra;
 
 class KivControlApp {
 public:
-    // Needs the QApplication. The version and build are those this copy was built with, absent
-    // when the build named none.
-    KivControlApp(std::optional<QString> shortVersion, std::optional<QString> buildNumber);
+    // Needs the QApplication. The identity is the version and build this copy was built as.
+    explicit KivControlApp(AppIdentity identity);
     ~KivControlApp();
 
     KivControlApp(const KivControlApp&) = delete;

@@ -1,7 +1,7 @@
 // The global hot key's platform side: every key the recorder can record has an X key symbol to
 // grab, modifiers become the X state bits, a press fires the centre's action, a desktop without
 // X11 refuses and logs each combination, and (on a display) a grab holds the combination against
-// other clients and recognises its presses in any lock state.
+// other clients and recognises its presses in any lock state (under a private Xvfb where no display is set).
 #include <QGuiApplication>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "platform/x11_key_symbols.h"
 #include "support-app/fake_desktop.h"
 #include "support-app/printers.h"
+#include "support-app/private_x_server.h"
 
 namespace {
 
@@ -82,21 +83,24 @@ TEST(HotKeyCenter, withoutAnX11DisplayEachCombinationIsRefusedAndLogged) {
                          }));
 }
 
-// A connection of its own to the X server of $DISPLAY; the X11 tests skip without one.
+// A connection of its own to the X server of $DISPLAY, or of a private Xvfb started for the suite
+// when no display is set; the X11 tests skip only where no X server can start.
 class X11Display : public testing::Test {
 protected:
     // An X server resets once its last client leaves, and refuses connections meanwhile; one
     // connection held for the whole suite keeps it from resetting between the tests.
     static void SetUpTestSuite() {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) privateServer_ = PrivateXServer::start(unavailable_);
         if (!qEnvironmentVariableIsEmpty("DISPLAY")) keeper_ = new Connection(connect());
     }
     static void TearDownTestSuite() {
         delete keeper_;
         keeper_ = nullptr;
+        privateServer_.reset();
     }
 
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X display";
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << qPrintable(unavailable_);
         first_ = connect();
         second_ = connect();
         if (!first_ || !second_) GTEST_SKIP() << "the X display does not answer";
@@ -134,6 +138,8 @@ protected:
         return grab.isPress(reinterpret_cast<const xcb_generic_event_t*>(&press));
     }
 
+    static inline std::unique_ptr<PrivateXServer> privateServer_;
+    static inline QString unavailable_;
     static inline Connection* keeper_ = nullptr;
     Connection first_{nullptr, &xcb_disconnect};
     Connection second_{nullptr, &xcb_disconnect};

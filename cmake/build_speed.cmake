@@ -1,0 +1,40 @@
+# What keeps builds fast as the code grows: the compiler cache when it is installed, a faster
+# linker when one is installed, and precompiled headers for the heavy, stable headers that most
+# files include (the standard library, nlohmann-json, GoogleTest, Qt). None of this changes what is
+# built; scripts/build-profile shows where a build's time went.
+
+# ccache keeps its entries in its own folder in the user's home, outside the checkout. Paths are
+# taken relative to the source tree, so two checkouts of the project share entries, and the
+# precompiled headers are cached too (ccache needs the two sloppiness settings for them).
+find_program(KIV_CCACHE_PROGRAM ccache)
+if(KIV_CCACHE_PROGRAM AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER AND NOT DEFINED ENV{CMAKE_CXX_COMPILER_LAUNCHER})
+  set(KIV_COMPILER_LAUNCHER "${CMAKE_COMMAND}" -E env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=1
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime" "${KIV_CCACHE_PROGRAM}")
+  set(CMAKE_C_COMPILER_LAUNCHER ${KIV_COMPILER_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${KIV_COMPILER_LAUNCHER})
+endif()
+
+# mold links the sanitizer-built test executables several times faster than the default linker.
+find_program(KIV_MOLD_PROGRAM mold)
+if(KIV_MOLD_PROGRAM)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+# Precompiled headers: the standard library and nlohmann-json for every C++ target of the helper,
+# kiv-launchd and the tests.
+set(KIV_STANDARD_PCH_HEADERS <algorithm> <chrono> <cstdint> <filesystem> <functional> <map> <memory>
+    <optional> <set> <stdexcept> <string> <string_view> <utility> <vector>)
+
+function(kiv_precompile_standard_headers target)
+  target_precompile_headers(${target} PRIVATE ${KIV_STANDARD_PCH_HEADERS} <nlohmann/json.hpp> ${ARGN})
+endfunction()
+
+# Qt's headers for the application's targets; the targets with widgets add the widget headers.
+set(KIV_QT_CORE_PCH_HEADERS <QByteArray> <QDateTime> <QHash> <QJsonDocument> <QList> <QMap> <QObject>
+    <QPointer> <QString> <QStringList> <QTimer> <QVariant> <functional> <memory> <optional> <vector>)
+set(KIV_QT_WIDGETS_PCH_HEADERS <QApplication> <QColor> <QFont> <QHBoxLayout> <QLabel> <QPainter>
+    <QPushButton> <QVBoxLayout> <QWidget>)
+
+function(kiv_precompile_qt_headers target)
+  target_precompile_headers(${target} PRIVATE ${KIV_QT_CORE_PCH_HEADERS} ${ARGN})
+endfunction()

@@ -1,0 +1,40 @@
+// Starting and stopping the tests' private Xvfb.
+#include "support-app/private_x_server.h"
+
+#include <QStandardPaths>
+
+std::unique_ptr<PrivateXServer> PrivateXServer::start(QString& failure) {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (program.isEmpty()) {
+        failure = QStringLiteral("no X display is set and Xvfb is not installed (Debian package xvfb)");
+        return nullptr;
+    }
+    std::unique_ptr<PrivateXServer> server(new PrivateXServer);
+    QProcess& process = server->process_;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    // -displayfd 1: choose a free display and write its number to standard output once it accepts
+    // connections; only local clients may connect.
+    process.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                            QStringLiteral("1024x768x24")});
+    QByteArray number;
+    while (!number.contains('\n') && process.waitForReadyRead(10'000)) number += process.readAllStandardOutput();
+    bool isNumber = false;
+    const int display = number.trimmed().toInt(&isNumber);
+    if (!isNumber) {
+        failure = QStringLiteral("Xvfb did not start: ") +
+                  (process.state() == QProcess::NotRunning ? QStringLiteral("it exited with status %1").arg(process.exitCode())
+                                                           : QStringLiteral("it named no display within 10 seconds"));
+        return nullptr;
+    }
+    qputenv("DISPLAY", ":" + QByteArray::number(display));
+    return server;
+}
+
+PrivateXServer::~PrivateXServer() {
+    qunsetenv("DISPLAY");
+    process_.terminate();
+    if (!process_.waitForFinished(5'000)) process_.kill();
+    process_.waitForFinished(1'000);
+}

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "frame/kiv_control_helper.h"
+#include "frame/loopback_http_client.h"
 #include "helper/hostile/bounded_reply.h"
 #include "support/node_fake_process.h"
 #include "support/temp_home.h"
@@ -51,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Status, HostileServer,
                                            HostileAnswer{"endless-chunks", "status"},
                                            HostileAnswer{"endless-interim", "status"},
                                            HostileAnswer{"deep-json", "status"},
+                                           HostileAnswer{"endless-body", "doctor"},
                                            HostileAnswer{"deep-json", "report"},
                                            HostileAnswer{"deep-json", "operation-status"}),
                          [](const auto& info) {
@@ -95,6 +98,32 @@ TEST_F(HostileClient, ADeepDocumentIsNoBody) {
     EXPECT_EQ(response->status, 200);
     EXPECT_FALSE(response->body);
     EXPECT_FALSE(response->bodyArray());
+}
+
+// A receiver that takes every byte, as a stream reader does: only the clock can end the exchange.
+class CountingReceiver : public HTTPTransferReceiver {
+public:
+    bool receiveHead(const HTTPResponseHead&) override { return true; }
+    bool receiveBody(std::string_view bytes) override {
+        received += bytes.size();
+        return true;
+    }
+    std::size_t received = 0;
+};
+
+TEST(HostileStream, TheLimitHoldsWhileBytesKeepArriving) {
+    for (const char* mode : {"endless-body", "endless-chunks"}) {
+        const NodeFakeProcess server("hostile-server.js", {"--mode", mode});
+        CountingReceiver receiver;
+        LoopbackTransferRequest request;
+        request.port = server.port();
+        request.target = "/api/sessions/events";
+        request.limitSeconds = 0.5;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(performLoopbackTransfer(request, receiver), HTTPTransferEnd::gaveUp) << mode;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500)) << mode;
+        EXPECT_GT(receiver.received, 0u) << mode;
+    }
 }
 
 }  // namespace

@@ -35,9 +35,11 @@ void place(Replacement replacement, const fs::path& path, bool propertyList) {
     case Replacement::folder: fs::create_directory(path); break;
     case Replacement::oversized: writeFile(path, std::string(maximumStateFileBytes + 1, ' ') + "{}"); break;
     case Replacement::deeplyNested:
+        // As deep as the documents that overflowed the stack of the property-list conversion and
+        // of the reply writer before depth was bounded.
         writeFile(path, propertyList ? "<plist version=\"1.0\"><dict><key>Label</key>" +
-                                           nested("<array>", "</array>", 200000) + "</dict></plist>"
-                                     : nested("[", "]", 100000));
+                                           nested("<array>", "</array>", 20000) + "</dict></plist>"
+                                     : nested("[", "]", 20000));
         break;
     }
 }

@@ -80,11 +80,11 @@ std::optional<nlohmann::json> askScripts(const KivControlHelper& helper) {
         return std::nullopt;
     }
     if (run.code != 0) return std::nullopt;
-    auto answer = nlohmann::json::parse(run.output, nullptr, /*allow_exceptions=*/false);
-    if (!answer.is_object() || (!answer.contains("count") && !answer.contains("items"))) return std::nullopt;
+    auto answer = parseBoundedJSON(run.output);
+    if (!answer || !answer->is_object() || (!answer->contains("count") && !answer->contains("items"))) return std::nullopt;
     nlohmann::json block = nlohmann::json::object();
     for (const char* member : blockMembers) {
-        if (answer.contains(member)) block[member] = answer[member];
+        if (answer->contains(member)) block[member] = (*answer)[member];
     }
     return block;
 }

@@ -11,7 +11,7 @@
 namespace {
 
 // Where the head ends: just after its blank line, or npos when it has not come yet.
-std::size_t headEnd(const std::string& buffer) {
+std::size_t headEnd(std::string_view buffer) {
     for (std::size_t at = buffer.find('\n'); at != std::string::npos; at = buffer.find('\n', at + 1)) {
         std::size_t next = at + 1;
         if (next < buffer.size() && buffer[next] == '\r') ++next;
@@ -92,6 +92,10 @@ bool isChunked(const HTTPResponseHead& head) {
 
 HTTPResponseReader::Progress HTTPResponseReader::take(std::string_view bytes) {
     if (state_ == State::done || state_ == State::failed) return progress();
+    // What earlier passes read is dropped once per pass, not once per line or chunk, so that a
+    // stream of tiny chunks costs time in proportion to its length.
+    buffer_.erase(0, consumed_);
+    consumed_ = 0;
     buffer_.append(bytes);
     bool moved = true;
     while (moved) {
@@ -123,17 +127,19 @@ HTTPResponseReader::Progress HTTPResponseReader::progress() const {
 }
 
 bool HTTPResponseReader::readHead() {
-    std::size_t end = headEnd(buffer_);
-    if (end == std::string::npos) return buffer_.size() > maximumHeadBytes ? fail() : false;
+    const std::string_view pending = unread();
+    std::size_t end = headEnd(pending);
+    if (end == std::string::npos) return pending.size() > maximumHeadBytes ? fail() : false;
     if (end > maximumHeadBytes) return fail();
-    const std::string text = buffer_.substr(0, end);
-    buffer_.erase(0, end);
+    const std::string text(pending.substr(0, end));
+    consumed_ += end;
 
     std::vector<std::string_view> lines = headLines(text);
     std::optional<int> status = lines.empty() ? std::nullopt : statusOf(lines.front());
     if (!status) return fail();
-    // An interim answer (100 Continue) is followed by the real head.
-    if (*status < 200) return true;
+    // An interim answer (100 Continue) is followed by the real head; a server that sends nothing
+    // else is not waited on.
+    if (*status < 200) return ++interimHeads_ <= maximumInterimHeads || fail();
     HTTPResponseHead head;
     head.status = *status;
     for (std::size_t index = 1; index < lines.size(); ++index) keepResponseHeaderLine(head, lines[index]);
@@ -163,19 +169,20 @@ bool HTTPResponseReader::startBody(const HTTPResponseHead& announced) {
 }
 
 bool HTTPResponseReader::readCountedBytes(State next) {
-    if (buffer_.empty()) return false;
-    std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(remaining_, buffer_.size()));
-    if (!deliver(std::string_view(buffer_).substr(0, count))) return false;
-    buffer_.erase(0, count);
+    const std::string_view pending = unread();
+    if (pending.empty()) return false;
+    std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(remaining_, pending.size()));
+    if (!deliver(pending.substr(0, count))) return false;
+    consumed_ += count;
     remaining_ -= count;
     if (remaining_ == 0) state_ = next;
     return true;
 }
 
 bool HTTPResponseReader::readChunkSize() {
-    std::string line;
+    std::string_view line;
     if (!takeLine(line)) return false;
-    std::string_view size = trimmedBlanks(std::string_view(line).substr(0, line.find(';')));
+    std::string_view size = trimmedBlanks(line.substr(0, line.find(';')));
     // Sixteen hex digits could overflow the count; no loopback answer comes near fifteen.
     auto value = size.size() <= 15 ? parsedNumber<std::uint64_t>(size, 16) : std::nullopt;
     if (!value) return fail();
@@ -185,7 +192,7 @@ bool HTTPResponseReader::readChunkSize() {
 }
 
 bool HTTPResponseReader::readChunkDataEnd() {
-    std::string line;
+    std::string_view line;
     if (!takeLine(line)) return false;
     if (!line.empty()) return fail();
     state_ = State::chunkSize;
@@ -193,7 +200,7 @@ bool HTTPResponseReader::readChunkDataEnd() {
 }
 
 bool HTTPResponseReader::readTrailers() {
-    std::string line;
+    std::string_view line;
     if (!takeLine(line)) return false;
     // Trailer fields are not part of the head the receiver was given.
     if (line.empty()) state_ = State::done;
@@ -201,9 +208,10 @@ bool HTTPResponseReader::readTrailers() {
 }
 
 bool HTTPResponseReader::readUntilClose() {
-    if (buffer_.empty()) return false;
-    if (!deliver(buffer_)) return false;
-    buffer_.clear();
+    const std::string_view pending = unread();
+    if (pending.empty()) return false;
+    if (!deliver(pending)) return false;
+    consumed_ = buffer_.size();
     return false;
 }
 
@@ -215,15 +223,17 @@ bool HTTPResponseReader::deliver(std::string_view bytes) {
 bool HTTPResponseReader::fail() {
     state_ = State::failed;
     buffer_.clear();
+    consumed_ = 0;
     return false;
 }
 
-bool HTTPResponseReader::takeLine(std::string& line) {
-    std::size_t end = buffer_.find('\n');
-    if (end == std::string::npos) return buffer_.size() > maximumHeadBytes ? fail() : false;
+bool HTTPResponseReader::takeLine(std::string_view& line) {
+    const std::string_view pending = unread();
+    std::size_t end = pending.find('\n');
+    if (end == std::string::npos) return pending.size() > maximumHeadBytes ? fail() : false;
     if (end > maximumHeadBytes) return fail();
-    line.assign(buffer_, 0, end);
-    if (line.ends_with('\r')) line.pop_back();
-    buffer_.erase(0, end + 1);
+    line = pending.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    consumed_ += end + 1;
     return true;
 }

@@ -23,6 +23,9 @@ public:
     // A head, a chunk-size line or a trailer line longer than this is refused: the loopback
     // server's heads are a few hundred bytes.
     static constexpr std::size_t maximumHeadBytes = 64 * 1024;
+    // Interim heads (100 Continue, 103 Early Hints) before the final one: a server sends one or
+    // two; endless ones must not keep the client reading.
+    static constexpr int maximumInterimHeads = 16;
 
     // `headRequest`: the answer to HEAD has no body, whatever its head announces.
     HTTPResponseReader(HTTPTransferReceiver& receiver, bool headRequest)
@@ -47,14 +50,18 @@ private:
     bool readUntilClose();
     bool deliver(std::string_view bytes);
     bool fail();
-    // One buffered line without its line break; false when no whole line has come yet (and the
-    // reader has failed when the partial line is already too long).
-    bool takeLine(std::string& line);
+    // One buffered line without its line break, valid until the next `take`; false when no whole
+    // line has come yet (and the reader has failed when the partial line is already too long).
+    bool takeLine(std::string_view& line);
+    std::string_view unread() const { return std::string_view(buffer_).substr(consumed_); }
     Progress progress() const;
 
     HTTPTransferReceiver& receiver_;
     const bool headRequest_;
     State state_ = State::head;
+    // Bytes received; the first `consumed_` of them have been read already.
     std::string buffer_;
+    std::size_t consumed_ = 0;
     std::uint64_t remaining_ = 0;
+    int interimHeads_ = 0;
 };

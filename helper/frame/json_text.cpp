@@ -3,10 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
+
+#include "text/unicode_text.h"
 
 namespace {
 
-void writeString(std::string& out, const std::string& text) {
+void writeValidString(std::string& out, std::string_view text) {
     static const char* hex = "0123456789abcdef";
     out += '"';
     for (unsigned char c : text) {
@@ -30,6 +33,16 @@ void writeString(std::string& out, const std::string& text) {
         }
     }
     out += '"';
+}
+
+// Arguments, paths and server texts may hold any bytes; the line stays valid UTF-8 for its reader,
+// each invalid sequence written as U+FFFD.
+void writeString(std::string& out, const std::string& text) {
+    if (unicode_text::isValidUTF8(text)) {
+        writeValidString(out, text);
+    } else {
+        writeValidString(out, unicode_text::validUTF8(text));
+    }
 }
 
 void writeDouble(std::string& out, double value) {

@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <unistd.h>
 #include <utility>
 
 #include "frame/kiv_control_helper.h"
 #include "frame/loopback_endpoint.h"
 #include "frame/loopback_http_client.h"
+#include "frame/record_file.h"
 #include "frame/test_home.h"
+#include "platform/listeners.h"
 
 namespace {
 
@@ -36,15 +39,27 @@ void setHeaderWhenGiven(HeaderList& headers, const std::string& name, const std:
     if (value) setHeader(headers, name, *value);
 }
 
-HeaderList requestHeaders(const HTTPRequestOptions& options) {
+constexpr const char* tokenHeader = "X-KIV-Token";
+
+// `tokenAllowed`: the listener on the port is the user's own; otherwise the request goes out
+// without the pairing token, however it was given.
+HeaderList requestHeaders(const HTTPRequestOptions& options, bool tokenAllowed) {
     HeaderList headers;
-    setHeaderWhenGiven(headers, "X-KIV-Token", options.token);
+    setHeaderWhenGiven(headers, tokenHeader, options.token);
     setHeaderWhenGiven(headers, "X-KIV-Maintenance-Lease", options.maintenanceLease);
     setHeaderWhenGiven(headers, "X-KIV-Maintenance-Operation", options.maintenanceOperation);
     setHeaderWhenGiven(headers, "X-KIV-Maintenance-Nonce", options.maintenanceNonce);
     for (const auto& [name, value] : options.headers) setHeader(headers, name, value);
     if (options.body) setHeader(headers, "Content-Type", "application/json");
+    if (!tokenAllowed) {
+        std::erase_if(headers, [](const auto& header) { return sameHeaderName(header.first, tokenHeader); });
+    }
     return headers;
+}
+
+bool carriesToken(const HTTPRequestOptions& options) {
+    return options.token || std::any_of(options.headers.begin(), options.headers.end(),
+                                        [](const auto& header) { return sameHeaderName(header.first, tokenHeader); });
 }
 
 struct RequestTiming {
@@ -67,19 +82,24 @@ std::optional<RequestTiming> requestTiming(const HTTPRequestOptions& options, co
 }
 
 std::optional<nlohmann::json> jsonObject(const std::string& bytes) {
-    auto parsed = nlohmann::json::parse(bytes, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    auto parsed = parseBoundedJSON(bytes);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
     return parsed;
 }
 
-// Keeps the whole answer; the loopback server's answers are small documents.
+// Keeps the whole answer up to a bound; the loopback server's answers are small documents that
+// arrive in a few pieces. A longer one (announced or sent), or one dribbled in a great many pieces
+// (endless one-byte chunks), stops the transfer and is answered as a transfer that failed after
+// its head: the status without bytes.
 class CollectedResponse : public HTTPTransferReceiver {
 public:
     bool receiveHead(const HTTPResponseHead& head) override {
         head_ = head;
-        return true;
+        return head.expectedLength <= static_cast<std::int64_t>(loopback::maximumResponseBodyBytes);
     }
     bool receiveBody(std::string_view bytes) override {
+        if (bytes.size() > loopback::maximumResponseBodyBytes - bytes_.size()) return false;
+        if (++pieces_ > loopback::maximumResponseBodyPieces) return false;
         bytes_.append(bytes);
         return true;
     }
@@ -100,6 +120,7 @@ public:
 private:
     std::optional<HTTPResponseHead> head_;
     std::string bytes_;
+    std::size_t pieces_ = 0;
 };
 
 // A whole decimal number: an optional sign and digits, nothing else; nothing when it is not one
@@ -121,10 +142,10 @@ std::optional<long> wholeDecimal(std::string_view text) {
 
 std::optional<std::vector<nlohmann::json>> HTTPResponse::bodyArray() const {
     if (!data) return std::nullopt;
-    auto parsed = nlohmann::json::parse(*data, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_array()) return std::nullopt;
+    auto parsed = parseBoundedJSON(*data);
+    if (!parsed || !parsed->is_array()) return std::nullopt;
     std::vector<nlohmann::json> objects;
-    for (auto& element : parsed) {
+    for (auto& element : *parsed) {
         if (!element.is_object()) return std::nullopt;
         objects.push_back(std::move(element));
     }
@@ -147,7 +168,11 @@ std::optional<HTTPResponse> KivControlHelper::request(const std::string& path, c
     auto timing = requestTiming(options, clock());
     if (!timing) return std::nullopt;
 
-    LoopbackTransferRequest transfer{loopbackAPIPort(environment()), path, options.method, requestHeaders(options),
+    const int port = loopbackAPIPort(environment());
+    // The pairing token goes only to a server of this user: any program of another user could be
+    // listening on the port, and the kernel says whose the listening socket is.
+    const bool tokenAllowed = !carriesToken(options) || listenersBelongTo(port, geteuid());
+    LoopbackTransferRequest transfer{port, path, options.method, requestHeaders(options, tokenAllowed),
                                      options.body, timing->idleSeconds, timing->waitSeconds};
     CollectedResponse collected;
     return collected.response(performLoopbackTransfer(transfer, collected));

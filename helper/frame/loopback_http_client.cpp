@@ -133,6 +133,9 @@ HTTPTransferEnd receiveAll(const Connection& connection, HTTPResponseReader& rea
     char buffer[64 * 1024];
     HTTPResponseReader::Progress progress = HTTPResponseReader::Progress::needMore;
     while (progress == HTTPResponseReader::Progress::needMore) {
+        // Looked at on every pass, not only while the socket is quiet: a server that never stops
+        // sending must not hold the client past its limit.
+        if (deadlines.expired() == TransferDeadlines::Expiry::limit) return HTTPTransferEnd::gaveUp;
         ssize_t count = recv(connection.descriptor(), buffer, sizeof buffer, 0);
         if (count > 0) {
             deadlines.progressed();

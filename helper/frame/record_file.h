@@ -1,14 +1,16 @@
 #pragma once
 // Reading a runtime record file. Every reader treats a file that is missing, unreadable or not a
-// whole record as no record at all, so loading never throws and never reports anything.
+// whole record as no record at all, so loading never throws and never reports anything. Every
+// record, property list, cache and small state file the helper reads goes through the bounded
+// reader: regular files only, opened without blocking, size-capped; JSON is depth-bounded.
 
 #include <filesystem>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
-// The file's JSON value, or nothing when it cannot be read or is not valid JSON.
-std::optional<nlohmann::json> readJSONFile(const std::filesystem::path& path) noexcept;
+// readBoundedRegularFile, parseBoundedJSON, readJSONFile and their bounds, shared with kiv-launchd.
+#include "bounded_input.h"
 
 template <class Record>
 std::optional<Record> loadRecord(const std::filesystem::path& path) noexcept {

@@ -7,6 +7,7 @@
 
 #include "platform/socket_diagnostics.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -136,10 +137,10 @@ std::map<unsigned long, int> listeningInodes(const std::set<int>& ports) {
     return inodes;
 }
 
-}  // namespace
-
-std::map<unsigned long, int> listeningSocketInodes(std::string_view table, const std::set<int>& ports) {
-    std::map<unsigned long, int> inodes;
+// Calls `visit` with the port, owner and inode of every row of a /proc/net/tcp or tcp6 table in
+// the LISTEN state.
+template <class Visit>
+void forEachListeningRow(std::string_view table, Visit&& visit) {
     size_t start = table.find('\n');  // the first line names the columns
     while (start != std::string_view::npos && start < table.size()) {
         size_t end = table.find('\n', start + 1);
@@ -149,11 +150,29 @@ std::map<unsigned long, int> listeningSocketInodes(std::string_view table, const
         if (fields.size() < 10) continue;
         auto state = parsed<unsigned>(fields[3], 16);
         auto port = portOfAddress(fields[1]);
+        auto owner = parsed<uid_t>(fields[7], 10);
         auto inode = parsed<unsigned long>(fields[9], 10);
-        if (state != kListenState || !port || !ports.contains(*port) || !inode || *inode == 0) continue;
-        inodes[*inode] = *port;
+        if (state != kListenState || !port || !owner || !inode) continue;
+        visit(*port, *owner, *inode);
     }
+}
+
+}  // namespace
+
+std::map<unsigned long, int> listeningSocketInodes(std::string_view table, const std::set<int>& ports) {
+    std::map<unsigned long, int> inodes;
+    forEachListeningRow(table, [&](int port, uid_t, unsigned long inode) {
+        if (ports.contains(port) && inode != 0) inodes[inode] = port;
+    });
     return inodes;
+}
+
+std::set<uid_t> listeningSocketOwners(std::string_view table, int port) {
+    std::set<uid_t> owners;
+    forEachListeningRow(table, [&](int rowPort, uid_t owner, unsigned long) {
+        if (rowPort == port) owners.insert(owner);
+    });
+    return owners;
 }
 
 ListenerMap listeningProcesses(const std::vector<int>& ports) {
@@ -184,4 +203,13 @@ bool portMayHaveListener(int port) {
         if (table.empty() || !listeningSocketInodes(table, wanted).empty()) return true;
     }
     return false;
+}
+
+bool listenersBelongTo(int port, uid_t user) {
+    std::optional<std::set<uid_t>> owners = kernelListenerOwners(port);
+    if (!owners) {
+        owners.emplace(listeningSocketOwners(readTable("/proc/net/tcp"), port));
+        owners->merge(listeningSocketOwners(readTable("/proc/net/tcp6"), port));
+    }
+    return !owners->empty() && std::all_of(owners->begin(), owners->end(), [&](uid_t owner) { return owner == user; });
 }

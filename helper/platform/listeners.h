@@ -20,6 +20,14 @@ ListenerMap listeningProcesses(const std::vector<int>& ports);
 // false answer always means nothing can answer on the port.
 bool portMayHaveListener(int port);
 
+// Whether something listens on the port and every listening socket there belongs to `user`, as the
+// kernel reports the owner of each socket. A listener of another user may be any program; it must
+// not be handed secrets meant for the user's own server.
+bool listenersBelongTo(int port, uid_t user);
+
+// The owners of the sockets of one /proc/net/tcp or tcp6 table that listen on `port`.
+std::set<uid_t> listeningSocketOwners(std::string_view table, int port);
+
 // The socket inodes of one /proc/net/tcp or tcp6 table that listen on one of `ports`, each with
 // its port.
 std::map<unsigned long, int> listeningSocketInodes(std::string_view table, const std::set<int>& ports);

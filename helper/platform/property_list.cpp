@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/plist_library.h"
+#include "property_list_depth.h"
 
 namespace {
 
@@ -187,6 +188,9 @@ std::string takeBuffer(char* bytes, uint32_t length, void (*release)(char*)) {
 std::optional<PropertyListValue> parsePropertyList(const std::string& bytes) {
     const PlistLibrary* plist = PlistLibrary::shared();
     if (!plist || bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    // libplist builds and frees its trees recursively, and so does the conversion below: a deep
+    // document is refused before either sees it.
+    if (!propertyListDepthWithinBound(bytes)) return std::nullopt;
     auto length = static_cast<uint32_t>(bytes.size());
     plist_t root = nullptr;
     if (plist->isBinary(bytes.data(), length)) {

@@ -46,8 +46,10 @@ bool requestListeners(int descriptor, int family) {
            static_cast<ssize_t>(sizeof message);
 }
 
-// Reads the dump's replies up to its end; false when the kernel refuses or the reply is cut short.
-bool collectListeners(int descriptor, const std::set<int>& ports, std::map<unsigned long, int>& inodes) {
+// Reads the dump's replies up to its end, handing each listening socket to `visit`; false when the
+// kernel refuses or the reply is cut short.
+template <class Visit>
+bool collectListeners(int descriptor, Visit&& visit) {
     alignas(nlmsghdr) char buffer[32768];
     while (true) {
         ssize_t count = recv(descriptor, buffer, sizeof buffer, 0);
@@ -63,25 +65,42 @@ bool collectListeners(int descriptor, const std::set<int>& ports, std::map<unsig
             }
             inet_diag_msg reply;
             std::memcpy(&reply, NLMSG_DATA(header), sizeof reply);
-            const int port = ntohs(reply.id.idiag_sport);
-            if (reply.idiag_state == TCP_LISTEN && reply.idiag_inode != 0 && ports.contains(port)) {
-                inodes[reply.idiag_inode] = port;
-            }
+            if (reply.idiag_state == TCP_LISTEN) visit(reply);
         }
     }
+}
+
+// One dump per address family; false when either cannot be read whole.
+template <class Visit>
+bool visitListeners(Visit&& visit) {
+    for (int family : {AF_INET, AF_INET6}) {
+        // One socket per dump, so that a reply left unread by a failure cannot be taken for the next.
+        NetlinkSocket netlink;
+        if (netlink.descriptor() < 0 || !requestListeners(netlink.descriptor(), family) ||
+            !collectListeners(netlink.descriptor(), visit)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
 std::optional<std::map<unsigned long, int>> kernelListeningSockets(const std::set<int>& ports) {
     std::map<unsigned long, int> inodes;
-    for (int family : {AF_INET, AF_INET6}) {
-        // One socket per dump, so that a reply left unread by a failure cannot be taken for the next.
-        NetlinkSocket netlink;
-        if (netlink.descriptor() < 0 || !requestListeners(netlink.descriptor(), family) ||
-            !collectListeners(netlink.descriptor(), ports, inodes)) {
-            return std::nullopt;
-        }
-    }
+    const bool complete = visitListeners([&](const inet_diag_msg& reply) {
+        const int port = ntohs(reply.id.idiag_sport);
+        if (reply.idiag_inode != 0 && ports.contains(port)) inodes[reply.idiag_inode] = port;
+    });
+    if (!complete) return std::nullopt;
     return inodes;
+}
+
+std::optional<std::set<uid_t>> kernelListenerOwners(int port) {
+    std::set<uid_t> owners;
+    const bool complete = visitListeners([&](const inet_diag_msg& reply) {
+        if (ntohs(reply.id.idiag_sport) == port) owners.insert(reply.idiag_uid);
+    });
+    if (!complete) return std::nullopt;
+    return owners;
 }

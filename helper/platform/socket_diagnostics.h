@@ -6,7 +6,12 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sys/types.h>
 
 // The inodes of the IPv4 and IPv6 sockets that listen on one of `ports`, each with its port; nothing
 // when the kernel does not answer (no sock_diag support), so that the caller reads /proc instead.
 std::optional<std::map<unsigned long, int>> kernelListeningSockets(const std::set<int>& ports);
+
+// The users that own the IPv4 and IPv6 sockets listening on `port`, as the kernel records them;
+// nothing when the kernel does not answer.
+std::optional<std::set<uid_t>> kernelListenerOwners(int port);

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -59,9 +61,45 @@ void fillAndClose(int descriptor, std::string_view bytes, mode_t permissions) {
     if (::close(descriptor) != 0) throwPlatformError("Could not close durable state file");
 }
 
+// ".<name>.<UUID>.tmp" with the UUID in upper case, as temporaryPathFor makes them.
+bool isTemporaryName(std::string_view name) {
+    constexpr std::string_view suffix = ".tmp";
+    constexpr std::size_t uuidLength = 36;
+    if (!name.starts_with('.') || !name.ends_with(suffix) || name.size() < 1 + 1 + uuidLength + suffix.size()) {
+        return false;
+    }
+    const std::string_view uuid = name.substr(name.size() - suffix.size() - uuidLength, uuidLength);
+    if (name[name.size() - suffix.size() - uuidLength - 1] != '.') return false;
+    for (std::size_t index = 0; index < uuid.size(); ++index) {
+        const bool dash = index == 8 || index == 13 || index == 18 || index == 23;
+        const char c = uuid[index];
+        if (dash ? c != '-' : !(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
+
+// A writer that was killed between creating its temporary file and the rename leaves the file
+// behind; one older than this is no longer being written by anybody.
+constexpr auto kAbandonedTemporaryAge = std::chrono::minutes(1);
+
+// Removes the temporary files of writers that never finished. Best effort: a folder that cannot
+// be listed, or a file that another writer removes first, is simply passed over.
+void sweepAbandonedTemporaries(const fs::path& folder) {
+    std::error_code error;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        if (!isTemporaryName(entry->path().filename().string())) continue;
+        std::error_code entryError;
+        if (!entry->is_regular_file(entryError) || entry->is_symlink(entryError)) continue;
+        const auto modified = entry->last_write_time(entryError);
+        if (!entryError && now - modified > kAbandonedTemporaryAge) fs::remove(entry->path(), entryError);
+    }
+}
+
 }  // namespace
 
 void atomicWriteData(std::string_view bytes, const fs::path& target, mode_t permissions) {
+    sweepAbandonedTemporaries(folderOf(target));
     const fs::path temporary = temporaryPathFor(target);
     const int descriptor =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);

@@ -14,7 +14,8 @@
 // outlives a failure from the write on. Throws HelperError "Could not create durable state file."
 // when the temporary file cannot be made, "Could not atomically commit durable state." when the
 // rename fails, the folder-sync errors of fsyncDirectory (the new content is then in place), and
-// std::system_error for a failed write, flush, close or mode change.
+// std::system_error for a failed write, flush, close or mode change. Temporary files of this
+// writer older than a minute in the same folder (left by a writer that was killed) are removed first.
 void atomicWriteData(std::string_view bytes, const std::filesystem::path& target, mode_t permissions);
 
 // A record (anything with toJSON()) written as one compact JSON object through atomicWriteData.

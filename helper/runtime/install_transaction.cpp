@@ -4,12 +4,11 @@
 
 #include "runtime/install_transaction.h"
 
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
+#include "frame/record_file.h"
 #include "runtime/test_crash_points.h"
 #include "runtime/durable_write.h"
 #include "runtime/health_gate.h"
@@ -45,14 +44,6 @@ struct PreparedInstall {
     RuntimeTransaction transaction;
 };
 
-std::optional<std::string> wholeFile(const std::filesystem::path& file) {
-    std::ifstream input(file, std::ios::binary);
-    if (!input) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-    if (input.bad()) return std::nullopt;
-    return bytes;
-}
-
 // Everything before the transaction record: checks, staging and the candidate's manifest. The
 // running server, the active manifest and the launch agent stay as they are.
 PreparedInstall prepare(KivControlHelper& helper, const std::string& requestedVersion,
@@ -61,7 +52,7 @@ PreparedInstall prepare(KivControlHelper& helper, const std::string& requestedVe
     std::optional<std::string> workDirectory = validatedWorkDirectory(workDirectoryOption);
     if (!workDirectory) workDirectory = configuredWorkDirectory(helper);
     PreparedInstall prepared;
-    prepared.inPlaceBytes = wholeFile(helper.paths().inPlaceURL);
+    prepared.inPlaceBytes = readBoundedRegularFile(helper.paths().inPlaceURL, maximumStateFileBytes);
     if (loadTransaction(helper)) throw HelperError("A previous update needs repair before another install can begin.");
     prepared.snapshot = ownershipSnapshot(helper);
     assertAdoptableOwnership(prepared.snapshot);

@@ -2,13 +2,12 @@
 
 #include "runtime/launch_agents.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
+#include "frame/record_file.h"
 #include "frame/test_home.h"
 #include "runtime/durable_write.h"
 #include "runtime/generation_verification.h"
@@ -45,16 +44,8 @@ void commitPropertyList(const PropertyListDictionary& dictionary, const fs::path
     atomicWriteData(*bytes, target, launchAgentMode);
 }
 
-std::optional<std::string> readBytes(const fs::path& file) {
-    std::ifstream input(file, std::ios::binary);
-    if (!input) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-    if (input.bad()) return std::nullopt;
-    return bytes;
-}
-
 std::optional<PropertyListDictionary> readPropertyListDictionary(const fs::path& file) {
-    auto bytes = readBytes(file);
+    auto bytes = readBoundedRegularFile(file, maximumStateFileBytes);
     auto value = bytes ? parsePropertyList(*bytes) : std::nullopt;
     if (!value || !value->dictionary()) return std::nullopt;
     return *value->dictionary();
@@ -139,7 +130,7 @@ bool recoveryLaunchAgentValid(const KivControlHelper& helper) {
 }
 
 std::optional<std::string> launchAgentPlistBytes(const KivControlHelper& helper) {
-    return readBytes(helper.paths().plistURL);
+    return readBoundedRegularFile(helper.paths().plistURL, maximumStateFileBytes);
 }
 
 void restoreLaunchAgentPlist(const KivControlHelper& helper, const std::string& bytes) {

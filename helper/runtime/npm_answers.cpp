@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frame/record_file.h"
+
 namespace {
 
 constexpr std::string_view sha512IntegrityPrefix = "sha512-";
@@ -15,7 +17,7 @@ std::optional<std::string> stringAt(const nlohmann::json& object, const char* ke
 }
 
 nlohmann::json parsedOrDiscarded(std::string_view text) {
-    return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    return parseBoundedJSON(text).value_or(nlohmann::json(nlohmann::json::value_t::discarded));
 }
 
 }  // namespace

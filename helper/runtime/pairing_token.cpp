@@ -3,14 +3,13 @@
 #include "runtime/pairing_token.h"
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <system_error>
 #include <vector>
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
+#include "frame/record_file.h"
 #include "platform/secure_random.h"
 #include "runtime/env_file.h"
 #include "text/hex_digits.h"
@@ -52,10 +51,9 @@ std::string readToken(const KivControlHelper& helper) {
 }
 
 std::optional<std::string> readEnvToken(const std::filesystem::path& file) {
-    std::ifstream input(file, std::ios::binary);
-    if (!input) return std::nullopt;
-    const std::string text{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-    if (input.bad() || !unicode_text::isValidUTF8(text)) return std::nullopt;
+    const auto bytes = readBoundedRegularFile(file, maximumStateFileBytes);
+    if (!bytes || !unicode_text::isValidUTF8(*bytes)) return std::nullopt;
+    const std::string& text = *bytes;
     for (const std::string& rawLine : envFileLines(text)) {
         const std::string line = trimCharacters(rawLine, " \t\r");
         for (const char* key : {managedTokenKey, legacyTokenKey}) {

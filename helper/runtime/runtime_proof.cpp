@@ -4,12 +4,11 @@
 #include "runtime/runtime_proof.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
+#include "frame/record_file.h"
 #include "runtime/durable_write.h"
 #include "runtime/json_body.h"
 #include "runtime/maintenance_status.h"
@@ -257,12 +256,9 @@ void recordProofSummary(const KivControlHelper& helper, const std::vector<std::s
 }
 
 std::optional<std::string> lastProofSummaryLine(const KivControlHelper& helper) {
-    std::ifstream file(helper.paths().lastProofURL, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    auto record = nlohmann::json::parse(text, nullptr, false);
-    if (record.is_discarded() || !record.is_object()) return std::nullopt;
-    auto line = record.find("line");
-    if (line == record.end() || !line->is_string()) return std::nullopt;
+    auto record = readJSONFile(helper.paths().lastProofURL);
+    if (!record || !record->is_object()) return std::nullopt;
+    auto line = record->find("line");
+    if (line == record->end() || !line->is_string()) return std::nullopt;
     return line->get<std::string>();
 }

@@ -117,14 +117,12 @@ std::optional<CursorProbeCacheEntry> loadCursorProbeCache(const KivControlHelper
 
 void saveCursorProbeCache(const KivControlHelper& helper, const std::string& state,
                           const std::optional<std::string>& version) {
-    try {
-        helper.ensureDirectories();
-    } catch (const std::exception&) {
-        // The write below fails on its own when the folder is really missing.
-    }
     nlohmann::json entry{{"state", state}, {"probedAt", timestamps::iso8601UTC(helper.clock().now())}};
     if (version && !version->empty()) entry["version"] = *version;
     try {
+        // A support folder that is a link to somewhere else is refused here, as the lifecycle
+        // commands refuse it, and nothing is written through it.
+        helper.ensureDirectories();
         atomicWriteData(json_text::compact(entry), helper.paths().cursorProbeCacheURL, 0600);
     } catch (const std::exception&) {
         // The probe's answer stands without its cache; the next status poll probes again.

@@ -5,14 +5,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "context/needs_you.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/json_members.h"
+#include "frame/record_file.h"
 #include "runtime/launchd_control.h"
 #include "text/unicode_text.h"
 #include "text/whitespace_trim.h"
@@ -23,7 +20,7 @@ namespace {
 
 constexpr std::size_t kOwnerNameMaximumCharacters = 120;
 // A profile is a few lines; anything far larger is not one, and is not read whole into memory.
-constexpr off_t kProfileMaximumBytes = 1 << 20;
+constexpr std::size_t kProfileMaximumBytes = 1 << 20;
 
 template <class Value>
 nlohmann::json valueOrNull(const std::optional<Value>& value) {
@@ -54,29 +51,6 @@ fs::path profilePath(const KivControlHelper& helper, const LoadedEnvironmentLook
     auto configured = loadedValue("KIV_PROFILE_PATH");
     if (configured && fs::path(*configured).is_absolute()) return *configured;
     return helper.home() / ".kiv-glasses/.kiv-profile.json";
-}
-
-// The bytes of a regular file of sensible size. Opened without waiting, so that a pipe placed
-// at the path cannot hang the status poll.
-std::optional<std::string> readProfileBytes(const fs::path& path) {
-    int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return std::nullopt;
-    struct stat attributes {};
-    std::optional<std::string> bytes;
-    if (fstat(descriptor, &attributes) == 0 && S_ISREG(attributes.st_mode) && attributes.st_size <= kProfileMaximumBytes) {
-        std::string content(static_cast<std::size_t>(attributes.st_size), '\0');
-        std::size_t filled = 0;
-        while (filled < content.size()) {
-            ssize_t count = read(descriptor, content.data() + filled, content.size() - filled);
-            if (count < 0 && errno == EINTR) continue;
-            if (count <= 0) break;
-            filled += static_cast<std::size_t>(count);
-        }
-        content.resize(filled);
-        bytes = std::move(content);
-    }
-    close(descriptor);
-    return bytes;
 }
 
 }  // namespace
@@ -130,16 +104,16 @@ std::optional<std::string> profileOwnerName(const KivControlHelper& helper) {
 }
 
 std::optional<std::string> profileOwnerName(const KivControlHelper& helper, const LoadedEnvironmentLookup& loadedValue) {
-    auto bytes = readProfileBytes(profilePath(helper, loadedValue));
+    auto bytes = readBoundedRegularFile(profilePath(helper, loadedValue), kProfileMaximumBytes);
     if (!bytes) return std::nullopt;
     return ownerNameFromProfileJSON(*bytes);
 }
 
 std::optional<std::string> ownerNameFromProfileJSON(std::string_view bytes) {
-    auto profile = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
-    if (!profile.is_object()) return std::nullopt;
-    auto name = profile.find("owner_name");
-    if (name == profile.end() || !name->is_string()) return std::nullopt;
+    auto profile = parseBoundedJSON(bytes);
+    if (!profile || !profile->is_object()) return std::nullopt;
+    auto name = profile->find("owner_name");
+    if (name == profile->end() || !name->is_string()) return std::nullopt;
     std::string trimmed = trimWhitespaceAndNewlines(name->get<std::string>());
     if (isPlaceholderName(trimmed) || isTooLong(trimmed)) return std::nullopt;
     return trimmed;

@@ -7,12 +7,11 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
+#include "frame/record_file.h"
 #include "status/meeting_status.h"
 
 namespace fs = std::filesystem;
@@ -52,11 +51,8 @@ bool markerIsFresh(const fs::path& marker, std::chrono::system_clock::time_point
 }
 
 std::optional<nlohmann::json> progressObject(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) return std::nullopt;
-    auto parsed = nlohmann::json::parse(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>(),
-                                        nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    auto parsed = readJSONFile(file);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
     return parsed;
 }
 

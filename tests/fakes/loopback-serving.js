@@ -6,7 +6,8 @@
 function serveOnLoopback(server, options, onListening = () => {}) {
   const stop = () => {
     server.close();
-    server.closeAllConnections();
+    // An HTTP server drops its open connections; a plain socket server has none to drop this way.
+    if (server.closeAllConnections) server.closeAllConnections();
     process.exit(0);
   };
   process.on('SIGTERM', stop);

@@ -1,11 +1,32 @@
 #include "support/run_program.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// The process's peak resident size so far ("VmHWM" of /proc/<pid>/status); 0 once it has ended.
+// Its own memory only: the resource usage wait4 reports would also count the test process's peak,
+// which the child's address space started from before it replaced its program.
+long residentHighWaterKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:")) return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return 0;
+}
+
+}  // namespace
 
 ProgramRun runProgram(const std::string& executable, const Arguments& arguments, const Environment& environment) {
     int out[2], err[2];
@@ -26,6 +47,7 @@ ProgramRun runProgram(const std::string& executable, const Arguments& arguments,
     for (auto& item : block) envp.push_back(item.data());
     envp.push_back(nullptr);
 
+    const auto started = std::chrono::steady_clock::now();
     pid_t pid = 0;
     int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -43,7 +65,9 @@ ProgramRun runProgram(const std::string& executable, const Arguments& arguments,
     int open = 2;
     char buffer[65536];
     while (open > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        run.peakResidentKilobytes = std::max(run.peakResidentKilobytes, residentHighWaterKilobytes(pid));
+        // Woken often enough to sample the peak of a program that grows fast.
+        if (poll(fds, 2, 5) < 0) {
             if (errno == EINTR) continue;
             break;
         }
@@ -60,7 +84,9 @@ ProgramRun runProgram(const std::string& executable, const Arguments& arguments,
         }
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }

@@ -9,6 +9,10 @@ struct ProgramRun {
     int exitStatus = -1;
     std::string standardOutput;
     std::string standardError;
+    // From start to exit, on the steady clock.
+    double seconds = 0;
+    // The program's peak resident size, sampled every few milliseconds while it ran.
+    long peakResidentKilobytes = 0;
 };
 
 ProgramRun runProgram(const std::string& executable, const Arguments& arguments, const Environment& environment);

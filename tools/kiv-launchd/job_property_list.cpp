@@ -2,12 +2,17 @@
 
 #include "job_property_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <memory>
-#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bounded_input.h"
+#include "property_list_depth.h"
 
 #include "launchd_failure.h"
 #include "plist_functions.h"
@@ -159,6 +164,27 @@ private:
     std::string source_;
 };
 
+// The job store keeps definitions as JSON, which holds UTF-8 text only.
+bool isUTF8(const std::string& text) {
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::type_error&) {
+        return false;
+    }
+}
+
+bool holdsOnlyUTF8(const JobDefinition& job) {
+    std::vector<const std::string*> texts{&job.label, &job.program, &job.workingDirectory, &job.standardOutPath,
+                                          &job.standardErrorPath};
+    for (const auto& argument : job.arguments) texts.push_back(&argument);
+    for (const auto& [name, value] : job.environment) {
+        texts.push_back(&name);
+        texts.push_back(&value);
+    }
+    return std::all_of(texts.begin(), texts.end(), [](const std::string* text) { return isUTF8(*text); });
+}
+
 }  // namespace
 
 JobDefinition parseJobPropertyList(const std::string& bytes, const std::string& source) {
@@ -169,6 +195,10 @@ JobDefinition parseJobPropertyList(const std::string& bytes, const std::string& 
     if (!plist) {
         throw JobFileError(launchd_error::inputOutput,
                            source + ": cannot be read because libplist-2.0 cannot be loaded; install libplist3.");
+    }
+    // libplist builds and frees its trees recursively: a deep document must not reach it.
+    if (!propertyListDepthWithinBound(bytes)) {
+        throw JobFileError(launchd_error::inputOutput, source + ": the property list is nested too deeply.");
     }
     plist_t parsed = nullptr;
     const auto length = static_cast<std::uint32_t>(bytes.size());
@@ -182,7 +212,9 @@ JobDefinition parseJobPropertyList(const std::string& bytes, const std::string& 
     if (plist->nodeType(parsed) != PLIST_DICT) {
         throw JobFileError(launchd_error::inputOutput, source + ": the property list is not a dictionary.");
     }
-    return JobReader(*plist, parsed, source).read();
+    JobDefinition job = JobReader(*plist, parsed, source).read();
+    if (!holdsOnlyUTF8(job)) throw JobFileError(launchd_error::inputOutput, source + ": not a property list.");
+    return job;
 }
 
 JobDefinition readJobPropertyList(const std::filesystem::path& path) {
@@ -190,10 +222,10 @@ JobDefinition readJobPropertyList(const std::filesystem::path& path) {
     if (!std::filesystem::exists(path, error)) {
         throw JobFileError(launchd_error::noSuchFile, path.string() + ": no such file.");
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw JobFileError(launchd_error::inputOutput, path.string() + ": the file cannot be read.");
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (file.bad()) throw JobFileError(launchd_error::inputOutput, path.string() + ": the file cannot be read.");
-    return parseJobPropertyList(bytes.str(), path.string());
+    const auto bytes = readBoundedRegularFile(path, maximumStateFileBytes);
+    if (!bytes) {
+        throw JobFileError(launchd_error::inputOutput,
+                           path.string() + ": the file cannot be read; it must be a regular file of at most 4 MiB.");
+    }
+    return parseJobPropertyList(*bytes, path.string());
 }

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -14,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bounded_input.h"
 #include "launchd_failure.h"
 
 namespace {
@@ -25,16 +24,6 @@ namespace {
 
 void ensurePrivateFolder(const std::filesystem::path& folder) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) failState("create its state folder", folder);
-}
-
-std::optional<nlohmann::json> readJson(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    auto json = nlohmann::json::parse(bytes.str(), nullptr, false);
-    if (json.is_discarded()) return std::nullopt;
-    return json;
 }
 
 bool writeAll(int descriptor, const std::string& bytes) {
@@ -49,11 +38,14 @@ bool writeAll(int descriptor, const std::string& bytes) {
 }
 
 // Owner-only (the environment may hold secrets), flushed, then moved over the old file in one step.
+// The text is made before the temporary file exists, so that nothing is left behind when it
+// cannot be made.
 void writeJsonAtomically(const std::filesystem::path& path, const nlohmann::json& json) {
+    const std::string text = json.dump(2) + "\n";
     const std::filesystem::path temporary = path.string() + ".tmp-" + std::to_string(::getpid());
     const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0) failState("write", temporary);
-    const bool written = writeAll(descriptor, json.dump(2) + "\n") && ::fsync(descriptor) == 0;
+    const bool written = writeAll(descriptor, text) && ::fsync(descriptor) == 0;
     ::close(descriptor);
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         const int savedError = errno;
@@ -111,7 +103,7 @@ JobStore::Lock JobStore::lock() const {
 std::filesystem::path JobStore::jobFile(const std::string& label) const { return jobsFolder() / (label + ".json"); }
 
 std::optional<JobRecord> JobStore::load(const std::string& label) const {
-    const auto json = readJson(jobFile(label));
+    const auto json = readJSONFile(jobFile(label));
     if (!json) return std::nullopt;
     try {
         return jobRecordFromJson(*json);
@@ -142,7 +134,7 @@ void JobStore::remove(const Lock&, const std::string& label) const {
 }
 
 std::map<std::string, bool> JobStore::disabledFlags() const {
-    const auto json = readJson(disabledFile());
+    const auto json = readJSONFile(disabledFile());
     std::map<std::string, bool> flags;
     if (!json || !json->is_object()) return flags;
     for (const auto& [label, value] : json->items()) {

@@ -173,3 +173,20 @@ TEST_F(AgentProbes, AMissingToolIsNotInstalled) {
 }
 
 }  // namespace
+
+namespace {
+
+// A support folder replaced by a link to a folder elsewhere is refused, as the lifecycle commands
+// refuse it: the cache is not written through the link.
+TEST_F(AgentProbes, TheCacheIsNeverWrittenThroughALinkedSupportFolder) {
+    const auto support = cacheFile().parent_path();
+    const auto elsewhere = home.path() / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::create_directories(support.parent_path());
+    std::filesystem::create_directory_symlink(elsewhere, support);
+
+    saveCursorProbeCache(helper(), "ready", std::string("1.2"));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+
+}  // namespace

@@ -70,6 +70,25 @@ TEST_F(DoctorInstallation, TheReportCarriesTheHomeFolderNowhere) {
     EXPECT_EQ(whisperRow.value("detail", ""), "ready: model missing at ~/models/ggml.bin");
 }
 
+// A server reply copied as received may echo the pairing token, in a value or in a key; the
+// shared report never carries it.
+TEST_F(DoctorInstallation, TheReportCarriesThePairingTokenNowhere) {
+    pairServer();
+    const std::string token = kToken;
+    json health = healthyHealth();
+    health["server_version"] = {{token, "echo " + token + " echo"}};
+    health["whisper_health"]["lastError"] = "rejected token " + token;
+    serveHealth(health);
+    server.script(json::array({{{"path", "/api/maintenance/status"}, {"status", 404}, {"json", json::object()}}}));
+
+    const json reply = runHelperReply({"report"});
+    ASSERT_EQ(reply.at("ok"), true);
+    const std::string text = reply.at("details").at("report");
+    EXPECT_EQ(text.find(token), std::string::npos) << text;
+    const json status = json::parse(text).at("status");
+    EXPECT_EQ(status.at("version"), (json{{"<redacted-token>", "echo <redacted-token> echo"}}));
+}
+
 TEST_F(DoctorInstallation, OperationStatusAddsNothingPendingAsNull) {
     environment_["KIV_CONTROL_TEST_API_PORT"] = std::to_string(unusedLoopbackPort());
     const json status = statusDetails(helper());

@@ -21,6 +21,8 @@ TEST(HelperEntry, FrameFailuresPrintOneReplyLineAndExitOne) {
         {{"--current-version", "1.4", "status"},
          "{\"details\":{},\"message\":\"unknown command: --current-version\",\"ok\":false}\n"},
         {{"a/b"}, "{\"details\":{},\"message\":\"unknown command: a\\/b\",\"ok\":false}\n"},
+        // Bytes that are not UTF-8 never reach the line raw: each bad sequence becomes U+FFFD.
+        {{"x\xff\xc3y"}, "{\"details\":{},\"message\":\"unknown command: x\xEF\xBF\xBD\xEF\xBF\xBDy\",\"ok\":false}\n"},
     };
     for (const auto& item : cases) {
         ProgramRun run = runHelper(item.args, home.environment());

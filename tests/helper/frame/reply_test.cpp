@@ -32,6 +32,13 @@ TEST(JsonText, WritesNumbersAsTheRepliesShowThem) {
     for (const auto& item : cases) EXPECT_EQ(json_text::compact(item.value), item.text) << item.text;
 }
 
+TEST(JsonText, WritesValidUTF8Always) {
+    const nlohmann::json value = {{"bad\xff", "a\xe2\x82z\xed\xa0\x80"}, {"good", "\xe2\x82\xac"}};
+    EXPECT_EQ(json_text::compact(value),
+              "{\"bad\xEF\xBF\xBD\":\"a\xEF\xBF\xBDz\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\",\"good\":\"\xe2\x82\xac\"}");
+    EXPECT_NO_THROW((void)nlohmann::json::parse(json_text::pretty(value)));
+}
+
 TEST(JsonText, EscapesControlCharacters) {
     EXPECT_EQ(json_text::compact(json("a\"b\\c\n\t\x01")), R"("a\"b\\c\n\t\u0001")");
 }

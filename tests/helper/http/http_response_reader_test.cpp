@@ -31,6 +31,12 @@ Progress readAll(HTTPResponseReader& reader, const std::string& bytes, size_t pi
     return reader.takeEnd();
 }
 
+std::string repeated(const std::string& piece, int count) {
+    std::string text;
+    for (int index = 0; index < count; ++index) text += piece;
+    return text;
+}
+
 const std::string chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
 
 TEST(HTTPResponseReader, FramesEachKindOfAnswer) {
@@ -51,6 +57,15 @@ TEST(HTTPResponseReader, FramesEachKindOfAnswer) {
          Progress::complete, 200, "to the end", -1},
         {"interim heads are skipped", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nContent-Length: 1\r\n\r\nx",
          Progress::complete, 201, "x", 1},
+        {"as many interim heads as a server sends",
+         repeated("HTTP/1.1 100 Continue\r\n\r\n", HTTPResponseReader::maximumInterimHeads) +
+             "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx",
+         Progress::complete, 200, "x", 1},
+        {"endless interim heads", repeated("HTTP/1.1 100 Continue\r\n\r\n", HTTPResponseReader::maximumInterimHeads + 1) +
+             "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx",
+         Progress::failed, std::nullopt, ""},
+        {"many tiny chunks", chunkedHead + repeated("1\r\nx\r\n", 5000) + "0\r\n\r\n", Progress::complete, 200,
+         std::string(5000, 'x'), -1},
         {"bare line feeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", Progress::complete, 200, "ok", 2},
         {"no content has no body", "HTTP/1.1 204 No Content\r\n\r\n", Progress::complete, 204, "", -1},
         {"a HEAD answer has no body whatever it announces", "HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n",

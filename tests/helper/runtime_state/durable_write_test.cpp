@@ -1,6 +1,8 @@
 // Durable commits: a reader sees the old or the new content, the mode is exact, and no temporary
 // file outlives a commit.
 #include <atomic>
+#include <chrono>
+#include <fstream>
 #include <regex>
 #include <sys/inotify.h>
 #include <thread>
@@ -97,6 +99,24 @@ TEST_F(DurableWrite, TheTemporaryFileIsHiddenAndNamedByAnUpperCaseUUID) {
                                  std::regex("\\.transaction\\.json\\.[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-"
                                             "[89AB][0-9A-F]{3}-[0-9A-F]{12}\\.tmp")))
         << created->name;
+}
+
+// A writer killed between creating its temporary file and the rename leaves it behind; the next
+// write in the folder removes such files once they are over a minute old, and nothing else.
+TEST_F(DurableWrite, AbandonedTemporaryFilesAreSweptByTheNextWrite) {
+    const std::string uuid = "0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F0";
+    const fs::path abandoned = folder() / (".active.json." + uuid + ".tmp");
+    const fs::path recent = folder() / (".in-place.json." + uuid + ".tmp");
+    const fs::path lookalike = folder() / (".notes." + std::string(uuid.size(), 'x') + ".tmp");
+    for (const auto& file : {abandoned, recent, lookalike}) std::ofstream(file) << "{";
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    fs::last_write_time(abandoned, longAgo);
+    fs::last_write_time(lookalike, longAgo);
+
+    atomicWriteData("x", target(), 0600);
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(recent)) << "a writer may still be writing it";
+    EXPECT_TRUE(fs::exists(lookalike)) << "not a file of this writer";
 }
 
 TEST_F(DurableWrite, ALinkAtTheTargetIsReplacedNotFollowed) {

@@ -104,6 +104,9 @@ TEST_P(UnloadableFileTest, BootstrapRefusesIt) {
     EXPECT_EQ(run.exitStatus, file.exitStatus);
     EXPECT_THAT(run.standardError, HasSubstr(file.message));
     EXPECT_THAT(launchd({"list"}).standardOutput, ::testing::Eq("PID\tStatus\tLabel\n"));
+    // Nothing of the refused job, not even a temporary file, is left in the job store.
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::is_empty(home() / ".kiv-launchd/jobs", error) || error);
 }
 
 std::string plistOf(const std::string& keys) {
@@ -131,6 +134,19 @@ INSTANTIATE_TEST_SUITE_P(
                        plistOf("<key>Label</key><string>a</string>" + shellProgram +
                                "<key>ThrottleInterval</key><integer>-1</integer>"),
                        5, "ThrottleInterval must be a number of seconds"},
+        UnloadableFile{"NotUTF8",
+                       plistOf("<key>Label</key><string>a</string><key>ProgramArguments</key><array><string>/bin/\xff\xfe"
+                               "</string></array>"),
+                       5, "not a property list"},
+        UnloadableFile{"NestedTooDeeply",
+                       plistOf("<key>Label</key><string>a</string>" + shellProgram + "<key>Deep</key>" +
+                               [] {
+                                   std::string deep;
+                                   for (int level = 0; level < 200000; ++level) deep += "<array>";
+                                   for (int level = 0; level < 200000; ++level) deep += "</array>";
+                                   return deep;
+                               }()),
+                       5, "nested too deeply"},
         UnloadableFile{"EnvironmentValueNotAString",
                        plistOf("<key>Label</key><string>a</string>" + shellProgram +
                                "<key>EnvironmentVariables</key><dict><key>A</key><integer>1</integer></dict>"),

@@ -1,0 +1,87 @@
+// Status against a home folder whose state files were replaced by what a corrupted home or a
+// hostile local process could leave: a FIFO, a link to an endless device, a folder, a huge file,
+// a document nested far too deep. Each reads as no record, and the run keeps its bounds.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "frame/kiv_control_helper.h"
+#include "frame/record_file.h"
+#include "helper/hostile/bounded_reply.h"
+#include "support/temp_home.h"
+#include "support/test_files.h"
+#include "support/unused_port.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What stands at the path of a state file.
+enum class Replacement { fifo, endlessDeviceLink, folder, oversized, deeplyNested };
+
+std::string nested(const std::string& open, const std::string& close, int depth) {
+    std::string text;
+    for (int level = 0; level < depth; ++level) text += open;
+    for (int level = 0; level < depth; ++level) text += close;
+    return text;
+}
+
+void place(Replacement replacement, const fs::path& path, bool propertyList) {
+    fs::create_directories(path.parent_path());
+    switch (replacement) {
+    case Replacement::fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path; break;
+    case Replacement::endlessDeviceLink: fs::create_symlink("/dev/zero", path); break;
+    case Replacement::folder: fs::create_directory(path); break;
+    case Replacement::oversized: writeFile(path, std::string(maximumStateFileBytes + 1, ' ') + "{}"); break;
+    case Replacement::deeplyNested:
+        // As deep as the documents that overflowed the stack of the property-list conversion and
+        // of the reply writer before depth was bounded.
+        writeFile(path, propertyList ? "<plist version=\"1.0\"><dict><key>Label</key>" +
+                                           nested("<array>", "</array>", 20000) + "</dict></plist>"
+                                     : nested("[", "]", 20000));
+        break;
+    }
+}
+
+std::string replacementName(Replacement replacement) {
+    switch (replacement) {
+    case Replacement::fifo: return "Fifo";
+    case Replacement::endlessDeviceLink: return "LinkToDevZero";
+    case Replacement::folder: return "Folder";
+    case Replacement::oversized: return "Oversized";
+    case Replacement::deeplyNested: return "DeeplyNested";
+    }
+    return "Unknown";
+}
+
+class HostileStateFiles : public ::testing::TestWithParam<Replacement> {
+protected:
+    TempHome home;
+};
+
+TEST_P(HostileStateFiles, StatusReadsThemAsNoRecord) {
+    Environment environment = home.environment();
+    environment["KIV_CONTROL_TEST_API_PORT"] = std::to_string(unusedLoopbackPort());
+    const KivControlHelper helper(environment);
+    const HelperPaths& paths = helper.paths();
+    for (const fs::path* record : {&paths.manifestURL, &paths.transactionURL, &paths.inPlaceURL,
+                                   &paths.inPlaceConfigurationURL, &paths.maintenanceLeaseURL,
+                                   &paths.clipboardReceiptURL, &paths.cursorProbeCacheURL, &paths.lastProofURL}) {
+        place(GetParam(), *record, false);
+    }
+    for (const fs::path* plist : {&paths.plistURL, &paths.recoveryPlistURL}) place(GetParam(), *plist, true);
+
+    const ProgramRun run = runHelper({"status"}, environment);
+    const nlohmann::json reply = boundedReply(run);
+    EXPECT_EQ(reply.value("ok", false), true) << run.standardOutput.substr(0, 300);
+    const nlohmann::json details = reply.value("details", nlohmann::json::object());
+    EXPECT_EQ(details.value("installed", true), false) << "a manifest was read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Replacements, HostileStateFiles,
+                         ::testing::Values(Replacement::fifo, Replacement::endlessDeviceLink, Replacement::folder,
+                                           Replacement::oversized, Replacement::deeplyNested),
+                         [](const auto& info) { return replacementName(info.param); });
+
+}  // namespace

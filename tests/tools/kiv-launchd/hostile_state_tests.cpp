@@ -1,0 +1,95 @@
+// kiv-launchd against state a corrupted home folder or a hostile process could leave: FIFOs and
+// endless devices where its job files or a property list should be, and property lists whose
+// nesting would exhaust libplist's recursion. It answers at once and never hangs or crashes.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "launchd_fixture.h"
+#include "property_list_depth.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+class HostileStateTest : public LaunchdTest {};
+
+TEST_F(HostileStateTest, AFifoOrEndlessDeviceInTheJobStoreReadsAsNoJob) {
+    const auto jobs = home() / ".kiv-launchd/jobs";
+    std::filesystem::create_directories(jobs);
+    ASSERT_EQ(::mkfifo((jobs / "com.example.fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", jobs / "com.example.zero.json");
+    std::filesystem::create_symlink("/dev/zero", home() / ".kiv-launchd/disabled.json");
+
+    const LaunchdRun list = launchd({"list"});
+    EXPECT_EQ(list.exitStatus, 0);
+    EXPECT_EQ(list.standardOutput, "PID\tStatus\tLabel\n");
+    EXPECT_EQ(launchd({"print-disabled", domain()}).exitStatus, 0);
+}
+
+TEST_F(HostileStateTest, BootstrapOfAFifoIsRefusedAtOnce) {
+    const auto fifo = home() / "agent.plist";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const LaunchdRun run = launchd({"bootstrap", domain(), fifo.string()});
+    EXPECT_EQ(run.exitStatus, 5);
+    EXPECT_THAT(run.standardError, HasSubstr("must be a regular file"));
+}
+
+std::string repeated(const std::string& piece, int count) {
+    std::string text;
+    for (int index = 0; index < count; ++index) text += piece;
+    return text;
+}
+
+TEST(PropertyListDepth, CountsContainerElementsOfXML) {
+    const int bound = maximumPropertyListDepth;
+    EXPECT_TRUE(propertyListDepthWithinBound(repeated("<array>", bound) + repeated("</array>", bound)));
+    EXPECT_FALSE(propertyListDepthWithinBound(repeated("<dict>", bound + 1) + repeated("</dict>", bound + 1)));
+    // Empty elements, comments and CDATA sections open nothing.
+    EXPECT_TRUE(propertyListDepthWithinBound(repeated("<array/><dict />", 100)));
+    EXPECT_TRUE(propertyListDepthWithinBound("<!--" + repeated("<array>", 100) + "-->"));
+    EXPECT_TRUE(propertyListDepthWithinBound("<string><![CDATA[" + repeated("<array>", 100) + "]]></string>"));
+    EXPECT_TRUE(propertyListDepthWithinBound("not a property list"));
+}
+
+// "bplist00", the objects, an offset table of one-byte offsets and the trailer.
+std::string binaryPropertyList(const std::vector<std::string>& objects, std::uint8_t top) {
+    std::string bytes = "bplist00";
+    std::string offsets;
+    for (const auto& object : objects) {
+        offsets += static_cast<char>(bytes.size());
+        bytes += object;
+    }
+    const auto tableOffset = static_cast<char>(bytes.size());
+    bytes += offsets;
+    bytes += std::string(6, '\0') + '\x01' + '\x01';
+    bytes += std::string(7, '\0') + static_cast<char>(objects.size());
+    bytes += std::string(7, '\0') + static_cast<char>(top);
+    bytes += std::string(7, '\0') + tableOffset;
+    return bytes;
+}
+
+TEST(PropertyListDepth, WalksTheObjectsOfABinaryList) {
+    // Object i is an array holding object i + 1; the last is an empty array.
+    auto chain = [](int length) {
+        std::vector<std::string> objects;
+        for (int index = 0; index + 1 < length; ++index) objects.push_back(std::string("\xA1") + static_cast<char>(index + 1));
+        objects.push_back("\xA0");
+        return binaryPropertyList(objects, 0);
+    };
+    EXPECT_TRUE(propertyListDepthWithinBound(chain(maximumPropertyListDepth)));
+    EXPECT_FALSE(propertyListDepthWithinBound(chain(maximumPropertyListDepth + 1)));
+    // An array that holds itself never ends.
+    EXPECT_FALSE(propertyListDepthWithinBound(binaryPropertyList({std::string("\xA1\x00", 2)}, 0)));
+    // A dictionary's keys and values are both walked: one key, whose value is a deep chain.
+    std::vector<std::string> objects{std::string("\xD1\x01\x02", 3), "\x51k"};
+    for (int index = 0; index < maximumPropertyListDepth; ++index) {
+        objects.push_back(std::string("\xA1") + static_cast<char>(objects.size() + 1));
+    }
+    objects.push_back("\xA0");
+    EXPECT_FALSE(propertyListDepthWithinBound(binaryPropertyList(objects, 0)));
+}
+
+}  // namespace

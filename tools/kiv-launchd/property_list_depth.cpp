@@ -1,0 +1,167 @@
+// Measures property-list nesting without building anything: XML by its container tags, binary by
+// walking the object references from the top object with an explicit stack.
+
+#include "property_list_depth.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool isContainerTag(std::string_view name) { return name == "array" || name == "dict"; }
+
+// The container tags of XML, ignoring comments, CDATA sections, declarations and processing
+// instructions, where a "<" does not start an element.
+bool xmlDepthWithinBound(std::string_view text) {
+    int depth = 0;
+    std::size_t at = text.find('<');
+    while (at != std::string_view::npos) {
+        std::string_view rest = text.substr(at);
+        std::string_view closer = ">";
+        if (rest.starts_with("<!--")) closer = "-->";
+        else if (rest.starts_with("<![CDATA[")) closer = "]]>";
+        const std::size_t end = text.find(closer, at + 1);
+        if (end == std::string_view::npos) return true;
+        if (!rest.starts_with("<!") && !rest.starts_with("<?")) {
+            const bool closing = rest.starts_with("</");
+            std::string_view tag = text.substr(at + (closing ? 2 : 1), end - at - (closing ? 2 : 1));
+            const bool empty = !closing && tag.ends_with('/');
+            const std::string_view name = tag.substr(0, tag.find_first_of(" \t\r\n/"));
+            if (isContainerTag(name) && closing) {
+                --depth;
+            } else if (isContainerTag(name)) {
+                // An empty container ("<array/>") is a level of its own, as it is in the binary form.
+                if (depth + 1 > maximumPropertyListDepth) return false;
+                if (!empty) ++depth;
+            }
+        }
+        at = text.find('<', end + closer.size());
+    }
+    return true;
+}
+
+class BinaryPropertyList {
+public:
+    explicit BinaryPropertyList(std::string_view bytes) : bytes_(bytes) {}
+
+    // Nothing when the trailer does not describe the bytes; the parser refuses those.
+    bool readTrailer() {
+        if (bytes_.size() < 8 + 32) return false;
+        const std::size_t trailer = bytes_.size() - 32;
+        offsetSize_ = byteAt(trailer + 6);
+        referenceSize_ = byteAt(trailer + 7);
+        objectCount_ = number(trailer + 8, 8).value_or(0);
+        topObject_ = number(trailer + 16, 8).value_or(0);
+        offsetTable_ = number(trailer + 24, 8).value_or(0);
+        return offsetSize_ >= 1 && offsetSize_ <= 8 && referenceSize_ >= 1 && referenceSize_ <= 8 &&
+               topObject_ < objectCount_ && offsetTable_ < trailer &&
+               objectCount_ <= (trailer - offsetTable_) / offsetSize_;
+    }
+
+    std::uint64_t topObject() const { return topObject_; }
+    std::uint64_t objectCount() const { return objectCount_; }
+
+    // The objects an array, set or dictionary refers to (a dictionary's keys too); nothing for
+    // any other object. A container whose description runs past the bytes counts as empty.
+    std::optional<std::vector<std::uint64_t>> children(std::uint64_t object) const {
+        auto offset = number(offsetTable_ + object * offsetSize_, offsetSize_);
+        if (!offset || *offset >= bytes_.size()) return std::nullopt;
+        const std::uint8_t marker = byteAt(*offset);
+        const std::uint8_t kind = marker >> 4;
+        if (kind != 0xA && kind != 0xC && kind != 0xD) return std::nullopt;
+        std::size_t at = *offset + 1;
+        std::uint64_t count = marker & 0x0F;
+        if (count == 0x0F) {
+            // The count follows as an integer object: 0x1n and 2^n bytes.
+            if (at >= bytes_.size() || (byteAt(at) >> 4) != 0x1) return {};
+            const std::size_t width = std::size_t{1} << (byteAt(at) & 0x0F);
+            auto extended = width <= 8 ? number(at + 1, width) : std::nullopt;
+            if (!extended) return {};
+            count = *extended;
+            at += 1 + width;
+        }
+        if (kind == 0xD) count *= 2;
+        if (count > (bytes_.size() - at) / referenceSize_) return {};
+        std::vector<std::uint64_t> references;
+        references.reserve(static_cast<std::size_t>(count));
+        for (std::uint64_t index = 0; index < count; ++index) {
+            references.push_back(number(at + index * referenceSize_, referenceSize_).value_or(objectCount_));
+        }
+        return std::optional(std::move(references));
+    }
+
+private:
+    std::uint8_t byteAt(std::size_t at) const { return static_cast<std::uint8_t>(bytes_[at]); }
+
+    // A big-endian number of `width` bytes at `at`; nothing past the end.
+    std::optional<std::uint64_t> number(std::uint64_t at, std::size_t width) const {
+        if (at > bytes_.size() || width > bytes_.size() - at) return std::nullopt;
+        std::uint64_t value = 0;
+        for (std::size_t index = 0; index < width; ++index) value = (value << 8) | byteAt(at + index);
+        return value;
+    }
+
+    std::string_view bytes_;
+    std::size_t offsetSize_ = 0;
+    std::size_t referenceSize_ = 0;
+    std::uint64_t objectCount_ = 0;
+    std::uint64_t topObject_ = 0;
+    std::uint64_t offsetTable_ = 0;
+};
+
+// Depth-first from the top object with the path of containers held on an explicit stack, which
+// never grows past the bound (a cycle is just a path that gets too long). A container whose
+// height has been measured is not walked again, so shared objects cost one visit each.
+bool binaryDepthWithinBound(std::string_view bytes) {
+    BinaryPropertyList plist(bytes);
+    if (!plist.readTrailer()) return true;
+    struct Step {
+        std::uint64_t object;
+        std::vector<std::uint64_t> children;
+        std::size_t next = 0;
+        // The greatest height among the children measured so far.
+        int childHeight = 0;
+    };
+    std::vector<int> measuredHeight(static_cast<std::size_t>(plist.objectCount()), -1);
+    std::vector<Step> path;
+    auto enter = [&](std::uint64_t object) {
+        auto children = plist.children(object);
+        if (!children) return 0;  // a scalar: no height of its own
+        if (path.size() >= static_cast<std::size_t>(maximumPropertyListDepth)) return -1;
+        path.push_back({object, std::move(*children)});
+        return 1;
+    };
+    if (enter(plist.topObject()) < 0) return false;
+    while (!path.empty()) {
+        Step& step = path.back();
+        if (step.next == step.children.size()) {
+            const int height = step.childHeight + 1;
+            measuredHeight[static_cast<std::size_t>(step.object)] = height;
+            path.pop_back();
+            if (!path.empty()) path.back().childHeight = std::max(path.back().childHeight, height);
+            continue;
+        }
+        const std::uint64_t child = step.children[step.next++];
+        if (child >= plist.objectCount()) continue;
+        const int known = measuredHeight[static_cast<std::size_t>(child)];
+        if (known >= 0) {
+            if (path.size() + static_cast<std::size_t>(known) > static_cast<std::size_t>(maximumPropertyListDepth)) {
+                return false;
+            }
+            step.childHeight = std::max(step.childHeight, known);
+        } else if (enter(child) < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool propertyListDepthWithinBound(std::string_view bytes) {
+    if (bytes.starts_with("bplist00")) return binaryDepthWithinBound(bytes);
+    return xmlDepthWithinBound(bytes);
+}

@@ -119,10 +119,10 @@ std::string restorePrevious(KivControlHelper& helper, const RuntimeTransaction& 
     writeLaunchAgent(helper, previous);
 
     if (previous.desiredState == "stopped") {
-        // The user had stopped this server: keep it stopped, and drop the receipt unreleased, as
-        // there is no server to reopen.
+        // The user had stopped this server: keep it stopped, with its receipt. The operation stays
+        // committed on the server until a successor adopts and releases it, and Start is that
+        // successor only while it holds the receipt; without it the server would never open again.
         setServiceEnabled(helper, false);
-        clearMaintenanceLease(helper);
         clearTransaction(helper);
         return "The previous stopped server " + previous.version + " configuration was restored.";
     }

@@ -239,7 +239,7 @@ TEST_P(RestoreOfPrevious, PutsThePreviousGenerationBack) {
     EXPECT_EQ(launchAgentKind(helper()), LaunchAgentKind::kivControl);
     EXPECT_NE(readFile(helper().paths().plistURL).find(previous.generationPath), std::string::npos);
     EXPECT_FALSE(transactionOnDisk());
-    EXPECT_FALSE(receiptOnDisk());
+    EXPECT_EQ(receiptOnDisk(), restore.previousWantedStopped) << "only a stopped server keeps its receipt, for Start";
     EXPECT_TRUE(fs::exists(candidate.generationPath)) << "the candidate stays until an install prunes it";
     if (restore.previousWantedStopped) {
         EXPECT_FALSE(serviceLoaded(helper()));
@@ -261,5 +261,28 @@ INSTANTIATE_TEST_SUITE_P(
         PreviousRestore{.name = "tamperedPreviousIsRefused", .candidateRunning = false, .previousTampered = true,
                         .error = "The active server generation failed its integrity check."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A stopped server keeps its stop's operation committed, and its receipt is what Start presents to
+// reopen it. An update over it hands that receipt to the candidate, which the stop never authorized;
+// once the restore puts the stopped server back, the receipt must still be there for Start.
+class RestoreOfAStoppedServer : public switching::SwitchTest {};
+
+TEST_F(RestoreOfAStoppedServer, KeepsTheStopsReceiptSoThatStartReopensTheServer) {
+    runServer(activate(makeGeneration("6.29.0")));
+    const auto stopped = run("stop");
+    ASSERT_TRUE(stopped.ok()) << stopped.program.standardOutput;
+    const RuntimeManifest previous = loadManifest(helper()).value();
+    const RuntimeManifest candidate = activate(makeGeneration("6.30.0"), {currentGenerationRecord(previous)});
+
+    EXPECT_EQ(restoreAfterFailedSwitch(helper(), recordSwitch(candidate, previous)),
+              "The previous stopped server 6.29.0 configuration was restored.");
+
+    EXPECT_TRUE(receiptOnDisk());
+    EXPECT_TRUE(drainCommittedOnServer()) << "the server stays closed until Start";
+    const auto started = run("start");
+    EXPECT_EQ(started.message(), "Kiv server started and verified") << started.program.standardError;
+    EXPECT_TRUE(servesHealthy(previous));
+    EXPECT_FALSE(drainCommittedOnServer());
+}
 
 }  // namespace

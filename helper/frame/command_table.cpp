@@ -34,7 +34,9 @@ CommandRow rowWithFixedReply(std::string name, std::string message, DetailsHandl
             takesLock};
 }
 
-const std::vector<CommandRow>& rows() {
+}  // namespace
+
+const std::vector<CommandRow>& commandTable() {
     static const std::vector<CommandRow> table{
         rowWithFixedReply("status", "Status refreshed",
                           [](KivControlHelper& helper, const Arguments&) { return statusDetails(helper); }),
@@ -66,10 +68,8 @@ const std::vector<CommandRow>& rows() {
     return table;
 }
 
-}  // namespace
-
 const CommandRow* findCommand(const std::string& name) {
-    const auto& table = rows();
+    const auto& table = commandTable();
     auto found = std::find_if(table.begin(), table.end(), [&](const CommandRow& row) { return row.name == name; });
     return found == table.end() ? nullptr : &*found;
 }

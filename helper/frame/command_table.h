@@ -18,6 +18,9 @@ struct CommandRow {
     bool takesLock = false;
 };
 
+// Every row, in the order the table lists them.
+const std::vector<CommandRow>& commandTable();
+
 // The row named exactly `name` (case-sensitive, whole string), or nullptr.
 const CommandRow* findCommand(const std::string& name);
 

@@ -83,7 +83,10 @@ PreparedInstall prepare(KivControlHelper& helper, const std::string& requestedVe
 }
 
 // Closes the running server's admissions under a lease, then marks the switch as begun. A failure
-// here clears the record; a lease already granted stays on disk for reconcile to settle.
+// here clears the record; a lease already granted stays on disk for reconcile to settle against
+// the active manifest's server. Without an active manifest only the candidate may take the lease
+// over, so the record stays instead: repair then undoes the switch, which has the candidate
+// release the lease.
 std::optional<MaintenanceLease> drain(KivControlHelper& helper, PreparedInstall& prepared) {
     RuntimeTransaction& transaction = prepared.transaction;
     try {
@@ -93,7 +96,7 @@ std::optional<MaintenanceLease> drain(KivControlHelper& helper, PreparedInstall&
         saveTransaction(helper, transaction);
         return lease;
     } catch (const std::exception&) {
-        clearTransaction(helper);
+        if (transaction.previous || !loadMaintenanceLease(helper)) clearTransaction(helper);
         throw;
     }
 }

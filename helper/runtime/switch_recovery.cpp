@@ -10,12 +10,14 @@
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/durable_write.h"
+#include "runtime/drain_wait.h"
 #include "runtime/generation_verification.h"
 #include "runtime/health_gate.h"
 #include "runtime/launch_agents.h"
 #include "runtime/launchd_control.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/maintenance_status.h"
+#include "runtime/managed_lifecycle.h"
 #include "runtime/ownership.h"
 #include "runtime/provider_health.h"
 #include "runtime/service_loading.h"
@@ -46,6 +48,36 @@ bool liesInsideGenerations(const KivControlHelper& helper, const std::string& pa
     return path.starts_with(prefix) && normal.starts_with(prefix) && normal.size() > prefix.size();
 }
 
+// Whether the server that committed the operation still runs: its drain must end in the restart
+// proof before the process is replaced.
+bool committingServerStillRuns(const std::optional<nlohmann::json>& status, const MaintenanceLease& receipt) {
+    return status && stringMember(&*status, "bootId") == receipt.sourceBootId;
+}
+
+// A first install that found a managed server serving without an active record drained it under an
+// operation that only the candidate may take over. Dropping the receipt would leave that operation
+// committed on the server for good, closing the admissions of every server started later; so the
+// candidate comes up (unless it already serves), adopts the operation and releases it, before it is
+// removed. Neither the proof nor local Whisper is asked of it, as it serves no one afterwards. When
+// it cannot come up, this throws, and the record and the receipt stay for the next repair.
+void handDrainToCandidate(KivControlHelper& helper, const RuntimeManifest& candidate, const MaintenanceLease& receipt) {
+    const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
+    const auto status =
+        snapshot.allListenerPIDs().empty() ? std::nullopt : maintenanceStatus(helper, receipt);
+    const bool candidateServes = status && candidate.generationID && !committingServerStillRuns(status, receipt) &&
+                                 stringMember(&*status, "generationId") == candidate.generationID;
+    if (!candidateServes) {
+        if (committingServerStillRuns(status, receipt)) waitForRestartProof(helper, receipt);
+        if (snapshot.serviceLoaded) unloadService(helper);
+        waitForPortsClear(helper, kRestorePortsTimeoutSeconds);
+        writeLaunchAgent(helper, candidate);
+        loadService(helper, false);
+    }
+    ManagedHealthExpectation gate = lifecycleGate(candidate, receipt, false);
+    gate.requireTransactionalProof = false;
+    requireMaintenanceRelease(helper, waitForManagedHealth(helper, gate));
+}
+
 // Case A: no managed generation came before, so put back what was there and remove the candidate.
 std::string restoreWithoutPrevious(KivControlHelper& helper, const RuntimeTransaction& transaction,
                                    const OwnershipSnapshot& snapshot) {
@@ -69,7 +101,6 @@ std::string restoreWithoutPrevious(KivControlHelper& helper, const RuntimeTransa
         fs::remove_all(transaction.candidate.generationPath, ignored);
     }
 
-    clearMaintenanceLease(helper);
     clearTransaction(helper);
     return legacyPlistMessage(transaction.previousLaunchAgentPlist.has_value());
 }
@@ -88,10 +119,10 @@ std::string restorePrevious(KivControlHelper& helper, const RuntimeTransaction& 
     writeLaunchAgent(helper, previous);
 
     if (previous.desiredState == "stopped") {
-        // The user had stopped this server: keep it stopped, and drop the receipt unreleased, as
-        // there is no server to reopen.
+        // The user had stopped this server: keep it stopped, with its receipt. The operation stays
+        // committed on the server until a successor adopts and releases it, and Start is that
+        // successor only while it holds the receipt; without it the server would never open again.
         setServiceEnabled(helper, false);
-        clearMaintenanceLease(helper);
         clearTransaction(helper);
         return "The previous stopped server " + previous.version + " configuration was restored.";
     }
@@ -165,9 +196,9 @@ std::vector<std::string> authorizedSuccessors(const std::optional<RuntimeManifes
 }
 
 std::string restoreAfterFailedSwitch(KivControlHelper& helper, const RuntimeTransaction& transaction) {
-    const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
-    if (!transaction.previous) return restoreWithoutPrevious(helper, transaction, snapshot);
-    return restorePrevious(helper, transaction, snapshot);
+    if (transaction.previous) return restorePrevious(helper, transaction, ownershipSnapshot(helper));
+    if (const auto receipt = loadMaintenanceLease(helper)) handDrainToCandidate(helper, transaction.candidate, *receipt);
+    return restoreWithoutPrevious(helper, transaction, ownershipSnapshot(helper));
 }
 
 std::optional<std::string> commitHealthyCandidateIfPresent(KivControlHelper& helper,

@@ -12,7 +12,8 @@
 class KivControlHelper;
 
 // Puts the previous managed generation back and proves it, or removes the candidate when there was
-// none; returns the sentence the caller's reply carries. Throws HelperError; the record then stays.
+// none (once it has released a drain the switch was granted, which only it may take over); returns
+// the sentence the caller's reply carries. Throws HelperError; the record then stays.
 std::string restoreAfterFailedSwitch(KivControlHelper& helper, const RuntimeTransaction& transaction);
 
 // The commit sentence when the candidate already runs healthy (then committed); nothing otherwise,

@@ -58,9 +58,10 @@ protected:
         ::chmod(openssl.c_str(), 0700);
     }
 
-    // The names in the generations folder.
+    // The names in the generations folder; none when there is no such folder.
     std::set<std::string> generationFolders() const {
         std::set<std::string> names;
+        if (!std::filesystem::exists(helper().paths().generations)) return names;
         for (const auto& entry : std::filesystem::directory_iterator(helper().paths().generations)) {
             names.insert(entry.path().filename().string());
         }

@@ -7,6 +7,7 @@
 
 #include "platform/property_list.h"
 #include "runtime/launchd_control.h"
+#include "runtime/maintenance_lease_client.h"
 #include "runtime/ownership.h"
 #include "support/helper_error_text.h"
 #include "switch_fixture.h"
@@ -67,7 +68,6 @@ TEST_P(RestoreWithoutPrevious, RemovesTheCandidateAndPutsBackWhatWasThere) {
     if (restore.unknownAgentOnDisk) writeFile(helper().paths().plistURL, kUnknownPlist);
     const RuntimeTransaction transaction =
         recordSwitch(candidate, std::nullopt, restore.legacyBytesKept ? std::optional(kLegacyPlist) : std::nullopt);
-    leaveReceipt();
 
     const std::string sentence = restoreAfterFailedSwitch(helper(), transaction);
 
@@ -76,7 +76,6 @@ TEST_P(RestoreWithoutPrevious, RemovesTheCandidateAndPutsBackWhatWasThere) {
     EXPECT_FALSE(listening());
     EXPECT_FALSE(fs::exists(helper().paths().manifestURL));
     EXPECT_FALSE(transactionOnDisk());
-    EXPECT_FALSE(receiptOnDisk()) << "the receipt is dropped without a release request";
     EXPECT_EQ(fs::exists(candidate.generationPath), !restore.candidateFolderDeleted);
     switch (restore.agentAfter) {
         case FirstInstallRestore::AgentAfter::none:
@@ -117,6 +116,84 @@ TEST_F(RestoreOutsideGenerations, ACandidatePathElsewhereIsNeverDeleted) {
     EXPECT_EQ(restoreAfterFailedSwitch(helper(), recordSwitch(candidate, std::nullopt)), kNoPrior);
     EXPECT_TRUE(fs::exists(elsewhere / "keep"));
 }
+
+// --- Case A after a drain: a managed server served without an active record ----------------------
+
+// Where the failed switch left things when the restore begins.
+enum class SwitchLeft { drainedServerServing, nothingServing, candidateServing };
+
+struct DrainedFirstInstall {
+    const char* name;
+    SwitchLeft left;
+};
+
+void PrintTo(const DrainedFirstInstall& restore, std::ostream* out) { *out << restore.name; }
+
+class RestoreAfterADrainedFirstInstall : public switching::SwitchTest,
+                                         public ::testing::WithParamInterface<DrainedFirstInstall> {
+protected:
+    void bringUp(const RuntimeManifest& manifest) const {
+        writeLaunchAgent(helper(), manifest);
+        loadService(helper(), false);
+        ASSERT_TRUE(lifecycle::eventually([&] {
+            const auto status = maintenanceStatus(helper());
+            return status && status->value("generationId", "") == manifest.generationID.value_or("");
+        }));
+    }
+
+    void takeDown() const {
+        unloadService(helper());
+        ASSERT_TRUE(lifecycle::eventually([&] { return !listening(); }));
+    }
+};
+
+TEST_P(RestoreAfterADrainedFirstInstall, TheCandidateReleasesTheDrainBeforeItIsRemoved) {
+    // A managed server serves, but its active record is gone: an install takes the first-install road.
+    const RuntimeManifest orphan = activate(makeGeneration("6.29.0"));
+    runServer(orphan);
+    fs::remove(helper().paths().manifestURL);
+    const RuntimeManifest candidate = manifestFor(makeGeneration("6.30.0"));
+    // The install's drain, which only the candidate may take over.
+    std::optional<MaintenanceLease> lease;
+    ASSERT_EQ(helperErrorOf([&] {
+                  lease = acquireMaintenanceLeaseIfNeeded(helper(), ownershipSnapshot(helper()), "server_update",
+                                                          authorizedSuccessors(candidate, std::nullopt));
+              }),
+              "");
+    ASSERT_TRUE(lease.has_value());
+    const RuntimeTransaction transaction = recordSwitch(candidate, std::nullopt);
+    switch (GetParam().left) {
+        case SwitchLeft::drainedServerServing:
+            break;
+        case SwitchLeft::nothingServing:
+            takeDown();
+            break;
+        case SwitchLeft::candidateServing:
+            takeDown();
+            bringUp(candidate);
+            break;
+    }
+
+    std::string sentence;
+    ASSERT_EQ(helperErrorOf([&] { sentence = restoreAfterFailedSwitch(helper(), transaction); }), "");
+
+    EXPECT_EQ(sentence, kNoPrior);
+    EXPECT_FALSE(drainCommittedOnServer()) << "the operation was released on the server, not only forgotten here";
+    EXPECT_FALSE(receiptOnDisk());
+    EXPECT_FALSE(transactionOnDisk());
+    EXPECT_FALSE(serviceLoaded(helper()));
+    EXPECT_FALSE(listening());
+    EXPECT_FALSE(fs::exists(helper().paths().plistURL));
+    EXPECT_FALSE(fs::exists(candidate.generationPath));
+    // Nothing is left for the next server to inherit: it opens its admissions at once.
+    runServer(orphan);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestoreAfterADrainedFirstInstall,
+                         ::testing::Values(DrainedFirstInstall{"drainedServerStillServing", SwitchLeft::drainedServerServing},
+                                           DrainedFirstInstall{"nothingServing", SwitchLeft::nothingServing},
+                                           DrainedFirstInstall{"candidateServingUnadopted", SwitchLeft::candidateServing}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Case B: the previous managed generation returns -----------------------------------------------
 
@@ -162,7 +239,7 @@ TEST_P(RestoreOfPrevious, PutsThePreviousGenerationBack) {
     EXPECT_EQ(launchAgentKind(helper()), LaunchAgentKind::kivControl);
     EXPECT_NE(readFile(helper().paths().plistURL).find(previous.generationPath), std::string::npos);
     EXPECT_FALSE(transactionOnDisk());
-    EXPECT_FALSE(receiptOnDisk());
+    EXPECT_EQ(receiptOnDisk(), restore.previousWantedStopped) << "only a stopped server keeps its receipt, for Start";
     EXPECT_TRUE(fs::exists(candidate.generationPath)) << "the candidate stays until an install prunes it";
     if (restore.previousWantedStopped) {
         EXPECT_FALSE(serviceLoaded(helper()));
@@ -184,5 +261,28 @@ INSTANTIATE_TEST_SUITE_P(
         PreviousRestore{.name = "tamperedPreviousIsRefused", .candidateRunning = false, .previousTampered = true,
                         .error = "The active server generation failed its integrity check."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A stopped server keeps its stop's operation committed, and its receipt is what Start presents to
+// reopen it. An update over it hands that receipt to the candidate, which the stop never authorized;
+// once the restore puts the stopped server back, the receipt must still be there for Start.
+class RestoreOfAStoppedServer : public switching::SwitchTest {};
+
+TEST_F(RestoreOfAStoppedServer, KeepsTheStopsReceiptSoThatStartReopensTheServer) {
+    runServer(activate(makeGeneration("6.29.0")));
+    const auto stopped = run("stop");
+    ASSERT_TRUE(stopped.ok()) << stopped.program.standardOutput;
+    const RuntimeManifest previous = loadManifest(helper()).value();
+    const RuntimeManifest candidate = activate(makeGeneration("6.30.0"), {currentGenerationRecord(previous)});
+
+    EXPECT_EQ(restoreAfterFailedSwitch(helper(), recordSwitch(candidate, previous)),
+              "The previous stopped server 6.29.0 configuration was restored.");
+
+    EXPECT_TRUE(receiptOnDisk());
+    EXPECT_TRUE(drainCommittedOnServer()) << "the server stays closed until Start";
+    const auto started = run("start");
+    EXPECT_EQ(started.message(), "Kiv server started and verified") << started.program.standardError;
+    EXPECT_TRUE(servesHealthy(previous));
+    EXPECT_FALSE(drainCommittedOnServer());
+}
 
 }  // namespace

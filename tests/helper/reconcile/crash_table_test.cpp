@@ -1,19 +1,23 @@
-// A transaction exists so that a crash loses nothing. For a first install and for an update, the
-// helper is killed with SIGKILL right after each point the transaction persists (the test-only
-// crash switch), then `reconcile` runs as the application runs it, and the result must be whole:
-// the old or the new generation serves and is healthy (or, for a first install, nothing is left
-// half-installed), the manifest and the launch agent agree, no drain is left, and the user's
-// files are exactly as they were. Each test prints its rows of the table of phases and outcomes.
+// A transaction exists so that a crash loses nothing. For a first install, an install over a
+// server whose active record was lost, and an update, the helper is killed with SIGKILL right after
+// each point the transaction persists (the test-only crash switch), then `reconcile` runs as the
+// application runs it, and the result must be whole: the old or the new generation serves and is
+// healthy (or, for a first install, nothing is left half-installed), the manifest and the launch
+// agent agree, no drain is left, on disk or on the server, and the user's files are exactly as they
+// were. Each test prints its rows of the table of phases and outcomes.
 //
 // Slow by nature (real npm from the loopback registry, node start-ups, the health gate), so the
 // phases of a scenario share one home and one registry instead of a test each.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "helper/install/install_fixture.h"
@@ -115,6 +119,7 @@ protected:
         const auto started = std::chrono::steady_clock::now();
         PhaseOutcome outcome{.point = phase.point};
         const auto filesBefore = userFiles();
+        const auto foldersBefore = generationFolders();
 
         const auto crashed = runWith(arguments, {{"KIV_CONTROL_TEST_STOP_AT_PHASE", phase.point}});
         EXPECT_EQ(crashed.program.exitStatus, 128 + SIGKILL)
@@ -134,7 +139,7 @@ protected:
                                      << reconciled.program.standardOutput << reconciled.program.standardError;
         EXPECT_EQ(reconciled.message(), phase.reply) << phase.point;
 
-        outcome.serving = servingNow();
+        outcome.serving = servingNow(foldersBefore);
         EXPECT_EQ(outcome.serving, phase.servingAfter) << phase.point;
         expectWhole(phase.point, outcome.serving);
         EXPECT_EQ(userFiles(), filesBefore) << "the user's files changed at " << phase.point;
@@ -143,13 +148,17 @@ protected:
     }
 
     // The version the managed runtime serves, healthy and in agreement; kNothingInstalled when no
-    // trace of a managed server is left; otherwise what is wrong.
-    std::string servingNow() {
+    // trace of the interrupted install is left (generation folders in `foldersBefore` were there
+    // before it); otherwise what is wrong.
+    std::string servingNow(const std::set<std::string>& foldersBefore) {
         const auto manifest = loadManifest(helper());
         if (!manifest) {
+            if (drainCommittedOnServer()) return "server drain left";
+            const auto folders = generationFolders();
             const bool traces = listening() || serviceLoaded(helper()) || fs::exists(helper().paths().plistURL) ||
                                 transactionOnDisk() || receiptOnDisk() ||
-                                (fs::exists(helper().paths().generations) && !fs::is_empty(helper().paths().generations));
+                                !std::includes(foldersBefore.begin(), foldersBefore.end(), folders.begin(),
+                                               folders.end());
             return traces ? "leftovers of a half-done install" : kNothingInstalled;
         }
         if (const auto disagreement = managedRuntimeDisagreement(helper())) return "broken: " + *disagreement;
@@ -165,6 +174,20 @@ protected:
         EXPECT_EQ(details.value("running", !served), served) << point;
         EXPECT_EQ(details.value("runtimeState", ""), served ? "managedHealthy" : "notInstalled") << point;
         EXPECT_EQ(details.value("transactionPending", true), false) << point;
+    }
+
+    // For each phase: `arrange` prepares the Mac, then `arguments` crash there and reconcile runs;
+    // the rows are printed under `title`.
+    void runPhases(const std::string& title, const std::function<void()>& arrange, const Arguments& arguments,
+                   const std::vector<Phase>& phases) {
+        std::vector<PhaseOutcome> rows;
+        for (const Phase& phase : phases) {
+            SCOPED_TRACE(phase.point);
+            arrange();
+            if (HasFatalFailure()) return;
+            rows.push_back(crashAndReconcile(arguments, phase));
+        }
+        printTable(title, rows);
     }
 
     static void printTable(const std::string& title, const std::vector<PhaseOutcome>& rows) {
@@ -186,13 +209,8 @@ protected:
 class FirstInstallCrashTable : public CrashTable {
 protected:
     void runPhases(const std::vector<Phase>& phases) {
-        std::vector<PhaseOutcome> rows;
-        for (const Phase& phase : phases) {
-            SCOPED_TRACE(phase.point);
-            forgetManagedInstall();
-            rows.push_back(crashAndReconcile({"install", "--version", kOld}, phase));
-        }
-        printTable(std::string("Crash table: first install of ") + kOld, rows);
+        CrashTable::runPhases(std::string("Crash table: first install of ") + kOld, [&] { forgetManagedInstall(); },
+                              {"install", "--version", kOld}, phases);
     }
 };
 
@@ -214,20 +232,45 @@ TEST_F(FirstInstallCrashTable, KilledOnceTheCandidateStartedTheHealthyCandidateI
     });
 }
 
+// Each phase begins with a managed server serving whose active record was cut short, so that the
+// install takes the first-install road and yet drains that server, under an operation only its
+// candidate may take over. Reconcile undoes the install as for any first install (the orphaned
+// server goes with the failed candidate; its generation folder stays), and the drain must be
+// released on the server, or every later start would inherit closed admissions.
+class OrphanedServerCrashTable : public CrashTable {
+protected:
+    void runPhases(const std::vector<Phase>& phases) {
+        const auto orphanServer = [&] {
+            forgetManagedInstall();
+            requireOk({"install", "--version", kOld});
+            writeFile(helper().paths().manifestURL, "{\"version\":\"" + std::string(kOld));
+        };
+        CrashTable::runPhases(std::string("Crash table: install of ") + kNew + " over " + kOld +
+                                  " without its active record",
+                              orphanServer, {"install", "--version", kNew}, phases);
+    }
+};
+
+TEST_F(OrphanedServerCrashTable, TheDrainOfTheServerWithoutAnActiveRecordIsReleased) {
+    runPhases({
+        {"lease-saved", kNothingInstalled, kUndoneFirstInstall},
+        {"launch-agent-written", kNothingInstalled, kUndoneFirstInstall},
+        {"gate-passed", kNothingInstalled, kUndoneFirstInstall},
+    });
+}
+
 // Each phase begins with the old server running: a phase that ended on the new one is rolled back
 // first. Split over two tests like the first install's.
 class UpdateCrashTable : public CrashTable {
 protected:
     void runPhases(const std::vector<Phase>& phases) {
         requireOk({"install", "--version", kOld});
-        std::vector<PhaseOutcome> rows;
-        for (const Phase& phase : phases) {
-            SCOPED_TRACE(phase.point);
+        const auto oldServerRunning = [&] {
             if (loadManifest(helper())->version != kOld) requireOk({"rollback"});
             ASSERT_EQ(managedRuntimeDisagreement(helper()), std::nullopt);
-            rows.push_back(crashAndReconcile({"update"}, phase));
-        }
-        printTable(std::string("Crash table: update from ") + kOld + " to " + kNew, rows);
+        };
+        CrashTable::runPhases(std::string("Crash table: update from ") + kOld + " to " + kNew, oldServerRunning,
+                              {"update"}, phases);
     }
 };
 

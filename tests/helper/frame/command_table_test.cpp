@@ -1,0 +1,67 @@
+// The command table's lock flags, pinned row by row: a command that changes the installation must
+// never run beside another helper's change, and a report or the token copy must never wait for one.
+// A row added to the table without a line here (or a line left here for a row that is gone) fails.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "frame/command_table.h"
+
+namespace {
+
+// Every subcommand and whether it runs inside the operation lock. New rows are added here too.
+const std::map<std::string, bool> kTakesLock{
+    // Reports read whatever state they find.
+    {"status", false},
+    {"doctor", false},
+    {"operation-status", false},
+    {"report", false},
+    // The managed server's lifecycle.
+    {"install", true},
+    {"update", true},
+    {"adopt", true},
+    {"reconcile", true},
+    {"reconcile-automatic", true},
+    {"start", true},
+    {"stop", true},
+    {"restart", true},
+    {"rollback", true},
+    {"repair", true},
+    {"restart-whisper", true},
+    // The token copy and its expiry may run while a change is under way; "run-server" becomes the
+    // server, which must never hold the lock for its whole life.
+    {"token", false},
+    {"expire-clipboard", false},
+    {"run-server", false},
+    // In-place management of an adopted server.
+    {"adopt-in-place", true},
+    {"release-in-place", true},
+};
+
+std::map<std::string, bool> flagsInTheTable() {
+    std::map<std::string, bool> flags;
+    for (const CommandRow& row : commandTable()) {
+        EXPECT_TRUE(flags.emplace(row.name, row.takesLock).second) << "two rows are named \"" << row.name << "\"";
+    }
+    return flags;
+}
+
+TEST(CommandTable, EveryRowTakesTheOperationLockExactlyWhenItChangesState) {
+    const std::map<std::string, bool> table = flagsInTheTable();
+    for (const auto& [name, takesLock] : table) {
+        const auto pinned = kTakesLock.find(name);
+        if (pinned == kTakesLock.end()) {
+            ADD_FAILURE() << "\"" << name << "\" is in the command table but its lock flag is not pinned here";
+        } else {
+            EXPECT_EQ(takesLock, pinned->second) << "\"" << name << "\" runs " << (takesLock ? "inside" : "outside")
+                                                 << " the operation lock";
+        }
+    }
+    for (const auto& [name, takesLock] : kTakesLock) {
+        EXPECT_TRUE(table.contains(name)) << "\"" << name << "\" is pinned here but has no row in the command table";
+    }
+}
+
+}  // namespace

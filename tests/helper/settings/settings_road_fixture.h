@@ -9,6 +9,8 @@
 #include <string>
 
 #include "helper/lifecycle/managed_runtime_fixture.h"
+#include "runtime/in_place_record.h"
+#include "support/node_fake_process.h"
 
 namespace settings_road {
 
@@ -50,6 +52,40 @@ public:
         runServer(manifest);
         return manifest;
     }
+
+    // A legacy server adopted in place: a checkout whose start script runs the fake server (with its
+    // settings proofs) under the canonical launch agent with `environment`; started when asked.
+    void adoptLegacyServer(const std::map<std::string, std::string>& environment, bool start = true) const {
+        const std::filesystem::path app = home.path() / "kiv-glasses-app";
+        const auto node = programOnPath("node");
+        ASSERT_TRUE(node.has_value()) << "node is needed to run the fake server";
+        writeFile(app / "start-server.sh",
+                  "#!/bin/bash\nexec '" + *node + "' '" + KIV_FAKES_DIR + "/fake-server.js' --port " +
+                      std::to_string(port) + " --state-file '" + (home.path() / "fake-server-state.json").string() +
+                      "' --settings-proof --boot-rules '" + bootRules().string() + "'\n");
+        PropertyListDictionary variables;
+        for (const auto& [key, value] : environment) variables[key] = PropertyListValue{value};
+        const PropertyListDictionary agent{
+            {"Label", {std::string(KivControlHelper::label)}},
+            {"ProgramArguments", {PropertyListArray{{std::string("/bin/bash")}, {(app / "start-server.sh").string()}}}},
+            {"WorkingDirectory", {app.string()}},
+            {"RunAtLoad", {true}},
+            {"EnvironmentVariables", {variables}}};
+        writeFile(helper().paths().plistURL, serializePropertyList({agent}, PropertyListFormat::xml).value());
+        saveInPlace(helper(), InPlaceRecord{.plistPath = helper().paths().plistURL.string(),
+                                            .adoptedAt = "2026-05-01T09:30:00Z"});
+        if (!start) return;
+        bootstrapService(helper(), helper().paths().plistURL, "could not start the legacy server: ");
+        ASSERT_TRUE(lifecycle::eventually([&] { return listening() && maintenanceStatus(helper()).has_value(); }))
+            << "the legacy server never answered";
+    }
+
+    // The adopted launch agent's environment on disk.
+    std::map<std::string, std::string> agentEnvironment() const {
+        return stringMapEntry(helper().launchAgentPropertyList().value(), "EnvironmentVariables")
+            .value_or(std::map<std::string, std::string>{});
+    }
+    bool inPlaceRecordOnDisk() const { return std::filesystem::exists(helper().paths().inPlaceConfigurationURL); }
 
     std::map<std::string, std::string> manifestEnvironment() const {
         return loadManifest(helper()).value().providerEnvironment.value_or(std::map<std::string, std::string>{});

@@ -17,6 +17,7 @@
 #include "runtime/token_copy.h"
 #include "settings/meeting_setting_commands.h"
 #include "settings/session_model_commands.h"
+#include "settings/work_folder_change.h"
 #include "status/doctor.h"
 #include "status/report.h"
 #include "status/status_report.h"
@@ -73,6 +74,7 @@ const std::vector<CommandRow>& rows() {
         {"set-claude-sessions", setClaudeSessions, true},
         {"set-thread-attach", setThreadAttach, true},
         {"set-ollama-model", setOllamaModel, true},
+        {"set-workdir", setWorkDirectory, true},
     };
     return table;
 }

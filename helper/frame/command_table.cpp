@@ -15,7 +15,9 @@
 #include "runtime/server_restart.h"
 #include "runtime/server_start_stop.h"
 #include "runtime/token_copy.h"
+#include "settings/context_folders.h"
 #include "settings/meeting_setting_commands.h"
+#include "settings/ollama_tags.h"
 #include "settings/session_model_commands.h"
 #include "settings/work_folder_change.h"
 #include "status/doctor.h"
@@ -75,6 +77,10 @@ const std::vector<CommandRow>& rows() {
         {"set-thread-attach", setThreadAttach, true},
         {"set-ollama-model", setOllamaModel, true},
         {"set-workdir", setWorkDirectory, true},
+        {"set-operations-dir", setOperationsDirectory, true},
+        {"set-context-dir", setContextDirectory, true},
+        {"create-context-folders", createContextFoldersCommand, true},
+        {"ollama-tags", [](KivControlHelper& helper, const Arguments&) { emitOllamaTags(helper); }},
     };
     return table;
 }

@@ -77,5 +77,27 @@ TEST_F(SettingsRoadTest, AStoppedServerTooOldAndAPendingChangeAreRefusedUntouche
     EXPECT_EQ(manifestEnvironment().count("KIV_DURABLE_QUERY_JOBS"), 0u);
 }
 
+TEST_F(SettingsRoadTest, FolderChoicesAreProvedByTheLibraryAndTheNotesTheServerReports) {
+    running();
+    const std::filesystem::path library = home.path() / "library";
+    writeFile(library / "2026-08" / "standup.md", "# Standup\n");
+    const std::filesystem::path notes = home.path() / "notes";
+    std::filesystem::create_directories(notes / "threads");
+
+    const auto meetings = runArguments({"set-operations-dir", library.string()});
+    ASSERT_TRUE(meetings.ok()) << meetings.program.standardOutput << meetings.program.standardError;
+    EXPECT_EQ(meetings.message(), "Meetings library applied and the managed server was verified");
+    EXPECT_EQ(manifestEnvironment().at("KIV_MEETINGS_ROOT"), std::filesystem::canonical(library).string());
+
+    const auto context = runArguments({"set-context-dir", notes.string(), "--tier", "files"});
+    ASSERT_TRUE(context.ok()) << context.program.standardOutput << context.program.standardError;
+    EXPECT_EQ(context.message(), "Kiv data applied and the managed server was verified");
+    EXPECT_EQ(manifestEnvironment().at("KIV_CONTEXT_DIR"), std::filesystem::canonical(notes).string());
+    EXPECT_EQ(manifestEnvironment().count("KIV_SCRIPTS_DIR"), 0u);
+
+    EXPECT_EQ(runArguments({"set-context-dir", notes.string(), "--tier", "Files"}).message(),
+              "tier must be 'bridge' or 'files'");
+}
+
 }  // namespace
 }  // namespace settings_road

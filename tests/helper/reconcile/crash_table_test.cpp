@@ -11,10 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <iomanip>
-#include <iostream>
 #include <map>
-#include <sstream>
 
 #include "helper/install/install_fixture.h"
 #include "reconcile_fixture.h"
@@ -43,14 +40,6 @@ struct Phase {
     std::string point;
     std::string servingAfter;  // a version, or kNothingInstalled
     std::string reply;
-};
-
-// What one phase came to.
-struct PhaseOutcome {
-    std::string point;
-    std::string serving{};
-    std::string reply{};
-    double seconds = 0;
 };
 
 class CrashTable : public installing::InstallTest {
@@ -111,9 +100,9 @@ protected:
     }
 
     // Runs `arguments` with the crash switch at `phase.point`, then `reconcile`, and checks the result.
-    PhaseOutcome crashAndReconcile(const Arguments& arguments, const Phase& phase) {
+    CrashRow crashAndReconcile(const Arguments& arguments, const Phase& phase) {
         const auto started = std::chrono::steady_clock::now();
-        PhaseOutcome outcome{.point = phase.point};
+        CrashRow outcome{.point = phase.point};
         const auto filesBefore = userFiles();
 
         const auto crashed = runWith(arguments, {{"KIV_CONTROL_TEST_STOP_AT_PHASE", phase.point}});
@@ -166,18 +155,6 @@ protected:
         EXPECT_EQ(details.value("runtimeState", ""), served ? "managedHealthy" : "notInstalled") << point;
         EXPECT_EQ(details.value("transactionPending", true), false) << point;
     }
-
-    static void printTable(const std::string& title, const std::vector<PhaseOutcome>& rows) {
-        std::ostringstream table;
-        table << "\n" << title << "\n";
-        table << std::left << std::setw(22) << "phase" << std::setw(20) << "serving after" << std::setw(8) << "secs"
-              << "reconcile's reply\n";
-        for (const auto& row : rows) {
-            table << std::left << std::setw(22) << row.point << std::setw(20) << row.serving << std::setw(8)
-                  << std::fixed << std::setprecision(1) << row.seconds << row.reply << "\n";
-        }
-        std::cout << table.str() << std::flush;
-    }
 };
 
 // Each phase begins on a Mac where the managed server was never installed. A first install drains
@@ -186,13 +163,13 @@ protected:
 class FirstInstallCrashTable : public CrashTable {
 protected:
     void runPhases(const std::vector<Phase>& phases) {
-        std::vector<PhaseOutcome> rows;
+        std::vector<CrashRow> rows;
         for (const Phase& phase : phases) {
             SCOPED_TRACE(phase.point);
             forgetManagedInstall();
             rows.push_back(crashAndReconcile({"install", "--version", kOld}, phase));
         }
-        printTable(std::string("Crash table: first install of ") + kOld, rows);
+        printCrashTable(std::string("Crash table: first install of ") + kOld, rows);
     }
 };
 
@@ -220,14 +197,14 @@ class UpdateCrashTable : public CrashTable {
 protected:
     void runPhases(const std::vector<Phase>& phases) {
         requireOk({"install", "--version", kOld});
-        std::vector<PhaseOutcome> rows;
+        std::vector<CrashRow> rows;
         for (const Phase& phase : phases) {
             SCOPED_TRACE(phase.point);
             if (loadManifest(helper())->version != kOld) requireOk({"rollback"});
             ASSERT_EQ(managedRuntimeDisagreement(helper()), std::nullopt);
             rows.push_back(crashAndReconcile({"update"}, phase));
         }
-        printTable(std::string("Crash table: update from ") + kOld + " to " + kNew, rows);
+        printCrashTable(std::string("Crash table: update from ") + kOld + " to " + kNew, rows);
     }
 };
 

@@ -9,9 +9,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <iomanip>
-#include <iostream>
-#include <sstream>
 
 #include "helper/reconcile/reconcile_fixture.h"
 #include "settings_road_fixture.h"
@@ -34,13 +31,6 @@ struct Phase {
     std::string reply;
 };
 
-struct PhaseOutcome {
-    std::string point;
-    std::string configuration{};
-    std::string reply{};
-    double seconds = 0;
-};
-
 std::vector<Phase> managedPhases(const std::string& staged, const std::string& switching) {
     std::vector<Phase> phases;
     for (const std::string& point : {staged, std::string("lease-saved"), switching, std::string("manifest-saved"),
@@ -56,10 +46,10 @@ class SettingsCrashTable : public SettingsRoadTest {
 protected:
     // Runs `arguments` killed at `phase.point`, then reconcile; `configuration` says which
     // configuration serves afterwards (or what is wrong).
-    PhaseOutcome crashAndReconcile(const Arguments& arguments, const Phase& phase,
+    reconciling::CrashRow crashAndReconcile(const Arguments& arguments, const Phase& phase,
                                    const std::function<std::string()>& configuration) {
         const auto started = std::chrono::steady_clock::now();
-        PhaseOutcome outcome{.point = phase.point};
+        reconciling::CrashRow outcome{.point = phase.point};
         const auto crashed = runArguments(arguments, {{"KIV_CONTROL_TEST_STOP_AT_PHASE", phase.point}});
         EXPECT_EQ(crashed.program.exitStatus, 128 + SIGKILL)
             << phase.point << " was not reached: " << crashed.program.standardOutput << crashed.program.standardError;
@@ -70,8 +60,8 @@ protected:
         const auto reconciled = runArguments({"reconcile"});
         outcome.reply = reconciled.ok() ? reconciled.message() : "NOT RECONCILED: " + reconciled.message();
         EXPECT_EQ(reconciled.message(), phase.reply) << phase.point << ": " << reconciled.program.standardError;
-        outcome.configuration = configuration();
-        EXPECT_EQ(outcome.configuration, phase.configurationAfter) << phase.point;
+        outcome.serving = configuration();
+        EXPECT_EQ(outcome.serving, phase.configurationAfter) << phase.point;
         EXPECT_FALSE(receiptOnDisk()) << phase.point;
         EXPECT_FALSE(transactionOnDisk()) << phase.point;
         EXPECT_FALSE(inPlaceRecordOnDisk()) << phase.point;
@@ -100,30 +90,18 @@ protected:
         if (agent == previousAgent) return loaded ? "broken: launchd still runs the change" : kPrevious;
         return agentEnvironment().count(key) && loaded ? kChanged : "broken: launch agent changed but not loaded";
     }
-
-    static void printTable(const std::string& title, const std::vector<PhaseOutcome>& rows) {
-        std::ostringstream table;
-        table << "\n" << title << "\n";
-        table << std::left << std::setw(24) << "phase" << std::setw(12) << "serving" << std::setw(8) << "secs"
-              << "reconcile's reply\n";
-        for (const auto& row : rows) {
-            table << std::left << std::setw(24) << row.point << std::setw(12) << row.configuration << std::setw(8)
-                  << std::fixed << std::setprecision(1) << row.seconds << row.reply << "\n";
-        }
-        std::cout << table.str() << std::flush;
-    }
 };
 
 TEST_F(SettingsCrashTable, AManagedChangeKilledAtEachPoint) {
     running();
-    std::vector<PhaseOutcome> rows;
+    std::vector<reconciling::CrashRow> rows;
     for (const Phase& phase : managedPhases("provider_env_staged", "provider_env_switching")) {
         SCOPED_TRACE(phase.point);
         rows.push_back(crashAndReconcile({"set-background-jobs", "off"}, phase, [&] {
             return managedConfiguration("KIV_DURABLE_QUERY_JOBS", "0");
         }));
     }
-    printTable("Crash table: set-background-jobs off on the managed server", rows);
+    reconciling::printCrashTable("Crash table: set-background-jobs off on the managed server", rows);
 }
 
 TEST_F(SettingsCrashTable, AWorkFolderChangeKilledAtEachPoint) {
@@ -131,7 +109,7 @@ TEST_F(SettingsCrashTable, AWorkFolderChangeKilledAtEachPoint) {
     const fs::path workspace = home.path() / "workspace";
     writeFile(workspace / "AGENTS.md", "# workspace\n");
     const std::string folder = fs::canonical(workspace).string();
-    std::vector<PhaseOutcome> rows;
+    std::vector<reconciling::CrashRow> rows;
     for (const Phase& phase : managedPhases("workdir_staged", "workdir_switching")) {
         SCOPED_TRACE(phase.point);
         rows.push_back(crashAndReconcile({"set-workdir", folder}, phase, [&] {
@@ -140,7 +118,7 @@ TEST_F(SettingsCrashTable, AWorkFolderChangeKilledAtEachPoint) {
             return inManifest == (configuration == kChanged) ? configuration : "manifest disagrees on the folder";
         }));
     }
-    printTable("Crash table: set-workdir on the managed server", rows);
+    reconciling::printCrashTable("Crash table: set-workdir on the managed server", rows);
 }
 
 TEST_F(SettingsCrashTable, AnInPlaceChangeKilledAtEachPoint) {
@@ -152,14 +130,14 @@ TEST_F(SettingsCrashTable, AnInPlaceChangeKilledAtEachPoint) {
         phases.push_back({point, kPrevious, kInPlaceRestored});
     }
     phases.push_back({"transaction-cleared", kChanged, kNothingToDo});
-    std::vector<PhaseOutcome> rows;
+    std::vector<reconciling::CrashRow> rows;
     for (const Phase& phase : phases) {
         SCOPED_TRACE(phase.point);
         rows.push_back(crashAndReconcile({"set-background-jobs", "off"}, phase, [&] {
             return adoptedConfiguration(previousAgent, "KIV_DURABLE_QUERY_JOBS");
         }));
     }
-    printTable("Crash table: set-background-jobs off on an adopted server", rows);
+    reconciling::printCrashTable("Crash table: set-background-jobs off on an adopted server", rows);
 }
 
 }  // namespace

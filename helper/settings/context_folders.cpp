@@ -48,10 +48,10 @@ bool isBridgeFolder(const fs::path& folder) {
 
 // The bridge answers "context-status" with protocol 1, or the user learns what it said instead.
 void probeBridge(const KivControlHelper& helper, const fs::path& scripts) {
-    const CommandResult result =
-        helper.execute((scripts / "venv" / "bin" / "python3").string(),
-                       {(scripts / "kiv_api_bridge.py").string(), "context-status"},
-                       ExecuteOptions{.log = false, .timeout = kBridgeProbeTimeoutSeconds});
+    ExecuteOptions options;
+    options.timeout = kBridgeProbeTimeoutSeconds;
+    const CommandResult result = helper.execute((scripts / "venv" / "bin" / "python3").string(),
+                                                {(scripts / "kiv_api_bridge.py").string(), "context-status"}, options);
     if (result.code == 0) {
         const auto answer = nlohmann::json::parse(result.output, nullptr, false);
         if (answer.is_object() && integerValuedMember(&answer, "protocol") == 1) return;
@@ -90,32 +90,36 @@ bool pinContextRoot(KivControlHelper& helper, const std::string& root) {
     return true;
 }
 
-// Writes the README only when nothing is there: an exclusive create, so that a README that
-// appeared meanwhile is never replaced.
+// Writes the README whole and only when nothing is there: the text goes to a private temporary
+// file first, which is then hard-linked into place. The link fails when anything appeared under
+// that name meanwhile, so a README of the user's is never replaced, and no reader ever sees half
+// of ours.
 void writeReadmeOnce(const fs::path& file, const std::string& text) {
-    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-        if (errno == EEXIST) return;
-        throw HelperError("Could not write " + file.string() + ": " + std::strerror(errno));
-    }
+    const fs::path temporary = file.parent_path() / (".README.md." + std::to_string(::getpid()) + ".tmp");
+    const auto failed = [&](const std::string& what) {
+        const std::string reason = std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return HelperError("Could not write " + file.string() + " (" + what + ": " + reason + ").");
+    };
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (descriptor < 0) throw failed("create");
     size_t written = 0;
-    bool failed = false;
     while (written < text.size()) {
         const ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) {
-            failed = true;
-            break;
+            ::close(descriptor);
+            throw failed("write");
         }
         written += static_cast<size_t>(count);
     }
-    failed = ::fsync(descriptor) != 0 || failed;
-    ::close(descriptor);
-    if (failed) {
-        std::error_code ignored;
-        fs::remove(file, ignored);
-        throw HelperError("Could not write " + file.string() + ".");
+    if (::fsync(descriptor) != 0) {
+        ::close(descriptor);
+        throw failed("sync");
     }
+    ::close(descriptor);
+    if (::link(temporary.c_str(), file.c_str()) != 0 && errno != EEXIST) throw failed("link");
+    ::unlink(temporary.c_str());
 }
 
 }  // namespace

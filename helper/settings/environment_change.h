@@ -16,14 +16,14 @@ class KivControlHelper;
 class RestartedServerVerifiers;
 
 struct EnvironmentChange {
-    std::map<std::string, std::string> values;
-    std::set<std::string> removingKeys;
+    std::map<std::string, std::string> values{};
+    std::set<std::string> removingKeys{};
     // The setting as the user reads it ("Background jobs off"); every sentence of the change
     // begins with it.
     std::string operationLabel;
-    std::optional<MeetingsDirectoryInspection> requiredMeetingLibrary;
+    std::optional<MeetingsDirectoryInspection> requiredMeetingLibrary{};
     bool requireContextProof = false;
-    std::optional<bool> requiredThreadAttach;
+    std::optional<bool> requiredThreadAttach{};
 };
 
 // What a finished change answers: its sentence and the status report taken after it.

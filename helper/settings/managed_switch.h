@@ -32,7 +32,7 @@ struct ManagedSwitch {
 struct ManagedSwitchOutcome {
     // False when the user had stopped the server: the change waits for the next Start.
     bool serverRestarted = false;
-    std::optional<std::string> effectiveTier;
+    std::optional<std::string> effectiveTier{};
 };
 
 // Throws the Repair refusal, the candidate's refusal, the ownership refusal, the lease's errors

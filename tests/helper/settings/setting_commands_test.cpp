@@ -54,10 +54,10 @@ TEST(SettingEnvironments, ModelTagRuleAndAutomatic) {
         EXPECT_EQ(ollamaModelEnvironment(tag), automatic) << "'" << tag << "'";
     }
     const std::string longest = "q" + std::string(127, '7');
-    for (const std::string tag : {std::string("qwen2.5:7b"), std::string("Library/Llama-3_1:8B"), longest}) {
+    for (const std::string& tag : {std::string("qwen2.5:7b"), std::string("Library/Llama-3_1:8B"), longest}) {
         EXPECT_EQ(ollamaModelEnvironment(" " + tag + "\n"), (EnvironmentEdit{{{"KIV_OLLAMA_MODEL", tag}}, {}})) << tag;
     }
-    for (const std::string tag : {longest + "7", std::string("qwen;rm"), std::string("qwen 7b"), std::string("-qwen"),
+    for (const std::string& tag : {longest + "7", std::string("qwen;rm"), std::string("qwen 7b"), std::string("-qwen"),
                                   std::string(".qwen"), std::string("qwén")}) {
         EXPECT_EQ(helperErrorOf([&] { ollamaModelEnvironment(tag); }), "That model tag is not something Kiv can pin.")
             << tag;

@@ -15,6 +15,11 @@
 #include "runtime/server_restart.h"
 #include "runtime/server_start_stop.h"
 #include "runtime/token_copy.h"
+#include "settings/context_folders.h"
+#include "settings/meeting_setting_commands.h"
+#include "settings/ollama_tags.h"
+#include "settings/session_model_commands.h"
+#include "settings/work_folder_change.h"
 #include "status/doctor.h"
 #include "status/report.h"
 #include "status/status_report.h"
@@ -64,6 +69,20 @@ const std::vector<CommandRow>& commandTable() {
         {"token", [](KivControlHelper& helper, const Arguments&) { copyPairingToken(helper); }},
         {"expire-clipboard", [](KivControlHelper& helper, const Arguments& args) { expireClipboard(helper, args); }},
         {"run-server", [](KivControlHelper& helper, const Arguments&) { runServer(helper); }},
+        {"set-transcription-tier", setTranscriptionTier, true},
+        {"set-background-jobs", setBackgroundJobs, true},
+        {"set-meeting-preview", setMeetingPreview, true},
+        {"set-idle-metal-hq", setIdleMetalHq, true},
+        {"set-adaptive-audio-cleanup", setAdaptiveAudioCleanup, true},
+        {"set-video-upload-v2", setVideoUploadV2, true},
+        {"set-claude-sessions", setClaudeSessions, true},
+        {"set-thread-attach", setThreadAttach, true},
+        {"set-ollama-model", setOllamaModel, true},
+        {"set-workdir", setWorkDirectory, true},
+        {"set-operations-dir", setOperationsDirectory, true},
+        {"set-context-dir", setContextDirectory, true},
+        {"create-context-folders", createContextFoldersCommand, true},
+        {"ollama-tags", [](KivControlHelper& helper, const Arguments&) { emitOllamaTags(helper); }},
     };
     return table;
 }

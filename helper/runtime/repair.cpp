@@ -19,10 +19,17 @@ namespace {
 
 constexpr double kPortsClearTimeoutSeconds = 12;
 
-// The switch's candidate wins when it already serves; otherwise the previous runtime comes back.
+// A settings change runs the same generation before and after, so a healthy server proves nothing
+// about the setting: such a change is always undone, never committed unverified.
+bool changesSettingsOnly(const RuntimeTransaction& transaction) {
+    return transaction.phase.starts_with("provider_env_") || transaction.phase.starts_with("workdir_");
+}
+
+// An update's candidate wins when it already serves; otherwise the previous runtime comes back.
 void settleTransaction(KivControlHelper& helper, const RuntimeTransaction& transaction) {
     helper.progress("Recovering an interrupted update…");
-    const auto committed = commitHealthyCandidateIfPresent(helper, transaction);
+    const auto committed =
+        changesSettingsOnly(transaction) ? std::nullopt : commitHealthyCandidateIfPresent(helper, transaction);
     replyWithStatus(helper, committed ? *committed : restoreAfterFailedSwitch(helper, transaction));
 }
 

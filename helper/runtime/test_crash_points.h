@@ -17,6 +17,13 @@
 //   "transaction-cleared"  the transaction is cleared; old generations are not yet pruned
 // A rollback reaches "lease-saved", then "rollback" (its transaction, phase "rollback", is on
 // disk), then the points from "manifest-saved" to "transaction-cleared".
+// A settings change of the managed server reaches its staged phase ("provider_env_staged" or
+// "workdir_staged"), "lease-saved", its switching phase ("provider_env_switching" or
+// "workdir_switching"), then the points from "manifest-saved" to "transaction-cleared"; the
+// setting is verified between "gate-passed" and "lease-released". A settings change of an adopted
+// server reaches "staged" and "switching" (its "in-place-configuration.json" in that phase),
+// "launch-agent-written", "service-loaded", "gate-passed", "lease-released" and
+// "transaction-cleared", with "lease-saved" between the first two.
 
 #include <string_view>
 

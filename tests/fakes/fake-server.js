@@ -3,6 +3,7 @@
 // hung, cut short, oversized) on 127.0.0.1 without the real server. Plain Node, no packages.
 //
 // Usage: node fake-server.js [--port N] [--exit-with-stdin] [--state-file PATH]
+//                            [--settings-proof [--boot-rules PATH]]
 //   Prints "LISTENING <port>" as its first line. With --exit-with-stdin it stops when its standard
 //   input closes, so a test process that dies never leaves a server behind.
 //
@@ -24,6 +25,8 @@
 //   models-routes.js          GET /api/models
 //   provider-proof-routes.js  POST /api/diagnostics/provider-proof
 //   speech-routes.js          POST /api/tts/prepare, GET /api/tts/play/<id>
+//   settings-proof-routes.js  with --settings-proof: GET /api/health, /api/claude-sessions,
+//                             /api/meetings, /api/context/status from the launch environment
 //
 // Routes are answered by modules, tried in order; the first that answers wins, and anything
 // unanswered gets 404 {"error":"not_found"}. Stateful stand-ins for real server routes go in
@@ -43,10 +46,11 @@ const createDrainRoutes = require('./fake-server/drain-routes');
 const createModelsRoutes = require('./fake-server/models-routes');
 const createProviderProofRoutes = require('./fake-server/provider-proof-routes');
 const createSpeechRoutes = require('./fake-server/speech-routes');
+const createSettingsProofRoutes = require('./fake-server/settings-proof-routes');
 const { serveOnLoopback } = require('./loopback-serving');
 
 function parseArguments(argv) {
-  const options = { port: 0, exitWithStdin: false, stateFile: null };
+  const options = { port: 0, exitWithStdin: false, stateFile: null, settingsProof: false, bootRules: null };
   for (let index = 0; index < argv.length; index += 1) {
     if (argv[index] === '--port') {
       options.port = Number.parseInt(argv[index + 1], 10);
@@ -58,6 +62,12 @@ function parseArguments(argv) {
       options.stateFile = argv[index + 1];
       index += 1;
       if (!options.stateFile) throw new Error('--state-file needs a path');
+    } else if (argv[index] === '--boot-rules') {
+      options.bootRules = argv[index + 1];
+      index += 1;
+      if (!options.bootRules) throw new Error('--boot-rules needs a path');
+    } else if (argv[index] === '--settings-proof') {
+      options.settingsProof = true;
     } else if (argv[index] === '--exit-with-stdin') {
       options.exitWithStdin = true;
     } else {
@@ -100,9 +110,10 @@ function main() {
   // Shared by every module: the log of requests (control calls excluded) and the modules
   // themselves, so that a reset reaches each one.
   const context = { requests: [], routeModules: [], sendJSON };
+  context.scriptedRoutes = createScriptedRoutes(context);
   context.routeModules.push(
     createControlRoutes(context),
-    createScriptedRoutes(context),
+    context.scriptedRoutes,
     createServerState(context),
   );
   createMaintenanceOperation(context, stateFilePath(options));
@@ -113,6 +124,7 @@ function main() {
     createProviderProofRoutes(context),
     createSpeechRoutes(context),
   );
+  if (options.settingsProof) context.routeModules.push(createSettingsProofRoutes(context, options.bootRules));
 
   const server = http.createServer(async (request, response) => {
     // A client that gives up mid-answer must not bring the server down.

@@ -69,6 +69,7 @@ function statusPayload(context, headers) {
     activeJobs: 0,
     activeTranscriptionSessions: 0,
     lifecycle: life,
+    ...(context.settingsProof ? context.settingsProof.maintenanceFields() : {}),
   };
   for (const [key, value] of Object.entries(state.settings().status)) {
     if (value === null) delete payload[key];

@@ -126,12 +126,17 @@ protected:
 
     // A complete generation of `version` in the generations folder whose server answers `health`.
     GenerationRecord makeGeneration(const std::string& version, const json& health = healthyHealth()) const {
+        return makeGenerationServing(version, serverEntry(port, health));
+    }
+
+    // The same with a server entry script of the caller's own.
+    GenerationRecord makeGenerationServing(const std::string& version, const std::string& entry) const {
         const std::filesystem::path folder = helper().paths().generations / (version + "-0123456789ab");
         const RuntimePaths layout = runtimePaths(folder);
         // The launcher's digest names the generation, so each version gets its own.
         writeFile(layout.launcher, "// launcher of " + version + "\n");
         writeFile(layout.packageJSON, json{{"name", KivControlHelper::packageName}, {"version", version}}.dump());
-        writeFile(layout.server, serverEntry(port, health));
+        writeFile(layout.server, entry);
         std::filesystem::copy(std::filesystem::path(KIV_FAKES_DIR) / "tsx-package", folder / "node_modules" / "tsx",
                               std::filesystem::copy_options::recursive);
         writeFile(registryArtifact(folder), "tarball of " + version);
@@ -170,11 +175,13 @@ protected:
         return health && health->status == 200;
     }
 
-    HelperRun run(const std::string& command, Environment extra = {}) const {
+    HelperRun run(const std::string& command, Environment extra = {}) const { return runArguments({command}, extra); }
+
+    HelperRun runArguments(const Arguments& arguments, Environment extra = {}) const {
         Environment environment = environment_;
         for (auto& [key, value] : extra) environment[key] = value;
         HelperRun result;
-        result.program = runHelper({command}, environment);
+        result.program = runHelper(arguments, environment);
         result.reply = json::parse(result.program.standardOutput, nullptr, false);
         if (result.reply.is_discarded()) result.reply = nullptr;
         return result;

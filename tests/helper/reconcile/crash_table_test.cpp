@@ -14,11 +14,8 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
-#include <iomanip>
-#include <iostream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "helper/install/install_fixture.h"
 #include "reconcile_fixture.h"
@@ -47,14 +44,6 @@ struct Phase {
     std::string point;
     std::string servingAfter;  // a version, or kNothingInstalled
     std::string reply;
-};
-
-// What one phase came to.
-struct PhaseOutcome {
-    std::string point;
-    std::string serving{};
-    std::string reply{};
-    double seconds = 0;
 };
 
 class CrashTable : public installing::InstallTest {
@@ -115,9 +104,9 @@ protected:
     }
 
     // Runs `arguments` with the crash switch at `phase.point`, then `reconcile`, and checks the result.
-    PhaseOutcome crashAndReconcile(const Arguments& arguments, const Phase& phase) {
+    CrashRow crashAndReconcile(const Arguments& arguments, const Phase& phase) {
         const auto started = std::chrono::steady_clock::now();
-        PhaseOutcome outcome{.point = phase.point};
+        CrashRow outcome{.point = phase.point};
         const auto filesBefore = userFiles();
         const auto foldersBefore = generationFolders();
 
@@ -180,26 +169,14 @@ protected:
     // the rows are printed under `title`.
     void runPhases(const std::string& title, const std::function<void()>& arrange, const Arguments& arguments,
                    const std::vector<Phase>& phases) {
-        std::vector<PhaseOutcome> rows;
+        std::vector<CrashRow> rows;
         for (const Phase& phase : phases) {
             SCOPED_TRACE(phase.point);
             arrange();
             if (HasFatalFailure()) return;
             rows.push_back(crashAndReconcile(arguments, phase));
         }
-        printTable(title, rows);
-    }
-
-    static void printTable(const std::string& title, const std::vector<PhaseOutcome>& rows) {
-        std::ostringstream table;
-        table << "\n" << title << "\n";
-        table << std::left << std::setw(22) << "phase" << std::setw(20) << "serving after" << std::setw(8) << "secs"
-              << "reconcile's reply\n";
-        for (const auto& row : rows) {
-            table << std::left << std::setw(22) << row.point << std::setw(20) << row.serving << std::setw(8)
-                  << std::fixed << std::setprecision(1) << row.seconds << row.reply << "\n";
-        }
-        std::cout << table.str() << std::flush;
+        printCrashTable(title, rows);
     }
 };
 

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iomanip>
+#include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,27 @@ inline std::optional<std::string> managedRuntimeDisagreement(KivControlHelper& h
     const auto health = helper.request("/api/health", options);
     if (!health || health->status != 200) return "GET /api/health is not ok";
     return std::nullopt;
+}
+
+// One row of a crash table: the point the helper was killed at, what serves after reconcile, how
+// long the row took and reconcile's reply.
+struct CrashRow {
+    std::string point;
+    std::string serving{};
+    std::string reply{};
+    double seconds = 0;
+};
+
+inline void printCrashTable(const std::string& title, const std::vector<CrashRow>& rows) {
+    std::ostringstream table;
+    table << "\n" << title << "\n";
+    table << std::left << std::setw(24) << "phase" << std::setw(20) << "serving after" << std::setw(8) << "secs"
+          << "reconcile's reply\n";
+    for (const auto& row : rows) {
+        table << std::left << std::setw(24) << row.point << std::setw(20) << row.serving << std::setw(8) << std::fixed
+              << std::setprecision(1) << row.seconds << row.reply << "\n";
+    }
+    std::cout << table.str() << std::flush;
 }
 
 // Public, so that the rows of a table of cases can arrange and inspect through it.

@@ -1,0 +1,102 @@
+// "set-workdir" on both roads: the managed server takes the folder into its manifest and restarts
+// verified; an adopted server gets both work folder keys in its own launch agent.
+
+#include "settings_road_fixture.h"
+
+#include "runtime/launchd_control.h"
+
+namespace settings_road {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorkFolderRoadTest : public SettingsRoadTest {
+protected:
+    // A Kiv workspace reached through a symbolic link; its resolved path.
+    std::string workspace() const {
+        const fs::path real = home.path() / "projects" / "assistant";
+        writeFile(real / "AGENTS.md", "# workspace\n");
+        fs::create_directory_symlink(real, home.path() / "linked");
+        return fs::canonical(real).string();
+    }
+    std::string linked() const { return (home.path() / "linked").string(); }
+};
+
+TEST_F(WorkFolderRoadTest, RefusalsBeforeAnythingIsWritten) {
+    fs::create_directories(home.path() / "plain");
+    const std::vector<std::pair<Arguments, std::string>> cases = {
+        {{"set-workdir"}, "missing work directory"},
+        {{"set-workdir", ""}, "Selected work folder does not exist."},
+        {{"set-workdir", (home.path() / "plain").string()},
+         "Selected folder is not a Kiv workspace (AGENTS.md, CLAUDE.md, or .kiv/manifest.json is required)."},
+    };
+    for (const auto& [arguments, sentence] : cases) EXPECT_EQ(runArguments(arguments).message(), sentence);
+    workspace();
+    EXPECT_EQ(runArguments({"set-workdir", linked()}).message(),
+              "Choose Manage in place first. Kiv Control will not rewrite an unadopted LaunchAgent.");
+}
+
+TEST_F(WorkFolderRoadTest, TheManagedServerRestartsInTheResolvedFolder) {
+    running();
+    const std::string folder = workspace();
+
+    const auto changed = runArguments({"set-workdir", linked()});
+    ASSERT_TRUE(changed.ok()) << changed.program.standardOutput << changed.program.standardError;
+    EXPECT_EQ(changed.message(), "Work folder applied and the managed server was verified");
+    EXPECT_EQ(loadManifest(helper())->workDirectory, folder);
+    EXPECT_EQ(manifestEnvironment().at("DIROR_EROREZE_REDUVUV"), folder);
+    EXPECT_EQ(loadedEnvironmentValue(helper(), "KIV_WORKDIR"), folder);
+    EXPECT_EQ(loadedEnvironmentValue(helper(), "DIROR_EROREZE_REDUVUV"), folder);
+    EXPECT_FALSE(transactionOnDisk());
+}
+
+TEST_F(WorkFolderRoadTest, AStoppedManagedServerKeepsTheFolderForTheNextStart) {
+    installed("6.30.0", "stopped");
+    const std::string folder = workspace();
+    const auto changed = runArguments({"set-workdir", folder});
+    ASSERT_TRUE(changed.ok()) << changed.program.standardOutput << changed.program.standardError;
+    EXPECT_EQ(changed.message(), "Work folder saved and will apply on the next Start");
+    EXPECT_EQ(loadManifest(helper())->workDirectory, folder);
+    EXPECT_FALSE(serviceLoaded(helper()));
+}
+
+TEST_F(WorkFolderRoadTest, InPlaceTheFolderAlreadyLoadedIsSavedWithoutARestart) {
+    const std::string folder = workspace();
+    adoptLegacyServer({{"KIV_LAUNCH_DIR", folder}, {"DIROR_EROREZE_REDUVUV", "/an/older/folder"}});
+    const auto before = serverPID();
+
+    const auto changed = runArguments({"set-workdir", linked()});
+    ASSERT_TRUE(changed.ok()) << changed.program.standardOutput << changed.program.standardError;
+    EXPECT_EQ(changed.message(), "Work folder saved and already active");
+    EXPECT_EQ(serverPID(), before);
+    EXPECT_EQ(agentEnvironment(), (std::map<std::string, std::string>{
+                                      {"KIV_LAUNCH_DIR", folder}, {"KIV_WORKDIR", folder}, {"DIROR_EROREZE_REDUVUV", folder}}));
+}
+
+TEST_F(WorkFolderRoadTest, InPlaceADrainedRestartAppliesTheFolder) {
+    const std::string folder = workspace();
+    adoptLegacyServer({});
+    const auto before = serverPID();
+
+    const auto changed = runArguments({"set-workdir", folder});
+    ASSERT_TRUE(changed.ok()) << changed.program.standardOutput << changed.program.standardError;
+    EXPECT_EQ(changed.message(), "Work folder applied to your LaunchAgent and the server was verified");
+    EXPECT_NE(serverPID(), before);
+    EXPECT_EQ(loadedEnvironmentValue(helper(), "KIV_WORKDIR"), folder);
+    EXPECT_FALSE(inPlaceRecordOnDisk());
+}
+
+TEST_F(WorkFolderRoadTest, InPlaceAServerWithoutItsGenerationIsRefusedUntouched) {
+    const std::string folder = workspace();
+    adoptLegacyServer({});
+    control().configure({{"status", {{"generationId", nullptr}}}});
+    const std::string agentBefore = readFile(helper().paths().plistURL);
+
+    const auto refused = runArguments({"set-workdir", folder});
+    EXPECT_EQ(refused.message(), "The adopted server lacks the lifecycle identity required for a safe folder reload.");
+    EXPECT_EQ(readFile(helper().paths().plistURL), agentBefore);
+    EXPECT_FALSE(inPlaceRecordOnDisk());
+}
+
+}  // namespace
+}  // namespace settings_road

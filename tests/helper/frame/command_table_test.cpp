@@ -38,6 +38,22 @@ const std::map<std::string, bool> kTakesLock{
     // In-place management of an adopted server.
     {"adopt-in-place", true},
     {"release-in-place", true},
+    // Server settings change the server's launch environment through a verified transaction; the
+    // local model list only asks the Ollama daemon.
+    {"set-transcription-tier", true},
+    {"set-background-jobs", true},
+    {"set-meeting-preview", true},
+    {"set-idle-metal-hq", true},
+    {"set-adaptive-audio-cleanup", true},
+    {"set-video-upload-v2", true},
+    {"set-claude-sessions", true},
+    {"set-thread-attach", true},
+    {"set-ollama-model", true},
+    {"set-workdir", true},
+    {"set-operations-dir", true},
+    {"set-context-dir", true},
+    {"create-context-folders", true},
+    {"ollama-tags", false},
 };
 
 std::map<std::string, bool> flagsInTheTable() {

@@ -4,6 +4,7 @@
 
 #include "sessions/commands/session_ids.h"
 #include "sessions/discovery/agent_files.h"
+#include "sessions/discovery/redaction.h"
 #include "sessions/discovery/session_limits.h"
 #include "text/unicode_text.h"
 #include "text/whitespace_trim.h"
@@ -159,7 +160,7 @@ DesktopHead peekClaudeDesktopHead(const std::filesystem::path& file) {
         const auto member = fields.find(key);
         return member != fields.end() && member->second ? *member->second : std::string();
     };
-    head.title = firstCharacters(text("title"), titleRecordMaxChars);
+    head.title = redactedTitle(text("title"), titleRecordMaxChars);
     head.cwd = text("cwd");
     return head;
 }

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "session_fixtures.h"
 #include "sessions/discovery/session_index.h"
 #include "support/temp_home.h"
+#include "text/zoned_dates.h"
 
 namespace {
 
@@ -83,8 +82,6 @@ TEST(AgentSessionIndexSelection, PerProviderAndOverallCuts) {
 }
 
 TEST(CodexFileNames, ThreadIdAndStartTime) {
-    setenv("TZ", "America/Los_Angeles", 1);
-    tzset();
     const std::string name = "rollout-2026-08-13T12-00-00-aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee.jsonl";
     EXPECT_EQ(idFromCodexFilename(name), "aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee");
     EXPECT_EQ(idFromCodexFilename("rollout-2026-08-13T12-00-00-AAAAAAAA-bbbb-cccc-dddd-eeeeeeeeeeee.jsonl"),
@@ -92,12 +89,12 @@ TEST(CodexFileNames, ThreadIdAndStartTime) {
     EXPECT_EQ(idFromCodexFilename("rollout-sub.jsonl"), std::nullopt);
     EXPECT_EQ(idFromCodexFilename(name + ".bak"), std::nullopt);
     ASSERT_TRUE(createdFromCodexFilename(name));
-    EXPECT_EQ(isoString(*createdFromCodexFilename(name)), "2026-08-13T19:00:00Z");
+    // The name carries the machine's local time.
+    const auto day = *zoned_dates::parsedDate("2026-08-13");
+    EXPECT_EQ(*createdFromCodexFilename(name), zoned_dates::localInstant(day, 12, 0, 0, ""));
     EXPECT_EQ(createdFromCodexFilename("rollout-sub.jsonl"), std::nullopt);
     EXPECT_EQ(createdFromCodexFilename("rollout-2026-13-13T12-00-00-x.jsonl"), std::nullopt);
     EXPECT_EQ(createdFromCodexFilename("session-2026-08-13T12-00-00.jsonl"), std::nullopt);
-    unsetenv("TZ");
-    tzset();
 }
 
 class SessionIndexWalk : public ::testing::Test {

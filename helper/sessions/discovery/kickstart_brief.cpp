@@ -28,8 +28,8 @@ std::string rendered(const TranscriptTurn& turn) {
     return std::string("**") + (isUserTurn(turn) ? "You" : "Assistant") + "**\n\n" + turnText(turn) + "\n\n";
 }
 
-std::string headBlock(const KickstartSource& source) {
-    const std::string label = providerLabel(source.provider);
+std::string headBlock(const ParsedTranscript& source, const std::string& provider) {
+    const std::string label = providerLabel(provider);
     std::string head = "# Kickstart: " + (source.title.empty() ? label + " session" : source.title) +
                        "\n\nRead-only export of a " + label + " session. Continue this work here. Do not look for " +
                        label + " jsonl or session IDs to resume.\n\n- Workspace: " + orUnknown(source.cwd) +
@@ -40,8 +40,8 @@ std::string headBlock(const KickstartSource& source) {
 
 }  // namespace
 
-std::string claudeKickstartCopy(const KickstartSource& source, std::size_t maxChars) {
-    const std::string head = headBlock(source);
+std::string claudeKickstartCopy(const ParsedTranscript& source, const std::string& provider, std::size_t maxChars) {
+    const std::string head = headBlock(source, provider);
     // The newest turns that fit the budget; the newest one always.
     std::size_t used = unicode_text::graphemeCount(head);
     std::vector<const TranscriptTurn*> selected;

@@ -1,6 +1,7 @@
 #include "sessions/discovery/message_text.h"
 
 #include <array>
+#include <set>
 #include <vector>
 
 #include "frame/json_members.h"
@@ -35,45 +36,39 @@ bool isArrayOfObjects(const nlohmann::json& value) {
     return true;
 }
 
-std::string blockType(const nlohmann::json& block) { return stringMember(&block, "type").value_or(""); }
-
-}  // namespace
-
-std::optional<std::string> claudeMessageText(const nlohmann::json& message) {
+// The prose of a message's content: a string trimmed, or the trimmed texts of the blocks of
+// `textTypes` joined by blank lines, with "[image attached]" once after them when a block of
+// `pictureTypes` is present; nothing for any other content or when no text results.
+std::optional<std::string> contentProse(const nlohmann::json& message, const std::set<std::string_view>& textTypes,
+                                        const std::set<std::string_view>& pictureTypes) {
     const nlohmann::json* content = anyMember(&message, "content");
     if (content == nullptr) return std::nullopt;
     if (content->is_string()) return nonEmpty(content->get<std::string>());
     if (!isArrayOfObjects(*content)) return std::nullopt;
     std::vector<std::string> parts;
-    bool image = false;
+    bool picture = false;
     for (const auto& block : *content) {
-        const std::string type = blockType(block);
-        if (type == "text" || type == "input_text") {
+        const std::string type = stringMember(&block, "type").value_or("");
+        if (textTypes.contains(type)) {
             if (auto text = stringMember(&block, "text")) {
                 if (auto trimmed = nonEmpty(std::move(*text))) parts.push_back(std::move(*trimmed));
             }
-        } else if (type == "image" || type == "image_url") {
-            image = true;
+        } else if (pictureTypes.contains(type)) {
+            picture = true;
         }
     }
-    if (image) parts.emplace_back("[image attached]");
+    if (picture) parts.emplace_back("[image attached]");
     return nonEmpty(joinedParts(parts));
 }
 
+}  // namespace
+
+std::optional<std::string> claudeMessageText(const nlohmann::json& message) {
+    return contentProse(message, {"text", "input_text"}, {"image", "image_url"});
+}
+
 std::optional<std::string> payloadText(const nlohmann::json& payload) {
-    const nlohmann::json* content = anyMember(&payload, "content");
-    if (content == nullptr) return std::nullopt;
-    if (content->is_string()) return nonEmpty(content->get<std::string>());
-    if (!isArrayOfObjects(*content)) return std::nullopt;
-    std::vector<std::string> parts;
-    for (const auto& block : *content) {
-        const std::string type = blockType(block);
-        if (type != "input_text" && type != "output_text" && type != "text") continue;
-        if (auto text = stringMember(&block, "text")) {
-            if (auto trimmed = nonEmpty(std::move(*text))) parts.push_back(std::move(*trimmed));
-        }
-    }
-    return nonEmpty(joinedParts(parts));
+    return contentProse(payload, {"input_text", "output_text", "text"}, {});
 }
 
 bool isWrapperPrompt(std::string_view text) {

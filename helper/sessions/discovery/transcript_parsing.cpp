@@ -13,15 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-// Each line that is a JSON object, in file order.
-template <class Read, class Visit>
-void forEachRecord(Read read, Visit visit) {
-    read([&](std::string_view line) {
-        const auto record = json::parse(line, nullptr, false);
-        if (record.is_object()) visit(record);
-    });
-}
-
 void appendTurn(ParsedTranscript& parsed, const std::string& role, const std::string& text, const json& record) {
     parsed.turns.push_back({{"id", std::to_string(parsed.turns.size() + 1)},
                             {"role", role},
@@ -120,29 +111,36 @@ void visitCursorRecord(ParsedTranscript& parsed, const json& record) {
     appendTurn(parsed, role, *text, record);
 }
 
+// The records of a transcript, each line that is a JSON object in file order, fed to `visit`;
+// Claude Code transcripts are read whole, the others in their head and tail windows.
+ParsedTranscript parsedRecords(const std::filesystem::path& file, bool windowed,
+                               void (*visit)(ParsedTranscript&, const json&)) {
+    ParsedTranscript parsed;
+    parsed.sessionId = file.stem().string();
+    const LineBody body = [&](std::string_view line) {
+        const auto record = json::parse(line, nullptr, false);
+        if (record.is_object()) visit(parsed, record);
+    };
+    if (windowed) {
+        forEachTranscriptLine(file, body);
+    } else {
+        forEachClaudeJsonlLine(file, std::nullopt, false, body);
+    }
+    return parsed;
+}
+
 }  // namespace
 
 ParsedTranscript parseClaudeTranscript(const std::filesystem::path& file) {
-    ParsedTranscript parsed;
-    parsed.sessionId = file.stem().string();
-    forEachRecord([&](const LineBody& body) { forEachClaudeJsonlLine(file, std::nullopt, false, body); },
-                  [&](const json& record) { visitClaudeRecord(parsed, record); });
-    return parsed;
+    return parsedRecords(file, false, visitClaudeRecord);
 }
 
 ParsedTranscript parseCodexTranscript(const std::filesystem::path& file) {
-    ParsedTranscript parsed;
-    parsed.sessionId = file.stem().string();
-    forEachRecord([&](const LineBody& body) { forEachTranscriptLine(file, body); },
-                  [&](const json& record) { visitCodexRecord(parsed, record); });
-    return parsed;
+    return parsedRecords(file, true, visitCodexRecord);
 }
 
 ParsedTranscript parseCursorTranscript(const std::filesystem::path& file) {
-    ParsedTranscript parsed;
-    parsed.sessionId = file.stem().string();
-    forEachRecord([&](const LineBody& body) { forEachTranscriptLine(file, body); },
-                  [&](const json& record) { visitCursorRecord(parsed, record); });
+    ParsedTranscript parsed = parsedRecords(file, true, visitCursorRecord);
     // <project>/agent-transcripts/<id>/<id>.jsonl: the project folder names the workspace.
     parsed.cwd = workspaceLabel(file.parent_path().parent_path().parent_path().filename().string());
     return parsed;

@@ -57,6 +57,17 @@ TEST_F(CodexSessions, HeadMetadata) {
     EXPECT_FALSE(peekCodexMeta(sessions() / "missing.jsonl"));
 }
 
+TEST_F(CodexSessions, AHeadCutInsideACharacterStillReads) {
+    // The 256 KiB head ends inside a two-byte character of a long line: the lines before it count.
+    std::string content = jsonLines({meta({{"id", "thread-cut"}})});
+    const std::string longLine = "{\"filler\":\"";
+    content += longLine + std::string(262144 - content.size() - longLine.size() - 1, 'x') + "\xC3\xA9\"}\n";
+    writeFile(sessions() / "2026/08/27/rollout-cut.jsonl", content);
+    const auto cut = peekCodexMeta(sessions() / "2026/08/27/rollout-cut.jsonl");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->id, "thread-cut");
+}
+
 TEST_F(CodexSessions, RecentThreadsPinnedFirstSubagentsNever) {
     const std::string pinned = fixtureUUID('1');
     rollout(pinned, {meta({{"id", pinned}, {"cwd", "/w/acme"}})}, 30 * 86400, "2026/07/28");

@@ -8,23 +8,21 @@ namespace {
 TranscriptTurn turn(const std::string& role, const std::string& text) { return {{"role", role}, {"text", text}}; }
 
 TEST(KickstartBrief, HeadBlockNamesTheProviderAndUnknowns) {
-    KickstartSource source;
-    source.provider = "cursor";
-    const std::string brief = claudeKickstartCopy(source);
+    ParsedTranscript source;
+    const std::string brief = claudeKickstartCopy(source, "cursor");
     EXPECT_EQ(brief,
               "# Kickstart: Cursor session\n\nRead-only export of a Cursor session. Continue this work here. Do not "
               "look for Cursor jsonl or session IDs to resume.\n\n- Workspace: (unknown)\n- Branch: (unknown)\n- "
               "Session: (unknown)\n\n## Conversation\n\n");
-    source.provider = "other";
     source.omittedTools = 3;
     source.title = "Fix login";
-    const std::string other = claudeKickstartCopy(source);
+    const std::string other = claudeKickstartCopy(source, "other");
     EXPECT_TRUE(other.starts_with("# Kickstart: Fix login\n\nRead-only export of a Claude Code session."));
     EXPECT_NE(other.find("\n- Tool calls omitted: 3\n\n"), std::string::npos);
 }
 
 TEST(KickstartBrief, TurnsThatFitKeepTheRequestOnce) {
-    KickstartSource source;
+    ParsedTranscript source;
     source.turns = {turn("user", "Build it"), turn("assistant", "Built."), turn("user", "Test it")};
     const std::string brief = claudeKickstartCopy(source);
     const std::string expectedTail =
@@ -34,10 +32,10 @@ TEST(KickstartBrief, TurnsThatFitKeepTheRequestOnce) {
 }
 
 TEST(KickstartBrief, TurnsThatDoNotFitKeepTheNewestAndTheRequest) {
-    KickstartSource source;
+    ParsedTranscript source;
     source.turns = {turn("user", "Original ask")};
     for (int i = 0; i < 50; ++i) source.turns.push_back(turn(i % 2 ? "user" : "assistant", "turn " + std::to_string(i) + std::string(100, '.')));
-    const std::string brief = claudeKickstartCopy(source, 2000);
+    const std::string brief = claudeKickstartCopy(source, "claude", 2000);
     EXPECT_NE(brief.find("## Original request\n\nOriginal ask"), std::string::npos);
     EXPECT_NE(brief.find("[Older assistant turns omitted to fit the clipboard. Original request kept.]"), std::string::npos);
     EXPECT_NE(brief.find("turn 49"), std::string::npos);
@@ -45,16 +43,16 @@ TEST(KickstartBrief, TurnsThatDoNotFitKeepTheNewestAndTheRequest) {
 }
 
 TEST(KickstartBrief, AnOversizedNewestTurnIsCutWithTheWhole) {
-    KickstartSource source;
+    ParsedTranscript source;
     source.turns = {turn("assistant", std::string(5000, 'z'))};
-    const std::string brief = claudeKickstartCopy(source, 1000);
+    const std::string brief = claudeKickstartCopy(source, "claude", 1000);
     EXPECT_EQ(unicode_text::graphemeCount(brief), 1013u);
     EXPECT_TRUE(brief.ends_with("\n[truncated]\n"));
     EXPECT_EQ(brief.find("## Original request"), std::string::npos);
 }
 
 TEST(KickstartBrief, NeverLongerThanTheBoundAndItsMarker) {
-    KickstartSource source;
+    ParsedTranscript source;
     for (int i = 0; i < 60; ++i) source.turns.push_back(turn(i % 2 ? "assistant" : "user", std::string(8000, 'a' + i % 26)));
     EXPECT_LE(unicode_text::graphemeCount(claudeKickstartCopy(source)), 100013u);
 }

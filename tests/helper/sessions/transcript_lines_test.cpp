@@ -79,4 +79,13 @@ TEST_F(TranscriptLines, WindowedReadsSkipTheMiddleAndCutLines) {
     EXPECT_EQ(lines, (std::vector<std::string>{"first"}));
 }
 
+TEST_F(TranscriptLines, ALargeSparseTranscriptReadsItsHeadAndItsNewestLines) {
+    writeFile(file(), "{\"first\":1}\n");
+    std::filesystem::resize_file(file(), static_cast<std::uintmax_t>(agentSessionTailWindowBytes) + (1 << 20));
+    std::ofstream(file(), std::ios::app) << "\n{\"newest\":1}\n";
+    std::vector<std::string> lines;
+    EXPECT_TRUE(forEachTranscriptLine(file(), [&](std::string_view l) { lines.emplace_back(l); }));
+    EXPECT_EQ(lines, (std::vector<std::string>{"{\"first\":1}", "{\"newest\":1}"}));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "session_fixtures.h"
+#include "sessions/discovery/kickstart_brief.h"
 #include "sessions/discovery/redaction.h"
 #include "sessions/discovery/transcript_parsing.h"
 #include "support/temp_home.h"
@@ -54,6 +55,14 @@ TEST_F(TranscriptParsing, ClaudeKeepsProseAndCountsTheRest) {
     EXPECT_EQ(parsed.turns[1].at("id"), "2");
     EXPECT_EQ(parsed.omittedTools, 2);
     EXPECT_EQ(parsed.omittedSidechain, 1);
+
+    const std::string brief = claudeKickstartCopy(parsed);
+    for (const char* present : {"# Kickstart: Fix login (final)", "Done.", "- Workspace: /repo", "- Branch: main"}) {
+        EXPECT_NE(brief.find(present), std::string::npos) << present;
+    }
+    for (const std::string absent : {kToken, std::string("rm -rf"), std::string("build removed"), std::string("sidechain")}) {
+        EXPECT_EQ(brief.find(absent), std::string::npos) << absent;
+    }
 
     const auto missing = parseClaudeTranscript(home.path() / "none.jsonl");
     EXPECT_TRUE(missing.turns.empty());

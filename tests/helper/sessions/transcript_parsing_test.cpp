@@ -60,7 +60,7 @@ TEST_F(TranscriptParsing, ClaudeKeepsProseAndCountsTheRest) {
     for (const char* present : {"# Kickstart: Fix login (final)", "Done.", "- Workspace: /repo", "- Branch: main"}) {
         EXPECT_NE(brief.find(present), std::string::npos) << present;
     }
-    for (const std::string absent : {kToken, std::string("rm -rf"), std::string("build removed"), std::string("sidechain")}) {
+    for (const std::string& absent : {kToken, std::string("rm -rf"), std::string("build removed"), std::string("sidechain")}) {
         EXPECT_EQ(brief.find(absent), std::string::npos) << absent;
     }
 

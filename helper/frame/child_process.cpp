@@ -20,7 +20,6 @@
 namespace {
 
 constexpr size_t readChunkBytes = 65536;
-constexpr size_t captureLimitBytes = 64 * 1024 * 1024;
 constexpr int pollMilliseconds = 25;
 constexpr double closedOutputWaitStep = 0.025;
 constexpr double outputCloseGrace = 1.0;
@@ -54,6 +53,14 @@ private:
     int descriptor_ = -1;
 };
 
+// "64 MiB" for whole mebibytes, else the byte count.
+std::string captureLimitMessage(size_t limit) {
+    constexpr size_t mebibyte = 1024 * 1024;
+    const std::string size = limit % mebibyte == 0 && limit > 0 ? std::to_string(limit / mebibyte) + " MiB"
+                                                                : std::to_string(limit) + "-byte";
+    return "Command output exceeded the " + size + " capture limit.";
+}
+
 std::string programName(const std::string& executable) {
     return std::filesystem::path(executable).filename().string();
 }
@@ -75,7 +82,8 @@ public:
                const ExecuteOptions& options)
         : helper_(helper), name_(programName(executable)), options_(options), outputClosed_(options.log) {
         Descriptor childOutput = options.log ? openLogForChild() : openPipeForChild();
-        child_.emplace(executable, arguments, options.environment.value_or(helper.environment()), childOutput.get());
+        child_.emplace(executable, arguments, options.environment.value_or(helper.environment()), childOutput.get(),
+                       options.discardErrors);
         // Only the child's copies stay open now, so end-of-file arrives when it and every process
         // that inherited them have closed them.
         childOutput.close();
@@ -155,8 +163,8 @@ private:
         }
         if (!keep) return;
         auto size = static_cast<size_t>(count);
-        if (captured_.size() > captureLimitBytes - size) {
-            throw HelperError("Command output exceeded the 64 MiB capture limit.");
+        if (size > options_.outputLimit || captured_.size() > options_.outputLimit - size) {
+            throw HelperError(captureLimitMessage(options_.outputLimit));
         }
         captured_.append(readBuffer_.data(), size);
     }

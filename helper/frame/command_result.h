@@ -1,6 +1,7 @@
 #pragma once
 // The outcome of a child program run by KivControlHelper::execute.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,11 @@ struct CommandResult {
 struct ExecuteOptions {
     // false: capture stdout and stderr together; true: append them to the helper log.
     bool log = false;
+    // Standard error to the null device, so that only standard output is captured or logged
+    // (a tool's warnings cannot spoil the data it prints).
+    bool discardErrors = false;
+    // The most output bytes captured; more ends the run with an error.
+    std::size_t outputLimit = 64 * 1024 * 1024;
     // nullopt: the child inherits the helper's environment; a map: the child's whole environment.
     std::optional<Environment> environment;
     double timeout = 0;

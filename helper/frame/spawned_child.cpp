@@ -49,10 +49,14 @@ short closeInheritedDescriptors(posix_spawn_file_actions_t& actions) {
 #endif
 }
 
-void configure(SpawnSettings& settings, int output) {
+void configure(SpawnSettings& settings, int output, bool discardErrors) {
     // Output first: should `output` itself be descriptor 0, it is copied before stdin replaces it.
     posix_spawn_file_actions_adddup2(&settings.actions, output, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&settings.actions, output, STDERR_FILENO);
+    if (discardErrors) {
+        posix_spawn_file_actions_addopen(&settings.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    } else {
+        posix_spawn_file_actions_adddup2(&settings.actions, output, STDERR_FILENO);
+    }
     posix_spawn_file_actions_addopen(&settings.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     short flags = closeInheritedDescriptors(settings.actions);
 
@@ -82,9 +86,9 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 }  // namespace
 
 SpawnedChild::SpawnedChild(const std::string& executable, const Arguments& arguments,
-                           const Environment& environment, int output) {
+                           const Environment& environment, int output, bool discardErrors) {
     SpawnSettings settings;
-    configure(settings, output);
+    configure(settings, output, discardErrors);
     std::vector<std::string> argumentTexts{executable};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environmentTexts = environmentBlock(environment);

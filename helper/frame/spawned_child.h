@@ -12,10 +12,11 @@
 class SpawnedChild {
 public:
     // Starts `executable` (no PATH search) with `arguments`, exactly `environment`, standard input
-    // on the null device and standard output and error both on `output`. Descriptors other than
-    // these three are not inherited. Throws HelperError "Could not start <name>: <reason>".
+    // on the null device, standard output on `output` and standard error there too, or on the null
+    // device with `discardErrors`. Descriptors other than these three are not inherited. Throws
+    // HelperError "Could not start <name>: <reason>".
     SpawnedChild(const std::string& executable, const Arguments& arguments, const Environment& environment,
-                 int output);
+                 int output, bool discardErrors = false);
     ~SpawnedChild();
     SpawnedChild(const SpawnedChild&) = delete;
     SpawnedChild& operator=(const SpawnedChild&) = delete;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frame/command_result.h"
 #include "frame/environment.h"
@@ -40,3 +41,8 @@ private:
     std::filesystem::path program_;
     bool answersReports_ = false;
 };
+
+// Whether a process with these arguments runs the service manager's jobs, so that a job it started
+// has it as its parent: launchd is process 1 and needs no test; on Linux each kiv-launchd job is
+// the child of a kiv-launchd supervisor ("kiv-launchd __supervise <label>").
+bool isJobSupervisorProcess(const std::vector<std::string>& arguments);

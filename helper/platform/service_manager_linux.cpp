@@ -26,3 +26,9 @@ std::optional<CommandResult> ServiceManager::answerReport(const Arguments& argum
     if (!answer) return std::nullopt;
     return CommandResult{answer->exitStatus, std::move(answer->output)};
 }
+
+// The supervisor is started from /proc/self/exe, so its short name says nothing; its arguments do.
+bool isJobSupervisorProcess(const std::vector<std::string>& arguments) {
+    return arguments.size() >= 2 && std::filesystem::path(arguments[0]).filename() == "kiv-launchd" &&
+           arguments[1] == "__supervise";
+}

@@ -57,13 +57,18 @@ CalendarDate localDate(Instant instant, std::string_view zone) {
                         std::chrono::day{static_cast<unsigned>(day)}};
 }
 
-Instant startOfDay(CalendarDate date, std::string_view zone) {
+Instant startOfDay(CalendarDate date, std::string_view zone) { return localInstant(date, 0, 0, 0, zone); }
+
+Instant localInstant(CalendarDate date, int hour, int minute, int second, std::string_view zone) {
     const IcuFunctions& icu = icuFunctions();
     CalendarPointer calendar = openCalendar(zone);
     icu.ucal_clear(calendar.get());
     icu.ucal_set(calendar.get(), UCAL_EXTENDED_YEAR, static_cast<int>(date.year()));
     icu.ucal_set(calendar.get(), UCAL_MONTH, static_cast<int>(static_cast<unsigned>(date.month())) - 1);
     icu.ucal_set(calendar.get(), UCAL_DATE, static_cast<int>(static_cast<unsigned>(date.day())));
+    icu.ucal_set(calendar.get(), UCAL_HOUR_OF_DAY, hour);
+    icu.ucal_set(calendar.get(), UCAL_MINUTE, minute);
+    icu.ucal_set(calendar.get(), UCAL_SECOND, second);
     UErrorCode status = U_ZERO_ERROR;
     const UDate milliseconds = icu.ucal_getMillis(calendar.get(), &status);
     check(status);

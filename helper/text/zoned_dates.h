@@ -19,6 +19,9 @@ CalendarDate localDate(Instant instant, std::string_view zone);
 // The first instant of the day in the zone: its midnight, or when a clock change skips
 // midnight, the moment the day's clock starts. A day past the end of its month rolls over.
 Instant startOfDay(CalendarDate date, std::string_view zone);
+// The instant a local wall-clock time of the day shows in the zone; a time that a clock change
+// skips reads as the next valid one.
+Instant localInstant(CalendarDate date, int hour, int minute, int second, std::string_view zone);
 
 // `date` must be a real date (date.ok()).
 CalendarDate addingDays(CalendarDate date, int days);

@@ -125,4 +125,21 @@ TEST_F(ExecuteOutput, EndsAWriterThatNeverStopsAtTheCaptureLimit) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 
+// Standard output only: the tool's warnings go to the null device, and a smaller cap of the
+// caller's own ends a flood early, its group stopped like any other run.
+TEST_F(ExecuteOutput, DiscardsStandardErrorWhenAskedTo) {
+    ExecuteOptions options = capture();
+    options.discardErrors = true;
+    CommandResult result = runScript("echo out; echo warning >&2; echo out2", options);
+    EXPECT_EQ(result.output, "out\nout2");
+}
+
+TEST_F(ExecuteOutput, HonoursACallersSmallerOutputLimit) {
+    ExecuteOptions options = capture();
+    options.outputLimit = 1000;
+    EXPECT_EQ(runScript("head -c 1000 /dev/zero | tr '\\0' x", options).output.size(), 1000u);
+    EXPECT_EQ(helperErrorOf([&] { runScript("head -c 1001 /dev/zero | tr '\\0' x", options); }),
+              "Command output exceeded the 1000-byte capture limit.");
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // longer by daylight saving time, and the "yyyy-MM-dd" form.
 
 #include "text/zoned_dates.h"
+#include "text/timestamps.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,15 @@ TEST(ZonedDates, FormatsAndParsesYearMonthDay) {
         {"", std::nullopt},
     };
     for (const Case& item : cases) EXPECT_EQ(parsedDate(item.text), item.parsed) << item.text;
+}
+
+TEST(LocalInstant, ReadsAWallClockTimeInTheZone) {
+    const auto day = *parsedDate("2026-08-13");
+    EXPECT_EQ(timestamps::iso8601UTC(localInstant(day, 12, 0, 0, "America/Los_Angeles")), "2026-08-13T19:00:00Z");
+    EXPECT_EQ(timestamps::iso8601UTC(localInstant(day, 23, 59, 59, "Asia/Tokyo")), "2026-08-13T14:59:59Z");
+    // 02:30 does not exist on the day clocks go forward; the clock reads from where it resumes.
+    EXPECT_EQ(timestamps::iso8601UTC(localInstant(*parsedDate("2026-03-08"), 2, 30, 0, "America/Los_Angeles")),
+              "2026-03-08T10:00:00Z");
 }
 
 }  // namespace

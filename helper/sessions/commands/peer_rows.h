@@ -1,0 +1,30 @@
+#pragma once
+// Live Claude peers as session rows, their live state laid over listed rows, the pet's choice of
+// rows, and the small rules every session producer shares: the workspace label of a project
+// folder, the keep-warm title test and the dropped counts of a list.
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sessions/commands/server_session_rows.h"
+
+// The folder name of the system's own work repository; a project folder holding it is labelled by it.
+inline constexpr const char* kWorkRepositoryName = "kiv-glasses";
+
+// Counts of session files left out, under "age", "limit" and "oversized".
+using DroppedCounts = std::map<std::string, std::int64_t>;
+DroppedCounts noDroppedCounts();
+nlohmann::json droppedCountsJSON(const DroppedCounts& dropped);
+
+std::optional<SessionRow> claudePeerProjection(const nlohmann::json& peer, SessionTime now);
+// The peers' live state on the rows they match (by id, or a peer's shaped short id), and the
+// unmatched peers appended as rows of their own.
+std::vector<SessionRow> overlayLiveState(const std::vector<SessionRow>& rows, const std::vector<SessionRow>& live);
+bool isPetLiveRow(const SessionRow& row);
+bool isKeepWarmSessionTitle(std::string_view title);
+std::string workspaceLabel(std::string_view pathOrEncodedName);
+DroppedCounts agentSessionDroppedProjection(const nlohmann::json& listOrCache);

@@ -1,0 +1,170 @@
+#include "sessions/discovery/agent_files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/agent_folders.h"
+#include "text/unicode_text.h"
+
+namespace {
+
+SessionTime fromStatxTime(const statx_timestamp& time) {
+    return SessionTime(std::chrono::duration_cast<SessionTime::duration>(std::chrono::seconds(time.tv_sec) +
+                                                                         std::chrono::nanoseconds(time.tv_nsec)));
+}
+
+bool isHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
+
+bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The length a UTF-8 sequence announces in its first byte; 0 for a byte that starts none.
+size_t sequenceLength(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (value < 0x80) return 1;
+    if ((value & 0xE0) == 0xC0) return 2;
+    if ((value & 0xF0) == 0xE0) return 3;
+    if ((value & 0xF8) == 0xF0) return 4;
+    return 0;
+}
+
+}  // namespace
+
+AgentFolders agentFolders(const std::filesystem::path& home, const Environment& environment) {
+    const auto support = agentApplicationSupportFolder(home, environment);
+    return {
+        .claudeProjects = home / ".claude" / "projects",
+        .claudeRegistry = home / ".claude" / "sessions",
+        .claudeDesktopSessions = support / "Claude" / "claude-code-sessions",
+        .claudeDesktopConfig = support / "Claude" / "claude_desktop_config.json",
+        .codexSessions = home / ".codex" / "sessions",
+        .cursorProjects = home / ".cursor" / "projects",
+        .cursorGlobalState = support / "Cursor" / "User" / "globalStorage" / "state.vscdb",
+        .cursorWorkspaceStorage = support / "Cursor" / "User" / "workspaceStorage",
+    };
+}
+
+FileFacts fileFacts(const std::filesystem::path& path) {
+    struct statx facts {};
+    FileFacts result;
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME,
+              &facts) != 0) {
+        return result;
+    }
+    result.exists = true;
+    result.isDirectory = S_ISDIR(facts.stx_mode);
+    result.isRegular = S_ISREG(facts.stx_mode);
+    result.size = static_cast<std::int64_t>(facts.stx_size);
+    if (facts.stx_mask & STATX_MTIME) result.modified = fromStatxTime(facts.stx_mtime);
+    if (facts.stx_mask & STATX_BTIME) result.created = fromStatxTime(facts.stx_btime);
+    return result;
+}
+
+std::vector<FolderEntry> folderEntries(const std::filesystem::path& folder, bool includeHidden) {
+    std::vector<FolderEntry> entries;
+    std::error_code error;
+    std::filesystem::directory_iterator iterator(folder, std::filesystem::directory_options::skip_permission_denied,
+                                                 error);
+    if (error) return entries;
+    for (; iterator != std::filesystem::directory_iterator(); iterator.increment(error)) {
+        if (error || entries.size() >= kMaximumFolderEntries) break;
+        std::string name = iterator->path().filename().string();
+        if (!includeHidden && isHiddenName(name)) continue;
+        entries.push_back({std::move(name), iterator->path()});
+    }
+    return entries;
+}
+
+std::vector<FolderEntry> regularFilesBelow(const std::filesystem::path& folder, int maximumDepth) {
+    std::vector<FolderEntry> files;
+    for (const auto& entry : folderEntries(folder)) {
+        const FileFacts facts = fileFacts(entry.path);
+        if (facts.isRegular) {
+            files.push_back(entry);
+        } else if (facts.isDirectory && maximumDepth > 0) {
+            for (auto& inner : regularFilesBelow(entry.path, maximumDepth - 1)) files.push_back(std::move(inner));
+        }
+        if (files.size() >= kMaximumFolderEntries) break;
+    }
+    return files;
+}
+
+std::optional<std::string> readFileWindow(const std::filesystem::path& path, std::uint64_t offset, std::size_t length) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) return std::nullopt;
+    std::optional<std::string> window;
+    struct stat facts {};
+    if (fstat(descriptor, &facts) == 0 && S_ISREG(facts.st_mode)) {
+        try {
+            std::string bytes(length, '\0');
+            size_t filled = 0;
+            while (filled < length) {
+                const ssize_t count = pread(descriptor, bytes.data() + filled, length - filled,
+                                            static_cast<off_t>(offset + filled));
+                if (count < 0 && errno == EINTR) continue;
+                if (count <= 0) break;
+                filled += static_cast<size_t>(count);
+            }
+            bytes.resize(filled);
+            window = std::move(bytes);
+        } catch (const std::exception&) {
+            window.reset();
+        }
+    }
+    close(descriptor);
+    return window;
+}
+
+std::optional<std::string> decodedWindow(std::string bytes, bool cutAtStart, bool cutAtEnd) {
+    if (cutAtStart) {
+        size_t skipped = 0;
+        while (skipped < bytes.size() && skipped < 3 && isContinuationByte(bytes[skipped])) ++skipped;
+        bytes.erase(0, skipped);
+    }
+    if (cutAtEnd) {
+        // Find the last sequence start within the final three bytes and drop it when unfinished.
+        for (size_t back = 1; back <= 4 && back <= bytes.size(); ++back) {
+            const char byte = bytes[bytes.size() - back];
+            if (isContinuationByte(byte)) continue;
+            if (sequenceLength(byte) > back) bytes.resize(bytes.size() - back);
+            break;
+        }
+    }
+    if (!unicode_text::isValidUTF8(bytes)) return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> readTextHead(const std::filesystem::path& path, std::size_t length) {
+    auto bytes = readFileWindow(path, 0, length);
+    if (!bytes) return std::nullopt;
+    const bool cutAtEnd = bytes->size() == length;
+    return decodedWindow(std::move(*bytes), false, cutAtEnd);
+}
+
+std::optional<std::string> readTextTail(const std::filesystem::path& path, std::int64_t size, std::size_t length) {
+    const std::uint64_t offset = size > static_cast<std::int64_t>(length) ? static_cast<std::uint64_t>(size) - length : 0;
+    auto bytes = readFileWindow(path, offset, length);
+    if (!bytes) return std::nullopt;
+    return decodedWindow(std::move(*bytes), offset > 0, false);
+}
+
+std::string fileStem(const std::filesystem::path& path) { return path.stem().string(); }
+
+std::string fileExtension(const std::filesystem::path& path) {
+    const std::string extension = path.extension().string();
+    return extension.empty() ? "" : extension.substr(1);
+}
+
+bool isUUIDText(std::string_view text) {
+    if (text.size() != 36) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-') return false;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// How the discovery code looks at the coding agents' files: folder listings without hidden
+// entries, file facts from one statx call (never following a symbolic link), bounded windows of
+// regular files, and the paths of every agent's folders under a home folder. Nothing here throws:
+// whatever cannot be read is absent.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/environment.h"
+#include "sessions/commands/session_time_texts.h"
+
+struct AgentFolders {
+    std::filesystem::path claudeProjects;         // .claude/projects
+    std::filesystem::path claudeRegistry;         // .claude/sessions
+    std::filesystem::path claudeDesktopSessions;  // <support>/Claude/claude-code-sessions
+    std::filesystem::path claudeDesktopConfig;    // <support>/Claude/claude_desktop_config.json
+    std::filesystem::path codexSessions;          // .codex/sessions
+    std::filesystem::path cursorProjects;         // .cursor/projects
+    std::filesystem::path cursorGlobalState;      // <support>/Cursor/User/globalStorage/state.vscdb
+    std::filesystem::path cursorWorkspaceStorage; // <support>/Cursor/User/workspaceStorage
+};
+
+AgentFolders agentFolders(const std::filesystem::path& home, const Environment& environment);
+
+struct FileFacts {
+    bool exists = false;
+    bool isDirectory = false;
+    bool isRegular = false;
+    std::int64_t size = 0;
+    SessionTime modified = distantPast();
+    // The birth time where the file system records one.
+    std::optional<SessionTime> created;
+};
+
+// Facts of the entry itself (a symbolic link is neither a folder nor a regular file).
+FileFacts fileFacts(const std::filesystem::path& path);
+
+struct FolderEntry {
+    std::string name;
+    std::filesystem::path path;
+};
+
+// The entries of a folder whose names do not begin with a dot (all of them with `includeHidden`),
+// in listing order; empty when the folder cannot be listed. At most kMaximumFolderEntries.
+inline constexpr std::size_t kMaximumFolderEntries = 100000;
+std::vector<FolderEntry> folderEntries(const std::filesystem::path& folder, bool includeHidden = false);
+// The regular files at any depth below `folder` (at most `maximumDepth` folders down), hidden
+// entries and everything inside hidden folders skipped, symbolic links not followed.
+std::vector<FolderEntry> regularFilesBelow(const std::filesystem::path& folder, int maximumDepth);
+
+// `length` bytes from `offset` of a regular file (fewer at its end), opened without blocking.
+std::optional<std::string> readFileWindow(const std::filesystem::path& path, std::uint64_t offset, std::size_t length);
+// A window's bytes as text: a character cut at a window edge that lies inside the file is
+// dropped (`cutAtStart`, `cutAtEnd`), then the whole must be valid UTF-8, else nothing.
+std::optional<std::string> decodedWindow(std::string bytes, bool cutAtStart, bool cutAtEnd);
+// The head of a file as text: its first `length` bytes, a character cut at the end dropped.
+std::optional<std::string> readTextHead(const std::filesystem::path& path, std::size_t length);
+// The last `length` bytes of a file of `size` bytes as text (the whole file when it is smaller).
+std::optional<std::string> readTextTail(const std::filesystem::path& path, std::int64_t size, std::size_t length);
+
+// The name without its last extension ("a.b.jsonl" gives "a.b").
+std::string fileStem(const std::filesystem::path& path);
+// The extension without its dot, exactly as written ("jsonl").
+std::string fileExtension(const std::filesystem::path& path);
+// A canonical UUID text (8-4-4-4-12 hexadecimal digits, any case).
+bool isUUIDText(std::string_view text);

@@ -1,0 +1,169 @@
+#include "sessions/discovery/claude_sessions.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "frame/json_members.h"
+#include "sessions/commands/session_ids.h"
+#include "sessions/discovery/agent_files.h"
+#include "sessions/discovery/listing_order.h"
+#include "sessions/discovery/message_text.h"
+#include "sessions/discovery/redaction.h"
+#include "sessions/discovery/session_file_lookup.h"
+#include "text/line_breaks.h"
+#include "text/unicode_text.h"
+#include "text/whitespace_trim.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The last title record of a window's text.
+std::optional<std::string> scanTitleRecords(const std::optional<std::string>& text) {
+    std::optional<std::string> title;
+    if (!text) return title;
+    for (const auto& line : nonEmptyLines(*text)) {
+        if (line.find("custom-title") == std::string::npos) continue;
+        const auto record = json::parse(line, nullptr, false);
+        if (!record.is_object() || stringMember(&record, "type") != "custom-title") continue;
+        const auto customTitle = stringMember(&record, "customTitle");
+        if (!customTitle) continue;
+        const std::string trimmed = trimWhitespaceAndNewlines(*customTitle);
+        if (!trimmed.empty()) title = redactedTitle(trimmed, titleRecordMaxChars);
+    }
+    return title;
+}
+
+bool isTranscriptName(const std::string& name) {
+    if (!name.ends_with(".jsonl")) return false;
+    const std::string stem = name.substr(0, name.size() - 6);
+    return isUUIDText(stem) && unicode_text::lowercased(stem) == stem;
+}
+
+std::string shortId(const std::string& id) { return id.substr(0, std::min(id.size(), kShortSessionIdLength)); }
+
+const ClaudeDesktopSession* desktopEntry(const ClaudeDesktopIndex& index, const std::string& id) {
+    if (const auto found = index.find(id); found != index.end()) return &found->second;
+    if (const auto found = index.find(shortId(id)); found != index.end()) return &found->second;
+    return nullptr;
+}
+
+SessionRow claudeRow(const std::string& id, const std::string& title, const std::string& workspace, bool starred,
+                     SessionTime created, SessionTime modified) {
+    return {{"id", id},         {"provider", "claude"},         {"name", title},
+            {"workspace", workspace}, {"state", "recent"},      {"status", "recent"},
+            {"waitingFor", ""}, {"alive", false},               {"reachable", false},
+            {"pinned", starred}, {"createdAt", isoString(created)}, {"updatedAt", isoString(modified)}};
+}
+
+}  // namespace
+
+std::optional<std::string> lastCustomTitle(const std::filesystem::path& transcript) {
+    const auto head = readTextHead(transcript, titleWindowBytes);
+    if (!head) return std::nullopt;
+    const auto headTitle = scanTitleRecords(head);
+    const std::int64_t size = fileFacts(transcript).size;
+    if (size > static_cast<std::int64_t>(titleWindowBytes)) {
+        if (auto tailTitle = scanTitleRecords(readTextTail(transcript, size, titleTailBytes))) return tailTitle;
+    }
+    return headTitle;
+}
+
+std::optional<std::string> firstClaudeUserTitle(const std::filesystem::path& transcript) {
+    const auto head = readTextHead(transcript, titleWindowBytes);
+    if (!head) return std::nullopt;
+    for (const auto& line : nonEmptyLines(*head)) {
+        const auto record = json::parse(line, nullptr, false);
+        if (!record.is_object() || stringMember(&record, "type") != "user") continue;
+        if (record.contains("toolUseResult") || boolMember(&record, "isSidechain") == true) continue;
+        const json* message = objectMember(&record, "message");
+        if (message == nullptr) continue;
+        const auto text = claudeMessageText(*message);
+        if (!text) continue;
+        if (std::string title = firstLineTitle(*text); !title.empty()) return title;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> claudeCustomTitle(const std::string& sessionId, const std::filesystem::path& projectsRoot,
+                                             const FileExistsTest& fileExists) {
+    if (unicode_text::graphemeCount(sessionId) < kShortSessionIdLength) return std::nullopt;
+    const std::string prefix = unicode_text::graphemePrefix(sessionId, kShortSessionIdLength);
+    const FileExistsTest exists = fileExists ? fileExists : [](const std::filesystem::path& path) {
+        return fileFacts(path).isRegular;
+    };
+    for (const auto& project : folderEntries(projectsRoot)) {
+        if (!fileFacts(project.path).isDirectory) continue;
+        for (const auto& entry : folderEntries(project.path, true)) {
+            if (fileExtension(entry.path) != "jsonl" || !entry.name.starts_with(prefix) || !exists(entry.path)) continue;
+            if (auto title = lastCustomTitle(entry.path)) return title;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> claudeSidebarTitle(const std::string& sessionId, const std::filesystem::path& projectsRoot,
+                                              const ClaudeDesktopIndex& desktopIndex) {
+    const std::string id = normalizeClaudeSessionId(sessionId);
+    auto desktop = desktopIndex.find(id);
+    if (desktop == desktopIndex.end()) desktop = desktopIndex.find(unicode_text::graphemePrefix(id, kShortSessionIdLength));
+    if (desktop != desktopIndex.end() && !desktop->second.title.empty()) return desktop->second.title;
+    if (auto title = claudeCustomTitle(sessionId, projectsRoot)) return title;
+    if (const auto transcript = findClaudeSessionFile(sessionId, projectsRoot)) return firstClaudeUserTitle(*transcript);
+    return std::nullopt;
+}
+
+std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& projectsRoot, SessionTime now,
+                                                  const ClaudeListingOptions& options) {
+    const ClaudeDesktopIndex desktopIndex = options.desktopIndex ? *options.desktopIndex
+                                            : options.desktopSessionsRoot
+                                                ? loadClaudeDesktopIndex(*options.desktopSessionsRoot)
+                                                : ClaudeDesktopIndex{};
+    std::vector<DatedRow> starred;
+    std::vector<DatedRow> others;
+    std::set<std::string> listed;
+    auto isLive = [&](const std::string& id) {
+        return !id.empty() && (options.liveIds.contains(id) || options.liveIds.contains(shortId(id)));
+    };
+    for (const auto& project : folderEntries(projectsRoot)) {
+        if (!fileFacts(project.path).isDirectory) continue;
+        for (const auto& entry : folderEntries(project.path)) {
+            if (!isTranscriptName(entry.name)) continue;
+            const std::string id = entry.name.substr(0, entry.name.size() - 6);
+            if (isLive(id)) continue;
+            const FileFacts facts = fileFacts(entry.path);
+            const bool isStarred = options.starredIds.contains(id);
+            if (!isStarred && secondsBetween(facts.modified, now) > options.maxAge) continue;
+            const ClaudeDesktopSession* desktop = desktopEntry(desktopIndex, id);
+            std::string title = desktop != nullptr ? desktop->title : "";
+            if (title.empty()) title = lastCustomTitle(entry.path).value_or("");
+            if (title.empty()) title = firstClaudeUserTitle(entry.path).value_or("");
+            std::string workspace = workspaceLabel(project.name);
+            if (workspace.empty() && desktop != nullptr && !desktop->cwd.empty()) workspace = workspaceLabel(desktop->cwd);
+            if (title.empty()) title = "Claude session";
+            if (isKeepWarmSessionTitle(title)) continue;
+            SessionRow row = claudeRow(shortId(id), title, workspace, isStarred, facts.created.value_or(facts.modified),
+                                       facts.modified);
+            listed.insert(id);
+            if (desktop != nullptr) {
+                if (!desktop->id.empty()) listed.insert(desktop->id);
+                if (!desktop->cliSessionId.empty()) listed.insert(desktop->cliSessionId);
+            }
+            (isStarred ? starred : others).push_back({facts.modified, std::move(row)});
+        }
+    }
+    for (const auto& [key, session] : desktopIndex) {
+        if (key != session.id) continue;
+        if (listed.contains(key) || listed.contains(session.cliSessionId) || isLive(key)) continue;
+        if (!session.cliSessionId.empty() && isLive(session.cliSessionId)) continue;
+        const bool isStarred = options.starredIds.contains(key);
+        if (!isStarred && secondsBetween(session.mtime, now) > options.maxAge) continue;
+        const std::string title = session.title.empty() ? "Claude session" : session.title;
+        if (isKeepWarmSessionTitle(title)) continue;
+        listed.insert(key);
+        (isStarred ? starred : others)
+            .push_back({session.mtime, claudeRow(key, title, workspaceLabel(session.cwd), isStarred, session.created,
+                                                 session.mtime)});
+    }
+    return markedThenNewest(std::move(starred), std::move(others), options.limit);
+}

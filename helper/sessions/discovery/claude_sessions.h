@@ -1,0 +1,43 @@
+#pragma once
+// Recent Claude Code sessions from their transcripts, and the title the user knows each by: its
+// title in the Claude desktop sidebar, the title given in Claude Code (a title record), or the
+// first real prompt. Desktop sessions without a listed transcript are listed by their own id.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sessions/commands/peer_rows.h"
+#include "sessions/discovery/claude_desktop_index.h"
+#include "sessions/discovery/session_limits.h"
+
+// The newest title record in the first 256 KiB and, for a larger file, the last 64 KiB (which wins).
+std::optional<std::string> lastCustomTitle(const std::filesystem::path& transcript);
+// The one-line title of the first user prompt in the first 256 KiB that is no tool result and
+// no subagent's.
+std::optional<std::string> firstClaudeUserTitle(const std::filesystem::path& transcript);
+
+using FileExistsTest = std::function<bool(const std::filesystem::path&)>;
+// The title record of the first transcript whose name begins with the id's first 8 characters.
+std::optional<std::string> claudeCustomTitle(const std::string& sessionId, const std::filesystem::path& projectsRoot,
+                                             const FileExistsTest& fileExists = {});
+// The desktop title, else the title record, else the first prompt.
+std::optional<std::string> claudeSidebarTitle(const std::string& sessionId, const std::filesystem::path& projectsRoot,
+                                              const ClaudeDesktopIndex& desktopIndex);
+
+struct ClaudeListingOptions {
+    // Ids or short ids of sessions listed elsewhere as live.
+    std::set<std::string> liveIds;
+    double maxAge = agentSessionMaxAge;
+    int limit = agentSessionListLimit;
+    std::set<std::string> starredIds;
+    std::optional<std::filesystem::path> desktopSessionsRoot;
+    std::optional<ClaudeDesktopIndex> desktopIndex;
+};
+
+// Starred rows first (never cut), then the newest `limit` others.
+std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& projectsRoot, SessionTime now,
+                                                  const ClaudeListingOptions& options = {});

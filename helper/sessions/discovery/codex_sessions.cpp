@@ -1,0 +1,121 @@
+#include "sessions/discovery/codex_sessions.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "frame/json_members.h"
+#include "frame/record_file.h"
+#include "sessions/commands/working_state_rules.h"
+#include "sessions/discovery/agent_files.h"
+#include "sessions/discovery/listing_order.h"
+#include "sessions/discovery/message_text.h"
+#include "sessions/discovery/pins_and_stars.h"
+#include "sessions/discovery/redaction.h"
+#include "sessions/discovery/session_index.h"
+#include "text/line_breaks.h"
+#include "text/unicode_text.h"
+#include "text/whitespace_trim.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The thread-name index is read whole; one past this size is taken as no index.
+constexpr std::size_t kThreadNameIndexMaxBytes = 32 * 1024 * 1024;
+
+void readSessionMeta(const json& record, const json& payload, CodexRolloutMeta& meta) {
+    if (const auto id = stringMember(&payload, "id")) {
+        meta.id = *id;
+    } else if (const auto sessionId = stringMember(&payload, "session_id")) {
+        meta.id = *sessionId;
+    }
+    if (const auto cwd = stringMember(&payload, "cwd")) meta.cwd = *cwd;
+    meta.subagent = stringMember(&payload, "thread_source") == "subagent";
+    const std::string nickname = stringMember(&payload, "agent_nickname").value_or("");
+    if (!nickname.empty() && meta.title.empty()) meta.title = redactedTitle(nickname, titleRecordMaxChars);
+    const std::string payloadTime = stringMember(&payload, "timestamp").value_or("");
+    if (!payloadTime.empty() && meta.created.empty()) meta.created = payloadTime;
+    const std::string recordTime = stringMember(&record, "timestamp").value_or("");
+    if (meta.created.empty() && !recordTime.empty()) meta.created = recordTime;
+}
+
+}  // namespace
+
+std::map<std::string, std::string> loadCodexThreadNames(const std::filesystem::path& sessionsRoot) {
+    std::map<std::string, std::string> names;
+    const auto text = readBoundedRegularFile(sessionsRoot.parent_path() / "session_index.jsonl", kThreadNameIndexMaxBytes);
+    if (!text || !unicode_text::isValidUTF8(*text)) return names;
+    for (const auto& line : nonEmptyLines(*text)) {
+        const auto record = json::parse(line, nullptr, false);
+        if (!record.is_object()) continue;
+        const auto id = stringMember(&record, "id");
+        const auto name = stringMember(&record, "thread_name");
+        if (!id || id->empty() || !name) continue;
+        const std::string trimmed = trimWhitespaceAndNewlines(*name);
+        if (!trimmed.empty()) names[*id] = redactedTitle(trimmed, titleRecordMaxChars);
+    }
+    return names;
+}
+
+std::optional<CodexRolloutMeta> peekCodexMeta(const std::filesystem::path& rollout) {
+    const auto head = readTextHead(rollout, titleWindowBytes);
+    if (!head) return std::nullopt;
+    CodexRolloutMeta meta;
+    for (const auto& line : nonEmptyLines(*head)) {
+        const auto record = json::parse(line, nullptr, false);
+        if (!record.is_object()) continue;
+        const json* payload = objectMember(&record, "payload");
+        const auto type = stringMember(&record, "type");
+        if (type == "session_meta" && payload != nullptr) readSessionMeta(record, *payload, meta);
+        if (meta.title.empty() && type == "response_item" && payload != nullptr &&
+            stringMember(payload, "type") == "message" && stringMember(payload, "role") == "user") {
+            if (const auto text = payloadText(*payload); text && !isWrapperPrompt(*text)) meta.title = firstLineTitle(*text);
+        }
+        if (!meta.id.empty() && !meta.title.empty()) break;
+    }
+    return meta;
+}
+
+std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& sessionsRoot, SessionTime now,
+                                                 double maxAge, int limit) {
+    const auto names = loadCodexThreadNames(sessionsRoot);
+    const auto pinnedIds = loadCodexPinnedIds(sessionsRoot);
+    std::vector<DatedRow> pinned;
+    std::vector<DatedRow> others;
+    for (const auto& file : listCodexJsonlFiles(sessionsRoot)) {
+        const FileFacts facts = fileFacts(file);
+        const auto fileId = idFromCodexFilename(file.filename().string());
+        const bool pinnedByFile = fileId && pinnedIds.contains(*fileId);
+        if (!pinnedByFile && secondsBetween(facts.modified, now) > maxAge) continue;
+        const auto meta = peekCodexMeta(file);
+        if (!meta || meta->subagent) continue;
+        const std::string id = meta->id.empty() ? fileStem(file) : meta->id;
+        std::string title = "Codex session";
+        if (const auto name = names.find(id); name != names.end()) {
+            title = name->second;
+        } else if (!meta->title.empty()) {
+            title = meta->title;
+        }
+        if (isKeepWarmSessionTitle(title)) continue;
+        std::string created = meta->created;
+        if (created.empty()) {
+            created = isoString(createdFromCodexFilename(file.filename().string())
+                                    .value_or(facts.created.value_or(facts.modified)));
+        }
+        const WorkingState working = cursorWorkingState(facts.modified, now, std::nullopt, std::nullopt, std::nullopt);
+        SessionRow row{{"id", id},
+                       {"provider", "codex"},
+                       {"name", title},
+                       {"workspace", workspaceLabel(meta->cwd)},
+                       {"state", working.state},
+                       {"status", "recent"},
+                       {"waitingFor", ""},
+                       {"alive", working.alive},
+                       {"reachable", false},
+                       {"pinned", pinnedByFile || pinnedIds.contains(unicode_text::lowercased(id))},
+                       {"createdAt", created},
+                       {"updatedAt", isoString(facts.modified)}};
+        (pinnedByFile ? pinned : others).push_back({facts.modified, std::move(row)});
+    }
+    return markedThenNewest(std::move(pinned), std::move(others), limit);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Recent Codex threads from the rollout files of the sessions folder: the names the user gave
+// threads, and what the head of a rollout says (thread id, working folder, title, subagent).
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sessions/commands/peer_rows.h"
+#include "sessions/discovery/session_limits.h"
+
+struct CodexRolloutMeta {
+    std::string id;
+    std::string cwd;
+    std::string title;
+    bool subagent = false;
+    // The creation time as the rollout writes it, not parsed.
+    std::string created;
+};
+
+// "session_index.jsonl" beside the sessions folder: thread id to name (a later line wins).
+std::map<std::string, std::string> loadCodexThreadNames(const std::filesystem::path& sessionsRoot);
+// The first 256 KiB of a rollout, read until the thread id and a title are known.
+std::optional<CodexRolloutMeta> peekCodexMeta(const std::filesystem::path& rollout);
+// Pinned threads first, then the newest `limit` others; subagent threads never.
+std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& sessionsRoot, SessionTime now,
+                                                 double maxAge = agentSessionMaxAge, int limit = agentSessionListLimit);

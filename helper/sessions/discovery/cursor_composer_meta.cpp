@@ -1,0 +1,64 @@
+#include "sessions/discovery/cursor_composer_meta.h"
+
+#include <nlohmann/json.hpp>
+
+#include "frame/json_members.h"
+#include "sessions/discovery/agent_files.h"
+#include "sessions/discovery/redaction.h"
+#include "sessions/discovery/session_limits.h"
+#include "text/whitespace_trim.h"
+
+namespace {
+
+constexpr const char* kComposerHeadersQuery =
+    "SELECT composerId AS id,\n"
+    "       json_extract(value, '$.name') AS name,\n"
+    "       json_extract(value, '$.lastUpdatedAt') AS lastUpdatedAt,\n"
+    "       json_extract(value, '$.conversationCheckpointLastUpdatedAt') AS checkpointAt,\n"
+    "       json_extract(value, '$.unfinishedRunAt') AS unfinishedRunAt\n"
+    "FROM composerHeaders\n"
+    "WHERE json_extract(value, '$.name') IS NOT NULL\n"
+    "  AND json_extract(value, '$.name') != ''";
+
+std::string trimmedText(const nlohmann::json& row, std::string_view key) {
+    return trimWhitespaceAndNewlines(stringMember(&row, key).value_or(""));
+}
+
+}  // namespace
+
+CursorComposerMeta loadCursorComposerMeta(const std::filesystem::path& database, const SqliteQueryRunner& sqlite) {
+    CursorComposerMeta meta;
+    if (!fileFacts(database).isRegular) return meta;
+    const auto output = runReadOnlyQuery(sqlite, database, kComposerHeadersQuery, {"-json"});
+    if (!output) return meta;
+    const auto rows = nlohmann::json::parse(*output, nullptr, false);
+    if (!rows.is_array()) return meta;
+    for (const auto& row : rows) {
+        if (!row.is_object()) return {};
+    }
+    for (const auto& row : rows) {
+        std::string id = trimmedText(row, "id");
+        if (id.empty() && !stringMember(&row, "id")) id = trimmedText(row, "composerId");
+        if (id.empty()) continue;
+        const std::string name = trimmedText(row, "name");
+        if (!name.empty()) {
+            meta.names[id] = redactedTitle(name, titleRecordMaxChars);
+        } else {
+            meta.names.erase(id);
+        }
+        const CursorComposerActivity activity{dateFromEpochMillis(anyMember(&row, "lastUpdatedAt")),
+                                              dateFromEpochMillis(anyMember(&row, "checkpointAt")),
+                                              dateFromEpochMillis(anyMember(&row, "unfinishedRunAt"))};
+        if (activity.lastUpdated || activity.checkpoint || activity.unfinished) {
+            meta.activity[id] = activity;
+        } else {
+            meta.activity.erase(id);
+        }
+    }
+    return meta;
+}
+
+std::map<std::string, std::string> loadCursorComposerNames(const std::filesystem::path& database,
+                                                           const SqliteQueryRunner& sqlite) {
+    return loadCursorComposerMeta(database, sqlite).names;
+}

@@ -1,0 +1,120 @@
+#include "sessions/discovery/cursor_sessions.h"
+
+#include <nlohmann/json.hpp>
+
+#include "frame/json_members.h"
+#include "sessions/discovery/agent_files.h"
+#include "sessions/discovery/listing_order.h"
+#include "sessions/discovery/message_text.h"
+#include "text/line_breaks.h"
+#include "text/unicode_text.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kEmptyWindow = "empty-window";
+
+// The texts of the user lines of a window, in order.
+std::vector<std::string> userTexts(const std::optional<std::string>& window) {
+    std::vector<std::string> texts;
+    if (!window) return texts;
+    for (const auto& line : nonEmptyLines(*window)) {
+        const auto record = json::parse(line, nullptr, false);
+        if (!record.is_object() || stringMember(&record, "role") != "user") continue;
+        const json* message = objectMember(&record, "message");
+        if (message == nullptr) continue;
+        if (auto text = claudeMessageText(*message)) texts.push_back(std::move(*text));
+    }
+    return texts;
+}
+
+bool replacesHeld(const DatedRow& held, const DatedRow& candidate) {
+    const bool heldEmpty = held.row["workspace"] == kEmptyWindow;
+    const bool candidateEmpty = candidate.row["workspace"] == kEmptyWindow;
+    if (candidateEmpty && !heldEmpty) return false;
+    if (!candidateEmpty && heldEmpty) return true;
+    return candidate.modified >= held.modified;
+}
+
+}  // namespace
+
+std::optional<std::string> lastCursorUserTitle(const std::filesystem::path& transcript) {
+    const std::int64_t size = fileFacts(transcript).size;
+    std::optional<std::string> title;
+    for (const auto& text : userTexts(readTextTail(transcript, size, titleWindowBytes))) {
+        if (auto query = cursorUserTitle(text, true)) title = std::move(query);
+    }
+    return title;
+}
+
+std::optional<std::string> firstCursorUserTitle(const std::filesystem::path& transcript) {
+    std::optional<std::string> fallback;
+    for (const auto& text : userTexts(readTextHead(transcript, titleWindowBytes))) {
+        if (auto query = cursorUserTitle(text, true)) return query;
+        if (!fallback) fallback = cursorUserTitle(text, false);
+    }
+    return fallback;
+}
+
+std::vector<SessionRow> recentCursorConversations(const std::filesystem::path& projectsRoot, SessionTime now,
+                                                  const CursorListingOptions& options) {
+    std::vector<std::string> order;
+    std::map<std::string, DatedRow> held;
+    for (const auto& project : folderEntries(projectsRoot)) {
+        if (!fileFacts(project.path).isDirectory) continue;
+        if (project.name.find("var-folders") != std::string::npos || project.name.find("private-var") != std::string::npos) {
+            continue;
+        }
+        for (const auto& entry : folderEntries(project.path / "agent-transcripts")) {
+            if (entry.name == "subagents") continue;
+            const std::string& id = entry.name;
+            const bool pinned = options.pinnedIds.contains(unicode_text::lowercased(id));
+            if (project.name == kEmptyWindow && !pinned) continue;
+            const auto transcript = entry.path / (id + ".jsonl");
+            const FileFacts facts = fileFacts(transcript);
+            if (!facts.isRegular) continue;
+            if (!pinned && facts.size > agentSessionMaxFileBytes) continue;
+            if (!pinned && secondsBetween(facts.modified, now) > options.maxAge) continue;
+            std::string title;
+            if (const auto name = options.composerNames.find(id); name != options.composerNames.end()) {
+                title = name->second;
+            } else {
+                title = lastCursorUserTitle(transcript).value_or(firstCursorUserTitle(transcript).value_or("Cursor session"));
+            }
+            if (isKeepWarmSessionTitle(title)) continue;
+            const auto activity = options.composerActivity.find(id);
+            const CursorComposerActivity stamps =
+                activity != options.composerActivity.end() ? activity->second : CursorComposerActivity{};
+            const WorkingState working =
+                cursorWorkingState(facts.modified, now, stamps.lastUpdated, stamps.checkpoint, stamps.unfinished);
+            DatedRow candidate{facts.modified,
+                               {{"id", id},
+                                {"provider", "cursor"},
+                                {"name", title},
+                                {"workspace", workspaceLabel(project.name)},
+                                {"state", working.state},
+                                {"status", "recent"},
+                                {"waitingFor", ""},
+                                {"alive", working.alive},
+                                {"reachable", false},
+                                {"pinned", pinned},
+                                {"createdAt", isoString(facts.created.value_or(facts.modified))},
+                                {"updatedAt", isoString(facts.modified)}}};
+            const auto existing = held.find(id);
+            if (existing == held.end()) {
+                order.push_back(id);
+                held.emplace(id, std::move(candidate));
+            } else if (replacesHeld(existing->second, candidate)) {
+                existing->second = std::move(candidate);
+            }
+        }
+    }
+    std::vector<DatedRow> pinned;
+    std::vector<DatedRow> others;
+    for (const auto& id : order) {
+        auto& dated = held.at(id);
+        (dated.row["pinned"] == true ? pinned : others).push_back(std::move(dated));
+    }
+    return markedThenNewest(std::move(pinned), std::move(others), options.limit);
+}

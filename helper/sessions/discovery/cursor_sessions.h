@@ -1,0 +1,32 @@
+#pragma once
+// Recent chats with Cursor's agent from the transcripts in Cursor's projects folder, titled with
+// their sidebar names (Cursor's state database) or the user's query prompts.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sessions/commands/peer_rows.h"
+#include "sessions/commands/working_state_rules.h"
+#include "sessions/discovery/session_limits.h"
+
+struct CursorListingOptions {
+    double maxAge = agentSessionMaxAge;
+    int limit = agentSessionListLimit;
+    std::map<std::string, std::string> composerNames;
+    std::map<std::string, CursorComposerActivity> composerActivity;
+    // Lower-case chat ids.
+    std::set<std::string> pinnedIds;
+};
+
+// Pinned chats first, then the newest `limit` others; one row per chat id, a real project's copy
+// preferred over the "empty-window" one.
+std::vector<SessionRow> recentCursorConversations(const std::filesystem::path& projectsRoot, SessionTime now,
+                                                  const CursorListingOptions& options = {});
+// The newest prompt with a user query in the last 256 KiB of the transcript.
+std::optional<std::string> lastCursorUserTitle(const std::filesystem::path& transcript);
+// The first prompt with a user query in the first 256 KiB, else the first prompt that gives a title.
+std::optional<std::string> firstCursorUserTitle(const std::filesystem::path& transcript);

@@ -1,0 +1,105 @@
+#include "sessions/discovery/message_text.h"
+
+#include <array>
+#include <set>
+#include <vector>
+
+#include "frame/json_members.h"
+#include "sessions/discovery/redaction.h"
+#include "sessions/discovery/session_limits.h"
+#include "text/line_breaks.h"
+#include "text/text_regex.h"
+#include "text/whitespace_trim.h"
+
+namespace {
+
+constexpr std::string_view kQueryOpen = "<user_query>";
+constexpr std::string_view kQueryClose = "</user_query>";
+
+std::optional<std::string> nonEmpty(std::string text) {
+    text = trimWhitespaceAndNewlines(std::move(text));
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+std::string joinedParts(const std::vector<std::string>& parts) {
+    std::string joined;
+    for (const auto& part : parts) joined += (joined.empty() ? "" : "\n\n") + part;
+    return joined;
+}
+
+bool isArrayOfObjects(const nlohmann::json& value) {
+    if (!value.is_array()) return false;
+    for (const auto& element : value) {
+        if (!element.is_object()) return false;
+    }
+    return true;
+}
+
+// The prose of a message's content: a string trimmed, or the trimmed texts of the blocks of
+// `textTypes` joined by blank lines, with "[image attached]" once after them when a block of
+// `pictureTypes` is present; nothing for any other content or when no text results.
+std::optional<std::string> contentProse(const nlohmann::json& message, const std::set<std::string_view>& textTypes,
+                                        const std::set<std::string_view>& pictureTypes) {
+    const nlohmann::json* content = anyMember(&message, "content");
+    if (content == nullptr) return std::nullopt;
+    if (content->is_string()) return nonEmpty(content->get<std::string>());
+    if (!isArrayOfObjects(*content)) return std::nullopt;
+    std::vector<std::string> parts;
+    bool picture = false;
+    for (const auto& block : *content) {
+        const std::string type = stringMember(&block, "type").value_or("");
+        if (textTypes.contains(type)) {
+            if (auto text = stringMember(&block, "text")) {
+                if (auto trimmed = nonEmpty(std::move(*text))) parts.push_back(std::move(*trimmed));
+            }
+        } else if (pictureTypes.contains(type)) {
+            picture = true;
+        }
+    }
+    if (picture) parts.emplace_back("[image attached]");
+    return nonEmpty(joinedParts(parts));
+}
+
+}  // namespace
+
+std::optional<std::string> claudeMessageText(const nlohmann::json& message) {
+    return contentProse(message, {"text", "input_text"}, {"image", "image_url"});
+}
+
+std::optional<std::string> payloadText(const nlohmann::json& payload) {
+    return contentProse(payload, {"input_text", "output_text", "text"}, {});
+}
+
+bool isWrapperPrompt(std::string_view text) {
+    static constexpr std::array<std::string_view, 5> kWrapperStarts{
+        "<", "SYSTEM INSTRUCTIONS", "You are an agent", "You are QA Agent", "Message Type:"};
+    const std::string trimmed = trimWhitespaceAndNewlines(std::string(text));
+    for (const auto start : kWrapperStarts) {
+        if (trimmed.starts_with(start)) return true;
+    }
+    return false;
+}
+
+std::string firstLineTitle(std::string_view text) {
+    std::string body(text);
+    const size_t open = body.find(kQueryOpen);
+    const size_t close = body.find(kQueryClose);
+    if (open != std::string::npos && close != std::string::npos && close >= open + kQueryOpen.size()) {
+        body = body.substr(open + kQueryOpen.size(), close - open - kQueryOpen.size());
+    }
+    static const TextRegex tag("<[^>]+>");
+    body = tag.replaceAll(body, " ");
+    for (auto& line : nonEmptyLines(body)) {
+        const std::string trimmed = trimWhitespace(std::move(line));
+        if (!trimmed.empty()) return redactedTitle(trimmed, firstLineTitleMaxChars);
+    }
+    return "";
+}
+
+std::optional<std::string> cursorUserTitle(std::string_view text, bool requireQuery) {
+    if (requireQuery && text.find(kQueryOpen) == std::string_view::npos) return std::nullopt;
+    std::string candidate = firstLineTitle(text);
+    if (candidate.empty() || isWrapperPrompt(candidate)) return std::nullopt;
+    return candidate;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The readable text of the agents' chat messages and the one-line titles made from them, shared
+// by the listings, the transcript parsers and the local search.
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A message's string content, or its text and input_text blocks joined by blank lines, with
+// "[image attached]" once after them for a picture; tool use, tool results and thinking left out.
+std::optional<std::string> claudeMessageText(const nlohmann::json& message);
+// The text of a Codex payload's input_text, output_text and text blocks, or its string content.
+std::optional<std::string> payloadText(const nlohmann::json& payload);
+// A tool-generated wrapper rather than a person's prompt.
+bool isWrapperPrompt(std::string_view text);
+// The first non-empty line of the text (of its user query when it carries one), tags removed,
+// redacted and cut to 80 characters; "" when none.
+std::string firstLineTitle(std::string_view text);
+// A Cursor prompt's title: none without a user query when one is required, none for a wrapper.
+std::optional<std::string> cursorUserTitle(std::string_view text, bool requireQuery);

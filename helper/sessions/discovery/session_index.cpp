@@ -1,0 +1,218 @@
+#include "sessions/discovery/session_index.h"
+
+#include <algorithm>
+
+#include "sessions/discovery/agent_files.h"
+#include "text/unicode_text.h"
+#include "text/zoned_dates.h"
+
+namespace {
+
+bool newerFirst(const AgentSessionIndexRecord& a, const AgentSessionIndexRecord& b) { return a.mtime > b.mtime; }
+
+bool isClaudeTranscriptName(const std::string& name) {
+    static const std::string suffix = ".jsonl";
+    if (!name.ends_with(suffix)) return false;
+    const std::string stem = name.substr(0, name.size() - suffix.size());
+    return isUUIDText(stem) && unicode_text::lowercased(stem) == stem;
+}
+
+AgentSessionIndexRecord recordOf(std::string id, std::string provider, std::string workspace,
+                                 const std::filesystem::path& file) {
+    const FileFacts facts = fileFacts(file);
+    return {std::move(id), std::move(provider), std::move(workspace), facts.modified, facts.size, false};
+}
+
+void collectClaude(const std::filesystem::path& projects, const std::set<std::string>& starred,
+                   std::vector<AgentSessionIndexRecord>& records) {
+    for (const auto& project : folderEntries(projects)) {
+        if (!fileFacts(project.path).isDirectory) continue;
+        for (const auto& entry : folderEntries(project.path)) {
+            if (!isClaudeTranscriptName(entry.name)) continue;
+            auto record = recordOf(entry.name.substr(0, entry.name.size() - 6), "claude",
+                                   workspaceLabel(project.name), entry.path);
+            record.pinned = starred.contains(unicode_text::lowercased(record.id));
+            records.push_back(std::move(record));
+        }
+    }
+}
+
+void collectCodex(const std::filesystem::path& sessions, const std::set<std::string>& pinned,
+                  std::vector<AgentSessionIndexRecord>& records) {
+    for (const auto& file : listCodexJsonlFiles(sessions)) {
+        const std::string name = file.filename().string();
+        auto record = recordOf(idFromCodexFilename(name).value_or(fileStem(file)), "codex", "", file);
+        record.pinned = pinned.contains(unicode_text::lowercased(record.id));
+        records.push_back(std::move(record));
+    }
+}
+
+void collectCursor(const std::filesystem::path& projects, std::vector<AgentSessionIndexRecord>& records) {
+    std::vector<AgentSessionIndexRecord> cursor;
+    for (const auto& project : folderEntries(projects)) {
+        if (!fileFacts(project.path).isDirectory) continue;
+        if (project.name.find("var-folders") != std::string::npos ||
+            project.name.find("private-var") != std::string::npos) {
+            continue;
+        }
+        const auto transcripts = project.path / "agent-transcripts";
+        if (!fileFacts(transcripts).isDirectory) continue;
+        if (project.name == "empty-window") continue;
+        for (const auto& entry : folderEntries(transcripts)) {
+            if (entry.name == "subagents") continue;
+            const auto transcript = entry.path / (entry.name + ".jsonl");
+            if (!fileFacts(transcript).isRegular) continue;
+            auto record = recordOf(entry.name, "cursor", workspaceLabel(project.name), transcript);
+            auto held = std::find_if(cursor.begin(), cursor.end(), [&](const auto& r) { return r.id == record.id; });
+            if (held == cursor.end()) {
+                cursor.push_back(std::move(record));
+            } else if (record.mtime > held->mtime) {
+                *held = std::move(record);
+            }
+        }
+    }
+    records.insert(records.end(), cursor.begin(), cursor.end());
+}
+
+std::string indexTitle(const AgentSessionIndexRecord& record, const std::map<std::string, std::string>& composerNames) {
+    if (record.provider == "cursor") {
+        const auto name = composerNames.find(record.id);
+        return name != composerNames.end() && !name->second.empty() ? name->second : "Cursor session";
+    }
+    if (record.provider == "codex") return "Codex session";
+    return record.workspace.empty() ? "Claude session" : record.workspace;
+}
+
+}  // namespace
+
+AgentSessionSelection agentSessionIndexSelection(const std::vector<AgentSessionIndexRecord>& records,
+                                                 SessionTime now, const SelectionLimits& limits) {
+    DroppedCounts dropped = noDroppedCounts();
+    std::map<std::string, std::vector<AgentSessionIndexRecord>> byProvider;
+    std::vector<std::string> providerOrder;
+    for (const auto& record : records) {
+        if (!record.pinned && record.provider == "cursor" && record.size > limits.maxFileBytes) {
+            ++dropped["oversized"];
+        } else if (!record.pinned && secondsBetween(record.mtime, now) > limits.window) {
+            ++dropped["age"];
+        } else {
+            if (!byProvider.contains(record.provider)) providerOrder.push_back(record.provider);
+            byProvider[record.provider].push_back(record);
+        }
+    }
+    std::vector<AgentSessionIndexRecord> kept;
+    for (const auto& provider : providerOrder) {
+        std::vector<AgentSessionIndexRecord> pinned;
+        std::vector<AgentSessionIndexRecord> unpinned;
+        for (const auto& record : byProvider[provider]) (record.pinned ? pinned : unpinned).push_back(record);
+        std::stable_sort(pinned.begin(), pinned.end(), newerFirst);
+        std::stable_sort(unpinned.begin(), unpinned.end(), newerFirst);
+        kept.insert(kept.end(), pinned.begin(), pinned.end());
+        const size_t perProvider = static_cast<size_t>(std::max(0, limits.perProviderLimit));
+        if (unpinned.size() > perProvider) {
+            dropped["limit"] += static_cast<std::int64_t>(unpinned.size() - perProvider);
+            unpinned.resize(perProvider);
+        }
+        kept.insert(kept.end(), unpinned.begin(), unpinned.end());
+    }
+    std::stable_sort(kept.begin(), kept.end(), newerFirst);
+    const size_t listLimit = static_cast<size_t>(std::max(0, limits.listLimit));
+    if (kept.size() > listLimit) {
+        dropped["limit"] += static_cast<std::int64_t>(kept.size() - listLimit);
+        kept.resize(listLimit);
+    }
+    return {std::move(kept), std::move(dropped)};
+}
+
+DroppedCounts agentSessionIndexDropped(const std::vector<AgentSessionIndexRecord>& records, SessionTime now,
+                                       const SelectionLimits& limits) {
+    return agentSessionIndexSelection(records, now, limits).dropped;
+}
+
+SessionRow agentSessionIndexRow(const AgentSessionIndexRecord& record, const std::string& title) {
+    const std::string time = isoString(record.mtime);
+    return {{"id", record.id},       {"provider", record.provider}, {"name", title},
+            {"workspace", record.workspace}, {"state", "recent"},   {"status", ""},
+            {"waitingFor", ""},      {"alive", false},              {"reachable", false},
+            {"createdAt", time},     {"updatedAt", time},           {"pinned", record.pinned},
+            {"discussion_summary", ""}};
+}
+
+AgentSessionIndex collectAgentSessionIndex(const std::filesystem::path& home, SessionTime now,
+                                           const std::map<std::string, std::string>& composerNames,
+                                           const std::set<std::string>& claudeStarred,
+                                           const std::set<std::string>& codexPinned) {
+    std::vector<AgentSessionIndexRecord> records;
+    collectClaude(home / ".claude" / "projects", claudeStarred, records);
+    collectCodex(home / ".codex" / "sessions", codexPinned, records);
+    collectCursor(home / ".cursor" / "projects", records);
+    auto selection = agentSessionIndexSelection(records, now);
+    AgentSessionIndex index{{}, std::move(selection.dropped)};
+    for (const auto& record : selection.kept) index.rows.push_back(agentSessionIndexRow(record, indexTitle(record, composerNames)));
+    return index;
+}
+
+std::vector<std::filesystem::path> listCodexJsonlFiles(const std::filesystem::path& sessionsRoot) {
+    std::vector<std::filesystem::path> files;
+    auto folders = [](const std::filesystem::path& parent) {
+        std::vector<FolderEntry> result;
+        for (auto& entry : folderEntries(parent)) {
+            if (fileFacts(entry.path).isDirectory) result.push_back(std::move(entry));
+        }
+        return result;
+    };
+    for (const auto& year : folders(sessionsRoot)) {
+        for (const auto& month : folders(year.path)) {
+            for (const auto& day : folders(month.path)) {
+                for (const auto& entry : folderEntries(day.path)) {
+                    if (fileExtension(entry.path) == "jsonl") files.push_back(entry.path);
+                }
+            }
+        }
+    }
+    return files;
+}
+
+std::optional<std::string> idFromCodexFilename(const std::string& name) {
+    static const std::string suffix = ".jsonl";
+    if (!name.ends_with(suffix)) return std::nullopt;
+    const std::string rest = name.substr(0, name.size() - suffix.size());
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start <= rest.size()) {
+        const size_t hyphen = rest.find('-', start);
+        const size_t end = hyphen == std::string::npos ? rest.size() : hyphen;
+        if (end > start) pieces.push_back(rest.substr(start, end - start));
+        if (hyphen == std::string::npos) break;
+        start = hyphen + 1;
+    }
+    const size_t first = pieces.size() > 5 ? pieces.size() - 5 : 0;
+    std::string joined;
+    for (size_t i = first; i < pieces.size(); ++i) joined += (i > first ? "-" : "") + pieces[i];
+    if (unicode_text::graphemeCount(joined) < 36) return std::nullopt;
+    return unicode_text::lowercased(joined);
+}
+
+std::optional<SessionTime> createdFromCodexFilename(const std::string& name) {
+    static const std::string prefix = "rollout-";
+    if (!name.starts_with(prefix)) return std::nullopt;
+    // yyyy-MM-ddTHH-mm-ss, local time.
+    const std::string stamp = name.substr(prefix.size(), 19);
+    if (stamp.size() != 19 || stamp[10] != 'T' || stamp[13] != '-' || stamp[16] != '-') return std::nullopt;
+    auto number = [&](size_t position) -> std::optional<int> {
+        const char high = stamp[position];
+        const char low = stamp[position + 1];
+        if (high < '0' || high > '9' || low < '0' || low > '9') return std::nullopt;
+        return (high - '0') * 10 + (low - '0');
+    };
+    const auto date = zoned_dates::parsedDate(stamp.substr(0, 10));
+    const auto hour = number(11);
+    const auto minute = number(14);
+    const auto second = number(17);
+    if (!date || !hour || !minute || !second || *hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
+    try {
+        return zoned_dates::localInstant(*date, *hour, *minute, *second, "");
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}

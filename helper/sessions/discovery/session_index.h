@@ -1,0 +1,61 @@
+#pragma once
+// The cheap, bounded index of recent coding sessions: folder listings and file metadata only, no
+// transcript opened, then a selection that keeps recent sessions within fixed limits and counts
+// what it leaves out. Also the walk of Codex's day folders and what a rollout's name carries.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sessions/commands/peer_rows.h"
+#include "sessions/discovery/session_limits.h"
+
+struct AgentSessionIndexRecord {
+    std::string id;
+    std::string provider;
+    std::string workspace;
+    SessionTime mtime = distantPast();
+    std::int64_t size = 0;
+    bool pinned = false;
+};
+
+struct AgentSessionSelection {
+    std::vector<AgentSessionIndexRecord> kept;
+    DroppedCounts dropped;
+};
+
+struct SelectionLimits {
+    double window = agentSessionMaxAge;
+    int perProviderLimit = agentSessionListLimit;
+    int listLimit = agentSessionOverallLimit;
+    std::int64_t maxFileBytes = agentSessionMaxFileBytes;
+};
+
+// Oversized unpinned Cursor records and old unpinned records are dropped, then each provider keeps
+// its pinned records and its newest unpinned ones, and the whole is cut to the list limit.
+AgentSessionSelection agentSessionIndexSelection(const std::vector<AgentSessionIndexRecord>& records,
+                                                 SessionTime now, const SelectionLimits& limits = {});
+DroppedCounts agentSessionIndexDropped(const std::vector<AgentSessionIndexRecord>& records, SessionTime now,
+                                       const SelectionLimits& limits = {});
+SessionRow agentSessionIndexRow(const AgentSessionIndexRecord& record, const std::string& title);
+
+struct AgentSessionIndex {
+    std::vector<SessionRow> rows;
+    DroppedCounts dropped;
+};
+
+AgentSessionIndex collectAgentSessionIndex(const std::filesystem::path& home, SessionTime now,
+                                           const std::map<std::string, std::string>& composerNames = {},
+                                           const std::set<std::string>& claudeStarred = {},
+                                           const std::set<std::string>& codexPinned = {});
+
+// The rollout files of the year, month and day folders below the Codex sessions folder.
+std::vector<std::filesystem::path> listCodexJsonlFiles(const std::filesystem::path& sessionsRoot);
+// The lower-case thread id at the end of a rollout's name, when it is at least 36 characters.
+std::optional<std::string> idFromCodexFilename(const std::string& name);
+// The local start time a rollout's name carries, read in the machine's time zone.
+std::optional<SessionTime> createdFromCodexFilename(const std::string& name);

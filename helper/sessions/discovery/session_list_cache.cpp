@@ -1,0 +1,20 @@
+#include "sessions/discovery/session_list_cache.h"
+
+#include "frame/json_members.h"
+#include "frame/record_file.h"
+
+std::optional<nlohmann::json> readSessionListCache(const std::filesystem::path& file, SessionTime now) {
+    auto cache = readJSONFile(file);
+    if (!cache || !cache->is_object()) return std::nullopt;
+    const auto savedAtText = stringMember(&*cache, "savedAt");
+    if (!savedAtText) return std::nullopt;
+    const auto savedAt = parseISODate(*savedAtText);
+    if (!savedAt || secondsBetween(*savedAt, now) > sessionListCacheMaxAge) return std::nullopt;
+    return cache;
+}
+
+nlohmann::json sessionListCachePayload(const std::vector<SessionRow>& sessions, const DroppedCounts& dropped,
+                                       bool enabled, const std::string& reason, bool partial, SessionTime savedAt) {
+    return {{"savedAt", isoString(savedAt)}, {"sessions", sessions}, {"dropped", droppedCountsJSON(dropped)},
+            {"enabled", enabled},            {"reason", reason},     {"partial", partial}};
+}

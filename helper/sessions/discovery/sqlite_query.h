@@ -1,0 +1,27 @@
+#pragma once
+// One read-only query of an agent's SQLite database through the system's sqlite3 program, bounded
+// in time and output: a locked or hung database costs at most the time limit, after which the
+// program's whole group is stopped, and its warnings never mix with the rows it prints.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+class KivControlHelper;
+
+struct SqliteQueryRunner {
+    const KivControlHelper& helper;
+    std::filesystem::path program;
+    double timeLimitSeconds = 2;
+    std::size_t outputLimitBytes = 16 * 1024 * 1024;
+};
+
+// The runner of the platform's sqlite3 with the standard limits.
+SqliteQueryRunner platformSqliteQueryRunner(const KivControlHelper& helper);
+
+// sqlite3 -init /dev/null -readonly [modeArguments...] <database> <query>: its standard output
+// when it ended with status 0 in time and within the output limit; nothing otherwise. A start-up
+// file of the user's (.sqliterc) is never read: it could run commands.
+std::optional<std::string> runReadOnlyQuery(const SqliteQueryRunner& runner, const std::filesystem::path& database,
+                                            const std::string& query, const std::vector<std::string>& modeArguments = {});

@@ -1,0 +1,29 @@
+#pragma once
+// Reading a JSON Lines transcript line by line in bounded memory: the whole file, one byte range
+// of it, or its head and tail windows. A line cut by a window edge, longer than the line cap,
+// empty or not UTF-8 is never delivered.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "sessions/discovery/session_limits.h"
+
+struct ByteRange {
+    std::int64_t lower = 0;
+    std::int64_t upper = 0;
+};
+
+using LineBody = std::function<void(std::string_view line)>;
+
+// The lines of the file (or of `range`), in file order. With `dropPartialFirstLine` everything up
+// to the first line feed is dropped. Only a read that reaches the end of the file delivers a last
+// line without a line feed.
+void forEachClaudeJsonlLine(const std::filesystem::path& file, std::optional<ByteRange> range,
+                            bool dropPartialFirstLine, const LineBody& body);
+// The whole file when it is at most `tailWindowBytes` long; else its first 64 KiB (never reaching
+// into the tail) and its last `tailWindowBytes`. True when part of the file was skipped.
+bool forEachTranscriptLine(const std::filesystem::path& file, const LineBody& body,
+                           std::int64_t tailWindowBytes = agentSessionTailWindowBytes);

@@ -1,0 +1,62 @@
+#pragma once
+// A generated home folder of coding-agent files for the discovery tests: files written with a
+// chosen modification time, sparse files for the size bounds, and a fixed "now".
+
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "sessions/commands/session_time_texts.h"
+#include "support/test_files.h"
+
+inline const SessionTime kFixtureNow = *parseISODate("2026-08-27T18:50:00Z");
+
+inline SessionTime secondsBefore(double seconds, SessionTime now = kFixtureNow) {
+    return now - std::chrono::duration_cast<SessionTime::duration>(std::chrono::duration<double>(seconds));
+}
+
+// Sets the file's modification time (and access time) to `time`.
+inline void setModified(const std::filesystem::path& path, SessionTime time) {
+    const auto since = time.time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds);
+    const timespec stamp{static_cast<time_t>(seconds.count()), static_cast<long>(nanos.count())};
+    const timespec both[2] = {stamp, stamp};
+    utimensat(AT_FDCWD, path.c_str(), both, AT_SYMLINK_NOFOLLOW);
+}
+
+// Writes `text` and dates the file.
+inline std::filesystem::path writeDated(const std::filesystem::path& path, const std::string& text, SessionTime time) {
+    writeFile(path, text);
+    setModified(path, time);
+    return path;
+}
+
+// A file of `size` bytes that takes no disk space, dated.
+inline std::filesystem::path writeSparse(const std::filesystem::path& path, std::int64_t size, SessionTime time) {
+    writeFile(path, "");
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
+    setModified(path, time);
+    return path;
+}
+
+// JSON Lines text of the records, each followed by a line feed.
+inline std::string jsonLines(const std::vector<nlohmann::json>& records) {
+    std::string text;
+    for (const auto& record : records) text += record.dump() + "\n";
+    return text;
+}
+
+// A lower-case UUID whose groups are made of the given digit, differing in the last group by n.
+inline std::string fixtureUUID(char digit, int n = 0) {
+    std::string id = std::string(8, digit) + "-" + std::string(4, digit) + "-" + std::string(4, digit) + "-" +
+                     std::string(4, digit) + "-";
+    char tail[13];
+    std::snprintf(tail, sizeof tail, "%012d", n);
+    return id + tail;
+}

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "session_fixtures.h"
+#include "sessions/discovery/session_index.h"
+#include "support/temp_home.h"
+#include "text/zoned_dates.h"
+
+namespace {
+
+AgentSessionIndexRecord record(const std::string& id, const std::string& provider, double ageSeconds,
+                               std::int64_t size = 100, bool pinned = false) {
+    return {id, provider, "", secondsBefore(ageSeconds), size, pinned};
+}
+
+std::vector<std::string> idsOf(const std::vector<AgentSessionIndexRecord>& records) {
+    std::vector<std::string> ids;
+    for (const auto& r : records) ids.push_back(r.id);
+    return ids;
+}
+
+TEST(AgentSessionIndexSelection, DropsBySizeThenAgeThenLimit) {
+    const std::vector<AgentSessionIndexRecord> records{
+        record("old", "claude", 8 * 86400),
+        record("pinned", "codex", 30 * 86400, 100, true),
+        record("hour", "claude", 3600),
+        record("two-hours", "claude", 7200),
+        record("huge", "cursor", 60, 34603008),
+    };
+    SelectionLimits limits;
+    limits.perProviderLimit = 1;
+    const auto selection = agentSessionIndexSelection(records, kFixtureNow, limits);
+    EXPECT_EQ(selection.dropped, (DroppedCounts{{"age", 1}, {"limit", 1}, {"oversized", 1}}));
+    EXPECT_EQ(idsOf(selection.kept), (std::vector<std::string>{"hour", "pinned"}));
+    EXPECT_EQ(agentSessionIndexDropped(records, kFixtureNow, limits), selection.dropped);
+}
+
+TEST(AgentSessionIndexSelection, BoundsAreInclusive) {
+    struct Case {
+        AgentSessionIndexRecord record;
+        const char* droppedAs;
+    };
+    const Case cases[] = {
+        {record("cursor-at-bound", "cursor", 60, 33554432), nullptr},
+        {record("cursor-past-bound", "cursor", 60, 33554433), "oversized"},
+        {record("cursor-big-and-old", "cursor", 9 * 86400, 33554433), "oversized"},
+        {record("claude-big", "claude", 60, 1LL << 40), nullptr},
+        {record("week-old", "claude", 604800), nullptr},
+        {record("week-and-a-second", "codex", 604801), "age"},
+        {record("future", "codex", -3600), nullptr},
+        {record("pinned-month", "claude", 30 * 86400, 100, true), nullptr},
+        {record("pinned-huge-cursor", "cursor", 60, 1LL << 40, true), nullptr},
+    };
+    for (const auto& item : cases) {
+        const auto selection = agentSessionIndexSelection({item.record}, kFixtureNow);
+        SCOPED_TRACE(item.record.id);
+        if (item.droppedAs == nullptr) {
+            EXPECT_EQ(selection.kept.size(), 1u);
+        } else {
+            EXPECT_TRUE(selection.kept.empty());
+            EXPECT_EQ(selection.dropped.at(item.droppedAs), 1);
+        }
+    }
+}
+
+TEST(AgentSessionIndexSelection, PerProviderAndOverallCuts) {
+    std::vector<AgentSessionIndexRecord> claude;
+    for (int i = 0; i < 25; ++i) claude.push_back(record("c" + std::to_string(i), "claude", 60 + i));
+    const auto single = agentSessionIndexSelection(claude, kFixtureNow);
+    EXPECT_EQ(single.kept.size(), 20u);
+    EXPECT_EQ(single.dropped.at("limit"), 5);
+    EXPECT_EQ(single.kept.front().id, "c0");
+
+    std::vector<AgentSessionIndexRecord> many;
+    for (const char* provider : {"claude", "codex", "cursor"}) {
+        for (int i = 0; i < 30; ++i) many.push_back(record(std::string(provider) + std::to_string(i), provider, 100 + i));
+    }
+    for (int i = 0; i < 25; ++i) many.push_back(record("pin" + std::to_string(i), "claude", 5000 + i, 100, true));
+    const auto all = agentSessionIndexSelection(many, kFixtureNow);
+    EXPECT_EQ(all.kept.size(), 80u);
+    EXPECT_EQ(all.dropped.at("limit"), 35);
+    EXPECT_EQ(all.kept.back().id, "pin19");
+}
+
+TEST(CodexFileNames, ThreadIdAndStartTime) {
+    const std::string name = "rollout-2026-08-13T12-00-00-aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee.jsonl";
+    EXPECT_EQ(idFromCodexFilename(name), "aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee");
+    EXPECT_EQ(idFromCodexFilename("rollout-2026-08-13T12-00-00-AAAAAAAA-bbbb-cccc-dddd-eeeeeeeeeeee.jsonl"),
+              "aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee");
+    EXPECT_EQ(idFromCodexFilename("rollout-sub.jsonl"), std::nullopt);
+    EXPECT_EQ(idFromCodexFilename(name + ".bak"), std::nullopt);
+    ASSERT_TRUE(createdFromCodexFilename(name));
+    // The name carries the machine's local time.
+    const auto day = *zoned_dates::parsedDate("2026-08-13");
+    EXPECT_EQ(*createdFromCodexFilename(name), zoned_dates::localInstant(day, 12, 0, 0, ""));
+    EXPECT_EQ(createdFromCodexFilename("rollout-sub.jsonl"), std::nullopt);
+    EXPECT_EQ(createdFromCodexFilename("rollout-2026-13-13T12-00-00-x.jsonl"), std::nullopt);
+    EXPECT_EQ(createdFromCodexFilename("session-2026-08-13T12-00-00.jsonl"), std::nullopt);
+}
+
+class SessionIndexWalk : public ::testing::Test {
+protected:
+    std::filesystem::path claudeFile(const std::string& project, const std::string& name) {
+        return home.path() / ".claude" / "projects" / project / name;
+    }
+    std::filesystem::path cursorFile(const std::string& project, const std::string& id) {
+        return home.path() / ".cursor" / "projects" / project / "agent-transcripts" / id / (id + ".jsonl");
+    }
+    const SessionRow* rowWithId(const AgentSessionIndex& index, const std::string& id) {
+        for (const auto& row : index.rows) {
+            if (row["id"] == id) return &row;
+        }
+        return nullptr;
+    }
+
+    TempHome home;
+};
+
+TEST_F(SessionIndexWalk, EmptyHomeHasNoRows) {
+    const auto index = collectAgentSessionIndex(home.path(), kFixtureNow);
+    EXPECT_TRUE(index.rows.empty());
+    EXPECT_EQ(index.dropped, noDroppedCounts());
+}
+
+TEST_F(SessionIndexWalk, ListsEachToolsTranscriptsByTheirLayout) {
+    const std::string claudeId = fixtureUUID('a', 1);
+    writeDated(claudeFile("-Users-x-GitHub-acme", claudeId + ".jsonl"), "{}\n", secondsBefore(60));
+    writeDated(claudeFile("-Users-x-GitHub-acme", "AAAAAAAA-AAAA-AAAA-AAAA-AAAAAAAAAAAA.jsonl"), "{}\n", secondsBefore(60));
+    writeDated(claudeFile("-Users-x-GitHub-acme", "notes.jsonl"), "{}\n", secondsBefore(60));
+    writeDated(claudeFile("-Users-x-GitHub-acme", "nested/" + fixtureUUID('b') + ".jsonl"), "{}\n", secondsBefore(60));
+    writeDated(claudeFile("", fixtureUUID('c') + ".jsonl"), "{}\n", secondsBefore(60));
+    writeDated(claudeFile(".hidden", fixtureUUID('d') + ".jsonl"), "{}\n", secondsBefore(60));
+
+    const auto codex = home.path() / ".codex" / "sessions" / "2026" / "08" / "27";
+    writeDated(codex / "rollout-2026-08-27T11-00-00-aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee.jsonl", "{}\n",
+               secondsBefore(120));
+    writeDated(codex / "rollout-sub.jsonl", "{}\n", secondsBefore(120));
+    writeDated(codex / "notes.JSONL", "{}\n", secondsBefore(120));
+    writeDated(home.path() / ".codex" / "sessions" / "2026" / "stray.jsonl", "{}\n", secondsBefore(120));
+
+    writeDated(cursorFile("Users-x-GitHub-widgets", "chat-1"), "{}\n", secondsBefore(300));
+    writeDated(cursorFile("Users-x-other", "chat-2"), "{}\n", secondsBefore(30));
+    writeDated(cursorFile("Users-x-GitHub-widgets", "chat-2"), "{}\n", secondsBefore(400));
+    writeDated(cursorFile("empty-window", "chat-3"), "{}\n", secondsBefore(30));
+    writeDated(cursorFile("private-var-folders-T", "chat-4"), "{}\n", secondsBefore(30));
+    writeDated(cursorFile("Users-x-GitHub-widgets", "subagents"), "{}\n", secondsBefore(30));
+    std::filesystem::create_directories(home.path() / ".cursor/projects/Users-x-GitHub-widgets/agent-transcripts/chat-5");
+
+    const auto index = collectAgentSessionIndex(home.path(), kFixtureNow, {{"chat-1", "Named chat"}},
+                                                {claudeId}, {"aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee"});
+    ASSERT_EQ(index.rows.size(), 5u);
+    const auto* claude = rowWithId(index, claudeId);
+    ASSERT_TRUE(claude);
+    EXPECT_EQ((*claude)["name"], "acme");
+    EXPECT_EQ((*claude)["workspace"], "acme");
+    EXPECT_EQ((*claude)["pinned"], true);
+    EXPECT_EQ((*claude)["createdAt"], (*claude)["updatedAt"]);
+    EXPECT_EQ((*claude)["updatedAt"], isoString(secondsBefore(60)));
+    EXPECT_EQ((*claude)["state"], "recent");
+    EXPECT_EQ((*claude)["alive"], false);
+    EXPECT_EQ((*claude)["discussion_summary"], "");
+
+    const auto* codexRow = rowWithId(index, "aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee");
+    ASSERT_TRUE(codexRow);
+    EXPECT_EQ((*codexRow)["name"], "Codex session");
+    EXPECT_EQ((*codexRow)["pinned"], true);
+    EXPECT_TRUE(rowWithId(index, "rollout-sub"));
+    EXPECT_EQ((*rowWithId(index, "chat-1"))["name"], "Named chat");
+    const auto* chat2 = rowWithId(index, "chat-2");
+    ASSERT_TRUE(chat2);
+    EXPECT_EQ((*chat2)["name"], "Cursor session");
+    EXPECT_EQ((*chat2)["workspace"], "Users-x-other");
+}
+
+}  // namespace

@@ -6,11 +6,20 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 // readBoundedRegularFile, parseBoundedJSON, readJSONFile and their bounds, shared with kiv-launchd.
 #include "bounded_input.h"
+
+// Outside JSON text within the depth bound, answered the way nlohmann's non-throwing parse answers:
+// a discarded value when the text is not JSON or is nested too deep.
+inline nlohmann::json parseBoundedJSONOrDiscarded(std::string_view text) noexcept {
+    auto parsed = parseBoundedJSON(text);
+    return parsed ? std::move(*parsed) : nlohmann::json(nlohmann::json::value_t::discarded);
+}
 
 template <class Record>
 std::optional<Record> loadRecord(const std::filesystem::path& path) noexcept {

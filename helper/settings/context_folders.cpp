@@ -1,6 +1,7 @@
 // Folder choices for the meetings library and the Memory and Threads notes.
 
 #include "settings/context_folders.h"
+#include "frame/record_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -53,7 +54,7 @@ void probeBridge(const KivControlHelper& helper, const fs::path& scripts) {
     const CommandResult result = helper.execute((scripts / "venv" / "bin" / "python3").string(),
                                                 {(scripts / "kiv_api_bridge.py").string(), "context-status"}, options);
     if (result.code == 0) {
-        const auto answer = nlohmann::json::parse(result.output, nullptr, false);
+        const auto answer = parseBoundedJSONOrDiscarded(result.output);
         if (answer.is_object() && integerValuedMember(&answer, "protocol") == 1) return;
     }
     std::string detail = trimWhitespaceAndNewlines(result.output);

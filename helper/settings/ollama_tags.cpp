@@ -1,6 +1,7 @@
 // Listing the local Ollama daemon's models.
 
 #include "settings/ollama_tags.h"
+#include "frame/record_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,7 +37,7 @@ bool looksLikeURL(const std::string& text) {
 // The tags of a 200 answer whose body is an object with a "models" array; nothing otherwise.
 std::optional<nlohmann::json> tagsOf(const std::optional<HTTPResponse>& response) {
     if (!response || response->status != 200 || !response->data) return std::nullopt;
-    const auto body = nlohmann::json::parse(*response->data, nullptr, false);
+    const auto body = parseBoundedJSONOrDiscarded(*response->data);
     if (body.is_discarded() || !body.is_object()) return std::nullopt;
     const auto models = body.find("models");
     if (models == body.end() || !models->is_array()) return std::nullopt;

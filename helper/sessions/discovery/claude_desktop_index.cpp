@@ -1,4 +1,5 @@
 #include "sessions/discovery/claude_desktop_index.h"
+#include "frame/record_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -47,7 +48,7 @@ public:
         }
         if (index >= bytes_.size()) return std::nullopt;
         position_ = index + 1;
-        const auto value = nlohmann::json::parse(bytes_.substr(start, index + 1 - start), nullptr, false);
+        const auto value = parseBoundedJSONOrDiscarded(bytes_.substr(start, index + 1 - start));
         if (!value.is_string()) return std::nullopt;
         return value.get<std::string>();
     }

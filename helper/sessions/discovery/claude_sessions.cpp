@@ -1,4 +1,5 @@
 #include "sessions/discovery/claude_sessions.h"
+#include "frame/record_file.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -24,7 +25,7 @@ std::optional<std::string> scanTitleRecords(const std::optional<std::string>& te
     if (!text) return title;
     for (const auto& line : nonEmptyLines(*text)) {
         if (line.find("custom-title") == std::string::npos) continue;
-        const auto record = json::parse(line, nullptr, false);
+        const auto record = parseBoundedJSONOrDiscarded(line);
         if (!record.is_object() || stringMember(&record, "type") != "custom-title") continue;
         const auto customTitle = stringMember(&record, "customTitle");
         if (!customTitle) continue;
@@ -73,7 +74,7 @@ std::optional<std::string> firstClaudeUserTitle(const std::filesystem::path& tra
     const auto head = readTextHead(transcript, titleWindowBytes);
     if (!head) return std::nullopt;
     for (const auto& line : nonEmptyLines(*head)) {
-        const auto record = json::parse(line, nullptr, false);
+        const auto record = parseBoundedJSONOrDiscarded(line);
         if (!record.is_object() || stringMember(&record, "type") != "user") continue;
         if (record.contains("toolUseResult") || boolMember(&record, "isSidechain") == true) continue;
         const json* message = objectMember(&record, "message");

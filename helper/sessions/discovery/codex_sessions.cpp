@@ -46,7 +46,7 @@ std::map<std::string, std::string> loadCodexThreadNames(const std::filesystem::p
     const auto text = readBoundedRegularFile(sessionsRoot.parent_path() / "session_index.jsonl", kThreadNameIndexMaxBytes);
     if (!text || !unicode_text::isValidUTF8(*text)) return names;
     for (const auto& line : nonEmptyLines(*text)) {
-        const auto record = json::parse(line, nullptr, false);
+        const auto record = parseBoundedJSONOrDiscarded(line);
         if (!record.is_object()) continue;
         const auto id = stringMember(&record, "id");
         const auto name = stringMember(&record, "thread_name");
@@ -62,7 +62,7 @@ std::optional<CodexRolloutMeta> peekCodexMeta(const std::filesystem::path& rollo
     if (!head) return std::nullopt;
     CodexRolloutMeta meta;
     for (const auto& line : nonEmptyLines(*head)) {
-        const auto record = json::parse(line, nullptr, false);
+        const auto record = parseBoundedJSONOrDiscarded(line);
         if (!record.is_object()) continue;
         const json* payload = objectMember(&record, "payload");
         const auto type = stringMember(&record, "type");

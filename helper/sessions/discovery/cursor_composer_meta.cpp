@@ -1,4 +1,5 @@
 #include "sessions/discovery/cursor_composer_meta.h"
+#include "frame/record_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,7 +32,7 @@ CursorComposerMeta loadCursorComposerMeta(const std::filesystem::path& database,
     if (!fileFacts(database).isRegular) return meta;
     const auto output = runReadOnlyQuery(sqlite, database, kComposerHeadersQuery, {"-json"});
     if (!output) return meta;
-    const auto rows = nlohmann::json::parse(*output, nullptr, false);
+    const auto rows = parseBoundedJSONOrDiscarded(*output);
     if (!rows.is_array()) return meta;
     for (const auto& row : rows) {
         if (!row.is_object()) return {};

@@ -1,4 +1,5 @@
 #include "sessions/discovery/cursor_sessions.h"
+#include "frame/record_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +21,7 @@ std::vector<std::string> userTexts(const std::optional<std::string>& window) {
     std::vector<std::string> texts;
     if (!window) return texts;
     for (const auto& line : nonEmptyLines(*window)) {
-        const auto record = json::parse(line, nullptr, false);
+        const auto record = parseBoundedJSONOrDiscarded(line);
         if (!record.is_object() || stringMember(&record, "role") != "user") continue;
         const json* message = objectMember(&record, "message");
         if (message == nullptr) continue;

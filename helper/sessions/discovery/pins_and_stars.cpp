@@ -53,7 +53,7 @@ SessionIdSet loadClaudeStarredIds(const std::filesystem::path& configFile) {
 }
 
 std::vector<std::string> parsePinnedComposerList(std::string_view text) {
-    const auto value = nlohmann::json::parse(trimWhitespaceAndNewlines(std::string(text)), nullptr, false);
+    const auto value = parseBoundedJSONOrDiscarded(trimWhitespaceAndNewlines(std::string(text)));
     if (value.is_array()) return lowercasedIds(&value, trimmedLowercased);
     if (value.is_object()) {
         if (const auto* ids = arrayMember(&value, "composerIds")) return lowercasedIds(ids, trimmedLowercased);

@@ -187,7 +187,7 @@ std::vector<ClaudeRegistryEntry> loadClaudeRegistryPids(const std::filesystem::p
         if (fileExtension(entry.path) != "json") continue;
         const auto text = readBoundedRegularFile(entry.path, kRegistryFileMaxBytes);
         if (!text) continue;
-        const auto record = nlohmann::json::parse(*text, nullptr, false);
+        const auto record = parseBoundedJSONOrDiscarded(*text);
         if (!record.is_object()) continue;
         const auto sessionId = stringMember(&record, "sessionId");
         const auto pid = jsonInt(anyMember(&record, "pid"));

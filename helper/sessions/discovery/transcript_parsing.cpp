@@ -1,4 +1,5 @@
 #include "sessions/discovery/transcript_parsing.h"
+#include "frame/record_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -118,7 +119,7 @@ ParsedTranscript parsedRecords(const std::filesystem::path& file, bool windowed,
     ParsedTranscript parsed;
     parsed.sessionId = file.stem().string();
     const LineBody body = [&](std::string_view line) {
-        const auto record = json::parse(line, nullptr, false);
+        const auto record = parseBoundedJSONOrDiscarded(line);
         if (record.is_object()) visit(parsed, record);
     };
     if (windowed) {

@@ -17,6 +17,8 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       domains_(services_),
       tasks_(services_, domains_),
       appearance_(services_),
+      morningBrief_(services_, core_, statusRefresh_),
+      localModels_(services_),
       backgroundWorkEnabled_(startBackgroundWork) {
     if (backgroundWorkEnabled_) this->startBackgroundWork();
 }

@@ -17,6 +17,8 @@
 #include "controller/desktop_actions.h"
 #include "controller/domain_options_state.h"
 #include "controller/fence_state.h"
+#include "controller/local_model_state.h"
+#include "controller/morning_brief_state.h"
 #include "controller/operation_runner.h"
 #include "controller/server_settings_commands.h"
 #include "controller/status_refresh.h"
@@ -53,6 +55,8 @@ public:
     DomainOptionsState& domains() { return domains_; }
     TasksState& tasks() { return tasks_; }
     AppearancePreferences& appearance() { return appearance_; }
+    MorningBriefState& morningBrief() { return morningBrief_; }
+    LocalModelState& localModels() { return localModels_; }
 
     // Runs one helper command for code outside the model, with the caller's time limit and input
     // and no progress; the result is the client's, unchanged, and no feedback state is touched.
@@ -77,5 +81,7 @@ private:
     DomainOptionsState domains_;
     TasksState tasks_;
     AppearancePreferences appearance_;
+    MorningBriefState morningBrief_;
+    LocalModelState localModels_;
     const bool backgroundWorkEnabled_;
 };

@@ -45,10 +45,9 @@ QFont badgeFont() {
 
 // The header: title and subtitle on the left, "Open" with its symbol on the right; the whole row
 // is the button.
-class LauncherHeader : public QAbstractButton {
+class LauncherHeader : public PanelRowButton {
 public:
     LauncherHeader() {
-        setCursor(Qt::PointingHandCursor);
         setToolTip(headerHelp);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -67,13 +66,8 @@ public:
                                        PanelTone::primary));
         layout->addLayout(open);
         layout->setAlignment(open, Qt::AlignTop);
-        for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        finishContent();
     }
-
-    QSize sizeHint() const override { return layout()->sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {}
 };
 
 }  // namespace

@@ -40,7 +40,7 @@ QWidget* header(const FenceState& fences, QObject* context) {
 
 // The whole row is the button: provider and time on the left, "Release ›" on the right.
 QWidget* fenceRow(FenceState& fences, const FenceRecord& record) {
-    auto* button = new KivButton(QString(), KivTextButtonStyle{});
+    auto* button = new PanelRowButton;
     button->setToolTip(QStringLiteral("Release this fence so Kiv can write to the thread again"));
     auto* layout = new QHBoxLayout(button);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -58,8 +58,7 @@ QWidget* fenceRow(FenceState& fences, const FenceRecord& record) {
     layout->addWidget(new PanelLabel(QStringLiteral("Release"), KivType::body(10, KivType::Weight::medium),
                                      PanelTone::secondary));
     layout->addWidget(new PanelSymbol(QStringLiteral("chevron.right"), PanelTone::tertiary, 9));
-    for (QWidget* child : button->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    button->setMinimumHeight(layout->sizeHint().height());
+    button->finishContent();
     QObject::connect(button, &QAbstractButton::clicked, button, [&fences, record] { fences.askReleaseFence(record); });
     return button;
 }

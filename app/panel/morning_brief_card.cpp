@@ -311,9 +311,11 @@ QWidget* MorningBriefCard::optionEditor(const QString& sourceID, const Settings:
     case OptionEditor::Kind::text: {
         auto* field = new QLineEdit(editor.text);
         field->setPlaceholderText(editor.placeholder);
-        field->setFont(panel_type::caption2());
         connect(field, &QLineEdit::textEdited, this, [store](const QString& text) { store(storedText(text)); });
-        return kivField(field);
+        KivField* framed = kivField(field);
+        // The option's text stands at the option labels' size, not the field's usual one.
+        field->setFont(panel_type::caption2());
+        return framed;
     }
     }
     return new QWidget;

@@ -1,6 +1,7 @@
 // Drawing the card frame and its shared pieces.
 #include "panel/panel_card.h"
 
+#include <QLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -17,7 +18,6 @@ constexpr double headingTracking = 1.3;
 PanelCard::PanelCard(int spacing, QWidget* parent) : QWidget(parent), column_(new QVBoxLayout(this)) {
     column_->setContentsMargins(padding, padding, padding, padding);
     column_->setSpacing(spacing);
-    column_->setAlignment(Qt::AlignTop);
 }
 
 void PanelCard::paintEvent(QPaintEvent*) {
@@ -44,3 +44,13 @@ QCheckBox* panelToggle(const QString& label, const QFont& font, bool checked) {
     toggle->setChecked(checked);
     return toggle;
 }
+
+PanelRowButton::PanelRowButton(QWidget* parent) : QAbstractButton(parent) { setCursor(Qt::PointingHandCursor); }
+
+void PanelRowButton::finishContent() {
+    for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QSize PanelRowButton::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(); }
+
+QSize PanelRowButton::minimumSizeHint() const { return layout() ? layout()->minimumSize() : QSize(); }

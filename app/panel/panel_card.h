@@ -3,6 +3,7 @@
 // a rounded rectangle of radius 12 filled with the card colour and outlined with a 1-point
 // hairline. Plus the pieces the cards share: the tracked caption heading and a toggle.
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QWidget>
 
@@ -32,3 +33,18 @@ PanelLabel* cardHeading(const QString& text);
 
 // A switch in the platform's style with its label, in the given font.
 QCheckBox* panelToggle(const QString& label, const QFont& font, bool checked);
+
+// A row whose whole rectangle is one button: the caller lays its content out in it, then calls
+// finishContent so that clicks on the content reach the button. It draws nothing of its own.
+class PanelRowButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit PanelRowButton(QWidget* parent = nullptr);
+    void finishContent();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};

@@ -4,6 +4,7 @@
 #include "panel/gallery/settings_card_pages.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -194,17 +195,19 @@ QList<CardPage> pages() {
                                               DoctorCheck("Pairing token", "error", "The token file is missing.")});
                return new DoctorCard(model);
            }}}},
-        {"card-utilities", "Utilities card · defaults, every row, busy",
+        {"card-utilities-defaults", "Utilities card · before the first status",
          {{QStringLiteral("defaults"),
-           [](ControllerModel& model, ControlPanelState& state) { return utilitiesCard(model, state, false); }},
-          {QStringLiteral("every row, Advanced open"),
+           [](ControllerModel& model, ControlPanelState& state) { return utilitiesCard(model, state, false); }}}},
+        {"card-utilities-every-row", "Utilities card · every row, one live session, Advanced open",
+         {{QStringLiteral("every row"),
            [](ControllerModel& model, ControlPanelState& state) {
                setStatus(model, everyRowStatus());
                model.localModels().ollamaTags.set({QStringLiteral("llama3:8b"), QStringLiteral("qwen2.5:7b")});
                model.localModels().ollamaTagsState.set(QStringLiteral("daemon_down"));
                return utilitiesCard(model, state, true);
-           }},
-          {QStringLiteral("busy"), [](ControllerModel& model, ControlPanelState& state) {
+           }}}},
+        {"card-utilities-busy", "Utilities card · while an operation runs",
+         {{QStringLiteral("busy"), [](ControllerModel& model, ControlPanelState& state) {
                setStatus(model, everyRowStatus());
                model.core().tryBeginOperation();
                return utilitiesCard(model, state, false);

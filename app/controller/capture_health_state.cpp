@@ -1,12 +1,10 @@
-// The three loads that follow a successful status run, with their time limits, the audio watch's
-// generation test and the activity signals' one-minute reuse.
+// The two loads that follow a successful status run, with their time limits and the audio watch's
+// generation test.
 #include "controller/capture_health_state.h"
 
 namespace {
 
 constexpr double meetingAudioWatchLimitSeconds = 20;
-constexpr double activitySignalsLimitSeconds = 45;
-constexpr double activitySignalsReuseSeconds = 60;
 
 HelperRequest requestFor(const QString& subcommand, std::optional<double> timeoutSeconds) {
     HelperRequest request;
@@ -61,29 +59,6 @@ void CaptureHealthState::loadMeetingAudioWatch(std::function<void()> done) {
                                                 QStringLiteral("check failed: ") + result.error().errorDescription());
                     meetingAudio.set({});
                 }
-            }
-            done();
-        }));
-}
-
-void CaptureHealthState::loadActivitySignals(bool force, std::function<void()> done) {
-    const bool fresh = activitySignalsLoadedAt_ &&
-                       services_.clock.uptime() - *activitySignalsLoadedAt_ < activitySignalsReuseSeconds;
-    if (!force && fresh) {
-        done();
-        return;
-    }
-    calls_.add(services_.helper.run(
-        requestFor(QStringLiteral("activity-signals"), activitySignalsLimitSeconds), this,
-        [this, done = std::move(done)](const HelperResult& result) {
-            if (result.succeeded()) {
-                activitySignals.set(result.response().details);
-                activitySignalsError.set(std::nullopt);
-                activitySignalsLoadedAt_ = services_.clock.uptime();
-            } else if (!result.wasCancelled()) {
-                const QString description = result.error().errorDescription();
-                activitySignalsError.set(description);
-                services_.desktop.log.write(QStringLiteral("activity-signals"), QStringLiteral("load failed: ") + description);
             }
             done();
         }));

@@ -1,7 +1,7 @@
 #pragma once
-// What the status refresh loads after each successful status run: the unsaved and still-live
-// captures, the meeting-audio watch and the activity signals. The entries are kept as the helper
-// sent them; their row models are the capture-health views' business.
+// What the status refresh loads after each successful status run besides the activity signals:
+// the unsaved and still-live captures and the meeting-audio watch. The entries are kept as the
+// helper sent them; their row models are the capture-health views' business.
 
 #include <QString>
 #include <functional>
@@ -24,9 +24,6 @@ public:
     Published<JSONArray> meetingAudio{*this, {}};
     // The desktop does not show this app's meeting-audio alerts; the panel then offers its settings.
     Published<bool> meetingAlertsOff{*this, false};
-    // The details of the last "activity-signals" reply, and the sentence of its last failure.
-    Published<std::optional<JSONObject>> activitySignals{*this, std::nullopt};
-    Published<std::optional<QString>> activitySignalsError{*this, std::nullopt};
 
     // Each load calls done once it has ended, whatever the outcome; none of them fails.
     // Replaces both capture lists; a failure is shown as the error unless quiet, and empties the
@@ -35,8 +32,6 @@ public:
     // While the server runs, asks which live captures still receive audio (20 s limit). Only the
     // newest watch applies its answer.
     void loadMeetingAudioWatch(std::function<void()> done);
-    // Reloads the signals unless forced only when they are older than a minute (45 s limit).
-    void loadActivitySignals(bool force, std::function<void()> done);
     // A status refresh failed: the audio alerts are cleared and a watch answer still in flight is
     // dropped when it arrives.
     void statusRefreshFailed();
@@ -47,6 +42,5 @@ private:
     const ControllerServices& services_;
     CoreState& core_;
     quint64 meetingAudioGeneration_ = 0;
-    std::optional<double> activitySignalsLoadedAt_;
     HelperCallGroup calls_;
 };

@@ -7,12 +7,18 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       systemIntegration_(services_, core_),
       appUpdates_(services_, core_),
       captureHealth_(services_, core_),
-      statusRefresh_(services_, core_, captureHealth_),
+      activitySignals_(services_),
+      statusRefresh_(services_, core_, captureHealth_, activitySignals_),
       operations_(services_, core_, statusRefresh_),
       serverSettings_(operations_, services_.desktop.folderDialog),
       desktopActions_(services_, core_),
       captureActions_(services_, core_, captureHealth_, statusRefresh_, operations_),
       fences_(services_),
+      domains_(services_),
+      tasks_(services_, domains_),
+      appearance_(services_),
+      morningBrief_(services_, core_, statusRefresh_),
+      localModels_(services_),
       backgroundWorkEnabled_(startBackgroundWork) {
     if (backgroundWorkEnabled_) this->startBackgroundWork();
 }

@@ -7,21 +7,28 @@
 #include <QObject>
 #include <QStringList>
 
+#include "controller/activity_signals_state.h"
 #include "controller/app_update_state.h"
+#include "controller/appearance_preferences.h"
 #include "controller/capture_actions.h"
 #include "controller/capture_health_state.h"
 #include "controller/controller_services.h"
 #include "controller/core_state.h"
 #include "controller/desktop_actions.h"
+#include "controller/domain_options_state.h"
 #include "controller/fence_state.h"
+#include "controller/local_model_state.h"
+#include "controller/morning_brief_state.h"
 #include "controller/operation_runner.h"
 #include "controller/server_settings_commands.h"
 #include "controller/status_refresh.h"
 #include "controller/system_integration_state.h"
+#include "controller/tasks_state.h"
 
 class ControllerModel final : public QObject {
 public:
-    // Reads the stored settings in order: launch at login, the hot key, the dismissed notices.
+    // Reads the stored settings in order: launch at login, the hot key, the dismissed notices, the
+    // clock style.
     // With background work it then starts the status loop and the update loop, whose first passes
     // run after construction has returned; without it the model runs no helper on its own.
     explicit ControllerModel(ControllerServices services, bool startBackgroundWork = true, QObject* parent = nullptr);
@@ -38,12 +45,18 @@ public:
     SystemIntegrationState& systemIntegration() { return systemIntegration_; }
     AppUpdateState& appUpdates() { return appUpdates_; }
     CaptureHealthState& captureHealth() { return captureHealth_; }
+    ActivitySignalsState& activitySignals() { return activitySignals_; }
     StatusRefresh& statusRefresh() { return statusRefresh_; }
     OperationRunner& operations() { return operations_; }
     ServerSettingsCommands& serverSettings() { return serverSettings_; }
     DesktopActions& desktopActions() { return desktopActions_; }
     CaptureActions& captureActions() { return captureActions_; }
     FenceState& fences() { return fences_; }
+    DomainOptionsState& domains() { return domains_; }
+    TasksState& tasks() { return tasks_; }
+    AppearancePreferences& appearance() { return appearance_; }
+    MorningBriefState& morningBrief() { return morningBrief_; }
+    LocalModelState& localModels() { return localModels_; }
 
     // Runs one helper command for code outside the model, with the caller's time limit and input
     // and no progress; the result is the client's, unchanged, and no feedback state is touched.
@@ -58,11 +71,17 @@ private:
     SystemIntegrationState systemIntegration_;
     AppUpdateState appUpdates_;
     CaptureHealthState captureHealth_;
+    ActivitySignalsState activitySignals_;
     StatusRefresh statusRefresh_;
     OperationRunner operations_;
     ServerSettingsCommands serverSettings_;
     DesktopActions desktopActions_;
     CaptureActions captureActions_;
     FenceState fences_;
+    DomainOptionsState domains_;
+    TasksState tasks_;
+    AppearancePreferences appearance_;
+    MorningBriefState morningBrief_;
+    LocalModelState localModels_;
     const bool backgroundWorkEnabled_;
 };

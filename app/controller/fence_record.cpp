@@ -1,6 +1,9 @@
 // Reading one fence entry.
 #include "controller/fence_record.h"
 
+#include <QDateTime>
+#include <algorithm>
+
 FenceRecord FenceRecord::decode(const JSONObject& entry) {
     auto text = [&entry](const char* key) { return entry.value(QLatin1String(key)).stringValue(); };
     FenceRecord record;
@@ -16,4 +19,13 @@ FenceRecord FenceRecord::decode(const JSONObject& entry) {
 QString FenceRecord::explanation() {
     return QStringLiteral("An earlier turn on this thread may or may not have been delivered. ") +
            QStringLiteral("Open the thread on your Mac and check before releasing this.");
+}
+
+QString FenceRecord::fencedAtLabel(const QLocale& locale, const QTimeZone& zone) const {
+    if (!(fencedAt > 0)) return QStringLiteral("unknown time");
+    // Beyond the last representable day a hostile time would not even convert to an integer.
+    constexpr double latestMilliseconds = 8.64e15;
+    const QDateTime stamp =
+        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::min(fencedAt, latestMilliseconds)), zone);
+    return locale.toString(stamp, QStringLiteral("MMM d, HH:mm"));
 }

@@ -61,6 +61,10 @@ void ServerSettingsCommands::setAdaptiveAudioCleanupEnabled(bool enabled) {
     setSwitch(QStringLiteral("set-adaptive-audio-cleanup"), enabled);
 }
 
+void ServerSettingsCommands::setOllamaModel(const std::optional<QString>& tag) {
+    operations_.perform(QStringLiteral("set-ollama-model"), {tag.value_or(QStringLiteral("automatic"))});
+}
+
 void ServerSettingsCommands::clearStrandedVideoUploads() {
     operations_.perform(QStringLiteral("clear-stranded-video-uploads"));
 }

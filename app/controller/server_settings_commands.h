@@ -4,6 +4,7 @@
 // folder.
 
 #include <QString>
+#include <optional>
 
 #include "controller/operation_runner.h"
 #include "platform/folder_dialog.h"
@@ -21,6 +22,8 @@ public:
     void setClaudeSessionsEnabled(bool enabled);
     void setIdleMetalHqEnabled(bool enabled);
     void setAdaptiveAudioCleanupEnabled(bool enabled);
+    // Pins the local model to the tag; no tag goes back to the newest pulled model ("automatic").
+    void setOllamaModel(const std::optional<QString>& tag);
     void clearStrandedVideoUploads();
     void resetMessageEra();
 

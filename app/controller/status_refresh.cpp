@@ -10,8 +10,12 @@ constexpr double loopIntervalSeconds = 12;
 }  // namespace
 
 StatusRefresh::StatusRefresh(const ControllerServices& services, CoreState& core, CaptureHealthState& captureHealth,
-                             QObject* parent)
-    : QObject(parent), services_(services), core_(core), captureHealth_(captureHealth) {}
+                             ActivitySignalsState& activitySignals, QObject* parent)
+    : QObject(parent),
+      services_(services),
+      core_(core),
+      captureHealth_(captureHealth),
+      activitySignals_(activitySignals) {}
 
 void StatusRefresh::refresh(bool quiet, std::function<void()> done) {
     if (!quiet) core_.beginForegroundWork();
@@ -47,7 +51,7 @@ void StatusRefresh::applySuccess(const HelperResponse& response, bool quiet, std
     // is watching and otherwise reused while they are fresh.
     captureHealth_.loadOrphans(true, [this, quiet, finish = std::move(finish)]() mutable {
         captureHealth_.loadMeetingAudioWatch([this, quiet, finish = std::move(finish)]() mutable {
-            captureHealth_.loadActivitySignals(!quiet, std::move(finish));
+            activitySignals_.loadActivitySignals(!quiet, std::move(finish));
         });
     });
 }

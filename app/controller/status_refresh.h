@@ -6,6 +6,7 @@
 #include <QObject>
 #include <functional>
 
+#include "controller/activity_signals_state.h"
 #include "controller/capture_health_state.h"
 #include "controller/controller_services.h"
 #include "controller/core_state.h"
@@ -14,7 +15,7 @@
 class StatusRefresh final : public QObject {
 public:
     StatusRefresh(const ControllerServices& services, CoreState& core, CaptureHealthState& captureHealth,
-                  QObject* parent = nullptr);
+                  ActivitySignalsState& activitySignals, QObject* parent = nullptr);
 
     // One status cycle; done runs when it has ended. A refresh that is not quiet counts as
     // foreground work while it runs, clears the error when it succeeds and shows it when it fails;
@@ -36,6 +37,7 @@ private:
     const ControllerServices& services_;
     CoreState& core_;
     CaptureHealthState& captureHealth_;
+    ActivitySignalsState& activitySignals_;
     quint64 lastStarted_ = 0;
     quint64 lastApplied_ = 0;
     bool loopRunning_ = false;

@@ -6,11 +6,16 @@
 #include "design/kiv_window_opaquer.h"
 #include "panel/control_panel_footer.h"
 #include "panel/control_panel_header.h"
+#include "panel/doctor_card.h"
+#include "panel/domains_card.h"
+#include "panel/fences_card.h"
+#include "panel/morning_brief_card.h"
 #include "panel/notice_banner.h"
 #include "panel/panel_dialog_presenter.h"
 #include "panel/server_controls_view.h"
 #include "panel/status_card_view.h"
 #include "panel/update_row.h"
+#include "panel/utilities_card.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -79,6 +84,11 @@ void ControlPanel::buildSections() {
             [this](PanelConfirmation confirmation) { state_.ask(confirmation); });
     placeSection(PanelSection::controls, controls);
 
+    placeSection(PanelSection::morningBriefCard, new MorningBriefCard(model_));
+    placeSection(PanelSection::domainsCard, new DomainsCard(model_));
+    placeSection(PanelSection::fencesCard, new FencesCard(model_));
+    placeSection(PanelSection::doctorCard, new DoctorCard(model_));
+    placeSection(PanelSection::utilities, new UtilitiesCard(model_, state_));
     placeSection(PanelSection::footer, new ControlPanelFooter(model_));
 }
 
@@ -135,6 +145,7 @@ void ControlPanel::hideEvent(QHideEvent* event) {
 
 void ControlPanel::appeared() {
     model_.fences().loadFences();
+    model_.localModels().loadOllamaTags();
     const SettingsDrafts drafts = draftsOnAppearance(state_.drafts.get(), model_.core().status.get());
     if (drafts != state_.drafts.get()) {
         state_.drafts.set(drafts);

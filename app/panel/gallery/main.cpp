@@ -4,6 +4,7 @@
 #include "design/kiv_palette.h"
 #include "panel/control_panel.h"
 #include "panel/gallery/gallery_model.h"
+#include "panel/gallery/settings_card_pages.h"
 #include "panel/menu_bar_icon.h"
 
 #include <QApplication>
@@ -131,6 +132,7 @@ int main(int argc, char* argv[]) {
         }
         allSaved = gallery::savePage(shown.get(), folder, QString::fromLatin1(page.name)) && allSaved;
     }
+    allSaved = saveSettingsCardPages(folder, models) && allSaved;
     std::unique_ptr<QWidget> icons(
         gallery::titledPage(QStringLiteral("Menu-bar icon"), gallery::appearancePair(menuBarIcons)));
     allSaved = gallery::savePage(icons.get(), folder, QStringLiteral("menu-bar-icon")) && allSaved;

@@ -197,8 +197,8 @@ TEST_F(StatusRefreshTest, failedCaptureLoadsAreQuietAndKeepWhatIsStillTrue) {
         EXPECT_EQ(controller.captureHealth().meetingAudio->size(), step.audioAfter);
     }
     EXPECT_FALSE(controller.core().error.get());
-    EXPECT_TRUE(controller.captureHealth().activitySignals.get()) << "the last signals stay";
-    EXPECT_EQ(controller.captureHealth().activitySignalsError.get(), HelperClientError::timedOut().errorDescription());
+    EXPECT_TRUE(controller.activitySignals().activitySignals.get()) << "the last signals stay";
+    EXPECT_EQ(controller.activitySignals().activitySignalsError.get(), HelperClientError::timedOut().errorDescription());
     EXPECT_TRUE(desktop.log.lines.contains("meeting-audio: check failed: " + HelperClientError::timedOut().errorDescription()));
 }
 

@@ -37,7 +37,7 @@ protected:
         EXPECT_GE(content->height(), content->heightForWidth(content->width())) << "the column is squashed";
         QWidget* above = nullptr;
         for (const PanelSection section :
-             {PanelSection::header, PanelSection::statusCard, PanelSection::controls, PanelSection::footer}) {
+             {PanelSection::header, PanelSection::statusCard, PanelSection::controls, PanelSection::utilities, PanelSection::footer}) {
             QWidget* view = shown.section(section);
             if (!view->isVisible()) continue;
             if (above) {
@@ -76,11 +76,12 @@ TEST_F(ControlPanelLayoutTest, aTallCardIsLaidOutAsSoonAsItIsDrawnAndTheColumnSc
     EXPECT_EQ(scroll->verticalScrollBar()->maximum(), scroll->widget()->height() - scroll->viewport()->height())
         << "the whole column can be scrolled into view";
 
+    const int tallHeight = scroll->widget()->height();
     publishStatus({});
     processPendingEvents();
     expectLaidOut(panel());
-    EXPECT_EQ(scroll->widget()->height(), scroll->viewport()->height()) << "a short column fills the panel";
-    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_LT(scroll->widget()->height(), tallHeight) << "the column shrinks with its card";
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), scroll->widget()->height() - scroll->viewport()->height());
 }
 
 TEST_F(ControlPanelLayoutTest, aTallCardDrawnWhileThePanelIsHiddenIsLaidOutWhenItShows) {

@@ -34,10 +34,15 @@ protected:
 
 TEST_F(ControlPanelTest, isAFixedPanelWithTheHeaderFirstAndTheFooterLast) {
     EXPECT_EQ(panel().size(), QSize(390, 640));
-    EXPECT_EQ(columnOrder(), (QList<QWidget*>{header(), panel().section(PanelSection::updateRow),
-                                              panel().section(PanelSection::noticeBanner),
-                                              panel().section(PanelSection::statusCard),
-                                              panel().section(PanelSection::controls), footer()}));
+    QList<QWidget*> placed;
+    for (const PanelSection section :
+         {PanelSection::header, PanelSection::updateRow, PanelSection::noticeBanner, PanelSection::statusCard,
+          PanelSection::controls, PanelSection::morningBriefCard, PanelSection::domainsCard, PanelSection::fencesCard,
+          PanelSection::doctorCard, PanelSection::utilities, PanelSection::footer})
+        placed << panel().section(section);
+    EXPECT_EQ(columnOrder(), placed);
+    EXPECT_EQ(placed.first(), header());
+    EXPECT_EQ(placed.last(), footer());
     auto* column = qobject_cast<QVBoxLayout*>(header()->parentWidget()->layout());
     EXPECT_EQ(column->spacing(), 14);
     EXPECT_EQ(column->contentsMargins(), QMargins(16, 16, 16, 16));
@@ -45,27 +50,22 @@ TEST_F(ControlPanelTest, isAFixedPanelWithTheHeaderFirstAndTheFooterLast) {
 }
 
 TEST_F(ControlPanelTest, placesSectionsInTheirOrderWhateverTheOrderTheyArrive) {
-    auto* utilities = new QWidget;
     auto* activityLauncher = new QWidget;
-    panel().placeSection(PanelSection::utilities, utilities);
     panel().placeSection(PanelSection::activityLauncher, activityLauncher);
+    QWidget* utilities = panel().section(PanelSection::utilities);
     QWidget* noticeBanner = panel().section(PanelSection::noticeBanner);
     QWidget* statusCard = panel().section(PanelSection::statusCard);
     EXPECT_EQ(columnOrder().mid(2, 4), (QList<QWidget*>{noticeBanner, activityLauncher, statusCard,
                                                          panel().section(PanelSection::controls)}));
-    EXPECT_EQ(columnOrder().mid(6), (QList<QWidget*>{utilities, footer()}));
+    EXPECT_EQ(columnOrder().mid(columnOrder().size() - 2), (QList<QWidget*>{utilities, footer()}));
     EXPECT_EQ(panel().section(PanelSection::activityLauncher), activityLauncher);
 }
 
 TEST_F(ControlPanelTest, optionalSectionsFollowTheModel) {
-    auto* brief = new QWidget;
-    auto* domains = new QWidget;
-    auto* fences = new QWidget;
-    auto* doctor = new QWidget;
-    panel().placeSection(PanelSection::morningBriefCard, brief);
-    panel().placeSection(PanelSection::domainsCard, domains);
-    panel().placeSection(PanelSection::fencesCard, fences);
-    panel().placeSection(PanelSection::doctorCard, doctor);
+    QWidget* brief = panel().section(PanelSection::morningBriefCard);
+    QWidget* domains = panel().section(PanelSection::domainsCard);
+    QWidget* fences = panel().section(PanelSection::fencesCard);
+    QWidget* doctor = panel().section(PanelSection::doctorCard);
     for (QWidget* card : {brief, domains, fences, doctor}) EXPECT_FALSE(card->isVisible());
 
     publishStatus({{"morningBriefSupported", JSONValue(true)}, {"tasksGate", JSONValue("")}});

@@ -1,0 +1,190 @@
+// The launcher's header, its chips and their drawing.
+#include "panel/activity_launcher.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "controller/controller_model.h"
+#include "design/kiv_chip_flow_layout.h"
+#include "design/kiv_icon_registry.h"
+#include "design/kiv_type.h"
+#include "panel/model_follower.h"
+#include "panel/panel_widgets.h"
+
+namespace {
+
+constexpr double chipFontSize = 9.5;
+constexpr double badgeFontSize = 8.5;
+constexpr double chipHorizontalPadding = 7;
+constexpr double chipVerticalPadding = 5;
+constexpr double chipItemSpacing = 4;
+constexpr double badgeHorizontalPadding = 4;
+constexpr double badgeVerticalPadding = 1;
+constexpr double dotSide = 5;
+constexpr double chipFillOpacity = 0.10;
+constexpr double badgeFillOpacity = 0.22;
+constexpr int blockSpacing = 7;
+
+const QString headerHelp = QStringLiteral(
+    "Open Messages, Speakers, Meetings, Memories, Threads, Sessions, and Tasks in a separate window");
+
+QColor tintColor(ActivitySection section, double opacity = 1) {
+    const ActivityTint tint = sectionTint(section);
+    return QColor::fromRgbF(float(tint.red), float(tint.green), float(tint.blue), float(opacity));
+}
+
+QFont chipFont() { return KivType::body(chipFontSize, KivType::Weight::medium); }
+
+QFont badgeFont() {
+    QFont font = KivType::body(badgeFontSize, KivType::Weight::bold);
+    return font;
+}
+
+// The header: title and subtitle on the left, "Open" with its symbol on the right; the whole row
+// is the button.
+class LauncherHeader : public PanelRowButton {
+public:
+    LauncherHeader() {
+        setToolTip(headerHelp);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(new PanelLabel(QStringLiteral("Activity"), KivType::display(13, KivType::Weight::semibold),
+                                        PanelTone::primary));
+        texts->addWidget(new PanelLabel(QStringLiteral("Browse without losing your place"), KivType::body(10.5),
+                                        PanelTone::secondary));
+        layout->addLayout(texts);
+        layout->addStretch(1);
+        auto* open = new QHBoxLayout;
+        open->setSpacing(4);
+        open->addWidget(new PanelSymbol(QStringLiteral("arrow.up.forward.app"), PanelTone::primary, 11));
+        open->addWidget(new PanelLabel(QStringLiteral("Open"), KivType::body(10.5, KivType::Weight::medium),
+                                       PanelTone::primary));
+        layout->addLayout(open);
+        layout->setAlignment(open, Qt::AlignTop);
+        finishContent();
+    }
+};
+
+}  // namespace
+
+ActivityChip::ActivityChip(ActivitySection section, ActivityChipMark mark, QWidget* parent)
+    : QAbstractButton(parent), section_(section), mark_(std::move(mark)) {
+    setCursor(Qt::PointingHandCursor);
+    setText(sectionTitle(section));
+    setToolTip(QStringLiteral("Open ") + sectionTitle(section));
+    setAccessibleName(QStringLiteral("Open ") + sectionTitle(section));
+    if (mark_.badgeAccessible)
+        setAccessibleDescription(*mark_.badgeAccessible);
+    else if (mark_.dot)
+        setAccessibleDescription(QStringLiteral("New since you last opened it"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+double ActivityChip::badgeWidth() const {
+    if (mark_.badge) return QFontMetricsF(badgeFont()).horizontalAdvance(*mark_.badge) + 2 * badgeHorizontalPadding;
+    return mark_.dot ? dotSide : 0;
+}
+
+QSize ActivityChip::sizeHint() const {
+    const QFontMetricsF metrics(chipFont());
+    const double iconSide = metrics.height();
+    double width = chipHorizontalPadding * 2 + iconSide + chipItemSpacing + metrics.horizontalAdvance(text());
+    if (const double badge = badgeWidth(); badge > 0) width += chipItemSpacing + badge;
+    return {int(std::ceil(width)), int(std::ceil(metrics.height() + 2 * chipVerticalPadding))};
+}
+
+void ActivityChip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    const double radius = bounds.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tintColor(section_, isDown() ? chipFillOpacity * 2 : chipFillOpacity));
+    painter.drawRoundedRect(bounds, radius, radius);
+
+    const QFontMetricsF metrics(chipFont());
+    const double iconSide = metrics.height();
+    double x = chipHorizontalPadding;
+    const double centreY = bounds.center().y();
+    IconRegistry::image(sectionIcon(section_))
+        .paint(painter, QRectF(x, centreY - iconSide / 2, iconSide, iconSide), tintColor(section_));
+    x += iconSide + chipItemSpacing;
+    painter.setFont(chipFont());
+    painter.setPen(tintColor(section_));
+    const double textWidth = metrics.horizontalAdvance(text());
+    painter.drawText(QRectF(x, 0, textWidth + 1, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    x += textWidth + chipItemSpacing;
+    if (mark_.badge) {
+        const QFontMetricsF badgeMetrics(badgeFont());
+        const QRectF badge(x, centreY - badgeMetrics.height() / 2 - badgeVerticalPadding, badgeWidth(),
+                           badgeMetrics.height() + 2 * badgeVerticalPadding);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tintColor(section_, badgeFillOpacity));
+        painter.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
+        painter.setFont(badgeFont());
+        painter.setPen(tintColor(section_));
+        painter.drawText(badge, Qt::AlignCenter, *mark_.badge);
+    } else if (mark_.dot) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tintColor(section_));
+        painter.drawEllipse(QRectF(x, centreY - dotSide / 2, dotSide, dotSide));
+    }
+}
+
+ActivityLauncher::ActivityLauncher(ControllerModel& model, OpenActivity openActivity, QWidget* parent)
+    : PanelCard(spacing, parent), model_(model), openActivity_(std::move(openActivity)), header_(new LauncherHeader) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    connect(header_, &QAbstractButton::clicked, this, [this] { openActivity_(std::nullopt); });
+    column()->addWidget(header_);
+    new ModelFollower(this, {&model.activitySignals()}, [this] { refresh(); });
+    refresh();
+}
+
+QList<ActivityChip*> ActivityLauncher::chips() const {
+    return block_ ? block_->findChildren<ActivityChip*>() : QList<ActivityChip*>{};
+}
+
+void ActivityLauncher::refresh() {
+    QWidget* block = chipBlock();
+    if (block_) {
+        delete column()->replaceWidget(block_, block);
+        block_->hide();
+        block_->deleteLater();
+    } else {
+        column()->addWidget(block);
+    }
+    block_ = block;
+}
+
+QWidget* ActivityLauncher::chipBlock() {
+    const ActivitySignalsState& marks = model_.activitySignals();
+    auto* block = new QWidget;
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(blockSpacing);
+    auto* chips = new QWidget;
+    auto* flow = new ChipFlowLayout(chips, blockSpacing);
+    for (const ActivitySection section : allActivitySections) {
+        // A number hides the dot, so a chip never shows both.
+        const std::optional<qint64> number = marks.activityNumber(section);
+        auto* chip = new ActivityChip(section, activityChipMark(number, !number && marks.activityDot(section)));
+        connect(chip, &QAbstractButton::clicked, this, [this, section] { openActivity_(section); });
+        flow->addWidget(chip);
+    }
+    layout->addWidget(chips);
+    if (marks.activitySignals.get() && !marks.activitySignals->value().legend().isEmpty())
+        layout->addWidget(new PanelLabel(marks.activitySignals->value().legend(), KivType::body(chipFontSize),
+                                         PanelTone::tertiary));
+    if (marks.activitySignalsError.get()) {
+        auto* warning = new PanelLabel(QStringLiteral("Marks unavailable: ") + *marks.activitySignalsError.get(),
+                                       KivType::body(chipFontSize), PanelTone::amber);
+        warning->setMaxLines(2);
+        layout->addWidget(warning);
+    }
+    return block;
+}

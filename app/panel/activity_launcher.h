@@ -1,0 +1,60 @@
+#pragma once
+// The control panel's way into the Activity window: a header row that opens the window as it is,
+// and one chip per section that opens it at that section, each chip carrying the section's number
+// of items that need the user or a dot for something new. Below the chips, the marks' legend and a
+// warning when they could not be loaded. It reads the model and keeps nothing; how the window is
+// opened is the caller's, given as the openActivity callback.
+
+#include <QAbstractButton>
+#include <functional>
+#include <optional>
+
+#include "design/activity_section.h"
+#include "panel/panel_card.h"
+#include "panel/settings_card_marks.h"
+
+class ControllerModel;
+class QWidget;
+
+using OpenActivity = std::function<void(std::optional<ActivitySection>)>;
+
+// One section's chip: symbol, title and mark on a capsule of the section's tint.
+class ActivityChip : public QAbstractButton {
+    Q_OBJECT
+public:
+    ActivityChip(ActivitySection section, ActivityChipMark mark, QWidget* parent = nullptr);
+
+    ActivitySection section() const { return section_; }
+    const ActivityChipMark& mark() const { return mark_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double badgeWidth() const;
+
+    ActivitySection section_;
+    ActivityChipMark mark_;
+};
+
+class ActivityLauncher : public PanelCard {
+    Q_OBJECT
+public:
+    static constexpr int spacing = 11;
+
+    ActivityLauncher(ControllerModel& model, OpenActivity openActivity, QWidget* parent = nullptr);
+
+    QAbstractButton* headerButton() const { return header_; }
+    QList<ActivityChip*> chips() const;
+
+private:
+    void refresh();
+    QWidget* chipBlock();
+
+    ControllerModel& model_;
+    OpenActivity openActivity_;
+    QAbstractButton* header_;
+    QWidget* block_ = nullptr;
+};

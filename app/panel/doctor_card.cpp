@@ -1,0 +1,47 @@
+// The doctor card's rows.
+#include "panel/doctor_card.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "controller/controller_model.h"
+#include "panel/column_widgets.h"
+#include "panel/model_follower.h"
+#include "panel/panel_widgets.h"
+#include "panel/settings_card_marks.h"
+
+namespace {
+
+constexpr double symbolSide = 13;
+
+QWidget* checkRow(const DoctorCheck& check) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(DoctorCard::spacing);
+    const DoctorStateIcon icon = doctorStateIcon(check.state);
+    layout->addWidget(new PanelSymbol(icon.symbol, icon.tone, symbolSide), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    QFont nameFont = panel_type::caption();
+    nameFont.setWeight(QFont::DemiBold);
+    texts->addWidget(new PanelLabel(check.name, nameFont, PanelTone::primary));
+    auto* detail = new PanelLabel(check.detail, panel_type::caption2(), PanelTone::secondary);
+    detail->setSelectable(true);
+    texts->addWidget(detail);
+    layout->addLayout(texts, 1);
+    return row;
+}
+
+}  // namespace
+
+DoctorCard::DoctorCard(ControllerModel& model, QWidget* parent) : PanelCard(spacing, parent), model_(model) {
+    new ModelFollower(this, {&model.core()}, [this] { refresh(); });
+    refresh();
+}
+
+void DoctorCard::refresh() {
+    QList<ColumnWidget> widgets{{cardHeading(QStringLiteral("DOCTOR"))}};
+    for (const DoctorCheck& check : model_.core().doctorChecks.get()) widgets.append({checkRow(check)});
+    replaceColumnWidgets(column(), widgets);
+}

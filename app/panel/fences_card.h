@@ -1,0 +1,21 @@
+#pragma once
+// The fences card: the threads the server stopped writing to because a turn's delivery is unknown,
+// each a row the user clicks to release it after a confirmation (the panel shows the dialog).
+// It keeps no state of its own; it redraws whenever the fence state changes.
+
+#include "panel/panel_card.h"
+
+class ControllerModel;
+
+class FencesCard : public PanelCard {
+    Q_OBJECT
+public:
+    static constexpr int spacing = 8;
+
+    explicit FencesCard(ControllerModel& model, QWidget* parent = nullptr);
+
+private:
+    void refresh();
+
+    ControllerModel& model_;
+};

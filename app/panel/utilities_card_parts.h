@@ -1,0 +1,25 @@
+#pragma once
+// The small building blocks of the utilities card's rows: bordered buttons at the small size
+// with a symbol, the Apply button, a segment of a segmented picker, rows, stacks and the caption
+// that explains a row.
+
+#include <QList>
+#include <QString>
+
+class KivButton;
+class QWidget;
+
+namespace utilities_card {
+
+KivButton* labelledButton(const QString& title, const QString& symbol);
+KivButton* applyButton(bool enabled);
+KivButton* segment(const QString& title, bool selected);
+// A plain text title, for the "Advanced" group's buttons.
+KivButton* plainButton(const QString& title);
+// Items side by side, 8 points apart, at the leading edge.
+QWidget* row(const QList<QWidget*>& items);
+// Items one under the other, as the card stacks its rows.
+QWidget* stacked(const QList<QWidget*>& items, int spacing = 8);
+QWidget* explanation(const QString& text);
+
+}  // namespace utilities_card

@@ -1,0 +1,142 @@
+// The utilities card's lower half: repair, folders, tools, diagnostics, launch at login, the hot
+// key and the "Advanced" group.
+#include <QComboBox>
+
+#include "controller/controller_model.h"
+#include "panel/hot_key_recorder_row.h"
+#include "panel/panel_card.h"
+#include "panel/panel_widgets.h"
+#include "panel/utilities_card.h"
+#include "panel/utilities_card_parts.h"
+
+namespace {
+
+const QString meetingsLibraryHelp = QStringLiteral(
+    "Choose your existing meetings folder. Kiv also recognizes a parent containing several custom-named meeting "
+    "folders.");
+const QString kivDataHelp = QStringLiteral(
+    "Choose a folder of markdown notes (memory/ or threads/), or a Kiv workspace with the Python bridge. This does "
+    "not change the Work Folder or Meetings Library.");
+const QString clockNote = QStringLiteral("How meeting times read in Meetings and Speakers.");
+constexpr int advancedTopPadding = 6;
+
+}  // namespace
+
+QList<QWidget*> UtilitiesCard::maintenanceRows(const Inputs& inputs) {
+    using utilities_card::labelledButton;
+    const utilities_rows::MaintenanceRows& rules = inputs.maintenance;
+    OperationRunner& operations = model_.operations();
+    ServerSettingsCommands& settings = model_.serverSettings();
+    DesktopActions& desktop = model_.desktopActions();
+    auto performs = [this, &operations](KivButton* button, const char* command) {
+        connect(button, &QAbstractButton::clicked, this,
+                [&operations, command] { operations.perform(QString::fromLatin1(command)); });
+        return button;
+    };
+    auto calls = [this](KivButton* button, std::function<void()> action) {
+        connect(button, &QAbstractButton::clicked, this, std::move(action));
+        return button;
+    };
+
+    KivButton* repair = performs(labelledButton(QStringLiteral("Repair Managed Runtime"),
+                                                QStringLiteral("wrench.and.screwdriver")), "repair");
+    repair->setEnabled(rules.repairManagedEnabled);
+    QList<QWidget*> repairItems{repair};
+    if (rules.repairWhisperShown)
+        repairItems.append(performs(labelledButton(QStringLiteral("Repair Whisper"),
+                                                   QStringLiteral("waveform.badge.exclamationmark")), "restart-whisper"));
+
+    KivButton* workFolder = calls(labelledButton(QStringLiteral("Work Folder"), QStringLiteral("folder")),
+                                  [&settings] { settings.selectWorkFolder(); });
+    workFolder->setToolTip(rules.workFolderHelp);
+    KivButton* library = calls(labelledButton(QStringLiteral("Meetings Library"), QStringLiteral("calendar")),
+                               [&settings] { settings.selectOperationsFolder(); });
+    library->setToolTip(meetingsLibraryHelp);
+    KivButton* kivData = calls(labelledButton(QStringLiteral("Kiv Data"), QStringLiteral("externaldrive.badge.icloud")),
+                               [&settings] { settings.selectContextFolder(); });
+    kivData->setToolTip(kivDataHelp);
+    for (KivButton* folderButton : {workFolder, library, kivData}) folderButton->setEnabled(rules.foldersEnabled);
+    QList<QWidget*> notesItems{kivData};
+    if (rules.createFoldersShown) {
+        KivButton* create = performs(labelledButton(QStringLiteral("Create Folders"), QStringLiteral("folder.badge.plus")),
+                                     "create-context-folders");
+        create->setEnabled(rules.foldersEnabled);
+        create->setToolTip(rules.createFoldersHelp);
+        notesItems.append(create);
+    }
+    if (rules.locationLine) {
+        auto* location = new PanelLabel(*rules.locationLine, panel_type::caption2(), PanelTone::secondary);
+        location->setMaxLines(1);
+        location->setElidesInMiddle(true);
+        location->setSelectable(true);
+        notesItems.append(location);
+    }
+
+    KivButton* token = performs(labelledButton(QStringLiteral("Copy Pairing Token"), QStringLiteral("key")), "token");
+    token->setEnabled(rules.copyTokenEnabled);
+    QWidget* toolRow = utilities_card::row(
+        {calls(labelledButton(QStringLiteral("Open Cursor"), QStringLiteral("chevron.left.forwardslash.chevron.right")),
+               [&desktop] { desktop.openCursor(); }),
+         token});
+    QWidget* diagnostics = utilities_card::row(
+        {performs(labelledButton(QStringLiteral("Copy Report"), QStringLiteral("doc.on.doc")), "report"),
+         calls(labelledButton(QStringLiteral("Open Logs"), QStringLiteral("doc.text.magnifyingglass")),
+               [&desktop] { desktop.openLogs(); }),
+         calls(labelledButton(QStringLiteral("Health"), QStringLiteral("heart.text.square")),
+               [&desktop] { desktop.openHealth(); })});
+
+    QCheckBox* login = panelToggle(QStringLiteral("Launch Kiv Control at login"), panel_type::caption(),
+                                   inputs.launchAtLogin);
+    connect(login, &QCheckBox::toggled, this, [this](bool on) { model_.systemIntegration().setLaunchAtLogin(on); });
+
+    return {utilities_card::row(repairItems),
+            utilities_card::row({workFolder, library}),
+            utilities_card::row(notesItems),
+            toolRow,
+            diagnostics,
+            new PanelDivider,
+            login,
+            new HotKeyRecorderRow(model_),
+            advancedGroup(inputs)};
+}
+
+QWidget* UtilitiesCard::advancedGroup(const Inputs& inputs) {
+    auto* disclosure = new KivButton(QStringLiteral("Advanced"), KivTextButtonStyle{});
+    disclosure->setFont(panel_type::caption());
+    disclosure->setSymbol(inputs.advancedOpen ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
+    connect(disclosure, &QAbstractButton::clicked, this, [this] {
+        advancedOpen_ = !advancedOpen_;
+        refresh();
+    });
+    if (!inputs.advancedOpen) return utilities_card::row({disclosure});
+
+    auto* clock = new QComboBox;
+    clock->setFont(panel_type::caption());
+    for (const ClockStyle style : clock_style::allCases)
+        clock->addItem(clock_style::label(style), clock_style::rawValue(style));
+    {
+        const QSignalBlocker quiet(clock);
+        clock->setCurrentIndex(clock->findData(clock_style::rawValue(inputs.clockStyle)));
+    }
+    connect(clock, &QComboBox::activated, this, [this, clock](int index) {
+        if (const auto style = clock_style::fromRawValue(clock->itemData(index).toString()))
+            model_.appearance().setClockStyle(*style);
+    });
+    QWidget* clockRow = utilities_card::row({new PanelLabel(QStringLiteral("Clock"), panel_type::caption(),
+                                                            PanelTone::primary), clock});
+    clockRow->setContentsMargins(0, advancedTopPadding, 0, 0);
+
+    OperationRunner& operations = model_.operations();
+    KivButton* rollback = utilities_card::plainButton(QStringLiteral("Rollback Server"));
+    connect(rollback, &QAbstractButton::clicked, this, [&operations] { operations.perform(QStringLiteral("rollback")); });
+    KivButton* reconcile = utilities_card::plainButton(QStringLiteral("Reconcile Change"));
+    connect(reconcile, &QAbstractButton::clicked, this,
+            [&operations] { operations.perform(QStringLiteral("reconcile")); });
+    KivButton* guide = utilities_card::plainButton(QStringLiteral("Setup Guide"));
+    connect(guide, &QAbstractButton::clicked, this, [this] { model_.desktopActions().openSetupGuide(); });
+    QWidget* recovery = utilities_card::row({rollback, reconcile, guide});
+    recovery->setContentsMargins(0, advancedTopPadding, 0, 0);
+
+    return utilities_card::stacked(
+        {utilities_card::row({disclosure}), clockRow, utilities_card::explanation(clockNote), recovery}, 0);
+}

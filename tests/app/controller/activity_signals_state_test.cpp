@@ -1,0 +1,86 @@
+// The activity marks on the model: loading with its minute of reuse, the queue of sections opened
+// before the first reply, and the cursors and seen inbox entries kept in the preferences.
+#include <gtest/gtest.h>
+
+#include "controller_fixture.h"
+#include "support-app/printers.h"
+
+namespace {
+
+class ActivitySignalsStateTest : public ControllerFixture {
+protected:
+    ActivitySignalsState& marks() { return model().activitySignals(); }
+
+    void load(const JSONObject& details, bool force = true) {
+        marks().loadActivitySignals(force);
+        answer("activity-signals", ScriptedHelperRunner::success(details));
+    }
+
+    static JSONObject tasksMark(const JSONObject& extra) {
+        JSONObject mark{{"source", "tasks.md"}};
+        for (auto entry = extra.cbegin(); entry != extra.cend(); ++entry) mark.insert(entry.key(), entry.value());
+        return mark;
+    }
+};
+
+TEST_F(ActivitySignalsStateTest, unforcedLoadsReuseAFreshAnswerAndFailuresKeepTheLastSignals) {
+    load({{"legend", "Number = needs you"}});
+    EXPECT_EQ(helper.request(latestCall("activity-signals")).timeoutSeconds, 45);
+    clock.advance(59);
+    marks().loadActivitySignals(false);
+    EXPECT_EQ(callsOf("activity-signals"), 1);
+    marks().loadActivitySignals(true);
+    answer("activity-signals", refusal("Server stopped"));
+    EXPECT_EQ(marks().activitySignals->value().legend(), "Number = needs you");
+    EXPECT_EQ(marks().activitySignalsError.get(), "Server stopped");
+    EXPECT_TRUE(desktop.log.lines.contains("activity-signals: failed: Server stopped"));
+    clock.advance(1);
+    marks().loadActivitySignals(false);
+    EXPECT_EQ(callsOf("activity-signals"), 3) << "the failure stamped no time, so the first answer is a minute old";
+    answer("activity-signals", ScriptedHelperRunner::success({}));
+    EXPECT_FALSE(marks().activitySignalsError.get());
+}
+
+TEST_F(ActivitySignalsStateTest, sectionsOpenedBeforeTheFirstReplyAreMarkedWhenItArrives) {
+    marks().markActivityOpened(ActivitySection::meetings);
+    marks().markActivityOpened(ActivitySection::meetings);
+    EXPECT_EQ(marks().activityCursorVersion.get(), 0);
+    EXPECT_FALSE(marks().activityDot(ActivitySection::meetings));
+    load({{"meetings", JSONObject{{"source", "library"}, {"newest", "2025-03-14T08:00:00Z"}}}});
+    EXPECT_EQ(preferences.stringValue("activityCursor.meetings"), "2025-03-14T08:00:00Z");
+    EXPECT_EQ(marks().activityCursorVersion.get(), 1) << "queued once";
+    EXPECT_FALSE(marks().activityDot(ActivitySection::meetings));
+}
+
+TEST_F(ActivitySignalsStateTest, theDotFollowsTheStoredCursorAndANewerStamp) {
+    preferences.setString("activityCursor.messages", "2025-03-13T10:00:00Z");
+    preferences.setString("activityCursor.threads", "2099-01-01");  // future-dated: not usable
+    load({{"messages", JSONObject{{"source", "s"}, {"newest", "2025-03-14T08:00:00Z"}}},
+          {"threads", JSONObject{{"source", "s"}, {"newest", "2025-03-01"}}},
+          {"speakers", JSONObject{{"source", "s"}, {"newest", ""}}}});
+    EXPECT_TRUE(marks().activityDot(ActivitySection::messages));
+    EXPECT_TRUE(marks().activityDot(ActivitySection::threads));
+    EXPECT_FALSE(marks().activityDot(ActivitySection::speakers));
+    EXPECT_FALSE(marks().activityDot(ActivitySection::tasks)) << "no mark, no dot";
+    marks().markActivityOpened(ActivitySection::messages);
+    EXPECT_FALSE(marks().activityDot(ActivitySection::messages));
+}
+
+TEST_F(ActivitySignalsStateTest, openingTasksMarksItsInboxSeenSortedAndDropsThatShareOfTheNumber) {
+    preferences.setArray(ActivitySignalsState::seenInboxKey, QVariantList{"c"});
+    load({{"tasks", tasksMark({{"needsYou", JSONValue(2)}, {"inboxIDs", JSONArray{"b", "a", "c"}}})}});
+    EXPECT_EQ(marks().activityNumber(ActivitySection::tasks), 4);
+    marks().markActivityOpened(ActivitySection::tasks);
+    EXPECT_EQ(preferences.stringArrayValue(ActivitySignalsState::seenInboxKey), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(marks().activityNumber(ActivitySection::tasks), 2) << "the needs-you share stays";
+
+    load({{"tasks", tasksMark({})}, {"legend", "x"}});
+    const qint64 version = marks().activityCursorVersion.get();
+    marks().markActivityOpened(ActivitySection::tasks);
+    EXPECT_EQ(marks().activityCursorVersion.get(), version + 1) << "an empty inbox still counts as opened";
+    EXPECT_EQ(preferences.stringArrayValue(ActivitySignalsState::seenInboxKey), (QStringList{"a", "b", "c"}));
+    marks().markActivityOpened(ActivitySection::messages);
+    EXPECT_EQ(marks().activityCursorVersion.get(), version + 1) << "a section without a mark changes nothing";
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// Domain options: decoding and the label and short-form rules for bare names.
+#include <gtest/gtest.h>
+
+#include "models/clock_style.h"
+#include "models/domain_option.h"
+#include "support-app/printers.h"
+
+namespace {
+
+TEST(DomainOptionTest, labelsAndShortFormsFollowTheNamePieces) {
+    struct Case {
+        const char* name;
+        const char* label;
+        const char* abbr;
+    };
+    const Case cases[] = {
+        {"personal", "Personal", "P"},       {"side-project", "Side Project", "SP"},
+        {"client_work", "Client Work", "CW"}, {"one-two-three", "One Two Three", "OT"},
+        {"iOS-apps", "iOS Apps", "IA"},       {"my_ACME", "My ACME", "MA"},
+        {"a__b", "A B", "AB"},               {"_x", "X", "X"},
+        {"my domain", "My domain", "M"},     {"--", "--", "--"},
+        {"", "", ""},                        {"straße", "Straße", "S"},
+        {"ßx", "SSx", "SS"},
+    };
+    for (const Case& entry : cases) {
+        const DomainOption option = DomainOption::derived(QString::fromUtf8(entry.name));
+        EXPECT_EQ(option.label, QString::fromUtf8(entry.label)) << entry.name;
+        EXPECT_EQ(option.abbr, QString::fromUtf8(entry.abbr)) << entry.name;
+    }
+}
+
+TEST(DomainOptionTest, decodingNeedsANonEmptyNameAndFillsTheRest) {
+    const JSONArray elements{
+        JSONObject{{"name", "loam"}, {"label", "Loam"}, {"abbr", "LM"}},
+        JSONObject{{"name", "client"}},
+        JSONObject{{"name", ""}},
+        JSONObject{{"name", JSONValue(3)}},
+        JSONValue("work"),
+    };
+    EXPECT_EQ(DomainOption::decodeList(elements),
+              (QList<DomainOption>{{"loam", "Loam", "LM"}, {"client", "client", "CL"}}));
+    EXPECT_TRUE(DomainOption::decodeList(JSONObject{}).isEmpty());
+}
+
+TEST(ClockStyleTest, loadsOnlyAnExactRawValue) {
+    EXPECT_EQ(clock_style::load(std::nullopt), ClockStyle::twelveHour);
+    EXPECT_EQ(clock_style::load(QString("24h")), ClockStyle::twelveHour);
+    EXPECT_EQ(clock_style::load(QString("TwelveHour")), ClockStyle::twelveHour);
+    EXPECT_EQ(clock_style::load(QString("twentyFourHour")), ClockStyle::twentyFourHour);
+    EXPECT_EQ(clock_style::label(ClockStyle::twelveHour), "12-hour (1:02 PM)");
+    EXPECT_EQ(clock_style::label(ClockStyle::twentyFourHour), "24-hour (13:02)");
+    EXPECT_EQ(clock_style::allCases.front(), ClockStyle::twelveHour);
+}
+
+}  // namespace

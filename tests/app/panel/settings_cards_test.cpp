@@ -1,0 +1,234 @@
+// The settings cards on an offscreen panel: the brief draft across reloads and its untouched
+// round trip, the domains Save, the utilities card while an operation runs, the fences and doctor
+// cards, and the Activity launcher with a recording openActivity.
+#include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "panel/activity_launcher.h"
+#include "panel/doctor_card.h"
+#include "panel/domains_card.h"
+#include "panel/morning_brief_card.h"
+#include "panel/panel_widgets.h"
+#include "panel/utilities_card.h"
+#include "panel_fixture.h"
+#include "support-app/event_loop.h"
+#include "support-app/printers.h"
+
+namespace {
+
+JSONObject briefDetails(const QString& stamp, const QString& time) {
+    return {{"config", JSONObject{{"time", time},
+                                  {"timezone", "Europe/Berlin"},
+                                  {"days", JSONArray{JSONValue(1), JSONValue(5)}},
+                                  {"updatedAt", stamp},
+                                  {"sources", JSONArray{JSONObject{{"id", "weather"},
+                                                                   {"enabled", JSONValue(true)},
+                                                                   {"options", JSONObject{{"days", JSONValue(3)}}}}}}}},
+            {"sources", JSONArray{JSONObject{{"id", "weather"},
+                                             {"label", "Weather"},
+                                             {"options", JSONObject{{"days", JSONObject{{"type", "integer"}}}}}}}}};
+}
+
+template <typename Widget = QAbstractButton>
+Widget* findByText(QWidget* root, const QString& text) {
+    for (Widget* widget : root->findChildren<Widget*>())
+        if (widget->text() == text && widget->isVisible()) return widget;
+    return nullptr;
+}
+
+// The fields on screen, not those of a retired drawing waiting to be deleted.
+QList<QLineEdit*> shownFields(QWidget* root) {
+    QList<QLineEdit*> fields;
+    for (QLineEdit* field : root->findChildren<QLineEdit*>())
+        if (field->isVisible()) fields.append(field);
+    return fields;
+}
+
+PanelLabel* findLabel(QWidget* root, const QString& text) {
+    for (PanelLabel* label : root->findChildren<PanelLabel*>())
+        if (label->fullText() == text && label->isVisible()) return label;
+    return nullptr;
+}
+
+class SettingsCardsTest : public PanelFixture {
+protected:
+    template <typename Card>
+    Card* card(PanelSection section) {
+        return static_cast<Card*>(panel().section(section));
+    }
+
+    MorningBriefCard* showBriefCard() {
+        panel();
+        publishStatus({{"morningBriefSupported", JSONValue(true)}, {"runtimeState", "managedHealthy"}});
+        processPendingEvents();
+        return card<MorningBriefCard>(PanelSection::morningBriefCard);
+    }
+};
+
+TEST_F(SettingsCardsTest, theBriefDraftSurvivesASameStampReloadAndYieldsToANewStamp) {
+    MorningBriefCard* brief = showBriefCard();
+    ASSERT_TRUE(brief->isVisible());
+    EXPECT_FALSE(brief->draft());
+    EXPECT_TRUE(findLabel(brief, "Loading the schedule\u2026"));
+    answer("morning-brief", ScriptedHelperRunner::success(briefDetails("s1", "07:00")));
+    processPendingEvents();
+    ASSERT_TRUE(brief->draft());
+    EXPECT_EQ(brief->draftStamp(), "s1");
+
+    QLineEdit* time = nullptr;
+    for (QLineEdit* field : brief->findChildren<QLineEdit*>())
+        if (field->placeholderText() == "07:00") time = field;
+    ASSERT_TRUE(time);
+    time->selectAll();
+    QTest::keyClicks(time, "06:30");
+    EXPECT_EQ(brief->draft()->time, "06:30");
+
+    model().morningBrief().loadMorningBrief(true);
+    answer("morning-brief", ScriptedHelperRunner::success(briefDetails("s1", "07:00")));
+    processPendingEvents();
+    EXPECT_EQ(brief->draft()->time, "06:30") << "the same stamp keeps the user's edit";
+    EXPECT_TRUE(brief->findChildren<QLineEdit*>().contains(time)) << "the field being typed in stays";
+
+    model().morningBrief().loadMorningBrief(true);
+    answer("morning-brief", ScriptedHelperRunner::success(briefDetails("s2", "08:15")));
+    processPendingEvents();
+    EXPECT_EQ(brief->draft()->time, "08:15");
+    EXPECT_EQ(brief->draftStamp(), "s2");
+}
+
+TEST_F(SettingsCardsTest, anUntouchedBriefDraftRoundTripsUnchanged) {
+    MorningBriefCard* brief = showBriefCard();
+    answer("morning-brief", ScriptedHelperRunner::success(briefDetails("s1", "07:00")));
+    processPendingEvents();
+    brief->setSourcesExpanded(true);
+    processPendingEvents();
+    QAbstractButton* apply = findByText(brief, "Apply");
+    ASSERT_TRUE(apply);
+    apply->click();
+    const std::optional<QByteArray> sent = helper.request(latestCall("set-morning-brief")).standardInput;
+    ASSERT_TRUE(sent);
+    const QJsonObject expected = QJsonObject::fromVariantMap(model().morningBrief().morningBrief->value().patch());
+    EXPECT_EQ(QJsonDocument::fromJson(*sent).object(), expected);
+    EXPECT_TRUE(sent->contains(R"("options":{"days":3})")) << sent->toStdString();
+}
+
+TEST_F(SettingsCardsTest, aLoadErrorWithoutADraftOffersRetry) {
+    MorningBriefCard* brief = showBriefCard();
+    answer("morning-brief", refusal("Could not reach the glasses server. Check that it is running, then try again."));
+    processPendingEvents();
+    EXPECT_TRUE(findLabel(brief, "Could not reach the glasses server. Check that it is running, then try again."));
+    QAbstractButton* retry = findByText(brief, "Retry");
+    ASSERT_TRUE(retry);
+    retry->click();
+    EXPECT_EQ(model().morningBrief().morningBriefState.get(), "loading");
+}
+
+TEST_F(SettingsCardsTest, domainsSaveSendsTheTrimmedRowsAndShowsTheServersList) {
+    panel();
+    publishStatus({{"tasksGate", ""}});
+    processPendingEvents();
+    auto* domains = card<DomainsCard>(PanelSection::domainsCard);
+    answer("domains", refusal("Update the managed server"));
+    processPendingEvents();
+    EXPECT_EQ(domains->draft(), (QStringList{"personal", "business"}));
+
+    findByText(domains, "Add")->click();
+    processPendingEvents();
+    QList<QLineEdit*> fields = shownFields(domains);
+    ASSERT_EQ(fields.size(), 3);
+    QTest::keyClicks(fields[2], "  work ");
+    fields[1]->selectAll();
+    QTest::keyClick(fields[1], Qt::Key_Delete);
+    findByText(domains, "Save")->click();
+    EXPECT_TRUE(domains->isSaving());
+    EXPECT_EQ(helper.request(latestCall("set-domains")).arguments,
+              (QStringList{"set-domains", "--name", "personal", "--name", "work"}));
+    answer("set-domains", ScriptedHelperRunner::success(
+                              {{"domains", JSONArray{JSONObject{{"name", "personal"}}, JSONObject{{"name", "work"}}}}}));
+    processPendingEvents();
+    EXPECT_FALSE(domains->isSaving());
+    EXPECT_EQ(domains->draft(), (QStringList{"personal", "work"}));
+
+    while (!domains->draft().isEmpty()) {
+        QAbstractButton* remove = nullptr;
+        for (KivButton* button : domains->findChildren<KivButton*>())
+            if (button->symbol() == "minus.circle" && button->isVisible()) remove = button;
+        ASSERT_TRUE(remove);
+        remove->click();
+    }
+    EXPECT_FALSE(findByText(domains, "Save")->isEnabled()) << "an emptied draft cannot empty the server's list";
+}
+
+TEST_F(SettingsCardsTest, theUtilitiesCardIsWhollyDisabledWhileAnOperationRuns) {
+    panel();
+    auto* utilities = card<UtilitiesCard>(PanelSection::utilities);
+    EXPECT_TRUE(utilities->isEnabled());
+    EXPECT_TRUE(findByText(utilities, "Run Doctor")->isEnabled());
+    model().operations().perform("restart");
+    processPendingEvents();
+    EXPECT_FALSE(utilities->isEnabled());
+    for (QWidget* control : utilities->findChildren<QAbstractButton*>())
+        EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+}
+
+TEST_F(SettingsCardsTest, runDoctorBringsUpTheDoctorCard) {
+    panel();
+    findByText(card<UtilitiesCard>(PanelSection::utilities), "Run Doctor")->click();
+    EXPECT_EQ(helper.request(latestCall("doctor")).arguments.first(), "doctor");
+    answer("doctor", ScriptedHelperRunner::success(
+                         {{"checks", JSONArray{JSONObject{{"name", "Server"}, {"state", "ok"}, {"detail", "Running"}},
+                                               JSONObject{{"name", "Whisper"}, {"state", "warn"}, {"detail", "Slow"}}}}},
+                         "Doctor finished"));
+    processPendingEvents();
+    auto* doctor = card<DoctorCard>(PanelSection::doctorCard);
+    EXPECT_TRUE(doctor->isVisible());
+    EXPECT_TRUE(findLabel(doctor, "Whisper"));
+    EXPECT_TRUE(findLabel(doctor, "DOCTOR"));
+}
+
+TEST_F(SettingsCardsTest, aSwitchRowEditsTheDraftAndApplySendsIt) {
+    panel();
+    publishStatus({{"installed", JSONValue(true)}, {"backgroundJobsSupported", JSONValue(true)},
+                   {"backgroundJobsEnabled", JSONValue(true)}});
+    processPendingEvents();
+    auto* utilities = card<UtilitiesCard>(PanelSection::utilities);
+    auto* toggle = findByText<QCheckBox>(utilities, "Background jobs");
+    ASSERT_TRUE(toggle);
+    toggle->click();
+    EXPECT_FALSE(state().drafts->selectedBackgroundJobs);
+    processPendingEvents();
+    toggle = findByText<QCheckBox>(utilities, "Background jobs");
+    ASSERT_TRUE(toggle);
+    EXPECT_FALSE(toggle->isChecked()) << "the redrawn row shows the draft";
+    QAbstractButton* apply = findByText(toggle->parentWidget(), "Apply");
+    ASSERT_TRUE(apply);
+    apply->click();
+    EXPECT_EQ(helper.request(helper.callCount() - 1).arguments, (QStringList{"set-background-jobs", "off"}));
+}
+
+TEST_F(SettingsCardsTest, theLauncherOpensTheWindowAtTheChosenSectionAndShowsItsMarks) {
+    QList<std::optional<ActivitySection>> opened;
+    ActivityLauncher launcher(model(), [&](std::optional<ActivitySection> section) { opened.append(section); });
+    launcher.show();
+    model().activitySignals().loadActivitySignals(true);
+    answer("activity-signals",
+           ScriptedHelperRunner::success({{"tasks", JSONObject{{"source", "tasks.md"}, {"needsYou", JSONValue(120)}}},
+                                          {"legend", "Number = needs you \u00B7 Dot = new since you last opened it"}}));
+    processPendingEvents();
+    const QList<ActivityChip*> chips = launcher.chips();
+    ASSERT_EQ(chips.size(), 7);
+    EXPECT_EQ(chips.last()->mark().badge, "99+");
+    EXPECT_EQ(chips.last()->toolTip(), "Open Tasks");
+    EXPECT_TRUE(findLabel(&launcher, "Number = needs you \u00B7 Dot = new since you last opened it"));
+    chips.last()->click();
+    launcher.headerButton()->click();
+    EXPECT_EQ(opened, (QList<std::optional<ActivitySection>>{ActivitySection::tasks, std::nullopt}));
+    EXPECT_EQ(helper.callCount(), 1) << "the launcher starts no helper command";
+}
+
+}  // namespace

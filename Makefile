@@ -46,6 +46,7 @@ bench:
 	@$(MAKE) --no-print-directory build-release TARGETS="$(BENCH_TARGETS)"
 	bench/helper-startup.sh build/release/bin/kiv-control-helper
 	bench/status-vs-true.sh build/release/bin/kiv-control-helper
+	bench/session-list-vs-true.sh build/release/bin/kiv-control-helper
 	bench/install-update.sh build/release/bin/kiv-control-helper
 	bench/markdown-vs-cmark.sh build/release
 

@@ -15,6 +15,7 @@
 #include "runtime/server_restart.h"
 #include "runtime/server_start_stop.h"
 #include "runtime/token_copy.h"
+#include "sessions/commands/session_list_commands.h"
 #include "settings/context_folders.h"
 #include "settings/meeting_setting_commands.h"
 #include "settings/ollama_tags.h"
@@ -83,6 +84,11 @@ const std::vector<CommandRow>& commandTable() {
         {"set-context-dir", setContextDirectory, true},
         {"create-context-folders", createContextFoldersCommand, true},
         {"ollama-tags", [](KivControlHelper& helper, const Arguments&) { emitOllamaTags(helper); }},
+        {"claude-sessions",
+         [](KivControlHelper& helper, const Arguments& args) { emitClaudeSessions(helper, false, args); }},
+        // The pet's live rows take no options: whatever follows the name is never read.
+        {"session-pet-live",
+         [](KivControlHelper& helper, const Arguments&) { emitClaudeSessions(helper, true, Arguments{}); }},
     };
     return table;
 }

@@ -1,22 +1,16 @@
 #include "frame/kiv_control_helper.h"
 
 #include <cstdlib>
-#include <pwd.h>
 #include <unistd.h>
 
+#include "frame/account_home.h"
 #include "frame/test_home.h"
 
 namespace {
 
-std::filesystem::path userHomeFolder(const Environment& environment) {
-    if (auto home = environmentValue(environment, "HOME"); home && !home->empty()) return *home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
-    return "/";
-}
-
 std::filesystem::path chooseHome(const Environment& environment) {
     if (auto testHome = honouredTestHome(environment)) return *testHome;
-    return userHomeFolder(environment);
+    return accountHomeFolder(environment);
 }
 
 }  // namespace

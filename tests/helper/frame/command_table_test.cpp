@@ -54,6 +54,10 @@ const std::map<std::string, bool> kTakesLock{
     {"set-context-dir", true},
     {"create-context-folders", true},
     {"ollama-tags", false},
+    // The session lists only read the agents' files and ask the server; several run at once (the
+    // quick and fresh lists and the pet), and none may wait for a lifecycle change.
+    {"claude-sessions", false},
+    {"session-pet-live", false},
 };
 
 std::map<std::string, bool> flagsInTheTable() {

@@ -1,0 +1,46 @@
+#pragma once
+// Whether a Codex thread is working, from its rollout file alone: the rollout is found from the
+// thread id (a version 7 UUID carries its start time, and Codex files the rollout in that day's
+// folder), its time is the file's, and the newest turn marker near its end says whether a turn is
+// open. Also the threads that Codex processes hold open, from their lock files.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sessions/commands/session_time_texts.h"
+
+inline constexpr std::int64_t codexActivityTailBytes = 262144;
+inline constexpr std::int64_t codexActivityTailMaxBytes = 1048576;
+inline constexpr std::size_t codexOpenThreadLimit = 24;
+
+struct CodexThreadActivity {
+    std::string threadId;
+    SessionTime lastActivityAt;
+    std::optional<bool> inFlight;
+
+    bool operator==(const CodexThreadActivity&) const = default;
+};
+
+// Answers, from a rollout's modification time, whether its tail is worth reading.
+using CodexMarkerTest = std::function<bool(SessionTime modified)>;
+
+// The rollout of a full thread id in the folder of its start day, the day before or the day after,
+// days taken in `zone` (empty: the machine's time zone).
+std::optional<std::filesystem::path> codexRolloutURL(std::string_view threadId,
+                                                     const std::filesystem::path& sessionsRoot,
+                                                     std::string_view zone = "");
+// true after a turn-start marker, false after a turn end; the newest marker wins; none: nothing.
+std::optional<bool> codexTurnFromTail(const std::vector<std::string>& lines);
+std::optional<CodexThreadActivity> codexThreadActivity(std::string_view threadId,
+                                                       const std::filesystem::path& sessionsRoot,
+                                                       std::int64_t initialBytes = codexActivityTailBytes,
+                                                       std::int64_t maxBytes = codexActivityTailMaxBytes,
+                                                       const CodexMarkerTest& readMarkers = {});
+// Full thread ids of "<id>.lock" files, newest lock first, at most `limit`.
+std::vector<std::string> codexOpenThreadIds(const std::filesystem::path& locksDir,
+                                            std::size_t limit = codexOpenThreadLimit);

@@ -1,0 +1,357 @@
+#include "sessions/commands/session_list_commands.h"
+
+#include <algorithm>
+#include <set>
+#include <unistd.h>
+
+#include "frame/account_home.h"
+#include "frame/helper_error.h"
+#include "frame/json_members.h"
+#include "frame/json_text.h"
+#include "frame/kiv_control_helper.h"
+#include "platform/listeners.h"
+#include "runtime/durable_write.h"
+#include "runtime/pairing_token.h"
+#include "sessions/commands/codex_rollout_activity.h"
+#include "sessions/commands/live_working_state.h"
+#include "sessions/commands/pet_live_rows.h"
+#include "sessions/discovery/agent_files.h"
+#include "sessions/discovery/claude_desktop_index.h"
+#include "sessions/discovery/claude_sessions.h"
+#include "sessions/discovery/codex_sessions.h"
+#include "sessions/discovery/cursor_composer_meta.h"
+#include "sessions/discovery/pins_and_stars.h"
+#include "sessions/discovery/redaction.h"
+#include "sessions/discovery/scheduled_job_origin.h"
+#include "sessions/discovery/session_index.h"
+#include "sessions/discovery/session_list_cache.h"
+#include "text/unicode_text.h"
+
+namespace {
+
+constexpr int kHealthTimeout = 5;
+constexpr int kPeersTimeout = 12;
+constexpr int kAgentSessionsTimeout = 15;
+constexpr const char* kPeersPath = "/api/claude-sessions";
+constexpr const char* kAgentSessionsPath = "/api/agent-sessions?limit=80";
+
+// The body of a 200 answer whose body is a JSON object; nothing for every other outcome.
+std::optional<nlohmann::json> serverAnswer(const KivControlHelper& helper, const char* path, const std::string& token,
+                                           int timeout) {
+    HTTPRequestOptions options;
+    options.token = token;
+    options.timeout = timeout;
+    const auto response = helper.request(path, options);
+    if (!response || response->status != 200 || !response->body || !response->body->is_object()) return std::nullopt;
+    return response->body;
+}
+
+std::optional<std::string> tokenIfServer(const KivControlHelper& helper) {
+    try {
+        return speakerReviewToken(helper);
+    } catch (const HelperError&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<SessionRow> objectRows(const nlohmann::json* array) {
+    std::vector<SessionRow> rows;
+    if (array == nullptr || !array->is_array()) return rows;
+    for (const auto& element : *array) {
+        if (element.is_object()) rows.push_back(element);
+    }
+    return rows;
+}
+
+std::vector<SessionRow> peerRows(const nlohmann::json& body, SessionTime now) {
+    std::vector<SessionRow> peers;
+    for (const auto& peer : objectRows(anyMember(&body, "peers"))) {
+        if (auto row = claudePeerProjection(peer, now)) peers.push_back(std::move(*row));
+    }
+    return peers;
+}
+
+struct CachedList {
+    std::vector<SessionRow> rows;
+    DroppedCounts dropped = noDroppedCounts();
+    bool enabled = true;
+    std::string reason;
+};
+
+std::optional<CachedList> readCachedList(const KivControlHelper& helper, SessionTime now) {
+    const auto cache = readSessionListCache(helper.paths().sessionListCacheURL, now);
+    if (!cache) return std::nullopt;
+    return CachedList{objectRows(anyMember(&*cache, "sessions")), agentSessionDroppedProjection(*cache),
+                      boolMember(&*cache, "enabled").value_or(true), stringMember(&*cache, "reason").value_or("")};
+}
+
+struct WalkPlaces {
+    AgentFolders folders;
+    std::filesystem::path codexLocks;
+};
+
+WalkPlaces walkPlaces(const KivControlHelper& helper, const std::filesystem::path& home) {
+    return {agentFolders(home, helper.environment()), home / ".codex" / "thread-writer-locks"};
+}
+
+ClaudeActivityReader claudeActivityReader(const std::filesystem::path& projectsRoot, SessionTime now) {
+    return [projectsRoot, now](const std::string& id) { return claudeSessionActivity(id, projectsRoot, now); };
+}
+
+// Rollout tails are read only for threads a Codex process holds open or that were written lately.
+CodexActivityReader codexActivityReader(const std::filesystem::path& sessionsRoot,
+                                        const std::vector<std::string>& openIds, SessionTime now) {
+    const std::set<std::string> open(openIds.begin(), openIds.end());
+    return [sessionsRoot, open, now](const std::string& id) {
+        const bool isOpen = open.contains(unicode_text::lowercased(id));
+        return codexThreadActivity(id, sessionsRoot, codexActivityTailBytes, codexActivityTailMaxBytes,
+                                   [isOpen, now](SessionTime modified) {
+                                       return isOpen || secondsBetween(modified, now) <= petUnfinishedMaxAge;
+                                   });
+    };
+}
+
+AgentSessionIndex localIndex(const WalkPlaces& places, const std::filesystem::path& home, SessionTime now,
+                             const CursorComposerMeta& composerMeta, const SessionIdSet& starred) {
+    return collectAgentSessionIndex(home, now, composerMeta.names, starred,
+                                    loadCodexPinnedIds(places.folders.codexSessions));
+}
+
+std::string updatedAtText(const SessionRow& row) { return stringMember(&row, "updatedAt").value_or(""); }
+
+// Alive rows first, then pinned ones, then the newest.
+void sortFreshRows(std::vector<SessionRow>& rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const SessionRow& a, const SessionRow& b) {
+        const bool aliveA = boolMember(&a, "alive") == true;
+        const bool aliveB = boolMember(&b, "alive") == true;
+        if (aliveA != aliveB) return aliveA;
+        const bool pinnedA = boolMember(&a, "pinned") == true;
+        const bool pinnedB = boolMember(&b, "pinned") == true;
+        if (pinnedA != pinnedB) return pinnedA;
+        return updatedAtText(a) > updatedAtText(b);
+    });
+}
+
+std::string listMessage(const SessionListReply& reply) {
+    if (reply.rows.empty()) {
+        if (reply.liveOnly) return "No live sessions";
+        return reply.enabled ? "No sessions" : "No Codex or Cursor sessions";
+    }
+    return std::to_string(reply.rows.size()) + (reply.liveOnly ? " live session(s)" : " session(s)");
+}
+
+}  // namespace
+
+std::string speakerReviewToken(const KivControlHelper& helper) {
+    HTTPRequestOptions options;
+    options.timeout = kHealthTimeout;
+    const auto health = helper.request("/api/health", options);
+    if (!health || health->status != 200) throw HelperError("Server stopped");
+    // Another account's program may hold the port while the server is down; it gets no token.
+    if (!listenersBelongTo(KivControlHelper::loopbackAPIPort(helper.environment()), geteuid())) {
+        throw HelperError("Server stopped");
+    }
+    try {
+        return readToken(helper);
+    } catch (const std::exception&) {
+        throw HelperError("Unauthorized");
+    }
+}
+
+nlohmann::json zeroSessionCounts() { return {{"alive", 0}, {"reachable", 0}, {"stale", 0}}; }
+
+void emitSessionList(const KivControlHelper& helper, SessionListReply reply) {
+    if (reply.liveOnly) {
+        std::stable_sort(reply.rows.begin(), reply.rows.end(),
+                         [](const SessionRow& a, const SessionRow& b) { return updatedAtText(a) > updatedAtText(b); });
+    }
+    const std::string message = listMessage(reply);
+    nlohmann::json details{{"enabled", true},
+                           {"reason", reply.reason},
+                           {"sessions", reply.rows},
+                           {"counts", reply.counts.is_null() ? zeroSessionCounts() : reply.counts},
+                           {"claudeLiveEnabled", reply.enabled},
+                           {"dropped", droppedCountsJSON(reply.dropped)},
+                           {"cached", reply.cached},
+                           {"partial", reply.partial}};
+    helper.emit(true, message, details);
+}
+
+void saveSessionListCache(const KivControlHelper& helper, const std::vector<SessionRow>& sessions,
+                          const DroppedCounts& dropped, bool enabled, const std::string& reason) {
+    try {
+        const nlohmann::json payload =
+            sessionListCachePayload(sessions, dropped, enabled, reason, false, helper.clock().now());
+        const std::string bytes = json_text::compact(payload);
+        try {
+            helper.ensureDirectories();
+        } catch (const std::exception&) {
+        }
+        atomicWriteData(bytes, helper.paths().sessionListCacheURL, 0600);
+    } catch (const std::exception&) {
+        // The previous cache stays; the list is answered all the same.
+    }
+}
+
+void emitLiveClaudeSessions(const KivControlHelper& helper, const std::filesystem::path& home,
+                            const CursorComposerMeta& composerMeta) {
+    const SessionTime now = helper.clock().now();
+    const WalkPlaces places = walkPlaces(helper, home);
+    SessionListReply reply;
+    reply.liveOnly = true;
+    reply.enabled = false;
+    reply.counts = zeroSessionCounts();
+    reply.dropped = noDroppedCounts();
+    std::vector<SessionRow> cachedRows;
+    if (auto cache = readCachedList(helper, now)) {
+        cachedRows = cache->rows;
+        reply.dropped = cache->dropped;
+        reply.enabled = cache->enabled;
+        reply.reason = cache->reason;
+        reply.cached = true;
+    }
+
+    std::optional<std::vector<SessionRow>> livePeers;
+    if (auto token = tokenIfServer(helper)) {
+        if (auto body = serverAnswer(helper, kPeersPath, *token, kPeersTimeout)) {
+            reply.enabled = boolMember(&*body, "enabled").value_or(reply.enabled);
+            reply.reason = stringMember(&*body, "reason").value_or(reply.reason);
+            if (const nlohmann::json* counts = anyMember(&*body, "counts")) reply.counts = *counts;
+            if (reply.enabled) livePeers = peerRows(*body, now);
+        }
+    }
+
+    std::set<std::string> knownIds;
+    for (const auto& row : cachedRows) {
+        if (auto id = stringMember(&row, "id")) knownIds.insert(unicode_text::lowercased(*id));
+    }
+    const std::vector<std::string> openIds = codexOpenThreadIds(places.codexLocks);
+    std::vector<std::string> unlisted;
+    for (const auto& id : openIds) {
+        if (!knownIds.contains(id)) unlisted.push_back(id);
+    }
+    const auto codexNames = unlisted.empty() ? std::map<std::string, std::string>{}
+                                             : loadCodexThreadNames(places.folders.codexSessions);
+
+    PetLiveInputs inputs;
+    inputs.cached = cachedRows;
+    inputs.livePeers = std::move(livePeers);
+    inputs.transcriptActivity = claudeActivityReader(places.folders.claudeProjects, now);
+    inputs.composerActivity = composerMeta.activity;
+    inputs.codexActivity = codexActivityReader(places.folders.codexSessions, openIds, now);
+    inputs.discovered = discoveredPetRows(knownIds, unlisted, codexNames, composerMeta, now);
+    reply.rows = annotatedScheduledJobs(helper, petLiveRows(inputs, now), home, cachedRows);
+    emitSessionList(helper, std::move(reply));
+}
+
+void emitQuickClaudeSessions(const KivControlHelper& helper, const std::filesystem::path& home,
+                             const CursorComposerMeta& composerMeta) {
+    const SessionTime now = helper.clock().now();
+    const WalkPlaces places = walkPlaces(helper, home);
+    SessionListReply reply;
+    reply.counts = zeroSessionCounts();
+    const auto cache = readCachedList(helper, now);
+    if (cache && !cache->rows.empty()) {
+        const auto openIds = codexOpenThreadIds(places.codexLocks);
+        auto rows = refreshClaudeTranscriptActivity(cache->rows, claudeActivityReader(places.folders.claudeProjects, now));
+        rows = refreshCodexRolloutActivity(std::move(rows), codexActivityReader(places.folders.codexSessions, openIds, now));
+        rows = applyLiveWorkingState(std::move(rows), now, composerMeta.activity);
+        reply.rows = withoutKeepWarmRows(std::move(rows));
+        reply.enabled = cache->enabled;
+        reply.reason = cache->reason;
+        reply.dropped = cache->dropped;
+        reply.cached = true;
+    } else {
+        const auto starred = loadClaudeStarredIds(places.folders.claudeDesktopConfig);
+        AgentSessionIndex index = localIndex(places, home, now, composerMeta, starred);
+        reply.rows = withoutKeepWarmRows(applyLiveWorkingState(std::move(index.rows), now, composerMeta.activity));
+        reply.dropped = index.dropped;
+        reply.partial = true;
+    }
+    emitSessionList(helper, std::move(reply));
+}
+
+void emitFreshClaudeSessions(const KivControlHelper& helper, const std::filesystem::path& home,
+                             const CursorComposerMeta& composerMeta) {
+    const SessionTime now = helper.clock().now();
+    const WalkPlaces places = walkPlaces(helper, home);
+    SessionListReply reply;
+    reply.counts = zeroSessionCounts();
+    const auto starred = loadClaudeStarredIds(places.folders.claudeDesktopConfig);
+    const ClaudeDesktopIndex desktopIndex = loadClaudeDesktopIndex(places.folders.claudeDesktopSessions);
+
+    std::vector<SessionRow> peers;
+    if (auto token = tokenIfServer(helper)) {
+        if (auto body = serverAnswer(helper, kPeersPath, *token, kPeersTimeout)) {
+            const bool liveEnabled = boolMember(&*body, "enabled").value_or(false);
+            reply.reason = stringMember(&*body, "reason").value_or("");
+            const nlohmann::json* counts = anyMember(&*body, "counts");
+            reply.counts = counts != nullptr ? *counts : zeroSessionCounts();
+            if (liveEnabled) peers = peerRows(*body, now);
+            for (auto& peer : peers) {
+                const std::string id = stringMember(&peer, "id").value_or("");
+                if (auto title = claudeSidebarTitle(id, places.folders.claudeProjects, desktopIndex)) {
+                    peer["name"] = redactedTitle(*title, titleRecordMaxChars);
+                }
+                peer["provider"] = "claude";
+                peer["workspace"] = workspaceLabel(stringMember(&peer, "workspace").value_or(""));
+                peer["pinned"] = starred.contains(normalizeClaudeSessionId(id));
+            }
+        }
+    }
+
+    std::vector<SessionRow> agentRows;
+    reply.dropped = noDroppedCounts();
+    // The server is probed again before its second route, as every caller of the token does.
+    if (auto token = tokenIfServer(helper)) {
+        if (auto body = serverAnswer(helper, kAgentSessionsPath, *token, kAgentSessionsTimeout)) {
+            const nlohmann::json* sessions = anyMember(&*body, "sessions");
+            if (sessions != nullptr && sessions->is_array()) {
+                for (const auto& record : objectRows(sessions)) {
+                    if (auto row = agentSessionRowProjection(record)) agentRows.push_back(std::move(*row));
+                }
+                reply.dropped = agentSessionDroppedProjection(*body);
+            }
+        }
+    }
+    if (agentRows.empty()) {
+        const auto cache = readCachedList(helper, now);
+        if (cache && !cache->rows.empty()) {
+            agentRows = cache->rows;
+            reply.dropped = cache->dropped;
+        } else {
+            AgentSessionIndex index = localIndex(places, home, now, composerMeta, starred);
+            agentRows = std::move(index.rows);
+            reply.dropped = index.dropped;
+        }
+    }
+
+    auto rows = overlayLiveState(agentRows, peers);
+    rows = applyClaudeDesktopTitles(std::move(rows), desktopIndex);
+    rows = refreshClaudeTranscriptActivity(std::move(rows), claudeActivityReader(places.folders.claudeProjects, now));
+    rows = applyLiveWorkingState(std::move(rows), now, composerMeta.activity);
+    rows = withoutKeepWarmRows(std::move(rows));
+    const auto previous = readCachedList(helper, now);
+    rows = annotatedScheduledJobs(helper, rows, home, previous ? previous->rows : std::vector<SessionRow>{});
+    sortFreshRows(rows);
+    saveSessionListCache(helper, rows, reply.dropped, true, reply.reason);
+    reply.rows = std::move(rows);
+    reply.enabled = true;
+    emitSessionList(helper, std::move(reply));
+}
+
+void emitClaudeSessions(const KivControlHelper& helper, bool liveOnly, const Arguments& args) {
+    const bool fresh = std::find(args.begin(), args.end(), "--fresh") != args.end();
+    const bool quick = std::find(args.begin(), args.end(), "--quick") != args.end();
+    const std::filesystem::path home = accountHomeFolder(helper.environment());
+    const CursorComposerMeta composerMeta =
+        loadCursorComposerMeta(agentFolders(home, helper.environment()).cursorGlobalState,
+                               platformSqliteQueryRunner(helper));
+    if (liveOnly) {
+        emitLiveClaudeSessions(helper, home, composerMeta);
+    } else if (quick && !fresh) {
+        emitQuickClaudeSessions(helper, home, composerMeta);
+    } else {
+        emitFreshClaudeSessions(helper, home, composerMeta);
+    }
+}

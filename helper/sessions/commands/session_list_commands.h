@@ -1,0 +1,50 @@
+#pragma once
+// The coding-session lists: "claude-sessions" (the quick answer from the cache or the agents'
+// files, or the fresh walk through the server) and "session-pet-live" (the pet's live rows), their
+// one reply writer, the session list cache writer, and the server probe that hands out the pairing
+// token only to a server of this user.
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "frame/environment.h"
+#include "sessions/commands/peer_rows.h"
+#include "sessions/commands/working_state_rules.h"
+
+class KivControlHelper;
+
+// The pairing token, after "/api/health" answered 200 and the kernel says the listener on the API
+// port is this user's. Throws "Server stopped" otherwise, and "Unauthorized" when the token
+// cannot be read.
+std::string speakerReviewToken(const KivControlHelper& helper);
+
+struct SessionListReply {
+    std::vector<SessionRow> rows;
+    bool liveOnly = false;
+    bool enabled = true;
+    std::string reason;
+    nlohmann::json counts;
+    DroppedCounts dropped;
+    bool cached = false;
+    bool partial = false;
+};
+
+// {"alive":0,"reachable":0,"stale":0}: the counts when the server gave none.
+nlohmann::json zeroSessionCounts();
+void emitSessionList(const KivControlHelper& helper, SessionListReply reply);
+// Writes the list as the session list cache (0600, replaced atomically); every failure is silent.
+void saveSessionListCache(const KivControlHelper& helper, const std::vector<SessionRow>& sessions,
+                          const DroppedCounts& dropped, bool enabled, const std::string& reason);
+
+// The walks take the account's home folder (the agents' files); the cache follows the helper's home.
+void emitLiveClaudeSessions(const KivControlHelper& helper, const std::filesystem::path& home,
+                            const CursorComposerMeta& composerMeta);
+void emitQuickClaudeSessions(const KivControlHelper& helper, const std::filesystem::path& home,
+                             const CursorComposerMeta& composerMeta);
+void emitFreshClaudeSessions(const KivControlHelper& helper, const std::filesystem::path& home,
+                             const CursorComposerMeta& composerMeta);
+
+// The handler of both subcommands: "--quick" alone chooses the quick answer, else the fresh walk;
+// `liveOnly` the pet's live rows (its arguments never read).
+void emitClaudeSessions(const KivControlHelper& helper, bool liveOnly, const Arguments& args);

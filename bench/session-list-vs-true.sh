@@ -14,7 +14,7 @@ runs=${RUNS:-30}
 
 home=$(mktemp -d /tmp/kiv-bench-sessions-XXXXXX)
 result=$home/hyperfine.json
-trap 'rm -rf "$home"' EXIT
+trap '[[ -n ${KEEP_HOME:-} ]] || rm -rf "$home"' EXIT
 
 python3 - "$home" <<'PY'
 import json, os, sys, time, uuid

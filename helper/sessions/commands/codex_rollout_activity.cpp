@@ -111,7 +111,7 @@ std::optional<CodexThreadActivity> codexThreadActivity(std::string_view threadId
         const std::int64_t cap = std::min(window, maxBytes);
         const std::int64_t start = std::max<std::int64_t>(0, size - cap);
         activity.inFlight = codexTurnFromTail(claudeTailLines(descriptor, start, size));
-        if (activity.inFlight || start == 0 || cap >= maxBytes) break;
+        if (activity.inFlight.has_value() || start == 0 || cap >= maxBytes) break;
         window *= kTailWidening;
     }
     close(descriptor);

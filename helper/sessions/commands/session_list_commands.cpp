@@ -169,7 +169,7 @@ void emitSessionList(const KivControlHelper& helper, SessionListReply reply) {
     nlohmann::json details{{"enabled", true},
                            {"reason", reply.reason},
                            {"sessions", reply.rows},
-                           {"counts", reply.counts.is_null() ? zeroSessionCounts() : reply.counts},
+                           {"counts", reply.counts},
                            {"claudeLiveEnabled", reply.enabled},
                            {"dropped", droppedCountsJSON(reply.dropped)},
                            {"cached", reply.cached},

@@ -19,19 +19,21 @@ class KivControlHelper;
 // cannot be read.
 std::string speakerReviewToken(const KivControlHelper& helper);
 
+// {"alive":0,"reachable":0,"stale":0}: the counts when the server gave none.
+nlohmann::json zeroSessionCounts();
+
 struct SessionListReply {
     std::vector<SessionRow> rows;
     bool liveOnly = false;
     bool enabled = true;
     std::string reason;
-    nlohmann::json counts;
+    // Passed through as the server sent it; the walks start from zeroSessionCounts().
+    nlohmann::json counts = zeroSessionCounts();
     DroppedCounts dropped;
     bool cached = false;
     bool partial = false;
 };
 
-// {"alive":0,"reachable":0,"stale":0}: the counts when the server gave none.
-nlohmann::json zeroSessionCounts();
 void emitSessionList(const KivControlHelper& helper, SessionListReply reply);
 // Writes the list as the session list cache (0600, replaced atomically); every failure is silent.
 void saveSessionListCache(const KivControlHelper& helper, const std::vector<SessionRow>& sessions,

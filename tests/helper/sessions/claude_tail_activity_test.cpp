@@ -89,6 +89,16 @@ TEST(ClaudeTurnFromTail, ConversationRecordsDecideTheTurn) {
     EXPECT_FALSE(claudeTurnFromTail({"not json", "[1,2]"}).has_value());
 }
 
+TEST(ClaudeMessageParts, TextsOfEveryBlockAndTheLastToolCall) {
+    const json message{{"content", json::array({text("a"), toolUse("t1", "Bash"), toolResult("t0"), text("b"),
+                                                toolUse("t2", "AskUserQuestion"), {{"type", "thinking"}}})}};
+    EXPECT_EQ(claudeMessageTexts(message), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(claudeMessageTexts(json{{"content", "plain"}}), (std::vector<std::string>{"plain"}));
+    EXPECT_TRUE(claudeMessageTexts(json{{"content", 4}}).empty());
+    EXPECT_EQ(claudeLastToolName(message), "AskUserQuestion");
+    EXPECT_EQ(claudeLastToolName(json{{"content", "plain"}}), std::nullopt);
+}
+
 TEST(ClaudeCustomTitle, NewestNonBlankTitleRecordRedactedAndCut) {
     const std::string secret = "sk-ant-api03-" + std::string(40, 'A');
     EXPECT_EQ(claudeCustomTitleFromLines(linesOf({title("Older"), title("Newer"), title("   ")})), "Newer");

@@ -61,6 +61,10 @@ for n in range(400):
                {"type": "event_msg", "payload": {"type": "task_complete"}}]
     name = "rollout-%s-%s.jsonl" % (time.strftime("%Y-%m-%dT%H-%M-%S", time.localtime(start)), tid)
     write(os.path.join(home, ".codex/sessions", day, name), records, age, sparse=(n % 40 == 0))
+    if n % 40 == 0:
+        # The large rollouts are held open by a Codex process, so the pet reads their tails.
+        os.makedirs(os.path.join(home, ".codex/thread-writer-locks"), exist_ok=True)
+        open(os.path.join(home, ".codex/thread-writer-locks", tid + ".lock"), "w").close()
 for n in range(200):
     age = 60 * n + 29
     cid = str(uuid.UUID(int=10000 + n, version=4))
@@ -93,16 +97,24 @@ print(f"/bin/true median:               {base:.3f} ms")
 print(f"claude-sessions --fresh median: {fresh:.3f} ms")
 print(f"ratio:                          {fresh / base:.2f} (target at most 20.00)")
 
-# One more run, its bytes read taken from /proc before the process is reaped.
+# One more run of each walk, its bytes read taken from /proc before the process is reaped. The pet
+# reads the tails of the ten open 64 MiB rollouts: at most 1 MiB each.
 helper, cache, total = sys.argv[2], sys.argv[3], int(sys.argv[4])
+
+def bytes_read(*arguments):
+    devnull = os.open(os.devnull, os.O_WRONLY)
+    pid = os.posix_spawn(helper, [helper, *arguments], dict(os.environ),
+                         file_actions=[(os.POSIX_SPAWN_DUP2, devnull, 1)])
+    os.waitid(os.P_PID, pid, os.WEXITED | os.WNOWAIT)
+    io = dict(line.split(": ") for line in open(f"/proc/{pid}/io").read().split("\n") if line)
+    os.waitpid(pid, 0)
+    os.close(devnull)
+    return int(io["rchar"])
+
 if os.path.exists(cache):
     os.remove(cache)
-devnull = os.open(os.devnull, os.O_WRONLY)
-pid = os.posix_spawn(helper, [helper, "claude-sessions", "--fresh"], dict(os.environ),
-                     file_actions=[(os.POSIX_SPAWN_DUP2, devnull, 1)])
-os.waitid(os.P_PID, pid, os.WEXITED | os.WNOWAIT)
-io = dict(line.split(": ") for line in open(f"/proc/{pid}/io").read().split("\n") if line)
-os.waitpid(pid, 0)
-read = int(io["rchar"])
-print(f"bytes read by one run (rchar):  {read} of {total} on disk ({100.0 * read / total:.2f} %)")
+for arguments in (["claude-sessions", "--fresh"], ["claude-sessions", "--quick"], ["session-pet-live"]):
+    read = bytes_read(*arguments)
+    label = " ".join(arguments) + " (rchar):"
+    print(f"bytes read by {label:33} {read} of {total} on disk ({100.0 * read / total:.3f} %)")
 PY

@@ -10,12 +10,68 @@
 
 namespace {
 
-QString textOr(const JSONObject& row, const char* key, const QString& fallback = QString()) {
-    return row.value(QLatin1String(key)).stringValue().value_or(fallback);
+// The row's keys a session reads. A list of a thousand rows is read on the main thread, so each row
+// is walked once and its members sorted out by name instead of looked up field by field.
+enum class RowKey { none, id, provider, name, workspace, state, waitingFor, alive, createdAt, updatedAt, pinned,
+                    snakeSummary, camelSummary, origin, jobLabel, jobScript, agentState, stateSource, stateSince,
+                    waitingKind, waitingDetail, failure, lastReply, queuedTurns };
+
+RowKey rowKeyOf(const QString& key) {
+    struct Named {
+        QLatin1StringView name;
+        RowKey key;
+    };
+    static constexpr Named names[] = {
+        {QLatin1StringView("id"), RowKey::id},
+        {QLatin1StringView("provider"), RowKey::provider},
+        {QLatin1StringView("name"), RowKey::name},
+        {QLatin1StringView("workspace"), RowKey::workspace},
+        {QLatin1StringView("state"), RowKey::state},
+        {QLatin1StringView("waitingFor"), RowKey::waitingFor},
+        {QLatin1StringView("alive"), RowKey::alive},
+        {QLatin1StringView("createdAt"), RowKey::createdAt},
+        {QLatin1StringView("updatedAt"), RowKey::updatedAt},
+        {QLatin1StringView("pinned"), RowKey::pinned},
+        {QLatin1StringView("discussion_summary"), RowKey::snakeSummary},
+        {QLatin1StringView("discussionSummary"), RowKey::camelSummary},
+        {QLatin1StringView("origin"), RowKey::origin},
+        {QLatin1StringView("jobLabel"), RowKey::jobLabel},
+        {QLatin1StringView("jobScript"), RowKey::jobScript},
+        {QLatin1StringView("agentState"), RowKey::agentState},
+        {QLatin1StringView("stateSource"), RowKey::stateSource},
+        {QLatin1StringView("stateSince"), RowKey::stateSince},
+        {QLatin1StringView("waitingKind"), RowKey::waitingKind},
+        {QLatin1StringView("waitingDetail"), RowKey::waitingDetail},
+        {QLatin1StringView("failure"), RowKey::failure},
+        {QLatin1StringView("lastReply"), RowKey::lastReply},
+        {QLatin1StringView("queuedTurns"), RowKey::queuedTurns},
+    };
+    // Comparing lengths first leaves at most a few full comparisons per member.
+    for (const Named& named : names)
+        if (named.name.size() == key.size() && named.name == key) return named.key;
+    return RowKey::none;
 }
 
-bool isTrue(const JSONObject& row, const char* key) {
-    return row.value(QLatin1String(key)).boolValue().value_or(false);
+QString* textField(ClaudeSession& session, RowKey key) {
+    switch (key) {
+    case RowKey::name: return &session.name;
+    case RowKey::workspace: return &session.workspace;
+    case RowKey::state: return &session.state;
+    case RowKey::waitingFor: return &session.waitingFor;
+    case RowKey::createdAt: return &session.createdAt;
+    case RowKey::updatedAt: return &session.updatedAt;
+    case RowKey::origin: return &session.origin;
+    case RowKey::jobLabel: return &session.jobLabel;
+    case RowKey::jobScript: return &session.jobScript;
+    case RowKey::agentState: return &session.agentState;
+    case RowKey::stateSource: return &session.stateSource;
+    case RowKey::stateSince: return &session.stateSince;
+    case RowKey::waitingKind: return &session.waitingKind;
+    case RowKey::waitingDetail: return &session.waitingDetail;
+    case RowKey::failure: return &session.failure;
+    case RowKey::lastReply: return &session.lastReply;
+    default: return nullptr;
+    }
 }
 
 // The first letter of every word upper case and the rest lower case; words end at white space
@@ -49,36 +105,33 @@ std::optional<QDateTime> stampOf(const QString& text) {
 std::optional<ClaudeSession> ClaudeSession::decode(const JSONValue& value) {
     const JSONObject* row = value.objectValue();
     if (!row) return std::nullopt;
-    const std::optional<QString> sessionId = row->value(QStringLiteral("id")).stringValue();
-    if (!sessionId || sessionId->isEmpty()) return std::nullopt;
 
     ClaudeSession session;
-    session.sessionId = *sessionId;
-    session.provider = textOr(*row, "provider", session.provider);
+    std::optional<QString> snakeSummary;
+    std::optional<QString> camelSummary;
+    for (auto member = row->cbegin(); member != row->cend(); ++member) {
+        const RowKey key = rowKeyOf(member.key());
+        if (key == RowKey::none) continue;
+        const JSONValue& field = member.value();
+        switch (key) {
+        case RowKey::alive: session.alive = field.boolValue().value_or(false); break;
+        case RowKey::pinned: session.pinned = field.boolValue().value_or(false); break;
+        case RowKey::queuedTurns: session.queuedTurns = field.intValue().value_or(0); break;
+        case RowKey::snakeSummary: snakeSummary = field.stringValue(); break;
+        case RowKey::camelSummary: camelSummary = field.stringValue(); break;
+        case RowKey::id: session.sessionId = field.stringValue().value_or(QString()); break;
+        case RowKey::provider:
+            if (std::optional<QString> provider = field.stringValue()) session.provider = std::move(*provider);
+            break;
+        default:
+            if (std::optional<QString> text = field.stringValue()) *textField(session, key) = std::move(*text);
+            break;
+        }
+    }
+    if (session.sessionId.isEmpty()) return std::nullopt;
     session.id = session.provider + QLatin1Char(':') + session.sessionId;
-    session.name = textOr(*row, "name");
-    session.workspace = textOr(*row, "workspace");
-    session.state = textOr(*row, "state", session.state);
-    session.waitingFor = textOr(*row, "waitingFor");
-    session.alive = isTrue(*row, "alive");
-    session.createdAt = textOr(*row, "createdAt");
-    session.updatedAt = textOr(*row, "updatedAt");
-    session.pinned = isTrue(*row, "pinned");
-    if (const auto summary = row->value(QStringLiteral("discussion_summary")).stringValue())
-        session.discussionSummary = *summary;
-    else
-        session.discussionSummary = textOr(*row, "discussionSummary");
-    session.origin = textOr(*row, "origin");
-    session.jobLabel = textOr(*row, "jobLabel");
-    session.jobScript = textOr(*row, "jobScript");
-    session.agentState = textOr(*row, "agentState");
-    session.stateSource = textOr(*row, "stateSource");
-    session.stateSince = textOr(*row, "stateSince");
-    session.waitingKind = textOr(*row, "waitingKind");
-    session.waitingDetail = textOr(*row, "waitingDetail");
-    session.failure = textOr(*row, "failure");
-    session.lastReply = textOr(*row, "lastReply");
-    session.queuedTurns = row->value(QStringLiteral("queuedTurns")).intValue().value_or(0);
+    // The snake-case key wins whenever it holds a string, even an empty one.
+    session.discussionSummary = snakeSummary ? *snakeSummary : camelSummary.value_or(QString());
     return session;
 }
 

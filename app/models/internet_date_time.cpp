@@ -97,7 +97,7 @@ std::optional<qint64> parseMilliseconds(QStringView text) {
 std::optional<QDateTime> parse(QStringView text) {
     const std::optional<qint64> milliseconds = parseMilliseconds(text);
     if (!milliseconds) return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(*milliseconds, QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(*milliseconds, Qt::UTC);
 }
 
 }  // namespace internet_date_time

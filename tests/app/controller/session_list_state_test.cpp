@@ -226,4 +226,14 @@ TEST_F(SessionListLoading, theOpenSessionsQueuedCountReloadsTheChatQueueWhenItDi
     EXPECT_EQ(chat.calls, QStringList{"loadChatQueue@2"});
 }
 
+TEST_F(SessionListLoading, theModelHydratesWhenItStartsBackgroundWorkAndNotOtherwise) {
+    writeCache(600, R"([{"id": "cached"}])");
+    EXPECT_TRUE(model(false).sessionList().claudeSessions->isEmpty());
+    destroyModel();
+    ControllerModel& started = model(true);
+    ASSERT_EQ(started.sessionList().claudeSessions->size(), 1);
+    EXPECT_EQ(started.sessionList().claudeSessions->at(0).id, QStringLiteral("claude:cached"));
+    EXPECT_EQ(callsOf("claude-sessions"), 0);
+}
+
 }  // namespace

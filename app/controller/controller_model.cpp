@@ -19,6 +19,11 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       appearance_(services_),
       morningBrief_(services_, core_, statusRefresh_),
       localModels_(services_),
+      sessionHooks_(services_),
+      sessionList_(services_, sessionHooks_, sessionChat_),
+      sessionStream_(services_, sessionList_),
+      sessionDetail_(services_, core_, sessionList_, sessionStream_, sessionChat_),
+      sessionSearch_(services_, sessionList_),
       backgroundWorkEnabled_(startBackgroundWork) {
     if (backgroundWorkEnabled_) this->startBackgroundWork();
 }
@@ -31,6 +36,8 @@ ControllerModel::~ControllerModel() {
 void ControllerModel::startBackgroundWork() {
     statusRefresh_.startLoop();
     appUpdates_.startLoop();
+    // The Activity window can then show the cached session list as soon as it opens.
+    sessionList_.hydrateClaudeSessionsFromCache();
 }
 
 HelperCall ControllerModel::runHelper(const QStringList& arguments, double timeoutSeconds,

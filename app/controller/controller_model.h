@@ -21,6 +21,12 @@
 #include "controller/morning_brief_state.h"
 #include "controller/operation_runner.h"
 #include "controller/server_settings_commands.h"
+#include "controller/session_chat_hooks.h"
+#include "controller/session_detail_state.h"
+#include "controller/session_hooks_state.h"
+#include "controller/session_list_state.h"
+#include "controller/session_search_state.h"
+#include "controller/session_stream_state.h"
 #include "controller/status_refresh.h"
 #include "controller/system_integration_state.h"
 #include "controller/tasks_state.h"
@@ -57,6 +63,11 @@ public:
     AppearancePreferences& appearance() { return appearance_; }
     MorningBriefState& morningBrief() { return morningBrief_; }
     LocalModelState& localModels() { return localModels_; }
+    SessionHooksState& sessionHooks() { return sessionHooks_; }
+    SessionListState& sessionList() { return sessionList_; }
+    SessionStreamState& sessionStream() { return sessionStream_; }
+    SessionDetailState& sessionDetail() { return sessionDetail_; }
+    SessionSearchState& sessionSearch() { return sessionSearch_; }
 
     // Runs one helper command for code outside the model, with the caller's time limit and input
     // and no progress; the result is the client's, unchanged, and no feedback state is touched.
@@ -83,5 +94,12 @@ private:
     AppearancePreferences appearance_;
     MorningBriefState morningBrief_;
     LocalModelState localModels_;
+    // The coding sessions; the chat takes over these hooks when it lands.
+    NoSessionChat sessionChat_;
+    SessionHooksState sessionHooks_;
+    SessionListState sessionList_;
+    SessionStreamState sessionStream_;
+    SessionDetailState sessionDetail_;
+    SessionSearchState sessionSearch_;
     const bool backgroundWorkEnabled_;
 };

@@ -25,7 +25,12 @@ JSONValue::JSONValue(JSONObject members) : storage_(std::make_shared<const JSONO
 
 JSONValue::JSONValue(JSONArray elements) : storage_(std::make_shared<const JSONArray>(std::move(elements))) {}
 
-JSONValue JSONValue::fromJson(const QJsonValue& value) {
+namespace {
+
+// Members are read in place (QJsonValueConstRef) rather than copied out as QJsonValues first: a
+// reply of a thousand session rows holds tens of thousands of members.
+template <typename Value>
+JSONValue convertJson(const Value& value) {
     switch (value.type()) {
     case QJsonValue::Bool:
         return JSONValue(value.toBool());
@@ -36,14 +41,16 @@ JSONValue JSONValue::fromJson(const QJsonValue& value) {
     case QJsonValue::Object: {
         JSONObject members;
         const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it) members.insert(it.key(), fromJson(it.value()));
+        // The object's keys come in order, so each goes in at the end without a search.
+        for (auto it = object.begin(); it != object.end(); ++it)
+            members.insert(members.cend(), it.key(), convertJson(it.value()));
         return JSONValue(std::move(members));
     }
     case QJsonValue::Array: {
         JSONArray elements;
         const QJsonArray array = value.toArray();
         elements.reserve(array.size());
-        for (const QJsonValue& element : array) elements.append(fromJson(element));
+        for (auto it = array.begin(); it != array.end(); ++it) elements.append(convertJson(*it));
         return JSONValue(std::move(elements));
     }
     case QJsonValue::Null:
@@ -51,6 +58,12 @@ JSONValue JSONValue::fromJson(const QJsonValue& value) {
         break;
     }
     return JSONValue();
+}
+
+}  // namespace
+
+JSONValue JSONValue::fromJson(const QJsonValue& value) {
+    return convertJson(value);
 }
 
 QJsonValue JSONValue::toJson() const {

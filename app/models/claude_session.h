@@ -1,0 +1,124 @@
+#pragma once
+// One coding session as the Sessions list, the search, the chat and the pet hold it: a row of the
+// helper's session list read once into an immutable value, with the texts the list shows for it
+// and the projections the pet orders and captions its rows by.
+
+#include <QCalendar>
+#include <QDateTime>
+#include <QList>
+#include <QLocale>
+#include <QSet>
+#include <QString>
+#include <QTimeZone>
+#include <optional>
+
+#include "models/json_value.h"
+
+enum class SessionClock;
+
+// The badge of a coding agent: an image of the application's own artwork or a system symbol.
+namespace PetProvider {
+
+struct Mark {
+    enum class Kind { asset, symbol };
+    Kind kind = Kind::asset;
+    QString name;
+
+    static Mark asset(QString name) { return {Kind::asset, std::move(name)}; }
+    static Mark symbol(QString name) { return {Kind::symbol, std::move(name)}; }
+    friend bool operator==(const Mark&, const Mark&) = default;
+};
+
+size_t qHash(const Mark& mark, size_t seed = 0);
+
+// The provider text trimmed and lower-cased: codex and cursor have their own marks, local models
+// a processor symbol, everything else Claude's.
+Mark mark(const QString& provider);
+
+}  // namespace PetProvider
+
+class ClaudeSession {
+public:
+    // The row of a session row object; nothing when the value is no object or its "id" is not a
+    // non-empty string. Mistyped members take their defaults and never refuse the row.
+    static std::optional<ClaudeSession> decode(const JSONValue& value);
+
+    QString id;         // provider + ":" + sessionId: the row's identity in the whole app
+    QString sessionId;  // the agent's own id, never empty
+    QString provider = QStringLiteral("claude");
+    QString name;
+    QString workspace;
+    QString state = QStringLiteral("stale");
+    QString waitingFor;
+    bool alive = false;
+    QString createdAt;
+    QString updatedAt;
+    bool pinned = false;
+    QString discussionSummary;
+    QString origin;
+    QString jobLabel;
+    QString jobScript;
+    QString agentState;
+    QString stateSource;
+    QString stateSince;
+    QString waitingKind;
+    QString waitingDetail;
+    QString failure;
+    QString lastReply;
+    qint64 queuedTurns = 0;
+
+    bool isScheduledJob() const { return origin == QLatin1String("job"); }
+    QString title() const;
+    QString waitingKindLabel() const;
+    QString stateLabel() const;
+    bool showsStateChip() const { return !stateLabel().isEmpty(); }
+    QString providerLabel() const;
+    std::optional<QDateTime> updatedDate() const;
+    std::optional<QDateTime> createdDate() const;
+
+    // The time alone on the same day as now in the zone, else the abbreviated month and the day.
+    static QString shortSessionDate(const QDateTime& instant, const QDateTime& now,
+                                    const QTimeZone& zone = QTimeZone::systemTimeZone(),
+                                    const QLocale& locale = QLocale());
+    // "Updated " and the short date of updatedDate whatever the clock; nothing when undated.
+    std::optional<QString> clockHint(SessionClock clock, const QDateTime& now,
+                                     const QTimeZone& zone = QTimeZone::systemTimeZone(),
+                                     const QLocale& locale = QLocale()) const;
+    // Trimmed, non-empty titles that two or more rows share (exact comparison).
+    static QSet<QString> ambiguousTitles(const QList<ClaudeSession>& rows);
+
+    // The one order by last activity of the app's session lists, most recent first: rows whose
+    // updatedAt parses by their instants, then rows whose text does not parse by the texts, then
+    // rows without updatedAt. Server stamps come with offsets and fractions beside the helper's
+    // "Z" form, so the texts alone would misrank them. Stable.
+    static void sortByRecentActivity(QList<ClaudeSession>& rows);
+
+    // Pet projections.
+    static bool isKeepWarmSessionTitle(const QString& title);
+    bool isKeepWarm() const { return isKeepWarmSessionTitle(name); }
+    bool isPetVisible() const;
+    bool isPetWorking() const { return state == QLatin1String("running"); }
+    static bool needsAPerson(const ClaudeSession& row);
+    // The visible rows: working first, then those needing the person, then the rest; each rank
+    // by recent activity.
+    static QList<ClaudeSession> petVisibleSessions(const QList<ClaudeSession>& rows);
+    struct PetSections {
+        QList<ClaudeSession> running;
+        QList<ClaudeSession> waiting;
+        QList<ClaudeSession> idle;
+    };
+    static PetSections petSections(const QList<ClaudeSession>& rows);
+    // The one row needing the person; nothing when none or several do.
+    static std::optional<ClaudeSession> petWaitingJumpTarget(const QList<ClaudeSession>& rows);
+    static std::optional<ClaudeSession> petPreferredFocus(const QList<ClaudeSession>& rows,
+                                                          const std::optional<QString>& focusedID);
+    QString petStateCaption() const;
+    QString petLiveLine() const;
+    QString petIdleLine() const;
+    QString petOutcomeLine() const;
+    std::optional<QString> compactAgeLabel(const QDateTime& now) const;
+    PetProvider::Mark petProviderMark() const { return PetProvider::mark(provider); }
+
+private:
+    static int petLiveRank(const ClaudeSession& row);
+};

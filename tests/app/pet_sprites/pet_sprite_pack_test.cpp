@@ -50,10 +50,10 @@ TEST(PetSpritePack, manifestFormsAndTheirDefaults) {
         "nonsense":{"file":"a.png"}}})");
     const QList<Item> items = PetSpritePack::load(pack.path());
     ASSERT_EQ(items.size(), 4);
-    EXPECT_EQ(items[0], (Item{P::idle, pack.file("a.png"), 1}));
-    EXPECT_EQ(items[1], (Item{P::working, pack.file("b.png"), 8}));
-    EXPECT_EQ(items[2], (Item{P::done, pack.file("c.png"), 64}));
-    EXPECT_EQ(items[3], (Item{P::error, pack.file("d.png"), 3}));
+    EXPECT_EQ(items[0], (Item{P::idle, pack.file("a.png"), 1, 0, 0, {}}));
+    EXPECT_EQ(items[1], (Item{P::working, pack.file("b.png"), 8, 0, 0, {}}));
+    EXPECT_EQ(items[2], (Item{P::done, pack.file("c.png"), 64, 0, 0, {}}));
+    EXPECT_EQ(items[3], (Item{P::error, pack.file("d.png"), 3, 0, 0, {}}));
 
     pack.manifest(R"({"idle":{"file":"a.png"}})");
     EXPECT_EQ(posesOf(PetSpritePack::load(pack.path())), QList<std::optional<P>>{P::idle});
@@ -65,7 +65,7 @@ TEST(PetSpritePack, manifestFormsAndTheirDefaults) {
     ASSERT_EQ(boards.size(), 2);
     EXPECT_EQ(boards[0], (Item{std::nullopt, pack.file("board.png"), 1, 1, 1, {{P::done, 3}}}));
     EXPECT_TRUE(boards[0].isGrid());
-    EXPECT_EQ(boards[1], (Item{P::duel, pack.file("a.png"), 200}));
+    EXPECT_EQ(boards[1], (Item{P::duel, pack.file("a.png"), 200, 0, 0, {}}));
 }
 
 TEST(PetSpritePack, manifestPathsStayInsideThePack) {
@@ -98,8 +98,8 @@ TEST(PetSpritePack, unusableManifestsFallBackToFileNames) {
         EXPECT_EQ(items[0].columns, 6);
         EXPECT_EQ(items[0].cells, PetSpritePoses::coreStateCells());
         EXPECT_EQ(items[1].cells, PetSpritePoses::escalationCells());
-        EXPECT_EQ(items[2], (Item{P::waiting, pack.file("hero-02-search-strip-alpha.png"), 8}));
-        EXPECT_EQ(items[3], (Item{P::done, pack.file("aa-05-success.png"), 6}));
+        EXPECT_EQ(items[2], (Item{P::waiting, pack.file("hero-02-search-strip-alpha.png"), 8, 0, 0, {}}));
+        EXPECT_EQ(items[3], (Item{P::done, pack.file("aa-05-success.png"), 6, 0, 0, {}}));
     }
     PackFolder notes;
     notes.touch("notes.txt");

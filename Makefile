@@ -15,7 +15,7 @@ deps:
 RUN_TARGETS = kiv-control kiv-control-helper kiv-launchd
 TARGETS ?= all
 GALLERY_TARGETS = kiv-design-gallery kiv-panel-gallery kiv-pet-gallery
-BENCH_TARGETS = kiv-control-helper kiv-launchd kiv-markdown-bench kiv-markdown-document
+BENCH_TARGETS = kiv-control-helper kiv-launchd kiv-markdown-bench kiv-markdown-document kiv-pet-pack-bench
 
 build-release: deps
 	cmake --preset release
@@ -48,6 +48,7 @@ bench:
 	bench/status-vs-true.sh build/release/bin/kiv-control-helper
 	bench/install-update.sh build/release/bin/kiv-control-helper
 	bench/markdown-vs-cmark.sh build/release
+	build/release/bin/kiv-pet-pack-bench
 
 # Renders the design gallery offscreen to build/screenshots/*.png for a person to look at.
 screenshots:

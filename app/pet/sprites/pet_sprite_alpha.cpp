@@ -86,12 +86,14 @@ bool isSpriteInk(const std::vector<uint8_t>& pixels, size_t offset) {
 }
 
 bool needsPaperKnockout(const QImage& picture) {
-    const auto buffer = rgbaBuffer(picture);
-    if (!buffer) {
+    const auto source = PetSpriteStrip::raster(picture);
+    if (!source) {
         return false;
     }
-    const int w = buffer->width;
-    const int h = buffer->height;
+    // Only the corners are read, so the pixels are fetched one by one instead of converting the
+    // whole image; each is taken premultiplied, as a buffer would hold it.
+    const int w = source->width();
+    const int h = source->height();
     const int e = std::min({16, w, h});
     if (e < 1) {
         return false;
@@ -103,7 +105,7 @@ bool needsPaperKnockout(const QImage& picture) {
         for (int y = corner[1]; y < corner[1] + e; ++y) {
             for (int x = corner[0]; x < corner[0] + e; ++x) {
                 ++total;
-                if (buffer->pixels[(static_cast<size_t>(y) * w + x) * 4 + 3] <= 15) {
+                if (qAlpha(source->pixel(x, y)) <= 15) {
                     ++transparent;
                 }
             }
@@ -112,48 +114,92 @@ bool needsPaperKnockout(const QImage& picture) {
     if (static_cast<double>(transparent) / static_cast<double>(total) >= 0.45) {
         return false;
     }
-    return isPaper(buffer->pixels, 0);
+    const QRgb topLeft = qPremultiply(source->pixel(0, 0));
+    const std::vector<uint8_t> first = {static_cast<uint8_t>(qRed(topLeft)), static_cast<uint8_t>(qGreen(topLeft)),
+                                        static_cast<uint8_t>(qBlue(topLeft)), static_cast<uint8_t>(qAlpha(topLeft))};
+    return isPaper(first, 0);
 }
 
 QImage knockOutEdgePaper(const QImage& picture) {
-    auto buffer = rgbaBuffer(picture);
-    if (!buffer) {
+    const auto source = PetSpriteStrip::raster(picture);
+    if (!source) {
         return picture;
     }
-    const int w = buffer->width;
-    const int h = buffer->height;
-    std::vector<uint8_t> visited(static_cast<size_t>(w) * h, 0);
-    std::vector<size_t> queue;
-    auto enqueue = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= w || y >= h) {
-            return;
+    // The fill works on the pixels of a premultiplied RGBA copy in place: the same bytes a buffer
+    // holds, without a second copy on the way in and out.
+    QImage result = source->convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    if (result.isNull()) {
+        return picture;
+    }
+    const int w = result.width();
+    const int h = result.height();
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    // Which pixels are paper, read once: the fill only clears pixels it has already marked, so the
+    // answer for every other pixel stays what it was when the fill began. A marked pixel is no
+    // longer open, so the same bytes serve as the visited mask.
+    std::vector<uint8_t> open(count);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = result.constScanLine(y);
+        uint8_t* mask = open.data() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* px = row + static_cast<size_t>(x) * 4;
+            const int hi = std::max({px[0], px[1], px[2]});
+            const int lo = std::min({px[0], px[1], px[2]});
+            mask[x] = px[3] <= 15 || (hi - lo <= 22 && hi >= 160) ? 1 : 0;
         }
-        const size_t index = static_cast<size_t>(y) * w + x;
-        if (visited[index] != 0 || !isPaper(buffer->pixels, index * 4)) {
-            return;
+    }
+    // Every open pixel joined to the border through open pixels is cleared; the order does not
+    // change which pixels those are, so the fill runs by horizontal spans with a small stack.
+    uint8_t* bits = result.bits();
+    const qsizetype stride = result.bytesPerLine();
+    std::vector<std::pair<int, int>> seeds;
+    auto seed = [&](int x, int y) {
+        if (open[static_cast<size_t>(y) * w + x] != 0) {
+            seeds.emplace_back(x, y);
         }
-        visited[index] = 1;
-        queue.push_back(index);
     };
     for (int x = 0; x < w; ++x) {
-        enqueue(x, 0);
-        enqueue(x, h - 1);
+        seed(x, 0);
+        seed(x, h - 1);
     }
     for (int y = 0; y < h; ++y) {
-        enqueue(0, y);
-        enqueue(w - 1, y);
+        seed(0, y);
+        seed(w - 1, y);
     }
-    for (size_t head = 0; head < queue.size(); ++head) {
-        const size_t index = queue[head];
-        const int x = static_cast<int>(index % w);
-        const int y = static_cast<int>(index / w);
-        std::memset(buffer->pixels.data() + index * 4, 0, 4);
-        enqueue(x - 1, y);
-        enqueue(x + 1, y);
-        enqueue(x, y - 1);
-        enqueue(x, y + 1);
+    // Pushes one seed per run of open pixels in row y between columns left and right.
+    auto seedRuns = [&](int left, int right, int y) {
+        const uint8_t* mask = open.data() + static_cast<size_t>(y) * w;
+        for (int x = left; x <= right; ++x) {
+            if (mask[x] != 0 && (x == left || mask[x - 1] == 0)) {
+                seeds.emplace_back(x, y);
+            }
+        }
+    };
+    while (!seeds.empty()) {
+        const auto [sx, y] = seeds.back();
+        seeds.pop_back();
+        uint8_t* mask = open.data() + static_cast<size_t>(y) * w;
+        if (mask[sx] == 0) {
+            continue;
+        }
+        int left = sx;
+        while (left > 0 && mask[left - 1] != 0) {
+            --left;
+        }
+        int right = sx;
+        while (right + 1 < w && mask[right + 1] != 0) {
+            ++right;
+        }
+        std::memset(mask + left, 0, static_cast<size_t>(right - left + 1));
+        std::memset(bits + y * stride + static_cast<qsizetype>(left) * 4, 0, static_cast<size_t>(right - left + 1) * 4);
+        if (y > 0) {
+            seedRuns(left, right, y - 1);
+        }
+        if (y + 1 < h) {
+            seedRuns(left, right, y + 1);
+        }
     }
-    return image(*buffer);
+    return result;
 }
 
 }  // namespace PetSpriteAlpha

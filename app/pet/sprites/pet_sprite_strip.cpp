@@ -369,12 +369,16 @@ QImage suppressTruncatedEdgeSlivers(const QImage& frame) {
     const int W = buffer->width;
     const int H = buffer->height;
     const size_t count = static_cast<size_t>(W) * H;
+    std::vector<uint8_t> ink(count);
+    for (size_t index = 0; index < count; ++index) {
+        ink[index] = PetSpriteAlpha::isSpriteInk(buffer->pixels, index * 4) ? 1 : 0;
+    }
     std::vector<int> labels(count, 0);
     std::vector<long long> sizes = {0};
     std::vector<bool> touchesEdge = {false};
     std::vector<size_t> queue;
     for (size_t start = 0; start < count; ++start) {
-        if (labels[start] != 0 || !PetSpriteAlpha::isSpriteInk(buffer->pixels, start * 4)) {
+        if (labels[start] != 0 || ink[start] == 0) {
             continue;
         }
         const int label = static_cast<int>(sizes.size());
@@ -397,7 +401,7 @@ QImage suppressTruncatedEdgeSlivers(const QImage& frame) {
                     continue;
                 }
                 const size_t next = static_cast<size_t>(n[1]) * W + n[0];
-                if (labels[next] == 0 && PetSpriteAlpha::isSpriteInk(buffer->pixels, next * 4)) {
+                if (labels[next] == 0 && ink[next] != 0) {
                     labels[next] = label;
                     queue.push_back(next);
                 }

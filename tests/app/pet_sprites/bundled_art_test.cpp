@@ -12,7 +12,7 @@ namespace Store = PetSpriteStore;
 
 const PetResourceBundle kCommittedResources{QStringLiteral(KIV_PET_RESOURCES)};
 
-QImage comparable(const QImage& image) {
+QImage argbForComparison(const QImage& image) {
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -31,7 +31,7 @@ TEST(BundledPetArt, committedArtIsWhatTheArtToolDraws) {
         for (const PetArtStrip& strip : drawn.strips) {
             const QImage committed(*folder + "/" + strip.fileName);
             ASSERT_FALSE(committed.isNull()) << strip.fileName.toStdString();
-            EXPECT_EQ(comparable(committed), comparable(strip.image)) << strip.fileName.toStdString();
+            EXPECT_EQ(argbForComparison(committed), argbForComparison(strip.image)) << strip.fileName.toStdString();
         }
     }
 }

@@ -7,7 +7,7 @@ namespace {
 
 using namespace PetSpriteAlpha;
 
-std::vector<uint8_t> onePixel(int r, int g, int b, int a) {
+std::vector<uint8_t> pixelBytes(int r, int g, int b, int a) {
     return {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), static_cast<uint8_t>(a)};
 }
 
@@ -25,16 +25,16 @@ TEST(PetSpriteAlpha, pixelClassesReadTheStoredBytes) {
         {20, 20, 20, 23, false, false},
     };
     for (const PixelClassCase& row : cases) {
-        const auto bytes = onePixel(row.r, row.g, row.b, row.a);
+        const auto bytes = pixelBytes(row.r, row.g, row.b, row.a);
         EXPECT_EQ(isPaper(bytes, 0), row.paper) << row.r << "," << row.g << "," << row.b << "," << row.a;
         EXPECT_EQ(isSpriteInk(bytes, 0), row.ink) << row.r << "," << row.g << "," << row.b << "," << row.a;
     }
-    const auto bytes = onePixel(0, 0, 0, 255);
+    const auto bytes = pixelBytes(0, 0, 0, 255);
     EXPECT_FALSE(isSpriteInk(bytes, 1));
     EXPECT_FALSE(isPaper(bytes, 4));
 }
 
-QImage paperImage(int width, int height) {
+QImage whitePaperImage(int width, int height) {
     QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
     image.fill(Qt::white);
     return image;
@@ -44,7 +44,7 @@ TEST(PetSpriteAlpha, cornerShareDecidesAtFortyFivePercent) {
     // 10 x 40: the corner squares are 10 x 10 and overlap pairwise, 400 counted pixels. Transparent
     // pixels in the bottom square are counted twice.
     for (const auto& [transparentPixels, expected] : {std::pair{90, false}, std::pair{88, true}}) {
-        QImage image = paperImage(10, 40);
+        QImage image = whitePaperImage(10, 40);
         for (int i = 0; i < transparentPixels; ++i) {
             image.setPixelColor(i % 10, 30 + i / 10, Qt::transparent);
         }
@@ -53,7 +53,7 @@ TEST(PetSpriteAlpha, cornerShareDecidesAtFortyFivePercent) {
 }
 
 TEST(PetSpriteAlpha, onlyTheTopLeftPixelDecidesThePaperQuestion) {
-    QImage image = paperImage(40, 40);
+    QImage image = whitePaperImage(40, 40);
     image.setPixelColor(0, 0, Qt::black);
     EXPECT_FALSE(needsPaperKnockout(image));
     QImage clear(40, 40, QImage::Format_RGBA8888_Premultiplied);
@@ -62,7 +62,7 @@ TEST(PetSpriteAlpha, onlyTheTopLeftPixelDecidesThePaperQuestion) {
 }
 
 TEST(PetSpriteAlpha, singleWhitePixelIsPaperAndKnocksOut) {
-    const QImage white = paperImage(1, 1);
+    const QImage white = whitePaperImage(1, 1);
     EXPECT_TRUE(needsPaperKnockout(white));
     const QImage knocked = knockOutEdgePaper(white);
     EXPECT_EQ(knocked.size(), QSize(1, 1));
@@ -70,7 +70,7 @@ TEST(PetSpriteAlpha, singleWhitePixelIsPaperAndKnocksOut) {
 }
 
 TEST(PetSpriteAlpha, knockOutClearsOutsideAClosedOutlineOnly) {
-    QImage image = paperImage(40, 40);
+    QImage image = whitePaperImage(40, 40);
     QPainter painter(&image);
     painter.setPen(QPen(Qt::black, 1));
     painter.drawRect(10, 10, 20, 20);
@@ -84,7 +84,7 @@ TEST(PetSpriteAlpha, knockOutClearsOutsideAClosedOutlineOnly) {
     opened.setPixelColor(10, 20, Qt::white);  // a one-pixel gap in the left edge lets the fill in
     EXPECT_EQ(qAlpha(knockOutEdgePaper(opened).pixel(20, 20)), 0);
 
-    QImage diagonal = paperImage(5, 5);
+    QImage diagonal = whitePaperImage(5, 5);
     // A diagonal ring around (2, 2): the fill cannot cross a diagonal gap.
     for (auto [x, y] : {std::pair{2, 1}, std::pair{1, 2}, std::pair{3, 2}, std::pair{2, 3}}) {
         diagonal.setPixelColor(x, y, Qt::black);

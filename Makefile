@@ -14,8 +14,9 @@ deps:
 # The release preset builds only what the target at hand runs; the tests are built by the test preset.
 RUN_TARGETS = kiv-control kiv-control-helper kiv-launchd
 TARGETS ?= all
-GALLERY_TARGETS = kiv-design-gallery kiv-panel-gallery
-BENCH_TARGETS = kiv-control-helper kiv-launchd kiv-markdown-bench kiv-markdown-document kiv-sessions-bench
+GALLERY_TARGETS = kiv-design-gallery kiv-panel-gallery kiv-pet-gallery
+BENCH_TARGETS = kiv-control-helper kiv-launchd kiv-markdown-bench kiv-markdown-document kiv-sessions-bench \
+  kiv-pet-pack-bench
 
 build-release: deps
 	cmake --preset release
@@ -50,6 +51,7 @@ bench:
 	bench/install-update.sh build/release/bin/kiv-control-helper
 	bench/markdown-vs-cmark.sh build/release
 	build/release/bin/kiv-sessions-bench
+	build/release/bin/kiv-pet-pack-bench
 
 # Renders the design gallery offscreen to build/screenshots/*.png for a person to look at.
 screenshots:
@@ -57,3 +59,4 @@ screenshots:
 	mkdir -p build/screenshots
 	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-design-gallery build/screenshots
 	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-panel-gallery build/screenshots
+	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-pet-gallery build/screenshots

@@ -1,0 +1,51 @@
+#pragma once
+// The file operations of the pet art store behind one small class, so that tests can fail a chosen
+// copy, move or write (they run as root, where permissions cannot). The base class is the real
+// file system; every operation that can fail throws PetFileError with a sentence for the user.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <optional>
+
+class PetFileError : public std::exception {
+public:
+    explicit PetFileError(QString description) : description_(std::move(description)), utf8_(description_.toUtf8()) {}
+    const QString& description() const { return description_; }
+    const char* what() const noexcept override { return utf8_.constData(); }
+
+private:
+    QString description_;
+    QByteArray utf8_;
+};
+
+class PetFileManager {
+public:
+    virtual ~PetFileManager() = default;
+
+    // The process-wide instance on the real file system.
+    static PetFileManager& shared();
+
+    // Whether any entry (a dangling link included) is at the path.
+    virtual bool exists(const QString& path) const;
+    virtual bool isDirectory(const QString& path) const;
+    // A regular file, not reached through a symbolic link.
+    virtual bool isRegularFile(const QString& path) const;
+    // The entry's size in bytes; throws when its attributes cannot be read.
+    virtual qint64 fileSize(const QString& path) const;
+    virtual void createDirectories(const QString& path);
+    // Copies a regular file; throws when anything is already at `to`.
+    virtual void copyItem(const QString& from, const QString& to);
+    virtual void moveItem(const QString& from, const QString& to);
+    // Renames `from` over `to`, replacing whatever file is there in one step.
+    virtual void replaceItem(const QString& from, const QString& to);
+    virtual void removeItem(const QString& path);
+    // The names of the folder's direct entries, hidden ones included, sorted by name.
+    virtual QStringList contentsOfDirectory(const QString& path) const;
+    // Writes the bytes whole under a temporary name in the same folder and renames it into place,
+    // so the old file stays until the new one is complete.
+    virtual void writeAtomically(const QString& path, const QByteArray& bytes);
+    // A regular file's bytes when it is at most `maxBytes` long; nothing otherwise.
+    virtual std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes) const;
+};

@@ -1,0 +1,80 @@
+// A state board: one image holding several poses, cut into one-frame strips.
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "pet/sprites/pet_sprite_alpha.h"
+#include "pet/sprites/pet_sprite_store.h"
+#include "pet/sprites/pet_sprite_strip.h"
+
+namespace PetSpriteStore {
+
+void installGrid(const QString& source, int columns, int rows, const QList<PetSpriteCell>& cells, const QString& folder,
+                 PetFileManager& files) {
+    if (!isAllowedImage(source)) {
+        throw InstallFailure(InstallError::notAnImage);
+    }
+    const qint64 size = files.fileSize(source);
+    if (size <= 0) {
+        throw InstallFailure(InstallError::empty);
+    }
+    if (size > maxBytes) {
+        throw InstallFailure(InstallError::tooLarge);
+    }
+    auto board = decodeImageFile(source, files);
+    if (!board) {
+        throw InstallFailure(InstallError::notAnImage);
+    }
+    if (PetSpriteAlpha::needsPaperKnockout(*board)) {
+        board = PetSpriteAlpha::knockOutEdgePaper(*board);
+    }
+    const QList<QImage> pieces = rows == 1 && columns > 1 ? PetSpriteStrip::sliceRowByIslands(*board, columns, true)
+                                                          : PetSpriteStrip::sliceGrid(*board, columns, rows);
+    files.createDirectories(folder);
+    PetStateMap map = loadStateMap(folder, files);
+    QMap<PetSpritePose, QImage> installed;
+    for (const PetSpriteCell& cell : cells) {
+        if (cell.index < 0 || cell.index >= pieces.size()) {
+            continue;
+        }
+        const QImage piece = PetSpriteStrip::suppressTruncatedEdgeSlivers(pieces[cell.index]);
+        const QImage strip = rows == 1 ? PetSpriteStrip::fitHeight(PetSpriteStrip::cropOpaque(piece, 0.3))
+                                       : PetSpriteStrip::prepare(piece).image;
+        const auto data = pngData(strip);
+        if (!data) {
+            continue;
+        }
+        // Written under a temporary name and renamed over the old strip: never deleted first.
+        files.writeAtomically(QDir(folder).filePath(poseFileName(cell.pose)), *data);
+        map.insert(cell.pose, {poseFileName(cell.pose), 1});
+        installed.insert(cell.pose, strip);
+    }
+    for (const QString& name : {cinematicFileName, cinematicMetaFileName}) {
+        try {
+            files.removeItem(QDir(folder).filePath(name));
+        } catch (const PetFileError&) {
+        }
+    }
+    const QList<PetSpritePose> scenes = {PetSpritePose::patrol, PetSpritePose::duel, PetSpritePose::trio,
+                                         PetSpritePose::swarm};
+    bool allScenes = true;
+    QList<QImage> sceneImages;
+    for (PetSpritePose pose : scenes) {
+        allScenes = allScenes && installed.contains(pose);
+        sceneImages.append(installed.value(pose));
+    }
+    if (allScenes) {
+        const auto strip = PetSpriteStrip::stitch(sceneImages);
+        const auto data = strip ? pngData(*strip) : std::nullopt;
+        if (data) {
+            files.writeAtomically(QDir(folder).filePath(cinematicFileName), *data);
+            QJsonObject meta;
+            meta.insert(QStringLiteral("frames"), 4);
+            files.writeAtomically(QDir(folder).filePath(cinematicMetaFileName),
+                                  QJsonDocument(meta).toJson(QJsonDocument::Compact));
+        }
+    }
+    saveStateMap(map, {}, {}, {}, {}, folder, files);
+}
+
+}  // namespace PetSpriteStore

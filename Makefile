@@ -14,7 +14,7 @@ deps:
 # The release preset builds only what the target at hand runs; the tests are built by the test preset.
 RUN_TARGETS = kiv-control kiv-control-helper kiv-launchd
 TARGETS ?= all
-GALLERY_TARGETS = kiv-design-gallery kiv-panel-gallery
+GALLERY_TARGETS = kiv-design-gallery kiv-panel-gallery kiv-activity-gallery
 BENCH_TARGETS = kiv-control-helper kiv-launchd kiv-markdown-bench kiv-markdown-document
 
 build-release: deps
@@ -55,3 +55,4 @@ screenshots:
 	mkdir -p build/screenshots
 	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-design-gallery build/screenshots
 	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-panel-gallery build/screenshots
+	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-activity-gallery build/screenshots

@@ -90,6 +90,8 @@ ActivitySectionHeader::ActivitySectionHeader(ActivitySectionHeaderArguments argu
     texts->addWidget(new ElidedLabel(arguments.title, KivType::display(24, KivType::Weight::medium), this));
     QLabel* detail = label(arguments.detail, KivType::body(12), this);
     detail->setWordWrap(true);
+    // Two lines at most, from the top: a longer text loses its end.
+    detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     secondaryText(detail);
     detail->setMaximumHeight(detail->fontMetrics().lineSpacing() * 2 + 1);
     texts->addWidget(detail);
@@ -149,7 +151,10 @@ QWidget* activityEmptyState(ActivitySection section, const QString& text, QWidge
     words->setObjectName(QStringLiteral("activityEmptyStateText"));
     words->setWordWrap(true);
     words->setAlignment(Qt::AlignHCenter);
-    words->setMaximumWidth(380);
+    // Wraps within 380 points; a shorter text keeps its own width.
+    const int width = std::min(380, words->fontMetrics().horizontalAdvance(text) + 2);
+    words->setFixedWidth(width);
+    words->setMinimumHeight(words->heightForWidth(width));
     secondaryText(words);
     outer->addWidget(words, 0, Qt::AlignHCenter);
     outer->addStretch(1);
@@ -164,7 +169,7 @@ QWidget* activityCenteredProgress(const QString& caption, QWidget* parent) {
     auto* progress = new QProgressBar(frame);
     progress->setRange(0, 0);
     progress->setTextVisible(false);
-    progress->setFixedWidth(120);
+    progress->setFixedSize(96, 6);
     outer->addWidget(progress, 0, Qt::AlignHCenter);
     outer->addSpacing(10);
     QLabel* words = label(caption, KivType::body(11.5), frame);

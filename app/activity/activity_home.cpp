@@ -341,8 +341,8 @@ ActivityHome::ActivityHome(ActivityWindowState& state, QWidget* parent) : QScrol
     column->addLayout(grid);
     column->addStretch(1);
     setWidget(page);
+    // The window's panel colour shows through the page.
     viewport()->setAutoFillBackground(false);
-    page->setAttribute(Qt::WA_TranslucentBackground);
     for (ActivityHomeCard* card : cards_) card->setPainted(state_.painted, KivMotion::reduceMotion());
 }
 

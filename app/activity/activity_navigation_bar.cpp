@@ -20,14 +20,21 @@ QFont systemFont(double size, QFont::Weight weight) {
     return font;
 }
 
-// The breadcrumb's chevron, in the tertiary style.
-QLabel* separator(QWidget* parent) {
-    auto* chevron = new QLabel(parent);
-    QColor tertiary = kivSecondaryTextColor(parent);
-    tertiary.setAlphaF(tertiary.alphaF() * 0.6f);
-    chevron->setPixmap(IconRegistry::icon(QStringLiteral("chevron.right"), tertiary).pixmap(8, 8));
-    return chevron;
-}
+// The breadcrumb's chevron, in the tertiary style of the appearance it is drawn in.
+class Separator : public QWidget {
+public:
+    explicit Separator(QWidget* parent) : QWidget(parent) { setFixedSize(8, 12); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QColor tertiary = kivSecondaryTextColor(this);
+        tertiary.setAlphaF(tertiary.alphaF() * 0.6f);
+        QPainter painter(this);
+        painter.drawPixmap(QRect(0, 2, 8, 8), IconRegistry::icon(QStringLiteral("chevron.right"), tertiary).pixmap(8, 8));
+    }
+};
+
+QWidget* separator(QWidget* parent) { return new Separator(parent); }
 
 class ServerDot : public QWidget {
 public:
@@ -87,9 +94,11 @@ ActivityNavigationBar::ActivityNavigationBar(QWidget* parent) : QWidget(parent) 
     detailPiece_ = new QLabel(this);
     detailPiece_->setTextFormat(Qt::PlainText);
     detailPiece_->setFont(systemFont(11, QFont::DemiBold));
+    // A long title is cut to what the bar leaves it.
     detailPiece_->setMinimumWidth(0);
-    detailPiece_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    crumbs->addWidget(detailPiece_, 1);
+    detailPiece_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    crumbs->addWidget(detailPiece_);
+    crumbs->addStretch(1);
     row->addLayout(crumbs, 1);
 
     auto* server = new QHBoxLayout;
@@ -119,7 +128,6 @@ void ActivityNavigationBar::showLook(const ActivityNavigationBarLook& look) {
     const QString detail = look.detailTitle.value_or(QString());
     detailPiece_->setToolTip(detail);
     detailPiece_->setText(detail);
-    detailPiece_->setMaximumWidth(detailPiece_->fontMetrics().horizontalAdvance(detail) + 2);
     static_cast<ServerDot*>(serverDot_)->setRunning(look.serverRunning);
     serverLabel_->setText(look.serverRunning ? QStringLiteral("Server connected") : QStringLiteral("Server offline"));
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "activity/activity_cells.h"
 #include "activity/activity_figures.h"
 #include "activity/activity_navigation.h"
 
@@ -48,6 +49,12 @@ public:
     virtual QWidget* detailPane(ActivityContentKind, ActivityWindowHost&) { return nullptr; }
     // The section's list below its header; null leaves the shell's empty state.
     virtual QWidget* listBody(ActivityWindowHost&) { return nullptr; }
+    // The section list's header; absent: none (the Memories surface never has one).
+    virtual std::optional<ActivitySectionHeaderArguments> listHeader(ActivityWindowHost&) { return std::nullopt; }
+    // A view laid over the whole list (the task detail card); null: none.
+    virtual QWidget* listOverlay(ActivityWindowHost&) { return nullptr; }
+    // The open archive chat's load state; absent when not this feature's.
+    virtual std::optional<ActivityArchiveChatFacts> archiveChatFacts() const { return std::nullopt; }
     // A sheet for the held-naming overlay's card; null when not this feature's.
     virtual QWidget* heldNamingSheet(ActivityWindowHost&) { return nullptr; }
 

@@ -205,6 +205,33 @@ QList<ActivityLoadStep> activitySectionLoad(ActivitySection section, const Activ
     return {};
 }
 
+ActivityTransition activityOpenArchiveDay(ActivityWindowState& state, const QString& date) {
+    ActivityTransition open;
+    state.selectedArchiveChat.reset();
+    open.calls << activityCall(Op::closeArchiveChat);
+    open.animated = true;
+    state.selectedArchiveDate = date;
+    open.calls << activityCall(Op::loadArchiveChats, date);
+    return open;
+}
+
+ActivityTransition activityOpenArchiveChat(ActivityWindowState& state, const QString& date, int index) {
+    // The date goes to the loader only; the open day stays the one already open.
+    ActivityTransition open;
+    open.animated = true;
+    state.selectedArchiveChat = index;
+    open.calls << activityCall(Op::loadArchiveMessages, date, QString::number(index));
+    return open;
+}
+
+ActivityArchiveChatHead activityArchiveChatHead(const ActivityArchiveChatFacts& facts, int index) {
+    using Kind = ActivityArchiveChatHead::Kind;
+    if (facts.loading) return {Kind::progress, QStringLiteral("Reading chat %1…").arg(qint64(index) + 1)};
+    if (facts.notice) return {Kind::emptyState, *facts.notice};
+    if (facts.empty) return {Kind::emptyState, QStringLiteral("That chat holds no messages.")};
+    return {Kind::chat, QString()};
+}
+
 ActivityTransition activityApplyLaunch(ActivityWindowState& state, const ActivityLaunchRequest& request,
                                        const std::optional<QString>& foundSessionID) {
     ActivityTransition launch;

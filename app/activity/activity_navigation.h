@@ -83,6 +83,25 @@ QList<ActivityLoadStep> activitySectionLoad(ActivitySection section, const Activ
 QList<ActivityLoadStep> activitySpeakerSubviewLoad(SpeakerSubview tab);
 QList<ActivityLoadStep> activityMemoriesSubviewLoad(MemoriesSubview tab);
 
+// Opening an archive day closes its open chat; the day's chats load beside the move.
+ActivityTransition activityOpenArchiveDay(ActivityWindowState& state, const QString& date);
+ActivityTransition activityOpenArchiveChat(ActivityWindowState& state, const QString& date, int index);
+
+// What the open archive chat's head shows while its messages load, fail or are missing.
+struct ActivityArchiveChatFacts {
+    bool loading = false;
+    std::optional<QString> notice;
+    bool empty = true;
+};
+struct ActivityArchiveChatHead {
+    enum class Kind { progress, emptyState, chat };
+    Kind kind;
+    // The progress caption or the empty state's text.
+    QString text;
+    bool operator==(const ActivityArchiveChatHead&) const = default;
+};
+ActivityArchiveChatHead activityArchiveChatHead(const ActivityArchiveChatFacts& facts, int index);
+
 // A request another part of the application made through the model.
 struct ActivityLaunchRequest {
     std::optional<ActivitySection> section;

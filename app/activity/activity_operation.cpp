@@ -24,6 +24,8 @@ QString activityOperationName(ActivityOperation operation) {
     case ActivityOperation::searchGraph: return QStringLiteral("searchGraph");
     case ActivityOperation::cancelHeldNamingPreview: return QStringLiteral("cancelHeldNamingPreview");
     case ActivityOperation::undoHeldNaming: return QStringLiteral("undoHeldNaming");
+    case ActivityOperation::loadArchiveChats: return QStringLiteral("loadArchiveChats");
+    case ActivityOperation::loadArchiveMessages: return QStringLiteral("loadArchiveMessages");
     case ActivityOperation::peekReviewableMeetings: return QStringLiteral("peekReviewableMeetings");
     case ActivityOperation::refreshRecentMessages: return QStringLiteral("refreshRecentMessages");
     case ActivityOperation::refreshRecentMessagesQuietly: return QStringLiteral("refreshRecentMessagesQuietly");

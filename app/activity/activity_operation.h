@@ -37,6 +37,9 @@ enum class ActivityOperation {
     cancelHeldNamingPreview,
     undoHeldNaming,
     // Loads.
+    // `argument` the archive day; for the messages, `secondArgument` the chat's position.
+    loadArchiveChats,
+    loadArchiveMessages,
     peekReviewableMeetings,
     refreshRecentMessages,
     refreshRecentMessagesQuietly,

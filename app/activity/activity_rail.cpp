@@ -98,6 +98,8 @@ QRectF ActivityRail::underlineUnder(ActivitySection section) const {
 }
 
 void ActivityRail::setSelected(std::optional<ActivitySection> section, bool animated) {
+    // Redrawing the same selection leaves a running slide alone.
+    if (section == selected_ && (!section || !underlineShown_.isNull())) return;
     const std::optional<ActivitySection> previous = selected_;
     selected_ = section;
     for (ActivityRailTab* each : tabs_) each->setSelectedTab(section == each->section());

@@ -16,6 +16,7 @@
 #include "activity/activity_home.h"
 #include "activity/activity_navigation_bar.h"
 #include "activity/activity_rail.h"
+#include "activity/activity_section_list.h"
 #include "controller/controller_model.h"
 #include "design/kiv_confirm.h"
 #include "design/kiv_motion.h"
@@ -92,11 +93,7 @@ ActivityWindow::ActivityWindow(ControllerModel& model, ActivityFeatures features
 
     connect(navigationBar_, &ActivityNavigationBar::homeClicked, this, &ActivityWindow::goHome);
     connect(navigationBar_, &ActivityNavigationBar::backClicked, this, &ActivityWindow::goBack);
-    connect(rail_, &ActivityRail::chosen, this, [this](ActivitySection section) {
-        railAnimates_ = !KivMotion::reduceMotion();
-        select(section);
-        railAnimates_ = false;
-    });
+    connect(rail_, &ActivityRail::chosen, this, &ActivityWindow::select);
     connect(home_, &ActivityHome::chosen, this, &ActivityWindow::select);
     connect(overlay_, &ActivityHeldNamingOverlay::scrimClicked, this, [this] {
         // A held-voice command that runs keeps the overlay up.
@@ -145,7 +142,10 @@ void ActivityWindow::closeHeldNamingOverlay() {
 }
 
 void ActivityWindow::runTransition(const ActivityTransition& transition) {
+    // The underline moves with an animated section change; reduce motion makes it jump.
+    railAnimates_ = transition.animated && !KivMotion::reduceMotion();
     render();
+    railAnimates_ = false;
     for (const ActivityCall& call : transition.calls) operations_.perform(call, {});
     if (!transition.loads.isEmpty()) runActivityLoadSteps(operations_, transition.loads, this);
     render();
@@ -233,13 +233,26 @@ QWidget* ActivityWindow::buildContent(const ActivityContent& content) {
     const ActivitySection section = state_.section.value_or(ActivitySection::messages);
     if (content.placeholder) return activityCenteredProgress(*content.placeholder, contentArea_);
     ActivityFeature* feature = features_.forSection(section);
-    QWidget* view = nullptr;
-    if (feature)
-        view = content.kind == ActivityContentKind::sectionList ? feature->listBody(*this)
-                                                                 : feature->detailPane(content.kind, *this);
-    if (!view) return activityEmptyState(section, sectionSummary(section), contentArea_);
-    view->setParent(contentArea_);
-    return view;
+    if (!feature) return activityEmptyState(section, sectionSummary(section), contentArea_);
+    if (content.kind == ActivityContentKind::sectionList) {
+        QWidget* body = feature->listBody(*this);
+        // The Memories surface has no header of its own: the native pane heads itself.
+        std::optional<ActivitySectionHeaderArguments> header =
+            section == ActivitySection::memories ? std::nullopt : feature->listHeader(*this);
+        if (!body && !header) return activityEmptyState(section, sectionSummary(section), contentArea_);
+        return new ActivitySectionListFrame(std::move(header), body, feature->listOverlay(*this), contentArea_);
+    }
+    if (content.kind == ActivityContentKind::archiveChatDetail) {
+        const ActivityArchiveChatHead head =
+            activityArchiveChatHead(feature->archiveChatFacts().value_or(ActivityArchiveChatFacts{}),
+                                    state_.selectedArchiveChat.value_or(0));
+        if (head.kind == ActivityArchiveChatHead::Kind::progress) return activityCenteredProgress(head.text, contentArea_);
+        if (head.kind == ActivityArchiveChatHead::Kind::emptyState)
+            return activityEmptyState(ActivitySection::messages, head.text, contentArea_);
+    }
+    QWidget* pane = feature->detailPane(content.kind, *this);
+    if (!pane) return activityEmptyState(section, sectionSummary(section), contentArea_);
+    return activityDetailHead(content.kind, pane, contentArea_);
 }
 
 void ActivityWindow::renderOverlay() {

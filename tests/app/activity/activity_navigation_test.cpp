@@ -589,3 +589,26 @@ TEST(ActivityNavigationTest, HeldNamingOverlayOpensForAnyOfItsThreeSources) {
     state.heldNaming.heldNamingHistoryOpen = true;
     EXPECT_TRUE(activityHeldNamingOverlayOpen(state, false));
 }
+
+TEST(ActivityNavigationTest, ArchiveOpenersAndTheChatHead) {
+    ActivityWindowState state;
+    state.section = ActivitySection::messages;
+    state.selectedArchiveChat = 3;
+    state.selectedTurnID = QStringLiteral("t");
+    const ActivityTransition day = activityOpenArchiveDay(state, QStringLiteral("2025-03-14"));
+    EXPECT_EQ(describeCalls(day.calls), (QStringList{"closeArchiveChat", "loadArchiveChats 2025-03-14"}));
+    EXPECT_FALSE(state.selectedArchiveChat);
+    EXPECT_EQ(state.selectedTurnID, QStringLiteral("t"));
+    const ActivityTransition chat = activityOpenArchiveChat(state, QStringLiteral("2025-03-14"), 0);
+    EXPECT_EQ(describeCalls(chat.calls), QStringList{"loadArchiveMessages 2025-03-14 0"});
+    EXPECT_EQ(state.selectedArchiveChat, 0);
+
+    using Kind = ActivityArchiveChatHead::Kind;
+    EXPECT_EQ(activityArchiveChatHead({true, QStringLiteral("gone"), true}, 0),
+              (ActivityArchiveChatHead{Kind::progress, QStringLiteral("Reading chat 1…")}));
+    EXPECT_EQ(activityArchiveChatHead({false, QStringLiteral("That chat is gone."), false}, 0),
+              (ActivityArchiveChatHead{Kind::emptyState, QStringLiteral("That chat is gone.")}));
+    EXPECT_EQ(activityArchiveChatHead({false, std::nullopt, true}, 2),
+              (ActivityArchiveChatHead{Kind::emptyState, QStringLiteral("That chat holds no messages.")}));
+    EXPECT_EQ(activityArchiveChatHead({false, std::nullopt, false}, 2).kind, Kind::chat);
+}

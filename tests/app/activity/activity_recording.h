@@ -66,10 +66,20 @@ public:
     }
 
     bool heldVoiceBusy() const override { return busy; }
+    QWidget* listBody(ActivityWindowHost&) override { return drawsList ? new QWidget : nullptr; }
+    std::optional<ActivitySectionHeaderArguments> listHeader(ActivityWindowHost&) override {
+        if (!drawsList) return std::nullopt;
+        ActivitySectionHeaderArguments header;
+        header.section = section_;
+        header.title = QStringLiteral("Listed ") + sectionTitle(section_);
+        return header;
+    }
+    QWidget* listOverlay(ActivityWindowHost&) override { return drawsList ? new QWidget : nullptr; }
 
     std::function<void(ActivityRouteFlags&)> arrangeFlags;
     QStringList knownSessions;
     bool busy = false;
+    bool drawsList = false;
 
 private:
     ActivitySection section_;

@@ -9,6 +9,7 @@
 #include "activity/activity_home.h"
 #include "activity/activity_navigation_bar.h"
 #include "activity/activity_rail.h"
+#include "activity/activity_section_list.h"
 #include "activity/activity_window.h"
 #include "activity/activity_window_presenter.h"
 #include "activity_recording.h"
@@ -133,6 +134,22 @@ TEST_F(ActivityWindowTest, UnregisteredSectionShowsItsSummaryAndHomeCardsDash) {
     EXPECT_EQ(window->navigationBar()->breadcrumb(), (QStringList{"Kiv Control", "Tasks"}));
 }
 
+TEST_F(ActivityWindowTest, ARegisteredListStandsUnderItsHeaderWithItsOverlay) {
+    for (ActivitySection section : {ActivitySection::tasks, ActivitySection::memories}) {
+        auto activity = presenter(section);
+        activity->show(model());
+        lastFeature->drawsList = true;
+        activity->window()->select(section);
+        auto* frame = qobject_cast<ActivitySectionListFrame*>(activity->window()->contentView());
+        ASSERT_NE(frame, nullptr) << sectionRawValue(section).toStdString();
+        EXPECT_NE(frame->body(), nullptr);
+        ASSERT_NE(frame->overlay(), nullptr);
+        EXPECT_EQ(frame->overlay()->geometry(), frame->rect());
+        // The Memories surface heads itself.
+        EXPECT_EQ(frame->header() != nullptr, section != ActivitySection::memories);
+    }
+}
+
 TEST_F(ActivityWindowTest, EscapeClosesTheOverlayFirstElseGoesBack) {
     auto activity = presenter(ActivitySection::threads);
     activity->show(model());
@@ -195,6 +212,24 @@ TEST_F(ActivityWindowTest, Shortcuts) {
         QTest::keySequence(window, back);
         EXPECT_FALSE(window->windowState().section) << back.toString().toStdString();
     }
+}
+
+TEST_F(ActivityWindowTest, TheUnderlineSlidesUnlessMotionIsReduced) {
+    auto activity = presenter();
+    activity->show(model());
+    ActivityWindow* window = activity->window();
+    window->select(ActivitySection::messages);
+    window->rail()->tab(ActivitySection::tasks)->click();
+    EXPECT_TRUE(window->rail()->underlineMoving());
+    EXPECT_TRUE(processEventsUntil([window] { return !window->rail()->underlineMoving(); }));
+    const QRect tasksTab = window->rail()->tab(ActivitySection::tasks)->geometry();
+    EXPECT_NEAR(window->rail()->underline()->center().x(), tasksTab.center().x(), 1.5);
+
+    KivMotion::setReduceMotion(true);
+    window->rail()->tab(ActivitySection::messages)->click();
+    EXPECT_FALSE(window->rail()->underlineMoving());
+    const QRect messagesTab = window->rail()->tab(ActivitySection::messages)->geometry();
+    EXPECT_NEAR(window->rail()->underline()->center().x(), messagesTab.center().x(), 1.5);
 }
 
 TEST_F(ActivityWindowTest, ReduceMotionPaintsOpaqueCardsAtOnce) {

@@ -43,7 +43,8 @@ void ActivityWindowPresenter::show(ControllerModel& model, std::optional<Activit
     model_ = &model;
     if (section) model.core().activityOpenSection.set(section);
     if (window_) {
-        window_->showNormal();
+        // Raising keeps a maximised window maximised; only a minimised one is restored.
+        if (window_->isMinimized()) window_->showNormal();
         window_->raise();
         window_->activateWindow();
         return;

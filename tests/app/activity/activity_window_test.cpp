@@ -274,3 +274,21 @@ TEST_F(ActivityWindowTest, TheErrorAlertShowsTheModelsErrorAndClearsItWhenDismis
     alert->buttons().first()->click();
     EXPECT_FALSE(model().core().error.get());
 }
+
+TEST_F(ActivityWindowTest, TheOpeningLoadRunsNothingWithoutBackgroundWork) {
+    auto activity = presenter();
+    activity->show(model(false));
+    processPendingEvents();
+    EXPECT_TRUE(subcommands().isEmpty());
+}
+
+TEST_F(ActivityWindowTest, TheOpeningLoadRefreshesTheStatusThenTheDomains) {
+    answerFollowUpsAutomatically();
+    auto activity = presenter();
+    activity->show(model(true));
+    ASSERT_EQ(callsOf(QStringLiteral("status")), 1);
+    EXPECT_EQ(callsOf(QStringLiteral("domains")), 0);
+    answer(QStringLiteral("status"), statusReply(JSONObject{}));
+    // The sessions, lists and tasks belong to features not registered here: only the domains load.
+    EXPECT_TRUE(processEventsUntil([this] { return callsOf(QStringLiteral("domains")) == 1; }));
+}

@@ -257,9 +257,16 @@ QWidget* ActivityWindow::buildContent(const ActivityContent& content) {
 
 void ActivityWindow::renderOverlay() {
     const bool open = heldNamingOverlayOpen();
+    // The card holds one sheet: a due review, else the result, else the history; it is chosen
+    // again whenever one of the three changes.
+    const QString sheetKey = open ? QStringLiteral("%1%2%3")
+                                        .arg(int(features_.heldNamingShowReview()))
+                                        .arg(int(state_.heldNaming.heldNamingResultOpen))
+                                        .arg(int(state_.heldNaming.heldNamingHistoryOpen))
+                                  : QString();
     if (open) {
         overlay_->setGeometry(rect());
-        if (overlay_->isHidden()) {
+        if (sheetKey != overlaySheetKey_) {
             QWidget* sheet = nullptr;
             for (const auto& feature : features_.all())
                 if ((sheet = feature->heldNamingSheet(*this))) break;
@@ -271,6 +278,7 @@ void ActivityWindow::renderOverlay() {
         overlay_->hide();
         overlay_->setSheet(nullptr);
     }
+    overlaySheetKey_ = sheetKey;
     if (escape_) escape_->setEnabled(!(undoConfirm_ && undoConfirm_->isPresented()));
 }
 

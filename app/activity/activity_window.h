@@ -121,6 +121,7 @@ private:
     QPointer<QMessageBox> alert_;
     KivConfirm* undoConfirm_ = nullptr;
     std::optional<QString> undoShown_;
+    QString overlaySheetKey_;
     QShortcut* escape_ = nullptr;
     bool appeared_ = false;
     bool applyingLaunch_ = false;

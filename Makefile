@@ -14,7 +14,7 @@ deps:
 # The release preset builds only what the target at hand runs; the tests are built by the test preset.
 RUN_TARGETS = kiv-control kiv-control-helper kiv-launchd
 TARGETS ?= all
-GALLERY_TARGETS = kiv-design-gallery kiv-panel-gallery kiv-pet-gallery
+GALLERY_TARGETS = kiv-design-gallery kiv-panel-gallery kiv-pet-gallery kiv-activity-gallery
 BENCH_TARGETS = kiv-control-helper kiv-launchd kiv-markdown-bench kiv-markdown-document kiv-sessions-bench \
   kiv-pet-pack-bench
 
@@ -60,3 +60,4 @@ screenshots:
 	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-design-gallery build/screenshots
 	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-panel-gallery build/screenshots
 	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-pet-gallery build/screenshots
+	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-activity-gallery build/screenshots

@@ -29,6 +29,8 @@ public:
     Published<std::optional<QString>> meetingLibraryGuidance{*this, std::nullopt};
     // The section at which the Activity window is to open next.
     Published<std::optional<ActivitySection>> activityOpenSection{*this, std::nullopt};
+    // The coding session the Activity window is to open next.
+    Published<std::optional<QString>> activityOpenSessionID{*this, std::nullopt};
     // One transient confirmation line shared by the detail panes' copy actions.
     Published<std::optional<QString>> copyNote{*this, std::nullopt};
 

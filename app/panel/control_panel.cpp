@@ -42,8 +42,8 @@ QWidget* wrapped(QWidget* inner) {
 
 }  // namespace
 
-ControlPanel::ControlPanel(ControllerModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), observedStatus_(model.core().status.get()) {
+ControlPanel::ControlPanel(ControllerModel& model, OpenActivity openActivity, QWidget* parent)
+    : QWidget(parent), model_(model), openActivity_(std::move(openActivity)), observedStatus_(model.core().status.get()) {
     // Each confirmation gets a layer of its own around the previous ones, in stacking order.
     QWidget* layer = buildSyncedPanel();
     QMap<PanelDialog, QWidget*> dialogLayers;
@@ -73,6 +73,7 @@ void ControlPanel::buildSections() {
     placeSection(PanelSection::updateRow,
                  new UpdateRow(model_, [this] { state_.confirmInstallAppUpdate.set(true); }));
     placeSection(PanelSection::noticeBanner, new NoticeBanner(model_));
+    if (openActivity_) placeSection(PanelSection::activityLauncher, new ActivityLauncher(model_, openActivity_));
 
     auto* statusCard = new StatusCardView(model_);
     connect(statusCard, &StatusCardView::confirmationRequested, this,

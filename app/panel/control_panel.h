@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "controller/controller_model.h"
+#include "panel/activity_launcher.h"
 #include "panel/control_panel_state.h"
 #include "panel/panel_sections.h"
 
@@ -21,7 +22,8 @@ public:
     static constexpr int sectionSpacing = 14;
     static constexpr int columnPadding = 16;
 
-    explicit ControlPanel(ControllerModel& model, QWidget* parent = nullptr);
+    // The Activity launcher card stands in the column when `openActivity` is given.
+    explicit ControlPanel(ControllerModel& model, OpenActivity openActivity = {}, QWidget* parent = nullptr);
     ~ControlPanel() override;
 
     ControlPanelState& state() { return state_; }
@@ -46,6 +48,7 @@ private:
     void showConditionalSections();
 
     ControllerModel& model_;
+    OpenActivity openActivity_;
     ControlPanelState state_;
     ServerStatus observedStatus_;
     QVBoxLayout* column_ = nullptr;

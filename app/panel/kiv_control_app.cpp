@@ -1,11 +1,14 @@
 // Start-up in the order the pieces depend on one another.
 #include "panel/kiv_control_app.h"
 
+#include "activity/activity_window_presenter.h"
 #include "design/kiv_palette.h"
 #include "panel/menu_bar_extra.h"
 
 #include <QApplication>
 #include <QPalette>
+#include <QProcessEnvironment>
+#include <QTimer>
 
 KivControlApp::KivControlApp(AppIdentity identity)
     : preferences_(PreferencesStore::defaultFilePath()) {
@@ -17,10 +20,22 @@ KivControlApp::KivControlApp(AppIdentity identity)
         desktop_.services([] { QCoreApplication::quit(); }),
         InstallationFacts::forThisApplication(std::move(identity))};
     model_ = std::make_unique<ControllerModel>(services);
+    activityWindow_ = std::make_unique<ActivityWindowPresenter>(preferences_);
     // The design's colours for the standard widgets too, in the desktop's light or dark appearance.
     QApplication::setPalette(kivQtPalette(kivAppearanceOf(QApplication::palette())));
+    // The hot key opens or raises the Activity window as it is, never choosing a section.
+    desktop_.hotKeys().setOnFire([this] { activityWindow_->show(*model_); });
     desktop_.hotKeys().registerCombo(model_->systemIntegration().activityHotKey.get());
-    menuBarExtra_ = std::make_unique<MenuBarExtra>(*model_, Clock::system());
+    menuBarExtra_ = std::make_unique<MenuBarExtra>(
+        *model_, Clock::system(),
+        [this](std::optional<ActivitySection> section) { activityWindow_->show(*model_, section); });
+    if (opensMemoriesAtLaunch(QProcessEnvironment::systemEnvironment()))
+        QTimer::singleShot(0, activityWindow_.get(), [this] { activityWindow_->show(*model_, ActivitySection::memories); });
+}
+
+bool KivControlApp::opensMemoriesAtLaunch(const QProcessEnvironment& environment) {
+    return environment.value(QStringLiteral("KIV_CONTROL_TEST_HOME")).startsWith(QLatin1String("/tmp/")) &&
+           environment.value(QStringLiteral("KIV_CONTROL_TEST_OPEN_MEMORY")) == QLatin1String("1");
 }
 
 KivControlApp::~KivControlApp() = default;

@@ -3,6 +3,7 @@
 // model with its background loops running, the stored hot key registered, and the tray icon with
 // the control panel. Everything here lives as long as the process.
 
+#include <QProcessEnvironment>
 #include <memory>
 
 #include "controller/controller_model.h"
@@ -10,6 +11,7 @@
 #include "models/preferences_store.h"
 #include "panel/desktop_facilities.h"
 
+class ActivityWindowPresenter;
 class MenuBarExtra;
 
 class KivControlApp {
@@ -17,6 +19,10 @@ public:
     // Needs the QApplication. The identity is the version and build this copy was built as.
     explicit KivControlApp(AppIdentity identity);
     ~KivControlApp();
+
+    // An alternate test home under /tmp/ with KIV_CONTROL_TEST_OPEN_MEMORY=1 opens the Activity
+    // window at Memories right after launch.
+    static bool opensMemoriesAtLaunch(const QProcessEnvironment& environment);
 
     KivControlApp(const KivControlApp&) = delete;
     KivControlApp& operator=(const KivControlApp&) = delete;
@@ -26,5 +32,6 @@ private:
     PreferencesStore preferences_;
     DesktopFacilities desktop_;
     std::unique_ptr<ControllerModel> model_;
+    std::unique_ptr<ActivityWindowPresenter> activityWindow_;
     std::unique_ptr<MenuBarExtra> menuBarExtra_;
 };

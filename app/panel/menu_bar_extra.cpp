@@ -17,8 +17,9 @@ constexpr double reopenGraceSeconds = 0.4;
 
 }  // namespace
 
-MenuBarExtra::MenuBarExtra(ControllerModel& model, const Clock& clock, QObject* parent)
-    : QObject(parent), model_(model), clock_(clock), panel_(std::make_unique<ControlPanel>(model)) {
+MenuBarExtra::MenuBarExtra(ControllerModel& model, const Clock& clock, OpenActivity openActivity, QObject* parent)
+    : QObject(parent), model_(model), clock_(clock),
+      panel_(std::make_unique<ControlPanel>(model, std::move(openActivity))) {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         panel_->setWindowTitle(QStringLiteral("Kiv Control"));
         panel_->show();

@@ -10,6 +10,7 @@
 
 #include "controller/controller_model.h"
 #include "models/clock.h"
+#include "panel/activity_launcher.h"
 #include "panel/menu_bar_icon.h"
 
 class ControlPanel;
@@ -17,7 +18,8 @@ class ControlPanel;
 class MenuBarExtra : public QObject {
     Q_OBJECT
 public:
-    MenuBarExtra(ControllerModel& model, const Clock& clock, QObject* parent = nullptr);
+    // The control panel's Activity launcher opens the window through `openActivity`.
+    MenuBarExtra(ControllerModel& model, const Clock& clock, OpenActivity openActivity = {}, QObject* parent = nullptr);
     ~MenuBarExtra() override;
 
 private:

@@ -1,0 +1,83 @@
+// Section list frames and detail heads.
+#include "activity/activity_section_list.h"
+
+#include <QFile>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+ActivitySectionListFrame::ActivitySectionListFrame(std::optional<ActivitySectionHeaderArguments> header, QWidget* body,
+                                                   QWidget* overlay, QWidget* parent)
+    : QWidget(parent), column_(new QVBoxLayout(this)), body_(body), overlay_(overlay) {
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    if (header) {
+        header_ = new ActivitySectionHeader(std::move(*header), this);
+        column_->addWidget(header_);
+    }
+    if (body_) {
+        body_->setParent(this);
+        column_->addWidget(body_, 1);
+    } else {
+        column_->addStretch(1);
+    }
+    if (overlay_) {
+        overlay_->setParent(this);
+        overlay_->raise();
+    }
+}
+
+void ActivitySectionListFrame::setHeader(ActivitySectionHeaderArguments header) {
+    auto* replacement = new ActivitySectionHeader(std::move(header), this);
+    if (header_) {
+        column_->replaceWidget(header_, replacement);
+        header_->deleteLater();
+    } else {
+        column_->insertWidget(0, replacement);
+    }
+    header_ = replacement;
+    if (overlay_) overlay_->raise();
+}
+
+void ActivitySectionListFrame::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (overlay_) overlay_->setGeometry(rect());
+}
+
+bool activityMemoriesWebPageBundled() { return QFile::exists(QStringLiteral(":/memories/memories.html")); }
+
+namespace {
+
+QScrollArea* scrolled(QWidget* pane, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(pane);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
+QWidget* stacked(QWidget* pane, const QMargins& margins, int spacing, Qt::Alignment alignment, QWidget* parent) {
+    auto* frame = new QWidget(parent);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(margins);
+    column->setSpacing(spacing);
+    column->addWidget(pane, 1, alignment);
+    return frame;
+}
+
+}  // namespace
+
+QWidget* activityDetailHead(ActivityContentKind kind, QWidget* pane, QWidget* parent) {
+    switch (kind) {
+    case ActivityContentKind::mediaDetail:
+        return stacked(pane, QMargins(24, 24, 24, 24), 12, Qt::AlignLeft | Qt::AlignTop, parent);
+    case ActivityContentKind::messageDetail:
+    case ActivityContentKind::voiceDetail:
+        return scrolled(pane, parent);
+    case ActivityContentKind::archiveDayDetail:
+        return stacked(pane, QMargins(), 0, Qt::Alignment(), parent);
+    default:
+        pane->setParent(parent);
+        return pane;
+    }
+}

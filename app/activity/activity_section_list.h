@@ -1,0 +1,42 @@
+#pragma once
+// The frames the shell puts around what a feature draws: a section list is its header above its
+// body, with room for one view over the whole list; a detail head is a thin frame (padding, a
+// scroll view, a centred stack) around a detail pane.
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+#include "activity/activity_cells.h"
+#include "activity/activity_navigation.h"
+
+class QVBoxLayout;
+
+class ActivitySectionListFrame : public QWidget {
+    Q_OBJECT
+public:
+    ActivitySectionListFrame(std::optional<ActivitySectionHeaderArguments> header, QWidget* body, QWidget* overlay,
+                             QWidget* parent = nullptr);
+
+    // Replaces the header in place, for a feature whose header follows the model.
+    void setHeader(ActivitySectionHeaderArguments header);
+    ActivitySectionHeader* header() const { return header_; }
+    QWidget* body() const { return body_; }
+    QWidget* overlay() const { return overlay_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QVBoxLayout* column_;
+    QPointer<ActivitySectionHeader> header_;
+    QWidget* body_;
+    QPointer<QWidget> overlay_;
+};
+
+// Whether the Memories section shows the bundled web page; this build carries none, so it takes
+// the native pane.
+bool activityMemoriesWebPageBundled();
+
+// The detail head of `kind` around `pane`.
+QWidget* activityDetailHead(ActivityContentKind kind, QWidget* pane, QWidget* parent = nullptr);

@@ -1,0 +1,368 @@
+// The root's layout, its moves and its window-level presentations.
+#include "activity/activity_window.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "activity/activity_cells.h"
+#include "activity/activity_home.h"
+#include "activity/activity_navigation_bar.h"
+#include "activity/activity_rail.h"
+#include "activity/activity_section_list.h"
+#include "controller/controller_model.h"
+#include "design/kiv_confirm.h"
+#include "design/kiv_motion.h"
+#include "design/kiv_palette.h"
+#include "design/kiv_type.h"
+
+ActivityHeldNamingOverlay::ActivityHeldNamingOverlay(QWidget* parent) : QWidget(parent), card_(new QWidget(this)) {
+    auto* layout = new QVBoxLayout(card_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    card_->setAutoFillBackground(false);
+    hide();
+}
+
+void ActivityHeldNamingOverlay::setSheet(QWidget* sheet) {
+    if (sheet_ == sheet) return;
+    if (sheet_) sheet_->deleteLater();
+    sheet_ = sheet;
+    if (sheet) card_->layout()->addWidget(sheet);
+    placeCard();
+}
+
+void ActivityHeldNamingOverlay::placeCard() {
+    const QSize wanted = sheet_ ? sheet_->sizeHint().boundedTo(size() - QSize(48, 48)) : QSize(320, 200);
+    card_->resize(wanted);
+    card_->move((width() - wanted.width()) / 2, (height() - wanted.height()) / 2);
+}
+
+void ActivityHeldNamingOverlay::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), QColor(0, 0, 0, int(255 * scrimOpacity)));
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(card_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter.fillPath(shape, KivPalette::panel.resolved(this));
+    painter.setPen(QPen(KivPalette::line.resolved(this), 1));
+    painter.drawPath(shape);
+}
+
+void ActivityHeldNamingOverlay::mousePressEvent(QMouseEvent* event) {
+    if (!card_->geometry().contains(event->position().toPoint())) emit scrimClicked();
+    event->accept();
+}
+
+void ActivityHeldNamingOverlay::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeCard();
+}
+
+ActivityWindow::ActivityWindow(ControllerModel& model, ActivityFeatures features, QWidget* parent)
+    : QWidget(parent), model_(&model), state_(model.clock().now()), features_(std::move(features)),
+      operations_(model, features_) {
+    setMinimumSize(minimumContentWidth, minimumContentHeight);
+    setFont(KivType::body(13));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    navigationBar_ = new ActivityNavigationBar(this);
+    column->addWidget(navigationBar_);
+    rail_ = new ActivityRail(this);
+    column->addWidget(rail_);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(KivPalette::line.resolved(this).name(QColor::HexArgb)));
+    column->addWidget(divider);
+    contentArea_ = new QWidget(this);
+    contentLayout_ = new QVBoxLayout(contentArea_);
+    contentLayout_->setContentsMargins(0, 0, 0, 0);
+    contentLayout_->setSpacing(0);
+    column->addWidget(contentArea_, 1);
+    home_ = new ActivityHome(state_, contentArea_);
+    home_->hide();
+    overlay_ = new ActivityHeldNamingOverlay(this);
+
+    connect(navigationBar_, &ActivityNavigationBar::homeClicked, this, &ActivityWindow::goHome);
+    connect(navigationBar_, &ActivityNavigationBar::backClicked, this, &ActivityWindow::goBack);
+    connect(rail_, &ActivityRail::chosen, this, &ActivityWindow::select);
+    connect(home_, &ActivityHome::chosen, this, &ActivityWindow::select);
+    connect(overlay_, &ActivityHeldNamingOverlay::scrimClicked, this, [this] {
+        // A held-voice command that runs keeps the overlay up.
+        if (!features_.heldVoiceBusy()) closeHeldNamingOverlay();
+    });
+    connect(&model.core(), &ModelState::changed, this, [this] {
+        scheduleLaunchSection();
+        render();
+    });
+    buildShortcuts();
+    render();
+}
+
+ActivityWindow::~ActivityWindow() = default;
+
+void ActivityWindow::buildShortcuts() {
+    auto* home = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H), this);
+    connect(home, &QShortcut::activated, this, &ActivityWindow::goHome);
+    // Ctrl+Left moves by word in text fields, so Back takes the platform's own key.
+    auto* back = new QShortcut(QKeySequence::Back, this);
+    connect(back, &QShortcut::activated, this, &ActivityWindow::goBack);
+    int digit = 1;
+    for (ActivitySection section : allActivitySections) {
+        auto* choose = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + digit++)), this);
+        connect(choose, &QShortcut::activated, this, [this, section] { rail_->tab(section)->click(); });
+    }
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape_, &QShortcut::activated, this, &ActivityWindow::escape);
+}
+
+void ActivityWindow::escape() {
+    if (heldNamingOverlayOpen()) closeHeldNamingOverlay();
+    else goBack();
+}
+
+bool ActivityWindow::heldNamingOverlayOpen() const {
+    return activityHeldNamingOverlayOpen(state_, features_.heldNamingShowReview());
+}
+
+void ActivityWindow::closeHeldNamingOverlay() {
+    // Cancelling the preview is the held-naming feature's; it refuses while a command runs.
+    if (features_.heldNamingShowReview()) features_.perform(activityCall(ActivityOperation::cancelHeldNamingPreview), {});
+    state_.heldNaming.heldNamingResultOpen = false;
+    state_.heldNaming.heldNamingHistoryOpen = false;
+    render();
+}
+
+void ActivityWindow::runTransition(const ActivityTransition& transition) {
+    // The underline moves with an animated section change; reduce motion makes it jump.
+    railAnimates_ = transition.animated && !KivMotion::reduceMotion();
+    render();
+    railAnimates_ = false;
+    for (const ActivityCall& call : transition.calls) operations_.perform(call, {});
+    if (!transition.loads.isEmpty()) runActivityLoadSteps(operations_, transition.loads, this);
+    render();
+}
+
+void ActivityWindow::select(ActivitySection section) { runTransition(activitySelect(state_, section)); }
+
+void ActivityWindow::goBack() { runTransition(activityGoBack(state_, features_.routeFlags(state_))); }
+
+void ActivityWindow::goHome() { runTransition(activityGoHome(state_)); }
+
+void ActivityWindow::scheduleLaunchSection() {
+    if (launchScheduled_ || !model_) return;
+    const CoreState& core = model_->core();
+    if (!core.activityOpenSection.get() && !core.activityOpenSessionID.get()) return;
+    // A writer sets the session and then the section; applying on the next turn of the event loop
+    // sees the whole request rather than its first half.
+    launchScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        launchScheduled_ = false;
+        applyLaunchSection();
+    });
+}
+
+void ActivityWindow::applyLaunchSection() {
+    if (!model_ || applyingLaunch_) return;
+    CoreState& core = model_->core();
+    const ActivityLaunchRequest request{core.activityOpenSection.get(), core.activityOpenSessionID.get()};
+    if (request.isEmpty()) return;
+    // Both fields are read before either is cleared: clearing one publishes a change that must not
+    // see half a request.
+    applyingLaunch_ = true;
+    core.activityOpenSection.set(std::nullopt);
+    core.activityOpenSessionID.set(std::nullopt);
+    applyingLaunch_ = false;
+    const std::optional<QString> found =
+        request.sessionID ? features_.petSession(*request.sessionID) : std::optional<QString>();
+    runTransition(activityApplyLaunch(state_, request, found));
+}
+
+void ActivityWindow::runCloseOperations() {
+    if (!model_) return;
+    for (ActivityOperation operation :
+         {ActivityOperation::closeMediaPreview, ActivityOperation::closeSpeakerReview, ActivityOperation::stopGraphBuildPoll,
+          ActivityOperation::closeContextDetail, ActivityOperation::closeLibraryDetail,
+          ActivityOperation::closeClaudeSession}) {
+        if (!model_) return;
+        operations_.perform(activityCall(operation), {});
+    }
+}
+
+void ActivityWindow::render() {
+    if (!model_) return;
+    const ActivityRouteFlags flags = features_.routeFlags(state_);
+    const bool hasDetail = activityHasDetail(state_, flags);
+    navigationBar_->showLook(ActivityNavigationBarLook{activityCanGoBack(state_, flags), state_.section, hasDetail,
+                                                       activityDetailTitle(state_, features_.detailFacts(state_)),
+                                                       model_->core().status->running});
+    rail_->setSelected(state_.section, railAnimates_);
+    home_->setMetrics(features_.homeFacts(model_->core().status.get()));
+    showContent(activityContent(state_, flags));
+    renderOverlay();
+    renderErrorAlert();
+    renderUndoConfirmation();
+    restartWindowTasks();
+}
+
+void ActivityWindow::showContent(const ActivityContent& content) {
+    // The same row keeps its view, so what is typed into it survives the redraws.
+    if (contentView_ && content == shownContent_ && state_.section == shownSection_) return;
+    shownContent_ = content;
+    shownSection_ = state_.section;
+    if (contentView_ && contentView_ != home_) contentView_->deleteLater();
+    if (contentView_) {
+        contentLayout_->removeWidget(contentView_);
+        contentView_->hide();
+    }
+    contentView_ = buildContent(content);
+    contentLayout_->addWidget(contentView_);
+    contentView_->show();
+}
+
+QWidget* ActivityWindow::buildContent(const ActivityContent& content) {
+    if (content.kind == ActivityContentKind::home) return home_;
+    const ActivitySection section = state_.section.value_or(ActivitySection::messages);
+    if (content.placeholder) return activityCenteredProgress(*content.placeholder, contentArea_);
+    ActivityFeature* feature = features_.forSection(section);
+    if (!feature) return activityEmptyState(section, sectionSummary(section), contentArea_);
+    if (content.kind == ActivityContentKind::sectionList) {
+        QWidget* body = feature->listBody(*this);
+        // The Memories surface has no header of its own: the native pane heads itself.
+        std::optional<ActivitySectionHeaderArguments> header =
+            section == ActivitySection::memories ? std::nullopt : feature->listHeader(*this);
+        if (!body && !header) return activityEmptyState(section, sectionSummary(section), contentArea_);
+        return new ActivitySectionListFrame(std::move(header), body, feature->listOverlay(*this), contentArea_);
+    }
+    if (content.kind == ActivityContentKind::archiveChatDetail) {
+        const ActivityArchiveChatHead head =
+            activityArchiveChatHead(feature->archiveChatFacts().value_or(ActivityArchiveChatFacts{}),
+                                    state_.selectedArchiveChat.value_or(0));
+        if (head.kind == ActivityArchiveChatHead::Kind::progress) return activityCenteredProgress(head.text, contentArea_);
+        if (head.kind == ActivityArchiveChatHead::Kind::emptyState)
+            return activityEmptyState(ActivitySection::messages, head.text, contentArea_);
+    }
+    QWidget* pane = feature->detailPane(content.kind, *this);
+    if (!pane) return activityEmptyState(section, sectionSummary(section), contentArea_);
+    return activityDetailHead(content.kind, pane, contentArea_);
+}
+
+void ActivityWindow::renderOverlay() {
+    const bool open = heldNamingOverlayOpen();
+    // The card holds one sheet: a due review, else the result, else the history; it is chosen
+    // again whenever one of the three changes.
+    const QString sheetKey = open ? QStringLiteral("%1%2%3")
+                                        .arg(int(features_.heldNamingShowReview()))
+                                        .arg(int(state_.heldNaming.heldNamingResultOpen))
+                                        .arg(int(state_.heldNaming.heldNamingHistoryOpen))
+                                  : QString();
+    if (open) {
+        overlay_->setGeometry(rect());
+        if (sheetKey != overlaySheetKey_) {
+            QWidget* sheet = nullptr;
+            for (const auto& feature : features_.all())
+                if ((sheet = feature->heldNamingSheet(*this))) break;
+            overlay_->setSheet(sheet);
+        }
+        overlay_->show();
+        overlay_->raise();
+    } else if (!overlay_->isHidden()) {
+        overlay_->hide();
+        overlay_->setSheet(nullptr);
+    }
+    overlaySheetKey_ = sheetKey;
+    if (escape_) escape_->setEnabled(!(undoConfirm_ && undoConfirm_->isPresented()));
+}
+
+void ActivityWindow::renderErrorAlert() {
+    const std::optional<QString> error = model_->core().error.get();
+    if (!error || !isVisible()) {
+        if (alert_ && !error) alert_->done(QMessageBox::Ok);
+        return;
+    }
+    if (!alert_) {
+        alert_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kiv Control"), *error, QMessageBox::NoButton, this);
+        alert_->setTextFormat(Qt::PlainText);
+        QPushButton* ok = alert_->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+        alert_->setEscapeButton(ok);
+        alert_->setDefaultButton(ok);
+        alert_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(alert_, &QMessageBox::finished, this, [this] {
+            alert_ = nullptr;
+            if (model_ && model_->core().error.get()) model_->core().error.set(std::nullopt);
+        });
+        alert_->setWindowModality(Qt::WindowModal);
+        alert_->open();
+    }
+    alert_->setText(*error);
+}
+
+void ActivityWindow::renderUndoConfirmation() {
+    const std::optional<QString> handle = state_.heldNaming.heldNamingUndoHandle;
+    if (handle == undoShown_) return;
+    undoShown_ = handle;
+    if (!handle) {
+        if (undoConfirm_) undoConfirm_->setPresented(false);
+        return;
+    }
+    const QString batch = *handle;
+    undoConfirm_ = kivConfirm(
+        this, QStringLiteral("Restore this naming’s previous labels?"),
+        QStringLiteral("Later naming is protected. Voice samples stay enrolled; deleted audio stays deleted."),
+        {KivConfirmAction::destructive(QStringLiteral("Undo labels"),
+                                       [this, batch] {
+                                           features_.perform(activityCall(ActivityOperation::undoHeldNaming, batch), {});
+                                       }),
+         KivConfirmAction::cancel(QStringLiteral("Keep labels"))});
+    connect(undoConfirm_, &KivConfirm::presentedChanged, this, [this](bool presented) {
+        if (presented) return;
+        state_.heldNaming.heldNamingUndoHandle.reset();
+        undoShown_.reset();
+        if (escape_) escape_->setEnabled(true);
+    }, Qt::UniqueConnection);
+    undoConfirm_->setPresented(true);
+    if (escape_) escape_->setEnabled(false);
+}
+
+void ActivityWindow::restartWindowTasks() {
+    QStringList keys;
+    for (const auto& feature : features_.all()) keys << feature->windowTaskKey(state_);
+    if (keys == windowTaskKeys_) return;
+    const QStringList previous = windowTaskKeys_;
+    windowTaskKeys_ = keys;
+    for (std::size_t index = 0; index < features_.all().size(); ++index)
+        if (previous.value(qsizetype(index)) != keys[qsizetype(index)] && !keys[qsizetype(index)].isEmpty())
+            features_.all()[index]->restartWindowTask(state_);
+}
+
+void ActivityWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (appeared_) return;
+    appeared_ = true;
+    applyLaunchSection();
+    if (model_ && model_->backgroundWorkEnabled()) runActivityLoadSteps(operations_, activityOverviewPlan(), this);
+    render();
+}
+
+void ActivityWindow::closeEvent(QCloseEvent* event) {
+    emit closing();
+    QWidget::closeEvent(event);
+}
+
+void ActivityWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), KivPalette::panel.resolved(this));
+}
+
+void ActivityWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    overlay_->setGeometry(rect());
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The Activity window's root: the navigation bar, the section rail, a divider and the content
+// area, under the window-level presentations (the "Kiv Control" alert, the held-naming overlay and
+// the undo-labels confirmation). It owns the window's state and its registered features, applies
+// the navigation's moves, runs the opening load and applies launch requests from the model.
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "activity/activity_feature.h"
+#include "activity/activity_loading.h"
+#include "activity/activity_window_host.h"
+
+#include "controller/controller_model.h"
+class ActivityNavigationBar;
+class ActivityRail;
+class ActivityHome;
+class KivConfirm;
+
+class QShortcut;
+class QVBoxLayout;
+
+// The scrim and card that host one held-naming sheet over the whole window.
+class ActivityHeldNamingOverlay : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double scrimOpacity = 0.16;
+    explicit ActivityHeldNamingOverlay(QWidget* parent);
+    // Takes the sheet (may be null: an empty card).
+    void setSheet(QWidget* sheet);
+    QWidget* card() const { return card_; }
+
+signals:
+    void scrimClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeCard();
+    QWidget* card_;
+    QPointer<QWidget> sheet_;
+};
+
+class ActivityWindow : public QWidget, public ActivityWindowHost {
+    Q_OBJECT
+public:
+    static constexpr int minimumContentWidth = 760;
+    static constexpr int minimumContentHeight = 560;
+
+    ActivityWindow(ControllerModel& model, ActivityFeatures features, QWidget* parent = nullptr);
+    ~ActivityWindow() override;
+
+    // ActivityWindowHost
+    ActivityWindowState& windowState() override { return state_; }
+    ControllerModel& windowModel() override { return *model_; }
+    void runTransition(const ActivityTransition& transition) override;
+    void select(ActivitySection section) override;
+    void goBack() override;
+    void goHome() override;
+    void windowStateChanged() override { render(); }
+
+    const ActivityFeatures& features() const { return features_; }
+    ActivityNavigationBar* navigationBar() const { return navigationBar_; }
+    ActivityRail* rail() const { return rail_; }
+    ActivityHome* home() const { return home_; }
+    // What the content area shows now.
+    ActivityContent content() const { return shownContent_; }
+    QWidget* contentView() const { return contentView_; }
+    ActivityHeldNamingOverlay* heldNamingOverlay() const { return overlay_; }
+    QMessageBox* errorAlert() const { return alert_; }
+    KivConfirm* undoConfirmation() const { return undoConfirm_; }
+
+    bool heldNamingOverlayOpen() const;
+    void closeHeldNamingOverlay();
+    // The six model operations that stop the detail work the window ran; skipped once the model
+    // has gone.
+    void runCloseOperations();
+    void applyLaunchSection();
+    // Applies the model's launch request once the current change has been made whole.
+    void scheduleLaunchSection();
+
+signals:
+    // The user is closing the window.
+    void closing();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildShortcuts();
+    void render();
+    void showContent(const ActivityContent& content);
+    QWidget* buildContent(const ActivityContent& content);
+    void renderOverlay();
+    void renderErrorAlert();
+    void renderUndoConfirmation();
+    void restartWindowTasks();
+    void escape();
+
+    QPointer<ControllerModel> model_;
+    ActivityWindowState state_;
+    ActivityFeatures features_;
+    ActivityShellOperations operations_;
+    ActivityNavigationBar* navigationBar_;
+    ActivityRail* rail_;
+    QWidget* contentArea_;
+    QVBoxLayout* contentLayout_;
+    ActivityHome* home_;
+    QWidget* contentView_ = nullptr;
+    ActivityContent shownContent_{ActivityContentKind::home, std::nullopt};
+    std::optional<ActivitySection> shownSection_;
+    ActivityHeldNamingOverlay* overlay_;
+    QPointer<QMessageBox> alert_;
+    KivConfirm* undoConfirm_ = nullptr;
+    std::optional<QString> undoShown_;
+    QString overlaySheetKey_;
+    QShortcut* escape_ = nullptr;
+    bool appeared_ = false;
+    bool applyingLaunch_ = false;
+    bool launchScheduled_ = false;
+    bool railAnimates_ = false;
+    QStringList windowTaskKeys_;
+};

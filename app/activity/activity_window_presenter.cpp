@@ -1,0 +1,105 @@
+// Building, raising, remembering and forgetting the Activity window.
+#include "activity/activity_window_presenter.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include "activity/activity_window.h"
+#include "controller/controller_model.h"
+#include "models/preferences_store.h"
+
+namespace {
+
+// Saves the frame a moment after the user stops moving or resizing the window.
+class FrameWatcher : public QObject {
+public:
+    FrameWatcher(QTimer* soon, QObject* parent) : QObject(parent), soon_(soon) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) soon_->start();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTimer* soon_;
+};
+
+}  // namespace
+
+ActivityWindowPresenter::ActivityWindowPresenter(PreferencesStore& preferences, QList<ActivityFeatureFactory> features,
+                                                 QObject* parent)
+    : QObject(parent), preferences_(preferences), features_(std::move(features)), saveFrameSoon_(new QTimer(this)) {
+    saveFrameSoon_->setSingleShot(true);
+    saveFrameSoon_->setInterval(400);
+    connect(saveFrameSoon_, &QTimer::timeout, this, &ActivityWindowPresenter::saveFrame);
+}
+
+ActivityWindowPresenter::~ActivityWindowPresenter() { delete window_.data(); }
+
+void ActivityWindowPresenter::show(ControllerModel& model, std::optional<ActivitySection> section) {
+    model_ = &model;
+    if (section) model.core().activityOpenSection.set(section);
+    if (window_) {
+        // Raising keeps a maximised window maximised; only a minimised one is restored.
+        if (window_->isMinimized()) window_->showNormal();
+        window_->raise();
+        window_->activateWindow();
+        return;
+    }
+    window_ = build(model);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+ActivityWindow* ActivityWindowPresenter::build(ControllerModel& model) {
+    auto* window = new ActivityWindow(model, ActivityFeatures::make(features_, model));
+    window->setWindowTitle(title);
+    window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    window->setMinimumSize(minimumContentSize);
+    window->resize(contentSize);
+    restoreFrame(*window);
+    window->installEventFilter(new FrameWatcher(saveFrameSoon_, window));
+    connect(window, &ActivityWindow::closing, this, &ActivityWindowPresenter::windowClosing);
+    return window;
+}
+
+void ActivityWindowPresenter::restoreFrame(ActivityWindow& window) {
+    if (const std::optional<QVariantMap> frame = preferences_.dictionaryValue(frameKey)) {
+        const int width = frame->value(QStringLiteral("width")).toInt();
+        const int height = frame->value(QStringLiteral("height")).toInt();
+        // A stored size smaller than the minimum, or absurdly large, is bounded, never trusted.
+        if (width > 0 && height > 0)
+            window.resize(QSize(width, height).expandedTo(minimumContentSize).boundedTo(QSize(16384, 16384)));
+    }
+    // Centring after the restore replaces a saved position; the size stays.
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect available = screen->availableGeometry();
+    window.move(available.center() - QPoint(window.width() / 2, window.height() / 2));
+}
+
+void ActivityWindowPresenter::saveFrame() {
+    if (!window_) return;
+    const QRect frame = window_->geometry();
+    preferences_.setDictionary(frameKey, QVariantMap{{QStringLiteral("x"), frame.x()},
+                                                     {QStringLiteral("y"), frame.y()},
+                                                     {QStringLiteral("width"), frame.width()},
+                                                     {QStringLiteral("height"), frame.height()}});
+}
+
+void ActivityWindowPresenter::windowClosing() {
+    if (!window_) return;
+    saveFrameSoon_->stop();
+    saveFrame();
+    if (model_) window_->runCloseOperations();
+    // The window and all its state go; the next show builds a new one.
+    ActivityWindow* closing = window_;
+    window_ = nullptr;
+    closing->hide();
+    closing->deleteLater();
+}

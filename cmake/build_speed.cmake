@@ -1,7 +1,11 @@
 # What keeps builds fast as the code grows: the compiler cache when it is installed, a faster
 # linker when one is installed, and precompiled headers for the heavy, stable headers that most
 # files include (the standard library, nlohmann-json, GoogleTest, Qt). None of this changes what is
-# built; scripts/build-profile shows where a build's time went.
+# built; scripts/build-profile shows where a build's time went. The test preset also compiles as
+# unity builds (CMakePresets.json): the sources of a target are compiled eight to a translation
+# unit, so the templates they share (GoogleTest's, nlohmann-json's, the standard library's, Qt's)
+# are instantiated and compiled once per batch instead of once per file. Names in anonymous
+# namespaces must therefore be unique within a target.
 
 # ccache keeps its entries in its own folder in the user's home, outside the checkout. Paths are
 # taken relative to the source tree, so two checkouts of the project share entries, and the
@@ -37,4 +41,13 @@ set(KIV_QT_WIDGETS_PCH_HEADERS <QApplication> <QColor> <QFont> <QHBoxLayout> <QL
 
 function(kiv_precompile_qt_headers target)
   target_precompile_headers(${target} PRIVATE ${KIV_QT_CORE_PCH_HEADERS} ${ARGN})
+endfunction()
+
+# The galleries render the views for `make screenshots`, which builds them in the release
+# configuration; no test runs them, so the sanitized test build leaves them out of its default
+# target (they still build when asked for by name).
+function(kiv_gallery_target target)
+  if(KIV_SANITIZE)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()

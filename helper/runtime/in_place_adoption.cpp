@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kHealthRequestTimeoutSeconds = 12;
 constexpr int kModelsRequestTimeoutSeconds = 8;
 
 // The checks that make the adopted server's identity: the legacy agent owns what listens.
@@ -37,7 +36,7 @@ void requireAdoptableLegacyServer(const KivControlHelper& helper) {
             "A managed generation is installed. Roll back or stop it before switching to in-place "
             "management.");
     }
-    if (auto failure = inPlaceHealthFailure(helper, kHealthRequestTimeoutSeconds)) {
+    if (auto failure = inPlaceHealthFailure(helper, kInPlaceHealthRequestSeconds)) {
         throw HelperError("In-place adoption requires a working AI provider bridge: " + *failure);
     }
 }

@@ -8,13 +8,13 @@
 #include "frame/kiv_control_helper.h"
 #include "runtime/durable_write.h"
 #include "runtime/health_gate.h"
+#include "runtime/in_place_health.h"
 #include "runtime/in_place_launchd.h"
 #include "runtime/launchd_control.h"
 #include "runtime/state_files.h"
 
 namespace {
 
-constexpr double kHealthTimeoutSeconds = 60;
 constexpr const char* kRestored = "The previous LaunchAgent configuration was restored and verified.";
 
 // The recorded mode, never wider than the owner's read and write, whatever the record on disk says.
@@ -41,7 +41,7 @@ std::string restoreInPlaceConfiguration(KivControlHelper& helper, const InPlaceC
                                                           .expectedVersion = *transaction.serverVersion,
                                                           .expectedGenerationID = transaction.generationID,
                                                           .inheritedLease = receipt,
-                                                          .timeout = kHealthTimeoutSeconds,
+                                                          .timeout = kInPlaceHealthTimeoutSeconds,
                                                           .requireDirectOwnership = false,
                                                           .requireTransactionalProof = false,
                                                           .requireLocalWhisper = true,

@@ -12,9 +12,7 @@
 
 namespace {
 
-constexpr int kHealthRequestTimeoutSeconds = 12;
 constexpr double kStartHealthTimeoutSeconds = 60;
-constexpr double kPortsClearTimeoutSeconds = 12;
 
 void replyWithStatus(const KivControlHelper& helper, const std::string& message) {
     helper.emit(true, message, statusDetails(helper));
@@ -29,7 +27,7 @@ bool serverUp(const KivControlHelper& helper) {
 
 void startInPlace(const KivControlHelper& helper, bool writeReply) {
     if (serverUp(helper)) {
-        if (auto failure = inPlaceHealthFailure(helper, kHealthRequestTimeoutSeconds)) {
+        if (auto failure = inPlaceHealthFailure(helper, kInPlaceHealthRequestSeconds)) {
             throw HelperError("The in-place server is running but degraded: " + *failure);
         }
         if (writeReply) replyWithStatus(helper, "Your server is already running");

@@ -7,6 +7,12 @@
 
 class KivControlHelper;
 
+// How long one health question to an adopted server waits for its answer.
+inline constexpr int kInPlaceHealthRequestSeconds = 12;
+
+// How long an adopted server that was just (re)started is given to answer healthy.
+inline constexpr double kInPlaceHealthTimeoutSeconds = 60;
+
 // Nothing when the server answers healthy within `requestTimeoutSeconds`; else the judgement's
 // reason in lower case (no answer included).
 std::optional<std::string> inPlaceHealthFailure(const KivControlHelper& helper, int requestTimeoutSeconds);

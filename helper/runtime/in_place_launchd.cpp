@@ -12,7 +12,6 @@ namespace {
 
 constexpr double kUnloadPollSeconds = 0.1;
 constexpr double kUnloadTimeoutSeconds = 5;
-constexpr double kPortsClearTimeoutSeconds = 12;
 
 // launchd may report a booted-out job for a moment longer; whether it let go in time.
 bool waitUntilUnloaded(const KivControlHelper& helper) {

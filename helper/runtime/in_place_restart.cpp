@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr double kHealthTimeoutSeconds = 60;
 constexpr const char* kTransactionalProofMinimumVersion = "6.15.2";
 
 // Who the server says it is; a leased restart needs both to recognise the same server coming back.
@@ -74,7 +73,7 @@ ManagedHealthExpectation successorOf(const ServerIdentity& identity, std::option
         .expectedVersion = identity.version,
         .expectedGenerationID = identity.generationID,
         .inheritedLease = std::move(lease),
-        .timeout = kHealthTimeoutSeconds,
+        .timeout = kInPlaceHealthTimeoutSeconds,
         .requireDirectOwnership = false,
         .requireTransactionalProof = requireTransactionalProof,
         .requireLocalWhisper = true,
@@ -107,12 +106,12 @@ void legacyRestart(const KivControlHelper& helper, const OwnershipSnapshot& snap
     try {
         strictBootoutInPlace(helper);
         strictBootstrapInPlace(helper);
-        if (!waitForInPlaceHealth(helper, kHealthTimeoutSeconds)) {
+        if (!waitForInPlaceHealth(helper, kInPlaceHealthTimeoutSeconds)) {
             throw HelperError("the replacement server did not report healthy in time");
         }
         requireReplacedProcess(helper, snapshot.servicePID, "launchd did not replace the prior server process");
     } catch (const std::exception& failure) {
-        recoverAfterFailedRestart(helper, [&] { waitForInPlaceHealth(helper, kHealthTimeoutSeconds); });
+        recoverAfterFailedRestart(helper, [&] { waitForInPlaceHealth(helper, kInPlaceHealthTimeoutSeconds); });
         throw HelperError(std::string("Legacy restart failed and recovery was attempted: ") + failure.what());
     }
     helper.emit(true, "Your self-managed server was restarted and the LaunchAgent folder is active",

@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr double kPortsClearTimeoutSeconds = 12;
 constexpr mode_t kInPlaceRecordMode = 0600;
 
 // What the install keeps in memory from its preparation to its end.

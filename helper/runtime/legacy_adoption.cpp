@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double kPortsClearTimeoutSeconds = 12;
-
 constexpr const char* kRunningAdoptionUnsupported =
     "Running legacy adoption is unsupported. Stop the recognized legacy LaunchAgent first so adoption has no "
     "in-flight work to lose.";

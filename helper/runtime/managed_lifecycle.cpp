@@ -7,6 +7,7 @@
 #include "runtime/test_crash_points.h"
 #include "runtime/launch_agents.h"
 #include "runtime/launchd_control.h"
+#include "runtime/ownership.h"
 #include "runtime/service_loading.h"
 #include "runtime/state_files.h"
 #include "status/status_report.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr double kGateTimeoutSeconds = 60;
-constexpr double kPortsClearTimeoutSeconds = 12;
 
 }  // namespace
 

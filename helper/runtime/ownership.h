@@ -38,6 +38,9 @@ void assertAdoptableOwnership(const OwnershipSnapshot& snapshot);
 // The closing sentence of a failed switch that had no prior managed generation.
 std::string legacyPlistMessage(bool restoredLegacyPlist);
 
+// How long a stopped server is given to let go of its ports, wherever the helper stops one.
+inline constexpr double kPortsClearTimeoutSeconds = 12;
+
 // Returns as soon as nothing listens on the server's ports; throws "Ports 3141/3143 did not clear
 // after the previous server stopped." once `timeoutSeconds` of the helper's clock have passed.
 void waitForPortsClear(const KivControlHelper& helper, double timeoutSeconds);

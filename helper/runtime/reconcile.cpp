@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr double kPortsClearTimeoutSeconds = 12;
 constexpr int kHealthTimeoutSeconds = 12;
 
 constexpr const char* kReconciled = "Interrupted lifecycle change reconciled";

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr double kPortsClearTimeoutSeconds = 12;
-
 // A settings change runs the same generation before and after, so a healthy server proves nothing
 // about the setting: such a change is always undone, never committed unverified.
 bool changesSettingsOnly(const RuntimeTransaction& transaction) {

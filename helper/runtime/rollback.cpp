@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr double kPortsClearTimeoutSeconds = 12;
-
 // The target's manifest: it keeps the generation rolled back from first, then the rest of the
 // old retained list, so that a second rollback returns.
 RuntimeManifest rollbackManifest(const KivControlHelper& helper, const RuntimeManifest& active,

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr double kPortsClearTimeoutSeconds = 12;
-
 void saveDesiredState(const KivControlHelper& helper, RuntimeManifest manifest, const char* desiredState) {
     manifest.desiredState = desiredState;
     saveManifest(helper, manifest);

@@ -10,6 +10,7 @@
 #include "runtime/durable_write.h"
 #include "runtime/health_gate.h"
 #include "runtime/in_place_configuration.h"
+#include "runtime/in_place_health.h"
 #include "runtime/in_place_launchd.h"
 #include "runtime/in_place_record.h"
 #include "runtime/launch_agents.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr double kHealthTimeoutSeconds = 60;
 constexpr const char* kTransactionalProofMinimumVersion = "6.15.2";
 
 std::optional<std::int64_t> fileMode(const std::filesystem::path& file) {
@@ -134,7 +134,7 @@ std::optional<std::string> restartAdoptedServer(KivControlHelper& helper, InPlac
                         .expectedVersion = record.serverVersion.value(),
                         .expectedGenerationID = record.generationID,
                         .inheritedLease = lease,
-                        .timeout = kHealthTimeoutSeconds,
+                        .timeout = kInPlaceHealthTimeoutSeconds,
                         .requireDirectOwnership = false,
                         .requireTransactionalProof =
                             versionAtLeast(*record.serverVersion, kTransactionalProofMinimumVersion),

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr double kPortsClearTimeoutSeconds = 12;
-
 // Drains a server meant to run and marks the switch begun. Until the switching record is saved
 // nothing but the record has changed, so a failure removes it and passes on unchanged; a lease
 // already granted is left to reconcile.

@@ -43,10 +43,10 @@ function(kiv_precompile_qt_headers target)
   target_precompile_headers(${target} PRIVATE ${KIV_QT_CORE_PCH_HEADERS} ${ARGN})
 endfunction()
 
-# The galleries render the views for `make screenshots`, which builds them in the release
-# configuration; no test runs them, so the sanitized test build leaves them out of its default
-# target (they still build when asked for by name).
-function(kiv_gallery_target target)
+# The galleries (`make screenshots`), the benchmarks (`make bench`) and the art tool run from the
+# release configuration; no test runs them, so the sanitized test build leaves them out of its
+# default target (they still build there when asked for by name).
+function(kiv_leave_out_of_test_build target)
   if(KIV_SANITIZE)
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()

@@ -36,8 +36,9 @@ void SessionChatState::schedulePollStep(const ClaudeSession& row, const SessionC
 
 void SessionChatState::pollChatTurnOnce(const ClaudeSession& row, const SessionChatPendingTurn& turn,
                                         quint64 generation) {
-    const auto turnStillPending = [this, &turn] {
-        return chatPendingTurn_ && chatPendingTurn_->clientTurnId == turn.clientTurnId;
+    // Kept by value: the completion outlives the timer action that holds the turn.
+    const auto turnStillPending = [this, clientTurnId = turn.clientTurnId] {
+        return chatPendingTurn_ && chatPendingTurn_->clientTurnId == clientTurnId;
     };
     if (!isOpen(row) || !turnStillPending()) {
         chatPolling.set(false);

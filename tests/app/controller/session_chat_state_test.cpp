@@ -268,6 +268,8 @@ TEST_F(SessionChatTest, refusalsSetTheirTexts) {
          std::nullopt, false, false, true},
     };
     for (const auto& row : refusalRows) {
+        // A kept turn would be resumed on reopening and block the next send.
+        preferences.remove(SessionChatState::pendingTurnKey);
         sendThroughAttach(chatRow("s1"), QStringLiteral("hi"));
         answer(QStringLiteral("session-chat-send"), chatReply(row.reply));
         EXPECT_EQ(chat().chatSupplement.get(), row.supplement) << row.reply.constData();
@@ -312,10 +314,12 @@ TEST_F(SessionChatTest, thePollRunsEveryTwoThenTenSecondsAndStillPollsAtTheCeili
 TEST_F(SessionChatTest, aResumedTurnStillPollsAtTheCeilingAndStopsPastIt) {
     allowThreads();
     const ClaudeSession row = chatRow("s1");
-    storePendingTurn(row, nowSeconds() - 1318);
+    storePendingTurn(row, nowSeconds() - 1310);
     open(row);
     const QString turnCall = QStringLiteral("session-chat-turn");
-    clock.advance(2);
+    clock.advance(9.9);
+    EXPECT_EQ(callsOf(turnCall), 0) << "an old turn waits the long interval";
+    clock.advance(0.1);
     ASSERT_EQ(callsOf(turnCall), 1) << "age 1,320 s still polls";
     EXPECT_EQ(argumentAfter(latestCall(turnCall), QStringLiteral("--client-turn-id")),
               QStringLiteral("C0FFEE00-0000-4000-8000-000000000001"));

@@ -19,6 +19,7 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       appearance_(services_),
       morningBrief_(services_, core_, statusRefresh_),
       localModels_(services_),
+      sessionChat_(services_, core_, statusRefresh_, sessionList_, sessionDetail_),
       sessionHooks_(services_),
       sessionList_(services_, sessionHooks_, sessionChat_),
       sessionStream_(services_, sessionList_),

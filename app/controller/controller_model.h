@@ -21,7 +21,7 @@
 #include "controller/morning_brief_state.h"
 #include "controller/operation_runner.h"
 #include "controller/server_settings_commands.h"
-#include "controller/session_chat_hooks.h"
+#include "controller/session_chat_state.h"
 #include "controller/session_detail_state.h"
 #include "controller/session_hooks_state.h"
 #include "controller/session_list_state.h"
@@ -68,6 +68,7 @@ public:
     SessionStreamState& sessionStream() { return sessionStream_; }
     SessionDetailState& sessionDetail() { return sessionDetail_; }
     SessionSearchState& sessionSearch() { return sessionSearch_; }
+    SessionChatState& sessionChat() { return sessionChat_; }
 
     // Runs one helper command for code outside the model, with the caller's time limit and input
     // and no progress; the result is the client's, unchanged, and no feedback state is touched.
@@ -94,8 +95,9 @@ private:
     AppearancePreferences appearance_;
     MorningBriefState morningBrief_;
     LocalModelState localModels_;
-    // The coding sessions; the chat takes over these hooks when it lands.
-    NoSessionChat sessionChat_;
+    // The coding sessions. The chat is built first, since the list and the detail pane hold it;
+    // it uses them only once it runs.
+    SessionChatState sessionChat_;
     SessionHooksState sessionHooks_;
     SessionListState sessionList_;
     SessionStreamState sessionStream_;

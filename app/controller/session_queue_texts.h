@@ -1,0 +1,17 @@
+#pragma once
+// The queue rules the session chat and the pet composer share: which refusal reasons let a
+// message wait behind the running turn, the hint shown while it would, and the parked line.
+
+#include <QSet>
+#include <QString>
+
+#include "models/claude_session.h"
+
+namespace SessionQueueTexts {
+
+// The refusal reasons that say the session is busy with a turn and a message can wait for it.
+const QSet<QString>& petQueueableReasons();
+QString petParkHint(const ClaudeSession& row);
+QString petParkedCopy(qint64 position);
+
+}  // namespace SessionQueueTexts

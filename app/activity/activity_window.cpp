@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,9 +12,11 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "activity/activity_cells.h"
 #include "activity/activity_home.h"
+#include "activity/activity_motion.h"
 #include "activity/activity_navigation_bar.h"
 #include "activity/activity_rail.h"
 #include "activity/activity_section_list.h"
@@ -142,10 +145,11 @@ void ActivityWindow::closeHeldNamingOverlay() {
 }
 
 void ActivityWindow::runTransition(const ActivityTransition& transition) {
-    // The underline moves with an animated section change; reduce motion makes it jump.
-    railAnimates_ = transition.animated && !KivMotion::reduceMotion();
+    // The underline moves and the new page fades in with an animated change; reduce motion makes
+    // both happen at once.
+    railAnimates_ = pageFades_ = transition.animated && !KivMotion::reduceMotion();
     render();
-    railAnimates_ = false;
+    railAnimates_ = pageFades_ = false;
     for (const ActivityCall& call : transition.calls) operations_.perform(call, {});
     if (!transition.loads.isEmpty()) runActivityLoadSteps(operations_, transition.loads, this);
     render();
@@ -226,6 +230,23 @@ void ActivityWindow::showContent(const ActivityContent& content) {
     contentView_ = buildContent(content);
     contentLayout_->addWidget(contentView_);
     contentView_->show();
+    if (pageFades_) fadeIn(contentView_);
+}
+
+void ActivityWindow::fadeIn(QWidget* page) {
+    constexpr int kPageFadeMilliseconds = 160;
+    auto* effect = new QGraphicsOpacityEffect(page);
+    effect->setOpacity(0);
+    page->setGraphicsEffect(effect);
+    auto* fade = new QVariantAnimation(page);
+    fade->setDuration(kPageFadeMilliseconds);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant& progress) { effect->setOpacity(activityEaseOut(progress.toDouble(), 1.0)); });
+    // An effect renders the page through an offscreen pixmap: drop it once the page is opaque.
+    connect(fade, &QVariantAnimation::finished, page, [page] { page->setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QWidget* ActivityWindow::buildContent(const ActivityContent& content) {

@@ -99,6 +99,7 @@ private:
     void render();
     void showContent(const ActivityContent& content);
     QWidget* buildContent(const ActivityContent& content);
+    void fadeIn(QWidget* page);
     void renderOverlay();
     void renderErrorAlert();
     void renderUndoConfirmation();
@@ -127,5 +128,6 @@ private:
     bool applyingLaunch_ = false;
     bool launchScheduled_ = false;
     bool railAnimates_ = false;
+    bool pageFades_ = false;
     QStringList windowTaskKeys_;
 };

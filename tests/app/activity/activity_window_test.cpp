@@ -1,6 +1,7 @@
 // The Activity window on screen (offscreen): its presenter, Escape and the overlay, shortcuts,
 // launch requests and the home's motion and hover.
 #include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -230,6 +231,22 @@ TEST_F(ActivityWindowTest, TheUnderlineSlidesUnlessMotionIsReduced) {
     EXPECT_FALSE(window->rail()->underlineMoving());
     const QRect messagesTab = window->rail()->tab(ActivitySection::messages)->geometry();
     EXPECT_NEAR(window->rail()->underline()->center().x(), messagesTab.center().x(), 1.5);
+}
+
+TEST_F(ActivityWindowTest, ANewPageFadesInUnlessMotionIsReduced) {
+    auto activity = presenter();
+    activity->show(model());
+    ActivityWindow* window = activity->window();
+    window->rail()->tab(ActivitySection::tasks)->click();
+    QWidget* page = window->contentView();
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(page->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_LT(fade->opacity(), 1.0);
+    EXPECT_TRUE(processEventsUntil([page] { return page->graphicsEffect() == nullptr; }));
+
+    KivMotion::setReduceMotion(true);
+    window->rail()->tab(ActivitySection::messages)->click();
+    EXPECT_EQ(window->contentView()->graphicsEffect(), nullptr);
 }
 
 TEST_F(ActivityWindowTest, ReduceMotionPaintsOpaqueCardsAtOnce) {

@@ -1,5 +1,4 @@
 // Built-in art that an older version installed, recognised and brought up to the bundle's art.
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,18 +13,13 @@
 namespace PetSpriteStore {
 namespace {
 
-constexpr qint64 kMaxStateFileBytes = 1024 * 1024;
 constexpr qint64 kMaxStripBytes = 4 * maxBytes;
-
-QString joined(const QString& folder, const QString& name) {
-    return QDir(folder).filePath(name);
-}
 
 std::optional<QByteArray> readPlain(const QString& folder, const QString& name, PetFileManager& files) {
     if (!isPlainFileName(name)) {
         return std::nullopt;
     }
-    return files.readFile(joined(folder, name), kMaxStripBytes);
+    return files.readFile(petFilePath(folder, name), kMaxStripBytes);
 }
 
 bool byteEqualInBoth(const QString& folder, const QString& source, const QString& name, PetFileManager& files) {
@@ -113,7 +107,7 @@ BundledCharacterRefreshResult refreshRecognizedBundledCharacter(const QString& f
     if (existingSpriteURL(folder, files)) {
         return {Kind::notApplicable, {}};
     }
-    const auto installedBytes = files.readFile(joined(folder, stateFileName), kMaxStateFileBytes);
+    const auto installedBytes = files.readFile(petFilePath(folder, stateFileName), kMaxPetStateFileBytes);
     const auto installedCanonical = installedBytes ? canonicalState(*installedBytes) : std::nullopt;
     if (!installedCanonical) {
         return {Kind::notApplicable, {}};
@@ -126,13 +120,13 @@ BundledCharacterRefreshResult refreshRecognizedBundledCharacter(const QString& f
             continue;
         }
         const std::optional<QString> rowSource =
-            sourceRootOverride ? std::optional<QString>(joined(*sourceRootOverride, row.id))
+            sourceRootOverride ? std::optional<QString>(petFilePath(*sourceRootOverride, row.id))
                                : bundledCharacterURL(row, bundle, files);
         if (!rowSource) {
             continue;
         }
         const auto historyBytes =
-            files.readFile(joined(*rowSource, QStringLiteral("stock-state-history.json")), kMaxStateFileBytes);
+            files.readFile(petFilePath(*rowSource, QStringLiteral("stock-state-history.json")), kMaxPetStateFileBytes);
         if (!historyBytes) {
             continue;
         }
@@ -201,7 +195,7 @@ BundledCharacterRefreshResult refreshRecognizedBundledCharacter(const QString& f
             return {Kind::failed, {}};
         }
     }
-    const auto newStateBytes = files.readFile(joined(source, stateFileName), kMaxStateFileBytes);
+    const auto newStateBytes = files.readFile(petFilePath(source, stateFileName), kMaxPetStateFileBytes);
     if (!newStateBytes) {
         return {Kind::failed, {}};
     }
@@ -240,7 +234,7 @@ BundledCharacterRefreshResult refreshRecognizedBundledCharacter(const QString& f
     try {
         for (auto it = staged.cbegin(); it != staged.cend(); ++it) {
             if (!oldFiles.contains(it.key())) {
-                files.writeAtomically(joined(folder, it.key()), it.value());
+                files.writeAtomically(petFilePath(folder, it.key()), it.value());
             }
         }
     } catch (const PetFileError& error) {
@@ -254,7 +248,7 @@ BundledCharacterRefreshResult refreshRecognizedBundledCharacter(const QString& f
         }
     }
     try {
-        files.writeAtomically(joined(folder, stateFileName), *newStateBytes);
+        files.writeAtomically(petFilePath(folder, stateFileName), *newStateBytes);
     } catch (const PetFileError& error) {
         log.write(QStringLiteral("Paladin upgrade failed"), error.description());
         return {Kind::failed, {}};
@@ -307,7 +301,7 @@ BundledDefaultRefreshResult refreshRecognizedBundledDefault(const QString& folde
     try {
         files.createDirectories(folder);
         for (const StagedStrip& strip : staged) {
-            files.writeAtomically(joined(folder, strip.entry.file), strip.bytes);
+            files.writeAtomically(petFilePath(folder, strip.entry.file), strip.bytes);
         }
     } catch (const PetFileError& error) {
         log.write(QStringLiteral("pet-default refresh failed"), error.description());

@@ -1,8 +1,6 @@
 // Whole characters: the clear, the pack swap, the built-in characters and their upgrades.
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 
@@ -14,19 +12,6 @@
 namespace PetSpriteStore {
 namespace {
 
-constexpr qint64 kMaxStateFileBytes = 1024 * 1024;
-
-QString joined(const QString& folder, const QString& name) {
-    return QDir(folder).filePath(name);
-}
-
-void removeQuietly(PetFileManager& files, const QString& path) {
-    try {
-        files.removeItem(path);
-    } catch (const PetFileError&) {
-    }
-}
-
 // The pet art names of a folder. A name the state map gives counts only when it is a plain file
 // name with an image extension naming a regular file, so a hostile or stale map can never make
 // the clear or the swap reach the helper's entries ("runtime", "bin", caches) or leave the folder.
@@ -37,7 +22,7 @@ QSet<QString> petArtNames(const QString& folder, PetFileManager& files) {
     }
     for (const PetStateEntry& entry : loadStateMap(folder, files)) {
         if (isPlainFileName(entry.file) && isAllowedImage(entry.file) &&
-            files.isRegularFile(joined(folder, entry.file))) {
+            files.isRegularFile(petFilePath(folder, entry.file))) {
             names.insert(entry.file);
         }
     }
@@ -68,19 +53,19 @@ void removeAll(const QString& folder, PetFileManager& files) {
         named.insert(entry.file);
     }
     for (const QString& name : named) {
-        const QString path = joined(folder, name);
+        const QString path = petFilePath(folder, name);
         if (isPlainFileName(name) && isAllowedImage(name) && files.isRegularFile(path)) {
             removeQuietly(files, path);
         }
     }
     for (PetSpritePose pose : PetSpritePoses::allCases()) {
-        const QString path = joined(folder, poseFileName(pose));
+        const QString path = petFilePath(folder, poseFileName(pose));
         if (files.isRegularFile(path)) {
             removeQuietly(files, path);
         }
     }
     for (const QString& name : {cinematicFileName, cinematicMetaFileName, stateFileName}) {
-        const QString path = joined(folder, name);
+        const QString path = petFilePath(folder, name);
         if (files.isRegularFile(path)) {
             removeQuietly(files, path);
         }
@@ -93,7 +78,7 @@ void replaceContents(const QString& folder, const QString& staged, SystemLog& lo
         throw InstallFailure(InstallError::empty);
     }
     files.createDirectories(folder);
-    const QString outgoing = joined(staged, QStringLiteral("__outgoing"));
+    const QString outgoing = petFilePath(staged, QStringLiteral("__outgoing"));
     files.createDirectories(outgoing);
     const QSet<QString> names = petArtNames(folder, files);
     // Only the staged folder's own pet art is copied in, never whatever else lies beside it.
@@ -105,11 +90,11 @@ void replaceContents(const QString& folder, const QString& staged, SystemLog& lo
     };
     QList<MovedEntry> moved;
     for (const QString& name : listOrEmpty(folder, files)) {
-        const QString live = joined(folder, name);
+        const QString live = petFilePath(folder, name);
         if (!names.contains(name) || !files.isRegularFile(live)) {
             continue;
         }
-        const QString saved = joined(outgoing, name);
+        const QString saved = petFilePath(outgoing, name);
         try {
             files.moveItem(live, saved);
             moved.append({live, saved});
@@ -119,12 +104,12 @@ void replaceContents(const QString& folder, const QString& staged, SystemLog& lo
     QSet<QString> copyNames;
     try {
         for (const QString& name : stagedEntries) {
-            const QString from = joined(staged, name);
+            const QString from = petFilePath(staged, name);
             if (name == QLatin1String("__outgoing") || !stagedNames.contains(name) || !files.isRegularFile(from)) {
                 continue;
             }
             copyNames.insert(name);
-            const QString target = joined(folder, name);
+            const QString target = petFilePath(folder, name);
             if (files.isRegularFile(target)) {
                 removeQuietly(files, target);
             }
@@ -133,7 +118,7 @@ void replaceContents(const QString& folder, const QString& staged, SystemLog& lo
     } catch (const PetFileError& error) {
         log.write(QStringLiteral("pack swap failed, restoring previous character"), error.description());
         for (const QString& name : listOrEmpty(folder, files)) {
-            const QString path = joined(folder, name);
+            const QString path = petFilePath(folder, name);
             if ((names.contains(name) || copyNames.contains(name)) && files.isRegularFile(path)) {
                 removeQuietly(files, path);
             }
@@ -192,7 +177,7 @@ std::optional<QString> bundledCharacterURL(const BundledPetCharacter& character,
     }
     QString path = *bundle.resourceFolder;
     for (const QString& part : character.folderName.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        path = joined(path, part);
+        path = petFilePath(path, part);
     }
     if (!files.exists(path)) {
         return std::nullopt;
@@ -227,7 +212,7 @@ bool installDefault(const QString& folder, const std::optional<QString>& source,
     if (!source) {
         return false;
     }
-    bool occupied = files.exists(joined(folder, stateFileName)) || existingSpriteURL(folder, files).has_value();
+    bool occupied = files.exists(petFilePath(folder, stateFileName)) || existingSpriteURL(folder, files).has_value();
     for (PetSpritePose pose : PetSpritePoses::allCases()) {
         occupied = occupied || existingPoseURL(pose, folder, files).has_value();
     }
@@ -252,18 +237,18 @@ bool installDefault(const QString& folder, const std::optional<QString>& source,
             continue;
         }
         ++candidates;
-        const QString destination = joined(folder, name);
+        const QString destination = petFilePath(folder, name);
         if (files.isRegularFile(destination)) {
             removeQuietly(files, destination);
         }
         try {
-            files.copyItem(joined(*source, name), destination);
+            files.copyItem(petFilePath(*source, name), destination);
             ++copied;
         } catch (const PetFileError&) {
             log.write(QStringLiteral("pet-default copy failed"), name);
         }
     }
-    return candidates >= 1 && copied == candidates && files.exists(joined(folder, stateFileName));
+    return candidates >= 1 && copied == candidates && files.exists(petFilePath(folder, stateFileName));
 }
 
 }  // namespace PetSpriteStore

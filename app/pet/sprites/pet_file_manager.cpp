@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QUuid>
 #include <cerrno>
 #include <cstdio>
@@ -171,4 +172,28 @@ std::optional<QByteArray> PetFileManager::readFile(const QString& path, qint64 m
     }
     ::close(descriptor);
     return bytes;
+}
+
+QString petFilePath(const QString& folder, const QString& name) {
+    return QDir(folder).filePath(name);
+}
+
+void removeQuietly(PetFileManager& files, const QString& path) {
+    try {
+        files.removeItem(path);
+    } catch (const PetFileError&) {
+    }
+}
+
+std::optional<QJsonObject> readJSONObjectFile(const PetFileManager& files, const QString& path, qint64 maxBytes) {
+    const auto bytes = files.readFile(path, maxBytes);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return std::nullopt;
+    }
+    return document.object();
 }

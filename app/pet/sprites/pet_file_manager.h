@@ -4,6 +4,7 @@
 // file system; every operation that can fail throws PetFileError with a sentence for the user.
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -49,3 +50,16 @@ public:
     // A regular file's bytes when it is at most `maxBytes` long; nothing otherwise.
     virtual std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes) const;
 };
+
+// State maps and meta files are small; anything larger is not the pet's.
+inline constexpr qint64 kMaxPetStateFileBytes = 1024 * 1024;
+
+// `name` inside `folder`.
+QString petFilePath(const QString& folder, const QString& name);
+
+// Removes the entry when it can: the callers are tidying up, and a file that stays is harmless.
+void removeQuietly(PetFileManager& files, const QString& path);
+
+// The top-level object of a JSON file of at most `maxBytes`; nothing when the file is missing,
+// too large, not a regular file, or not a JSON object.
+std::optional<QJsonObject> readJSONObjectFile(const PetFileManager& files, const QString& path, qint64 maxBytes);

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include "models/json_value.h"
@@ -127,16 +126,11 @@ std::optional<QList<Item>> loadManifest(const QString& folder, PetFileManager& f
     if (!files.exists(path)) {
         return std::nullopt;
     }
-    const auto bytes = files.readFile(path, kMaxManifestBytes);
-    if (!bytes) {
+    const auto manifest = readJSONObjectFile(files, path, kMaxManifestBytes);
+    if (!manifest) {
         return std::nullopt;
     }
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        return std::nullopt;
-    }
-    const JSONValue rootValue = JSONValue::fromJson(document.object());
+    const JSONValue rootValue = JSONValue::fromJson(*manifest);
     const JSONObject& root = *rootValue.objectValue();
     if (const JSONArray* boards = objectArray(member(root, QStringLiteral("boards"))); boards && !boards->isEmpty()) {
         QList<Item> items;

@@ -21,23 +21,8 @@ PetResourceBundle PetResourceBundle::main() {
     return {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("resources"))};
 }
 
-
 namespace PetSpriteStore {
 namespace {
-
-// The state map and the cinematic meta file are small; anything larger is not ours.
-constexpr qint64 kMaxStateFileBytes = 1024 * 1024;
-
-QString joined(const QString& folder, const QString& name) {
-    return QDir(folder).filePath(name);
-}
-
-void removeQuietly(PetFileManager& files, const QString& path) {
-    try {
-        files.removeItem(path);
-    } catch (const PetFileError&) {
-    }
-}
 
 QString lowerExtension(const QString& path) {
     const QString name = QFileInfo(path).fileName();
@@ -45,7 +30,8 @@ QString lowerExtension(const QString& path) {
     return dot < 0 ? QString() : name.mid(dot + 1).toLower();
 }
 
-// The file's size checks in order: type by name, attributes, empty, too large.
+}  // namespace
+
 void checkTypeAndSize(const QString& source, PetFileManager& files) {
     if (!isAllowedImage(source)) {
         throw InstallFailure(InstallError::notAnImage);
@@ -59,18 +45,15 @@ void checkTypeAndSize(const QString& source, PetFileManager& files) {
     }
 }
 
+namespace {
+
 // The state map file's "poses" object, when the file reads, parses and has one.
 std::optional<JSONObject> statePoses(const QString& folder, PetFileManager& files) {
-    const auto bytes = files.readFile(joined(folder, stateFileName), kMaxStateFileBytes);
-    if (!bytes) {
+    const auto map = readJSONObjectFile(files, petFilePath(folder, stateFileName), kMaxPetStateFileBytes);
+    if (!map) {
         return std::nullopt;
     }
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        return std::nullopt;
-    }
-    const JSONValue root = JSONValue::fromJson(document.object());
+    const JSONValue root = JSONValue::fromJson(*map);
     const JSONValue poses = root.objectValue()->value(QStringLiteral("poses"));
     if (const JSONObject* object = poses.objectValue()) {
         return *object;
@@ -148,7 +131,7 @@ bool isPlainFileName(const QString& name) {
 
 std::optional<QString> existingSpriteURL(const QString& folder, PetFileManager& files) {
     for (const char* extension : {"png", "gif", "webp", "jpg", "jpeg", "tiff", "tif"}) {
-        const QString candidate = joined(folder, fileStem + QLatin1Char('.') + QLatin1String(extension));
+        const QString candidate = petFilePath(folder, fileStem + QLatin1Char('.') + QLatin1String(extension));
         if (files.exists(candidate)) {
             return candidate;
         }
@@ -157,7 +140,7 @@ std::optional<QString> existingSpriteURL(const QString& folder, PetFileManager& 
 }
 
 std::optional<QString> existingPoseURL(PetSpritePose pose, const QString& folder, PetFileManager& files) {
-    const QString candidate = joined(folder, poseFileName(pose));
+    const QString candidate = petFilePath(folder, poseFileName(pose));
     if (files.exists(candidate)) {
         return candidate;
     }
@@ -186,11 +169,11 @@ void assertInstallable(const QString& source, PetFileManager& files) {
 QString install(const QString& source, const QString& folder, PetFileManager& files) {
     checkTypeAndSize(source, files);
     files.createDirectories(folder);
-    const QString destination = joined(folder, fileStem + QLatin1Char('.') + lowerExtension(source));
+    const QString destination = petFilePath(folder, fileStem + QLatin1Char('.') + lowerExtension(source));
     // The copy lands under a temporary name and replaces the still sprite only once it decodes, so
     // a failed install leaves the previous one in place.
     const QString temporary =
-        joined(folder, QStringLiteral(".%1.%2.tmp").arg(fileStem, QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        petFilePath(folder, QStringLiteral(".%1.%2.tmp").arg(fileStem, QUuid::createUuid().toString(QUuid::WithoutBraces)));
     files.copyItem(source, temporary);
     if (!decodeImageFile(temporary, files)) {
         removeQuietly(files, temporary);
@@ -203,7 +186,7 @@ QString install(const QString& source, const QString& folder, PetFileManager& fi
         throw;
     }
     for (const QString& extension : allowedExtensions()) {
-        const QString other = joined(folder, fileStem + QLatin1Char('.') + extension);
+        const QString other = petFilePath(folder, fileStem + QLatin1Char('.') + extension);
         if (other != destination) {
             removeQuietly(files, other);
         }
@@ -213,7 +196,7 @@ QString install(const QString& source, const QString& folder, PetFileManager& fi
 
 void remove(const QString& folder, PetFileManager& files) {
     for (const QString& extension : allowedExtensions()) {
-        removeQuietly(files, joined(folder, fileStem + QLatin1Char('.') + extension));
+        removeQuietly(files, petFilePath(folder, fileStem + QLatin1Char('.') + extension));
     }
 }
 
@@ -243,7 +226,7 @@ QString installPose(PetSpritePose pose, const QString& source, int frames, const
     }
     const PetSpriteStrip::PreparedStrip strip = PetSpriteStrip::prepare(*image, frames);
     files.createDirectories(folder);
-    const QString target = joined(folder, poseFileName(pose));
+    const QString target = petFilePath(folder, poseFileName(pose));
     const auto data = pngData(strip.image);
     if (!data) {
         throw InstallFailure(InstallError::notAnImage);
@@ -272,8 +255,8 @@ QString installPose(PetSpritePose pose, const QString& source, int frames, const
     const bool cinematicPose = pose == PetSpritePose::patrol || pose == PetSpritePose::duel ||
                                pose == PetSpritePose::trio || pose == PetSpritePose::swarm;
     if (retireCinematic && cinematicPose) {
-        removeQuietly(files, joined(folder, cinematicFileName));
-        removeQuietly(files, joined(folder, cinematicMetaFileName));
+        removeQuietly(files, petFilePath(folder, cinematicFileName));
+        removeQuietly(files, petFilePath(folder, cinematicMetaFileName));
     }
     return target;
 }
@@ -350,13 +333,13 @@ void saveStateMap(const PetStateMap& map, const PetPoseDoubles& frameIntervalDef
     }
     QJsonObject root;
     root.insert(QStringLiteral("poses"), poses);
-    files.writeAtomically(joined(folder, stateFileName), QJsonDocument(root).toJson(QJsonDocument::Indented));
+    files.writeAtomically(petFilePath(folder, stateFileName), QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
 void setFrames(PetSpritePose pose, int frames, const QString& folder, PetFileManager& files) {
     PetStateMap map = loadStateMap(folder, files);
     const QString file = map.contains(pose) ? map.value(pose).file : poseFileName(pose);
-    if (!isPlainFileName(file) || !files.exists(joined(folder, file))) {
+    if (!isPlainFileName(file) || !files.exists(petFilePath(folder, file))) {
         return;
     }
     map.insert(pose, {file, PetSpriteStrip::clampFrames(frames)});
@@ -400,7 +383,7 @@ std::optional<QImage> galleryThumbnail(const QString& folder) {
     if (!isPlainFileName(entry.file)) {
         return std::nullopt;
     }
-    const auto image = decodeImageFile(joined(folder, entry.file), files);
+    const auto image = decodeImageFile(petFilePath(folder, entry.file), files);
     if (!image) {
         return std::nullopt;
     }
@@ -412,16 +395,11 @@ std::optional<QImage> galleryThumbnail(const QString& folder) {
 }
 
 std::optional<int> cinematicFrameCount(const QString& folder, PetFileManager& files) {
-    const auto bytes = files.readFile(joined(folder, cinematicMetaFileName), kMaxStateFileBytes);
-    if (!bytes) {
+    const auto meta = readJSONObjectFile(files, petFilePath(folder, cinematicMetaFileName), kMaxPetStateFileBytes);
+    if (!meta) {
         return std::nullopt;
     }
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        return std::nullopt;
-    }
-    const QJsonValue frames = document.object().value(QStringLiteral("frames"));
+    const QJsonValue frames = meta->value(QStringLiteral("frames"));
     if (!frames.isDouble()) {
         return std::nullopt;
     }

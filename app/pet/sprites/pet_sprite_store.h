@@ -68,6 +68,9 @@ private:
 QString supportDirectory(const std::optional<QString>& home);
 QString poseFileName(PetSpritePose pose);
 bool isAllowedImage(const QString& path);
+// The checks an image file passes before it is read, in order: type by name, attributes, empty,
+// too large; throws InstallFailure with the first that fails.
+void checkTypeAndSize(const QString& source, PetFileManager& files);
 std::optional<QString> existingSpriteURL(const QString& folder, PetFileManager& files = PetFileManager::shared());
 std::optional<QString> existingPoseURL(PetSpritePose pose, const QString& folder,
                                        PetFileManager& files = PetFileManager::shared());

@@ -11,16 +11,7 @@ namespace PetSpriteStore {
 
 void installGrid(const QString& source, int columns, int rows, const QList<PetSpriteCell>& cells, const QString& folder,
                  PetFileManager& files) {
-    if (!isAllowedImage(source)) {
-        throw InstallFailure(InstallError::notAnImage);
-    }
-    const qint64 size = files.fileSize(source);
-    if (size <= 0) {
-        throw InstallFailure(InstallError::empty);
-    }
-    if (size > maxBytes) {
-        throw InstallFailure(InstallError::tooLarge);
-    }
+    checkTypeAndSize(source, files);
     auto board = decodeImageFile(source, files);
     if (!board) {
         throw InstallFailure(InstallError::notAnImage);

@@ -30,3 +30,9 @@ std::optional<std::int64_t> integerValue(const nlohmann::json& value);
 // toward zero; nothing for an absent value, a string (never parsed), a boolean, an array, an
 // object, null, or a number outside the 64-bit range.
 std::optional<std::int64_t> jsonInt(const nlohmann::json* value);
+
+// A reply member that may be missing: the value, or JSON null.
+template <typename Value>
+nlohmann::json orNull(const std::optional<Value>& value) {
+    return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+}

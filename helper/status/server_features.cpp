@@ -9,9 +9,6 @@
 
 namespace {
 
-nlohmann::json orNull(const std::optional<bool>& value) { return value ? nlohmann::json(*value) : nullptr; }
-nlohmann::json orNull(const std::optional<std::string>& value) { return value ? nlohmann::json(*value) : nullptr; }
-
 // An enabled flag is null whenever its feature is not supported.
 nlohmann::json whenSupported(bool supported, const std::optional<bool>& enabled) {
     return supported ? orNull(enabled) : nlohmann::json(nullptr);

@@ -8,8 +8,6 @@
 
 namespace {
 
-nlohmann::json orNull(const std::optional<std::string>& value) { return value ? nlohmann::json(*value) : nullptr; }
-
 // The first of the members that exists, as received (null included); null when none does.
 nlohmann::json firstPresent(const nlohmann::json* object, std::initializer_list<const char*> keys) {
     for (const char* key : keys) {

@@ -24,8 +24,6 @@
 
 namespace {
 
-nlohmann::json orNull(const std::optional<std::string>& value) { return value ? nlohmann::json(*value) : nullptr; }
-
 void mergeInto(nlohmann::json& details, const nlohmann::json& group) {
     for (const auto& [key, value] : group.items()) details[key] = value;
 }
@@ -54,7 +52,7 @@ nlohmann::json ownershipKeys(const KivControlHelper& helper, const StatusInputs&
         {"ownerConflict", state == RuntimeState::ownerConflict},
         {"launchAgentKind", rawValue(snapshot.launchAgentKind)},
         {"managedInPlace", inputs.inPlace},
-        {"servicePID", snapshot.servicePID ? nlohmann::json(*snapshot.servicePID) : nullptr},
+        {"servicePID", orNull(snapshot.servicePID)},
         {"listenerPIDs", nlohmann::json(std::vector<pid_t>(listeners.begin(), listeners.end()))},
         {"serviceDisabled", inputs.serviceDisabled},
         {"recoveryInstalled", recoveryLaunchAgentValid(helper)},

@@ -128,6 +128,13 @@ private:
     std::map<std::string, nlohmann::json> best_;
 };
 
+// The budget only bounds the work: code points count it without a break iterator per record.
+std::size_t codePointCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 const ClaudeDesktopSession* desktopSessionFor(const ClaudeDesktopIndex& index, const std::string& id) {
     const std::string lower = unicode_text::lowercased(id);
     auto found = index.find(lower);
@@ -171,7 +178,7 @@ std::string peekSessionSearchBody(const std::filesystem::path& file, std::size_t
         const auto chunk = sessionSearchBodyChunk(record);
         if (!chunk) continue;
         parts.push_back(*chunk);
-        total += unicode_text::graphemeCount(*chunk);
+        total += codePointCount(*chunk);
         if (total >= kProseBudget) break;
     }
     std::string body;

@@ -15,7 +15,12 @@
 #include "runtime/server_restart.h"
 #include "runtime/server_start_stop.h"
 #include "runtime/token_copy.h"
+#include "sessions/commands/fence_commands.h"
+#include "sessions/commands/session_detail_command.h"
+#include "sessions/commands/session_hooks_commands.h"
 #include "sessions/commands/session_list_commands.h"
+#include "sessions/commands/session_reveal_command.h"
+#include "sessions/commands/session_search_command.h"
 #include "settings/context_folders.h"
 #include "settings/meeting_setting_commands.h"
 #include "settings/ollama_tags.h"
@@ -89,6 +94,17 @@ const std::vector<CommandRow>& commandTable() {
         // The pet's live rows take no options: whatever follows the name is never read.
         {"session-pet-live",
          [](KivControlHelper& helper, const Arguments&) { emitClaudeSessions(helper, true, Arguments{}); }},
+        {"claude-session-detail",
+         [](KivControlHelper& helper, const Arguments& args) { emitClaudeSessionDetail(helper, args); }},
+        {"session-reveal", [](KivControlHelper& helper, const Arguments& args) { emitSessionReveal(helper, args); }},
+        {"fences", [](KivControlHelper& helper, const Arguments&) { emitFences(helper); }},
+        {"fence-release", [](KivControlHelper& helper, const Arguments& args) { emitFenceRelease(helper, args); }},
+        {"session-hooks-status", [](KivControlHelper& helper, const Arguments&) { emitSessionHooksStatus(helper); }},
+        // Installing the hooks changes the user's Claude Code configuration through the server.
+        {"session-hooks-install", [](KivControlHelper& helper, const Arguments&) { emitSessionHooksInstall(helper); },
+         true},
+        {"claude-sessions-search",
+         [](KivControlHelper& helper, const Arguments& args) { emitClaudeSessionsSearch(helper, args); }},
     };
     return table;
 }

@@ -31,6 +31,23 @@ bool isRequestPath(const std::string& path) {
     return true;
 }
 
+std::string withNonASCIIEscaped(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(path.size());
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            escaped += c;
+        } else {
+            escaped += '%';
+            escaped += kHex[byte >> 4];
+            escaped += kHex[byte & 0x0F];
+        }
+    }
+    return escaped;
+}
+
 std::optional<std::string> url(int port, const std::string& path) {
     if (!isRequestPath(path)) return std::nullopt;
     return "http://127.0.0.1:" + std::to_string(port) + path;

@@ -25,6 +25,11 @@ constexpr std::size_t maximumResponseBodyPieces = 64 * 1024;
 // nothing malformed is ever sent.
 bool isRequestPath(const std::string& path);
 
+// The path with every byte outside ASCII written as "%" and two upper-case hexadecimal digits: a
+// route that carries the user's text in any script reaches the server as escaped UTF-8, which the
+// server decodes back into the same text.
+std::string withNonASCIIEscaped(const std::string& path);
+
 // "http://127.0.0.1:<port><path>", or nothing when the path is not a request path.
 std::optional<std::string> url(int port, const std::string& path);
 

@@ -163,7 +163,9 @@ int KivControlHelper::loopbackAPIPort(const Environment& environment) {
     return static_cast<int>(*port);
 }
 
-std::optional<HTTPResponse> KivControlHelper::request(const std::string& path, const HTTPRequestOptions& options) const {
+std::optional<HTTPResponse> KivControlHelper::request(const std::string& givenPath,
+                                                      const HTTPRequestOptions& options) const {
+    const std::string path = loopback::withNonASCIIEscaped(givenPath);
     if (!loopback::isRequestPath(path)) return std::nullopt;
     auto timing = requestTiming(options, clock());
     if (!timing) return std::nullopt;

@@ -58,6 +58,17 @@ const std::map<std::string, bool> kTakesLock{
     // quick and fresh lists and the pet), and none may wait for a lifecycle change.
     {"claude-sessions", false},
     {"session-pet-live", false},
+    // One session's history and what the application needs to jump to it: local files only.
+    {"claude-session-detail", false},
+    {"session-reveal", false},
+    // The fences and the hooks' status only ask the server; installing the hooks changes the
+    // user's Claude Code configuration and must not overlap a change of the server.
+    {"fences", false},
+    {"fence-release", false},
+    {"session-hooks-status", false},
+    {"session-hooks-install", true},
+    // The search asks the server or reads the agents' files.
+    {"claude-sessions-search", false},
 };
 
 std::map<std::string, bool> flagsInTheTable() {

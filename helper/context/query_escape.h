@@ -1,0 +1,11 @@
+#pragma once
+// Puts an identifier or the user's text into a route path or query. Letters, marks and numbers of
+// any script stay as they are, so the server reads back exactly the text the user typed.
+
+#include <string>
+#include <string_view>
+
+// Keeps letters, marks and numbers (any script) and "-", "_", ".", "~"; writes every other
+// character as its UTF-8 bytes, "%" and two upper-case hexadecimal digits each. Text that is not
+// well-formed UTF-8 comes back unchanged.
+std::string queryEscape(std::string_view text);

@@ -1,0 +1,18 @@
+#pragma once
+// The helper's plain JSON call to the local server, shared by the meeting, voice, fence and search
+// commands: the pairing token after a health probe, one request, and the answer's JSON object or
+// the user's sentence for what went wrong.
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+class KivControlHelper;
+
+// The object of a 200 answer. Throws "Server stopped" (no answer, or a 200 without an object),
+// "Unauthorized" (401, 403, or an unreadable token), else the body's `message`, its `error`, or
+// "Request failed (<status>)".
+nlohmann::json speakerReviewBody(const KivControlHelper& helper, const std::string& path,
+                                 const std::string& method = "GET",
+                                 const std::optional<std::string>& body = std::nullopt, int timeout = 20);

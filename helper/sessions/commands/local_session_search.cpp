@@ -1,0 +1,309 @@
+#include "sessions/commands/local_session_search.h"
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "frame/json_members.h"
+#include "frame/kiv_control_helper.h"
+#include "frame/record_file.h"
+#include "meetings/meeting_score.h"
+#include "sessions/commands/peer_rows.h"
+#include "sessions/commands/session_keyword_scoring.h"
+#include "sessions/discovery/agent_files.h"
+#include "sessions/discovery/claude_desktop_index.h"
+#include "sessions/discovery/claude_sessions.h"
+#include "sessions/discovery/codex_sessions.h"
+#include "sessions/discovery/cursor_composer_meta.h"
+#include "sessions/discovery/cursor_sessions.h"
+#include "sessions/discovery/message_text.h"
+#include "sessions/discovery/pins_and_stars.h"
+#include "sessions/discovery/session_index.h"
+#include "sessions/discovery/sqlite_query.h"
+#include "text/line_breaks.h"
+#include "text/unicode_text.h"
+
+namespace {
+
+constexpr std::size_t kProseBudget = 12000;
+constexpr int kResultCap = 50;
+constexpr int kTitleSourceLimit = 20;
+
+std::string textOf(const nlohmann::json& row, const char* key) { return stringMember(&row, key).value_or(""); }
+
+SessionRow titleRow(const std::string& id, const std::string& provider, const std::string& name,
+                    const std::string& workspace, bool pinned, const std::string& createdAt,
+                    const std::string& updatedAt) {
+    return {{"id", id},          {"provider", provider},   {"name", name},         {"workspace", workspace},
+            {"state", "recent"}, {"status", "recent"},     {"waitingFor", ""},     {"alive", false},
+            {"reachable", false}, {"pinned", pinned},      {"createdAt", createdAt}, {"updatedAt", updatedAt}};
+}
+
+std::optional<std::string> rowKey(const nlohmann::json& row) {
+    const std::string id = textOf(row, "id");
+    if (id.empty()) return std::nullopt;
+    return stringMember(&row, "provider").value_or("claude") + ":" + unicode_text::lowercased(id);
+}
+
+std::string fallbackName(const std::string& provider) {
+    if (provider == "codex") return "Codex session";
+    if (provider == "cursor") return "Cursor session";
+    return "Claude session";
+}
+
+bool isYoungEnough(SessionTime modified, SessionTime now, double maxAge) {
+    if (modified == distantPast()) return false;
+    return std::chrono::duration<double>(now - modified).count() <= maxAge;
+}
+
+// One search's listed rows, their index and the best hit per session.
+class KeywordSearch {
+public:
+    explicit KeywordSearch(std::vector<std::string> tokens) : tokens_(std::move(tokens)) {}
+
+    void list(SessionRow row) {
+        const auto key = rowKey(row);
+        if (!key || !listedKeys_.insert(*key).second) return;
+        listed_.push_back(std::move(row));
+    }
+
+    void titlePass() {
+        for (const SessionRow& row : listed_) {
+            index_.emplace(*rowKey(row), row);
+            consider(row, textOf(row, "name") + "\n" + textOf(row, "workspace"));
+        }
+    }
+
+    const SessionRow* indexed(const std::string& key) const {
+        const auto found = index_.find(key);
+        return found == index_.end() ? nullptr : &found->second;
+    }
+
+    bool nameHoldsEveryToken(const std::string& name) const {
+        const std::string lower = unicode_text::lowercased(name);
+        return std::all_of(tokens_.begin(), tokens_.end(),
+                           [&](const std::string& token) { return lower.find(token) != std::string::npos; });
+    }
+
+    void consider(const SessionRow& row, const std::string& haystack) {
+        const std::string title = textOf(row, "name");
+        const SessionKeywordResult result = scoreSessionKeyword(tokens_, title, haystack);
+        if (result.score == 0) return;
+        nlohmann::json hit = row;
+        hit["snippet"] = result.snippet.empty() ? title : result.snippet;
+        hit["match"] = "keyword";
+        hit["keywordScore"] = result.score;
+        hit["semanticScore"] = 0;
+        hit["score"] = result.score;
+        keep(std::move(hit));
+    }
+
+    std::vector<nlohmann::json> best(int limit) const {
+        std::vector<nlohmann::json> hits;
+        for (const auto& [key, hit] : best_) hits.push_back(hit);
+        std::stable_sort(hits.begin(), hits.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+            return meetingScore(anyMember(&a, "score")) > meetingScore(anyMember(&b, "score"));
+        });
+        hits.resize(std::min<std::size_t>(hits.size(), static_cast<std::size_t>(std::clamp(limit, 1, kResultCap))));
+        return hits;
+    }
+
+private:
+    void keep(nlohmann::json hit) {
+        const auto key = rowKey(hit);
+        if (!key) return;
+        const auto held = best_.find(*key);
+        if (held != best_.end() &&
+            meetingScore(anyMember(&held->second, "score")) >= meetingScore(anyMember(&hit, "score"))) {
+            return;
+        }
+        best_[*key] = std::move(hit);
+    }
+
+    std::vector<std::string> tokens_;
+    std::vector<SessionRow> listed_;
+    std::set<std::string> listedKeys_;
+    std::map<std::string, SessionRow> index_;
+    std::map<std::string, nlohmann::json> best_;
+};
+
+// The budget only bounds the work: code points count it without a break iterator per record.
+std::size_t codePointCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+const ClaudeDesktopSession* desktopSessionFor(const ClaudeDesktopIndex& index, const std::string& id) {
+    const std::string lower = unicode_text::lowercased(id);
+    auto found = index.find(lower);
+    if (found == index.end()) found = index.find(unicode_text::graphemePrefix(lower, 8));
+    return found == index.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+std::optional<std::string> sessionSearchBodyChunk(const nlohmann::json& record) {
+    if (!record.is_object()) return std::nullopt;
+    const std::string type = textOf(record, "type");
+    const nlohmann::json* message = objectMember(&record, "message");
+    if (type == "user" || type == "assistant") {
+        if (record.contains("toolUseResult")) return std::nullopt;
+        if (boolMember(&record, "isSidechain") == true) return std::nullopt;
+        if (message != nullptr) return claudeMessageText(*message);
+    }
+    const std::string role = textOf(record, "role");
+    if ((role == "user" || role == "assistant") && message != nullptr) return claudeMessageText(*message);
+    if (type == "response_item") {
+        const nlohmann::json* payload = objectMember(&record, "payload");
+        if (payload != nullptr && textOf(*payload, "type") == "message") {
+            const auto text = payloadText(*payload);
+            if (text && !isWrapperPrompt(*text)) return text;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string peekSessionSearchBody(const std::filesystem::path& file, std::size_t maxBytes) {
+    // The character the byte limit cuts is dropped, so a long transcript stays searchable.
+    const auto head = readTextHead(file, maxBytes);
+    if (!head) return {};
+    std::vector<std::string> parts;
+    std::size_t total = 0;
+    for (const std::string& line : nonEmptyLines(*head)) {
+        if (line.empty()) continue;
+        const nlohmann::json record = parseBoundedJSONOrDiscarded(line);
+        if (!record.is_object()) continue;
+        const auto chunk = sessionSearchBodyChunk(record);
+        if (!chunk) continue;
+        parts.push_back(*chunk);
+        total += codePointCount(*chunk);
+        if (total >= kProseBudget) break;
+    }
+    std::string body;
+    for (std::size_t n = 0; n < parts.size(); ++n) body += (n == 0 ? "" : "\n") + parts[n];
+    return body;
+}
+
+std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::filesystem::path& claudeProjects,
+                                                                  const std::filesystem::path& codexRoot,
+                                                                  const std::filesystem::path& cursorProjects,
+                                                                  SessionTime now, double maxAge, int limit) {
+    static const std::regex claudeName("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.jsonl$");
+    std::vector<SessionSearchTranscript> found;
+    const auto listIfYoung = [&](const std::string& provider, const std::string& id, const std::filesystem::path& file) {
+        const FileFacts facts = fileFacts(file);
+        if (facts.isRegular && isYoungEnough(facts.modified, now, maxAge)) found.push_back({provider, id, file, facts.modified});
+    };
+    for (const FolderEntry& project : folderEntries(claudeProjects)) {
+        if (!fileFacts(project.path).isDirectory) continue;
+        for (const FolderEntry& entry : folderEntries(project.path)) {
+            if (std::regex_match(entry.name, claudeName)) {
+                listIfYoung("claude", entry.name.substr(0, entry.name.size() - 6), entry.path);
+            }
+        }
+    }
+    for (const std::filesystem::path& file : listCodexJsonlFiles(codexRoot)) {
+        const std::string name = file.filename().string();
+        listIfYoung("codex", idFromCodexFilename(name).value_or(fileStem(file)), file);
+    }
+    for (const FolderEntry& project : folderEntries(cursorProjects)) {
+        if (!fileFacts(project.path).isDirectory || isSkippedCursorFolder(project.name)) continue;
+        for (const FolderEntry& entry : folderEntries(project.path / "agent-transcripts")) {
+            if (entry.name == "subagents") continue;
+            listIfYoung("cursor", entry.name, entry.path / (entry.name + ".jsonl"));
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const SessionSearchTranscript& a, const SessionSearchTranscript& b) { return a.mtime > b.mtime; });
+    found.resize(std::min<std::size_t>(found.size(), static_cast<std::size_t>(std::clamp(limit, 1, sessionSearchBodyFileLimit))));
+    return found;
+}
+
+std::vector<nlohmann::json> localSessionKeywordHits(const KivControlHelper& helper, const std::string& query,
+                                                    int limit, const std::filesystem::path& home) {
+    try {
+        std::vector<std::string> tokens = tokenizeSessionQuery(query);
+        if (tokens.empty()) return {};
+        const SessionTime now = helper.clock().now();
+        const AgentFolders folders = agentFolders(home, helper.environment());
+        const SqliteQueryRunner sqlite = platformSqliteQueryRunner(helper);
+        const SessionIdSet starred = loadClaudeStarredIds(folders.claudeDesktopConfig);
+        const auto composerNames = loadCursorComposerNames(folders.cursorGlobalState, sqlite);
+        const SessionIdSet pinnedCursor = loadCursorPinnedIds(folders.cursorWorkspaceStorage, sqlite);
+        const ClaudeDesktopIndex desktop = loadClaudeDesktopIndex(folders.claudeDesktopSessions);
+
+        KeywordSearch search(std::move(tokens));
+        for (const auto& [key, session] : desktop) {
+            const std::string ownId = normalizeClaudeSessionId(session.id);
+            if (key != ownId) continue;
+            search.list(titleRow(unicode_text::graphemePrefix(ownId, 8), "claude",
+                                 session.title.empty() ? "Claude session" : session.title, workspaceLabel(session.cwd),
+                                 starred.count(ownId) != 0, isoString(session.created), isoString(session.mtime)));
+        }
+        ClaudeListingOptions claudeOptions;
+        claudeOptions.maxAge = sessionSearchBodyMaxAge;
+        claudeOptions.limit = kTitleSourceLimit;
+        claudeOptions.starredIds = starred;
+        claudeOptions.desktopSessionsRoot = folders.claudeDesktopSessions;
+        claudeOptions.desktopIndex = desktop;
+        for (SessionRow& row : recentClaudeConversations(folders.claudeProjects, now, claudeOptions)) search.list(std::move(row));
+        for (const auto& [id, name] : loadCodexThreadNames(folders.codexSessions)) {
+            search.list(titleRow(id, "codex", name, "", false, "", ""));
+        }
+        for (SessionRow& row : recentCodexConversations(folders.codexSessions, now, sessionSearchBodyMaxAge, kTitleSourceLimit)) {
+            search.list(std::move(row));
+        }
+        for (const auto& [id, name] : composerNames) {
+            search.list(titleRow(id, "cursor", name, "", pinnedCursor.count(unicode_text::lowercased(id)) != 0, "", ""));
+        }
+        CursorListingOptions cursorOptions;
+        cursorOptions.maxAge = sessionSearchBodyMaxAge;
+        cursorOptions.limit = kTitleSourceLimit;
+        cursorOptions.composerNames = composerNames;
+        cursorOptions.pinnedIds = pinnedCursor;
+        for (SessionRow& row : recentCursorConversations(folders.cursorProjects, now, cursorOptions)) search.list(std::move(row));
+
+        search.titlePass();
+
+        for (const SessionSearchTranscript& transcript :
+             listSessionSearchTranscripts(folders.claudeProjects, folders.codexSessions, folders.cursorProjects, now)) {
+            const std::string lowerId = unicode_text::lowercased(transcript.id);
+            const std::string shortId = unicode_text::graphemePrefix(lowerId, 8);
+            const ClaudeDesktopSession* desktopSession =
+                transcript.provider == "claude" ? desktopSessionFor(desktop, transcript.id) : nullptr;
+            SessionRow row;
+            if (const SessionRow* listed = search.indexed(transcript.provider + ":" + lowerId)) {
+                row = *listed;
+            } else if (const SessionRow* byShortId = search.indexed(transcript.provider + ":" + shortId)) {
+                row = *byShortId;
+            } else {
+                const std::string name = desktopSession != nullptr && !desktopSession->title.empty()
+                                             ? desktopSession->title
+                                             : fallbackName(transcript.provider);
+                row = titleRow(transcript.provider == "claude" ? unicode_text::graphemePrefix(transcript.id, 8) : transcript.id,
+                               transcript.provider, name, workspaceLabel(desktopSession != nullptr ? desktopSession->cwd : ""),
+                               false, "", isoString(transcript.mtime));
+            }
+            const std::string name = textOf(row, "name");
+            const std::string workspace = textOf(row, "workspace");
+            if (search.nameHoldsEveryToken(name)) continue;
+            const std::string body = peekSessionSearchBody(transcript.file);
+            if (body.empty()) continue;
+            search.consider(row, name + "\n" + workspace + "\n" + body);
+            if (desktopSession != nullptr) {
+                const std::string desktopShort = unicode_text::lowercased(unicode_text::graphemePrefix(desktopSession->id, 8));
+                if (desktopShort != unicode_text::lowercased(textOf(row, "id"))) {
+                    if (const SessionRow* desktopRow = search.indexed("claude:" + desktopShort)) {
+                        search.consider(*desktopRow, textOf(*desktopRow, "name") + "\n" + textOf(*desktopRow, "workspace") +
+                                                         "\n" + body);
+                    }
+                }
+            }
+        }
+        return search.best(limit);
+    } catch (const std::exception&) {
+        return {};
+    }
+}

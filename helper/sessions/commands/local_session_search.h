@@ -1,0 +1,43 @@
+#pragma once
+// The keyword search the helper runs on the user's own session files when the server cannot
+// search: the titles of every session it can list without a server, then the prose at the head of
+// the newest transcripts of the last week. Best hit per session, best first.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "sessions/commands/session_time_texts.h"
+
+class KivControlHelper;
+
+inline constexpr std::size_t sessionSearchBodyBytes = 98304;
+inline constexpr int sessionSearchBodyFileLimit = 80;
+inline constexpr double sessionSearchBodyMaxAge = 604800;
+
+struct SessionSearchTranscript {
+    std::string provider;
+    std::string id;
+    std::filesystem::path file;
+    SessionTime mtime;
+};
+
+// The searchable prose of one transcript record (Claude Code, Cursor or Codex), or nothing.
+std::optional<std::string> sessionSearchBodyChunk(const nlohmann::json& record);
+// The prose of the records in the first `maxBytes` of the file (a character cut by the limit
+// dropped), gathered until 12,000 characters; empty when nothing can be read.
+std::string peekSessionSearchBody(const std::filesystem::path& file, std::size_t maxBytes = sessionSearchBodyBytes);
+// The transcripts modified within `maxAge` seconds, newest first, at most `limit` (1 to 80).
+std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::filesystem::path& claudeProjects,
+                                                                  const std::filesystem::path& codexRoot,
+                                                                  const std::filesystem::path& cursorProjects,
+                                                                  SessionTime now,
+                                                                  double maxAge = sessionSearchBodyMaxAge,
+                                                                  int limit = sessionSearchBodyFileLimit);
+// At most `limit` (1 to 50) hit rows for the query under `home`, best first; never throws.
+std::vector<nlohmann::json> localSessionKeywordHits(const KivControlHelper& helper, const std::string& query,
+                                                    int limit, const std::filesystem::path& home);

@@ -1,0 +1,87 @@
+#include "sessions/commands/session_detail_command.h"
+
+#include "frame/account_home.h"
+#include "frame/helper_error.h"
+#include "frame/kiv_control_helper.h"
+#include "sessions/commands/session_ids.h"
+#include "sessions/discovery/agent_files.h"
+#include "sessions/discovery/kickstart_brief.h"
+#include "sessions/discovery/session_file_lookup.h"
+#include "sessions/discovery/transcript_parsing.h"
+#include "text/unicode_text.h"
+#include "text/whitespace_trim.h"
+
+namespace {
+
+std::string fallbackTitle(const std::string& provider) {
+    if (provider == "codex") return "Codex session";
+    if (provider == "cursor") return "Cursor session";
+    return "Claude session";
+}
+
+nlohmann::json turnsJSON(const std::vector<TranscriptTurn>& turns) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const TranscriptTurn& turn : turns) list.push_back(turn);
+    return list;
+}
+
+// Codex and Cursor transcripts past the tail window are read as a head and a tail.
+bool readAsWindows(const std::filesystem::path& file) {
+    const FileFacts facts = fileFacts(file);
+    return facts.size > agentSessionTailWindowBytes;
+}
+
+}  // namespace
+
+nlohmann::json claudeSessionDetail(const std::filesystem::path& home, const Environment& environment,
+                                   const Arguments& args) {
+    const std::string sessionId = trimWhitespaceAndNewlines(sessionCommandOption("--session", args).value_or(""));
+    if (sessionId.empty()) throw HelperError("--session is required");
+    const std::string provider =
+        unicode_text::lowercased(trimWhitespaceAndNewlines(sessionCommandOption("--provider", args).value_or("claude")));
+
+    const AgentFolders folders = agentFolders(home, environment);
+    std::filesystem::path file;
+    ParsedTranscript parsed;
+    bool windowed = false;
+    if (provider == "codex") {
+        const auto found = findCodexSessionFile(sessionId, folders.codexSessions);
+        if (!found) throw HelperError("No local Codex transcript for this session.");
+        file = *found;
+        windowed = readAsWindows(file);
+        parsed = parseCodexTranscript(file);
+    } else if (provider == "cursor") {
+        const auto found = findCursorSessionFile(sessionId, folders.cursorProjects);
+        if (!found) throw HelperError("No local Cursor transcript for this session.");
+        file = *found;
+        windowed = readAsWindows(file);
+        parsed = parseCursorTranscript(file);
+    } else {
+        const auto found = findClaudeSessionFile(sessionId, folders.claudeProjects, folders.claudeDesktopSessions);
+        if (!found) throw HelperError("No local transcript for this session.");
+        file = *found;
+        parsed = parseClaudeTranscript(file);
+    }
+
+    const std::vector<TranscriptTurn> newest = claudeHistorySlice(parsed.turns);
+    return {
+        {"title", parsed.title.empty() ? fallbackTitle(provider) : parsed.title},
+        {"cwd", parsed.cwd},
+        {"branch", parsed.branch},
+        {"sessionId", parsed.sessionId},
+        {"provider", provider},
+        {"path", file.string()},
+        {"turns", turnsJSON(newest)},
+        {"totalTurns", parsed.turns.size()},
+        {"omittedTools", parsed.omittedTools},
+        {"omittedSidechain", parsed.omittedSidechain},
+        {"truncated", newest.size() < parsed.turns.size()},
+        {"windowed", windowed},
+        {"copyText", claudeKickstartCopy(parsed, provider)},
+    };
+}
+
+void emitClaudeSessionDetail(const KivControlHelper& helper, const Arguments& args) {
+    const nlohmann::json details = claudeSessionDetail(accountHomeFolder(helper.environment()), helper.environment(), args);
+    helper.emit(true, "Session ready", details);
+}

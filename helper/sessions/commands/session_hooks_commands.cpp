@@ -1,0 +1,91 @@
+#include "sessions/commands/session_hooks_commands.h"
+
+#include "frame/helper_error.h"
+#include "frame/json_members.h"
+#include "frame/kiv_control_helper.h"
+#include "sessions/commands/session_list_commands.h"
+
+namespace {
+
+constexpr const char* kStatusPath = "/api/session-hooks/status";
+constexpr const char* kInstallPath = "/api/session-hooks/install";
+constexpr int kStatusTimeout = 8;
+constexpr int kInstallTimeout = 20;
+
+std::optional<HTTPResponse> hooksRequest(const KivControlHelper& helper, const std::string& token, const char* path,
+                                         bool install) {
+    HTTPRequestOptions options;
+    options.token = token;
+    options.timeout = install ? kInstallTimeout : kStatusTimeout;
+    if (install) {
+        options.method = "POST";
+        options.body = "{}";
+    }
+    return helper.request(path, options);
+}
+
+const nlohmann::json* objectBody(const std::optional<HTTPResponse>& answer) {
+    return answer && answer->body && answer->body->is_object() ? &*answer->body : nullptr;
+}
+
+// Servers answer with the fields nested under `sessionHooks` or at the top level.
+const nlohmann::json& hooksObject(const nlohmann::json& body) {
+    const nlohmann::json* nested = objectMember(&body, "sessionHooks");
+    return nested != nullptr ? *nested : body;
+}
+
+}  // namespace
+
+void emitSessionHooksStatus(const KivControlHelper& helper) {
+    const std::string token = speakerReviewToken(helper);
+    const auto answer = hooksRequest(helper, token, kStatusPath, false);
+    if (!answer) {
+        helper.emit(true, "Server did not answer", {{"state", "unreachable"}});
+        return;
+    }
+    if (answer->status == 404) {
+        helper.emit(true, "Hooks route absent", {{"state", "route_absent"}});
+        return;
+    }
+    if (answer->status == 401 || answer->status == 403) throw HelperError("Unauthorized");
+    const nlohmann::json* body = objectBody(answer);
+    if (answer->status != 200 || body == nullptr) {
+        helper.emit(true, "Hooks status unavailable", {{"state", "unreachable"}, {"http", answer->status}});
+        return;
+    }
+    const nlohmann::json& hooks = hooksObject(*body);
+    helper.emit(true, "Hooks status",
+                {{"state", stringMember(&hooks, "state").value_or("missing")},
+                 {"installed", boolMember(&hooks, "installed").value_or(false)},
+                 {"enabled", boolMember(&hooks, "enabled").value_or(false)},
+                 {"signals", integerValuedMember(&hooks, "signals").value_or(0)},
+                 {"scriptOutdated", boolMember(&hooks, "script_outdated").value_or(false)}});
+}
+
+void emitSessionHooksInstall(const KivControlHelper& helper) {
+    const std::string token = speakerReviewToken(helper);
+    const auto install = hooksRequest(helper, token, kInstallPath, true);
+    if (!install) throw HelperError("Server stopped");
+    if (install->status == 404) {
+        throw HelperError("This server has no hooks route. Update the KIV server to 6.48.0 or later.");
+    }
+    if (install->status == 401 || install->status == 403) throw HelperError("Unauthorized");
+    const nlohmann::json* accepted = objectBody(install);
+    if (install->status != 200 || accepted == nullptr || boolMember(accepted, "ok") != true) {
+        throw HelperError("Hooks install refused: " + stringMember(accepted, "reason").value_or("install_failed"));
+    }
+
+    const auto status = hooksRequest(helper, token, kStatusPath, false);
+    const nlohmann::json* statusBody = objectBody(status);
+    if (!status || status->status != 200 || statusBody == nullptr) {
+        throw HelperError("Hooks were written but the server did not answer the status check");
+    }
+    const nlohmann::json& hooks = hooksObject(*statusBody);
+    if (boolMember(&hooks, "installed") != true) {
+        throw HelperError("Hooks were written but the server does not report them installed");
+    }
+    helper.emit(true, "Hooks installed",
+                {{"changed", boolMember(accepted, "changed").value_or(true)},
+                 {"backupPath", stringMember(accepted, "backupPath").value_or("")},
+                 {"state", stringMember(&hooks, "state").value_or("installed")}});
+}

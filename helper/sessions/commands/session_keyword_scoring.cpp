@@ -1,0 +1,127 @@
+#include "sessions/commands/session_keyword_scoring.h"
+
+#include <algorithm>
+
+#include "frame/json_members.h"
+#include "meetings/meeting_score.h"
+#include "sessions/commands/peer_rows.h"
+#include "sessions/commands/server_session_rows.h"
+#include "text/unicode_text.h"
+#include "text/whitespace_trim.h"
+
+namespace {
+
+constexpr std::size_t kSnippetLead = 40;
+constexpr std::size_t kSnippetLength = 180;
+
+// The number of characters before byte `offset` of `text`.
+std::size_t characterOffset(std::string_view text, std::size_t offset) {
+    return unicode_text::graphemeCount(text.substr(0, offset));
+}
+
+// Every run of white space as one space, trimmed at both ends.
+std::string collapsedWhitespace(const std::vector<std::string>& characters) {
+    std::string collapsed;
+    bool inSpace = false;
+    for (const std::string& character : characters) {
+        if (unicode_text::isWhitespace(character)) {
+            inSpace = true;
+            continue;
+        }
+        if (inSpace && !collapsed.empty()) collapsed += ' ';
+        inSpace = false;
+        collapsed += character;
+    }
+    return trimWhitespaceAndNewlines(std::move(collapsed));
+}
+
+std::string snippetAround(std::string_view haystack, std::size_t firstHit) {
+    const std::vector<std::string> characters = unicode_text::graphemes(haystack);
+    const std::size_t start = std::min(firstHit > kSnippetLead ? firstHit - kSnippetLead : 0, characters.size());
+    const std::size_t end = std::min(start + kSnippetLength, characters.size());
+    return collapsedWhitespace(std::vector<std::string>(characters.begin() + start, characters.begin() + end));
+}
+
+// The member when it is a string, else the next name's, else `fallback`.
+std::string firstString(const nlohmann::json& object, std::initializer_list<const char*> keys,
+                        const std::string& fallback = "") {
+    for (const char* key : keys) {
+        if (auto value = stringMember(&object, key)) return *value;
+    }
+    return fallback;
+}
+
+}  // namespace
+
+const std::set<std::string>& sessionSearchStopwords() {
+    static const std::set<std::string> words{"the", "a",    "an", "and", "or", "of", "to", "in", "for", "on", "at",
+                                             "by",  "with", "from", "vs", "is", "it", "be", "as", "we", "our"};
+    return words;
+}
+
+std::vector<std::string> tokenizeSessionQuery(std::string_view query) {
+    const std::string lower = unicode_text::lowercased(query);
+    const auto pieces = unicode_text::splitAtGraphemes(lower, [](std::string_view grapheme) {
+        return !unicode_text::isLetter(grapheme) && !unicode_text::isNumber(grapheme);
+    });
+    std::vector<std::string> tokens;
+    for (const std::string& piece : pieces) {
+        if (unicode_text::graphemeCount(piece) < 2 || sessionSearchStopwords().count(piece) != 0) continue;
+        if (std::find(tokens.begin(), tokens.end(), piece) != tokens.end()) continue;
+        tokens.push_back(piece);
+    }
+    return tokens;
+}
+
+SessionKeywordResult scoreSessionKeyword(const std::vector<std::string>& tokens, std::string_view title,
+                                         std::string_view haystack) {
+    if (tokens.empty()) return {};
+    const std::string lowerTitle = unicode_text::lowercased(title);
+    const std::string lowerHaystack = unicode_text::lowercased(haystack);
+    std::size_t matched = 0;
+    std::size_t titleHits = 0;
+    std::optional<std::size_t> firstHit;
+    for (const std::string& token : tokens) {
+        const bool inTitle = lowerTitle.find(token) != std::string::npos;
+        const std::size_t bodyAt = lowerHaystack.find(token);
+        if (!inTitle && bodyAt == std::string::npos) continue;
+        ++matched;
+        if (inTitle) ++titleHits;
+        if (!firstHit) firstHit = bodyAt == std::string::npos ? 0 : characterOffset(lowerHaystack, bodyAt);
+    }
+    if (matched == 0) return {};
+    const double count = static_cast<double>(tokens.size());
+    const double coverage = static_cast<double>(matched) / count;
+    const double titleShare = static_cast<double>(titleHits) / count;
+    if (coverage < 0.5 && titleHits == 0) return {};
+    return {std::min(1.0, 0.65 * coverage + 0.35 * titleShare), snippetAround(haystack, *firstHit)};
+}
+
+std::optional<nlohmann::json> sessionSearchHitProjection(const nlohmann::json& hit) {
+    const std::string id = trimWhitespaceAndNewlines(firstString(hit, {"session_id", "id"}));
+    if (id.empty()) return std::nullopt;
+    const std::string state = firstString(hit, {"state"}, "recent");
+    const double keywordScore = meetingScore(anyMember(&hit, "keywordScore"));
+    const double semanticScore = meetingScore(anyMember(&hit, "semanticScore"));
+    nlohmann::json row{
+        {"id", id},
+        {"provider", firstString(hit, {"provider"}, "claude")},
+        {"name", firstString(hit, {"display_label", "custom_title", "name"})},
+        {"workspace", workspaceLabel(firstString(hit, {"project", "workspace"}))},
+        {"state", state},
+        {"status", state},
+        {"waitingFor", firstString(hit, {"waitingFor"})},
+        {"alive", boolMember(&hit, "alive").value_or(false)},
+        {"reachable", false},
+        {"pinned", boolMember(&hit, "pinned").value_or(false)},
+        {"createdAt", firstString(hit, {"created", "createdAt"})},
+        {"updatedAt", firstString(hit, {"modified", "updatedAt"})},
+        {"snippet", firstString(hit, {"snippet"})},
+        {"match", firstString(hit, {"match"}, "keyword")},
+        {"keywordScore", keywordScore},
+        {"semanticScore", semanticScore},
+        {"score", std::max(keywordScore, semanticScore)},
+    };
+    row.update(serverStateProjection(hit));
+    return row;
+}

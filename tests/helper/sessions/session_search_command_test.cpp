@@ -1,0 +1,170 @@
+// "claude-sessions-search": the server's hits projected, every fallback reason answered from the
+// local keyword search of a generated home, the query escaped so that "é" reaches the server as
+// typed, and the local search's title and body passes.
+
+#include <gtest/gtest.h>
+
+#include "claude_transcript_records.h"
+#include "frame/kiv_control_helper.h"
+#include "session_fixtures.h"
+#include "sessions/commands/local_session_search.h"
+#include "sessions/commands/session_search_command.h"
+#include "support/launchd_fake_server.h"
+#include "support/run_program.h"
+#include "support/temp_home.h"
+#include "support/unused_port.h"
+
+namespace {
+
+using namespace claude_records;
+using nlohmann::json;
+
+constexpr const char* kSearchToken = "search-pairing-token-0123456789abcdef";
+const std::string kSearchClaudeId = fixtureUUID('b', 7);
+
+std::string recentText(double secondsAgo) {
+    return isoString(secondsBefore(secondsAgo, std::chrono::system_clock::now()));
+}
+
+// A Claude transcript of today whose prose names the café, behind 96 KiB of other talk when `deep`.
+void writeSearchableHome(const std::filesystem::path& home, bool deep = false) {
+    std::vector<json> records{user(recentText(60), "Where is the café budget?")};
+    writeFile(home / ".claude/projects/-Users-x-work-acme" / (kSearchClaudeId + ".jsonl"), jsonLines(records));
+    if (deep) {
+        // Past the 96 KiB head limit, cut inside an "é": the cut character is dropped and the head
+        // is still searched.
+        for (int shift = 0; shift < 200; ++shift) {
+            std::string padded = jsonLines({user(recentText(40), "opening words"),
+                                            user(recentText(35), std::string(shift, 'x') + " café notes from the deep transcript")});
+            while (padded.size() < sessionSearchBodyBytes + 100) padded += user(recentText(30), "ééééééééé").dump() + "\n";
+            if (static_cast<unsigned char>(padded[sessionSearchBodyBytes - 1]) != 0xC3) continue;
+            writeFile(home / ".claude/projects/-Users-x-work-acme" / (fixtureUUID('d', 8) + ".jsonl"), padded);
+            return;
+        }
+        ADD_FAILURE() << "no padding cuts the head inside a character";
+    }
+}
+
+TEST(SessionSearchOptions, LimitAndPath) {
+    const std::vector<std::pair<Arguments, int>> limits{
+        {{}, 20},           {{"--limit", "0"}, 1},    {{"--limit", "500"}, 50},
+        {{"--limit", "abc"}, 20}, {{"--limit", " 5"}, 20}, {{"--limit", "7"}, 7},
+        {{"--limit", "-3"}, 1},   {{"--limit", "+9"}, 9},  {{"--limit", "99999999999999999999999"}, 20}};
+    for (const auto& [args, limit] : limits) EXPECT_EQ(sessionSearchLimit(args), limit) << (args.empty() ? "" : args[1]);
+    EXPECT_EQ(sessionSearchPath("a b/c&d", 5), "/api/agent-sessions/search?q=a%20b%2Fc%26d&limit=5");
+    EXPECT_EQ(sessionSearchPath("café", 20), "/api/agent-sessions/search?q=café&limit=20");
+}
+
+TEST(LocalSessionSearch, FindsTitlesAndBodiesAndReadsPastACutCharacter) {
+    TempHome home;
+    writeSearchableHome(home.path(), true);
+    KivControlHelper helper(home.environment());
+    const auto hits = localSessionKeywordHits(helper, "café budget", 20, home.path());
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits[0]["id"], kSearchClaudeId.substr(0, 8));
+    EXPECT_EQ(hits[0]["match"], "keyword");
+    EXPECT_EQ(hits[0]["semanticScore"], 0);
+    EXPECT_EQ(hits[0]["score"], hits[0]["keywordScore"]);
+
+    const auto deep = localSessionKeywordHits(helper, "deep transcript", 20, home.path());
+    ASSERT_EQ(deep.size(), 1u);
+    EXPECT_EQ(deep[0]["id"], fixtureUUID('d', 8).substr(0, 8));
+    EXPECT_NE(deep[0]["snippet"].get<std::string>().find("deep transcript"), std::string::npos);
+
+    EXPECT_TRUE(localSessionKeywordHits(helper, "the of", 20, home.path()).empty());
+    EXPECT_TRUE(localSessionKeywordHits(helper, "nothing matches", 20, home.path()).empty());
+}
+
+class SessionSearchCommand : public ::testing::Test {
+protected:
+    TempHome home;
+    LaunchdFakeServer server{home};
+    Environment environment;
+
+    void SetUp() override {
+        environment = server.helperEnvironment();
+        environment["HOME"] = home.path().string();
+        KivControlHelper helper(environment);
+        helper.ensureDirectories();
+        writeFile(helper.paths().envURL, std::string("KIV_API_TOKEN=") + kSearchToken + "\n");
+        std::filesystem::permissions(helper.paths().envURL,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace);
+        writeSearchableHome(home.path());
+        server.control().script(json::array({{{"path", "/api/health"}, {"json", {{"status", "ok"}}}}}));
+    }
+
+    json search(const Arguments& extra, int exitStatus = 0) const {
+        Arguments args{"claude-sessions-search"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const ProgramRun run = runHelper(args, environment);
+        EXPECT_EQ(run.exitStatus, exitStatus) << run.standardOutput << run.standardError;
+        return json::parse(run.standardOutput);
+    }
+
+    void answerSearch(const json& answer) const {
+        json rule = answer;
+        rule["path"] = "/api/agent-sessions/search";
+        server.control().script(json::array({rule}));
+    }
+};
+
+TEST_F(SessionSearchCommand, ServerHitsAreProjectedAndNeverMixedWithLocalOnes) {
+    answerSearch({{"json",
+                   {{"hits", {{{"session_id", "s1"}, {"keywordScore", 0.9}}, {{"name", "no id"}}, {{"id", "s2"}}}},
+                    {"semanticAvailable", true},
+                    {"semanticCount", 1}}}});
+    const json reply = search({"--query", " café ", "--limit", "0"});
+    EXPECT_EQ(reply["message"], "Session lookup ready");
+    const json& details = reply["details"];
+    EXPECT_EQ(details["count"], 2);
+    EXPECT_EQ(details["keywordCount"], 2);
+    EXPECT_EQ(details["semanticCount"], 1);
+    EXPECT_EQ(details["semanticAvailable"], true);
+    EXPECT_EQ(details["semanticReason"], "");
+    EXPECT_EQ(details["hits"][0]["id"], "s1");
+    const json requests = server.control().requests();
+    const json& sent = requests.back();
+    EXPECT_EQ(sent["path"], "/api/agent-sessions/search?q=caf%C3%A9&limit=1");
+    EXPECT_EQ(sent["headers"]["x-kiv-token"], kSearchToken);
+
+    answerSearch({{"json", json::object()}});
+    const json empty = search({"--query", "ab"});
+    EXPECT_EQ(empty["message"], "No matching sessions");
+    EXPECT_EQ(empty["details"], (json{{"state", "empty"}, {"hits", json::array()}, {"count", 0}, {"keywordCount", 0},
+                                      {"semanticCount", 0}, {"semanticAvailable", false}, {"semanticReason", ""}}));
+}
+
+TEST_F(SessionSearchCommand, FallsBackLocallyWithItsReason) {
+    for (const auto& [answer, reason] : std::vector<std::pair<json, std::string>>{
+             {{{"status", 500}, {"body", "boom"}}, "server_error_500"},
+             {{{"status", 404}}, "server_too_old"},
+             {{{"status", 502}, {"json", {{"hits", json::array()}}}}, "server_error_502"}}) {
+        answerSearch(answer);
+        const json reply = search({"--query", "café budget"});
+        EXPECT_EQ(reply["message"], "Session lookup ready") << reason;
+        EXPECT_EQ(reply["details"]["semanticReason"], reason);
+        EXPECT_EQ(reply["details"]["semanticAvailable"], false);
+        EXPECT_EQ(reply["details"]["hits"][0]["id"], kSearchClaudeId.substr(0, 8)) << reply.dump();
+        EXPECT_EQ(reply["details"]["keywordCount"], reply["details"]["count"]);
+    }
+    answerSearch({{"status", 403}, {"json", {{"hits", json::array()}}}});
+    EXPECT_EQ(search({"--query", "café budget"}, 1)["message"], "Unauthorized");
+    EXPECT_EQ(search({"--query", " é "}, 1)["message"], "--query must be at least 2 characters");
+}
+
+TEST(StoppedServerSearch, AnswersLocallyWithoutAToken) {
+    TempHome home;
+    writeSearchableHome(home.path());
+    Environment environment = home.environment();
+    environment["HOME"] = home.path().string();
+    environment["KIV_CONTROL_TEST_API_PORT"] = std::to_string(unusedLoopbackPort());
+    const ProgramRun run = runHelper({"claude-sessions-search", "--query", "budget"}, environment);
+    ASSERT_EQ(run.exitStatus, 0) << run.standardOutput;
+    const json details = json::parse(run.standardOutput)["details"];
+    EXPECT_EQ(details["semanticReason"], "no_server_token");
+    EXPECT_EQ(details["state"], "ready");
+    EXPECT_EQ(details["semanticCount"], 0);
+}
+
+}  // namespace

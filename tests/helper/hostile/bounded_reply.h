@@ -10,11 +10,12 @@
 #include "support/run_program.h"
 
 // The bounds of a run against hostile input: an answer within 10 seconds, using under 100 MB. The
-// test build's AddressSanitizer keeps about 120 MB resident of its own in every run, so there the
-// bound is raised by that much; an unbounded read still crosses it within a fraction of a second.
+// test build's AddressSanitizer keeps 120 to 130 MB resident of its own in every run (more as the
+// helper grows), so there the bound is raised by 150 MB; an unbounded read still crosses it within
+// a fraction of a second.
 inline constexpr double kHostileRunSeconds = 10;
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr long kHostileRunKilobytes = (100 + 120) * 1024;
+inline constexpr long kHostileRunKilobytes = (100 + 150) * 1024;
 #else
 inline constexpr long kHostileRunKilobytes = 100 * 1024;
 #endif

@@ -248,13 +248,19 @@ TEST_F(LoopbackServerTest, RefusedRequestsSendNothing) {
     const std::pair<const char*, HTTPRequestOptions> cases[] = {
         {"/api/health", pastDeadline},   {"/api/health", splitHeader}, {"/api/health", splitToken},
         {"/api/health", badHeaderName}, {"/api/health", splitMethod}, {"api/health", options("GET")},
-        {"/a b", options("GET")},        {"/%zz", options("GET")},     {"/caf\xc3\xa9", options("GET")},
-        {"/a\r\nb", options("GET")},
+        {"/a b", options("GET")},        {"/%zz", options("GET")},     {"/a\r\nb", options("GET")},
     };
     for (const auto& [path, request] : cases) {
         EXPECT_FALSE(helper.request(path, request)) << path << " " << request.method;
     }
     EXPECT_EQ(server.requests(), json::array());
+}
+
+TEST_F(LoopbackServerTest, BytesBeyondASCIIInARouteArePercentEscaped) {
+    // A search for "café" must reach the server as the same text, not be refused.
+    EXPECT_TRUE(helper.request("/caf\xc3\xa9?q=\xc3\xa9", options("GET")));
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0]["path"], "/caf%C3%A9?q=%C3%A9");
 }
 
 TEST_F(LoopbackServerTest, UnknownRouteIsTheFakesNotFound) {

@@ -122,7 +122,7 @@ QString resolvedDirectory(const QString& location) {
 }
 
 std::optional<QList<Item>> loadManifest(const QString& folder, PetFileManager& files) {
-    const QString path = QDir(folder).filePath(QStringLiteral("manifest.json"));
+    const QString path = petFilePath(folder, QStringLiteral("manifest.json"));
     if (!files.exists(path)) {
         return std::nullopt;
     }
@@ -179,7 +179,7 @@ QList<Item> scanFiles(const QString& folder, PetFileManager& files) {
     QList<Item> boards;
     QMap<PetSpritePose, std::pair<QString, int>> best;
     for (const QString& name : entries) {
-        const QString path = QDir(folder).filePath(name);
+        const QString path = petFilePath(folder, name);
         if (!PetSpriteStore::isAllowedImage(path)) {
             continue;
         }

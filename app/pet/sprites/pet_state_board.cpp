@@ -1,5 +1,4 @@
 // A state board: one image holding several poses, cut into one-frame strips.
-#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -36,13 +35,13 @@ void installGrid(const QString& source, int columns, int rows, const QList<PetSp
             continue;
         }
         // Written under a temporary name and renamed over the old strip: never deleted first.
-        files.writeAtomically(QDir(folder).filePath(poseFileName(cell.pose)), *data);
+        files.writeAtomically(petFilePath(folder, poseFileName(cell.pose)), *data);
         map.insert(cell.pose, {poseFileName(cell.pose), 1});
         installed.insert(cell.pose, strip);
     }
     for (const QString& name : {cinematicFileName, cinematicMetaFileName}) {
         try {
-            files.removeItem(QDir(folder).filePath(name));
+            files.removeItem(petFilePath(folder, name));
         } catch (const PetFileError&) {
         }
     }
@@ -58,10 +57,10 @@ void installGrid(const QString& source, int columns, int rows, const QList<PetSp
         const auto strip = PetSpriteStrip::stitch(sceneImages);
         const auto data = strip ? pngData(*strip) : std::nullopt;
         if (data) {
-            files.writeAtomically(QDir(folder).filePath(cinematicFileName), *data);
+            files.writeAtomically(petFilePath(folder, cinematicFileName), *data);
             QJsonObject meta;
             meta.insert(QStringLiteral("frames"), 4);
-            files.writeAtomically(QDir(folder).filePath(cinematicMetaFileName),
+            files.writeAtomically(petFilePath(folder, cinematicMetaFileName),
                                   QJsonDocument(meta).toJson(QJsonDocument::Compact));
         }
     }

@@ -42,6 +42,12 @@ std::optional<std::int64_t> integerValuedMember(const nlohmann::json* object, st
     return member ? integerValue(*member) : std::nullopt;
 }
 
+std::optional<double> numberMember(const nlohmann::json* object, std::string_view key) {
+    const nlohmann::json* member = anyMember(object, key);
+    if (!member || !member->is_number()) return std::nullopt;
+    return member->get<double>();
+}
+
 nlohmann::json receivedMember(const nlohmann::json* object, std::string_view key, const nlohmann::json& fallback) {
     const nlohmann::json* member = anyMember(object, key);
     return member ? *member : fallback;

@@ -18,6 +18,8 @@ std::optional<bool> boolMember(const nlohmann::json* object, std::string_view ke
 std::optional<std::string> stringMember(const nlohmann::json* object, std::string_view key);
 // A number without a fractional part (1 and 1.0 alike) that fits 64 bits.
 std::optional<std::int64_t> integerValuedMember(const nlohmann::json* object, std::string_view key);
+// Any number, an integer read as a double; nothing for a text, a boolean or anything else.
+std::optional<double> numberMember(const nlohmann::json* object, std::string_view key);
 
 // The member as the server sent it (null included) when present, else `fallback`.
 nlohmann::json receivedMember(const nlohmann::json* object, std::string_view key,

@@ -28,14 +28,29 @@ long residentHighWaterKilobytes(pid_t pid) {
 
 }  // namespace
 
-ProgramRun runProgram(const std::string& executable, const Arguments& arguments, const Environment& environment) {
+ProgramRun runProgram(const std::string& executable, const Arguments& arguments, const Environment& environment,
+                      const std::optional<std::string>& standardInput) {
+    std::string inputPath = "/dev/null";
+    if (standardInput) {
+        char pattern[] = "/tmp/kiv-program-input-XXXXXX";
+        const int input = mkstemp(pattern);
+        if (input < 0) throw std::runtime_error("could not write the program's input");
+        const bool written = write(input, standardInput->data(), standardInput->size()) ==
+                             static_cast<ssize_t>(standardInput->size());
+        close(input);
+        inputPath = pattern;
+        if (!written) {
+            unlink(pattern);
+            throw std::runtime_error("could not write the program's input");
+        }
+    }
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputPath.c_str(), O_RDONLY, 0);
 
     std::vector<std::string> argvText{executable};
     argvText.insert(argvText.end(), arguments.begin(), arguments.end());
@@ -51,6 +66,8 @@ ProgramRun runProgram(const std::string& executable, const Arguments& arguments,
     pid_t pid = 0;
     int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    // The child opened its input as it started; the name is no longer needed.
+    if (standardInput) unlink(inputPath.c_str());
     close(out[1]);
     close(err[1]);
     if (spawned != 0) {
@@ -91,6 +108,7 @@ ProgramRun runProgram(const std::string& executable, const Arguments& arguments,
     return run;
 }
 
-ProgramRun runHelper(const Arguments& arguments, const Environment& environment) {
-    return runProgram(KIV_HELPER_BINARY, arguments, environment);
+ProgramRun runHelper(const Arguments& arguments, const Environment& environment,
+                     const std::optional<std::string>& standardInput) {
+    return runProgram(KIV_HELPER_BINARY, arguments, environment, standardInput);
 }

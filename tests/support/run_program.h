@@ -1,6 +1,7 @@
 #pragma once
 // Runs a program to completion for a test and collects what it printed.
 
+#include <optional>
 #include <string>
 
 #include "frame/environment.h"
@@ -15,7 +16,11 @@ struct ProgramRun {
     long peakResidentKilobytes = 0;
 };
 
-ProgramRun runProgram(const std::string& executable, const Arguments& arguments, const Environment& environment);
+// Standard input is `standardInput` when given (read from a file, so a program that stops reading
+// early never blocks the test), else empty.
+ProgramRun runProgram(const std::string& executable, const Arguments& arguments, const Environment& environment,
+                      const std::optional<std::string>& standardInput = std::nullopt);
 
 // The built kiv-control-helper with these arguments.
-ProgramRun runHelper(const Arguments& arguments, const Environment& environment);
+ProgramRun runHelper(const Arguments& arguments, const Environment& environment,
+                     const std::optional<std::string>& standardInput = std::nullopt);

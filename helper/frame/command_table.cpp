@@ -16,6 +16,12 @@
 #include "runtime/server_start_stop.h"
 #include "runtime/token_copy.h"
 #include "sessions/commands/fence_commands.h"
+#include "sessions/commands/session_chat_attach_commands.h"
+#include "sessions/commands/session_chat_fork_command.h"
+#include "sessions/commands/session_chat_queue_command.h"
+#include "sessions/commands/session_chat_queued_commands.h"
+#include "sessions/commands/session_chat_send_command.h"
+#include "sessions/commands/session_chat_turn_commands.h"
 #include "sessions/commands/session_detail_command.h"
 #include "sessions/commands/session_hooks_commands.h"
 #include "sessions/commands/session_list_commands.h"
@@ -97,6 +103,22 @@ const std::vector<CommandRow>& commandTable() {
         {"claude-session-detail",
          [](KivControlHelper& helper, const Arguments& args) { emitClaudeSessionDetail(helper, args); }},
         {"session-reveal", [](KivControlHelper& helper, const Arguments& args) { emitSessionReveal(helper, args); }},
+        // Continuing a thread only asks the server; none of it may wait for a lifecycle change.
+        {"session-chat-attachability",
+         [](KivControlHelper& helper, const Arguments& args) { emitSessionChatAttachability(helper, args); }},
+        {"session-chat-attach",
+         [](KivControlHelper& helper, const Arguments& args) { emitSessionChatAttach(helper, args); }},
+        {"session-chat-send", [](KivControlHelper& helper, const Arguments& args) { emitSessionChatSend(helper, args); }},
+        {"session-chat-queue",
+         [](KivControlHelper& helper, const Arguments& args) { emitSessionChatQueue(helper, args); }},
+        {"session-chat-queued",
+         [](KivControlHelper& helper, const Arguments& args) { emitSessionChatQueued(helper, args); }},
+        {"session-chat-queue-cancel",
+         [](KivControlHelper& helper, const Arguments& args) { emitSessionChatQueueCancel(helper, args); }},
+        {"session-chat-turn", [](KivControlHelper& helper, const Arguments& args) { emitSessionChatTurn(helper, args); }},
+        {"session-chat-reply",
+         [](KivControlHelper& helper, const Arguments& args) { emitSessionChatReply(helper, args); }},
+        {"session-chat-fork", [](KivControlHelper& helper, const Arguments& args) { emitSessionChatFork(helper, args); }},
         {"fences", [](KivControlHelper& helper, const Arguments&) { emitFences(helper); }},
         {"fence-release", [](KivControlHelper& helper, const Arguments& args) { emitFenceRelease(helper, args); }},
         {"session-hooks-status", [](KivControlHelper& helper, const Arguments&) { emitSessionHooksStatus(helper); }},

@@ -61,6 +61,16 @@ const std::map<std::string, bool> kTakesLock{
     // One session's history and what the application needs to jump to it: local files only.
     {"claude-session-detail", false},
     {"session-reveal", false},
+    // Continuing a thread (attach, send, queue, poll, fork) only asks the server.
+    {"session-chat-attachability", false},
+    {"session-chat-attach", false},
+    {"session-chat-send", false},
+    {"session-chat-queue", false},
+    {"session-chat-queued", false},
+    {"session-chat-queue-cancel", false},
+    {"session-chat-turn", false},
+    {"session-chat-reply", false},
+    {"session-chat-fork", false},
     // The fences and the hooks' status only ask the server; installing the hooks changes the
     // user's Claude Code configuration and must not overlap a change of the server.
     {"fences", false},

@@ -1,0 +1,34 @@
+#include "sessions/commands/session_chat_exchange.h"
+
+#include "frame/helper_error.h"
+#include "frame/json_members.h"
+#include "frame/kiv_control_helper.h"
+#include "sessions/commands/session_list_commands.h"
+
+std::optional<HTTPResponse> sessionChatRequest(const KivControlHelper& helper, const std::string& path,
+                                               const std::string& method, const std::optional<std::string>& body,
+                                               int timeoutSeconds) {
+    HTTPRequestOptions options;
+    options.token = speakerReviewToken(helper);
+    options.method = method;
+    options.body = body;
+    options.timeout = timeoutSeconds;
+    return helper.request(path, options);
+}
+
+const nlohmann::json* sessionChatAnswerObject(const std::optional<HTTPResponse>& answer) {
+    return answer && answer->body && answer->body->is_object() ? &*answer->body : nullptr;
+}
+
+void requireAuthorizedAnswer(const std::optional<HTTPResponse>& answer) {
+    if (!answer) throw HelperError("Server stopped");
+    if (answer->status == 401 || answer->status == 403) throw HelperError("Unauthorized");
+}
+
+std::string sessionChatAnswerText(const nlohmann::json* body, const char* key) {
+    return stringMember(body, key).value_or("");
+}
+
+void writeSessionChatReply(const KivControlHelper& helper, const SessionChatReply& reply) {
+    helper.emit(true, reply.message, reply.details);
+}

@@ -73,6 +73,20 @@ public:
     Published<std::optional<QString>> chatQueueNote{*this, std::nullopt};
     Published<std::optional<QueuedSessionTurn>> chatEditingTurn{*this, std::nullopt};
 
+    // The pet's message card: the session it writes to (none while the card is closed), its draft,
+    // the phase of its last send and that send's text, its hint line, and the target's queue with
+    // its note, the unfolded row and the turn being edited. The pet composer's operations write
+    // them; a fresh model has an empty, closed card.
+    Published<std::optional<ClaudeSession>> petComposeTarget{*this, std::nullopt};
+    Published<QString> petComposeDraft{*this, QString()};
+    Published<PetSendPhase> petSendPhase{*this, PetSendPhase::idle()};
+    Published<std::optional<QString>> petSentText{*this, std::nullopt};
+    Published<std::optional<QString>> petComposeHint{*this, std::nullopt};
+    Published<QList<QueuedSessionTurn>> petQueuedTurns{*this, {}};
+    Published<std::optional<QString>> petQueueNote{*this, std::nullopt};
+    Published<std::optional<QString>> petExpandedTurnID{*this, std::nullopt};
+    Published<std::optional<QueuedSessionTurn>> petEditingTurn{*this, std::nullopt};
+
     // The seam of the session list and detail pane.
     void resetSessionChat() override;
     void prepareSessionChat(const ClaudeSession& row) override;
@@ -106,6 +120,10 @@ public:
 
     const std::optional<SessionChatPendingTurn>& chatPendingTurn() const { return chatPendingTurn_; }
     const std::optional<QString>& chatParkReason() const { return chatParkReason_; }
+    // The compose target's attach refusal when it is one that parks messages instead of sending.
+    const std::optional<QString>& petComposeParkReason() const { return petComposeParkReason_; }
+    // The card's draft from before a queued turn's text replaced it for editing.
+    const QString& petDraftBeforeEdit() const { return petDraftBeforeEdit_; }
     const QUuid& chatForkOperation() const { return chatForkOperation_; }
     bool chatCautionAcknowledged() const { return chatCautionAcknowledged_; }
     const QHash<QString, SessionChatBinding>& sessionBindings() const { return sessionBindings_; }
@@ -184,6 +202,8 @@ private:
     // Runs that outlive a reset (probe, attach, send, reply) are kept so the destructor can end them.
     QList<HelperCall> calls_;
     QString chatDraftBeforeEdit_;
+    std::optional<QString> petComposeParkReason_;
+    QString petDraftBeforeEdit_;
     // A replacement whose park failed after its session was left: the text and the note go back
     // to that session's draft when it is next opened.
     struct ReturnedDraft {

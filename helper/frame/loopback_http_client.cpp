@@ -66,13 +66,13 @@ private:
 
 enum class Wait { ready, idle, limit, broken };
 
-bool cancelled(const TransferCancel* cancel) { return cancel != nullptr && cancel->triggered(); }
+bool transferCancelled(const TransferCancel* cancel) { return cancel != nullptr && cancel->triggered(); }
 
 // Waits until the socket is ready for `events`, one of the clocks runs out or the caller cancels.
 Wait waitFor(const Connection& connection, short events, const TransferDeadlines& deadlines,
              const TransferCancel* cancel) {
     for (;;) {
-        if (cancelled(cancel)) return Wait::broken;
+        if (transferCancelled(cancel)) return Wait::broken;
         switch (deadlines.expired()) {
         case TransferDeadlines::Expiry::limit: return Wait::limit;
         case TransferDeadlines::Expiry::idle: return Wait::idle;
@@ -144,7 +144,7 @@ HTTPTransferEnd receiveAll(const Connection& connection, HTTPResponseReader& rea
         // Looked at on every pass, not only while the socket is quiet: a server that never stops
         // sending must not hold the client past its limit.
         if (deadlines.expired() == TransferDeadlines::Expiry::limit) return HTTPTransferEnd::gaveUp;
-        if (cancelled(cancel)) return HTTPTransferEnd::failed;
+        if (transferCancelled(cancel)) return HTTPTransferEnd::failed;
         ssize_t count = recv(connection.descriptor(), buffer, sizeof buffer, 0);
         if (count > 0) {
             deadlines.progressed();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "frame/helper_error.h"
+#include "frame/http_message_rules.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/loopback_endpoint.h"
 #include "platform/listeners.h"
@@ -19,20 +20,20 @@ namespace {
 // Longer than one pass of the watcher and the grace it gives a stopped transfer.
 constexpr double kSessionStreamWatcherSlackSeconds = 5;
 
-bool isASCIIDigit(char c) { return c >= '0' && c <= '9'; }
+bool isStreamIdDigit(char c) { return c >= '0' && c <= '9'; }
 
 // 1 to 128 ASCII letters, digits, ".", "_" or "-", and not only dots: the id goes into the route's
 // path as it is, where "." or ".." would name another route.
 bool isStreamSessionId(const std::string& id) {
     if (id.empty() || id.size() > 128) return false;
     const bool allowed = std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isASCIIDigit(c) || c == '.' || c == '_' || c == '-';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isStreamIdDigit(c) || c == '.' || c == '_' || c == '-';
     });
     return allowed && id.find_first_not_of('.') != std::string::npos;
 }
 
 std::size_t leadingDigits(std::string_view text) {
-    return static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), isASCIIDigit) - text.begin());
+    return static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), isStreamIdDigit) - text.begin());
 }
 
 // The server's event id form: 1 to 16 digits, optionally a point and 1 to 12 digits.
@@ -47,14 +48,7 @@ bool isStreamEventId(std::string_view text) {
     return fraction >= 1 && fraction <= 12 && fraction == text.size();
 }
 
-std::string lowercasedASCII(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return text;
-}
-
-LoopbackTransferRequest streamRequest(const KivControlHelper& helper, const std::string& path, const std::string& token,
+LoopbackTransferRequest sessionStreamRequest(const KivControlHelper& helper, const std::string& path, const std::string& token,
                                       double maxSeconds) {
     LoopbackTransferRequest request;
     request.port = KivControlHelper::loopbackAPIPort(helper.environment());
@@ -75,7 +69,7 @@ SessionStreamOptions sessionStreamOptions(const Arguments& args) {
     SessionStreamOptions options;
     options.sessionId = trimWhitespaceAndNewlines(sessionCommandOption("--session", args).value_or(""));
     if (options.sessionId.empty()) throw HelperError("--session is required");
-    options.provider = lowercasedASCII(trimWhitespaceAndNewlines(sessionCommandOption("--provider", args).value_or("claude")));
+    options.provider = lowercaseASCII(trimWhitespaceAndNewlines(sessionCommandOption("--provider", args).value_or("claude")));
     if (options.provider != "claude" && options.provider != "codex" && options.provider != "cursor") {
         throw HelperError("Unknown provider");
     }
@@ -118,7 +112,7 @@ void emitSessionStream(const KivControlHelper& helper, const Arguments& args) {
     const double startedAt = helper.clock().uptime();
     SessionStreamEnd end;
     {
-        LoopbackSessionStream stream(streamRequest(helper, path, token, options.maxSeconds), pump);
+        LoopbackSessionStream stream(sessionStreamRequest(helper, path, token, options.maxSeconds), pump);
         end = watchSessionStream(stream, helper.clock(), startedAt, options.maxSeconds);
     }
     helper.emit(true, "Stream ended", {{"reason", end.reason}, {"frames", end.frames}, {"status", end.status}});

@@ -4,7 +4,7 @@
 
 namespace {
 
-std::string_view trimmedSpacesAndTabs(std::string_view text) {
+std::string_view sseTrimmedSpacesAndTabs(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
@@ -16,7 +16,7 @@ std::optional<std::string_view> sseFieldValue(std::string_view line, std::string
     if (!line.starts_with(name) || line.substr(name.size(), 1) != ":") return std::nullopt;
     const std::string_view rest = line.substr(name.size() + 1);
     if (rest.starts_with(' ')) return rest.substr(1);
-    return trimmedSpacesAndTabs(rest);
+    return sseTrimmedSpacesAndTabs(rest);
 }
 
 std::optional<SSEFrame> sseFrameOfBlock(std::string_view block) {

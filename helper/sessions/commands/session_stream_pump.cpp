@@ -29,13 +29,18 @@ bool SessionStreamPump::receiveHead(const HTTPResponseHead& head) {
     return true;
 }
 
-std::string SessionStreamPump::decodedText(std::string_view bytes) {
+std::string_view SessionStreamPump::decodedText(std::string_view bytes) {
+    // The common chunk, whole characters of valid UTF-8, is read where it lies.
+    if (unfinishedCharacter_.empty() && utf8_tail::unfinishedLength(bytes) == 0 && unicode_text::isValidUTF8(bytes)) {
+        return bytes;
+    }
     std::string joined = std::move(unfinishedCharacter_);
     joined.append(bytes);
     const std::size_t unfinished = utf8_tail::unfinishedLength(joined);
     unfinishedCharacter_ = joined.substr(joined.size() - unfinished);
     joined.resize(joined.size() - unfinished);
-    return unicode_text::validUTF8(joined);
+    decodedStorage_ = unicode_text::validUTF8(joined);
+    return decodedStorage_;
 }
 
 bool SessionStreamPump::receiveBody(std::string_view bytes) {

@@ -49,8 +49,8 @@ public:
 
 private:
     // The chunk as text: bytes of a character the chunk does not finish wait for the next chunk,
-    // and an ill-formed sequence reads as U+FFFD, so no chunk is ever lost.
-    std::string decodedText(std::string_view bytes);
+    // and an ill-formed sequence reads as U+FFFD, so no chunk is ever lost. Valid until the next call.
+    std::string_view decodedText(std::string_view bytes);
 
     const Write write_;
     const Clock& clock_;
@@ -58,6 +58,7 @@ private:
     mutable std::mutex lock_;
     SSEFrameParser parser_;
     std::string unfinishedCharacter_;
+    std::string decodedStorage_;
     std::int64_t frames_ = 0;
     double lastFrameAt_;
     bool done_ = false;

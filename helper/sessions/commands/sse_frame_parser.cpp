@@ -59,7 +59,10 @@ std::vector<SSEFrame> SSEFrameParser::feed(std::string_view text) {
     buffer_.erase(0, blockStart);
     if (buffer_.size() > maximumOpenFrameBytes) {
         droppingOversizedFrame_ = true;
-        buffer_ = buffer_.back() == '\n' ? "\n" : "";
+        // Cleared in place: a stream that keeps overflowing reuses the same memory.
+        const bool endsWithLineFeed = buffer_.back() == '\n';
+        buffer_.clear();
+        if (endsWithLineFeed) buffer_.push_back('\n');
     }
     return frames;
 }

@@ -27,7 +27,8 @@ bool isStreamIdDigit(char c) { return c >= '0' && c <= '9'; }
 bool isStreamSessionId(const std::string& id) {
     if (id.empty() || id.size() > 128) return false;
     const bool allowed = std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isStreamIdDigit(c) || c == '.' || c == '_' || c == '-';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isStreamIdDigit(c) || c == '.' || c == '_' ||
+               c == '-';
     });
     return allowed && id.find_first_not_of('.') != std::string::npos;
 }
@@ -48,8 +49,8 @@ bool isStreamEventId(std::string_view text) {
     return fraction >= 1 && fraction <= 12 && fraction == text.size();
 }
 
-LoopbackTransferRequest sessionStreamRequest(const KivControlHelper& helper, const std::string& path, const std::string& token,
-                                      double maxSeconds) {
+LoopbackTransferRequest sessionStreamRequest(const KivControlHelper& helper, const std::string& path,
+                                             const std::string& token, double maxSeconds) {
     LoopbackTransferRequest request;
     request.port = KivControlHelper::loopbackAPIPort(helper.environment());
     request.target = path;
@@ -69,7 +70,8 @@ SessionStreamOptions sessionStreamOptions(const Arguments& args) {
     SessionStreamOptions options;
     options.sessionId = trimWhitespaceAndNewlines(sessionCommandOption("--session", args).value_or(""));
     if (options.sessionId.empty()) throw HelperError("--session is required");
-    options.provider = lowercaseASCII(trimWhitespaceAndNewlines(sessionCommandOption("--provider", args).value_or("claude")));
+    options.provider =
+        lowercaseASCII(trimWhitespaceAndNewlines(sessionCommandOption("--provider", args).value_or("claude")));
     if (options.provider != "claude" && options.provider != "codex" && options.provider != "cursor") {
         throw HelperError("Unknown provider");
     }
@@ -87,8 +89,8 @@ double sessionStreamMaxSeconds(const std::optional<std::string>& text) {
     if (digits.front() == '+') digits.remove_prefix(1);
     double value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || digits.front() == '+' || error != std::errc() ||
-        end != digits.data() + digits.size() || !std::isfinite(value) || value <= 0) {
+    if (digits.empty() || digits.front() == '+' || error != std::errc() || end != digits.data() + digits.size() ||
+        !std::isfinite(value) || value <= 0) {
         return kSessionStreamDefaultMaxSeconds;
     }
     return std::min(value, kSessionStreamLongestMaxSeconds);

@@ -61,7 +61,8 @@ TEST(SessionStreamOptions, RouteWithTheAcceptedQueryItems) {
         return sessionStreamPath(sessionStreamOptions(args));
     };
     EXPECT_EQ(path({}), "/api/agent-sessions/codex/Ab-1/stream");
-    EXPECT_EQ(path({"--after", "42.125", "--seed", "turn"}), "/api/agent-sessions/codex/Ab-1/stream?after=42.125&seed=turn");
+    EXPECT_EQ(path({"--after", "42.125", "--seed", "turn"}),
+              "/api/agent-sessions/codex/Ab-1/stream?after=42.125&seed=turn");
     EXPECT_EQ(path({"--seed", "turn"}), "/api/agent-sessions/codex/Ab-1/stream?seed=turn");
     EXPECT_EQ(path({"--after", "1234567890123456.123456789012"}),
               "/api/agent-sessions/codex/Ab-1/stream?after=1234567890123456.123456789012");
@@ -72,10 +73,10 @@ TEST(SessionStreamOptions, RouteWithTheAcceptedQueryItems) {
 
 TEST(SessionStreamOptions, MaxSecondsTakesOnlyAPositiveFiniteNumberAndCapsIt) {
     const std::vector<std::pair<std::optional<std::string>, double>> cases{
-        {std::nullopt, 21600}, {"", 21600},        {"abc", 21600},      {"2.5", 2.5},         {"+7", 7},
-        {"1e3", 1000},         {"0", 21600},       {"-0", 21600},       {"-5", 21600},        {"nan", 21600},
-        {"inf", 21600},        {"-infinity", 21600}, {"1e400", 21600},  {"0x10", 21600},      {" 5", 21600},
-        {"5s", 21600},         {"1e300", 30 * 24 * 3600.0},               {"2592001", 2592000}, {"2592000", 2592000},
+        {std::nullopt, 21600}, {"", 21600},     {"abc", 21600},      {"2.5", 2.5},       {"+7", 7},
+        {"1e3", 1000},         {"0", 21600},    {"-0", 21600},       {"-5", 21600},      {"nan", 21600},
+        {"inf", 21600},        {"1e400", 21600}, {"-infinity", 21600}, {"0x10", 21600},   {" 5", 21600},
+        {"5s", 21600},         {"2592000", 2592000}, {"2592001", 2592000}, {"1e300", 2592000},
     };
     for (const auto& [text, seconds] : cases) {
         EXPECT_DOUBLE_EQ(sessionStreamMaxSeconds(text), seconds) << text.value_or("(none)");
@@ -125,17 +126,19 @@ protected:
 
 TEST_F(SessionStreamCommand, RelaysAnEventSplitInsideACharacterAndEndsClosedWhenTheServerCloses) {
     scriptStream({{"chunks",
-                   {streamChunk("id: 1700.1\ndata: {\"text\":\"caf\xC3"),
-                    streamChunk("\xA9 \xF0\x9F"),
+                   {streamChunk("id: 1700.1\ndata: {\"text\":\"caf\xC3"), streamChunk("\xA9 \xF0\x9F"),
                     streamChunk("\x99\x82\",\"kind\":\"prose\",\"seq\":1}\n\n: keep-alive\n\ndata: {\"kind\":\"heart"),
                     streamChunk("beat\",\"seq\":2}\n\ndata: not an object\n\n")}}});
     const ProgramRun run = stream({"--after", "1700.0", "--seed", "turn"});
     ASSERT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
     EXPECT_EQ(json::parse(run.standardOutput),
-              json({{"ok", true}, {"message", "Stream ended"}, {"details", {{"reason", "closed"}, {"frames", 3}, {"status", 200}}}}));
+              json({{"ok", true},
+                    {"message", "Stream ended"},
+                    {"details", {{"reason", "closed"}, {"frames", 3}, {"status", 200}}}}));
     EXPECT_EQ(streamLines(run.standardError),
-              (std::vector<std::string>{"{\"id\":\"1700.1\",\"kind\":\"prose\",\"seq\":1,\"text\":\"caf\xC3\xA9 \xF0\x9F\x99\x82\"}",
-                                        R"({"kind":"heartbeat","seq":2})"}));
+              (std::vector<std::string>{
+                  "{\"id\":\"1700.1\",\"kind\":\"prose\",\"seq\":1,\"text\":\"caf\xC3\xA9 \xF0\x9F\x99\x82\"}",
+                  R"({"kind":"heartbeat","seq":2})"}));
 
     const json requests = server.requests();
     const json& streamRequest = requests.back();
@@ -148,7 +151,8 @@ TEST_F(SessionStreamCommand, ARefusedStatusEndsTheStreamAsAnOrdinaryEnd) {
     server.script(json::array({{{"path", kStreamRoute}, {"status", 404}, {"json", {{"error", "not_found"}}}}}));
     const ProgramRun run = stream({});
     ASSERT_EQ(run.exitStatus, 0) << run.standardOutput;
-    EXPECT_EQ(json::parse(run.standardOutput)["details"], json({{"reason", "http_404"}, {"frames", 0}, {"status", 404}}));
+    EXPECT_EQ(json::parse(run.standardOutput)["details"],
+              json({{"reason", "http_404"}, {"frames", 0}, {"status", 404}}));
     EXPECT_EQ(run.standardError, "");
 }
 
@@ -163,7 +167,8 @@ TEST_F(SessionStreamCommand, TheDoneEventEndsTheStreamAtOnceThoughTheServerStays
 TEST_F(SessionStreamCommand, ASilentStreamEndsWithItsLife) {
     scriptStream({{"chunks", {streamChunk("data: {\"kind\":\"heartbeat\"}\n\n", 0)}}, {"holdOpen", true}});
     const ProgramRun run = stream({"--max-seconds", "1.5"});
-    EXPECT_EQ(json::parse(run.standardOutput)["details"], json({{"reason", "max_seconds"}, {"frames", 1}, {"status", 200}}));
+    EXPECT_EQ(json::parse(run.standardOutput)["details"],
+              json({{"reason", "max_seconds"}, {"frames", 1}, {"status", 200}}));
     EXPECT_GE(run.seconds, 1.5);
     EXPECT_LT(run.seconds, 5);
 }
@@ -180,7 +185,8 @@ TEST(SessionStreamCommandRefusals, FailBeforeAnyStream) {
     for (const auto& [args, message] : cases) {
         const ProgramRun run = runHelper(args, environment);
         EXPECT_EQ(run.exitStatus, 1) << message;
-        EXPECT_EQ(json::parse(run.standardOutput), json({{"ok", false}, {"message", message}, {"details", json::object()}}));
+        EXPECT_EQ(json::parse(run.standardOutput),
+                  json({{"ok", false}, {"message", message}, {"details", json::object()}}));
     }
 }
 

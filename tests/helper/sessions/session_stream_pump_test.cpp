@@ -27,9 +27,10 @@ protected:
 
 TEST_F(StreamPumpFixture, RelaysAnEventSplitInsideCharactersAcrossChunks) {
     // "é" split after its first byte, "€" after its second, and "🙂" one byte per chunk.
-    ASSERT_TRUE(feedPumpChunks({"id: 7\ndata: {\"text\":\"caf\xC3", "\xA9 5 \xE2\x82", "\xAC \xF0", "\x9F", "\x99",
-                                "\x82\"}\n\n"}));
-    EXPECT_EQ(lines, std::vector<std::string>{"{\"id\":\"7\",\"text\":\"caf\xC3\xA9 5 \xE2\x82\xAC \xF0\x9F\x99\x82\"}"});
+    ASSERT_TRUE(feedPumpChunks(
+        {"id: 7\ndata: {\"text\":\"caf\xC3", "\xA9 5 \xE2\x82", "\xAC \xF0", "\x9F", "\x99", "\x82\"}\n\n"}));
+    EXPECT_EQ(lines,
+              std::vector<std::string>{"{\"id\":\"7\",\"text\":\"caf\xC3\xA9 5 \xE2\x82\xAC \xF0\x9F\x99\x82\"}"});
     EXPECT_EQ(pump.snapshot().frames, 1);
 }
 
@@ -49,17 +50,21 @@ TEST_F(StreamPumpFixture, WritesEachObjectSortedWithTheFramesIdAndCountsEveryFra
     ASSERT_TRUE(feedPumpChunks({"id: 1700.3\ndata: {\"seq\":3,\"kind\":\"tool\",\"id\":\"own\",\"path\":\"a/b\"}\n\n",
                                 "data: [1,2]\n\ndata: not json\n\ndata: {\"kind\":\"heartbeat\",\"seq\":4}\n\n",
                                 // An ill-formed byte reads as U+FFFD: the event is still relayed.
-                                "data: {\"text\":\"a\xFF" "b\"}\n\n"}));
+                                "data: {\"text\":\"a\xFF"
+                                "b\"}\n\n"}));
     EXPECT_EQ(lines, (std::vector<std::string>{R"({"id":"1700.3","kind":"tool","path":"a\/b","seq":3})",
-                                               R"({"kind":"heartbeat","seq":4})", "{\"text\":\"a\xEF\xBF\xBD" "b\"}"}));
+                                               R"({"kind":"heartbeat","seq":4})",
+                                               "{\"text\":\"a\xEF\xBF\xBD"
+                                               "b\"}"}));
     const SessionStreamSnapshot snapshot = pump.snapshot();
     EXPECT_EQ(snapshot.frames, 5);
     EXPECT_FALSE(snapshot.done);
 }
 
 TEST_F(StreamPumpFixture, TheDoneEventIsWrittenAndEndsTheTransfer) {
-    EXPECT_FALSE(feedPumpChunks({"data: {\"kind\":\"status\",\"state\":\"running\"}\n\n"
-                                 "data: {\"kind\":\"status\",\"state\":\"done\"}\n\n"}));
+    EXPECT_FALSE(
+        feedPumpChunks({"data: {\"kind\":\"status\",\"state\":\"running\"}\n\n"
+                        "data: {\"kind\":\"status\",\"state\":\"done\"}\n\n"}));
     EXPECT_EQ(lines.size(), 2u);
     EXPECT_TRUE(pump.snapshot().done);
 }

@@ -52,9 +52,9 @@ TEST(SSEFrameParser, CutsFramesByTheLineRules) {
 
 TEST(SSEFrameParser, DropsAFrameThatOutgrowsTheBoundAndReadsTheNextOne) {
     SSEFrameParser parser;
-    const std::string piece(1024 * 1024, 'x');
-    EXPECT_TRUE(parser.feed("data: " + piece).empty());
-    for (int count = 0; count < 4; ++count) EXPECT_TRUE(parser.feed(piece + "\n").empty());
+    const std::string megabyte(1024 * 1024, 'x');
+    EXPECT_TRUE(parser.feed("data: " + megabyte).empty());
+    for (int count = 0; count < 4; ++count) EXPECT_TRUE(parser.feed(megabyte + "\n").empty());
     // The oversized frame ends here and is dropped; the next one is whole.
     EXPECT_EQ(parser.feed("\ndata: next\n\n"), std::vector<SSEFrame>{sseFrame(std::nullopt, "next")});
 }

@@ -27,6 +27,7 @@
 #include "sessions/commands/session_list_commands.h"
 #include "sessions/commands/session_reveal_command.h"
 #include "sessions/commands/session_search_command.h"
+#include "sessions/commands/session_stream_command.h"
 #include "settings/context_folders.h"
 #include "settings/meeting_setting_commands.h"
 #include "settings/ollama_tags.h"
@@ -127,6 +128,7 @@ const std::vector<CommandRow>& commandTable() {
          true},
         {"claude-sessions-search",
          [](KivControlHelper& helper, const Arguments& args) { emitClaudeSessionsSearch(helper, args); }},
+        {"session-stream", [](KivControlHelper& helper, const Arguments& args) { emitSessionStream(helper, args); }},
     };
     return table;
 }

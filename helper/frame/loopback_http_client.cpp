@@ -66,16 +66,22 @@ private:
 
 enum class Wait { ready, idle, limit, broken };
 
-// Waits until the socket is ready for `events` or one of the clocks runs out.
-Wait waitFor(const Connection& connection, short events, const TransferDeadlines& deadlines) {
+bool transferCancelled(const TransferCancel* cancel) { return cancel != nullptr && cancel->triggered(); }
+
+// Waits until the socket is ready for `events`, one of the clocks runs out or the caller cancels.
+Wait waitFor(const Connection& connection, short events, const TransferDeadlines& deadlines,
+             const TransferCancel* cancel) {
     for (;;) {
+        if (transferCancelled(cancel)) return Wait::broken;
         switch (deadlines.expired()) {
         case TransferDeadlines::Expiry::limit: return Wait::limit;
         case TransferDeadlines::Expiry::idle: return Wait::idle;
         case TransferDeadlines::Expiry::none: break;
         }
-        pollfd entry{connection.descriptor(), events, 0};
-        int ready = poll(&entry, 1, deadlines.waitMilliseconds());
+        pollfd entries[2] = {{connection.descriptor(), events, 0},
+                             {cancel != nullptr ? cancel->wakeDescriptor() : -1, POLLIN, 0}};
+        int ready = poll(entries, 2, deadlines.waitMilliseconds());
+        if (ready > 0 && entries[1].revents != 0) return Wait::broken;
         // An error or hang-up counts as ready: the next socket call reports it.
         if (ready > 0) return Wait::ready;
         if (ready < 0 && errno != EINTR) return Wait::broken;
@@ -86,14 +92,15 @@ Wait waitFor(const Connection& connection, short events, const TransferDeadlines
 HTTPTransferEnd endAfter(Wait wait) { return wait == Wait::limit ? HTTPTransferEnd::gaveUp : HTTPTransferEnd::failed; }
 
 // Connected, or how the exchange ends.
-std::optional<HTTPTransferEnd> connectTo(const Connection& connection, int port, TransferDeadlines& deadlines) {
+std::optional<HTTPTransferEnd> connectTo(const Connection& connection, int port, TransferDeadlines& deadlines,
+                                         const TransferCancel* cancel) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(connection.descriptor(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         if (errno != EINPROGRESS) return HTTPTransferEnd::failed;
-        Wait wait = waitFor(connection, POLLOUT, deadlines);
+        Wait wait = waitFor(connection, POLLOUT, deadlines, cancel);
         if (wait != Wait::ready) return endAfter(wait);
         int error = 0;
         socklen_t length = sizeof error;
@@ -111,14 +118,14 @@ std::optional<HTTPTransferEnd> connectTo(const Connection& connection, int port,
 // Sent (or stopped by a server that no longer reads, whose answer may still tell), or how the
 // exchange ends.
 std::optional<HTTPTransferEnd> sendAll(const Connection& connection, std::string_view text,
-                                       TransferDeadlines& deadlines) {
+                                       TransferDeadlines& deadlines, const TransferCancel* cancel) {
     while (!text.empty()) {
         ssize_t count = send(connection.descriptor(), text.data(), text.size(), MSG_NOSIGNAL);
         if (count > 0) {
             text.remove_prefix(static_cast<size_t>(count));
             deadlines.progressed();
         } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            Wait wait = waitFor(connection, POLLOUT, deadlines);
+            Wait wait = waitFor(connection, POLLOUT, deadlines, cancel);
             if (wait != Wait::ready) return endAfter(wait);
         } else if (count < 0 && errno == EINTR) {
             continue;
@@ -129,13 +136,15 @@ std::optional<HTTPTransferEnd> sendAll(const Connection& connection, std::string
     return std::nullopt;
 }
 
-HTTPTransferEnd receiveAll(const Connection& connection, HTTPResponseReader& reader, TransferDeadlines& deadlines) {
+HTTPTransferEnd receiveAll(const Connection& connection, HTTPResponseReader& reader, TransferDeadlines& deadlines,
+                           const TransferCancel* cancel) {
     char buffer[64 * 1024];
     HTTPResponseReader::Progress progress = HTTPResponseReader::Progress::needMore;
     while (progress == HTTPResponseReader::Progress::needMore) {
         // Looked at on every pass, not only while the socket is quiet: a server that never stops
         // sending must not hold the client past its limit.
         if (deadlines.expired() == TransferDeadlines::Expiry::limit) return HTTPTransferEnd::gaveUp;
+        if (transferCancelled(cancel)) return HTTPTransferEnd::failed;
         ssize_t count = recv(connection.descriptor(), buffer, sizeof buffer, 0);
         if (count > 0) {
             deadlines.progressed();
@@ -143,7 +152,7 @@ HTTPTransferEnd receiveAll(const Connection& connection, HTTPResponseReader& rea
         } else if (count == 0) {
             progress = reader.takeEnd();
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            Wait wait = waitFor(connection, POLLIN, deadlines);
+            Wait wait = waitFor(connection, POLLIN, deadlines, cancel);
             if (wait != Wait::ready) return endAfter(wait);
         } else if (errno != EINTR) {
             return HTTPTransferEnd::failed;
@@ -160,8 +169,8 @@ HTTPTransferEnd performLoopbackTransfer(const LoopbackTransferRequest& request, 
     if (!connection.isOpen()) return HTTPTransferEnd::notSent;
 
     TransferDeadlines deadlines(request.idleSeconds, request.limitSeconds);
-    if (auto end = connectTo(connection, request.port, deadlines)) return *end;
-    if (auto end = sendAll(connection, requestText(request), deadlines)) return *end;
+    if (auto end = connectTo(connection, request.port, deadlines, request.cancel)) return *end;
+    if (auto end = sendAll(connection, requestText(request), deadlines, request.cancel)) return *end;
     HTTPResponseReader reader(receiver, request.method == "HEAD");
-    return receiveAll(connection, reader, deadlines);
+    return receiveAll(connection, reader, deadlines, request.cancel);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/http_transfer.h"
+#include "frame/transfer_cancel.h"
 
 struct LoopbackTransferRequest {
     int port = 0;
@@ -26,6 +27,8 @@ struct LoopbackTransferRequest {
     double idleSeconds = 5;
     // The whole exchange, after which the caller stops waiting for it.
     double limitSeconds = 7;
+    // When given, another thread may stop the exchange at any moment; it then ends as failed.
+    const TransferCancel* cancel = nullptr;
 };
 
 // notSent when the request could not be formed safely (a method, header or target that would

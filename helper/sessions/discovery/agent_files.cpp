@@ -7,6 +7,7 @@
 
 #include "platform/agent_folders.h"
 #include "text/unicode_text.h"
+#include "text/utf8_tail.h"
 
 namespace {
 
@@ -16,18 +17,6 @@ SessionTime fromStatxTime(const statx_timestamp& time) {
 }
 
 bool isHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
-
-bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-// The length a UTF-8 sequence announces in its first byte; 0 for a byte that starts none.
-size_t sequenceLength(char byte) {
-    const auto value = static_cast<unsigned char>(byte);
-    if (value < 0x80) return 1;
-    if ((value & 0xE0) == 0xC0) return 2;
-    if ((value & 0xF0) == 0xE0) return 3;
-    if ((value & 0xF8) == 0xF0) return 4;
-    return 0;
-}
 
 }  // namespace
 
@@ -119,18 +108,10 @@ std::optional<std::string> readFileWindow(const std::filesystem::path& path, std
 std::optional<std::string> decodedWindow(std::string bytes, bool cutAtStart, bool cutAtEnd) {
     if (cutAtStart) {
         size_t skipped = 0;
-        while (skipped < bytes.size() && skipped < 3 && isContinuationByte(bytes[skipped])) ++skipped;
+        while (skipped < bytes.size() && skipped < 3 && utf8_tail::isContinuationByte(bytes[skipped])) ++skipped;
         bytes.erase(0, skipped);
     }
-    if (cutAtEnd) {
-        // Find the last sequence start within the final three bytes and drop it when unfinished.
-        for (size_t back = 1; back <= 4 && back <= bytes.size(); ++back) {
-            const char byte = bytes[bytes.size() - back];
-            if (isContinuationByte(byte)) continue;
-            if (sequenceLength(byte) > back) bytes.resize(bytes.size() - back);
-            break;
-        }
-    }
+    if (cutAtEnd) bytes.resize(bytes.size() - utf8_tail::unfinishedLength(bytes));
     if (!unicode_text::isValidUTF8(bytes)) return std::nullopt;
     return bytes;
 }

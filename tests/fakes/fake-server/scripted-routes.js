@@ -2,7 +2,7 @@
 // awkward ones a real server produces now and then (slow, hung, streamed, cut short).
 //
 // A rule: { method?, path, status?, headers?, json? | body? | bodyBase64? | chunks?, delayMs?,
-//           hang?, contentLength?, destroyAfterHead?, times? }
+//           hang?, holdOpen?, contentLength?, destroyAfterHead?, times? }
 //   method            matches any method when left out
 //   path              matched against the path alone, or against path and query when it has "?"
 //   json              any JSON value, sent with Content-Type application/json unless headers say
@@ -11,6 +11,8 @@
 //                     Content-Length (chunked), each after its delay
 //   delayMs           a wait before the head is sent
 //   hang              accept the request and never answer
+//   holdOpen          after the body (the last of its chunks), keep the connection open and send
+//                     nothing more: a stream gone silent
 //   contentLength     the Content-Length to announce; when more than is sent, the connection is
 //                     closed after the body, as a server that dies mid-answer
 //   destroyAfterHead  close the connection right after the head, which announces a chunked body
@@ -18,11 +20,15 @@
 //   times             answer only this many matching requests, then step aside for older rules:
 //                     a run of answers (loading, then ready) is scripted as rules with times
 // Rules are tried newest first, so a later script overrides an earlier one for the same route.
+//
+// A session event stream is a rule on its route with `chunks` of base64 bytes, so that a chunk can
+// end inside a character: the stream closes after its last chunk, goes silent with `holdOpen`, or
+// is refused with a `status` such as 404.
 'use strict';
 
 const knownFields = new Set([
   'method', 'path', 'status', 'headers', 'json', 'body', 'bodyBase64', 'chunks', 'delayMs', 'hang',
-  'contentLength', 'destroyAfterHead', 'times',
+  'holdOpen', 'contentLength', 'destroyAfterHead', 'times',
 ]);
 
 function ruleProblem(rule) {
@@ -100,6 +106,7 @@ async function answer(rule, response) {
     await write(response, part.bytes);
     sent += part.bytes.length;
   }
+  if (rule.holdOpen) return;
   if (rule.contentLength !== undefined && sent < rule.contentLength) {
     closeConnection(response);
   } else {

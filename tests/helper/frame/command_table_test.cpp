@@ -79,6 +79,8 @@ const std::map<std::string, bool> kTakesLock{
     {"session-hooks-install", true},
     // The search asks the server or reads the agents' files.
     {"claude-sessions-search", false},
+    // Following a session live lasts up to hours and only reads the server's stream.
+    {"session-stream", false},
 };
 
 std::map<std::string, bool> flagsInTheTable() {

@@ -126,4 +126,20 @@ TEST(HostileStream, TheLimitHoldsWhileBytesKeepArriving) {
     }
 }
 
+// The session stream reads whatever comes for as long as its life lasts: a body that never ends a
+// frame is held only up to the parser's bound, and the stream still ends on time with its reason.
+TEST(HostileStream, TheSessionStreamStaysBoundedAndEndsWithItsLife) {
+    for (const char* mode : {"endless-body", "endless-chunks"}) {
+        TempHome home;
+        const NodeFakeProcess server("hostile-server.js", {"--mode", mode});
+        writeFile(home.path() / ".kiv-glasses/.env", "KIV_API_TOKEN=" + kToken + "\n");
+        Environment environment = home.environment();
+        environment["KIV_CONTROL_TEST_API_PORT"] = std::to_string(server.port());
+        const ProgramRun run = runHelper({"session-stream", "--session", "abc", "--max-seconds", "2"}, environment);
+        const nlohmann::json reply = boundedReply(run);
+        EXPECT_EQ(reply.value("details", nlohmann::json::object()).value("reason", ""), "max_seconds") << mode;
+        EXPECT_EQ(run.standardError, "") << mode;
+    }
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "canned_http_server.h"
 #include "frame/http_response_reader.h"
 #include "frame/loopback_http_client.h"
@@ -97,6 +99,28 @@ TEST(LoopbackHTTPClient, ASilentServerFailsAfterTheIdleTime) {
         EXPECT_EQ(end, HTTPTransferEnd::failed) << answer.size();
         EXPECT_GE(seconds, 0.25) << answer.size();
         EXPECT_LT(seconds, 3.0) << answer.size();
+    }
+}
+
+TEST(LoopbackHTTPClient, ACancelFromAnotherThreadEndsAWaitOnASilentServerAtOnce) {
+    const std::vector<Piece> silences[] = {{}, {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n"}}};
+    for (const auto& answer : silences) {
+        CannedHTTPServer server(answer, AfterAnswer::holdOpen);
+        RecordingReceiver receiver;
+        TransferCancel cancel;
+        auto request = requestTo(server, 60, 60);
+        request.cancel = &cancel;
+        HTTPTransferEnd end{};
+
+        std::thread canceller([&cancel] {
+            std::this_thread::sleep_for(300ms);
+            cancel.trigger();
+        });
+        double seconds = secondsTaken([&] { end = performLoopbackTransfer(request, receiver); });
+        canceller.join();
+
+        EXPECT_EQ(end, HTTPTransferEnd::failed) << answer.size();
+        EXPECT_LT(seconds, 0.9) << answer.size() << ": woken by the cancel, not by the next look at the clocks";
     }
 }
 

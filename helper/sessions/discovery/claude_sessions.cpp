@@ -22,16 +22,18 @@ using nlohmann::json;
 // The last title record of a window's text.
 std::optional<std::string> scanTitleRecords(const std::optional<std::string>& text) {
     std::optional<std::string> title;
-    if (!text) return title;
-    for (const auto& line : nonEmptyLines(*text)) {
-        if (line.find("custom-title") == std::string::npos) continue;
+    // A window without the word anywhere has no line holding it: most windows are never split.
+    if (!text || text->find("custom-title") == std::string::npos) return title;
+    forEachNonEmptyLine(*text, [&title](std::string_view line) {
+        if (line.find("custom-title") == std::string_view::npos) return true;
         const auto record = parseBoundedJSONOrDiscarded(line);
-        if (!record.is_object() || stringMember(&record, "type") != "custom-title") continue;
+        if (!record.is_object() || stringMember(&record, "type") != "custom-title") return true;
         const auto customTitle = stringMember(&record, "customTitle");
-        if (!customTitle) continue;
+        if (!customTitle) return true;
         const std::string trimmed = trimWhitespaceAndNewlines(*customTitle);
         if (!trimmed.empty()) title = redactedTitle(trimmed, titleRecordMaxChars);
-    }
+        return true;
+    });
     return title;
 }
 
@@ -73,17 +75,19 @@ std::optional<std::string> lastCustomTitle(const std::filesystem::path& transcri
 std::optional<std::string> firstClaudeUserTitle(const std::filesystem::path& transcript) {
     const auto head = readTextHead(transcript, titleWindowBytes);
     if (!head) return std::nullopt;
-    for (const auto& line : nonEmptyLines(*head)) {
+    std::optional<std::string> title;
+    forEachNonEmptyLine(*head, [&title](std::string_view line) {
         const auto record = parseBoundedJSONOrDiscarded(line);
-        if (!record.is_object() || stringMember(&record, "type") != "user") continue;
-        if (record.contains("toolUseResult") || boolMember(&record, "isSidechain") == true) continue;
+        if (!record.is_object() || stringMember(&record, "type") != "user") return true;
+        if (record.contains("toolUseResult") || boolMember(&record, "isSidechain") == true) return true;
         const json* message = objectMember(&record, "message");
-        if (message == nullptr) continue;
+        if (message == nullptr) return true;
         const auto text = claudeMessageText(*message);
-        if (!text) continue;
-        if (std::string title = firstLineTitle(*text); !title.empty()) return title;
-    }
-    return std::nullopt;
+        if (!text) return true;
+        if (std::string first = firstLineTitle(*text); !first.empty()) title = std::move(first);
+        return !title;
+    });
+    return title;
 }
 
 std::optional<std::string> claudeCustomTitle(const std::string& sessionId, const std::filesystem::path& projectsRoot,

@@ -4,6 +4,7 @@
 #include "text/unicode_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -131,10 +132,19 @@ bool isValidUTF8(std::string_view bytes) {
         if (size - position >= 32) {
             std::uint64_t words[4];
             std::memcpy(words, data + position, sizeof words);
-            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) == 0) {
-                position += 32;
-                continue;
+            // Straight to the first byte beyond ASCII, the lowest-addressed one with its high bit set.
+            std::size_t skipped = 0;
+            for (const std::uint64_t word : words) {
+                const std::uint64_t high = word & 0x8080808080808080ULL;
+                if (high != 0) {
+                    const int bit = std::endian::native == std::endian::little ? std::countr_zero(high) : std::countl_zero(high);
+                    skipped += static_cast<std::size_t>(bit) / 8;
+                    break;
+                }
+                skipped += 8;
             }
+            position += skipped;
+            if (skipped == 32) continue;
         }
         const unsigned char lead = data[position];
         if (lead < 0x80) {
@@ -230,11 +240,11 @@ std::string lowercased(std::string_view input) {
     out.reserve(text.size());
     std::size_t position = 0;
     while (position < text.size()) {
-        const char32_t codePoint = decodeNext(text, position);
-        if (codePoint < 0x80) {
-            out += asciiLower(static_cast<char>(codePoint));
+        if (static_cast<unsigned char>(text[position]) < 0x80) {
+            out += asciiLower(text[position++]);
             continue;
         }
+        const char32_t codePoint = decodeNext(text, position);
         if (codePoint < 0x100) {
             // Latin-1's capitals lower by 0x20 (the multiplication sign between them is no
             // letter); its other characters, "ß" and "µ" included, are their own lower case.

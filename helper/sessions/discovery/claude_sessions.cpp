@@ -20,11 +20,11 @@ namespace {
 using nlohmann::json;
 
 // The last title record of a window's text.
-std::optional<std::string> scanTitleRecords(const std::optional<std::string>& text) {
+std::optional<std::string> scanTitleRecords(std::string_view text) {
     std::optional<std::string> title;
     // A window without the word anywhere has no line holding it: most windows are never split.
-    if (!text || text->find("custom-title") == std::string::npos) return title;
-    forEachNonEmptyLine(*text, [&title](std::string_view line) {
+    if (text.find("custom-title") == std::string_view::npos) return title;
+    forEachNonEmptyLine(text, [&title](std::string_view line) {
         if (line.find("custom-title") == std::string_view::npos) return true;
         const auto record = parseBoundedJSONOrDiscarded(line);
         if (!record.is_object() || stringMember(&record, "type") != "custom-title") return true;
@@ -59,24 +59,22 @@ SessionRow claudeRow(const std::string& id, const std::string& title, const std:
             {"pinned", starred}, {"createdAt", isoString(created)}, {"updatedAt", isoString(modified)}};
 }
 
-}  // namespace
-
-std::optional<std::string> lastCustomTitle(const std::filesystem::path& transcript) {
-    const auto head = readTextHead(transcript, titleWindowBytes);
-    if (!head) return std::nullopt;
+// The title record of a transcript whose head is `head`: the tail's, for a file larger than the
+// head window, else the head's.
+std::optional<std::string> customTitleAround(const std::filesystem::path& transcript, const std::string& head) {
     const auto headTitle = scanTitleRecords(head);
     const std::int64_t size = fileFacts(transcript).size;
     if (size > static_cast<std::int64_t>(titleWindowBytes)) {
-        if (auto tailTitle = scanTitleRecords(readTextTail(transcript, size, titleTailBytes))) return tailTitle;
+        if (const auto tail = readTextTail(transcript, size, titleTailBytes)) {
+            if (auto tailTitle = scanTitleRecords(*tail)) return tailTitle;
+        }
     }
     return headTitle;
 }
 
-std::optional<std::string> firstClaudeUserTitle(const std::filesystem::path& transcript) {
-    const auto head = readTextHead(transcript, titleWindowBytes);
-    if (!head) return std::nullopt;
+std::optional<std::string> firstUserTitleIn(const std::string& head) {
     std::optional<std::string> title;
-    forEachNonEmptyLine(*head, [&title](std::string_view line) {
+    forEachNonEmptyLine(head, [&title](std::string_view line) {
         const auto record = parseBoundedJSONOrDiscarded(line);
         if (!record.is_object() || stringMember(&record, "type") != "user") return true;
         if (record.contains("toolUseResult") || boolMember(&record, "isSidechain") == true) return true;
@@ -88,6 +86,27 @@ std::optional<std::string> firstClaudeUserTitle(const std::filesystem::path& tra
         return !title;
     });
     return title;
+}
+
+}  // namespace
+
+std::optional<std::string> lastCustomTitle(const std::filesystem::path& transcript) {
+    const auto head = readTextHead(transcript, titleWindowBytes);
+    if (!head) return std::nullopt;
+    return customTitleAround(transcript, *head);
+}
+
+std::optional<std::string> firstClaudeUserTitle(const std::filesystem::path& transcript) {
+    const auto head = readTextHead(transcript, titleWindowBytes);
+    if (!head) return std::nullopt;
+    return firstUserTitleIn(*head);
+}
+
+std::optional<std::string> claudeTranscriptTitle(const std::filesystem::path& transcript) {
+    const auto head = readTextHead(transcript, titleWindowBytes);
+    if (!head) return std::nullopt;
+    if (auto title = customTitleAround(transcript, *head); title && !title->empty()) return title;
+    return firstUserTitleIn(*head);
 }
 
 std::optional<std::string> claudeCustomTitle(const std::string& sessionId, const std::filesystem::path& projectsRoot,
@@ -141,8 +160,7 @@ std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& p
             if (!isStarred && secondsBetween(facts.modified, now) > options.maxAge) continue;
             const ClaudeDesktopSession* desktop = desktopEntry(desktopIndex, id);
             std::string title = desktop != nullptr ? desktop->title : "";
-            if (title.empty()) title = lastCustomTitle(entry.path).value_or("");
-            if (title.empty()) title = firstClaudeUserTitle(entry.path).value_or("");
+            if (title.empty()) title = claudeTranscriptTitle(entry.path).value_or("");
             std::string workspace = workspaceLabel(project.name);
             if (workspace.empty() && desktop != nullptr && !desktop->cwd.empty()) workspace = workspaceLabel(desktop->cwd);
             if (title.empty()) title = "Claude session";

@@ -26,7 +26,8 @@ def stamp(age):
 
 for n in range(80):
     age = 6 * 3600 * n / 4 + 60
-    sid = str(uuid.UUID(int=n + 1, version=4))
+    # Numbered in the first eight digits, so that every transcript is a session of its own short id.
+    sid = str(uuid.UUID(int=(n + 1) << 96, version=4))
     path = os.path.join(home, ".claude/projects/-Users-x-work-p%d" % (n % 8), sid + ".jsonl")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     text = json.dumps({"type": "user", "timestamp": stamp(age + 60), "cwd": "/Users/x/work/p%d" % (n % 8),

@@ -4,6 +4,9 @@
 #include "text/unicode_text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -20,6 +23,15 @@ using utf16_bridge::replacementCharacter;
 
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+bool isContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// Valid UTF-8 whose code points all lie below U+0300, the first combining mark: ASCII, Latin-1 and
+// the Latin extensions, whose two-byte forms lead with 0xC2 to 0xCB.
+bool isBelowCombiningMarks(std::string_view validText) {
+    return std::all_of(validText.begin(), validText.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0xCC; });
 }
 
 char asciiLower(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
@@ -47,11 +59,13 @@ char32_t firstCodePoint(std::string_view text) {
 std::vector<std::size_t> graphemeBoundaries(std::string_view validText,
                                             std::size_t limit = std::numeric_limits<std::size_t>::max()) {
     std::vector<std::size_t> boundaries{0};
-    if (isAscii(validText)) {
-        // In ASCII every byte is a grapheme of its own, except that CR LF is one.
+    if (isBelowCombiningMarks(validText)) {
+        // Below U+0300 every code point is a grapheme of its own (nothing there extends, joins,
+        // prepends or pairs), except that CR LF is one.
         for (std::size_t end = 1; end <= validText.size() && boundaries.size() <= limit; ++end) {
+            const bool insideCharacter = end < validText.size() && isContinuation(validText[end]);
             const bool insideCRLF = end < validText.size() && validText[end - 1] == '\r' && validText[end] == '\n';
-            if (!insideCRLF) boundaries.push_back(end);
+            if (!insideCharacter && !insideCRLF) boundaries.push_back(end);
         }
         return boundaries;
     }
@@ -108,18 +122,57 @@ bool isWhitespaceCodePoint(char32_t codePoint) {
 
 }  // namespace
 
+// The well-formed byte sequences of the Unicode standard (its table 3-7), checked without decoding:
+// transcripts are validated whole, so ASCII goes through 32 bytes at a time.
 bool isValidUTF8(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
     std::size_t position = 0;
-    while (position < bytes.size()) {
-        if (static_cast<unsigned char>(bytes[position]) < 0x80) {
+    while (position < size) {
+        if (size - position >= 32) {
+            std::uint64_t words[4];
+            std::memcpy(words, data + position, sizeof words);
+            // Straight to the first byte beyond ASCII, the lowest-addressed one with its high bit set.
+            std::size_t skipped = 0;
+            for (const std::uint64_t word : words) {
+                const std::uint64_t high = word & 0x8080808080808080ULL;
+                if (high != 0) {
+                    const int bit = std::endian::native == std::endian::little ? std::countr_zero(high) : std::countl_zero(high);
+                    skipped += static_cast<std::size_t>(bit) / 8;
+                    break;
+                }
+                skipped += 8;
+            }
+            position += skipped;
+            if (skipped == 32) continue;
+        }
+        const unsigned char lead = data[position];
+        if (lead < 0x80) {
             ++position;
             continue;
         }
-        const std::size_t start = position;
-        // A decoded U+FFFD is genuine only when its own three bytes were read.
-        const bool replaced = decodeNext(bytes, position) == replacementCharacter &&
-                              bytes.substr(start, position - start) != "\xEF\xBF\xBD";
-        if (replaced) return false;
+        std::size_t length = 0;
+        unsigned char secondLow = 0x80;
+        unsigned char secondHigh = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) secondLow = 0xA0;   // overlong below U+0800
+            if (lead == 0xED) secondHigh = 0x9F;  // surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) secondLow = 0x90;   // overlong below U+10000
+            if (lead == 0xF4) secondHigh = 0x8F;  // above U+10FFFF
+        } else {
+            return false;
+        }
+        if (size - position < length) return false;
+        if (data[position + 1] < secondLow || data[position + 1] > secondHigh) return false;
+        for (std::size_t next = 2; next < length; ++next) {
+            if ((data[position + next] & 0xC0) != 0x80) return false;
+        }
+        position += length;
     }
     return true;
 }
@@ -139,12 +192,18 @@ std::size_t graphemeCount(std::string_view input) {
 }
 
 std::vector<std::string> graphemes(std::string_view input) {
+    return graphemeSlice(input, 0, std::numeric_limits<std::size_t>::max());
+}
+
+std::vector<std::string> graphemeSlice(std::string_view input, std::size_t first, std::size_t count) {
     std::string storage;
     const std::string_view text = validView(input, storage);
-    const std::vector<std::size_t> boundaries = graphemeBoundaries(text);
+    const std::size_t last = count > std::numeric_limits<std::size_t>::max() - first ? std::numeric_limits<std::size_t>::max()
+                                                                                    : first + count;
+    // Segmenting stops at the slice's end, so a window near the start of a long text stays cheap.
+    const std::vector<std::size_t> boundaries = graphemeBoundaries(text, last);
     std::vector<std::string> result;
-    result.reserve(boundaries.size() - 1);
-    for (std::size_t index = 0; index + 1 < boundaries.size(); ++index) {
+    for (std::size_t index = first; index + 1 < boundaries.size(); ++index) {
         result.emplace_back(text.substr(boundaries[index], boundaries[index + 1] - boundaries[index]));
     }
     return result;
@@ -181,9 +240,16 @@ std::string lowercased(std::string_view input) {
     out.reserve(text.size());
     std::size_t position = 0;
     while (position < text.size()) {
+        if (static_cast<unsigned char>(text[position]) < 0x80) {
+            out += asciiLower(text[position++]);
+            continue;
+        }
         const char32_t codePoint = decodeNext(text, position);
-        if (codePoint < 0x80) {
-            out += asciiLower(static_cast<char>(codePoint));
+        if (codePoint < 0x100) {
+            // Latin-1's capitals lower by 0x20 (the multiplication sign between them is no
+            // letter); its other characters, "ß" and "µ" included, are their own lower case.
+            const bool capital = codePoint >= 0xC0 && codePoint <= 0xDE && codePoint != 0xD7;
+            utf16_bridge::appendUTF8(out, capital ? codePoint + 0x20 : codePoint);
             continue;
         }
         // One code point at a time, so that no neighbour changes the mapping (as final sigma would).

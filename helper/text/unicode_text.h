@@ -25,6 +25,8 @@ std::string validUTF8(std::string_view bytes);
 
 std::size_t graphemeCount(std::string_view text);
 std::vector<std::string> graphemes(std::string_view text);
+// The graphemes from index `first` on, at most `count` of them: fewer, or none, when the text ends sooner.
+std::vector<std::string> graphemeSlice(std::string_view text, std::size_t first, std::size_t count);
 // The first `count` graphemes, never a part of one; the whole text when it is shorter.
 std::string graphemePrefix(std::string_view text, std::size_t count);
 // The runs of graphemes between those for which `isSeparator` answers true; empty runs dropped.

@@ -41,8 +41,18 @@ size_t trailingLength(std::string_view text, const std::array<std::string_view, 
     return 0;
 }
 
+// Every encoding above begins and ends with a byte that is a space, a control or beyond ASCII, so
+// most texts are seen to need no trimming from their first and last bytes alone.
+bool mayBeSpaceByte(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    return value <= ' ' || value >= 0x80;
+}
+
 template <size_t Count>
 std::string trimmed(std::string text, const std::array<std::string_view, Count>& encodings) {
+    if (!text.empty() && !mayBeSpaceByte(text.front()) && !mayBeSpaceByte(text.back())) {
+        return text;
+    }
     std::string_view kept = text;
     while (size_t length = leadingLength(kept, encodings)) kept.remove_prefix(length);
     while (size_t length = trailingLength(kept, encodings)) kept.remove_suffix(length);

@@ -1,13 +1,14 @@
 #include "sessions/commands/local_session_search.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <regex>
 #include <set>
 
 #include "frame/json_members.h"
+#include "frame/json_object_members.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/record_file.h"
 #include "meetings/meeting_score.h"
 #include "sessions/commands/peer_rows.h"
 #include "sessions/commands/session_keyword_scoring.h"
@@ -29,6 +30,9 @@ namespace {
 constexpr std::size_t kProseBudget = 12000;
 constexpr int kResultCap = 50;
 constexpr int kTitleSourceLimit = 20;
+// Every member `sessionSearchBodyChunk` reads; the rest of a record is never built.
+constexpr std::array<std::string_view, 6> kBodyRecordMembers{"type",    "message", "toolUseResult",
+                                                             "isSidechain", "role", "payload"};
 
 std::string textOf(const nlohmann::json& row, const char* key) { return stringMember(&row, key).value_or(""); }
 
@@ -169,20 +173,21 @@ std::string peekSessionSearchBody(const std::filesystem::path& file, std::size_t
     // The character the byte limit cuts is dropped, so a long transcript stays searchable.
     const auto head = readTextHead(file, maxBytes);
     if (!head) return {};
-    std::vector<std::string> parts;
-    std::size_t total = 0;
-    for (const std::string& line : nonEmptyLines(*head)) {
-        if (line.empty()) continue;
-        const nlohmann::json record = parseBoundedJSONOrDiscarded(line);
-        if (!record.is_object()) continue;
-        const auto chunk = sessionSearchBodyChunk(record);
-        if (!chunk) continue;
-        parts.push_back(*chunk);
-        total += codePointCount(*chunk);
-        if (total >= kProseBudget) break;
-    }
+    // Lines are read only until the budget is spent: most of a long head is never split or parsed.
     std::string body;
-    for (std::size_t n = 0; n < parts.size(); ++n) body += (n == 0 ? "" : "\n") + parts[n];
+    bool first = true;
+    std::size_t total = 0;
+    forEachNonEmptyLine(*head, [&](std::string_view line) {
+        const auto record = boundedJSONObjectMembers(line, kBodyRecordMembers);
+        if (!record) return true;
+        const auto chunk = sessionSearchBodyChunk(*record);
+        if (!chunk) return true;
+        if (!first) body += '\n';
+        first = false;
+        body += *chunk;
+        total += codePointCount(*chunk);
+        return total < kProseBudget;
+    });
     return body;
 }
 

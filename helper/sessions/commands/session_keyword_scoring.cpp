@@ -35,11 +35,10 @@ std::string collapsedWhitespace(const std::vector<std::string>& characters) {
     return trimWhitespaceAndNewlines(std::move(collapsed));
 }
 
+// The window is clamped to the haystack: a start past its end gives no characters at all.
 std::string snippetAround(std::string_view haystack, std::size_t firstHit) {
-    const std::vector<std::string> characters = unicode_text::graphemes(haystack);
-    const std::size_t start = std::min(firstHit > kSnippetLead ? firstHit - kSnippetLead : 0, characters.size());
-    const std::size_t end = std::min(start + kSnippetLength, characters.size());
-    return collapsedWhitespace(std::vector<std::string>(characters.begin() + start, characters.begin() + end));
+    return collapsedWhitespace(
+        unicode_text::graphemeSlice(haystack, firstHit > kSnippetLead ? firstHit - kSnippetLead : 0, kSnippetLength));
 }
 
 // The member when it is a string, else the next name's, else `fallback`.

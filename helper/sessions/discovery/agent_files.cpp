@@ -1,5 +1,6 @@
 #include "sessions/discovery/agent_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -86,10 +87,16 @@ std::optional<std::string> readFileWindow(const std::filesystem::path& path, std
     struct stat facts {};
     if (fstat(descriptor, &facts) == 0 && S_ISREG(facts.st_mode)) {
         try {
-            std::string bytes(length, '\0');
+            // Sized by the file rather than the window (a title window is far larger than most
+            // transcripts), with one byte more so that the end is seen; a file that grew meanwhile
+            // is still read up to the window.
+            const std::uint64_t size = static_cast<std::uint64_t>(std::max<off_t>(facts.st_size, 0));
+            std::string bytes(static_cast<size_t>(std::min<std::uint64_t>(length, (size > offset ? size - offset : 0) + 1)),
+                              '\0');
             size_t filled = 0;
             while (filled < length) {
-                const ssize_t count = pread(descriptor, bytes.data() + filled, length - filled,
+                if (filled == bytes.size()) bytes.resize(std::min(length, std::max<size_t>(bytes.size() * 2, 4096)));
+                const ssize_t count = pread(descriptor, bytes.data() + filled, bytes.size() - filled,
                                             static_cast<off_t>(offset + filled));
                 if (count < 0 && errno == EINTR) continue;
                 if (count <= 0) break;

@@ -20,18 +20,20 @@ namespace {
 using nlohmann::json;
 
 // The last title record of a window's text.
-std::optional<std::string> scanTitleRecords(const std::optional<std::string>& text) {
+std::optional<std::string> scanTitleRecords(std::string_view text) {
     std::optional<std::string> title;
-    if (!text) return title;
-    for (const auto& line : nonEmptyLines(*text)) {
-        if (line.find("custom-title") == std::string::npos) continue;
+    // A window without the word anywhere has no line holding it: most windows are never split.
+    if (text.find("custom-title") == std::string_view::npos) return title;
+    forEachNonEmptyLine(text, [&title](std::string_view line) {
+        if (line.find("custom-title") == std::string_view::npos) return true;
         const auto record = parseBoundedJSONOrDiscarded(line);
-        if (!record.is_object() || stringMember(&record, "type") != "custom-title") continue;
+        if (!record.is_object() || stringMember(&record, "type") != "custom-title") return true;
         const auto customTitle = stringMember(&record, "customTitle");
-        if (!customTitle) continue;
+        if (!customTitle) return true;
         const std::string trimmed = trimWhitespaceAndNewlines(*customTitle);
         if (!trimmed.empty()) title = redactedTitle(trimmed, titleRecordMaxChars);
-    }
+        return true;
+    });
     return title;
 }
 
@@ -57,33 +59,54 @@ SessionRow claudeRow(const std::string& id, const std::string& title, const std:
             {"pinned", starred}, {"createdAt", isoString(created)}, {"updatedAt", isoString(modified)}};
 }
 
+// The title record of a transcript whose head is `head`: the tail's, for a file larger than the
+// head window, else the head's.
+std::optional<std::string> customTitleAround(const std::filesystem::path& transcript, const std::string& head) {
+    const auto headTitle = scanTitleRecords(head);
+    const std::int64_t size = fileFacts(transcript).size;
+    if (size > static_cast<std::int64_t>(titleWindowBytes)) {
+        if (const auto tail = readTextTail(transcript, size, titleTailBytes)) {
+            if (auto tailTitle = scanTitleRecords(*tail)) return tailTitle;
+        }
+    }
+    return headTitle;
+}
+
+std::optional<std::string> firstUserTitleIn(const std::string& head) {
+    std::optional<std::string> title;
+    forEachNonEmptyLine(head, [&title](std::string_view line) {
+        const auto record = parseBoundedJSONOrDiscarded(line);
+        if (!record.is_object() || stringMember(&record, "type") != "user") return true;
+        if (record.contains("toolUseResult") || boolMember(&record, "isSidechain") == true) return true;
+        const json* message = objectMember(&record, "message");
+        if (message == nullptr) return true;
+        const auto text = claudeMessageText(*message);
+        if (!text) return true;
+        if (std::string first = firstLineTitle(*text); !first.empty()) title = std::move(first);
+        return !title;
+    });
+    return title;
+}
+
 }  // namespace
 
 std::optional<std::string> lastCustomTitle(const std::filesystem::path& transcript) {
     const auto head = readTextHead(transcript, titleWindowBytes);
     if (!head) return std::nullopt;
-    const auto headTitle = scanTitleRecords(head);
-    const std::int64_t size = fileFacts(transcript).size;
-    if (size > static_cast<std::int64_t>(titleWindowBytes)) {
-        if (auto tailTitle = scanTitleRecords(readTextTail(transcript, size, titleTailBytes))) return tailTitle;
-    }
-    return headTitle;
+    return customTitleAround(transcript, *head);
 }
 
 std::optional<std::string> firstClaudeUserTitle(const std::filesystem::path& transcript) {
     const auto head = readTextHead(transcript, titleWindowBytes);
     if (!head) return std::nullopt;
-    for (const auto& line : nonEmptyLines(*head)) {
-        const auto record = parseBoundedJSONOrDiscarded(line);
-        if (!record.is_object() || stringMember(&record, "type") != "user") continue;
-        if (record.contains("toolUseResult") || boolMember(&record, "isSidechain") == true) continue;
-        const json* message = objectMember(&record, "message");
-        if (message == nullptr) continue;
-        const auto text = claudeMessageText(*message);
-        if (!text) continue;
-        if (std::string title = firstLineTitle(*text); !title.empty()) return title;
-    }
-    return std::nullopt;
+    return firstUserTitleIn(*head);
+}
+
+std::optional<std::string> claudeTranscriptTitle(const std::filesystem::path& transcript) {
+    const auto head = readTextHead(transcript, titleWindowBytes);
+    if (!head) return std::nullopt;
+    if (auto title = customTitleAround(transcript, *head); title && !title->empty()) return title;
+    return firstUserTitleIn(*head);
 }
 
 std::optional<std::string> claudeCustomTitle(const std::string& sessionId, const std::filesystem::path& projectsRoot,
@@ -137,8 +160,7 @@ std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& p
             if (!isStarred && secondsBetween(facts.modified, now) > options.maxAge) continue;
             const ClaudeDesktopSession* desktop = desktopEntry(desktopIndex, id);
             std::string title = desktop != nullptr ? desktop->title : "";
-            if (title.empty()) title = lastCustomTitle(entry.path).value_or("");
-            if (title.empty()) title = firstClaudeUserTitle(entry.path).value_or("");
+            if (title.empty()) title = claudeTranscriptTitle(entry.path).value_or("");
             std::string workspace = workspaceLabel(project.name);
             if (workspace.empty() && desktop != nullptr && !desktop->cwd.empty()) workspace = workspaceLabel(desktop->cwd);
             if (title.empty()) title = "Claude session";

@@ -19,6 +19,8 @@ std::optional<std::string> lastCustomTitle(const std::filesystem::path& transcri
 // The one-line title of the first user prompt in the first 256 KiB that is no tool result and
 // no subagent's.
 std::optional<std::string> firstClaudeUserTitle(const std::filesystem::path& transcript);
+// The title record's title, else the first user prompt's, from one read of the head.
+std::optional<std::string> claudeTranscriptTitle(const std::filesystem::path& transcript);
 
 using FileExistsTest = std::function<bool(const std::filesystem::path&)>;
 // The title record of the first transcript whose name begins with the id's first 8 characters.

@@ -1,7 +1,8 @@
 #include "sessions/discovery/message_text.h"
 
+#include <algorithm>
 #include <array>
-#include <set>
+#include <span>
 #include <vector>
 
 #include "frame/json_members.h"
@@ -39,8 +40,8 @@ bool isArrayOfObjects(const nlohmann::json& value) {
 // The prose of a message's content: a string trimmed, or the trimmed texts of the blocks of
 // `textTypes` joined by blank lines, with "[image attached]" once after them when a block of
 // `pictureTypes` is present; nothing for any other content or when no text results.
-std::optional<std::string> contentProse(const nlohmann::json& message, const std::set<std::string_view>& textTypes,
-                                        const std::set<std::string_view>& pictureTypes) {
+std::optional<std::string> contentProse(const nlohmann::json& message, std::span<const std::string_view> textTypes,
+                                        std::span<const std::string_view> pictureTypes) {
     const nlohmann::json* content = anyMember(&message, "content");
     if (content == nullptr) return std::nullopt;
     if (content->is_string()) return nonEmpty(content->get<std::string>());
@@ -49,11 +50,11 @@ std::optional<std::string> contentProse(const nlohmann::json& message, const std
     bool picture = false;
     for (const auto& block : *content) {
         const std::string type = stringMember(&block, "type").value_or("");
-        if (textTypes.contains(type)) {
+        if (std::find(textTypes.begin(), textTypes.end(), type) != textTypes.end()) {
             if (auto text = stringMember(&block, "text")) {
                 if (auto trimmed = nonEmpty(std::move(*text))) parts.push_back(std::move(*trimmed));
             }
-        } else if (pictureTypes.contains(type)) {
+        } else if (std::find(pictureTypes.begin(), pictureTypes.end(), type) != pictureTypes.end()) {
             picture = true;
         }
     }
@@ -64,11 +65,14 @@ std::optional<std::string> contentProse(const nlohmann::json& message, const std
 }  // namespace
 
 std::optional<std::string> claudeMessageText(const nlohmann::json& message) {
-    return contentProse(message, {"text", "input_text"}, {"image", "image_url"});
+    static constexpr std::array<std::string_view, 2> textTypes{"text", "input_text"};
+    static constexpr std::array<std::string_view, 2> pictureTypes{"image", "image_url"};
+    return contentProse(message, textTypes, pictureTypes);
 }
 
 std::optional<std::string> payloadText(const nlohmann::json& payload) {
-    return contentProse(payload, {"input_text", "output_text", "text"}, {});
+    static constexpr std::array<std::string_view, 3> textTypes{"input_text", "output_text", "text"};
+    return contentProse(payload, textTypes, {});
 }
 
 bool isWrapperPrompt(std::string_view text) {

@@ -23,4 +23,13 @@ TEST(NonEmptyLines, SplitsAtEveryLineBreakAndDropsEmptyLines) {
     for (const auto& item : cases) EXPECT_EQ(nonEmptyLines(item.text), item.lines) << item.text;
 }
 
+TEST(NonEmptyLines, AVisitorThatStopsEarlySeesNoLaterLine) {
+    std::vector<std::string> seen;
+    forEachNonEmptyLine("a\n\nb\r\nstop\nlater\n", [&seen](std::string_view line) {
+        seen.emplace_back(line);
+        return line != "stop";
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "stop"}));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // ill-formed UTF-8.
 
 #include "text/unicode_text.h"
+#include "text/utf16_bridge.h"
 #include "text/whitespace_trim.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,82 @@ TEST(Utf8Repair, ReplacesEachMaximalIllFormedPartOnce) {
     for (const Case& item : cases) {
         EXPECT_EQ(validUTF8(item.bytes), item.repaired);
         EXPECT_EQ(isValidUTF8(item.bytes), item.bytes == item.repaired);
+    }
+}
+
+// The decoder's answer, one code point at a time: a U+FFFD is genuine only when its own three
+// bytes were read.
+bool decodesWithoutReplacement(std::string_view bytes) {
+    std::size_t position = 0;
+    while (position < bytes.size()) {
+        const std::size_t start = position;
+        if (utf16_bridge::decodeNext(bytes, position) == utf16_bridge::replacementCharacter &&
+            bytes.substr(start, position - start) != "\xEF\xBF\xBD") {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(Utf8Validation, AgreesWithTheDecoderOnEveryLeadAndBoundaryByte) {
+    const std::vector<unsigned char> edges{0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0};
+    std::vector<std::string> sequences;
+    for (int lead = 0; lead < 256; ++lead) {
+        const char leadByte = static_cast<char>(lead);
+        for (int second = 0; second < 256; ++second) sequences.push_back({leadByte, static_cast<char>(second)});
+        for (unsigned char second : edges) {
+            for (unsigned char third : edges) {
+                sequences.push_back({leadByte, static_cast<char>(second), static_cast<char>(third)});
+                for (unsigned char fourth : edges) {
+                    sequences.push_back(
+                        {leadByte, static_cast<char>(second), static_cast<char>(third), static_cast<char>(fourth)});
+                }
+            }
+        }
+    }
+    // Between ASCII runs, so that the sequence lies inside, at the edge of and behind the runs
+    // that are checked 32 bytes at a time.
+    for (const std::string& sequence : sequences) {
+        for (const std::size_t lead : std::initializer_list<std::size_t>{0, 33}) {
+            const std::string bytes = std::string(lead, 'a') + sequence + std::string(40, 'z');
+            if (isValidUTF8(bytes) != decodesWithoutReplacement(bytes)) {
+                ADD_FAILURE() << testing::PrintToString(bytes);
+                return;
+            }
+        }
+    }
+}
+
+// Text below U+0300 is cut without ICU; behind a character that needs ICU, the same text is cut by
+// ICU's own rules, and both must agree.
+TEST(Graphemes, LatinTextIsCutAsIcuCutsIt) {
+    const std::string cjk = "\xE4\xB8\xAD";  // U+4E2D
+    for (const std::string text : {std::string("caf\xC3\xA9\r\n\r\rx\n\xC2\xA9\xC2\xAD\xC5\x93\xCB\xBF\x7F\t"),
+                                   std::string("\r\n"), std::string("\xC3\x9F\xC3\x97\r")}) {
+        std::vector<std::string> withIcu = graphemes(text + cjk);
+        withIcu.pop_back();
+        EXPECT_EQ(graphemes(text), withIcu) << text;
+        const std::size_t first = std::min<std::size_t>(2, withIcu.size());
+        const std::size_t last = std::min<std::size_t>(5, withIcu.size());
+        EXPECT_EQ(graphemeSlice(text, 2, 3), std::vector<std::string>(withIcu.begin() + first, withIcu.begin() + last))
+            << text;
+    }
+    EXPECT_EQ(graphemeSlice("abc", 1, 10), (std::vector<std::string>{"b", "c"}));
+    EXPECT_TRUE(graphemeSlice("abc", 5, 10).empty());
+    EXPECT_EQ(graphemeSlice("a" + decomposedE + "b", 1, 1), std::vector<std::string>{decomposedE});
+}
+
+TEST(CaseMapping, LatinOneLowersAsIcuLowersIt) {
+    for (char32_t codePoint = 0x80; codePoint < 0x100; ++codePoint) {
+        std::string character;
+        utf16_bridge::appendUTF8(character, codePoint);
+        const std::u16string single(1, static_cast<char16_t>(codePoint));
+        UErrorCode status = U_ZERO_ERROR;
+        char16_t mapped[4] = {};
+        const int32_t length = icuFunctions().u_strToLower(mapped, 4, single.data(), 1, "", &status);
+        ASSERT_FALSE(U_FAILURE(status));
+        EXPECT_EQ(lowercased(character), utf16_bridge::toUTF8(std::u16string_view(mapped, static_cast<std::size_t>(length))))
+            << static_cast<std::uint32_t>(codePoint);
     }
 }
 

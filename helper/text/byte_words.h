@@ -1,0 +1,27 @@
+#pragma once
+// Eight bytes tested at once, for scans over long texts (transcript lines, JSON strings) that skip
+// the runs holding nothing of interest and look at single bytes only near a hit. Each test is exact
+// about whether some byte matches, not about which one.
+
+#include <cstdint>
+#include <cstring>
+
+namespace byte_words {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+inline std::uint64_t load(const char* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Some byte of `word` is below `bound`, which must be at most 0x80.
+constexpr bool holdsByteBelow(std::uint64_t word, unsigned char bound) {
+    return ((word - kOnes * bound) & ~word & kHighBits) != 0;
+}
+
+constexpr bool holdsByte(std::uint64_t word, unsigned char byte) { return holdsByteBelow(word ^ (kOnes * byte), 1); }
+
+}  // namespace byte_words

@@ -108,6 +108,12 @@ bool isWhitespaceCodePoint(char32_t codePoint) {
 
 }  // namespace
 
+bool isASCII(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isASCIIDigit(char c) { return c >= '0' && c <= '9'; }
+
 bool isValidUTF8(std::string_view bytes) {
     std::size_t position = 0;
     while (position < bytes.size()) {

@@ -20,7 +20,7 @@ bool isHiddenName(std::string_view name) { return !name.empty() && name.front() 
 bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 // The length a UTF-8 sequence announces in its first byte; 0 for a byte that starts none.
-size_t sequenceLength(char byte) {
+size_t utf8SequenceLength(char byte) {
     const auto value = static_cast<unsigned char>(byte);
     if (value < 0x80) return 1;
     if ((value & 0xE0) == 0xC0) return 2;
@@ -127,7 +127,7 @@ std::optional<std::string> decodedWindow(std::string bytes, bool cutAtStart, boo
         for (size_t back = 1; back <= 4 && back <= bytes.size(); ++back) {
             const char byte = bytes[bytes.size() - back];
             if (isContinuationByte(byte)) continue;
-            if (sequenceLength(byte) > back) bytes.resize(bytes.size() - back);
+            if (utf8SequenceLength(byte) > back) bytes.resize(bytes.size() - back);
             break;
         }
     }

@@ -1,7 +1,13 @@
 # What keeps builds fast as the code grows: the compiler cache when it is installed, a faster
 # linker when one is installed, and precompiled headers for the heavy, stable headers that most
 # files include (the standard library, nlohmann-json, GoogleTest, Qt). None of this changes what is
-# built; scripts/build-profile shows where a build's time went.
+# built; scripts/build-profile shows where a build's time went. The test preset also compiles as
+# unity builds (CMakePresets.json): the sources of a target are compiled eight to a translation
+# unit, so the templates they share (GoogleTest's, nlohmann-json's, the standard library's, Qt's)
+# are instantiated and sanitized once per batch instead of once per file. Which files share a batch
+# shifts as files are added, so every name in an anonymous namespace (or `static`) of a .cpp must be
+# unique within its target: prefix a file-local helper with its file's topic, or move a helper that
+# two files share into one header. The release preset compiles file by file.
 
 # ccache keeps its entries in its own folder in the user's home, outside the checkout. Paths are
 # taken relative to the source tree, so two checkouts of the project share entries, and the

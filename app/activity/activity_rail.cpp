@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int tabInset = 10;
-constexpr int glyphSide = 13;
+constexpr int railGlyphSide = 13;
 constexpr int glyphGap = 7;
 constexpr int laneGap = 7;
 constexpr int laneHeight = 3;
@@ -46,8 +46,8 @@ void ActivityRailTab::setSelectedTab(bool selected) {
 
 QSize ActivityRailTab::sizeHint() const {
     const QFontMetrics metrics(tabFont(true));
-    const int rowHeight = std::max(glyphSide, metrics.height());
-    return {tabInset * 2 + glyphSide + glyphGap + metrics.horizontalAdvance(text()),
+    const int rowHeight = std::max(railGlyphSide, metrics.height());
+    return {tabInset * 2 + railGlyphSide + glyphGap + metrics.horizontalAdvance(text()),
             tabInset + rowHeight + laneGap + laneHeight};
 }
 
@@ -56,8 +56,8 @@ void ActivityRailTab::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor ink = selected_ ? kivPrimaryTextColor(this) : kivSecondaryTextColor(this);
     const QFontMetrics metrics(tabFont(selected_));
-    const int rowHeight = std::max(glyphSide, QFontMetrics(tabFont(true)).height());
-    const QRectF glyph(tabInset, tabInset + (rowHeight - glyphSide) / 2.0, glyphSide, glyphSide);
+    const int rowHeight = std::max(railGlyphSide, QFontMetrics(tabFont(true)).height());
+    const QRectF glyph(tabInset, tabInset + (rowHeight - railGlyphSide) / 2.0, railGlyphSide, railGlyphSide);
     painter.setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(SectionGlyph(section_).path(glyph));
     painter.setFont(tabFont(selected_));

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr double loadLimitSeconds = 30;
+constexpr double briefLoadLimitSeconds = 30;
 constexpr double saveLimitSeconds = 30;
 constexpr double runLimitSeconds = 40;
 
-HelperRequest requestFor(const QString& subcommand, double limit) {
+HelperRequest briefRequestFor(const QString& subcommand, double limit) {
     HelperRequest request;
     request.arguments = QStringList{subcommand};
     request.timeoutSeconds = limit;
@@ -33,7 +33,7 @@ void MorningBriefState::loadMorningBrief(bool quiet, std::function<void()> done)
         return;
     }
     if (!quiet) morningBriefState.set(QStringLiteral("loading"));
-    calls_.add(services_.helper.run(requestFor(QStringLiteral("morning-brief"), loadLimitSeconds), this,
+    calls_.add(services_.helper.run(briefRequestFor(QStringLiteral("morning-brief"), briefLoadLimitSeconds), this,
                                     [this, done = std::move(done)](const HelperResult& result) {
                                         if (result.wasCancelled()) return;
                                         if (!result.succeeded()) {
@@ -55,7 +55,7 @@ void MorningBriefState::saveMorningBrief(const MorningBriefSettings& settings) {
     // encodes; compact and unsorted members are what the server expects.
     const QByteArray patch = QJsonDocument(QJsonObject::fromVariantMap(settings.patch())).toJson(QJsonDocument::Compact);
     if (!beginOperation(QStringLiteral("Saving morning brief") + status_texts::ellipsis)) return;
-    HelperRequest request = requestFor(QStringLiteral("set-morning-brief"), saveLimitSeconds);
+    HelperRequest request = briefRequestFor(QStringLiteral("set-morning-brief"), saveLimitSeconds);
     request.standardInput = patch;
     services_.helper.run(request, this, [this](const HelperResult& result) {
         if (!result.succeeded()) {
@@ -74,7 +74,7 @@ void MorningBriefState::saveMorningBrief(const MorningBriefSettings& settings) {
 
 void MorningBriefState::runMorningBriefNow() {
     if (!beginOperation(QStringLiteral("Starting the brief") + status_texts::ellipsis)) return;
-    services_.helper.run(requestFor(QStringLiteral("run-morning-brief"), runLimitSeconds), this,
+    services_.helper.run(briefRequestFor(QStringLiteral("run-morning-brief"), runLimitSeconds), this,
                          [this](const HelperResult& result) {
                              if (!result.succeeded()) {
                                  core_.error.set(result.error().errorDescription());

@@ -3,8 +3,8 @@
 
 namespace {
 
-constexpr double checkIntervalSeconds = 60;
-constexpr double statusLimitSeconds = 15;
+constexpr double hooksCheckIntervalSeconds = 60;
+constexpr double hooksStatusLimitSeconds = 15;
 constexpr double installLimitSeconds = 40;
 
 HelperRequest hooksRequest(const QString& subcommand, double limit) {
@@ -25,14 +25,14 @@ SessionHooksState::SessionHooksState(const ControllerServices& services, QObject
 
 void SessionHooksState::refreshSessionHooksStatus(bool force, std::function<void()> done) {
     const QDateTime now = services_.clock.now();
-    if (!force && checkedAt_ && checkedAt_->msecsTo(now) < checkIntervalSeconds * 1000) {
+    if (!force && checkedAt_ && checkedAt_->msecsTo(now) < hooksCheckIntervalSeconds * 1000) {
         if (done) done();
         return;
     }
     checkedAt_ = now;
     const quint64 request = nextRequest_++;
     calls_.add(services_.helper.run(
-        hooksRequest(QStringLiteral("session-hooks-status"), statusLimitSeconds), this,
+        hooksRequest(QStringLiteral("session-hooks-status"), hooksStatusLimitSeconds), this,
         [this, request, done = std::move(done)](const HelperResult& result) {
             if (isCurrent(request)) {
                 applied(request);

@@ -63,7 +63,7 @@ QWidget* fenceRow(FenceState& fences, const FenceRecord& record) {
     return button;
 }
 
-QWidget* note(const QString& text, PanelTone tone) { return new PanelLabel(text, KivType::body(10), tone); }
+QWidget* fenceNote(const QString& text, PanelTone tone) { return new PanelLabel(text, KivType::body(10), tone); }
 
 }  // namespace
 
@@ -74,12 +74,12 @@ FencesCard::FencesCard(ControllerModel& model, QWidget* parent) : PanelCard(spac
 
 void FencesCard::refresh() {
     FenceState& fences = model_.fences();
-    QList<ColumnWidget> widgets{{header(fences, this)}, {note(explanation, PanelTone::secondary)}};
+    QList<ColumnWidget> widgets{{header(fences, this)}, {fenceNote(explanation, PanelTone::secondary)}};
     if (fences.fenceDegraded.get())
         widgets.append({symbolCaption(QStringLiteral("exclamationmark.triangle"), degradedWarning, KivType::body(10),
                                       PanelTone::amber)});
     for (const FenceRecord& record : fences.fenceRecords.get()) widgets.append({fenceRow(fences, record)});
-    if (fences.fenceReleaseNote.get()) widgets.append({note(*fences.fenceReleaseNote.get(), PanelTone::secondary)});
-    if (fences.fenceReleaseError.get()) widgets.append({note(*fences.fenceReleaseError.get(), PanelTone::amber)});
+    if (fences.fenceReleaseNote.get()) widgets.append({fenceNote(*fences.fenceReleaseNote.get(), PanelTone::secondary)});
+    if (fences.fenceReleaseError.get()) widgets.append({fenceNote(*fences.fenceReleaseError.get(), PanelTone::amber)});
     replaceColumnWidgets(column(), widgets);
 }

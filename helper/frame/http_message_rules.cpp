@@ -20,7 +20,7 @@ bool isSafeHeaderValue(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedFieldText(std::string_view text) {
     const std::string_view blanks = " \t\r\n";
     auto first = text.find_first_not_of(blanks);
     if (first == std::string_view::npos) return {};
@@ -39,8 +39,8 @@ bool isSafeRequestHead(std::string_view method, const std::vector<std::pair<std:
 void keepResponseHeaderLine(HTTPResponseHead& head, std::string_view line) {
     auto colon = line.find(':');
     if (colon == std::string_view::npos) return;
-    auto name = lowercaseASCII(trimmed(line.substr(0, colon)));
-    auto value = std::string(trimmed(line.substr(colon + 1)));
+    auto name = lowercaseASCII(trimmedFieldText(line.substr(0, colon)));
+    auto value = std::string(trimmedFieldText(line.substr(colon + 1)));
     auto [entry, inserted] = head.headers.emplace(name, value);
     if (!inserted) entry->second += ", " + value;
 }

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "frame/http_message_rules.h"
+#include "text/unicode_text.h"
 
 namespace {
+
+using unicode_text::isASCIIDigit;
 
 // Where the head ends: just after its blank line, or npos when it has not come yet.
 std::size_t headEnd(std::string_view buffer) {
@@ -33,18 +36,16 @@ std::vector<std::string_view> headLines(std::string_view head) {
     return lines;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // "HTTP/1.x NNN" followed by the end of the line or a space and a reason.
 std::optional<int> statusOf(std::string_view line) {
-    if (line.size() < 12 || !line.starts_with("HTTP/1.") || !isDigit(line[7]) || line[8] != ' ') return std::nullopt;
+    if (line.size() < 12 || !line.starts_with("HTTP/1.") || !isASCIIDigit(line[7]) || line[8] != ' ') return std::nullopt;
     std::string_view code = line.substr(9, 3);
-    if (!isDigit(code[0]) || !isDigit(code[1]) || !isDigit(code[2])) return std::nullopt;
+    if (!isASCIIDigit(code[0]) || !isASCIIDigit(code[1]) || !isASCIIDigit(code[2])) return std::nullopt;
     if (line.size() > 12 && line[12] != ' ') return std::nullopt;
     return (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
 }
 
-std::string_view trimmedBlanks(std::string_view text) {
+std::string_view trimmedHeaderBlanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
@@ -67,8 +68,8 @@ std::optional<std::optional<std::int64_t>> contentLength(const HTTPResponseHead&
     std::string_view values = entry->second;
     while (true) {
         std::size_t comma = values.find(',');
-        std::string_view value = trimmedBlanks(values.substr(0, comma));
-        if (value.empty() || !isDigit(value.front())) return std::nullopt;
+        std::string_view value = trimmedHeaderBlanks(values.substr(0, comma));
+        if (value.empty() || !isASCIIDigit(value.front())) return std::nullopt;
         auto length = parsedNumber<std::int64_t>(value, 10);
         if (!length || (agreed && *agreed != *length)) return std::nullopt;
         agreed = length;
@@ -85,7 +86,7 @@ bool isChunked(const HTTPResponseHead& head) {
     std::string_view codings = entry->second;
     std::size_t comma = codings.rfind(',');
     std::string_view last = comma == std::string_view::npos ? codings : codings.substr(comma + 1);
-    return lowercaseASCII(trimmedBlanks(last)) == "chunked";
+    return lowercaseASCII(trimmedHeaderBlanks(last)) == "chunked";
 }
 
 }  // namespace
@@ -182,7 +183,7 @@ bool HTTPResponseReader::readCountedBytes(State next) {
 bool HTTPResponseReader::readChunkSize() {
     std::string_view line;
     if (!takeLine(line)) return false;
-    std::string_view size = trimmedBlanks(line.substr(0, line.find(';')));
+    std::string_view size = trimmedHeaderBlanks(line.substr(0, line.find(';')));
     // Sixteen hex digits could overflow the count; no loopback answer comes near fifteen.
     auto value = size.size() <= 15 ? parsedNumber<std::uint64_t>(size, 16) : std::nullopt;
     if (!value) return fail();

@@ -49,7 +49,7 @@ short closeInheritedDescriptors(posix_spawn_file_actions_t& actions) {
 #endif
 }
 
-void configure(SpawnSettings& settings, int output, bool discardErrors) {
+void configureChildDescriptors(SpawnSettings& settings, int output, bool discardErrors) {
     // Output first: should `output` itself be descriptor 0, it is copied before stdin replaces it.
     posix_spawn_file_actions_adddup2(&settings.actions, output, STDOUT_FILENO);
     if (discardErrors) {
@@ -88,7 +88,7 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 SpawnedChild::SpawnedChild(const std::string& executable, const Arguments& arguments,
                            const Environment& environment, int output, bool discardErrors) {
     SpawnSettings settings;
-    configure(settings, output, discardErrors);
+    configureChildDescriptors(settings, output, discardErrors);
     std::vector<std::string> argumentTexts{executable};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environmentTexts = environmentBlock(environment);

@@ -39,7 +39,7 @@ void appendUnique(std::vector<std::string>& list, const std::string& item) {
     if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }
 
-std::string joined(const std::vector<std::string>& items, char separator) {
+std::string joinedSearchPath(const std::vector<std::string>& items, char separator) {
     std::string text;
     for (const auto& item : items) {
         if (!text.empty()) text += separator;
@@ -134,7 +134,7 @@ std::vector<std::string> KivControlHelper::launchPathDirectories(const std::stri
 
 Environment KivControlHelper::nodeToolEnvironment(const std::string& node) const {
     Environment environment = environment_;
-    environment["PATH"] = joined(launchPathDirectories(node), ':');
+    environment["PATH"] = joinedSearchPath(launchPathDirectories(node), ':');
     environment["NPM_CONFIG_UPDATE_NOTIFIER"] = "false";
     return environment;
 }

@@ -96,7 +96,7 @@ std::string execProgram(const std::string& exec) {
     return exec.substr(0, exec.find_first_of(" \t"));
 }
 
-bool isExecutableFile(const std::filesystem::path& path) {
+bool isAbsoluteExecutableFile(const std::filesystem::path& path) {
     std::error_code error;
     return path.is_absolute() && std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
 }
@@ -104,13 +104,13 @@ bool isExecutableFile(const std::filesystem::path& path) {
 std::optional<std::filesystem::path> resolvedProgram(const std::string& program, const Environment& environment) {
     if (program.empty()) return std::nullopt;
     if (program.find('/') != std::string::npos) {
-        return isExecutableFile(program) ? std::optional<std::filesystem::path>(program) : std::nullopt;
+        return isAbsoluteExecutableFile(program) ? std::optional<std::filesystem::path>(program) : std::nullopt;
     }
     std::string searchPath = environmentValue(environment, "PATH").value_or("");
     if (searchPath.empty()) searchPath = "/usr/local/bin:/usr/bin:/bin";
     for (const std::string& folder : splitColons(searchPath)) {
         const std::filesystem::path candidate = std::filesystem::path(folder) / program;
-        if (isExecutableFile(candidate)) return candidate;
+        if (isAbsoluteExecutableFile(candidate)) return candidate;
     }
     return std::nullopt;
 }

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t readChunkBytes = 1 << 16;
+constexpr size_t digestChunkBytes = 1 << 16;
 
 // Closes the file on every way out of a digest.
 struct OpenFile {
@@ -33,7 +33,7 @@ std::string fileDigest(DigestAlgorithm algorithm, const fs::path& file) {
     if (input.descriptor < 0) {
         throw std::system_error(errno, std::generic_category(), "Could not open " + file.string());
     }
-    char chunk[readChunkBytes];
+    char chunk[digestChunkBytes];
     for (;;) {
         const ssize_t count = ::read(input.descriptor, chunk, sizeof chunk);
         if (count == 0) return digest.finish();

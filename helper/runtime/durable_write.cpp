@@ -36,7 +36,7 @@ fs::path temporaryPathFor(const fs::path& target) {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-void writeAll(int descriptor, std::string_view bytes) {
+void writeAllDurably(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
         if (written < 0) {
@@ -50,7 +50,7 @@ void writeAll(int descriptor, std::string_view bytes) {
 // Write, flush and close: the bytes are on stable storage before the rename can publish them.
 void fillAndClose(int descriptor, std::string_view bytes, mode_t permissions) {
     try {
-        writeAll(descriptor, bytes);
+        writeAllDurably(descriptor, bytes);
         if (::fsync(descriptor) != 0) throwPlatformError("Could not flush durable state file");
         // The creation mode was narrowed by the file-creation mask; the caller's mode is exact.
         if (::fchmod(descriptor, permissions) != 0) throwPlatformError("Could not set durable state file permissions");

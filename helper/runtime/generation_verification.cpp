@@ -22,7 +22,7 @@ namespace {
 bool isReadable(const fs::path& file) { return ::access(file.c_str(), R_OK) == 0; }
 
 // The folder's absolute path with "." and ".." removed and no trailing separator; links stay.
-fs::path standardizedFolder(const fs::path& folder) {
+fs::path standardizedGenerationFolder(const fs::path& folder) {
     fs::path normal = fs::absolute(folder).lexically_normal();
     if (normal.has_relative_path() && normal.filename().empty()) normal = normal.parent_path();
     return normal;
@@ -77,7 +77,7 @@ GenerationRecord verifyGeneration(const KivControlHelper& helper, const fs::path
                                   const std::optional<std::string>& expectedIntegrity,
                                   const std::optional<std::string>& expectedLauncherHash,
                                   const std::optional<std::string>& expectedPackageHash) {
-    const fs::path generation = standardizedFolder(folder);
+    const fs::path generation = standardizedGenerationFolder(folder);
     const RuntimePaths layout = runtimePaths(generation);
     requirePackageFiles(helper, layout);
     const std::string version = verifiedPackageVersion(readJSON(layout.packageJSON), expectedVersion);

@@ -10,6 +10,9 @@ class KivControlHelper;
 // How long one health question to an adopted server waits for its answer.
 inline constexpr int kInPlaceHealthRequestSeconds = 12;
 
+// The first server version that proves a restart transactionally, so that its proof is asked for.
+inline constexpr const char* kTransactionalProofMinimumVersion = "6.15.2";
+
 // How long an adopted server that was just (re)started is given to answer healthy.
 inline constexpr double kInPlaceHealthTimeoutSeconds = 60;
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr const char* kTransactionalProofMinimumVersion = "6.15.2";
-
 // Who the server says it is; a leased restart needs both to recognise the same server coming back.
 struct ServerIdentity {
     std::string version;

@@ -125,7 +125,7 @@ pid_t startWithInput(const Arguments& command, const Environment& environment, i
 }
 
 // Writes every byte unless the reader goes away or the pipe fails; true when all were written.
-bool writeAll(int descriptor, std::string_view bytes) {
+bool writeAllToPipe(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
         if (written < 0) {
@@ -160,7 +160,7 @@ void writePasteboard(const KivControlHelper& helper, std::string_view text) {
     bool delivered;
     {
         HeldBrokenPipeSignal held;
-        delivered = writeAll(writeEnd.get(), text);
+        delivered = writeAllToPipe(writeEnd.get(), text);
     }
     const bool closed = writeEnd.close() == 0;
     const int closeError = errno;

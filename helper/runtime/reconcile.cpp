@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kHealthTimeoutSeconds = 12;
+constexpr int kReconcileHealthTimeoutSeconds = 12;
 
 constexpr const char* kReconciled = "Interrupted lifecycle change reconciled";
 
@@ -69,7 +69,7 @@ bool openServerIsTheManagedRuntime(KivControlHelper& helper, const RuntimeManife
     if (stringMember(&status, "generationId") != manifest.generationID) return false;
     if (stringMember(&status, "serverVersion") != manifest.version) return false;
     HTTPRequestOptions options;
-    options.timeout = kHealthTimeoutSeconds;
+    options.timeout = kReconcileHealthTimeoutSeconds;
     return !managedHealthFailure(helper, helper.request("/api/health", options), std::nullopt);
 }
 

@@ -42,7 +42,7 @@ std::string capitalised(std::string name) {
     return name;
 }
 
-std::string joined(const std::vector<std::string>& items, std::string_view separator) {
+std::string joinedProofTexts(const std::vector<std::string>& items, std::string_view separator) {
     std::string text;
     for (const auto& item : items) {
         if (!text.empty()) text += separator;
@@ -170,7 +170,7 @@ std::optional<std::string> transactionalRuntimeProofFailure(const KivControlHelp
     if (!onlyMissingEndpoint) {
         if (lists.proved.empty()) {
             recordProofSummary(helper, lists.proved, lists.skipped, false);
-            std::string reason = lists.skipped.empty() ? "no provider could be proved" : joined(lists.skipped, "; ");
+            std::string reason = lists.skipped.empty() ? "no provider could be proved" : joinedProofTexts(lists.skipped, "; ");
             return "no AI provider proved a real query (" + reason + ")";
         }
         recordProofSummary(helper, lists.proved, lists.skipped, true);
@@ -236,8 +236,8 @@ std::string proofSkipReason(std::string_view code, std::string_view detail) {
 }
 
 std::string proofSummaryLine(const std::vector<std::string>& proved, const std::vector<std::string>& skipped) {
-    std::string line = proved.empty() ? "No provider proved" : joined(proved, ", ") + " proved";
-    if (!skipped.empty()) line += " · " + joined(skipped, " · ");
+    std::string line = proved.empty() ? "No provider proved" : joinedProofTexts(proved, ", ") + " proved";
+    if (!skipped.empty()) line += " · " + joinedProofTexts(skipped, " · ");
     return line;
 }
 

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr const char* kTransactionalProofMinimumVersion = "6.15.2";
-
 std::optional<std::int64_t> fileMode(const std::filesystem::path& file) {
     struct stat attributes {};
     if (::stat(file.c_str(), &attributes) != 0) return std::nullopt;

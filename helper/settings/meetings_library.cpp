@@ -14,15 +14,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using unicode_text::isASCIIDigit;
+
 constexpr std::size_t kMonthFoldersCountedPerRoot = 120;
 constexpr std::size_t kDomainNameLimit = 64;
 constexpr std::size_t kFoldersNamedInWarning = 6;
-
-bool isASCII(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-bool isASCIIDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isASCIIMonth(std::string_view name) {
     return name.size() == 7 && std::all_of(name.begin(), name.begin() + 4, isASCIIDigit) && name[4] == '-' &&
@@ -109,7 +105,7 @@ MeetingsDirectoryInspection invalid(const fs::path& path, std::string warning) {
 }  // namespace
 
 bool isMonthFolderName(std::string_view name) {
-    if (isASCII(name)) {
+    if (unicode_text::isASCII(name)) {
         if (isASCIIMonth(name)) return true;
         // The pattern's "$" also matches before one line terminator that ends the text.
         if (name.size() < 8 || !isASCIIMonth(name.substr(0, 7))) return false;

@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kHealthTimeoutSeconds = 12;
+constexpr int kRestartedHealthTimeoutSeconds = 12;
 constexpr int kClaudeSessionsTimeoutSeconds = 12;
 constexpr int kMeetingsTimeoutSeconds = 15;
-constexpr int kContextStatusTimeoutSeconds = 20;
+constexpr int kRestartedContextStatusTimeoutSeconds = 20;
 
 const char* enabledWord(bool enabled) { return enabled ? "enabled" : "disabled"; }
 const char* switchValue(bool enabled) { return enabled ? "1" : "0"; }
@@ -25,7 +25,7 @@ const char* switchValue(bool enabled) { return enabled ? "1" : "0"; }
 // The health body whatever the HTTP status: what the server reports is what counts.
 std::optional<nlohmann::json> healthBody(const KivControlHelper& helper) {
     HTTPRequestOptions options;
-    options.timeout = kHealthTimeoutSeconds;
+    options.timeout = kRestartedHealthTimeoutSeconds;
     const auto response = helper.request("/api/health", options);
     if (!response || !response->body) return std::nullopt;
     return response->body;
@@ -165,7 +165,7 @@ void RestartedServerVerifiers::requireMeetingLibrary(const MeetingsDirectoryInsp
 }
 
 void RestartedServerVerifiers::requireContextBrowser() const {
-    const auto context = authenticatedBody(helper_, "/api/context/status", kContextStatusTimeoutSeconds);
+    const auto context = authenticatedBody(helper_, "/api/context/status", kRestartedContextStatusTimeoutSeconds);
     const nlohmann::json* body = bodyPointer(context);
     if (integerValuedMember(body, "protocol") != 1 || boolMember(body, "available") != true) {
         throw HelperError("the restarted server did not prove the Memory and Threads bridge");

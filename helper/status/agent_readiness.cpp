@@ -16,10 +16,6 @@ namespace {
 constexpr double kVersionTimeoutSeconds = 5;
 constexpr double kSignInTimeoutSeconds = 6;
 
-bool isASCII(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 bool isWordSeparator(std::string_view character) {
     return character == " " || character == "(" || character == ")" || character == "\t";
 }
@@ -28,7 +24,7 @@ bool isWordSeparator(std::string_view character) {
 // byte so that a status poll does not load ICU for it; other text is cut at user-perceived
 // characters, where a combining mark after a space makes that space no separator.
 std::vector<std::string> versionWords(std::string_view text) {
-    if (!isASCII(text)) return unicode_text::splitAtGraphemes(text, isWordSeparator);
+    if (!unicode_text::isASCII(text)) return unicode_text::splitAtGraphemes(text, isWordSeparator);
     std::vector<std::string> words;
     std::string word;
     for (char c : text) {
@@ -44,7 +40,7 @@ std::vector<std::string> versionWords(std::string_view text) {
 }
 
 std::vector<std::string> characters(const std::string& word) {
-    if (!isASCII(word)) return unicode_text::graphemes(word);
+    if (!unicode_text::isASCII(word)) return unicode_text::graphemes(word);
     std::vector<std::string> result;
     for (char c : word) result.emplace_back(1, c);
     return result;

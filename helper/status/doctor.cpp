@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kHealthTimeoutSeconds = 12;
+constexpr int kDoctorHealthTimeoutSeconds = 12;
 constexpr double kProofBudgetSeconds = 60;
 // The first server version that must offer the provider-proof route.
 constexpr const char* kProviderProofMinimumServer = "6.15.2";
@@ -50,7 +50,7 @@ private:
 // The body counts whatever the HTTP status.
 std::optional<nlohmann::json> healthObject(const KivControlHelper& helper) {
     HTTPRequestOptions options;
-    options.timeout = kHealthTimeoutSeconds;
+    options.timeout = kDoctorHealthTimeoutSeconds;
     auto response = helper.request("/api/health", options);
     if (!response || !response->body || !response->body->is_object()) return std::nullopt;
     return response->body;

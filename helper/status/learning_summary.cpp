@@ -27,14 +27,10 @@ nlohmann::json valueOrNull(const std::optional<Value>& value) {
     return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
 }
 
-bool isASCII(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Every placeholder is ASCII, and no other character lower-cases to one of their letters, so a
 // name with any other character is never a placeholder and the status need not load ICU for it.
 bool isPlaceholderName(std::string name) {
-    if (!isASCII(name)) return false;
+    if (!unicode_text::isASCII(name)) return false;
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     return placeholderOwnerNames.contains(name);
 }

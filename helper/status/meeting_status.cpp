@@ -13,7 +13,7 @@ const nlohmann::json* presentObject(const std::optional<nlohmann::json>& value) 
     return value && value->is_object() ? &*value : nullptr;
 }
 
-bool isArrayOfObjects(const nlohmann::json* value) {
+bool isMeetingObjectArray(const nlohmann::json* value) {
     if (!value || !value->is_array()) return false;
     for (const auto& element : *value) {
         if (!element.is_object()) return false;
@@ -31,7 +31,7 @@ std::string defaultLabel(bool active) { return active ? kMeetingSyncActiveLabel 
 
 // Sums an integer field over "sessions"; a session whose field is not an integer counts 0.
 std::int64_t sessionSum(const nlohmann::json* sessions, const char* key) {
-    if (!isArrayOfObjects(sessions)) return 0;
+    if (!isMeetingObjectArray(sessions)) return 0;
     std::int64_t sum = 0;
     for (const auto& session : *sessions) sum += integerValuedMember(&session, key).value_or(0);
     return sum;
@@ -68,7 +68,7 @@ nlohmann::json meetingSyncStatusFields(const KivControlHelper& helper, const std
     const auto percent = integerValuedMember(block, "percent");
     const std::string label = trimWhitespaceAndNewlines(stringMember(block, "label").value_or(""));
     const nlohmann::json* listed = anyMember(block, "meetings");
-    const nlohmann::json meetings = isArrayOfObjects(listed) ? *listed : nlohmann::json::array();
+    const nlohmann::json meetings = isMeetingObjectArray(listed) ? *listed : nlohmann::json::array();
     return {
         {"meetingSyncActive", *active},
         {"meetingSyncPercent", percent ? nlohmann::json(*percent) : nlohmann::json(nullptr)},

@@ -3,9 +3,11 @@
 
 #include "text/natural_order.h"
 
+#include "text/unicode_text.h"
+
 namespace {
 
-bool isDigit(char character) { return character >= '0' && character <= '9'; }
+using unicode_text::isASCIIDigit;
 
 char foldCase(char character) {
     return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
@@ -15,7 +17,7 @@ int sign(int value) { return (value > 0) - (value < 0); }
 
 std::string_view digitRun(std::string_view text, size_t start) {
     size_t end = start;
-    while (end < text.size() && isDigit(text[end])) ++end;
+    while (end < text.size() && isASCIIDigit(text[end])) ++end;
     return text.substr(start, end - start);
 }
 
@@ -37,7 +39,7 @@ int compareNaturally(std::string_view left, std::string_view right) {
     size_t i = 0;
     size_t j = 0;
     while (i < left.size() && j < right.size()) {
-        if (isDigit(left[i]) && isDigit(right[j])) {
+        if (isASCIIDigit(left[i]) && isASCIIDigit(right[j])) {
             std::string_view a = digitRun(left, i);
             std::string_view b = digitRun(right, j);
             if (int order = compareNumbers(a, b)) return order;

@@ -122,6 +122,12 @@ bool isWhitespaceCodePoint(char32_t codePoint) {
 
 }  // namespace
 
+bool isASCII(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isASCIIDigit(char c) { return c >= '0' && c <= '9'; }
+
 // The well-formed byte sequences of the Unicode standard (its table 3-7), checked without decoding:
 // transcripts are validated whole, so ASCII goes through 32 bytes at a time.
 bool isValidUTF8(std::string_view bytes) {

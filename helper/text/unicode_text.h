@@ -18,6 +18,9 @@ namespace unicode_text {
 // --- UTF-8 ---
 
 bool isValidUTF8(std::string_view bytes);
+// Every byte below 0x80, so that byte-wise rules suffice (an empty text is ASCII).
+bool isASCII(std::string_view text);
+bool isASCIIDigit(char c);
 // The bytes with every ill-formed sequence replaced by U+FFFD; valid UTF-8 comes back unchanged.
 std::string validUTF8(std::string_view bytes);
 

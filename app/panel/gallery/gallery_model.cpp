@@ -47,3 +47,7 @@ JSONObject GalleryModel::fixtureStatus() {
     const JSONValue details = JSONValue::fromJson(reply.value(QStringLiteral("details")));
     return details.objectValue() ? *details.objectValue() : JSONObject{};
 }
+
+void GalleryModel::setStatus(ControllerModel& model, const JSONObject& details) {
+    model.core().status.set(ServerStatus::decode(details));
+}

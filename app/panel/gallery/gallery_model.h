@@ -18,6 +18,8 @@ public:
 
     // The details of the status fixture, for pages to change before showing them.
     static JSONObject fixtureStatus();
+    // Shows `details` as the server's status on `model`, as a status reply would.
+    static void setStatus(ControllerModel& model, const JSONObject& details);
 
 private:
     class IdleHelperRunner;

@@ -25,13 +25,9 @@ struct Page {
     std::function<void(ControllerModel&, ControlPanel&)> setUp;
 };
 
-void setStatus(ControllerModel& model, const JSONObject& details) {
-    model.core().status.set(ServerStatus::decode(details));
-}
-
-const Page pages[] = {
+const Page panelPages[] = {
     {"panel-running", "Control panel · managed server running",
-     [](ControllerModel& model, ControlPanel&) { setStatus(model, GalleryModel::fixtureStatus()); }},
+     [](ControllerModel& model, ControlPanel&) { GalleryModel::setStatus(model, GalleryModel::fixtureStatus()); }},
     {"panel-not-installed", "Control panel · nothing installed, first refresh running",
      [](ControllerModel& model, ControlPanel&) { model.statusRefresh().refresh(false); }},
     {"panel-self-managed", "Control panel · self-managed server, update waiting",
@@ -40,7 +36,7 @@ const Page pages[] = {
          details.insert(QStringLiteral("runtimeState"), JSONValue("managedInPlace"));
          details.remove(QStringLiteral("version"));
          details.remove(QStringLiteral("installedVersion"));
-         setStatus(model, details);
+         GalleryModel::setStatus(model, details);
          AppUpdateInfo update;
          update.updateAvailable = true;
          update.latestVersion = QStringLiteral("1.5.0");
@@ -49,7 +45,7 @@ const Page pages[] = {
      }},
     {"panel-confirm-reset", "Control panel · reset live message count",
      [](ControllerModel& model, ControlPanel& panel) {
-         setStatus(model, GalleryModel::fixtureStatus());
+         GalleryModel::setStatus(model, GalleryModel::fixtureStatus());
          panel.state().confirmResetMessageCount.set(true);
      }},
 };
@@ -121,7 +117,7 @@ int main(int argc, char* argv[]) {
 
     std::vector<std::unique_ptr<GalleryModel>> models;
     bool allSaved = true;
-    for (const Page& page : pages) {
+    for (const Page& page : panelPages) {
         auto* pair = new QWidget;
         auto* row = new QHBoxLayout(pair);
         row->setContentsMargins(0, 0, 0, 0);

@@ -39,10 +39,6 @@ JSONObject with(JSONObject base, const JSONObject& more) {
     return base;
 }
 
-void setStatus(ControllerModel& model, const JSONObject& details) {
-    model.core().status.set(ServerStatus::decode(details));
-}
-
 const JSONObject briefStatus{{"morningBriefSupported", JSONValue(true)},
                              {"morningBriefTime", "07:00"},
                              {"runtimeState", "managedHealthy"},
@@ -93,7 +89,7 @@ JSONObject briefSettings() {
 }
 
 QWidget* briefCard(ControllerModel& model, ControlPanelState&) {
-    setStatus(model, briefStatus);
+    GalleryModel::setStatus(model, briefStatus);
     return new MorningBriefCard(model);
 }
 
@@ -150,7 +146,7 @@ const JSONObject markedSignals{
     {"legend", "Number = needs you \u00B7 Dot = new since you last opened it"},
 };
 
-QList<CardPage> pages() {
+QList<CardPage> settingsCardPages() {
     return {
         {"card-morning-brief", "Morning brief card · waiting, load error, editing",
          {{QStringLiteral("waiting"), briefCard},
@@ -201,14 +197,14 @@ QList<CardPage> pages() {
         {"card-utilities-every-row", "Utilities card · every row, one live session, Advanced open",
          {{QStringLiteral("every row"),
            [](ControllerModel& model, ControlPanelState& state) {
-               setStatus(model, everyRowStatus());
+               GalleryModel::setStatus(model, everyRowStatus());
                model.localModels().ollamaTags.set({QStringLiteral("llama3:8b"), QStringLiteral("qwen2.5:7b")});
                model.localModels().ollamaTagsState.set(QStringLiteral("daemon_down"));
                return utilitiesCard(model, state, true);
            }}}},
         {"card-utilities-busy", "Utilities card · while an operation runs",
          {{QStringLiteral("busy"), [](ControllerModel& model, ControlPanelState& state) {
-               setStatus(model, everyRowStatus());
+               GalleryModel::setStatus(model, everyRowStatus());
                model.core().tryBeginOperation();
                return utilitiesCard(model, state, false);
            }}}},
@@ -249,7 +245,7 @@ bool saveSettingsCardPages(const QString& folder, std::vector<std::unique_ptr<Ga
     // Outlives the pages, whose cards follow it.
     std::vector<std::unique_ptr<ControlPanelState>> states;
     bool allSaved = true;
-    for (const CardPage& page : pages()) {
+    for (const CardPage& page : settingsCardPages()) {
         auto* pair = new QWidget;
         auto* row = new QHBoxLayout(pair);
         row->setContentsMargins(0, 0, 0, 0);

@@ -15,7 +15,7 @@
 namespace gallery {
 namespace {
 
-constexpr int columnWidth = 360;
+constexpr int statusColumnWidth = 360;
 
 struct Situation {
     QString title;
@@ -135,7 +135,7 @@ QWidget* situationColumn(const Situation& situation) {
     if (situation.extras) situation.extras(inputs);
 
     auto* column = new QWidget;
-    column->setFixedWidth(columnWidth);
+    column->setFixedWidth(statusColumnWidth);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(StatusCardView::spacing);

@@ -26,7 +26,6 @@ constexpr std::array<std::string_view, 8> kClaudeLocalCommandPrefixes{
     "<command-name>",        "<command-message>", "<local-command-stdout>", "<local-command-stderr>",
     "<local-command-caveat>", "<bash-input>",      "<bash-stdout>",          "<bash-stderr>"};
 constexpr std::string_view kInterruptPrefix = "[Request interrupted by user";
-constexpr int kTailWidening = 4;
 
 // A regular file opened for reading without blocking, closed with the object.
 class OpenTranscript {
@@ -292,7 +291,7 @@ std::optional<ClaudeTurn> claudeTranscriptTurn(const std::filesystem::path& tran
             return turn;
         }
         if (start == 0 || read >= maxBytes) return std::nullopt;
-        window *= kTailWidening;
+        window *= kTranscriptTailWidening;
     }
 }
 

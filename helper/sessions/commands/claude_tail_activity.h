@@ -41,6 +41,8 @@ struct ClaudeSessionActivity {
 // have begun before `start` and a last piece without its line feed are dropped, as are empty and
 // non-UTF-8 pieces.
 std::vector<std::string> claudeTailLines(int descriptor, std::int64_t start, std::int64_t end);
+// How much each reread of a transcript's tail grows when the tail held no complete turn.
+inline constexpr int kTranscriptTailWidening = 4;
 // The newest turn of the lines (title absent). A turn is open while the newest conversation record
 // is the user's (but for an interrupt or a local command's output), or while a tool call of the
 // newest assistant message, over all its records, has no result yet; it waits on the user when

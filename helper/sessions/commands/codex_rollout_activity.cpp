@@ -20,7 +20,6 @@ namespace {
 constexpr std::array<std::string_view, 2> kTurnOpenMarkers{"task_started", "turn_started"};
 constexpr std::array<std::string_view, 3> kTurnEndMarkers{"task_complete", "turn_complete", "turn_aborted"};
 constexpr std::array<int, 3> kDayOffsets{0, -1, 1};
-constexpr int kTailWidening = 4;
 
 // The start time a version 7 UUID carries in its first 48 bits, in milliseconds since 1970.
 std::uint64_t uuidStartMillis(const std::string& id) {
@@ -112,7 +111,7 @@ std::optional<CodexThreadActivity> codexThreadActivity(std::string_view threadId
         const std::int64_t start = std::max<std::int64_t>(0, size - cap);
         activity.inFlight = codexTurnFromTail(claudeTailLines(descriptor, start, size));
         if (activity.inFlight.has_value() || start == 0 || cap >= maxBytes) break;
-        window *= kTailWidening;
+        window *= kTranscriptTailWidening;
     }
     close(descriptor);
     return activity;

@@ -15,10 +15,6 @@ namespace {
 constexpr std::array<const char*, 3> kDroppedKeys{"age", "limit", "oversized"};
 constexpr std::string_view kKeepWarmProofPrefix = "this is an automated local readiness check";
 
-std::string lowercasedId(const SessionRow& row) {
-    return unicode_text::lowercased(stringMember(&row, "id").value_or(""));
-}
-
 std::string lastPathComponent(const std::string& path) {
     std::string trimmed = path;
     while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
@@ -58,6 +54,10 @@ std::int64_t droppedCount(const nlohmann::json* value) {
 
 }  // namespace
 
+std::string lowercasedRowId(const SessionRow& row) {
+    return unicode_text::lowercased(stringMember(&row, "id").value_or(""));
+}
+
 DroppedCounts noDroppedCounts() { return {{"age", 0}, {"limit", 0}, {"oversized", 0}}; }
 
 nlohmann::json droppedCountsJSON(const DroppedCounts& dropped) {
@@ -95,18 +95,18 @@ std::vector<SessionRow> overlayLiveState(const std::vector<SessionRow>& rows, co
     std::vector<SessionRow> result = rows;
     std::set<std::string> matched;
     for (auto& row : result) {
-        const std::string rowId = lowercasedId(row);
+        const std::string rowId = lowercasedRowId(row);
         if (rowId.empty()) continue;
         const SessionRow* match = nullptr;
         for (const auto& peer : live) {
-            const std::string peerId = lowercasedId(peer);
+            const std::string peerId = lowercasedRowId(peer);
             if (!peerId.empty() && isSessionIdPrefixOf(peerId, rowId)) {
                 match = &peer;
                 break;
             }
         }
         if (match == nullptr) continue;
-        matched.insert(lowercasedId(*match));
+        matched.insert(lowercasedRowId(*match));
         if (match->contains("alive")) row["alive"] = (*match)["alive"];
         if (match->contains("state")) row["state"] = (*match)["state"];
         row["waitingFor"] = match->contains("waitingFor") ? (*match)["waitingFor"] : nlohmann::json("");
@@ -116,7 +116,7 @@ std::vector<SessionRow> overlayLiveState(const std::vector<SessionRow>& rows, co
         }
     }
     for (const auto& peer : live) {
-        const std::string peerId = lowercasedId(peer);
+        const std::string peerId = lowercasedRowId(peer);
         if (!peerId.empty() && !matched.contains(peerId)) result.push_back(peer);
     }
     return result;

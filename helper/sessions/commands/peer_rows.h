@@ -25,6 +25,8 @@ std::optional<SessionRow> claudePeerProjection(const nlohmann::json& peer, Sessi
 // unmatched peers appended as rows of their own.
 std::vector<SessionRow> overlayLiveState(const std::vector<SessionRow>& rows, const std::vector<SessionRow>& live);
 bool isPetLiveRow(const SessionRow& row);
+// The row's "id", lower-cased (empty when absent), the form rows are matched by.
+std::string lowercasedRowId(const SessionRow& row);
 bool isKeepWarmSessionTitle(std::string_view title);
 std::string workspaceLabel(std::string_view pathOrEncodedName);
 DroppedCounts agentSessionDroppedProjection(const nlohmann::json& listOrCache);

@@ -15,10 +15,6 @@ namespace {
 
 constexpr const char* kCodexFallbackName = "Codex session";
 
-std::string lowercasedId(const SessionRow& row) {
-    return unicode_text::lowercased(stringMember(&row, "id").value_or(""));
-}
-
 // Absent or not a text counts as `fallback`.
 std::string providerOf(const SessionRow& row, const char* fallback) {
     return unicode_text::lowercased(stringMember(&row, "provider").value_or(fallback));
@@ -48,7 +44,7 @@ std::vector<SessionRow> petLiveRows(const PetLiveInputs& inputs, SessionTime now
     }
     std::vector<SessionRow> rows = inputs.cached;
     for (const auto& row : inputs.discovered) {
-        if (!cachedIds.contains(lowercasedId(row))) rows.push_back(row);
+        if (!cachedIds.contains(lowercasedRowId(row))) rows.push_back(row);
     }
     rows = overlayLiveState(rows, inputs.livePeers.value_or(std::vector<SessionRow>{}));
     if (inputs.livePeers) rows = markUnlistedClaudeRowsGone(std::move(rows), *inputs.livePeers);
@@ -99,11 +95,11 @@ std::vector<SessionRow> discoveredPetRows(const std::set<std::string>& existingI
 std::vector<SessionRow> markUnlistedClaudeRowsGone(std::vector<SessionRow> rows, const std::vector<SessionRow>& live) {
     std::vector<std::string> liveIds;
     for (const auto& peer : live) {
-        if (std::string id = lowercasedId(peer); !id.empty()) liveIds.push_back(std::move(id));
+        if (std::string id = lowercasedRowId(peer); !id.empty()) liveIds.push_back(std::move(id));
     }
     for (auto& row : rows) {
         if (providerOf(row, "claude") != "claude") continue;
-        const std::string id = lowercasedId(row);
+        const std::string id = lowercasedRowId(row);
         if (id.empty()) continue;
         const bool listed = std::any_of(liveIds.begin(), liveIds.end(),
                                         [&](const std::string& liveId) { return isSessionIdPrefixOf(liveId, id); });

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int kHealthTimeout = 5;
+constexpr int kSessionListHealthTimeout = 5;
 constexpr int kPeersTimeout = 12;
 constexpr int kAgentSessionsTimeout = 15;
 constexpr const char* kPeersPath = "/api/claude-sessions";
@@ -144,7 +144,7 @@ std::string listMessage(const SessionListReply& reply) {
 
 std::string speakerReviewToken(const KivControlHelper& helper) {
     HTTPRequestOptions options;
-    options.timeout = kHealthTimeout;
+    options.timeout = kSessionListHealthTimeout;
     const auto health = helper.request("/api/health", options);
     if (!health || health->status != 200) throw HelperError("Server stopped");
     // Another account's program may hold the port while the server is down; it gets no token.

@@ -4,35 +4,36 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "text/unicode_text.h"
 #include "text/whitespace_trim.h"
 
 namespace {
+
+using unicode_text::isASCIIDigit;
 
 // 1901-01-01T00:00:00Z: far enough back to count as never, near enough that an age in
 // nanoseconds cannot overflow.
 constexpr double kDistantPastUnixSeconds = -2177452800.0;
 constexpr double kSmallestEpochMillis = 1e12;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The strict internet date-time shape: upper-case "T" and "Z", a colon in the offset.
 bool hasInternetDateTimeShape(std::string_view text) {
     if (text.size() < 20) return false;
     for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u, 11u, 12u, 14u, 15u, 17u, 18u}) {
-        if (!isDigit(text[i])) return false;
+        if (!isASCIIDigit(text[i])) return false;
     }
     if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':') return false;
     size_t position = 19;
     if (text[position] == '.') {
         ++position;
         const size_t digitsStart = position;
-        while (position < text.size() && isDigit(text[position])) ++position;
+        while (position < text.size() && isASCIIDigit(text[position])) ++position;
         if (position == digitsStart) return false;
     }
     const std::string_view zone = text.substr(position);
     if (zone == "Z") return true;
-    return zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && isDigit(zone[1]) && isDigit(zone[2]) &&
-           zone[3] == ':' && isDigit(zone[4]) && isDigit(zone[5]);
+    return zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && isASCIIDigit(zone[1]) && isASCIIDigit(zone[2]) &&
+           zone[3] == ':' && isASCIIDigit(zone[4]) && isASCIIDigit(zone[5]);
 }
 
 }  // namespace

@@ -13,8 +13,6 @@
 namespace {
 
 // The app keeps its files two folders down; a deeper tree is no session folder.
-constexpr int kDesktopFolderDepth = 8;
-
 class HeadCursor {
 public:
     explicit HeadCursor(std::string_view bytes) : bytes_(bytes) {}
@@ -168,7 +166,7 @@ DesktopHead peekClaudeDesktopHead(const std::filesystem::path& file) {
 
 ClaudeDesktopIndex loadClaudeDesktopIndex(const std::filesystem::path& sessionsRoot) {
     ClaudeDesktopIndex index;
-    for (const auto& file : regularFilesBelow(sessionsRoot, kDesktopFolderDepth)) {
+    for (const auto& file : regularFilesBelow(sessionsRoot, claudeDesktopFolderDepth)) {
         if (!file.name.starts_with("local_") || !file.name.ends_with(".json")) continue;
         const std::string id = normalizeClaudeSessionId(file.name.substr(0, file.name.size() - 5));
         if (unicode_text::graphemeCount(id) < kShortSessionIdLength) continue;

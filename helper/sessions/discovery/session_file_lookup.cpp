@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kDesktopFolderDepth = 8;
-
 // Trimmed and lower-cased, and only when it has the shape of an id (8 or more hexadecimal digits
 // and hyphens, hence no "/" and no "..").
 std::optional<std::string> acceptedId(std::string_view sessionId) {
@@ -48,7 +46,7 @@ std::optional<std::filesystem::path> findClaudeSessionFile(
     }
     std::map<std::string, std::set<std::string>> aliases;
     if (desktopSessionsRoot) {
-        for (const auto& file : regularFilesBelow(*desktopSessionsRoot, kDesktopFolderDepth)) {
+        for (const auto& file : regularFilesBelow(*desktopSessionsRoot, claudeDesktopFolderDepth)) {
             if (!file.name.starts_with("local_") || !file.name.ends_with(".json")) continue;
             const std::string desktopId = normalizeClaudeSessionId(file.name.substr(0, file.name.size() - 5));
             if (!isUUIDText(desktopId)) continue;

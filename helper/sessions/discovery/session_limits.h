@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+// How deep below its sessions folder the Claude desktop app's session files are looked for.
+inline constexpr int claudeDesktopFolderDepth = 8;
 // Unpinned sessions kept per provider, and the default limit of every per-tool listing.
 inline constexpr int agentSessionListLimit = 20;
 // Sessions kept in all; the fresh list asks the server for as many.

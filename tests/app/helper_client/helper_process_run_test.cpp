@@ -34,7 +34,7 @@ QJsonObject outputs(std::initializer_list<QJsonObject> items, QJsonObject direct
     return directives;
 }
 
-HelperRequest requestFor(const QString& subcommand, std::optional<double> timeout = std::nullopt) {
+HelperRequest processRunRequest(const QString& subcommand, std::optional<double> timeout = std::nullopt) {
     HelperRequest request;
     request.arguments = QStringList{subcommand};
     request.timeoutSeconds = timeout;
@@ -58,7 +58,7 @@ protected:
 
     HelperResult runScript(const QJsonObject& directives, qint64 outputLimit = helper_limits::maximumOutputBytes) {
         fake.script("op", directives);
-        return run(requestFor("op"), outputLimit);
+        return run(processRunRequest("op"), outputLimit);
     }
 
     // Waits until the fake logged its start (after it set up its signals and read its input).
@@ -174,13 +174,13 @@ TEST_F(HelperProcessRunTest, argumentsArePassedUnchanged) {
 
 TEST_F(HelperProcessRunTest, withoutInputTheHelpersStandardInputIsTheNullDevice) {
     fake.script("op", {{"reply", FakeHelper::reply(true)}});
-    ASSERT_TRUE(run(requestFor("op")).succeeded());
+    ASSERT_TRUE(run(processRunRequest("op")).succeeded());
     EXPECT_EQ(fake.runs().value(0).value("stdinSource").toString(), QStringLiteral("/dev/null"));
 }
 
 TEST_F(HelperProcessRunTest, emptyInputIsAPipeThatEndsAtOnce) {
     fake.script("op", {{"reply", FakeHelper::reply(true)}});
-    HelperRequest request = requestFor("op", 10);
+    HelperRequest request = processRunRequest("op", 10);
     request.standardInput = QByteArray();
     ASSERT_TRUE(run(request).succeeded());
     const QJsonObject logged = fake.runs().value(0);
@@ -191,7 +191,7 @@ TEST_F(HelperProcessRunTest, emptyInputIsAPipeThatEndsAtOnce) {
 TEST_F(HelperProcessRunTest, inputAndAReplyLargerThanThePipesCannotDeadlock) {
     // The helper writes 1 MiB of reply before it reads its 1 MiB of input.
     fake.script("op", outputs({text("stdout", okReply), fill("stdout", " ", 1 << 20)}, {{"readStdin", "afterOutput"}}));
-    HelperRequest request = requestFor("op", 20);
+    HelperRequest request = processRunRequest("op", 20);
     request.standardInput = QByteArray(1 << 20, 'i');
     ASSERT_TRUE(run(request).succeeded());
     EXPECT_EQ(fake.runs().value(0).value("stdin").toString().size(), 1 << 20);
@@ -199,7 +199,7 @@ TEST_F(HelperProcessRunTest, inputAndAReplyLargerThanThePipesCannotDeadlock) {
 
 TEST_F(HelperProcessRunTest, aHelperThatNeverReadsItsInputEndsTheInputNotTheRun) {
     fake.script("op", {{"reply", FakeHelper::reply(true, "ignored input")}, {"readStdin", false}});
-    HelperRequest request = requestFor("op", 20);
+    HelperRequest request = processRunRequest("op", 20);
     request.standardInput = QByteArray(4 << 20, 'i');
     const HelperResult result = run(request);
     ASSERT_TRUE(result.succeeded()) << result.error().errorDescription().toStdString();
@@ -208,14 +208,14 @@ TEST_F(HelperProcessRunTest, aHelperThatNeverReadsItsInputEndsTheInputNotTheRun)
 
 TEST_F(HelperProcessRunTest, aTimeoutOfZeroFailsOnTheFirstPass) {
     fake.script("op", {{"reply", FakeHelper::reply(true)}});
-    EXPECT_EQ(run(requestFor("op", 0)).error(), HelperClientError::timedOut());
+    EXPECT_EQ(run(processRunRequest("op", 0)).error(), HelperClientError::timedOut());
 }
 
 TEST_F(HelperProcessRunTest, aTimedOutHelperIsStopped) {
     fake.script("op", {{"sleepMs", 20'000}, {"reply", FakeHelper::reply(true)}});
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_EQ(run(requestFor("op", 0.3)).error(), HelperClientError::timedOut());
+    EXPECT_EQ(run(processRunRequest("op", 0.3)).error(), HelperClientError::timedOut());
     EXPECT_LT(elapsed.elapsed(), 2'000);
     EXPECT_TRUE(processHasEnded(fake.runs().value(0).value("pid").toInteger()));
 }
@@ -225,7 +225,7 @@ TEST_F(HelperProcessRunTest, theTimeLimitIsReadFromTheAppClock) {
     ManualClock clock;
     HelperProcessCancellation cancellation;
     auto outcome = std::async(std::launch::async, [&] {
-        return run(requestFor("op", 45), cancellation, helper_limits::maximumOutputBytes, clock);
+        return run(processRunRequest("op", 45), cancellation, helper_limits::maximumOutputBytes, clock);
     });
     waitForStart();
     QThread::msleep(100);
@@ -239,14 +239,14 @@ TEST_F(HelperProcessRunTest, cancellingBeforeTheStartStartsNothing) {
     fake.script("op", {{"reply", FakeHelper::reply(true)}});
     HelperProcessCancellation cancellation;
     cancellation.cancel();
-    EXPECT_EQ(run(requestFor("op"), cancellation).error(), HelperClientError::cancelled());
+    EXPECT_EQ(run(processRunRequest("op"), cancellation).error(), HelperClientError::cancelled());
     EXPECT_TRUE(fake.runs().isEmpty());
 }
 
 TEST_F(HelperProcessRunTest, cancellingStopsAHelperThatIgnoresSigtermAndItsGrandchild) {
     fake.script("op", {{"ignoreSigterm", true}, {"grandchildSleepMs", 20'000}, {"sleepMs", 20'000}});
     HelperProcessCancellation cancellation;
-    auto outcome = std::async(std::launch::async, [&] { return run(requestFor("op"), cancellation); });
+    auto outcome = std::async(std::launch::async, [&] { return run(processRunRequest("op"), cancellation); });
     const QJsonObject started = waitForStart();
     ASSERT_FALSE(started.isEmpty());
 
@@ -265,14 +265,14 @@ TEST_F(HelperProcessRunTest, aGrandchildHoldingTheOutputFailsTheRunAboutASecondA
     fake.script("op", {{"grandchildSleepMs", 20'000}, {"reply", FakeHelper::reply(true)}});
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_EQ(run(requestFor("op", 30)).error(), HelperClientError::streamDidNotClose());
+    EXPECT_EQ(run(processRunRequest("op", 30)).error(), HelperClientError::streamDidNotClose());
     EXPECT_GE(elapsed.elapsed(), 1'000);
     EXPECT_LT(elapsed.elapsed(), 3'000);
     EXPECT_TRUE(processHasEnded(fake.runs().value(0).value("grandchildPid").toInteger()));
 }
 
 TEST_F(HelperProcessRunTest, anExecutableThatCannotStartReportsWhy) {
-    const HelperProcessRun missing{"/nonexistent/kiv-control-helper", requestFor("op"), helper_limits::maximumOutputBytes,
+    const HelperProcessRun missing{"/nonexistent/kiv-control-helper", processRunRequest("op"), helper_limits::maximumOutputBytes,
                                    &Clock::system(), {}};
     HelperProcessCancellation cancellation;
     const HelperResult result = runHelperProcess(missing, cancellation);

@@ -10,7 +10,7 @@
 
 namespace {
 
-HelperRequest requestFor(const QString& subcommand) {
+HelperRequest scriptedRunnerRequest(const QString& subcommand) {
     HelperRequest request;
     request.arguments = QStringList{subcommand};
     request.timeoutSeconds = 45;
@@ -21,9 +21,9 @@ TEST(ScriptedHelperRunner, holdsCallsOpenAndCompletesThemInAnyOrder) {
     ScriptedHelperRunner runner;
     QObject context;
     QStringList events;
-    runner.run(requestFor("status"), &context, [&](const HelperResult& r) { events << "status " + r.response().message; },
+    runner.run(scriptedRunnerRequest("status"), &context, [&](const HelperResult& r) { events << "status " + r.response().message; },
                [&](const QString& line) { events << "progress " + line; });
-    runner.run(requestFor("doctor"), &context, [&](const HelperResult& r) { events << "doctor " + r.response().message; });
+    runner.run(scriptedRunnerRequest("doctor"), &context, [&](const HelperResult& r) { events << "doctor " + r.response().message; });
     ASSERT_EQ(runner.callCount(), 2);
     EXPECT_EQ(runner.request(0).timeoutSeconds, 45);
     processPendingEvents();
@@ -42,7 +42,7 @@ TEST(ScriptedHelperRunner, automaticRepliesArriveAfterRunReturned) {
     runner.replyAutomatically("status", HelperClientError::timedOut());
     QObject context;
     std::optional<HelperResult> result;
-    runner.run(requestFor("status"), &context, [&](const HelperResult& r) { result = r; });
+    runner.run(scriptedRunnerRequest("status"), &context, [&](const HelperResult& r) { result = r; });
     EXPECT_FALSE(result);
     ASSERT_TRUE(processEventsUntil([&] { return result.has_value(); }));
     EXPECT_EQ(result->error(), HelperClientError::timedOut());
@@ -52,7 +52,7 @@ TEST(ScriptedHelperRunner, aCancelledCallEndsWithTheCancellationWhateverComesLat
     ScriptedHelperRunner runner;
     QObject context;
     QList<HelperResult> results;
-    const HelperCall call = runner.run(requestFor("session-search"), &context, [&](const HelperResult& r) { results << r; });
+    const HelperCall call = runner.run(scriptedRunnerRequest("session-search"), &context, [&](const HelperResult& r) { results << r; });
     call.cancel();
     EXPECT_TRUE(runner.isCancelled(0));
     runner.complete(0, ScriptedHelperRunner::success());
@@ -66,7 +66,7 @@ TEST(ScriptedHelperRunner, callbacksOfADestroyedContextNeverRun) {
     ScriptedHelperRunner runner;
     auto context = std::make_unique<QObject>();
     bool called = false;
-    runner.run(requestFor("status"), context.get(), [&](const HelperResult&) { called = true; },
+    runner.run(scriptedRunnerRequest("status"), context.get(), [&](const HelperResult&) { called = true; },
                [&](const QString&) { called = true; });
     context.reset();
     runner.sendProgress(0, "line");
@@ -79,9 +79,9 @@ TEST(ScriptedHelperRunner, aCompletionHandlerMayStartTheNextCall) {
     ScriptedHelperRunner runner;
     QObject context;
     int finished = 0;
-    runner.run(requestFor("install"), &context, [&](const HelperResult&) {
+    runner.run(scriptedRunnerRequest("install"), &context, [&](const HelperResult&) {
         ++finished;
-        runner.run(requestFor("status"), &context, [&](const HelperResult&) { ++finished; });
+        runner.run(scriptedRunnerRequest("status"), &context, [&](const HelperResult&) { ++finished; });
     });
     runner.complete(0, ScriptedHelperRunner::success());
     ASSERT_EQ(runner.callCount(), 2);

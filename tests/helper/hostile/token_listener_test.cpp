@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string kToken = "0123456789abcdef0123456789abcdef";
+const std::string kListenerToken = "0123456789abcdef0123456789abcdef";
 constexpr uid_t kOtherUser = 65534;
 
 class TokenListener : public ::testing::Test {
@@ -23,7 +23,7 @@ protected:
     void listenAs(uid_t user) {
         server.emplace("hostile-server.js",
                        std::vector<std::string>{"--mode", "unauthorised", "--uid", std::to_string(user)});
-        writeFile(home.path() / ".kiv-glasses/.env", "KIV_API_TOKEN=" + kToken + "\n");
+        writeFile(home.path() / ".kiv-glasses/.env", "KIV_API_TOKEN=" + kListenerToken + "\n");
         environment = home.environment();
         environment["KIV_CONTROL_TEST_API_PORT"] = std::to_string(server->port());
     }
@@ -38,8 +38,8 @@ protected:
     std::optional<HTTPResponse> requestWithToken() const {
         const KivControlHelper helper(environment);
         HTTPRequestOptions options;
-        options.token = kToken;
-        options.headers = {{"x-kiv-token", kToken}};
+        options.token = kListenerToken;
+        options.headers = {{"x-kiv-token", kListenerToken}};
         return helper.request("/api/maintenance/status", options);
     }
 
@@ -53,7 +53,7 @@ TEST_F(TokenListener, TheUsersOwnListenerGetsIt) {
     const auto answer = requestWithToken();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 401);
-    EXPECT_EQ(tokensReceived(), nlohmann::json::array({kToken}));
+    EXPECT_EQ(tokensReceived(), nlohmann::json::array({kListenerToken}));
 }
 
 TEST_F(TokenListener, AListenerOfAnotherUserNeverGetsIt) {

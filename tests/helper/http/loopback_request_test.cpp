@@ -87,7 +87,7 @@ TEST_F(LoopbackServerTest, HeadAnswerEndsWithoutWaitingForItsAnnouncedBody) {
     EXPECT_EQ(response->headers["content-length"], "11");
 }
 
-struct AnswerCase {
+struct RequestAnswerCase {
     const char* description;
     json rule;
     int expectedStatus;
@@ -97,7 +97,7 @@ struct AnswerCase {
 };
 
 TEST_F(LoopbackServerTest, ReturnsEveryAnswerAsItCame) {
-    const AnswerCase cases[] = {
+    const RequestAnswerCase cases[] = {
         {"JSON object", {{"json", {{"a", 1}}}}, 200, json{{"a", 1}}, R"({"a":1})", std::nullopt},
         {"error status with a JSON object", {{"status", 404}, {"json", {{"error", "nope"}}}}, 404,
          json{{"error", "nope"}}, R"({"error":"nope"})", std::nullopt},

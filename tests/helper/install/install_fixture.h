@@ -19,6 +19,9 @@ namespace installing {
 
 using lifecycle::json;
 
+// The refusal of every install while an interrupted one waits for repair.
+inline constexpr const char* kNeedsRepair = "A previous update needs repair before another install can begin.";
+
 // The reply of one helper run with its progress lines.
 struct InstallRun {
     ProgramRun program;

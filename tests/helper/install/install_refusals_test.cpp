@@ -14,8 +14,8 @@ namespace {
 
 using installing::InstallRun;
 using installing::json;
+using installing::kNeedsRepair;
 
-constexpr const char* kNeedsRepair = "A previous update needs repair before another install can begin.";
 constexpr const char* kNoFolder = "Selected work folder does not exist.";
 
 class InstallRefusal : public installing::InstallTest {

@@ -16,9 +16,9 @@ namespace {
 
 using installing::InstallRun;
 using installing::json;
+using installing::kNeedsRepair;
 
 constexpr const char* kStopping = "Stopping the recognized legacy LaunchAgent…";
-constexpr const char* kNeedsRepair = "A previous update needs repair before another install can begin.";
 
 class LegacyAdoption : public installing::InstallTest {
 protected:

@@ -11,7 +11,7 @@
 namespace lifecycle {
 namespace {
 
-std::string pathsOf(const json& requests) {
+std::string requestPathsOf(const json& requests) {
     std::string paths;
     for (const json& request : requests) paths += request.at("path").get<std::string>() + "\n";
     return paths;
@@ -114,7 +114,7 @@ TEST_F(ManagedRuntimeTest, AStopsReceiptSurvivesRepairAndIsAdoptedAndReleasedByT
     EXPECT_FALSE(serviceDisabled(helper()));
     EXPECT_TRUE(servesHealthy(manifest));
     // The new server carried the stop's operation, adopted it in the gate and released it.
-    const std::string asked = pathsOf(control().requests());
+    const std::string asked = requestPathsOf(control().requests());
     EXPECT_NE(asked.find("/api/maintenance/drain/adopt\n"), std::string::npos) << asked;
     EXPECT_NE(asked.find("/api/maintenance/drain/release\n"), std::string::npos) << asked;
 }
@@ -129,7 +129,7 @@ TEST_F(ManagedRuntimeTest, RestartOfAJobLaunchdDoesNotHoldStartsItWithoutALease)
     EXPECT_TRUE(serviceLoaded(helper()));
     EXPECT_TRUE(servesHealthy(manifest));
     EXPECT_FALSE(std::filesystem::exists(helper().paths().maintenanceLeaseURL));
-    const std::string asked = pathsOf(control().requests());
+    const std::string asked = requestPathsOf(control().requests());
     EXPECT_EQ(asked.find("/api/maintenance/drain"), std::string::npos) << asked;
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 using nlohmann::json;
 
-json healthWith(const json& whisper) { return {{"status", "ok"}, {"whisper_health", whisper}}; }
+json healthOf(const json& whisper) { return {{"status", "ok"}, {"whisper_health", whisper}}; }
 
 struct JudgementCase {
     const char* name;
@@ -32,29 +32,29 @@ const json kLoading = {{"serverConfigured", true}, {"server", false}, {"startupS
 INSTANTIATE_TEST_SUITE_P(
     Replies, WhisperJudgement,
     ::testing::Values(
-        JudgementCase{"loading", healthWith(kLoading), "6.15.4", "Local Whisper is loading"},
-        JudgementCase{"olderServer", healthWith(kLoading), "6.15.3", std::nullopt},
-        JudgementCase{"unreadableVersion", healthWith(kLoading), "6.15", std::nullopt},
-        JudgementCase{"ready", healthWith({{"serverConfigured", true}, {"server", true}}), "6.15.4", std::nullopt},
-        JudgementCase{"batchOnly", healthWith({{"serverConfigured", false}, {"server", false}}), "6.15.4", std::nullopt},
-        JudgementCase{"configuredAsText", healthWith({{"serverConfigured", "true"}, {"server", false}}), "6.15.4",
+        JudgementCase{"loading", healthOf(kLoading), "6.15.4", "Local Whisper is loading"},
+        JudgementCase{"olderServer", healthOf(kLoading), "6.15.3", std::nullopt},
+        JudgementCase{"unreadableVersion", healthOf(kLoading), "6.15", std::nullopt},
+        JudgementCase{"ready", healthOf({{"serverConfigured", true}, {"server", true}}), "6.15.4", std::nullopt},
+        JudgementCase{"batchOnly", healthOf({{"serverConfigured", false}, {"server", false}}), "6.15.4", std::nullopt},
+        JudgementCase{"configuredAsText", healthOf({{"serverConfigured", "true"}, {"server", false}}), "6.15.4",
                       std::nullopt},
         JudgementCase{"errorWithoutState",
-                      healthWith({{"serverConfigured", true}, {"server", false}, {"lastError", "model file missing"}}),
+                      healthOf({{"serverConfigured", true}, {"server", false}, {"lastError", "model file missing"}}),
                       "6.15.4", "Local Whisper not_started: model file missing"},
         JudgementCase{"stateAndError",
-                      healthWith({{"serverConfigured", true}, {"startupState", "failed"}, {"lastError", "crashed"}}),
+                      healthOf({{"serverConfigured", true}, {"startupState", "failed"}, {"lastError", "crashed"}}),
                       "6.20.0", "Local Whisper failed: crashed"},
-        JudgementCase{"serverAsText", healthWith({{"serverConfigured", true}, {"server", "true"}}), "6.15.4",
+        JudgementCase{"serverAsText", healthOf({{"serverConfigured", true}, {"server", "true"}}), "6.15.4",
                       "Local Whisper is not_started"},
         JudgementCase{"noWhisperObject", json{{"status", "ok"}}, "6.15.4", std::nullopt},
-        JudgementCase{"whisperNotAnObject", healthWith("ready"), "6.15.4", std::nullopt}));
+        JudgementCase{"whisperNotAnObject", healthOf("ready"), "6.15.4", std::nullopt}));
 
 class WhisperWait : public MaintenanceServerTest {
 protected:
     // Answers `whisper` to the next `times` health polls (after any earlier scripted run).
     void healthAnswers(const json& whisper, int times = 0) {
-        json rule = {{"path", "/api/health"}, {"json", healthWith(whisper)}};
+        json rule = {{"path", "/api/health"}, {"json", healthOf(whisper)}};
         if (times > 0) rule["times"] = times;
         server.script(json::array({rule}));
     }
@@ -99,9 +99,9 @@ TEST_F(WhisperWait, GivesUpAfterTheTimeOutWithTheLastReason) {
 
 TEST_F(WhisperWait, AServerThatNeverReportsWhisperIsNotReady) {
     // A list body, then no whisper object, then refusals: none of them is a report.
-    server.script(json::array({{{"path", "/api/health"}, {"status", 503}, {"json", healthWith(kLoading)}}}));
+    server.script(json::array({{{"path", "/api/health"}, {"status", 503}, {"json", healthOf(kLoading)}}}));
     server.script(json::array({{{"path", "/api/health"}, {"json", {{"status", "ok"}}}, {"times", 1}}}));
-    server.script(json::array({{{"path", "/api/health"}, {"json", json::array({healthWith(kLoading)})}, {"times", 1}}}));
+    server.script(json::array({{{"path", "/api/health"}, {"json", json::array({healthOf(kLoading)})}, {"times", 1}}}));
     EXPECT_EQ(waitOutcome(1.5),
               "Local Whisper did not become ready (Whisper health did not answer); the server remains available.");
     EXPECT_EQ(healthPolls(), 3u);

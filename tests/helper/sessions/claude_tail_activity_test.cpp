@@ -20,12 +20,6 @@ constexpr const char* kT1 = "2026-08-27T18:40:00Z";
 constexpr const char* kT2 = "2026-08-27T18:41:00.500Z";
 constexpr const char* kT3 = "2026-08-27T18:42:00Z";
 
-std::vector<std::string> linesOf(const std::vector<json>& records) {
-    std::vector<std::string> lines;
-    for (const auto& record : records) lines.push_back(record.dump());
-    return lines;
-}
-
 struct TailTurnExample {
     const char* name;
     std::vector<json> records;
@@ -79,13 +73,13 @@ TEST(ClaudeTurnFromTail, ConversationRecordsDecideTheTurn) {
          {user(kT1, "go"), assistant("yesterday", "m11", json::array({toolUse("b3", "Bash")}))}, kT1, true, false},
     };
     for (const auto& example : examples) {
-        const auto turn = claudeTurnFromTail(linesOf(example.records));
+        const auto turn = claudeTurnFromTail(recordLines(example.records));
         ASSERT_TRUE(turn.has_value()) << example.name;
         EXPECT_EQ(turn->at, *parseISODate(example.at)) << example.name;
         EXPECT_EQ(turn->inFlight, example.inFlight) << example.name;
         EXPECT_EQ(turn->waitingOnUser, example.waitingOnUser) << example.name;
     }
-    EXPECT_FALSE(claudeTurnFromTail(linesOf({bookkeeping("system", kT3), title("x")})).has_value());
+    EXPECT_FALSE(claudeTurnFromTail(recordLines({bookkeeping("system", kT3), title("x")})).has_value());
     EXPECT_FALSE(claudeTurnFromTail({"not json", "[1,2]"}).has_value());
 }
 
@@ -101,10 +95,10 @@ TEST(ClaudeMessageParts, TextsOfEveryBlockAndTheLastToolCall) {
 
 TEST(ClaudeCustomTitle, NewestNonBlankTitleRecordRedactedAndCut) {
     const std::string secret = "sk-ant-api03-" + std::string(40, 'A');
-    EXPECT_EQ(claudeCustomTitleFromLines(linesOf({title("Older"), title("Newer"), title("   ")})), "Newer");
-    EXPECT_FALSE(claudeCustomTitleFromLines(linesOf({user(kT1, "what is a custom-title record?")})).has_value());
-    EXPECT_EQ(claudeCustomTitleFromLines(linesOf({title(std::string(300, 'x'))}))->size(), 120u);
-    const auto redacted = claudeCustomTitleFromLines(linesOf({title("key " + secret)}));
+    EXPECT_EQ(claudeCustomTitleFromLines(recordLines({title("Older"), title("Newer"), title("   ")})), "Newer");
+    EXPECT_FALSE(claudeCustomTitleFromLines(recordLines({user(kT1, "what is a custom-title record?")})).has_value());
+    EXPECT_EQ(claudeCustomTitleFromLines(recordLines({title(std::string(300, 'x'))}))->size(), 120u);
+    const auto redacted = claudeCustomTitleFromLines(recordLines({title("key " + secret)}));
     ASSERT_TRUE(redacted.has_value());
     EXPECT_EQ(redacted->find("sk-ant"), std::string::npos) << *redacted;
 }

@@ -16,12 +16,6 @@ json marker(const std::string& type) { return {{"type", "event_msg"}, {"payload"
 
 json responseItem(const std::string& type) { return {{"type", "response_item"}, {"payload", {{"type", type}}}}; }
 
-std::vector<std::string> linesOf(const std::vector<json>& records) {
-    std::vector<std::string> lines;
-    for (const auto& record : records) lines.push_back(record.dump());
-    return lines;
-}
-
 TEST(CodexTurnFromTail, NewestMarkerDecides) {
     struct MarkerExample {
         std::vector<json> records;
@@ -37,7 +31,7 @@ TEST(CodexTurnFromTail, NewestMarkerDecides) {
              {{responseItem("task_started")}, std::nullopt},
              {{}, std::nullopt},
          }) {
-        EXPECT_EQ(codexTurnFromTail(linesOf(example.records)), example.reading) << json(example.records).dump();
+        EXPECT_EQ(codexTurnFromTail(recordLines(example.records)), example.reading) << json(example.records).dump();
     }
 }
 

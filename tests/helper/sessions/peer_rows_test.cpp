@@ -7,16 +7,16 @@ namespace {
 
 using nlohmann::json;
 
-const SessionTime kNow = *parseISODate("2026-08-27T18:50:00Z");
+const SessionTime kPeerRowsNow = *parseISODate("2026-08-27T18:50:00Z");
 
 TEST(ClaudePeerProjection, BuildsTheRowFromALivePeer) {
-    EXPECT_FALSE(claudePeerProjection(json{{"workspace", "/x/y"}}, kNow));
+    EXPECT_FALSE(claudePeerProjection(json{{"workspace", "/x/y"}}, kPeerRowsNow));
     const auto row = claudePeerProjection(json{{"id", "ABCDEF12"}, {"alive", true}, {"status", "running"},
                                                {"workspace", "/Users/x/code/acme"},
                                                {"lastActiveAt", 1787856540000},
                                                {"startedAt", "2026-08-27T18:00:00Z"},
                                                {"agentState", "waiting"}, {"state_source", "hook"}},
-                                          kNow);
+                                          kPeerRowsNow);
     ASSERT_TRUE(row);
     EXPECT_EQ((*row)["workspace"], "acme");
     EXPECT_EQ((*row)["createdAt"], "2026-08-27T18:00:00Z");

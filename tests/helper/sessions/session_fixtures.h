@@ -52,6 +52,13 @@ inline std::string jsonLines(const std::vector<nlohmann::json>& records) {
     return text;
 }
 
+// The records as the lines a tail reader returns: each serialized, without line feeds.
+inline std::vector<std::string> recordLines(const std::vector<nlohmann::json>& records) {
+    std::vector<std::string> lines;
+    for (const auto& record : records) lines.push_back(record.dump());
+    return lines;
+}
+
 // A lower-case UUID whose groups are made of the given digit, differing in the last group by n.
 inline std::string fixtureUUID(char digit, int n = 0) {
     std::string id = std::string(8, digit) + "-" + std::string(4, digit) + "-" + std::string(4, digit) + "-" +

@@ -12,7 +12,7 @@ AgentSessionIndexRecord record(const std::string& id, const std::string& provide
     return {id, provider, "", secondsBefore(ageSeconds), size, pinned};
 }
 
-std::vector<std::string> idsOf(const std::vector<AgentSessionIndexRecord>& records) {
+std::vector<std::string> recordIdsOf(const std::vector<AgentSessionIndexRecord>& records) {
     std::vector<std::string> ids;
     for (const auto& r : records) ids.push_back(r.id);
     return ids;
@@ -30,7 +30,7 @@ TEST(AgentSessionIndexSelection, DropsBySizeThenAgeThenLimit) {
     limits.perProviderLimit = 1;
     const auto selection = agentSessionIndexSelection(records, kFixtureNow, limits);
     EXPECT_EQ(selection.dropped, (DroppedCounts{{"age", 1}, {"limit", 1}, {"oversized", 1}}));
-    EXPECT_EQ(idsOf(selection.kept), (std::vector<std::string>{"hour", "pinned"}));
+    EXPECT_EQ(recordIdsOf(selection.kept), (std::vector<std::string>{"hour", "pinned"}));
     EXPECT_EQ(agentSessionIndexDropped(records, kFixtureNow, limits), selection.dropped);
 }
 

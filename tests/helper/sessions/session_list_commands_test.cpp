@@ -20,7 +20,7 @@ namespace {
 using namespace claude_records;
 using nlohmann::json;
 
-constexpr const char* kToken = "session-list-pairing-token-0123456789";
+constexpr const char* kSessionListToken = "session-list-pairing-token-0123456789";
 const std::string kLiveId = "7a6b5c4d-1111-4222-8333-444455556666";
 const std::string kIdleId = "8b7c6d5e-1111-4222-8333-444455556666";
 const nlohmann::json kHealthy = {{"path", "/api/health"}, {"json", {{"status", "ok"}}}};
@@ -80,7 +80,7 @@ protected:
     void writeToken(const Environment& environment) const {
         KivControlHelper helper(environment);
         helper.ensureDirectories();
-        writeFile(helper.paths().envURL, std::string("KIV_API_TOKEN=") + kToken + "\n");
+        writeFile(helper.paths().envURL, std::string("KIV_API_TOKEN=") + kSessionListToken + "\n");
         std::filesystem::permissions(helper.paths().envURL,
                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::replace);
@@ -173,7 +173,7 @@ TEST_F(SessionListCommands, FreshOverlaysPeersWritesTheCacheAndQuickReadsItBack)
             ++probes;
             EXPECT_FALSE(request["headers"].contains("x-kiv-token"));
         } else if (path == "/api/claude-sessions" || path == "/api/agent-sessions?limit=80") {
-            EXPECT_EQ(request["headers"].value("x-kiv-token", ""), kToken) << path;
+            EXPECT_EQ(request["headers"].value("x-kiv-token", ""), kSessionListToken) << path;
         }
     }
     EXPECT_EQ(probes, 2);

@@ -7,7 +7,9 @@
 # are instantiated and sanitized once per batch instead of once per file. Which files share a batch
 # shifts as files are added, so every name in an anonymous namespace (or `static`) of a .cpp must be
 # unique within its target: prefix a file-local helper with its file's topic, or move a helper that
-# two files share into one header. The release preset compiles file by file.
+# two files share into one header. The release preset compiles file by file. The test preset keeps
+# line tables only (-g1): the sanitizers' reports name every frame's file and line, and full debug
+# information would cost a sixth more compile time.
 
 # ccache keeps its entries in its own folder in the user's home, outside the checkout. Paths are
 # taken relative to the source tree, so two checkouts of the project share entries, and the

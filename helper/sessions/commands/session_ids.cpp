@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "frame/kiv_control_helper.h"
 #include "text/unicode_text.h"
 #include "text/whitespace_trim.h"
 
@@ -26,10 +27,5 @@ bool sessionIdsMatch(std::string_view first, std::string_view second) {
 }
 
 std::optional<std::string> sessionCommandOption(const std::string& name, const std::vector<std::string>& args) {
-    for (std::size_t index = 0; index < args.size(); ++index) {
-        if (args[index] != name) continue;
-        if (index + 1 < args.size() && !args[index + 1].starts_with("--")) return args[index + 1];
-        return std::nullopt;
-    }
-    return std::nullopt;
+    return KivControlHelper::option(name, args);
 }

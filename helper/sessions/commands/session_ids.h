@@ -18,6 +18,6 @@ bool sessionIdsMatch(std::string_view first, std::string_view second);
 #include <string>
 #include <vector>
 
-// The value after the first `name` in the argument list; a token that begins with "--" is never
-// that value (it is the next flag), so "--target --confirm" has no target.
+// The frame's option reading (`KivControlHelper::option`): a token that begins with "--" is never a
+// value, so "--target --confirm" has no target.
 std::optional<std::string> sessionCommandOption(const std::string& name, const std::vector<std::string>& args);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "frame/kiv_control_helper.h"
+#include "meetings/meeting_library_commands.h"
+#include "meetings/meeting_speaker_commands.h"
 #include "runtime/clipboard_expiry.h"
 #include "runtime/automatic_reconcile.h"
 #include "runtime/in_place_adoption.h"
@@ -105,6 +107,16 @@ const std::vector<CommandRow>& commandTable() {
          true},
         {"claude-sessions-search",
          [](KivControlHelper& helper, const Arguments& args) { emitClaudeSessionsSearch(helper, args); }},
+        // The meeting commands only ask the server; none waits for a lifecycle change.
+        {"meetings", emitMeetings},
+        {"meetings-library", emitMeetingsLibrary},
+        {"meetings-library-search", emitMeetingsLibrarySearch},
+        {"meeting-library-detail", emitMeetingLibraryDetail},
+        {"meeting-speakers", emitMeetingSpeakers},
+        {"meeting-content", emitMeetingContent},
+        {"meeting-relabel", emitMeetingRelabel},
+        {"meeting-deattribute", emitMeetingDeattribute},
+        {"meeting-confirm", emitMeetingConfirm},
     };
     return table;
 }

@@ -69,6 +69,16 @@ const std::map<std::string, bool> kTakesLock{
     {"session-hooks-install", true},
     // The search asks the server or reads the agents' files.
     {"claude-sessions-search", false},
+    // The meeting and voice commands only ask the server, beside each other and beside a change.
+    {"meetings", false},
+    {"meetings-library", false},
+    {"meetings-library-search", false},
+    {"meeting-library-detail", false},
+    {"meeting-speakers", false},
+    {"meeting-content", false},
+    {"meeting-relabel", false},
+    {"meeting-deattribute", false},
+    {"meeting-confirm", false},
 };
 
 std::map<std::string, bool> flagsInTheTable() {

@@ -5,6 +5,7 @@
 #include "frame/kiv_control_helper.h"
 #include "meetings/meeting_library_commands.h"
 #include "meetings/meeting_speaker_commands.h"
+#include "meetings/voice_profile_commands.h"
 #include "runtime/clipboard_expiry.h"
 #include "runtime/automatic_reconcile.h"
 #include "runtime/in_place_adoption.h"
@@ -117,6 +118,10 @@ const std::vector<CommandRow>& commandTable() {
         {"meeting-relabel", emitMeetingRelabel},
         {"meeting-deattribute", emitMeetingDeattribute},
         {"meeting-confirm", emitMeetingConfirm},
+        {"voice-profiles", emitVoiceProfiles},
+        {"voice-directory", emitVoiceDirectory},
+        {"voice-merge", emitVoiceMerge},
+        {"voice-ext-audio", emitVoiceExtAudio},
     };
     return table;
 }

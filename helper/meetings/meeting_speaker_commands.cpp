@@ -6,7 +6,6 @@
 #include "frame/kiv_control_helper.h"
 #include "meetings/meeting_session_id.h"
 #include "meetings/speaker_review_body.h"
-#include "sessions/commands/session_list_commands.h"
 
 namespace {
 
@@ -36,39 +35,33 @@ void addRecordID(json& payload, const Arguments& args) {
 // refused confirmation is a preview, 409 an earlier unfinished correction, 422 a refusal.
 void emitMeetingCorrection(const KivControlHelper& helper, const std::string& path, const json& payload,
                            bool confirmed, const std::string& appliedMessage) {
-    HTTPRequestOptions options;
-    options.token = speakerReviewToken(helper);
-    options.method = "POST";
-    options.body = json_text::compact(payload);
-    options.timeout = kCorrectionTimeoutSeconds;
-    const auto answer = helper.request(path, options);
-    if (!answer) throw HelperError("Server stopped");
-    if (answer->status == 401 || answer->status == 403) throw HelperError("Unauthorized");
-    if (answer->status == 404) {
+    const HTTPResponse answer =
+        authorizedMeetingRequest(helper, path, "POST", json_text::compact(payload), kCorrectionTimeoutSeconds);
+    if (answer.status == 404) {
         helper.emit(true, "This needs a newer ziradez-ezoduv", {{"state", "route_missing"}, {"httpStatus", 404}});
         return;
     }
-    if (!answer->body || !answer->body->is_object()) throw HelperError("Server stopped");
-    const json& body = *answer->body;
+    if (!answer.body || !answer.body->is_object()) throw HelperError("Server stopped");
+    const json& body = *answer.body;
     std::string state;
-    if (answer->status == 409) {
+    if (answer.status == 409) {
         state = "pending_correction";
-    } else if (answer->status == 422) {
+    } else if (answer.status == 422) {
         state = "declined";
-    } else if (answer->status == 200 && confirmed) {
+    } else if (answer.status == 200 && confirmed) {
         state = "applied";
-    } else if (answer->status == 200 || answer->status == 400) {
+    } else if (answer.status == 200 || answer.status == 400) {
         state = "preview";
     } else if (auto message = stringMember(&body, "message")) {
         throw HelperError(*message);
     } else if (auto error = stringMember(&body, "error")) {
         throw HelperError(*error);
     } else {
-        throw HelperError("Request failed (" + std::to_string(answer->status) + ")");
+        throw HelperError("Request failed (" + std::to_string(answer.status) + ")");
     }
     const std::string message =
         state == "applied" ? appliedMessage : stringMember(&body, "message").value_or("Preview ready");
-    helper.emit(true, message, {{"state", state}, {"httpStatus", answer->status}, {"result", body}});
+    helper.emit(true, message, {{"state", state}, {"httpStatus", answer.status}, {"result", body}});
 }
 
 // The fields every correction shares: the dry run unless confirmed, and the forced retry.

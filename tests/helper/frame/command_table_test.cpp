@@ -79,6 +79,10 @@ const std::map<std::string, bool> kTakesLock{
     {"meeting-relabel", false},
     {"meeting-deattribute", false},
     {"meeting-confirm", false},
+    {"voice-profiles", false},
+    {"voice-directory", false},
+    {"voice-merge", false},
+    {"voice-ext-audio", false},
 };
 
 std::map<std::string, bool> flagsInTheTable() {

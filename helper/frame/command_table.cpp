@@ -5,6 +5,7 @@
 #include "frame/kiv_control_helper.h"
 #include "meetings/meeting_library_commands.h"
 #include "meetings/meeting_speaker_commands.h"
+#include "meetings/merge_status_commands.h"
 #include "meetings/voice_profile_commands.h"
 #include "runtime/clipboard_expiry.h"
 #include "runtime/automatic_reconcile.h"
@@ -118,6 +119,9 @@ const std::vector<CommandRow>& commandTable() {
         {"meeting-relabel", emitMeetingRelabel},
         {"meeting-deattribute", emitMeetingDeattribute},
         {"meeting-confirm", emitMeetingConfirm},
+        {"fireflies-key-status", emitFirefliesKeyStatus},
+        {"meeting-import-status", emitMeetingImportStatus},
+        {"meeting-engine-status", emitMeetingEngineStatus},
         {"voice-profiles", emitVoiceProfiles},
         {"voice-directory", emitVoiceDirectory},
         {"voice-merge", emitVoiceMerge},

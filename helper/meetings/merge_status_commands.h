@@ -1,0 +1,12 @@
+#pragma once
+// The import pane's status reads: the Fireflies key ("fireflies-key-status"), the import
+// ("meeting-import-status") and the merge engine ("meeting-engine-status"), each the server's
+// answer with the helper's `routeState`.
+
+#include "frame/environment.h"
+
+class KivControlHelper;
+
+void emitFirefliesKeyStatus(const KivControlHelper& helper, const Arguments& args);
+void emitMeetingImportStatus(const KivControlHelper& helper, const Arguments& args);
+void emitMeetingEngineStatus(const KivControlHelper& helper, const Arguments& args);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/kiv_control_helper.h"
+#include "meetings/fireflies_key_commands.h"
 #include "meetings/meeting_library_commands.h"
 #include "meetings/meeting_speaker_commands.h"
 #include "meetings/merge_status_commands.h"
@@ -119,7 +120,10 @@ const std::vector<CommandRow>& commandTable() {
         {"meeting-relabel", emitMeetingRelabel},
         {"meeting-deattribute", emitMeetingDeattribute},
         {"meeting-confirm", emitMeetingConfirm},
+        {"fireflies-key-set", emitFirefliesKeySet},
         {"fireflies-key-status", emitFirefliesKeyStatus},
+        {"fireflies-key-check", emitFirefliesKeyCheck},
+        {"fireflies-key-delete", emitFirefliesKeyDelete},
         {"meeting-import-status", emitMeetingImportStatus},
         {"meeting-engine-status", emitMeetingEngineStatus},
         {"voice-profiles", emitVoiceProfiles},

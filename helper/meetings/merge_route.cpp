@@ -46,13 +46,18 @@ void emitMergeRouteAbsent(const KivControlHelper& helper, const std::string& wha
                 {{"routeState", "route_absent"}, {"needs", meetingMergeNeeds}, {"what", what}});
 }
 
-void emitMergeRefused(const KivControlHelper& helper, const MergeAnswer& answer, MergeRefusalForm form,
-                      const std::string& id) {
-    const MergeRefusal refusal = mergeRouteRefusal(answer.body, answer.status);
-    json details{{"routeState", "refused"}, {"refusal", refusal.code}};
+std::pair<std::string, json> mergeRefusedReply(const MergeAnswer& answer, MergeRefusalForm form, const std::string& id) {
+    MergeRefusal refusal = mergeRouteRefusal(answer.body, answer.status);
+    json details{{"routeState", "refused"}, {"refusal", std::move(refusal.code)}};
     if (form != MergeRefusalForm::short_) details["status"] = answer.status;
     if (form == MergeRefusalForm::withId) details["id"] = id;
-    helper.emit(true, refusal.message, details);
+    return {std::move(refusal.message), std::move(details)};
+}
+
+void emitMergeRefused(const KivControlHelper& helper, const MergeAnswer& answer, MergeRefusalForm form,
+                      const std::string& id) {
+    const auto [message, details] = mergeRefusedReply(answer, form, id);
+    helper.emit(true, message, details);
 }
 
 void emitMergeRead(const KivControlHelper& helper, const std::string& path, const std::string& message,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -52,6 +53,9 @@ enum class MergeRefusalForm {
 void emitMergeRouteAbsent(const KivControlHelper& helper, const std::string& what);
 void emitMergeRefused(const KivControlHelper& helper, const MergeAnswer& answer, MergeRefusalForm form,
                       const std::string& id = "");
+// The refused reply's message and details, for a command that must vet them before they are shown.
+std::pair<std::string, nlohmann::json> mergeRefusedReply(const MergeAnswer& answer, MergeRefusalForm form,
+                                                         const std::string& id = "");
 
 // The whole handler of a read route: absent, the (reshaped) body with `routeState` "ready", or the
 // full refusal.

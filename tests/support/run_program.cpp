@@ -28,14 +28,15 @@ long residentHighWaterKilobytes(pid_t pid) {
 
 }  // namespace
 
-ProgramRun runProgram(const std::string& executable, const Arguments& arguments, const Environment& environment) {
+ProgramRun runProgram(const std::string& executable, const Arguments& arguments, const Environment& environment,
+                      const std::string& standardInput) {
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, standardInput.c_str(), O_RDONLY, 0);
 
     std::vector<std::string> argvText{executable};
     argvText.insert(argvText.end(), arguments.begin(), arguments.end());
@@ -91,6 +92,6 @@ ProgramRun runProgram(const std::string& executable, const Arguments& arguments,
     return run;
 }
 
-ProgramRun runHelper(const Arguments& arguments, const Environment& environment) {
-    return runProgram(KIV_HELPER_BINARY, arguments, environment);
+ProgramRun runHelper(const Arguments& arguments, const Environment& environment, const std::string& standardInput) {
+    return runProgram(KIV_HELPER_BINARY, arguments, environment, standardInput);
 }

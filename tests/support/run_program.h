@@ -15,7 +15,10 @@ struct ProgramRun {
     long peakResidentKilobytes = 0;
 };
 
-ProgramRun runProgram(const std::string& executable, const Arguments& arguments, const Environment& environment);
+// `standardInput` names the file the program reads as its standard input.
+ProgramRun runProgram(const std::string& executable, const Arguments& arguments, const Environment& environment,
+                      const std::string& standardInput = "/dev/null");
 
 // The built kiv-control-helper with these arguments.
-ProgramRun runHelper(const Arguments& arguments, const Environment& environment);
+ProgramRun runHelper(const Arguments& arguments, const Environment& environment,
+                     const std::string& standardInput = "/dev/null");

@@ -4,6 +4,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "meetings/fireflies_key_commands.h"
+#include "meetings/meeting_import_commands.h"
 #include "meetings/meeting_library_commands.h"
 #include "meetings/meeting_speaker_commands.h"
 #include "meetings/merge_status_commands.h"
@@ -124,7 +125,9 @@ const std::vector<CommandRow>& commandTable() {
         {"fireflies-key-status", emitFirefliesKeyStatus},
         {"fireflies-key-check", emitFirefliesKeyCheck},
         {"fireflies-key-delete", emitFirefliesKeyDelete},
+        {"meeting-import-run", emitMeetingImportRun},
         {"meeting-import-status", emitMeetingImportStatus},
+        {"meeting-import-settings", emitMeetingImportSettings},
         {"meeting-engine-status", emitMeetingEngineStatus},
         {"voice-profiles", emitVoiceProfiles},
         {"voice-directory", emitVoiceDirectory},

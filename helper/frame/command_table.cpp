@@ -129,6 +129,7 @@ const std::vector<CommandRow>& commandTable() {
         {"meeting-import-status", emitMeetingImportStatus},
         {"meeting-import-settings", emitMeetingImportSettings},
         {"meeting-engine-status", emitMeetingEngineStatus},
+        {"meeting-engine-mode", emitMeetingEngineMode},
         {"voice-profiles", emitVoiceProfiles},
         {"voice-directory", emitVoiceDirectory},
         {"voice-merge", emitVoiceMerge},

@@ -87,6 +87,7 @@ const std::map<std::string, bool> kTakesLock{
     {"meeting-import-status", false},
     {"meeting-import-settings", false},
     {"meeting-engine-status", false},
+    {"meeting-engine-mode", false},
     {"voice-profiles", false},
     {"voice-directory", false},
     {"voice-merge", false},

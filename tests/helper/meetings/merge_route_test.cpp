@@ -97,4 +97,24 @@ TEST_F(MergeStatusReads, AnswerEveryHTTPStatusWithARouteState) {
     EXPECT_EQ(run({"meeting-engine-status"})["message"], "Server stopped");
 }
 
+TEST_F(MergeStatusReads, EngineModeTakesAdviseOrApplyAndKeepsTheServersAnswer) {
+    for (const Arguments& args : {Arguments{"meeting-engine-mode", "--mode", "imports"}, Arguments{"meeting-engine-mode"},
+                                  Arguments{"meeting-engine-mode", "--mode", "--confirm"}}) {
+        EXPECT_EQ(run(args)["message"], "--mode must be advise or apply");
+    }
+    EXPECT_TRUE(requestsTo("/api/meeting-engine/mode").empty());
+    answerOnce("/api/meeting-engine/mode", {{"json", {{"ok", true}}}});
+    EXPECT_EQ(run({"meeting-engine-mode", "--mode", "apply"}),
+              (json{{"ok", true},
+                    {"message", "Merging into your meetings"},
+                    {"details", {{"routeState", "ready"}, {"mode", "apply"}}}}));
+    EXPECT_EQ(json::parse(requestsTo("/api/meeting-engine/mode")[0]["body"].get<std::string>()), (json{{"mode", "apply"}}));
+    answerOnce("/api/meeting-engine/mode", {{"json", {{"mode", "advise_pending"}}}});
+    EXPECT_EQ(run({"meeting-engine-mode", "--mode", "advise"})["details"],
+              (json{{"routeState", "ready"}, {"mode", "advise_pending"}}));
+    answerOnce("/api/meeting-engine/mode", {{"status", 409}, {"json", {{"error", "import_running"}}}});
+    EXPECT_EQ(run({"meeting-engine-mode", "--mode", "advise"})["details"],
+              (json{{"routeState", "refused"}, {"refusal", "import_running"}, {"status", 409}}));
+}
+
 }  // namespace

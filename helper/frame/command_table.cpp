@@ -6,6 +6,7 @@
 #include "meetings/fireflies_key_commands.h"
 #include "meetings/meeting_import_commands.h"
 #include "meetings/meeting_library_commands.h"
+#include "meetings/meeting_recorders.h"
 #include "meetings/meeting_speaker_commands.h"
 #include "meetings/merge_status_commands.h"
 #include "meetings/voice_profile_commands.h"
@@ -121,6 +122,7 @@ const std::vector<CommandRow>& commandTable() {
         {"meeting-relabel", emitMeetingRelabel},
         {"meeting-deattribute", emitMeetingDeattribute},
         {"meeting-confirm", emitMeetingConfirm},
+        {"meeting-recorders-detect", emitMeetingRecordersDetect},
         {"fireflies-key-set", emitFirefliesKeySet},
         {"fireflies-key-status", emitFirefliesKeyStatus},
         {"fireflies-key-check", emitFirefliesKeyCheck},

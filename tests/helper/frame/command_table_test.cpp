@@ -79,6 +79,7 @@ const std::map<std::string, bool> kTakesLock{
     {"meeting-relabel", false},
     {"meeting-deattribute", false},
     {"meeting-confirm", false},
+    {"meeting-recorders-detect", false},
     {"fireflies-key-set", false},
     {"fireflies-key-status", false},
     {"fireflies-key-check", false},

@@ -8,6 +8,7 @@
 #include "meetings/meeting_library_commands.h"
 #include "meetings/meeting_recorders.h"
 #include "meetings/meeting_speaker_commands.h"
+#include "meetings/meeting_suggestions.h"
 #include "meetings/merge_status_commands.h"
 #include "meetings/voice_profile_commands.h"
 #include "runtime/clipboard_expiry.h"
@@ -130,6 +131,13 @@ const std::vector<CommandRow>& commandTable() {
         {"meeting-import-run", emitMeetingImportRun},
         {"meeting-import-status", emitMeetingImportStatus},
         {"meeting-import-settings", emitMeetingImportSettings},
+        {"meeting-suggestions", emitMeetingSuggestions},
+        {"meeting-suggestion-accept",
+         [](KivControlHelper& helper, const Arguments& args) { emitMeetingSuggestionDecision(helper, args, "accept"); }},
+        {"meeting-suggestion-confirm",
+         [](KivControlHelper& helper, const Arguments& args) { emitMeetingSuggestionDecision(helper, args, "confirm"); }},
+        {"meeting-suggestion-dismiss",
+         [](KivControlHelper& helper, const Arguments& args) { emitMeetingSuggestionDecision(helper, args, "dismiss"); }},
         {"meeting-engine-status", emitMeetingEngineStatus},
         {"meeting-engine-mode", emitMeetingEngineMode},
         {"voice-profiles", emitVoiceProfiles},

@@ -9,6 +9,7 @@
 #include "meetings/meeting_recorders.h"
 #include "meetings/meeting_speaker_commands.h"
 #include "meetings/meeting_suggestions.h"
+#include "meetings/merge_actions.h"
 #include "meetings/merge_status_commands.h"
 #include "meetings/voice_profile_commands.h"
 #include "runtime/clipboard_expiry.h"
@@ -138,6 +139,8 @@ const std::vector<CommandRow>& commandTable() {
          [](KivControlHelper& helper, const Arguments& args) { emitMeetingSuggestionDecision(helper, args, "confirm"); }},
         {"meeting-suggestion-dismiss",
          [](KivControlHelper& helper, const Arguments& args) { emitMeetingSuggestionDecision(helper, args, "dismiss"); }},
+        {"meeting-actions", emitMeetingActions},
+        {"meeting-action", emitMeetingAction},
         {"meeting-engine-status", emitMeetingEngineStatus},
         {"meeting-engine-mode", emitMeetingEngineMode},
         {"voice-profiles", emitVoiceProfiles},

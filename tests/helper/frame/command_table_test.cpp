@@ -91,6 +91,8 @@ const std::map<std::string, bool> kTakesLock{
     {"meeting-suggestion-accept", false},
     {"meeting-suggestion-confirm", false},
     {"meeting-suggestion-dismiss", false},
+    {"meeting-actions", false},
+    {"meeting-action", false},
     {"meeting-engine-status", false},
     {"meeting-engine-mode", false},
     {"voice-profiles", false},

@@ -32,6 +32,35 @@ json actionOutputMembers(const json& action, std::string_view key) {
     return values;
 }
 
+bool isLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+std::string checkedActionID(const Arguments& args) {
+    const auto id = KivControlHelper::option("--id", args);
+    if (!id || !validMergeActionID(*id)) throw HelperError("--id must be an action id (a_ plus 16 hex)");
+    return *id;
+}
+
+void emitRevertAnswer(const KivControlHelper& helper, const MergeAnswer& answer, bool dryRun, const std::string& id) {
+    if (isRouteAbsent(answer)) {
+        emitMergeRouteAbsent(helper, "undo a merge");
+        return;
+    }
+    if (answer.status != 200 || !answer.body) {
+        emitMergeRefused(helper, answer, MergeRefusalForm::withId, id);
+        return;
+    }
+    json details = *answer.body;
+    details["routeState"] = dryRun ? "preview" : "ready";
+    if (!id.empty()) details["id"] = id;
+    helper.emit(true, dryRun ? "Undo preview" : "Undone", details);
+}
+
+void emitRevert(const KivControlHelper& helper, const std::string& path, const json& payload, int timeout,
+                const std::string& id) {
+    const MergeAnswer answer = mergeRoute(helper, path, "POST", payload, timeout);
+    emitRevertAnswer(helper, answer, payload.contains("dryRun"), id);
+}
+
 }  // namespace
 
 std::optional<json> mergeActionProjection(const json& action) {
@@ -60,8 +89,22 @@ std::optional<json> mergeActionProjection(const json& action) {
 }
 
 bool validMergeActionID(const std::string& id) {
-    return id.size() == 18 && id.starts_with("a_") &&
-           std::all_of(id.begin() + 2, id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return id.size() == 18 && id.starts_with("a_") && std::all_of(id.begin() + 2, id.end(), isLowerHex);
+}
+
+bool validPreviewHash(const std::string& hash) {
+    return hash.size() == 64 && std::all_of(hash.begin(), hash.end(), isLowerHex);
+}
+
+std::string retryQueuedMessage(const std::string& direction) {
+    return direction == "revert" ? "Undo queued again" : "Merge queued again";
+}
+
+json revertPayload(const Arguments& args) {
+    if (KivControlHelper::flag("--dry-run", args)) return {{"dryRun", true}};
+    const auto hash = KivControlHelper::option("--preview-hash", args);
+    if (hash && validPreviewHash(*hash)) return {{"previewHash", *hash}};
+    throw HelperError("--dry-run, or --preview-hash from the preview, is required");
 }
 
 void emitMeetingActions(const KivControlHelper& helper, const Arguments& args) {
@@ -83,13 +126,45 @@ void emitMeetingActions(const KivControlHelper& helper, const Arguments& args) {
 }
 
 void emitMeetingAction(const KivControlHelper& helper, const Arguments& args) {
-    const auto id = KivControlHelper::option("--id", args);
-    if (!id || !validMergeActionID(*id)) throw HelperError("--id must be an action id (a_ plus 16 hex)");
-    emitMergeRead(helper, "/api/meeting-actions/" + queryEscape(*id), "Action ready", "show one merge", 20,
-                  [id = *id](const json& body) {
+    const std::string id = checkedActionID(args);
+    emitMergeRead(helper, "/api/meeting-actions/" + queryEscape(id), "Action ready", "show one merge", 20,
+                  [id](const json& body) {
                       const json* action = objectMember(&body, "action");
                       json details{{"id", id}};
                       if (auto row = mergeActionProjection(action != nullptr ? *action : body)) details["action"] = *row;
                       return details;
                   });
+}
+
+void emitMeetingActionRetry(const KivControlHelper& helper, const Arguments& args) {
+    const std::string id = checkedActionID(args);
+    const MergeAnswer answer =
+        mergeRoute(helper, "/api/meeting-actions/" + queryEscape(id) + "/retry", "POST", json::object(), 60);
+    if (isRouteAbsent(answer)) {
+        emitMergeRouteAbsent(helper, "try a merge again");
+        return;
+    }
+    if (answer.status != 200 || !answer.body) {
+        emitMergeRefused(helper, answer, MergeRefusalForm::withId, id);
+        return;
+    }
+    const json& body = *answer.body;
+    const std::string direction = stringMember(&body, "direction").value_or("");
+    json details{{"routeState", "ready"}, {"id", id}, {"direction", direction}};
+    const auto state = stringMember(&body, "state");
+    if (state && !state->empty()) details["actionState"] = *state;
+    if (const json* action = objectMember(&body, "action")) {
+        if (auto row = mergeActionProjection(*action)) details["action"] = *row;
+    }
+    helper.emit(true, retryQueuedMessage(direction), details);
+}
+
+void emitMeetingActionRevert(const KivControlHelper& helper, const Arguments& args) {
+    // The id is checked first, so a bad id is what the user hears about.
+    const std::string id = checkedActionID(args);
+    emitRevert(helper, "/api/meeting-actions/" + queryEscape(id) + "/revert", revertPayload(args), 90, id);
+}
+
+void emitMeetingActionsRevertAll(const KivControlHelper& helper, const Arguments& args) {
+    emitRevert(helper, "/api/meeting-actions/revert-all", revertPayload(args), 180, "");
 }

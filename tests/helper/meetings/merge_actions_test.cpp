@@ -2,6 +2,7 @@
 // against the fake server.
 
 #include "meeting_server_fixture.h"
+#include "frame/helper_error.h"
 #include "meetings/merge_actions.h"
 
 namespace {
@@ -69,6 +70,58 @@ TEST_F(MergeActionCommands, ListCountsEveryEntryAndOneActionCarriesItsRow) {
                {{"status", 404}, {"json", {{"error", {{"code", "action_not_found"}, {"message", "That action is gone."}}}}}});
     EXPECT_EQ(run({"meeting-action", "--id", id})["details"],
               (json{{"routeState", "refused"}, {"refusal", "action_not_found"}, {"status", 404}}));
+}
+
+TEST(MergeActionValues, RevertPayloadPrefersTheDryRunAndNeedsAValidHash) {
+    const std::string hash(64, 'a');
+    EXPECT_EQ(revertPayload({"x", "--preview-hash", hash, "--dry-run"}), (json{{"dryRun", true}}));
+    EXPECT_EQ(revertPayload({"x", "--preview-hash", hash}), (json{{"previewHash", hash}}));
+    for (const Arguments& args : {Arguments{"x"}, Arguments{"x", "--preview-hash", std::string(64, 'A')},
+                                  Arguments{"x", "--preview-hash", std::string(63, 'a')}, Arguments{"x", "--preview-hash"}}) {
+        EXPECT_THROW(revertPayload(args), HelperError);
+    }
+    EXPECT_EQ(retryQueuedMessage("revert"), "Undo queued again");
+    EXPECT_EQ(retryQueuedMessage(""), "Merge queued again");
+    EXPECT_EQ(retryQueuedMessage("apply"), "Merge queued again");
+}
+
+TEST_F(MergeActionCommands, RevertTakesTwoStepsAndRetryQueuesAgain) {
+    const std::string id = "a_0123456789abcdef";
+    const std::string hash(64, 'b');
+    const std::string path = "/api/meeting-actions/" + id + "/revert";
+    EXPECT_EQ(run({"meeting-action-revert", "--id", "bad"})["message"], "--id must be an action id (a_ plus 16 hex)");
+    EXPECT_EQ(run({"meeting-action-revert", "--id", id})["message"], "--dry-run, or --preview-hash from the preview, is required");
+    EXPECT_TRUE(requestsTo(path).empty());
+
+    answerOnce(path, {{"json", {{"previewHash", hash}, {"outputs", {"p1"}}}}});
+    EXPECT_EQ(run({"meeting-action-revert", "--id", id, "--dry-run"}),
+              (json{{"ok", true},
+                    {"message", "Undo preview"},
+                    {"details", {{"previewHash", hash}, {"outputs", {"p1"}}, {"routeState", "preview"}, {"id", id}}}}));
+    answerOnce(path, {{"json", {{"reverted", 1}}}});
+    EXPECT_EQ(run({"meeting-action-revert", "--id", id, "--preview-hash", hash})["message"], "Undone");
+    const json sent = requestsTo(path);
+    EXPECT_EQ(json::parse(sent[0]["body"].get<std::string>()), (json{{"dryRun", true}}));
+    EXPECT_EQ(json::parse(sent[1]["body"].get<std::string>()), (json{{"previewHash", hash}}));
+
+    answerOnce("/api/meeting-actions/revert-all", {{"status", 409}, {"json", {{"error", "preview_stale"}}}});
+    EXPECT_EQ(run({"meeting-actions-revert-all", "--preview-hash", hash})["details"],
+              (json{{"routeState", "refused"}, {"refusal", "preview_stale"}, {"status", 409}, {"id", ""}}));
+    answerOnce("/api/meeting-actions/revert-all", {{"json", {{"previewHash", hash}}}});
+    EXPECT_EQ(run({"meeting-actions-revert-all", "--dry-run"})["details"],
+              (json{{"previewHash", hash}, {"routeState", "preview"}}));
+
+    answerOnce("/api/meeting-actions/" + id + "/retry",
+               {{"json", {{"direction", "revert"}, {"state", "queued"}, {"action", {{"id", id}}}}}});
+    const json retried = run({"meeting-action-retry", "--id", id});
+    EXPECT_EQ(retried["message"], "Undo queued again");
+    EXPECT_EQ(retried["details"]["actionState"], "queued");
+    EXPECT_EQ(retried["details"]["action"]["id"], id);
+    answerOnce("/api/meeting-actions/" + id + "/retry", {{"json", json::object()}});
+    EXPECT_EQ(run({"meeting-action-retry", "--id", id}),
+              (json{{"ok", true},
+                    {"message", "Merge queued again"},
+                    {"details", {{"routeState", "ready"}, {"id", id}, {"direction", ""}}}}));
 }
 
 }  // namespace

@@ -3,6 +3,15 @@
 #include <algorithm>
 
 #include "frame/kiv_control_helper.h"
+#include "meetings/fireflies_key_commands.h"
+#include "meetings/meeting_import_commands.h"
+#include "meetings/meeting_library_commands.h"
+#include "meetings/meeting_recorders.h"
+#include "meetings/meeting_speaker_commands.h"
+#include "meetings/meeting_suggestions.h"
+#include "meetings/merge_actions.h"
+#include "meetings/merge_status_commands.h"
+#include "meetings/voice_profile_commands.h"
 #include "runtime/clipboard_expiry.h"
 #include "runtime/automatic_reconcile.h"
 #include "runtime/in_place_adoption.h"
@@ -129,6 +138,42 @@ const std::vector<CommandRow>& commandTable() {
         {"claude-sessions-search",
          [](KivControlHelper& helper, const Arguments& args) { emitClaudeSessionsSearch(helper, args); }},
         {"session-stream", [](KivControlHelper& helper, const Arguments& args) { emitSessionStream(helper, args); }},
+        // The meeting commands only ask the server; none waits for a lifecycle change.
+        {"meetings", emitMeetings},
+        {"meetings-library", emitMeetingsLibrary},
+        {"meetings-library-search", emitMeetingsLibrarySearch},
+        {"meeting-library-detail", emitMeetingLibraryDetail},
+        {"meeting-speakers", emitMeetingSpeakers},
+        {"meeting-content", emitMeetingContent},
+        {"meeting-relabel", emitMeetingRelabel},
+        {"meeting-deattribute", emitMeetingDeattribute},
+        {"meeting-confirm", emitMeetingConfirm},
+        {"meeting-recorders-detect", emitMeetingRecordersDetect},
+        {"fireflies-key-set", emitFirefliesKeySet},
+        {"fireflies-key-status", emitFirefliesKeyStatus},
+        {"fireflies-key-check", emitFirefliesKeyCheck},
+        {"fireflies-key-delete", emitFirefliesKeyDelete},
+        {"meeting-import-run", emitMeetingImportRun},
+        {"meeting-import-status", emitMeetingImportStatus},
+        {"meeting-import-settings", emitMeetingImportSettings},
+        {"meeting-suggestions", emitMeetingSuggestions},
+        {"meeting-suggestion-accept",
+         [](KivControlHelper& helper, const Arguments& args) { emitMeetingSuggestionDecision(helper, args, "accept"); }},
+        {"meeting-suggestion-confirm",
+         [](KivControlHelper& helper, const Arguments& args) { emitMeetingSuggestionDecision(helper, args, "confirm"); }},
+        {"meeting-suggestion-dismiss",
+         [](KivControlHelper& helper, const Arguments& args) { emitMeetingSuggestionDecision(helper, args, "dismiss"); }},
+        {"meeting-actions", emitMeetingActions},
+        {"meeting-action", emitMeetingAction},
+        {"meeting-action-retry", emitMeetingActionRetry},
+        {"meeting-action-revert", emitMeetingActionRevert},
+        {"meeting-actions-revert-all", emitMeetingActionsRevertAll},
+        {"meeting-engine-status", emitMeetingEngineStatus},
+        {"meeting-engine-mode", emitMeetingEngineMode},
+        {"voice-profiles", emitVoiceProfiles},
+        {"voice-directory", emitVoiceDirectory},
+        {"voice-merge", emitVoiceMerge},
+        {"voice-ext-audio", emitVoiceExtAudio},
     };
     return table;
 }

@@ -59,7 +59,11 @@ public:
     // --- Reply line and progress ------------------------------------------------------------
     void emit(bool ok, const std::string& message, const nlohmann::json& details) const;
     void progress(const std::string& text) const;
+    // The argument after the first `name`, unchanged (it may be empty); nothing when `name` is
+    // absent, last, or followed by a token that begins with "--", which is never a value.
     static std::optional<std::string> option(const std::string& name, const Arguments& args);
+    // A bare flag such as "--confirm": present when it stands as a token of its own anywhere.
+    static bool flag(const std::string& name, const Arguments& args);
 
     // --- Private folders and files -----------------------------------------------------------
     void ensureDirectories() const;

@@ -1,5 +1,6 @@
 #include "frame/reply.h"
 
+#include <algorithm>
 #include <charconv>
 #include <unistd.h>
 
@@ -65,8 +66,14 @@ void KivControlHelper::progress(const std::string& text) const { writeAll(STDERR
 std::optional<std::string> KivControlHelper::option(const std::string& name, const Arguments& args) {
     for (size_t index = 0; index < args.size(); ++index) {
         if (args[index] != name) continue;
-        if (index + 1 < args.size()) return args[index + 1];
+        // A token that begins with "--" is the next option, never this one's value: "--to --confirm"
+        // leaves "--to" without a value instead of turning a confirmation into a name.
+        if (index + 1 < args.size() && !args[index + 1].starts_with("--")) return args[index + 1];
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool KivControlHelper::flag(const std::string& name, const Arguments& args) {
+    return std::find(args.begin(), args.end(), name) != args.end();
 }

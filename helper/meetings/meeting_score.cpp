@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "frame/json_members.h"
+#include "text/decimal_integer.h"
+
 namespace {
 
 // A JSON reply can carry no NaN or infinity; a score of one would break the reply line.
@@ -24,4 +27,11 @@ double meetingScore(const nlohmann::json* value) {
     const double parsed = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size() || errno == ERANGE) return 0;
     return finiteOrZero(parsed);
+}
+
+std::int64_t meetingCount(const nlohmann::json* value) {
+    if (value == nullptr) return 0;
+    if (value->is_number()) return jsonInt(value).value_or(0);
+    if (!value->is_string()) return 0;
+    return signedDecimalInteger(value->get_ref<const std::string&>()).value_or(0);
 }

@@ -8,7 +8,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frame/http_response.h"
+
 class KivControlHelper;
+
+// One call with the pairing token after a health probe, for the commands that read the status
+// themselves. Throws "Server stopped" (probe failed, no answer) and "Unauthorized" (unreadable
+// token, 401, 403); every other answer is returned whatever its status.
+HTTPResponse authorizedMeetingRequest(const KivControlHelper& helper, const std::string& path,
+                                      const std::string& method = "GET",
+                                      const std::optional<std::string>& body = std::nullopt, int timeout = 20);
 
 // The object of a 200 answer. Throws "Server stopped" (no answer, or a 200 without an object),
 // "Unauthorized" (401, 403, or an unreadable token), else the body's `message`, its `error`, or

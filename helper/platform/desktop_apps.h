@@ -25,3 +25,9 @@ struct InstalledDesktopApp {
 std::optional<InstalledDesktopApp> installedDesktopApp(const DesktopAppCandidate& candidate,
                                                        const std::filesystem::path& home,
                                                        const Environment& environment);
+
+// Whether an application with this bundle identifier is installed. On Linux: a desktop entry named
+// the identifier plus ".desktop", a regular file, in the XDG applications folders (`home`'s
+// ".local/share" when $XDG_DATA_HOME is unset).
+bool isApplicationInstalled(const std::string& bundleId, const std::filesystem::path& home,
+                            const Environment& environment);

@@ -135,3 +135,12 @@ std::optional<InstalledDesktopApp> installedDesktopApp(const DesktopAppCandidate
     }
     return std::nullopt;
 }
+
+bool isApplicationInstalled(const std::string& bundleId, const std::filesystem::path& home,
+                            const Environment& environment) {
+    if (bundleId.empty() || bundleId.find('/') != std::string::npos) return false;
+    for (const std::filesystem::path& folder : applicationFolders(home, environment)) {
+        if (readBoundedRegularFile(folder / (bundleId + ".desktop"), kMaximumEntryBytes)) return true;
+    }
+    return false;
+}

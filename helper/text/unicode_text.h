@@ -23,6 +23,13 @@ bool isASCII(std::string_view text);
 bool isASCIIDigit(char c);
 // The bytes with every ill-formed sequence replaced by U+FFFD; valid UTF-8 comes back unchanged.
 std::string validUTF8(std::string_view bytes);
+// The byte length of the sequence that begins with `lead`, in text known to be valid UTF-8.
+constexpr std::size_t utf8SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead < 0xE0) return 2;
+    if (lead < 0xF0) return 3;
+    return 4;
+}
 
 // --- Graphemes ---
 

@@ -38,7 +38,7 @@ void emitFences(const KivControlHelper& helper) {
 }
 
 void emitFenceRelease(const KivControlHelper& helper, const Arguments& args) {
-    const std::string target = sessionCommandOption("--target", args).value_or("");
+    const std::string target = KivControlHelper::option("--target", args).value_or("");
     if (target.empty()) throw HelperError("--target is required");
     nlohmann::json request{{"target", target}};
     if (std::find(args.begin(), args.end(), "--confirm") != args.end()) request["confirm"] = true;

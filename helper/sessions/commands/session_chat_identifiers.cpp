@@ -1,6 +1,7 @@
 #include "sessions/commands/session_chat_identifiers.h"
 
 #include "frame/helper_error.h"
+#include "frame/kiv_control_helper.h"
 #include "platform/crypto_library.h"
 #include "sessions/commands/session_chat_rules.h"
 #include "sessions/commands/session_ids.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr std::size_t kForkReferenceLength = 32;
 
 std::string trimmedOption(const std::string& name, const Arguments& args) {
-    return trimWhitespaceAndNewlines(sessionCommandOption(name, args).value_or(""));
+    return trimWhitespaceAndNewlines(KivControlHelper::option(name, args).value_or(""));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "frame/helper_error.h"
+#include "frame/kiv_control_helper.h"
 #include "frame/json_members.h"
 #include "sessions/commands/session_chat_identifiers.h"
 #include "sessions/commands/session_chat_prompt.h"
@@ -36,9 +37,9 @@ nlohmann::json sessionChatTurnBody(const Arguments& args, const std::string& pro
                                    const std::string& targetKey, const std::string& clientTurnId) {
     nlohmann::json body{{"prompt", prompt}, {"epoch", epoch}, {"targetKey", targetKey}, {"clientTurnId", clientTurnId}};
     // Passed on as given, untrimmed: they are the server's own words from the binding.
-    const std::optional<std::string> boundTo = sessionCommandOption("--bound-to", args);
+    const std::optional<std::string> boundTo = KivControlHelper::option("--bound-to", args);
     if (boundTo && !boundTo->empty()) body["boundTo"] = *boundTo;
-    const std::optional<std::string> revision = sessionCommandOption("--acknowledged-revision", args);
+    const std::optional<std::string> revision = KivControlHelper::option("--acknowledged-revision", args);
     if (revision && !revision->empty()) body["acknowledgedRevision"] = *revision;
     return body;
 }
@@ -76,7 +77,7 @@ void emitSessionChatSend(const KivControlHelper& helper, const Arguments& args) 
     const SessionChatIds ids = sessionChatIds(args);
     const std::string bindingId = sessionChatHandle("--binding-id", args, kSessionChatBindingIdPattern);
     const std::string clientTurnId = sessionChatHandle("--client-turn-id", args, kSessionChatClientTurnIdPattern);
-    const std::optional<std::int64_t> epoch = sessionChatEpoch(sessionCommandOption("--epoch", args).value_or(""));
+    const std::optional<std::int64_t> epoch = sessionChatEpoch(KivControlHelper::option("--epoch", args).value_or(""));
     if (!epoch) throw HelperError("--epoch is required");
     const std::string prompt = readSessionChatPrompt();
     const std::string body =

@@ -1,6 +1,7 @@
 #include "sessions/commands/session_chat_turn_commands.h"
 
 #include "frame/helper_error.h"
+#include "frame/kiv_control_helper.h"
 #include "frame/json_members.h"
 #include "sessions/commands/session_chat_identifiers.h"
 #include "sessions/commands/session_chat_rules.h"
@@ -13,7 +14,7 @@ namespace {
 constexpr int kTurnTimeout = 15;
 
 std::string loweredOption(const std::string& name, const Arguments& args) {
-    return unicode_text::lowercased(trimWhitespaceAndNewlines(sessionCommandOption(name, args).value_or("")));
+    return unicode_text::lowercased(trimWhitespaceAndNewlines(KivControlHelper::option(name, args).value_or("")));
 }
 
 }  // namespace

@@ -35,10 +35,10 @@ bool readAsWindows(const std::filesystem::path& file) {
 
 nlohmann::json claudeSessionDetail(const std::filesystem::path& home, const Environment& environment,
                                    const Arguments& args) {
-    const std::string sessionId = trimWhitespaceAndNewlines(sessionCommandOption("--session", args).value_or(""));
+    const std::string sessionId = trimWhitespaceAndNewlines(KivControlHelper::option("--session", args).value_or(""));
     if (sessionId.empty()) throw HelperError("--session is required");
     const std::string provider =
-        unicode_text::lowercased(trimWhitespaceAndNewlines(sessionCommandOption("--provider", args).value_or("claude")));
+        unicode_text::lowercased(trimWhitespaceAndNewlines(KivControlHelper::option("--provider", args).value_or("claude")));
 
     const AgentFolders folders = agentFolders(home, environment);
     std::filesystem::path file;

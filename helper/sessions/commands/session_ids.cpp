@@ -25,11 +25,3 @@ bool sessionIdsMatch(std::string_view first, std::string_view second) {
     return isSessionIdPrefixOf(a, b) || isSessionIdPrefixOf(b, a);
 }
 
-std::optional<std::string> sessionCommandOption(const std::string& name, const std::vector<std::string>& args) {
-    for (std::size_t index = 0; index < args.size(); ++index) {
-        if (args[index] != name) continue;
-        if (index + 1 < args.size() && !args[index + 1].starts_with("--")) return args[index + 1];
-        return std::nullopt;
-    }
-    return std::nullopt;
-}

@@ -13,11 +13,3 @@ bool isSessionIdPrefixShape(std::string_view id);
 bool isSessionIdPrefixOf(std::string_view prefix, std::string_view id);
 // Both trimmed and lower-cased, neither empty, and one equal to or a shaped prefix of the other.
 bool sessionIdsMatch(std::string_view first, std::string_view second);
-
-#include <optional>
-#include <string>
-#include <vector>
-
-// The value after the first `name` in the argument list; a token that begins with "--" is never
-// that value (it is the next flag), so "--target --confirm" has no target.
-std::optional<std::string> sessionCommandOption(const std::string& name, const std::vector<std::string>& args);

@@ -118,11 +118,11 @@ std::optional<std::string> resolvedWorkspacePath(const std::string& label,
 
 nlohmann::json sessionReveal(const std::filesystem::path& home, const Environment& environment,
                              const std::optional<std::string>& workDirectory, const Arguments& args) {
-    const std::optional<std::string> sessionOption = sessionCommandOption("--session", args);
+    const std::optional<std::string> sessionOption = KivControlHelper::option("--session", args);
     if (auto error = sessionRevealValidationError(sessionOption)) throw HelperError(*error);
     const std::string sessionId = trimWhitespaceAndNewlines(*sessionOption);
-    const std::string provider = lowerTrimmed(sessionCommandOption("--provider", args).value_or("claude"));
-    const std::string label = sessionCommandOption("--workspace", args).value_or("");
+    const std::string provider = lowerTrimmed(KivControlHelper::option("--provider", args).value_or("claude"));
+    const std::string label = KivControlHelper::option("--workspace", args).value_or("");
     const AgentFolders folders = agentFolders(home, environment);
 
     const auto app = desktopApp(provider, home, environment);

@@ -78,7 +78,7 @@ std::optional<std::string> serverSearch(const KivControlHelper& helper, const st
 }  // namespace
 
 int sessionSearchLimit(const Arguments& args) {
-    const auto value = sessionCommandOption("--limit", args);
+    const auto value = KivControlHelper::option("--limit", args);
     if (!value || value->empty()) return kDefaultLimit;
     long long parsed = 0;
     const char* first = value->data();
@@ -98,7 +98,7 @@ std::string sessionSearchPath(const std::string& query, int limit) {
 }
 
 void emitClaudeSessionsSearch(const KivControlHelper& helper, const Arguments& args) {
-    const std::string query = trimWhitespaceAndNewlines(sessionCommandOption("--query", args).value_or(""));
+    const std::string query = trimWhitespaceAndNewlines(KivControlHelper::option("--query", args).value_or(""));
     if (unicode_text::graphemeCount(query) < 2) throw HelperError("--query must be at least 2 characters");
     const int limit = sessionSearchLimit(args);
     const auto reason = serverSearch(helper, sessionSearchPath(query, limit));

@@ -68,18 +68,18 @@ LoopbackTransferRequest sessionStreamRequest(const KivControlHelper& helper, con
 
 SessionStreamOptions sessionStreamOptions(const Arguments& args) {
     SessionStreamOptions options;
-    options.sessionId = trimWhitespaceAndNewlines(sessionCommandOption("--session", args).value_or(""));
+    options.sessionId = trimWhitespaceAndNewlines(KivControlHelper::option("--session", args).value_or(""));
     if (options.sessionId.empty()) throw HelperError("--session is required");
     options.provider =
-        lowercaseASCII(trimWhitespaceAndNewlines(sessionCommandOption("--provider", args).value_or("claude")));
+        lowercaseASCII(trimWhitespaceAndNewlines(KivControlHelper::option("--provider", args).value_or("claude")));
     if (options.provider != "claude" && options.provider != "codex" && options.provider != "cursor") {
         throw HelperError("Unknown provider");
     }
     if (!isStreamSessionId(options.sessionId)) throw HelperError("Invalid session id");
-    const auto after = sessionCommandOption("--after", args);
+    const auto after = KivControlHelper::option("--after", args);
     if (after && isStreamEventId(*after)) options.after = after;
-    options.seedTurn = sessionCommandOption("--seed", args) == "turn";
-    options.maxSeconds = sessionStreamMaxSeconds(sessionCommandOption("--max-seconds", args));
+    options.seedTurn = KivControlHelper::option("--seed", args) == "turn";
+    options.maxSeconds = sessionStreamMaxSeconds(KivControlHelper::option("--max-seconds", args));
     return options;
 }
 

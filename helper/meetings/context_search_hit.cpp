@@ -1,0 +1,51 @@
+#include "meetings/context_search_hit.h"
+
+#include <algorithm>
+
+#include "frame/json_members.h"
+#include "meetings/meeting_score.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string contextHitText(const json& row, std::string_view key) { return stringMember(&row, key).value_or(""); }
+
+// An array of strings as it came, else an empty array.
+json contextHitTopics(const json& row) {
+    const json* topics = anyMember(&row, "topics");
+    if (topics == nullptr || !topics->is_array()) return json::array();
+    const bool allText = std::all_of(topics->begin(), topics->end(), [](const json& topic) { return topic.is_string(); });
+    return allText ? *topics : json::array();
+}
+
+}  // namespace
+
+std::optional<json> contextSearchHitProjection(const json& row, const std::string& kind) {
+    const std::string id = contextHitText(row, "id");
+    if (id.empty()) return std::nullopt;
+    const auto name = stringMember(&row, "name");
+    const std::string title = stringMember(&row, "title").value_or(name.value_or(contextHitText(row, "summary")));
+    const std::string snippet = contextHitText(row, "snippet");
+    const double keywordScore = meetingScore(anyMember(&row, "keywordScore"));
+    const double semanticScore = meetingScore(anyMember(&row, "semanticScore"));
+    return json{
+        {"id", id},
+        {"title", title},
+        {"summary", title},
+        {"name", name.value_or(title)},
+        {"snippet", snippet},
+        {"content", snippet},
+        {"match", stringMember(&row, "match").value_or("keyword")},
+        {"keywordScore", keywordScore},
+        {"semanticScore", semanticScore},
+        {"score", std::max(keywordScore, semanticScore)},
+        {"kind", kind},
+        {"type", contextHitText(row, "type")},
+        {"created_at", contextHitText(row, "created_at")},
+        {"domain", contextHitText(row, "domain")},
+        {"meeting_count", meetingCount(anyMember(&row, "meeting_count"))},
+        {"is_resolved", boolMember(&row, "is_resolved").value_or(false)},
+        {"topics", contextHitTopics(row)},
+    };
+}

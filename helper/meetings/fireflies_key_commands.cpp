@@ -1,0 +1,126 @@
+#include "meetings/fireflies_key_commands.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+#include "frame/helper_error.h"
+#include "frame/json_members.h"
+#include "frame/kiv_control_helper.h"
+#include "meetings/merge_route.h"
+#include "text/unicode_text.h"
+#include "text/whitespace_trim.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kFirefliesKeyMask = "[key hidden]";
+
+// Standard input up to one byte past the limit, so that an oversized key is told from one that fits.
+std::string firefliesStandardInput() {
+    std::string bytes;
+    char buffer[1024];
+    while (bytes.size() <= firefliesKeyMaxBytes) {
+        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    if (bytes.size() > firefliesKeyMaxBytes + 1) bytes.resize(firefliesKeyMaxBytes + 1);
+    return bytes;
+}
+
+std::string maskedKeyText(std::string text, const std::string& key) {
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        text.replace(at, key.size(), kFirefliesKeyMask);
+    }
+    return text;
+}
+
+// Every string of the value (member names included) with the key masked.
+json maskedKeyValue(const json& value, const std::string& key) {
+    if (value.is_string()) return maskedKeyText(value.get<std::string>(), key);
+    if (value.is_array()) {
+        json masked = json::array();
+        for (const json& item : value) masked.push_back(maskedKeyValue(item, key));
+        return masked;
+    }
+    if (value.is_object()) {
+        json masked = json::object();
+        for (const auto& [name, item] : value.items()) masked[maskedKeyText(name, key)] = maskedKeyValue(item, key);
+        return masked;
+    }
+    return value;
+}
+
+json firefliesMemberOrEmpty(const json& body, std::string_view key) {
+    const json* member = anyMember(&body, key);
+    return member != nullptr ? *member : json::object();
+}
+
+}  // namespace
+
+std::optional<std::string> firefliesKeyFromStdin(std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > firefliesKeyMaxBytes) return std::nullopt;
+    std::string key = trimWhitespaceAndNewlines(unicode_text::validUTF8(bytes));
+    if (unicode_text::graphemeCount(key) < 8) return std::nullopt;
+    if (key.find('\n') != std::string::npos) return std::nullopt;
+    return key;
+}
+
+std::string firefliesCheckMessage(const std::string& state) {
+    if (state == "ok") return "Fireflies accepted this key";
+    if (state == "not_configured") return "No Fireflies key stored";
+    if (state == "invalid_key") return "Fireflies refused this key";
+    if (state == "rate_limited") return "Fireflies is rate limiting this key";
+    if (state == "vendor_down") return "Fireflies is down";
+    if (state == "unreachable") return "Fireflies could not be reached";
+    return "Fireflies key checked";
+}
+
+void emitFirefliesKeySet(const KivControlHelper& helper, const Arguments&) {
+    const auto key = firefliesKeyFromStdin(firefliesStandardInput());
+    if (!key) throw HelperError("Paste your Fireflies API key. It arrives on stdin and is never shown again.");
+    const MergeAnswer answer = mergeRoute(helper, "/api/fireflies-key/set", "POST", json{{"key", *key}});
+    if (isRouteAbsent(answer)) {
+        emitMergeRouteAbsent(helper, "store a Fireflies key");
+        return;
+    }
+    if (answer.status == 200 && answer.body) {
+        const json details{{"routeState", "ready"},
+                           {"status", firefliesMemberOrEmpty(*answer.body, "status")},
+                           {"check", firefliesMemberOrEmpty(*answer.body, "check")}};
+        helper.emit(true, "Key saved", maskedKeyValue(details, *key));
+        return;
+    }
+    const auto [message, details] = mergeRefusedReply(answer, MergeRefusalForm::full);
+    helper.emit(true, maskedKeyText(message, *key), maskedKeyValue(details, *key));
+}
+
+void emitFirefliesKeyCheck(const KivControlHelper& helper, const Arguments&) {
+    const MergeAnswer answer = mergeRoute(helper, "/api/fireflies-key/check", "POST", std::nullopt, 45);
+    if (isRouteAbsent(answer)) {
+        emitMergeRouteAbsent(helper, "check a Fireflies key");
+        return;
+    }
+    if (answer.status != 200 || !answer.body) {
+        emitMergeRefused(helper, answer, MergeRefusalForm::short_);
+        return;
+    }
+    json details = *answer.body;
+    details["routeState"] = "ready";
+    helper.emit(true, firefliesCheckMessage(stringMember(&*answer.body, "state").value_or("")), details);
+}
+
+void emitFirefliesKeyDelete(const KivControlHelper& helper, const Arguments&) {
+    const MergeAnswer answer = mergeRoute(helper, "/api/fireflies-key", "DELETE", std::nullopt, 15);
+    if (isRouteAbsent(answer)) {
+        emitMergeRouteAbsent(helper, "remove a Fireflies key");
+        return;
+    }
+    if (answer.status != 200 || !answer.body) {
+        emitMergeRefused(helper, answer, MergeRefusalForm::short_);
+        return;
+    }
+    helper.emit(true, "Key removed", {{"routeState", "ready"}, {"status", firefliesMemberOrEmpty(*answer.body, "status")}});
+}

@@ -1,0 +1,77 @@
+#include "meetings/meeting_import_commands.h"
+
+#include <algorithm>
+
+#include "frame/helper_error.h"
+#include "frame/json_members.h"
+#include "frame/kiv_control_helper.h"
+#include "meetings/merge_route.h"
+#include "text/decimal_integer.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kDefaultImportWindow = 30;
+
+std::string importWindowSentence() {
+    std::string sentence = "--window must be one of ";
+    for (std::size_t index = 0; index < importWindowDays.size(); ++index) {
+        if (index > 0) sentence += ", ";
+        sentence += std::to_string(importWindowDays[index]);
+    }
+    return sentence;
+}
+
+}  // namespace
+
+void emitMeetingImportRun(const KivControlHelper& helper, const Arguments& args) {
+    const auto text = KivControlHelper::option("--window", args);
+    const std::int64_t window = text ? signedDecimalInteger(*text).value_or(kDefaultImportWindow) : kDefaultImportWindow;
+    if (std::find(importWindowDays.begin(), importWindowDays.end(), window) == importWindowDays.end()) {
+        throw HelperError(importWindowSentence());
+    }
+    const MergeAnswer answer =
+        mergeRoute(helper, "/api/meeting-import/fireflies/run", "POST", json{{"windowDays", window}});
+    if (isRouteAbsent(answer)) {
+        emitMergeRouteAbsent(helper, "import meetings");
+        return;
+    }
+    // The import runs in the background: only 202 says it started.
+    if (answer.status != 202 || !answer.body) {
+        emitMergeRefused(helper, answer, MergeRefusalForm::full);
+        return;
+    }
+    const json* status = anyMember(&*answer.body, "status");
+    helper.emit(true, "Import started",
+                {{"routeState", "ready"},
+                 {"runId", stringMember(&*answer.body, "runId").value_or("")},
+                 {"status", status != nullptr ? *status : json::object()}});
+}
+
+void emitMeetingImportSettings(const KivControlHelper& helper, const Arguments& args) {
+    json payload = json::object();
+    if (const auto keep = KivControlHelper::option("--keep-importing", args)) {
+        if (*keep != "true" && *keep != "false") throw HelperError("--keep-importing must be true or false");
+        payload["keepImporting"] = *keep == "true";
+    }
+    if (const auto plan = KivControlHelper::option("--plan", args)) {
+        if (*plan != "free" && *plan != "pro" && *plan != "business") {
+            throw HelperError("--plan must be free, pro or business");
+        }
+        payload["planCap"] = *plan;
+    }
+    if (payload.empty()) throw HelperError("--keep-importing or --plan is required");
+    const MergeAnswer answer = mergeRoute(helper, "/api/meeting-import/fireflies/settings", "POST", payload, 20);
+    if (isRouteAbsent(answer)) {
+        emitMergeRouteAbsent(helper, "change import settings");
+        return;
+    }
+    if (answer.status != 200 || !answer.body) {
+        emitMergeRefused(helper, answer, MergeRefusalForm::short_);
+        return;
+    }
+    json details = *answer.body;
+    details["routeState"] = "ready";
+    helper.emit(true, "Import settings saved", details);
+}

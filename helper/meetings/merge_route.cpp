@@ -1,0 +1,78 @@
+#include "meetings/merge_route.h"
+
+#include "frame/json_members.h"
+#include "frame/json_text.h"
+#include "frame/kiv_control_helper.h"
+#include "meetings/speaker_review_body.h"
+
+using nlohmann::json;
+
+std::string meetingMergeUpdateMessage() { return std::string("Update the Kiv server to ") + meetingMergeNeeds; }
+
+MergeAnswer mergeRoute(const KivControlHelper& helper, const std::string& path, const std::string& method,
+                       const std::optional<json>& payload, int timeout) {
+    std::optional<std::string> body;
+    if (payload) body = json_text::compact(*payload);
+    HTTPResponse answer = authorizedMeetingRequest(helper, path, method, body, timeout);
+    std::optional<json> object;
+    if (answer.body && answer.body->is_object()) object = std::move(*answer.body);
+    return {answer.status, std::move(object)};
+}
+
+bool isRouteAbsent(const MergeAnswer& answer) {
+    return answer.status == 404 && (!answer.body || !answer.body->contains("error"));
+}
+
+MergeRefusal mergeRouteRefusal(const std::optional<json>& body, int status) {
+    const json* object = body ? &*body : nullptr;
+    const json* error = anyMember(object, "error");
+    std::string code = "request_failed";
+    if (auto errorCode = stringMember(objectMember(object, "error"), "code")) {
+        code = *errorCode;
+    } else if (error != nullptr && error->is_string()) {
+        code = error->get<std::string>();
+    }
+    std::string message = "Request failed (" + std::to_string(status) + ").";
+    if (auto errorMessage = stringMember(objectMember(object, "error"), "message")) {
+        message = *errorMessage;
+    } else if (auto ownMessage = stringMember(object, "message")) {
+        message = *ownMessage;
+    }
+    return {std::move(code), std::move(message)};
+}
+
+void emitMergeRouteAbsent(const KivControlHelper& helper, const std::string& what) {
+    helper.emit(true, meetingMergeUpdateMessage(),
+                {{"routeState", "route_absent"}, {"needs", meetingMergeNeeds}, {"what", what}});
+}
+
+std::pair<std::string, json> mergeRefusedReply(const MergeAnswer& answer, MergeRefusalForm form, const std::string& id) {
+    MergeRefusal refusal = mergeRouteRefusal(answer.body, answer.status);
+    json details{{"routeState", "refused"}, {"refusal", std::move(refusal.code)}};
+    if (form != MergeRefusalForm::short_) details["status"] = answer.status;
+    if (form == MergeRefusalForm::withId) details["id"] = id;
+    return {std::move(refusal.message), std::move(details)};
+}
+
+void emitMergeRefused(const KivControlHelper& helper, const MergeAnswer& answer, MergeRefusalForm form,
+                      const std::string& id) {
+    const auto [message, details] = mergeRefusedReply(answer, form, id);
+    helper.emit(true, message, details);
+}
+
+void emitMergeRead(const KivControlHelper& helper, const std::string& path, const std::string& message,
+                   const std::string& absentWhat, int timeout, const std::function<json(json)>& decorate) {
+    const MergeAnswer answer = mergeRoute(helper, path, "GET", std::nullopt, timeout);
+    if (isRouteAbsent(answer)) {
+        emitMergeRouteAbsent(helper, absentWhat);
+        return;
+    }
+    if (answer.status != 200 || !answer.body) {
+        emitMergeRefused(helper, answer, MergeRefusalForm::full);
+        return;
+    }
+    json details = decorate ? decorate(*answer.body) : *answer.body;
+    // The helper's own state, never one the server's body carried.
+    details["routeState"] = "ready";
+    helper.emit(true, message, details);
+}

@@ -1,0 +1,34 @@
+#include "meetings/merge_status_commands.h"
+
+#include "frame/helper_error.h"
+#include "frame/json_members.h"
+#include "frame/kiv_control_helper.h"
+#include "meetings/merge_route.h"
+
+void emitFirefliesKeyStatus(const KivControlHelper& helper, const Arguments&) {
+    emitMergeRead(helper, "/api/fireflies-key/status", "Fireflies key status", "check a Fireflies key", 15);
+}
+
+void emitMeetingImportStatus(const KivControlHelper& helper, const Arguments&) {
+    emitMergeRead(helper, "/api/meeting-import/fireflies/status", "Import status", "import meetings", 20);
+}
+
+void emitMeetingEngineStatus(const KivControlHelper& helper, const Arguments&) {
+    emitMergeRead(helper, "/api/meeting-engine/status", "Engine status", "show merge status", 45);
+}
+
+void emitMeetingEngineMode(const KivControlHelper& helper, const Arguments& args) {
+    const std::string mode = KivControlHelper::option("--mode", args).value_or("");
+    if (mode != "advise" && mode != "apply") throw HelperError("--mode must be advise or apply");
+    const MergeAnswer answer = mergeRoute(helper, "/api/meeting-engine/mode", "POST", nlohmann::json{{"mode", mode}}, 30);
+    if (isRouteAbsent(answer)) {
+        emitMergeRouteAbsent(helper, "change the merge mode");
+        return;
+    }
+    if (answer.status != 200 || !answer.body) {
+        emitMergeRefused(helper, answer, MergeRefusalForm::full);
+        return;
+    }
+    helper.emit(true, mode == "apply" ? "Merging into your meetings" : "Suggesting only",
+                {{"routeState", "ready"}, {"mode", stringMember(&*answer.body, "mode").value_or(mode)}});
+}

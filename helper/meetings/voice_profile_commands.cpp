@@ -1,0 +1,136 @@
+#include "meetings/voice_profile_commands.h"
+
+#include <algorithm>
+
+#include "frame/helper_error.h"
+#include "frame/json_members.h"
+#include "frame/json_text.h"
+#include "frame/kiv_control_helper.h"
+#include "meetings/speaker_review_body.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string voiceRequestFailed(int status) { return "Request failed (" + std::to_string(status) + ")"; }
+
+std::int64_t voiceInteger(const json& answer, std::string_view key) {
+    return integerValuedMember(&answer, key).value_or(0);
+}
+
+std::string voiceText(const json& answer, std::string_view key) { return stringMember(&answer, key).value_or(""); }
+
+// The member when it is an array whose every element is an object, else an empty array.
+json voiceObjectList(const json& answer, std::string_view key) {
+    const json* list = anyMember(&answer, key);
+    if (list == nullptr || !list->is_array()) return json::array();
+    const bool allObjects = std::all_of(list->begin(), list->end(), [](const json& item) { return item.is_object(); });
+    return allObjects ? *list : json::array();
+}
+
+json voiceProfilesAnswer(const KivControlHelper& helper) { return speakerReviewBody(helper, "/api/voice/profiles"); }
+
+const json* voiceAnswerObject(const HTTPResponse& answer) {
+    return answer.body && answer.body->is_object() ? &*answer.body : nullptr;
+}
+
+}  // namespace
+
+void emitVoiceProfiles(const KivControlHelper& helper, const Arguments&) {
+    const json answer = voiceProfilesAnswer(helper);
+    helper.emit(true, "Voice profiles ready",
+                {{"owner", voiceText(answer, "owner")},
+                 {"count", voiceInteger(answer, "count")},
+                 {"profiles", voiceObjectList(answer, "profiles")}});
+}
+
+void emitVoiceDirectory(const KivControlHelper& helper, const Arguments& args) {
+    std::string path = "/api/voice/directory?limit=100";
+    if (KivControlHelper::flag("--refresh", args)) path += "&refresh=1";
+    const HTTPResponse answer = authorizedMeetingRequest(helper, path, "GET", std::nullopt, 45);
+    if (answer.status == 404) {
+        // A server from before the directory: its profiles, without their history.
+        const json profiles = voiceProfilesAnswer(helper);
+        helper.emit(true, "Voice history needs a server update",
+                    {{"state", "route_absent"},
+                     {"owner", voiceText(profiles, "owner")},
+                     {"profileCount", voiceInteger(profiles, "count")},
+                     {"totalEmbeddings", voiceInteger(profiles, "totalEmbeddings")},
+                     {"profiles", voiceObjectList(profiles, "profiles")}});
+        return;
+    }
+    const json* body = voiceAnswerObject(answer);
+    if (answer.status != 200) {
+        if (auto error = stringMember(body, "error")) throw HelperError(*error);
+        throw HelperError(voiceRequestFailed(answer.status));
+    }
+    if (body == nullptr) throw HelperError("Server stopped");
+    helper.emit(true, "Voice directory ready",
+                {{"state", "ready"},
+                 {"schemaVersion", voiceInteger(*body, "schemaVersion")},
+                 {"generatedAt", voiceText(*body, "generatedAt")},
+                 {"owner", voiceText(*body, "owner")},
+                 {"profileCount", voiceInteger(*body, "profileCount")},
+                 {"totalEmbeddings", voiceInteger(*body, "totalEmbeddings")},
+                 {"meetingsScanned", voiceInteger(*body, "meetingsScanned")},
+                 {"sidecarsSkipped", voiceInteger(*body, "sidecarsSkipped")},
+                 {"truncated", boolMember(body, "truncated").value_or(false)},
+                 {"unresolvedMeetings", voiceInteger(*body, "unresolvedMeetings")},
+                 {"unresolvedSegments", voiceInteger(*body, "unresolvedSegments")},
+                 {"profiles", voiceObjectList(*body, "profiles")}});
+}
+
+void emitVoiceMerge(const KivControlHelper& helper, const Arguments& args) {
+    const auto into = KivControlHelper::option("--into", args);
+    const auto from = KivControlHelper::option("--from", args);
+    // "--into --confirm" has no target: an irreversible merge never runs on a misplaced flag.
+    if (!into || into->empty() || !from || from->empty()) throw HelperError("--into and --from are required");
+    const bool confirmed = KivControlHelper::flag("--confirm", args);
+    json request{{"into", *into}, {"from", *from}};
+    request[confirmed ? "confirm" : "dryRun"] = true;
+    if (KivControlHelper::flag("--force", args)) request["force"] = true;
+
+    const HTTPResponse answer =
+        authorizedMeetingRequest(helper, "/api/voice/merge-profiles", "POST", json_text::compact(request), 30);
+    const json* body = voiceAnswerObject(answer);
+    if (body == nullptr) throw HelperError("Server stopped");
+    std::string state;
+    std::string message;
+    if (answer.status == 409) {
+        state = "refused";
+        message = "Merge refused: voices too far apart";
+    } else if (answer.status == 200 && confirmed) {
+        state = "applied";
+        message = "Profiles merged";
+    } else if (answer.status == 200 || answer.status == 400) {
+        state = "preview";
+        message = "Merge preview ready";
+    } else if (auto text = stringMember(body, "message")) {
+        throw HelperError(*text);
+    } else if (auto error = stringMember(body, "error")) {
+        throw HelperError(*error);
+    } else {
+        throw HelperError(voiceRequestFailed(answer.status));
+    }
+    const json* result = objectMember(body, "report");
+    if (result == nullptr) result = objectMember(body, "preview");
+    if (result == nullptr) result = body;
+    helper.emit(true, message, {{"state", state}, {"httpStatus", answer.status}, {"result", *result}});
+}
+
+void emitVoiceExtAudio(const KivControlHelper& helper, const Arguments&) {
+    const HTTPResponse answer = authorizedMeetingRequest(helper, "/api/voice/ext-audio", "GET", std::nullopt, 30);
+    if (answer.status == 404) {
+        helper.emit(true, "Update the Kiv server to add a voice from here.",
+                    {{"state", "route_absent"}, {"sessions", json::array()}, {"totalChunks", 0}});
+        return;
+    }
+    const json* body = voiceAnswerObject(answer);
+    if (answer.status != 200 || body == nullptr) throw HelperError(voiceRequestFailed(answer.status));
+    json sessions = voiceObjectList(*body, "sessions");
+    const std::string message = sessions.empty()
+                                    ? "No unrecognized audio is being held."
+                                    : std::to_string(sessions.size()) + " unrecognized session(s) available";
+    helper.emit(true, message,
+                {{"state", "ready"}, {"sessions", std::move(sessions)}, {"totalChunks", voiceInteger(*body, "totalChunks")}});
+}

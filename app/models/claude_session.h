@@ -117,6 +117,11 @@ public:
     QString petIdleLine() const;
     QString petOutcomeLine() const;
     std::optional<QString> compactAgeLabel(const QDateTime& now) const;
+    // The whole seconds, minutes, hours or days from date to now, never negative: "59s", "1m", "1d".
+    static QString compactAge(const QDateTime& date, const QDateTime& now);
+    // The window classes of the terminals whose command-line sessions are raised in their own
+    // window: macOS bundle identifiers beside the Linux terminals' WM_CLASS classes.
+    static const QSet<QString>& terminalHostBundleIds();
     PetProvider::Mark petProviderMark() const { return PetProvider::mark(provider); }
 
 private:

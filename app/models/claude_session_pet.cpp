@@ -140,9 +140,24 @@ QString ClaudeSession::petOutcomeLine() const {
 std::optional<QString> ClaudeSession::compactAgeLabel(const QDateTime& now) const {
     const std::optional<QDateTime> updated = updatedDate();
     if (!updated) return std::nullopt;
-    const qint64 age = std::max<qint64>(0, updated->msecsTo(now) / 1000);
+    return compactAge(*updated, now);
+}
+
+QString ClaudeSession::compactAge(const QDateTime& date, const QDateTime& now) {
+    const qint64 age = std::max<qint64>(0, date.msecsTo(now) / 1000);
     if (age < 60) return QString::number(age) + QLatin1Char('s');
     if (age < 3600) return QString::number(age / 60) + QLatin1Char('m');
     if (age < 86400) return QString::number(age / 3600) + QLatin1Char('h');
     return QString::number(age / 86400) + QLatin1Char('d');
+}
+
+const QSet<QString>& ClaudeSession::terminalHostBundleIds() {
+    static const QSet<QString> ids = {
+        QStringLiteral("com.googlecode.iterm2"), QStringLiteral("com.apple.Terminal"),
+        QStringLiteral("XTerm"),                 QStringLiteral("Gnome-terminal"),
+        QStringLiteral("konsole"),               QStringLiteral("Xfce4-terminal"),
+        QStringLiteral("kitty"),                 QStringLiteral("Alacritty"),
+        QStringLiteral("Tilix"),
+    };
+    return ids;
 }

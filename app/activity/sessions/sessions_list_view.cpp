@@ -195,7 +195,7 @@ void SessionsListView::render() {
     const QList<ScheduledJobRun> runs = jobRuns_ ? jobRuns_() : QList<ScheduledJobRun>();
     QWidget* body = buildBody(sessionsBody(sessionsListFacts(model_, visible), runs.isEmpty()), visible, runs);
     if (body_) {
-        column_->replaceWidget(body_, body);
+        delete column_->replaceWidget(body_, body);
         body_->deleteLater();
     } else {
         column_->addWidget(body, 1);

@@ -2,6 +2,7 @@
 #include "activity/sessions/sessions_feature.h"
 
 #include "activity/activity_window_host.h"
+#include "activity/sessions/session_detail_pane.h"
 #include "controller/controller_model.h"
 
 SessionsFeature::SessionsFeature(ControllerModel& model, SessionsJobRunSource jobRuns)
@@ -61,7 +62,10 @@ void SessionsFeature::fillDetailFacts(const ActivityWindowState&, ActivityDetail
     facts.claudeSessionDetailLoading = detail.claudeSessionDetailLoading.get();
 }
 
-QWidget* SessionsFeature::detailPane(ActivityContentKind, ActivityWindowHost&) { return nullptr; }
+QWidget* SessionsFeature::detailPane(ActivityContentKind kind, ActivityWindowHost&) {
+    if (kind != ActivityContentKind::claudeSession) return nullptr;
+    return new SessionDetailPane(model_);
+}
 
 QWidget* SessionsFeature::listBody(ActivityWindowHost& host) { return new SessionsListView(model_, host, jobRuns_); }
 

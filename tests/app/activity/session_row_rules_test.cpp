@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "activity/sessions/session_row_rules.h"
+#include "design/kiv_brand.h"
 #include "sessions_session_support.h"
 
 namespace {
@@ -134,4 +135,12 @@ TEST(SessionRowRules, JobRunRowTexts) {
     const JobRunRowItems bare = jobRunRowItems(run, QTimeZone::utc(), english);
     EXPECT_FALSE(bare.script);
     EXPECT_FALSE(bare.duration);
+}
+
+TEST(SessionRowRules, ProviderMarksAreCarriedTemplates) {
+    for (const char* name : {"mark-claude", "mark-codex", "mark-cursor"}) {
+        const KivTemplateImage mark = KivBrand::svg(QString::fromLatin1(name));
+        EXPECT_TRUE(mark.isTemplate()) << name;
+        EXPECT_EQ(mark.size(), QSizeF(24, 24)) << name;
+    }
 }

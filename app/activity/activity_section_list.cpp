@@ -30,6 +30,7 @@ void ActivitySectionListFrame::setHeader(ActivitySectionHeaderArguments header) 
     auto* replacement = new ActivitySectionHeader(std::move(header), this);
     if (header_) {
         delete column_->replaceWidget(header_, replacement);
+        header_->hide();
         header_->deleteLater();
     } else {
         column_->insertWidget(0, replacement);

@@ -58,7 +58,7 @@ QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<
     ActivityFeatures features;
     if (page.withSessions) features.add(std::make_unique<SessionsFeature>(gallery.model(), gallerySessionJobRuns));
     auto* window = new ActivityWindow(gallery.model(), std::move(features));
-    window->setFixedSize(920, 680);
+    window->setFixedSize(920, page.withSessions ? 900 : 680);
     page.setUp(*window);
     return gallery::appearancePanel(appearance, window);
 }

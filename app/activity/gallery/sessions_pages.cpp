@@ -41,9 +41,7 @@ QList<ClaudeSession> galleryRows(ControllerModel& model) {
 }
 
 void galleryOpen(ActivityWindow& window, const ClaudeSession& row) {
-    ControllerModel& model = window.windowModel();
-    window.select(ActivitySection::sessions);
-    model.sessionList().openClaudeRow.set(row);
+    window.windowModel().sessionList().openClaudeRow.set(row);
     window.windowState().selectedSessionID = row.id;
     window.windowStateChanged();
 }
@@ -65,6 +63,8 @@ void gallerySessionsList(ActivityWindow& window) {
 }
 
 void gallerySessionDetail(ActivityWindow& window) {
+    // Choosing the section closes any open session: it comes first.
+    window.select(ActivitySection::sessions);
     ControllerModel& model = window.windowModel();
     const QList<ClaudeSession> rows = galleryRows(model);
     ClaudeSession row = rows.first();
@@ -93,7 +93,6 @@ void gallerySessionDetail(ActivityWindow& window) {
     model.sessionStream().sessionFeed.set(feed);
     SessionChatState& chat = model.sessionChat();
     chat.chatMessages.set({SessionChatMessage(SessionChatMessage::Role::user, "Also cover the case where Bluetooth is off."),
-                           SessionChatMessage(SessionChatMessage::Role::assistant, "Added a second test for that."),
                            SessionChatMessage(SessionChatMessage::Role::status, "The turn completed. The reply is in the transcript above.")});
     chat.chatRefusal.set(QStringLiteral("The thread moved on since you opened it."));
     chat.chatSupplement.set(QStringLiteral("Fork to run your message in a copy of this thread."));
@@ -115,6 +114,7 @@ void gallerySessionDetail(ActivityWindow& window) {
 }
 
 void gallerySessionGate(ActivityWindow& window) {
+    window.select(ActivitySection::sessions);
     ControllerModel& model = window.windowModel();
     ServerStatus status = model.core().status.get();
     status.threadAttachEnabled = false;
@@ -122,6 +122,7 @@ void gallerySessionGate(ActivityWindow& window) {
     ClaudeSession row = galleryRows(model).at(1);
     ClaudeSessionDetail detail;
     detail.title = row.name;
+    detail.provider = row.provider;
     detail.turns = {{"1", "user", "Export the invoices as CSV.", {}}};
     model.sessionDetail().claudeSessionDetail.set(detail);
     SessionLiveFeed feed;
@@ -131,5 +132,6 @@ void gallerySessionGate(ActivityWindow& window) {
 }
 
 void gallerySessionJob(ActivityWindow& window) {
+    window.select(ActivitySection::sessions);
     if (const auto row = pet_session_rows::fromJobRun(gallerySessionJobRuns().first())) galleryOpen(window, *row);
 }

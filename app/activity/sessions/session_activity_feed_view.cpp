@@ -124,6 +124,7 @@ void SessionActivityFeedView::render() {
     }
     if (content_) {
         delete column_->replaceWidget(content_, content);
+        content_->hide();
         content_->deleteLater();
     } else {
         column_->addWidget(content);

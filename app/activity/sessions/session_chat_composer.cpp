@@ -199,6 +199,7 @@ void SessionChatComposer::render() {
 
     setVisible(look.shown);
     if (gate_) {
+        gate_->hide();
         gate_->deleteLater();
         gate_ = nullptr;
     }
@@ -288,6 +289,7 @@ void SessionChatComposer::render() {
     }
     if (above_) {
         delete bodyColumn_->replaceWidget(above_, above);
+        above_->hide();
         above_->deleteLater();
     } else {
         bodyColumn_->insertWidget(0, above);
@@ -363,6 +365,7 @@ void SessionChatComposer::render() {
     }
     if (below_) {
         delete bodyColumn_->replaceWidget(below_, below);
+        below_->hide();
         below_->deleteLater();
     } else {
         bodyColumn_->addWidget(below);

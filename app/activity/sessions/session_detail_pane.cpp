@@ -130,6 +130,7 @@ SessionDetailPane::SessionDetailPane(ControllerModel& model, QWidget* parent) : 
 void SessionDetailPane::replace(QWidget*& slot, QWidget* made, int index) {
     if (slot) {
         delete column_->replaceWidget(slot, made);
+        slot->hide();
         slot->deleteLater();
     } else {
         column_->insertWidget(index, made, made == body_ ? 1 : 0);
@@ -143,6 +144,7 @@ void SessionDetailPane::render() {
     QWidget* body = buildBody();
     if (body_) {
         delete column_->replaceWidget(body_, body);
+        body_->hide();
         body_->deleteLater();
     } else {
         column_->insertWidget(1, body, 1);

@@ -62,14 +62,14 @@ QWidget* sessionRowMetadata(const ClaudeSession& session, const SessionRowItems&
         auto* detail = new SessionsText(*items.detail, items.detailIsScript ? KivType::mono(10.5) : KivType::body(10.5),
                                         sessionsSecondaryColor(), line);
         detail->setCut(SessionsText::Cut::end);
-        row->addWidget(detail, 1);
+        row->addWidget(detail);
     }
     if (items.waiting) {
         auto* waiting = new SessionsText(*items.waiting, KivType::body(10.5), sessionsSecondaryColor(), line);
         waiting->setCut(SessionsText::Cut::end);
-        row->addWidget(waiting, 1);
+        row->addWidget(waiting);
     }
-    row->addStretch(0);
+    row->addStretch(1);
     return line;
 }
 

@@ -196,6 +196,7 @@ void SessionsListView::render() {
     QWidget* body = buildBody(sessionsBody(sessionsListFacts(model_, visible), runs.isEmpty()), visible, runs);
     if (body_) {
         delete column_->replaceWidget(body_, body);
+        body_->hide();
         body_->deleteLater();
     } else {
         column_->addWidget(body, 1);

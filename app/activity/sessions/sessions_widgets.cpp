@@ -60,7 +60,7 @@ void SessionsText::setWraps(int maxLines) {
 
 void SessionsText::setCut(Cut cut) {
     cut_ = cut;
-    if (cut != Cut::none) setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    if (cut != Cut::none) setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     fit();
 }
 
@@ -76,20 +76,27 @@ void SessionsText::setLetterSpacing(double points) {
 }
 
 QSize SessionsText::sizeHint() const {
-    if (maxLines_ == 1) return {fontMetrics().horizontalAdvance(full_) + 1, fontMetrics().height()};
-    return QLabel::sizeHint();
+    const QMargins margins = contentsMargins();
+    int natural = 0;
+    for (const QString& line : full_.split(QLatin1Char('\n'))) natural = std::max(natural, fontMetrics().horizontalAdvance(line));
+    natural += 1 + margins.left() + margins.right();
+    if (maxLines_ == 1) return {natural, fontMetrics().height() + margins.top() + margins.bottom()};
+    // Wrapping text asks for its longest line and wraps when given less.
+    return {natural, heightForWidth(natural)};
 }
 
 QSize SessionsText::minimumSizeHint() const {
     if (maxLines_ == 1 && cut_ != Cut::none) return {0, fontMetrics().height()};
     if (maxLines_ == 1) return sizeHint();
-    return QLabel::minimumSizeHint();
+    return {std::min(sizeHint().width(), 40), fontMetrics().height()};
 }
 
 bool SessionsText::hasHeightForWidth() const { return maxLines_ != 1; }
 
-int SessionsText::heightForWidth(int width) const {
-    if (maxLines_ == 1) return fontMetrics().height();
+int SessionsText::heightForWidth(int fullWidth) const {
+    const QMargins margins = contentsMargins();
+    const int width = fullWidth - margins.left() - margins.right();
+    if (maxLines_ == 1) return fontMetrics().height() + margins.top() + margins.bottom();
     QTextLayout layout(full_, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -102,12 +109,12 @@ int SessionsText::heightForWidth(int width) const {
     }
     layout.endLayout();
     if (maxLines_ > 0) lines = std::min(lines, maxLines_);
-    return std::max(1, lines) * fontMetrics().lineSpacing();
+    return std::max(1, lines) * fontMetrics().lineSpacing() + margins.top() + margins.bottom();
 }
 
 void SessionsText::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && !applying_) applyColor();
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) && !applying_) applyColor();
     if (event->type() == QEvent::FontChange) fit();
 }
 
@@ -118,8 +125,10 @@ void SessionsText::resizeEvent(QResizeEvent* event) {
 
 void SessionsText::applyColor() {
     applying_ = true;
+    // The colour follows where the text stands: its own text colour is the one it was given.
+    const QWidget* place = parentWidget() ? parentWidget() : this;
     QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, color_(this));
+    colours.setColor(QPalette::WindowText, color_(place));
     setPalette(colours);
     applying_ = false;
 }

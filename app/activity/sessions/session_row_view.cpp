@@ -2,6 +2,7 @@
 #include "activity/sessions/session_row_view.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "activity/sessions/sessions_widgets.h"
@@ -73,6 +74,19 @@ QWidget* sessionRowMetadata(const ClaudeSession& session, const SessionRowItems&
     return line;
 }
 
+// The trailing chevron in the tertiary colour of where it stands.
+class SessionRowChevron : public QWidget {
+public:
+    explicit SessionRowChevron(QWidget* parent) : QWidget(parent) { setFixedSize(11, 11); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        IconRegistry::image(QStringLiteral("chevron.right")).paint(painter, QRectF(rect()), sessionsTertiaryColor()(this));
+    }
+};
+
 }  // namespace
 
 SessionRowView::SessionRowView(const ClaudeSession& session, const SessionRowItems& items, QWidget* parent)
@@ -103,12 +117,9 @@ SessionRowView::SessionRowView(const ClaudeSession& session, const SessionRowIte
                                            sessionsFixedColor(wash), QMargins(7, 3, 7, 3), content),
                        0, Qt::AlignVCenter);
     }
-    auto* chevron = new QLabel(content);
-    chevron->setFixedSize(11, 11);
-    row->addWidget(chevron, 0, Qt::AlignVCenter);
+    row->addWidget(new SessionRowChevron(content), 0, Qt::AlignVCenter);
     card_ = kivRowCard(content);
     card_->setParent(this);
-    chevron->setPixmap(IconRegistry::icon(QStringLiteral("chevron.right"), sessionsTertiaryColor()(this)).pixmap(11, 11));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card_);

@@ -26,6 +26,9 @@ public:
 
     // The section whose list body this feature draws.
     virtual ActivitySection section() const = 0;
+    // The window this feature serves, once it is built: a feature whose model changes move the
+    // window's route asks it to draw again.
+    virtual void attach(ActivityWindowHost&) {}
 
     // Sets the route flags and lookups this feature owns.
     virtual void fillRouteFlags(const ActivityWindowState&, ActivityRouteFlags&) const {}

@@ -29,7 +29,8 @@ ActivitySectionListFrame::ActivitySectionListFrame(std::optional<ActivitySection
 void ActivitySectionListFrame::setHeader(ActivitySectionHeaderArguments header) {
     auto* replacement = new ActivitySectionHeader(std::move(header), this);
     if (header_) {
-        column_->replaceWidget(header_, replacement);
+        delete column_->replaceWidget(header_, replacement);
+        header_->hide();
         header_->deleteLater();
     } else {
         column_->insertWidget(0, replacement);

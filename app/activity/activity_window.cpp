@@ -106,6 +106,7 @@ ActivityWindow::ActivityWindow(ControllerModel& model, ActivityFeatures features
         scheduleLaunchSection();
         render();
     });
+    for (const auto& feature : features_.all()) feature->attach(*this);
     buildShortcuts();
     render();
 }

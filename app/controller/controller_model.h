@@ -46,6 +46,8 @@ public:
     qint64 currentBuild() const { return services_.installation.identity.currentBuild(); }
     // The app's one clock, for views that show times relative to now.
     const Clock& clock() const { return services_.clock; }
+    // The app's one timer source, for views that tick while shown.
+    TimerSource& timers() const { return services_.timers; }
 
     CoreState& core() { return core_; }
     SystemIntegrationState& systemIntegration() { return systemIntegration_; }

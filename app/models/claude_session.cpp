@@ -218,6 +218,10 @@ QSet<QString> ClaudeSession::ambiguousTitles(const QList<ClaudeSession>& rows) {
 }
 
 void ClaudeSession::sortByRecentActivity(QList<ClaudeSession>& rows) {
+    sortByStampDescending(rows, &ClaudeSession::updatedAt);
+}
+
+void ClaudeSession::sortByStampDescending(QList<ClaudeSession>& rows, QString ClaudeSession::*stamp) {
     // The keys are worked out once per row: parsing inside the comparison would parse each stamp
     // log n times.
     struct ActivityKey {
@@ -227,9 +231,9 @@ void ClaudeSession::sortByRecentActivity(QList<ClaudeSession>& rows) {
     std::vector<ActivityKey> keys;
     keys.reserve(static_cast<size_t>(rows.size()));
     for (const ClaudeSession& row : rows) {
-        if (row.updatedAt.isEmpty()) {
+        if ((row.*stamp).isEmpty()) {
             keys.push_back({2, 0});
-        } else if (const auto parsed = internet_date_time::parseMilliseconds(QStringView(row.updatedAt).trimmed())) {
+        } else if (const auto parsed = internet_date_time::parseMilliseconds(QStringView((row.*stamp)).trimmed())) {
             keys.push_back({0, *parsed});
         } else {
             keys.push_back({1, 0});
@@ -242,7 +246,7 @@ void ClaudeSession::sortByRecentActivity(QList<ClaudeSession>& rows) {
         const ActivityKey& b = keys[static_cast<size_t>(right)];
         if (a.group != b.group) return a.group < b.group;
         if (a.group == 0) return a.milliseconds > b.milliseconds;
-        if (a.group == 1) return rows.at(left).updatedAt > rows.at(right).updatedAt;
+        if (a.group == 1) return rows.at(left).*stamp > rows.at(right).*stamp;
         return false;
     });
     QList<ClaudeSession> sorted;

@@ -92,6 +92,8 @@ public:
     // rows without updatedAt. Server stamps come with offsets and fractions beside the helper's
     // "Z" form, so the texts alone would misrank them. Stable.
     static void sortByRecentActivity(QList<ClaudeSession>& rows);
+    // The same order over another stamp of the row (createdAt for the list's "opened" clock).
+    static void sortByStampDescending(QList<ClaudeSession>& rows, QString ClaudeSession::*stamp);
 
     // Pet projections.
     static bool isKeepWarmSessionTitle(const QString& title);

@@ -14,6 +14,8 @@
 #include "activity/activity_cells.h"
 #include "activity/activity_home.h"
 #include "activity/activity_window.h"
+#include "activity/gallery/sessions_pages.h"
+#include "activity/sessions/sessions_feature.h"
 #include "design/gallery/gallery_support.h"
 #include "panel/gallery/gallery_model.h"
 
@@ -24,6 +26,7 @@ struct WindowPage {
     const char* title;
     std::function<void(ActivityWindow&)> setUp;
     bool bothAppearances = true;
+    bool withSessions = false;
 };
 
 void noFurtherSetUp(ActivityWindow&) {}
@@ -40,13 +43,22 @@ const WindowPage windowPages[] = {
      }},
     {"activity-unregistered", "Activity window · Tasks, before its feature arrives",
      [](ActivityWindow& window) { window.select(ActivitySection::tasks); }},
+    {"activity-sessions", "Sessions · rows of the three providers, job runs and the hooks banner", gallerySessionsList,
+     true, true},
+    {"activity-session-detail", "Session detail · transcript, live ACTIVITY, refusal box and a queue being edited",
+     gallerySessionDetail, true, true},
+    {"activity-session-gate", "Session detail · the chat's gate and a live feed that is unavailable", gallerySessionGate,
+     false, true},
+    {"activity-session-job", "Session detail · a scheduled job's facts", gallerySessionJob, false, true},
 };
 
 QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<std::unique_ptr<GalleryModel>>& models) {
     GalleryModel& gallery = *models.emplace_back(std::make_unique<GalleryModel>());
     gallery.model().core().status.set(ServerStatus::decode(GalleryModel::fixtureStatus()));
-    auto* window = new ActivityWindow(gallery.model(), ActivityFeatures());
-    window->setFixedSize(920, 680);
+    ActivityFeatures features;
+    if (page.withSessions) features.add(std::make_unique<SessionsFeature>(gallery.model(), gallerySessionJobRuns));
+    auto* window = new ActivityWindow(gallery.model(), std::move(features));
+    window->setFixedSize(920, page.withSessions ? 900 : 680);
     page.setUp(*window);
     return gallery::appearancePanel(appearance, window);
 }

@@ -1,0 +1,302 @@
+// The Sessions section's list view.
+#include "activity/sessions/sessions_list_view.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "activity/activity_section_list.h"
+#include "activity/activity_window_host.h"
+#include "activity/sessions/session_row_view.h"
+#include "activity/sessions/sessions_search_bar.h"
+#include "activity/sessions/sessions_widgets.h"
+#include "controller/controller_model.h"
+#include "pet/pet_session_rows.h"
+#include "design/kiv_button.h"
+#include "design/kiv_type.h"
+
+namespace {
+
+using W = KivType::Weight;
+
+QScrollArea* sessionsScroll(QWidget* content, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return scroll;
+}
+
+// The segmented "Clock" picker: one checkable button per clock.
+QWidget* sessionsClockPicker(ControllerModel& model) {
+    auto* picker = new QWidget;
+    picker->setAccessibleName(QStringLiteral("Clock"));
+    picker->setMaximumWidth(278);
+    auto* row = new QHBoxLayout(picker);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* group = new QButtonGroup(picker);
+    group->setExclusive(true);
+    for (SessionClock clock : session_clock::allCases) {
+        auto* button = new QPushButton(session_clock::title(clock), picker);
+        button->setCheckable(true);
+        button->setChecked(model.sessionSearch().sessionClock.get() == clock);
+        button->setFont(KivType::body(11.5));
+        button->setObjectName(session_clock::rawValue(clock));
+        group->addButton(button);
+        row->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, picker, [&model, clock] {
+            model.sessionSearch().sessionClock.set(clock);
+        });
+    }
+    return picker;
+}
+
+}  // namespace
+
+QList<ClaudeSession> sessionsVisible(ControllerModel& model) {
+    return visibleSessions(model.sessionList().claudeSessions.get(), model.sessionSearch().sessionClock.get(),
+                           model.clock().now());
+}
+
+SessionsListFacts sessionsListFacts(ControllerModel& model, const QList<ClaudeSession>& visible) {
+    SessionsListFacts facts;
+    const SessionListState& list = model.sessionList();
+    const SessionSearchState& search = model.sessionSearch();
+    facts.queryActive = search.isSessionQueryActive();
+    facts.searching = search.sessionSearching.get();
+    facts.loading = list.claudeSessionsLoading.get();
+    facts.error = list.claudeSessionsError.get();
+    facts.enabled = list.claudeSessionsEnabled.get();
+    facts.clock = search.sessionClock.get();
+    facts.dropped = list.sessionListDropped.get();
+    facts.visibleEmpty = visible.isEmpty();
+    return facts;
+}
+
+ActivitySectionHeaderArguments sessionsHeader(ControllerModel& model) {
+    const QList<ClaudeSession> visible = sessionsVisible(model);
+    const SessionsListFacts facts = sessionsListFacts(model, visible);
+    ActivitySectionHeaderArguments header;
+    header.section = ActivitySection::sessions;
+    header.title = QStringLiteral("Sessions");
+    header.detail = sessionsStatus(facts);
+    QPointer<SessionListState> list(&model.sessionList());
+    header.refresh = [list] {
+        if (list) list->loadClaudeSessions(true);
+    };
+    header.refreshDisabled = facts.loading;
+    header.stats = sessionsStats(visible);
+    if (!facts.queryActive) header.accessory = sessionsClockPicker(model);
+    return header;
+}
+
+void openSessionRow(ActivityWindowHost& host, const ClaudeSession& session) {
+    host.windowState().selectedSessionID = session.id;
+    host.windowModel().sessionDetail().openClaudeSession(session);
+    host.windowStateChanged();
+}
+
+SessionsHooksBannerView::SessionsHooksBannerView(ControllerModel& model, QWidget* parent)
+    : QWidget(parent), model_(model) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    class RaisedLine : public QWidget {
+    public:
+        using QWidget::QWidget;
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter painter(this);
+            painter.fillRect(rect(), KivPalette::raised.resolved(this));
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(KivPalette::amber.resolved(this));
+            painter.drawEllipse(QRectF(24, height() / 2.0 - 3.5, 7, 7));
+        }
+    };
+    line_ = new RaisedLine(this);
+    auto* row = new QHBoxLayout(line_);
+    row->setContentsMargins(24 + 7 + 10, 8, 24, 8);
+    row->setSpacing(10);
+    message_ = new SessionsText(QString(), KivType::body(11.5), sessionsSecondaryColor(), line_);
+    message_->setWraps();
+    row->addWidget(message_, 1);
+    button_ = new KivButton(QString(), KivQuietButtonStyle{}, line_);
+    row->addWidget(button_, 0, Qt::AlignVCenter);
+    column->addWidget(line_);
+    note_ = new SessionsText(QString(), KivType::body(11), sessionsSecondaryColor(), this);
+    note_->setWraps();
+    note_->setContentsMargins(24, 6, 24, 6);
+    column->addWidget(note_);
+    connect(button_, &KivButton::clicked, this, [this] {
+        if (shown_.updatesServer)
+            model_.operations().perform(QStringLiteral("update"));
+        else
+            model_.sessionHooks().installSessionHooks();
+    });
+    show(SessionHooksBanner{});
+}
+
+void SessionsHooksBannerView::show(const SessionHooksBanner& banner) {
+    shown_ = banner;
+    line_->setVisible(banner.showsLine);
+    message_->setText(banner.message);
+    button_->setText(banner.buttonTitle);
+    button_->setButtonStyle(KivQuietButtonStyle{banner.buttonFeatured ? KivQuietButtonStyle::Tone::featured
+                                                                      : KivQuietButtonStyle::Tone::standard});
+    button_->setEnabled(banner.buttonEnabled);
+    note_->setText(banner.note.value_or(QString()));
+    note_->setVisible(banner.note.has_value());
+    setVisible(banner.showsLine || banner.note);
+}
+
+SessionsListView::SessionsListView(ControllerModel& model, ActivityWindowHost& host, SessionsJobRunSource jobRuns,
+                                   QWidget* parent)
+    : QWidget(parent), model_(model), host_(host), jobRuns_(std::move(jobRuns)) {
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    searchBar_ = new SessionsSearchBar(model, this);
+    column_->addWidget(searchBar_);
+    banner_ = new SessionsHooksBannerView(model, this);
+    column_->addWidget(banner_);
+    // Several states change within one model step: draw once after it.
+    const auto queue = [this] {
+        if (renderQueued_) return;
+        renderQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            renderQueued_ = false;
+            render();
+        });
+    };
+    connect(&model.sessionList(), &ModelState::changed, this, queue);
+    connect(&model.sessionSearch(), &ModelState::changed, this, queue);
+    connect(&model.sessionHooks(), &ModelState::changed, this, queue);
+    connect(&model.core(), &ModelState::changed, this, queue);
+    render();
+}
+
+void SessionsListView::render() {
+    searchBar_->sync();
+    const SessionHooksState& hooks = model_.sessionHooks();
+    banner_->show(sessionHooksBanner({hooks.sessionHooksState.get(), hooks.sessionHooksInstalling.get(),
+                                      hooks.sessionHooksNote.get(), model_.sessionList().claudeSessionsEnabled.get(),
+                                      model_.core().status->meetingWorkBlockingRestart()}));
+    const QList<ClaudeSession> visible = sessionsVisible(model_);
+    const QList<ScheduledJobRun> runs = jobRuns_ ? jobRuns_() : QList<ScheduledJobRun>();
+    QWidget* body = buildBody(sessionsBody(sessionsListFacts(model_, visible), runs.isEmpty()), visible, runs);
+    if (body_) {
+        delete column_->replaceWidget(body_, body);
+        body_->hide();
+        body_->deleteLater();
+    } else {
+        column_->addWidget(body, 1);
+    }
+    body_ = body;
+    updateHeader();
+}
+
+void SessionsListView::updateHeader() {
+    ActivitySectionHeaderArguments header = sessionsHeader(model_);
+    QStringList key{header.detail, QString::number(header.refreshDisabled), QString::number(header.accessory != nullptr),
+                    QString::number(static_cast<int>(model_.sessionSearch().sessionClock.get()))};
+    for (const ActivityStatEntry& stat : header.stats) key << stat.value << stat.label;
+    const QString joined = key.join(QLatin1Char('\x1f'));
+    auto* frame = qobject_cast<ActivitySectionListFrame*>(parentWidget());
+    // Before the frame takes this view, it is built with a header from the same state.
+    if (joined == headerKey_ || !frame) {
+        headerKey_ = joined;
+        delete header.accessory;
+        return;
+    }
+    headerKey_ = joined;
+    frame->setHeader(std::move(header));
+}
+
+QWidget* SessionsListView::buildBody(const SessionsBody& body, const QList<ClaudeSession>& visible,
+                                     const QList<ScheduledJobRun>& runs) {
+    switch (body.kind) {
+    case SessionsBody::Kind::searchResults: return buildSearchResults(visible);
+    case SessionsBody::Kind::progress: return activityCenteredProgress(body.text, this);
+    case SessionsBody::Kind::emptyState: return activityEmptyState(ActivitySection::sessions, body.text, this);
+    case SessionsBody::Kind::list: break;
+    }
+    return buildRows(visible, body.showsJobRuns ? runs : QList<ScheduledJobRun>());
+}
+
+QWidget* SessionsListView::buildSearchResults(const QList<ClaudeSession>& visible) {
+    const SessionSearchState& search = model_.sessionSearch();
+    const SessionsSearchResults results = sessionsSearchResults(
+        search.sessionSearching.get(), search.sessionSearchHits.get().isEmpty(), search.sessionSearchError.get());
+    if (results.kind == SessionsSearchResults::Kind::progress) return activityCenteredProgress(results.text, this);
+    if (results.kind == SessionsSearchResults::Kind::emptyState)
+        return activityEmptyState(ActivitySection::sessions, results.text, this);
+    const QList<SessionSearchHit> hits = search.visibleSessionSearchHits();
+    SessionRowContext context{ambiguousSessionTitles(visible, hits), search.sessionClock.get(), model_.clock().now()};
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(22, 0, 22, 22);
+    column->setSpacing(0);
+    for (const SessionSearchHit& hit : hits) {
+        auto* row = new SessionRowView(hit.session, sessionRowItems(hit.session, hit.snippet, hit.matchLabel(), context),
+                                       content);
+        connect(row, &SessionRowView::clicked, this, [this, session = hit.session] { openSessionRow(host_, session); });
+        column->addWidget(row);
+    }
+    column->addStretch(1);
+    return sessionsScroll(content, this);
+}
+
+QWidget* SessionsListView::buildRows(const QList<ClaudeSession>& visible, const QList<ScheduledJobRun>& runs) {
+    SessionRowContext context{ambiguousSessionTitles(visible, model_.sessionSearch().visibleSessionSearchHits()),
+                              model_.sessionSearch().sessionClock.get(), model_.clock().now()};
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(22, 0, 22, 22);
+    column->setSpacing(6);
+    for (const ClaudeSession& session : visible) {
+        auto* row = new SessionRowView(session, sessionRowItems(session, QString(), std::nullopt, context), content);
+        connect(row, &SessionRowView::clicked, this, [this, session] { openSessionRow(host_, session); });
+        column->addWidget(row);
+    }
+    if (!runs.isEmpty()) column->addWidget(jobRunsSection(runs, content));
+    column->addStretch(1);
+    return sessionsScroll(content, this);
+}
+
+QWidget* SessionsListView::jobRunsSection(const QList<ScheduledJobRun>& runs, QWidget* parent) {
+    auto* section = new QWidget(parent);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 14, 0, 0);
+    column->setSpacing(6);
+    auto* caption = new SessionsText(QStringLiteral("SCHEDULED JOBS TODAY"), KivType::mono(9.5, W::semibold),
+                                     sessionsSecondaryColor(), section);
+    caption->setLetterSpacing(1.2);
+    caption->setContentsMargins(0, 0, 0, 2);
+    column->addWidget(caption);
+    for (const ScheduledJobRun& run : runs) {
+        auto* row = new JobRunRowView(run, jobRunRowItems(run), section);
+        connect(row, &JobRunRowView::clicked, this, [this, run] {
+            if (const auto session = pet_session_rows::fromJobRun(run)) openSessionRow(host_, *session);
+        });
+        column->addWidget(row);
+    }
+    return section;
+}
+
+QList<SessionRowView*> SessionsListView::rows() const {
+    return body_ ? body_->findChildren<SessionRowView*>() : QList<SessionRowView*>();
+}
+
+QList<JobRunRowView*> SessionsListView::jobRunRows() const {
+    return body_ ? body_->findChildren<JobRunRowView*>() : QList<JobRunRowView*>();
+}

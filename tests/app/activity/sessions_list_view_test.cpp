@@ -1,0 +1,123 @@
+// The Sessions section on screen (offscreen): opening rows and job runs, the forced refresh, the
+// search field's clear button and texts that stay plain.
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "activity/activity_section_list.h"
+#include "activity/activity_window.h"
+#include "activity/sessions/session_row_view.h"
+#include "activity/sessions/sessions_feature.h"
+#include "activity/sessions/sessions_search_bar.h"
+#include "activity/sessions/sessions_widgets.h"
+#include "app/controller/controller_fixture.h"
+#include "design/kiv_row_card.h"
+#include "sessions_session_support.h"
+#include "support-app/event_loop.h"
+
+namespace {
+
+class SessionsListViewTest : public ControllerFixture {
+protected:
+    ActivityWindow& window(QList<ScheduledJobRun> runs = {}) {
+        ActivityFeatures features;
+        features.add(std::make_unique<SessionsFeature>(model(), [runs] { return runs; }));
+        window_ = std::make_unique<ActivityWindow>(model(), std::move(features));
+        window_->resize(920, 680);
+        window_->select(ActivitySection::sessions);
+        processPendingEvents();
+        return *window_;
+    }
+    SessionsListView* listView() { return window_->contentView()->findChild<SessionsListView*>(); }
+    void click(KivRowCard* card) { QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center()); }
+
+    std::unique_ptr<ActivityWindow> window_;
+};
+
+}  // namespace
+
+TEST_F(SessionsListViewTest, ARowClickSelectsTheSessionThenOpensIt) {
+    model().sessionList().claudeSessions.set({sessionsTestRow("one", "First", "2026-03-14T10:00:00Z"),
+                                              sessionsTestRow("two", "Second", "2026-03-14T09:00:00Z")});
+    ActivityWindow& shown = window();
+    shown.show();
+    processPendingEvents();
+    SessionsListView* list = listView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rows().size(), 2);
+    SessionRowView* second = list->rows().at(1);
+    EXPECT_EQ(second->session().sessionId, "two");
+    click(second->card());
+    EXPECT_EQ(shown.windowState().selectedSessionID, QStringLiteral("claude:two"));
+    ASSERT_TRUE(model().sessionList().openClaudeRow.get());
+    EXPECT_EQ(model().sessionList().openClaudeRow.get()->id, "claude:two");
+    EXPECT_GE(callsOf("claude-session-detail"), 1);
+    EXPECT_EQ(shown.content().kind, ActivityContentKind::claudeSession);
+}
+
+TEST_F(SessionsListViewTest, AJobRunRowOpensAsAScheduledJob) {
+    model().sessionList().claudeSessions.set({sessionsTestRow("one", "First", "2026-03-14T10:00:00Z")});
+    const ScheduledJobRun run{"job-7", "Nightly digest", "digest.sh", std::nullopt,
+                              QDateTime(QDate(2026, 3, 14), QTime(7, 0), QTimeZone::utc())};
+    ActivityWindow& shown = window({run});
+    shown.show();
+    processPendingEvents();
+    ASSERT_EQ(listView()->jobRunRows().size(), 1);
+    click(listView()->jobRunRows().first()->card());
+    EXPECT_EQ(shown.windowState().selectedSessionID, QStringLiteral("claude:job-7"));
+    ASSERT_TRUE(model().sessionList().openClaudeRow.get());
+    EXPECT_TRUE(model().sessionList().openClaudeRow.get()->isScheduledJob());
+    EXPECT_EQ(callsOf("claude-session-detail"), 0);
+}
+
+TEST_F(SessionsListViewTest, RefreshForcesTheHooksCheckAndAFreshList) {
+    window();
+    // The opening load ends; its refresh button is enabled again.
+    for (qsizetype run = 0; run < callsOf("claude-sessions"); ++run)
+        answer("claude-sessions", refusal(QStringLiteral("Server stopped")));
+    processPendingEvents();
+    const qsizetype hooksBefore = callsOf("session-hooks-status");
+    const qsizetype listsBefore = callsOf("claude-sessions");
+    auto* frame = qobject_cast<ActivitySectionListFrame*>(window_->contentView());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->header(), nullptr);
+    ASSERT_TRUE(frame->header()->refreshButton()->isEnabled());
+    frame->header()->refreshButton()->click();
+    // A check a moment ago does not hold back a forced one.
+    EXPECT_EQ(callsOf("session-hooks-status"), hooksBefore + 1);
+    EXPECT_EQ(callsOf("claude-sessions"), listsBefore + 1);
+}
+
+TEST_F(SessionsListViewTest, TheClearButtonEmptiesTheQueryAndSearchesAgain) {
+    model().sessionList().claudeSessions.set({sessionsTestRow("one", "Fix the login", "2026-03-14T10:00:00Z")});
+    window().show();
+    SessionsSearchBar* bar = listView()->searchBar();
+    EXPECT_TRUE(bar->clearButton()->isHidden());
+    QTest::keyClicks(bar->queryField(), QStringLiteral("login"));
+    EXPECT_EQ(model().sessionSearch().sessionQuery.get(), "login");
+    EXPECT_FALSE(model().sessionSearch().sessionSearchHits.get().isEmpty());
+    processPendingEvents();
+    EXPECT_FALSE(bar->clearButton()->isHidden());
+    bar->clearButton()->click();
+    processPendingEvents();
+    EXPECT_TRUE(model().sessionSearch().sessionQuery.get().isEmpty());
+    EXPECT_TRUE(model().sessionSearch().sessionSearchHits.get().isEmpty());
+    EXPECT_TRUE(bar->queryField()->text().isEmpty());
+    EXPECT_TRUE(bar->clearButton()->isHidden());
+}
+
+TEST_F(SessionsListViewTest, ATitleWithMarkupShowsLiterally) {
+    model().sessionList().claudeSessions.set({sessionsTestRow("one", "<b>x</b>", "2026-03-14T10:00:00Z")});
+    window().show();
+    processPendingEvents();
+    ASSERT_EQ(listView()->rows().size(), 1);
+    bool found = false;
+    for (SessionsText* text : listView()->rows().first()->findChildren<SessionsText*>()) {
+        if (text->fullText() != "<b>x</b>") continue;
+        found = true;
+        EXPECT_EQ(text->textFormat(), Qt::PlainText);
+    }
+    EXPECT_TRUE(found);
+}

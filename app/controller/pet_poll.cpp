@@ -111,6 +111,6 @@ void PetState::setPetEnabled(bool on) {
     petHoverRevealed.set(false);
     lastAuthoritativeRaw_.reset();
     petFocusID.set(std::nullopt);
-    petNotice.set(std::nullopt);
+    setPetNotice(std::nullopt);
     stopPetCompletion();
 }

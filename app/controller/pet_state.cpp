@@ -24,6 +24,8 @@ PetState::~PetState() {
     petCompletionTask_.cancel();
     petPollKick_.cancel();
     petHoverTask_.cancel();
+    petNoticeTask_.cancel();
+    petTerminalHintTask_.cancel();
 }
 
 int PetState::loadPetCharacterPercent(PreferencesStore& defaults) {

@@ -48,6 +48,10 @@ public:
     static constexpr int petDefaultArtGeneration = 19;
     static constexpr double petLiveHelperTimeout = 19;
     static constexpr double completionAnimationSeconds = 2.0;
+    static constexpr double petHoverExpandDelay = 0.12;
+    static constexpr double petHoverCollapseDelay = 0.4;
+    static constexpr double petNoticeLifetime = 12;
+    static constexpr double petTerminalHintLifetime = 6;
 
     // Reads the stored settings once; the stored collections wait for loadStoredCollections().
     PetState(const ControllerServices& services, CoreState& core, SessionListState& list, QObject* parent = nullptr);
@@ -84,6 +88,7 @@ public:
     Published<bool> petExpanded{*this, false};
     Published<bool> petHoverRevealed{*this, false};
     Published<std::optional<QString>> petFocusID{*this, std::nullopt};
+    // Written through setPetNotice, which keeps its expiry.
     Published<std::optional<QString>> petNotice{*this, std::nullopt};
     Published<std::optional<QString>> petTerminalHint{*this, std::nullopt};
     Published<bool> petJumpTrusted;
@@ -118,6 +123,13 @@ public:
     void clearPetCompletion(const PetCompletion& completion);
     void clearAllPetCompletions();
 
+    // Hover, notice and hint. A pointer crossing the pet in under 0.12 s reveals nothing, and one
+    // back within 0.4 s keeps the reveal without a flicker.
+    void setPetHover(bool hovering);
+    // Shows the notice for 12 seconds from this latest assignment; an empty one stays until replaced.
+    void setPetNotice(std::optional<QString> notice);
+    void postPetTerminalHint(const QString& hint);
+
     // Dropped sessions.
     void loadPetDismissals();
     void savePetDismissals();
@@ -147,4 +159,6 @@ private:
     TimerHandle petCompletionTask_;
     TimerHandle petPollKick_;
     TimerHandle petHoverTask_;
+    TimerHandle petNoticeTask_;
+    TimerHandle petTerminalHintTask_;
 };

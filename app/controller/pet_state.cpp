@@ -5,7 +5,8 @@
 #include "controller/session_list_state.h"
 #include "pet/pet_session_rows.h"
 
-PetState::PetState(const ControllerServices& services, CoreState& core, SessionListState& list, QObject* parent)
+PetState::PetState(const ControllerServices& services, CoreState& core, SessionListState& list,
+                   SessionChatState& chat, QObject* parent)
     : ModelState(parent),
       petEnabled(*this, services.preferences.storedBool(petEnabledKey).value_or(true)),
       petCharacterPercent(*this, loadPetCharacterPercent(services.preferences)),
@@ -17,7 +18,8 @@ PetState::PetState(const ControllerServices& services, CoreState& core, SessionL
       petJumpTrusted(*this, services.desktop.accessibility && services.desktop.accessibility->isTrusted()),
       services_(services),
       core_(core),
-      list_(list) {}
+      list_(list),
+      chat_(chat) {}
 
 PetState::~PetState() {
     pollCall_.cancel();
@@ -26,6 +28,8 @@ PetState::~PetState() {
     petHoverTask_.cancel();
     petNoticeTask_.cancel();
     petTerminalHintTask_.cancel();
+    petComposeProbeCall_.cancel();
+    petComposeCloseTask_.cancel();
 }
 
 int PetState::loadPetCharacterPercent(PreferencesStore& defaults) {

@@ -25,6 +25,7 @@
 #include "pet/sprites/pet_sprite_kit.h"
 #include "pet/sprites/pet_sprite_pose.h"
 
+class SessionChatState;
 class SessionListState;
 
 class PetState final : public ModelState {
@@ -48,13 +49,15 @@ public:
     static constexpr int petDefaultArtGeneration = 19;
     static constexpr double petLiveHelperTimeout = 19;
     static constexpr double completionAnimationSeconds = 2.0;
+    static constexpr double petComposeProbeTimeout = 20;
     static constexpr double petHoverExpandDelay = 0.12;
     static constexpr double petHoverCollapseDelay = 0.4;
     static constexpr double petNoticeLifetime = 12;
     static constexpr double petTerminalHintLifetime = 6;
 
     // Reads the stored settings once; the stored collections wait for loadStoredCollections().
-    PetState(const ControllerServices& services, CoreState& core, SessionListState& list, QObject* parent = nullptr);
+    PetState(const ControllerServices& services, CoreState& core, SessionListState& list, SessionChatState& chat,
+             QObject* parent = nullptr);
     ~PetState() override;
 
     static int loadPetCharacterPercent(PreferencesStore& defaults);
@@ -123,6 +126,15 @@ public:
     void clearPetCompletion(const PetCompletion& completion);
     void clearAllPetCompletions();
 
+    // The message card's life (its members live in SessionChatState). A send in flight keeps the
+    // card from opening on another session; answers apply only while their session is the target.
+    bool canMessagePetSession(const ClaudeSession& session) const;
+    void openPetComposer(const ClaudeSession& session);
+    void escapePetComposer();
+    void closePetComposer();
+    // A click outside closes the card only when it hides no draft and no send.
+    bool petComposerYieldsToOutsideClick() const;
+
     // Hover, notice and hint. A pointer crossing the pet in under 0.12 s reveals nothing, and one
     // back within 0.4 s keeps the reveal without a flicker.
     void setPetHover(bool hovering);
@@ -147,10 +159,14 @@ private:
     void beginPetCompletion();
     void stopPetCompletion();
     void finishPoll(const HelperResult& result);
+    void probePetComposeTarget(const ClaudeSession& session);
+    void applyPetComposeProbe(const ClaudeSession& session, const JSONObject& details);
+    bool isPetComposeTarget(const ClaudeSession& session) const;
 
     const ControllerServices& services_;
     CoreState& core_;
     SessionListState& list_;
+    SessionChatState& chat_;
 
     QList<ClaudeSession> petSessionsRaw_;
     std::optional<QList<ClaudeSession>> lastAuthoritativeRaw_;
@@ -159,6 +175,8 @@ private:
     TimerHandle petCompletionTask_;
     TimerHandle petPollKick_;
     TimerHandle petHoverTask_;
+    HelperCall petComposeProbeCall_;
+    TimerHandle petComposeCloseTask_;
     TimerHandle petNoticeTask_;
     TimerHandle petTerminalHintTask_;
 };

@@ -108,6 +108,16 @@ public:
     std::optional<ClaudeSession> petSession(const QString& id) const;
     void openPetSessionInControl(const ClaudeSession& session);
 
+    // Appearance. Each setter limits its input, publishes and stores in one step; the clock style
+    // is AppearancePreferences'.
+    void setPetSizePreset(PetSizePreset preset);
+    void setPetCustomPixels(qint64 pixels);
+    void setPetCharacterPercent(qint64 percent);
+    void setPetAnimationSpeedPercent(qint64 percent);
+    void setPetMotion(PetMotion motion);
+    double petCharacterFactor() const { return PetCharacterScale::factor(petCharacterPercent.get()); }
+    double petAnimationSpeedFactor() const { return PetAnimationSpeed::factor(petAnimationSpeedPercent.get()); }
+
     // Construction with background work, after the loops start: dropped sessions, finished
     // entries, job runs.
     void loadStoredCollections();
@@ -159,6 +169,8 @@ private:
     void beginPetCompletion();
     void stopPetCompletion();
     void finishPoll(const HelperResult& result);
+    void persistPetSize(const PetSize& size);
+    void setPetCalmMotion(bool calm);
     void probePetComposeTarget(const ClaudeSession& session);
     void applyPetComposeProbe(const ClaudeSession& session, const JSONObject& details);
     bool isPetComposeTarget(const ClaudeSession& session) const;

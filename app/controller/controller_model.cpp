@@ -25,6 +25,7 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       sessionStream_(services_, sessionList_),
       sessionDetail_(services_, core_, sessionList_, sessionStream_, sessionChat_),
       sessionSearch_(services_, sessionList_),
+      pet_(services_, core_, sessionList_, sessionChat_),
       backgroundWorkEnabled_(startBackgroundWork) {
     if (backgroundWorkEnabled_) this->startBackgroundWork();
 }
@@ -37,6 +38,7 @@ ControllerModel::~ControllerModel() {
 void ControllerModel::startBackgroundWork() {
     statusRefresh_.startLoop();
     appUpdates_.startLoop();
+    pet_.loadStoredCollections();
     // The Activity window can then show the cached session list as soon as it opens.
     sessionList_.hydrateClaudeSessionsFromCache();
 }

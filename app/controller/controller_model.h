@@ -20,6 +20,7 @@
 #include "controller/local_model_state.h"
 #include "controller/morning_brief_state.h"
 #include "controller/operation_runner.h"
+#include "controller/pet_state.h"
 #include "controller/server_settings_commands.h"
 #include "controller/session_chat_state.h"
 #include "controller/session_detail_state.h"
@@ -34,9 +35,10 @@
 class ControllerModel final : public QObject {
 public:
     // Reads the stored settings in order: launch at login, the hot key, the dismissed notices, the
-    // clock style.
+    // clock style, the pet's settings.
     // With background work it then starts the status loop and the update loop, whose first passes
-    // run after construction has returned; without it the model runs no helper on its own.
+    // run after construction has returned, then loads the pet's stored collections and the cached
+    // session list; without it the model runs no helper on its own.
     explicit ControllerModel(ControllerServices services, bool startBackgroundWork = true, QObject* parent = nullptr);
     // Stops both loops and the helpers they wait on.
     ~ControllerModel() override;
@@ -71,6 +73,7 @@ public:
     SessionDetailState& sessionDetail() { return sessionDetail_; }
     SessionSearchState& sessionSearch() { return sessionSearch_; }
     SessionChatState& sessionChat() { return sessionChat_; }
+    PetState& pet() { return pet_; }
 
     // Runs one helper command for code outside the model, with the caller's time limit and input
     // and no progress; the result is the client's, unchanged, and no feedback state is touched.
@@ -105,5 +108,7 @@ private:
     SessionStreamState sessionStream_;
     SessionDetailState sessionDetail_;
     SessionSearchState sessionSearch_;
+    // The session pet reads the Sessions list for its first rows and the Activity routing.
+    PetState pet_;
     const bool backgroundWorkEnabled_;
 };

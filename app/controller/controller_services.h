@@ -11,6 +11,7 @@
 #include "models/clock.h"
 #include "models/preferences_store.h"
 #include "models/timer_source.h"
+#include "platform/accessibility_trust.h"
 #include "platform/clipboard.h"
 #include "platform/desktop_opener.h"
 #include "platform/folder_dialog.h"
@@ -29,6 +30,8 @@ struct DesktopServices {
     SystemLog& log;
     // Ends the application (the self-update needs it gone before the new copy is swapped in).
     std::function<void()> quitApplication;
+    // None on Linux, whose desktop grants no such trust: the model then reads "not trusted".
+    AccessibilityTrust* accessibility = nullptr;
 };
 
 struct InstallationFacts {

@@ -122,8 +122,10 @@ public:
     const std::optional<QString>& chatParkReason() const { return chatParkReason_; }
     // The compose target's attach refusal when it is one that parks messages instead of sending.
     const std::optional<QString>& petComposeParkReason() const { return petComposeParkReason_; }
+    void setPetComposeParkReason(std::optional<QString> reason) { petComposeParkReason_ = std::move(reason); }
     // The card's draft from before a queued turn's text replaced it for editing.
     const QString& petDraftBeforeEdit() const { return petDraftBeforeEdit_; }
+    void setPetDraftBeforeEdit(QString draft) { petDraftBeforeEdit_ = std::move(draft); }
     const QUuid& chatForkOperation() const { return chatForkOperation_; }
     bool chatCautionAcknowledged() const { return chatCautionAcknowledged_; }
     const QHash<QString, SessionChatBinding>& sessionBindings() const { return sessionBindings_; }

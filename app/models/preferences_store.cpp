@@ -105,6 +105,14 @@ qint64 PreferencesStore::integerValue(const QString& key) const {
     }
 }
 
+std::optional<qint64> PreferencesStore::storedInteger(const QString& key) const {
+    return exactly<qint64>(values_.value(key), QMetaType::LongLong);
+}
+
+std::optional<bool> PreferencesStore::storedBool(const QString& key) const {
+    return exactly<bool>(values_.value(key), QMetaType::Bool);
+}
+
 double PreferencesStore::doubleValue(const QString& key) const {
     const QVariant value = values_.value(key);
     switch (value.typeId()) {

@@ -40,6 +40,10 @@ public:
     std::optional<QVariantList> arrayValue(const QString& key) const;
     std::optional<QStringList> stringArrayValue(const QString& key) const;
     std::optional<QVariantMap> dictionaryValue(const QString& key) const;
+    // Only a value stored with exactly that type, for settings whose default must survive a value of
+    // another type (a string under a pixel count reads as absent, not as its leading digits).
+    std::optional<qint64> storedInteger(const QString& key) const;
+    std::optional<bool> storedBool(const QString& key) const;
 
     // Each change is kept at once and written to the file atomically. A value that cannot be stored
     // (a NaN, an invalid date, an unsupported type inside an array) is refused and changes nothing.

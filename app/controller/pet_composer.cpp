@@ -1,0 +1,122 @@
+// The pet's message card: which sessions it may write to, opening it on a session with the probe
+// that asks whether the session can take a message now, and the ways it closes.
+#include "controller/pet_state.h"
+#include "controller/session_chat_state.h"
+#include "controller/session_queue_texts.h"
+
+namespace {
+
+const QString petComposeRouteAbsentSentence = QStringLiteral("Update the Kiv server to message a session from here.");
+const QString petComposeUnreachableSentence = QStringLiteral("Kiv cannot reach this session right now.");
+
+QString petComposeText(const JSONObject& details, const QString& key) {
+    const auto found = details.constFind(key);
+    return found == details.constEnd() ? QString() : found->stringValue().value_or(QString());
+}
+
+}  // namespace
+
+bool PetState::canMessagePetSession(const ClaudeSession& session) const {
+    return !session.isScheduledJob() && !chat_.sessionChatGateMessage(session);
+}
+
+bool PetState::isPetComposeTarget(const ClaudeSession& session) const {
+    return chat_.petComposeTarget.get() && chat_.petComposeTarget.get()->id == session.id;
+}
+
+void PetState::openPetComposer(const ClaudeSession& session) {
+    petComposeCloseTask_.cancel();
+    petComposeProbeCall_.cancel();
+    const bool sameTarget = isPetComposeTarget(session);
+    const bool sending = chat_.petSendPhase->isSending();
+    if (sending && !sameTarget) return;
+    chat_.setPetComposeParkReason(std::nullopt);
+    if (sameTarget) {
+        if (!sending) chat_.petSendPhase.set(PetSendPhase::idle());
+    } else {
+        chat_.petEditingTurn.set(std::nullopt);
+        chat_.setPetDraftBeforeEdit(QString());
+        chat_.petExpandedTurnID.set(std::nullopt);
+        chat_.petComposeDraft.set(QString());
+        chat_.petSentText.set(std::nullopt);
+        chat_.petSendPhase.set(PetSendPhase::idle());
+        chat_.petComposeHint.set(std::nullopt);
+    }
+    chat_.petComposeTarget.set(session);
+    petFocusID.set(session.id);
+    petExpanded.set(false);
+    petCompletionsExpanded.set(false);
+    probePetComposeTarget(session);
+}
+
+void PetState::probePetComposeTarget(const ClaudeSession& session) {
+    HelperRequest request;
+    request.arguments = {QStringLiteral("session-chat-attachability"), QStringLiteral("--provider"), session.provider,
+                         QStringLiteral("--thread-id"), session.sessionId};
+    request.timeoutSeconds = petComposeProbeTimeout;
+    petComposeProbeCall_ = services_.helper.run(request, this, [this, session](const HelperResult& result) {
+        // A failed probe says nothing: the send finds out for itself.
+        if (!result.succeeded() || !isPetComposeTarget(session)) return;
+        applyPetComposeProbe(session, result.response().details);
+    });
+}
+
+void PetState::applyPetComposeProbe(const ClaudeSession& session, const JSONObject& details) {
+    if (petComposeText(details, QStringLiteral("state")) == QLatin1String("route_absent")) {
+        chat_.petSendPhase.set(PetSendPhase::blocked(petComposeRouteAbsentSentence));
+        return;
+    }
+    const auto attachableValue = details.constFind(QStringLiteral("attachable"));
+    const bool attachable = attachableValue != details.constEnd() && attachableValue->boolValue().value_or(false);
+    const QString reason = petComposeText(details, QStringLiteral("reason"));
+    const QString reasonCopy = petComposeText(details, QStringLiteral("reasonCopy"));
+    const auto ownerValue = details.constFind(QStringLiteral("ownerCount"));
+    const qint64 owners = ownerValue == details.constEnd() ? 0 : ownerValue->intValue().value_or(0);
+    if (attachable) {
+        if (owners > 0)
+            chat_.petComposeHint.set(
+                session.provider == QLatin1String("claude")
+                    ? QStringLiteral("Open in another app. If Kiv cannot hand it to the live window, the reply "
+                                     "lands in the transcript.")
+                    : QStringLiteral("Open in another app. The reply lands in the transcript, not that window."));
+        return;
+    }
+    if (SessionQueueTexts::petQueueableReasons().contains(reason)) {
+        chat_.setPetComposeParkReason(reason);
+        chat_.petComposeHint.set(SessionQueueTexts::petParkHint(session));
+        return;
+    }
+    chat_.petSendPhase.set(PetSendPhase::blocked(reasonCopy.isEmpty() ? petComposeUnreachableSentence : reasonCopy));
+}
+
+void PetState::escapePetComposer() {
+    // Escape first leaves an edit of a waiting message, giving back the draft it replaced.
+    if (chat_.petEditingTurn.get()) {
+        chat_.petEditingTurn.set(std::nullopt);
+        chat_.petComposeDraft.set(chat_.petDraftBeforeEdit());
+        chat_.setPetDraftBeforeEdit(QString());
+        return;
+    }
+    closePetComposer();
+}
+
+void PetState::closePetComposer() {
+    chat_.petEditingTurn.set(std::nullopt);
+    chat_.setPetDraftBeforeEdit(QString());
+    chat_.petExpandedTurnID.set(std::nullopt);
+    petComposeCloseTask_.cancel();
+    petComposeProbeCall_.cancel();
+    chat_.petComposeTarget.set(std::nullopt);
+    chat_.petComposeHint.set(std::nullopt);
+    chat_.setPetComposeParkReason(std::nullopt);
+    if (!chat_.petSendPhase->isSending()) {
+        chat_.petSendPhase.set(PetSendPhase::idle());
+        chat_.petComposeDraft.set(QString());
+        chat_.petSentText.set(std::nullopt);
+    }
+}
+
+bool PetState::petComposerYieldsToOutsideClick() const {
+    return chat_.petComposeTarget.get() && !chat_.petSendPhase->isSending() &&
+           chat_.petComposeDraft->trimmed().isEmpty();
+}

@@ -1,0 +1,194 @@
+#pragma once
+// The session pet's state on the model: its stored settings, the sessions it shows, the finished
+// entries and today's job runs, the sessions the user dropped, focus, notice and the completion
+// animation; the poll that feeds it and the actions on entries and dropped sessions. The pet's
+// message card lives in SessionChatState beside the chat, which shares its bindings. Main thread
+// only.
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "controller/controller_services.h"
+#include "controller/core_state.h"
+#include "controller/model_state.h"
+#include "helper_client/helper_call.h"
+#include "models/claude_session.h"
+#include "pet/pet_appearance.h"
+#include "pet/pet_completion.h"
+#include "pet/pet_dismissals.h"
+#include "pet/pet_ledger.h"
+#include "pet/pet_list_tab.h"
+#include "pet/scheduled_job_run.h"
+#include "pet/sprites/pet_sprite_kit.h"
+#include "pet/sprites/pet_sprite_pose.h"
+
+class SessionChatState;
+class SessionListState;
+
+class PetState final : public ModelState {
+public:
+    static inline const QString petEnabledKey = QStringLiteral("kiv.sessionPetEnabled");
+    static inline const QString petSizeKey = QStringLiteral("kiv.sessionPetSize");
+    static inline const QString petSizePixelsKey = QStringLiteral("kiv.sessionPetSizePixels");
+    static inline const QString petCharacterPercentKey = QStringLiteral("kiv.sessionPetCharacterPercent");
+    static inline const QString petAnimationSpeedPercentKey = QStringLiteral("kiv.sessionPetAnimationSpeedPercent");
+    static inline const QString petCalmMotionKey = QStringLiteral("kiv.sessionPetCalmMotion");
+    static inline const QString petNoMotionKey = QStringLiteral("kiv.sessionPetNoMotion");
+    static inline const QString petCharacterScaleGenerationKey =
+        QStringLiteral("kiv.sessionPetCharacterScaleGeneration");
+    static inline const QString petDefaultSeededKey = QStringLiteral("kiv.sessionPetDefaultSeeded");
+    static inline const QString petDismissedKey = QStringLiteral("kiv.sessionPetDismissed");
+    static inline const QString petDefaultArtGenerationKey = QStringLiteral("kiv.sessionPetDefaultArtGeneration");
+    static inline const QString scheduledJobRunsKey = QStringLiteral("kiv.scheduledJobRuns");
+    static inline const QString petCompletionsKey = QStringLiteral("kiv.sessionPetCompletions");
+
+    static constexpr int petCharacterScaleGeneration = 2;
+    static constexpr int petDefaultArtGeneration = 19;
+    static constexpr double petLiveHelperTimeout = 19;
+    static constexpr double completionAnimationSeconds = 2.0;
+    static constexpr double petComposeProbeTimeout = 20;
+    static constexpr double petHoverExpandDelay = 0.12;
+    static constexpr double petHoverCollapseDelay = 0.4;
+    static constexpr double petNoticeLifetime = 12;
+    static constexpr double petTerminalHintLifetime = 6;
+
+    // Reads the stored settings once; the stored collections wait for loadStoredCollections().
+    PetState(const ControllerServices& services, CoreState& core, SessionListState& list, SessionChatState& chat,
+             QObject* parent = nullptr);
+    ~PetState() override;
+
+    static int loadPetCharacterPercent(PreferencesStore& defaults);
+    static int loadPetAnimationSpeedPercent(const PreferencesStore& defaults);
+
+    // Settings.
+    Published<bool> petEnabled;
+    Published<int> petCharacterPercent;
+    Published<int> petAnimationSpeedPercent;
+    Published<bool> petCalmMotion;
+    Published<bool> petNoMotion;
+    Published<PetSize> petSize;
+    // The character's art.
+    Published<std::optional<QImage>> petCustomSprite{*this, std::nullopt};
+    Published<PetSpriteKit> petSpriteKit{*this, PetSpriteKit()};
+    Published<QHash<PetSpritePose, double>> petFrameIntervals{*this, {}};
+    struct StateArt {
+        QString file;
+        int frames = 0;
+    };
+    QHash<PetSpritePose, StateArt> petStateMap;
+    Published<QHash<PetSpritePose, double>> petRenderScales{*this, {}};
+    // What the pet shows.
+    Published<bool> petCompleting{*this, false};
+    Published<QList<ClaudeSession>> petSessions{*this, {}};
+    Published<PetDismissals> petDismissals{*this, PetDismissals()};
+    Published<QList<PetCompletion>> petCompletions{*this, {}};
+    Published<QList<ScheduledJobRun>> scheduledJobRuns{*this, {}};
+    Published<bool> petCompletionsExpanded{*this, false};
+    Published<PetListTab> petLastOpenList{*this, PetListTab::running};
+    Published<bool> petExpanded{*this, false};
+    Published<bool> petHoverRevealed{*this, false};
+    Published<std::optional<QString>> petFocusID{*this, std::nullopt};
+    // Written through setPetNotice, which keeps its expiry.
+    Published<std::optional<QString>> petNotice{*this, std::nullopt};
+    Published<std::optional<QString>> petTerminalHint{*this, std::nullopt};
+    Published<bool> petJumpTrusted;
+
+    const QList<ClaudeSession>& petSessionsRaw() const { return petSessionsRaw_; }
+    const std::optional<QList<ClaudeSession>>& lastAuthoritativeRaw() const { return lastAuthoritativeRaw_; }
+    bool petPollInFlight() const { return petPollInFlight_; }
+
+    PetMotion petMotion() const { return PetMotions::resolve(petCalmMotion.get(), petNoMotion.get()); }
+    PetLedger petLedger() const { return PetLedger::resolve(petSessions.get(), petCompletions.get()); }
+    std::optional<ClaudeSession> petFocusSession() const;
+    PetSpritePose petSpritePose() const;
+    // A shown session, else a Sessions list row, else one rebuilt from its finished entry.
+    std::optional<ClaudeSession> petSession(const QString& id) const;
+    void openPetSessionInControl(const ClaudeSession& session);
+
+    // Appearance. Each setter limits its input, publishes and stores in one step; the clock style
+    // is AppearancePreferences'.
+    void setPetSizePreset(PetSizePreset preset);
+    void setPetCustomPixels(qint64 pixels);
+    void setPetCharacterPercent(qint64 percent);
+    void setPetAnimationSpeedPercent(qint64 percent);
+    void setPetMotion(PetMotion motion);
+    double petCharacterFactor() const { return PetCharacterScale::factor(petCharacterPercent.get()); }
+    double petAnimationSpeedFactor() const { return PetAnimationSpeed::factor(petAnimationSpeedPercent.get()); }
+
+    // Construction with background work, after the loops start: dropped sessions, finished
+    // entries, job runs.
+    void loadStoredCollections();
+
+    // The poll.
+    void loadPetSessions();
+    void setPetEnabled(bool on);
+    void requestPetJumpAccessibility();
+
+    // Finished entries and job runs.
+    void loadPetCompletions();
+    void savePetCompletions();
+    void loadScheduledJobRuns();
+    void saveScheduledJobRuns();
+    void markPetCompletionSeen(const QString& id);
+    void clearPetCompletion(const PetCompletion& completion);
+    void clearAllPetCompletions();
+
+    // The message card's life (its members live in SessionChatState). A send in flight keeps the
+    // card from opening on another session; answers apply only while their session is the target.
+    bool canMessagePetSession(const ClaudeSession& session) const;
+    void openPetComposer(const ClaudeSession& session);
+    void escapePetComposer();
+    void closePetComposer();
+    // A click outside closes the card only when it hides no draft and no send.
+    bool petComposerYieldsToOutsideClick() const;
+
+    // Hover, notice and hint. A pointer crossing the pet in under 0.12 s reveals nothing, and one
+    // back within 0.4 s keeps the reveal without a flicker.
+    void setPetHover(bool hovering);
+    // Shows the notice for 12 seconds from this latest assignment; an empty one stays until replaced.
+    void setPetNotice(std::optional<QString> notice);
+    void postPetTerminalHint(const QString& hint);
+
+    // Dropped sessions.
+    void loadPetDismissals();
+    void savePetDismissals();
+    bool canDismissPetSession(const ClaudeSession& session) const;
+    void dismissPetSession(const ClaudeSession& session);
+    void restorePetDismissals();
+
+private:
+    void applyPetSessions(const QList<ClaudeSession>& sessions, bool authoritative = false,
+                          const QSet<QString>& suppressedIDs = {});
+    void applyAuthoritativeChanges(const QList<ClaudeSession>& sessions, const QSet<QString>& suppressedIDs);
+    void mergeCompletions(const QList<PetCompletion>& fresh, const QList<ClaudeSession>& previous,
+                          const QList<ClaudeSession>& current);
+    void reconcilePersistedChips(const QList<ClaudeSession>& sessions);
+    void beginPetCompletion();
+    void stopPetCompletion();
+    void finishPoll(const HelperResult& result);
+    void persistPetSize(const PetSize& size);
+    void setPetCalmMotion(bool calm);
+    void probePetComposeTarget(const ClaudeSession& session);
+    void applyPetComposeProbe(const ClaudeSession& session, const JSONObject& details);
+    bool isPetComposeTarget(const ClaudeSession& session) const;
+
+    const ControllerServices& services_;
+    CoreState& core_;
+    SessionListState& list_;
+    SessionChatState& chat_;
+
+    QList<ClaudeSession> petSessionsRaw_;
+    std::optional<QList<ClaudeSession>> lastAuthoritativeRaw_;
+    bool petPollInFlight_ = false;
+    HelperCall pollCall_;
+    TimerHandle petCompletionTask_;
+    TimerHandle petPollKick_;
+    TimerHandle petHoverTask_;
+    HelperCall petComposeProbeCall_;
+    TimerHandle petComposeCloseTask_;
+    TimerHandle petNoticeTask_;
+    TimerHandle petTerminalHintTask_;
+};

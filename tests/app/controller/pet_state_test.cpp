@@ -1,0 +1,239 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "controller_fixture.h"
+#include "pet/scheduled_job_run.h"
+
+namespace {
+
+struct PetRowSpec {
+    const char* id;
+    const char* state;
+    const char* name = "Work";
+    const char* updatedAt = "2025-03-14T09:00:00Z";
+};
+
+// The helper names a row by the agent's own id; the row's id adds the provider ("claude:s1").
+QJsonObject petRowJSON(const PetRowSpec& spec) {
+    return {{"id", QString::fromUtf8(spec.id).section(QLatin1Char(':'), 1)},           {"provider", "claude"},
+            {"state", QString::fromUtf8(spec.state)},     {"name", QString::fromUtf8(spec.name)},
+            {"updatedAt", QString::fromUtf8(spec.updatedAt)}, {"workspace", "kiv"}};
+}
+
+HelperResult petLiveReply(std::initializer_list<PetRowSpec> rows) {
+    QJsonArray array;
+    for (const PetRowSpec& row : rows) array.append(petRowJSON(row));
+    return ScriptedHelperRunner::success(*JSONValue::fromJson(QJsonObject{{"sessions", array}}).objectValue());
+}
+
+ClaudeSession petRow(const PetRowSpec& spec) {
+    return ClaudeSession::decode(JSONValue::fromJson(petRowJSON(spec))).value();
+}
+
+QStringList petIDs(const QList<ClaudeSession>& rows) {
+    QStringList ids;
+    for (const ClaudeSession& row : rows) ids << row.id;
+    return ids;
+}
+
+class PetStateTest : public ControllerFixture {
+protected:
+    PetState& pet() { return model().pet(); }
+    // One poll answered with these rows.
+    void poll(std::initializer_list<PetRowSpec> rows) {
+        pet().loadPetSessions();
+        answer("session-pet-live", petLiveReply(rows));
+    }
+};
+
+TEST_F(PetStateTest, StartsEnabledWithDefaultsAndMigratesTheCharacterPercent) {
+    EXPECT_TRUE(pet().petEnabled.get());
+    EXPECT_EQ(pet().petCharacterPercent.get(), 300);
+    EXPECT_EQ(pet().petAnimationSpeedPercent.get(), 100);
+    EXPECT_EQ(pet().petSize.get(), (PetSize{PetSizePreset::medium, 64}));
+    EXPECT_EQ(preferences.storedInteger(PetState::petCharacterScaleGenerationKey), 2);
+    EXPECT_EQ(pet().petMotion(), PetMotion::full);
+}
+
+TEST_F(PetStateTest, ReadsStoredSettingsAndIgnoresPixelsOfTheWrongType) {
+    preferences.setBool(PetState::petEnabledKey, false);
+    preferences.setString(PetState::petSizeKey, "custom");
+    preferences.setString(PetState::petSizePixelsKey, "100");
+    preferences.setBool(PetState::petNoMotionKey, true);
+    EXPECT_FALSE(pet().petEnabled.get());
+    EXPECT_EQ(pet().petSize.get(), (PetSize{PetSizePreset::custom, 64}));
+    EXPECT_EQ(pet().petMotion(), PetMotion::still);
+}
+
+TEST_F(PetStateTest, StoredCollectionsLoadOnlyWithBackgroundWork) {
+    PetCompletion chip{"claude:s1", "s1", "Work", "claude", "kiv", clock.now(), false};
+    preferences.setData(PetState::petCompletionsKey, PetCompletion::encodeList({chip}));
+    preferences.setDictionary(PetState::petDismissedKey, {{"claude:s2", "2025-03-14T09:00:00Z"}});
+    EXPECT_TRUE(model(false).pet().petCompletions->isEmpty());
+    EXPECT_TRUE(model(false).pet().petDismissals->isEmpty());
+    destroyModel();
+    EXPECT_EQ(model(true).pet().petCompletions->size(), 1);
+    EXPECT_EQ(model(true).pet().petDismissals->stamps().size(), 1);
+}
+
+TEST_F(PetStateTest, OffPollOnlyEmptiesTheListAndRunsNoHelper) {
+    poll({{"claude:s1", "running"}});
+    pet().petEnabled.set(false);
+    const qsizetype runs = callsOf("session-pet-live");
+    pet().loadPetSessions();
+    EXPECT_TRUE(pet().petSessions->isEmpty());
+    EXPECT_EQ(callsOf("session-pet-live"), runs);
+}
+
+TEST_F(PetStateTest, SeedsFromTheCachedListAndSkipsWhileTheListLoads) {
+    model().sessionList().claudeSessions.set({petRow({"claude:s1", "running"}), petRow({"claude:idle", "idle"})});
+    model().sessionList().claudeSessionsLoading.set(true);
+    pet().loadPetSessions();
+    EXPECT_EQ(petIDs(pet().petSessions.get()), QStringList{"claude:s1"});
+    EXPECT_EQ(callsOf("session-pet-live"), 0);
+    EXPECT_FALSE(pet().petPollInFlight());
+}
+
+TEST_F(PetStateTest, EmptyPetPollsEvenWhileTheListLoadsAndSkipsWhileInFlight) {
+    model().sessionList().claudeSessionsLoading.set(true);
+    pet().loadPetSessions();
+    pet().loadPetSessions();
+    EXPECT_EQ(callsOf("session-pet-live"), 1);
+    answer("session-pet-live", petLiveReply({{"claude:s1", "running"}}));
+    EXPECT_FALSE(pet().petPollInFlight());
+    EXPECT_EQ(petIDs(pet().petSessions.get()), QStringList{"claude:s1"});
+}
+
+TEST_F(PetStateTest, FailedAndMalformedRepliesChangeNothing) {
+    poll({{"claude:s1", "running"}});
+    const HelperResult replies[] = {
+        refusal("server down"),
+        ScriptedHelperRunner::success({}),
+        ScriptedHelperRunner::success(*JSONValue::fromJson(QJsonObject{{"sessions", "none"}}).objectValue()),
+    };
+    for (const HelperResult& reply : replies) {
+        pet().loadPetSessions();
+        answer("session-pet-live", reply);
+        EXPECT_EQ(petIDs(pet().petSessions.get()), QStringList{"claude:s1"});
+        EXPECT_TRUE(pet().petCompletions->isEmpty());
+        EXPECT_FALSE(pet().petPollInFlight());
+    }
+}
+
+TEST_F(PetStateTest, AFinishedSessionBecomesAChipAndPlaysTheCompletionForTwoSeconds) {
+    poll({{"claude:s1", "running"}});
+    poll({});
+    ASSERT_EQ(pet().petCompletions->size(), 1);
+    EXPECT_EQ(pet().petCompletions->first().id, "claude:s1");
+    EXPECT_TRUE(pet().petCompleting.get());
+    EXPECT_TRUE(preferences.dataValue(PetState::petCompletionsKey).has_value());
+    clock.advance(1.9);
+    EXPECT_TRUE(pet().petCompleting.get());
+    clock.advance(0.2);
+    EXPECT_FALSE(pet().petCompleting.get());
+}
+
+TEST_F(PetStateTest, AChipWhileAnotherSessionRunsDoesNotAnimate) {
+    poll({{"claude:s1", "running"}, {"claude:s2", "running"}});
+    poll({{"claude:s2", "running"}});
+    EXPECT_EQ(pet().petCompletions->size(), 1);
+    EXPECT_FALSE(pet().petCompleting.get());
+}
+
+TEST_F(PetStateTest, KeepWarmAndDroppedSessionsMakeNoChip) {
+    clock.advance(3600);
+    poll({{"claude:s1", "running"}, {"claude:s2", "idle", "Work", "2025-03-14T09:00:00Z"}});
+    poll({{"claude:s1", "running", "ready"}, {"claude:s2", "idle", "Work", "2025-03-14T09:00:00Z"}});
+    EXPECT_TRUE(pet().petCompletions->isEmpty());
+}
+
+TEST_F(PetStateTest, FirstPollAfterSwitchingOnMakesNoChipsAndDropsLiveOnes) {
+    poll({{"claude:s1", "running"}});
+    poll({});
+    ASSERT_EQ(pet().petCompletions->size(), 1);
+    pet().setPetEnabled(false);
+    EXPECT_EQ(preferences.storedBool(PetState::petEnabledKey), false);
+    EXPECT_EQ(pet().petCompletions->size(), 1);
+    pet().setPetEnabled(true);
+    clock.advance(0);
+    answer("session-pet-live", petLiveReply({{"claude:s1", "waiting"}}));
+    EXPECT_TRUE(pet().petCompletions->isEmpty());
+}
+
+TEST_F(PetStateTest, FocusStaysWhileTheSessionHasAChip) {
+    poll({{"claude:s1", "running"}, {"claude:s2", "waiting"}});
+    pet().petFocusID.set("claude:s1");
+    poll({{"claude:s2", "waiting"}});
+    EXPECT_EQ(pet().petFocusID.get(), "claude:s1");
+    pet().petFocusID.set("claude:s2");
+    poll({});
+    EXPECT_EQ(pet().petFocusID.get(), std::nullopt);
+}
+
+TEST_F(PetStateTest, DroppingNeedsTenIdleMinutesAndEndsWhenTheSessionChanges) {
+    poll({{"claude:s1", "idle", "Work", "2025-03-14T09:21:00Z"}, {"claude:s2", "running"}});
+    // Idle rows are not shown by the poll; drop against the last list applied.
+    const ClaudeSession nineMinutes = petRow({"claude:s1", "waiting", "Work", "2025-03-14T09:21:00Z"});
+    const ClaudeSession tenMinutes = petRow({"claude:s1", "waiting", "Work", "2025-03-14T09:20:00Z"});
+    EXPECT_FALSE(pet().canDismissPetSession(nineMinutes));
+    EXPECT_TRUE(pet().canDismissPetSession(tenMinutes));
+    poll({{"claude:s1", "waiting", "Work", "2025-03-14T09:20:00Z"}});
+    pet().dismissPetSession(tenMinutes);
+    EXPECT_TRUE(pet().petSessions->isEmpty());
+    EXPECT_EQ(preferences.dictionaryValue(PetState::petDismissedKey)->size(), 1);
+    poll({{"claude:s1", "waiting", "Work", "2025-03-14T09:29:00Z"}});
+    EXPECT_EQ(petIDs(pet().petSessions.get()), QStringList{"claude:s1"});
+}
+
+TEST_F(PetStateTest, RestoreBringsDroppedSessionsBackAndWithoutStampsWritesNothing) {
+    pet().restorePetDismissals();
+    EXPECT_FALSE(preferences.contains(PetState::petDismissedKey));
+    poll({{"claude:s1", "waiting", "Work", "2025-03-14T09:00:00Z"}});
+    pet().dismissPetSession(pet().petSessions->first());
+    pet().restorePetDismissals();
+    EXPECT_EQ(petIDs(pet().petSessions.get()), QStringList{"claude:s1"});
+}
+
+TEST_F(PetStateTest, StoredDismissalsWithOneNonTextValueLoadEmpty) {
+    preferences.setDictionary(PetState::petDismissedKey, {{"claude:s1", "2025"}, {"claude:s2", 3}});
+    pet().loadPetDismissals();
+    EXPECT_TRUE(pet().petDismissals->isEmpty());
+}
+
+TEST_F(PetStateTest, StoredChipsLoadCappedFreshAndWithoutPlaceholders) {
+    QList<PetCompletion> stored;
+    for (int i = 0; i < 10; ++i)
+        stored << PetCompletion{QStringLiteral("claude:s%1").arg(i), QStringLiteral("s%1").arg(i), "W", "claude", "kiv",
+                                clock.now().addSecs(-i * 60)};
+    stored << PetCompletion{"claude:a", "a", "", "claude", "", clock.now()};
+    stored << PetCompletion{"claude:old", "old", "", "claude", "", clock.now().addSecs(-14401)};
+    stored << PetCompletion{"claude:empty", "", "", "claude", "", clock.now()};
+    preferences.setData(PetState::petCompletionsKey, PetCompletion::encodeList(stored));
+    pet().loadPetCompletions();
+    ASSERT_EQ(pet().petCompletions->size(), 8);
+    EXPECT_EQ(pet().petCompletions->first().id, "claude:s0");
+    EXPECT_EQ(pet().petCompletions->last().id, "claude:s7");
+}
+
+TEST_F(PetStateTest, ClearingTheLastChipClosesTheFinishedList) {
+    poll({{"claude:s1", "running"}, {"claude:s2", "running"}});
+    poll({});
+    pet().petCompletionsExpanded.set(true);
+    pet().clearPetCompletion(pet().petCompletions->first());
+    EXPECT_TRUE(pet().petCompletionsExpanded.get());
+    pet().clearPetCompletion(pet().petCompletions->first());
+    EXPECT_FALSE(pet().petCompletionsExpanded.get());
+}
+
+TEST_F(PetStateTest, OpeningASessionFocusesMarksSeenAndRoutesTheActivityWindow) {
+    poll({{"claude:s1", "running"}});
+    poll({});
+    pet().openPetSessionInControl(*pet().petSession("claude:s1"));
+    EXPECT_TRUE(pet().petCompletions->first().seen);
+    EXPECT_EQ(pet().petFocusID.get(), "claude:s1");
+    EXPECT_EQ(model().core().activityOpenSessionID.get(), "claude:s1");
+    EXPECT_EQ(model().core().activityOpenSection.get(), ActivitySection::sessions);
+}
+
+}  // namespace

@@ -12,7 +12,8 @@ QColor sessionProviderTint(const QString& provider) {
 std::optional<KivColor> sessionStateTint(const QString& state) {
     if (state == QLatin1String("waiting")) return KivPalette::amber;
     if (state == QLatin1String("running")) return KivColor(KivRgba{0.22, 0.57, 0.39});
-    if (state == QLatin1String("recent")) return KivPalette::ink;
+    // Ink on the light card; on the dark card ink would vanish, so the queued count reads in cream.
+    if (state == QLatin1String("recent")) return KivColor(KivPalette::ink.light(), KivPalette::cream.light());
     return std::nullopt;
 }
 

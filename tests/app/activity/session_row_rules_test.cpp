@@ -34,6 +34,7 @@ TEST(SessionRowRules, ProviderTintStateTintBadgeAndName) {
     EXPECT_EQ(sessionStateTint("waiting")->light().red, KivPalette::amber.light().red);
     EXPECT_EQ(sessionStateTint("running")->light().green, 0.57);
     EXPECT_EQ(sessionStateTint("recent")->light().blue, KivPalette::ink.light().blue);
+    EXPECT_EQ(sessionStateTint("recent")->dark().blue, KivPalette::cream.light().blue);
     EXPECT_FALSE(sessionStateTint("error"));
     EXPECT_FALSE(sessionStateTint("Waiting"));
 

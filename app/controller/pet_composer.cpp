@@ -64,8 +64,13 @@ void PetState::probePetComposeTarget(const ClaudeSession& session) {
 }
 
 void PetState::applyPetComposeProbe(const ClaudeSession& session, const JSONObject& details) {
+    // A block never replaces a send in flight: "sending" is what keeps a second send, and the card
+    // on another session, from starting before this one settles; the send reports its own outcome.
+    const auto block = [this](const QString& line) {
+        if (!chat_.petSendPhase->isSending()) setPetSendPhase(PetSendPhase::blocked(line));
+    };
     if (petComposeText(details, QStringLiteral("state")) == QLatin1String("route_absent")) {
-        setPetSendPhase(PetSendPhase::blocked(petComposeRouteAbsentSentence));
+        block(petComposeRouteAbsentSentence);
         return;
     }
     const auto attachableValue = details.constFind(QStringLiteral("attachable"));
@@ -88,7 +93,7 @@ void PetState::applyPetComposeProbe(const ClaudeSession& session, const JSONObje
         chat_.petComposeHint.set(SessionQueueTexts::petParkHint(session));
         return;
     }
-    setPetSendPhase(PetSendPhase::blocked(reasonCopy.isEmpty() ? petComposeUnreachableSentence : reasonCopy));
+    block(reasonCopy.isEmpty() ? petComposeUnreachableSentence : reasonCopy);
 }
 
 void PetState::escapePetComposer() {

@@ -192,6 +192,22 @@ TEST_F(PetSendTest, AnOutcomeForAClosedCardBecomesANotice) {
     EXPECT_EQ(chat().petComposeDraft.get(), QString());
 }
 
+TEST_F(PetSendTest, AProbeAnsweredDuringASendDoesNotUnlockASecondSend) {
+    const ClaudeSession row = messageRow("s1");
+    openOn(row);
+    typeAndSend("hello");
+    pet().openPetComposer(row);
+    answer("session-chat-attachability", messageReply({{"state", "route_absent"}}));
+    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::sending());
+    pet().closePetComposer();
+    pet().openPetComposer(messageRow("s2"));
+    EXPECT_FALSE(chat().petComposeTarget.get());
+    answer("session-chat-attach", attachedReply("b1"));
+    answer("session-chat-send", messageReply({{"state", "completed"}}));
+    EXPECT_EQ(pet().petNotice.get(), row.title() + ": Sent.");
+    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::idle());
+}
+
 TEST_F(PetSendTest, OnlyAWholeDraftWithinTheLimitIsSent) {
     openOn(messageRow("s1"));
     typeAndSend(" \n ");

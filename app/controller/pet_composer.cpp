@@ -32,18 +32,20 @@ void PetState::openPetComposer(const ClaudeSession& session) {
     if (sending && !sameTarget) return;
     chat_.setPetComposeParkReason(std::nullopt);
     if (sameTarget) {
-        if (!sending) chat_.petSendPhase.set(PetSendPhase::idle());
+        if (!sending) setPetSendPhase(PetSendPhase::idle());
     } else {
         chat_.petEditingTurn.set(std::nullopt);
         chat_.setPetDraftBeforeEdit(QString());
         chat_.petExpandedTurnID.set(std::nullopt);
         chat_.petComposeDraft.set(QString());
         chat_.petSentText.set(std::nullopt);
-        chat_.petSendPhase.set(PetSendPhase::idle());
+        setPetSendPhase(PetSendPhase::idle());
         chat_.petComposeHint.set(std::nullopt);
     }
     chat_.petComposeTarget.set(session);
     petFocusID.set(session.id);
+    clearPetQueue();
+    loadPetQueue();
     petExpanded.set(false);
     petCompletionsExpanded.set(false);
     probePetComposeTarget(session);
@@ -62,8 +64,13 @@ void PetState::probePetComposeTarget(const ClaudeSession& session) {
 }
 
 void PetState::applyPetComposeProbe(const ClaudeSession& session, const JSONObject& details) {
+    // A block never replaces a send in flight: "sending" is what keeps a second send, and the card
+    // on another session, from starting before this one settles; the send reports its own outcome.
+    const auto block = [this](const QString& line) {
+        if (!chat_.petSendPhase->isSending()) setPetSendPhase(PetSendPhase::blocked(line));
+    };
     if (petComposeText(details, QStringLiteral("state")) == QLatin1String("route_absent")) {
-        chat_.petSendPhase.set(PetSendPhase::blocked(petComposeRouteAbsentSentence));
+        block(petComposeRouteAbsentSentence);
         return;
     }
     const auto attachableValue = details.constFind(QStringLiteral("attachable"));
@@ -86,17 +93,12 @@ void PetState::applyPetComposeProbe(const ClaudeSession& session, const JSONObje
         chat_.petComposeHint.set(SessionQueueTexts::petParkHint(session));
         return;
     }
-    chat_.petSendPhase.set(PetSendPhase::blocked(reasonCopy.isEmpty() ? petComposeUnreachableSentence : reasonCopy));
+    block(reasonCopy.isEmpty() ? petComposeUnreachableSentence : reasonCopy);
 }
 
 void PetState::escapePetComposer() {
     // Escape first leaves an edit of a waiting message, giving back the draft it replaced.
-    if (chat_.petEditingTurn.get()) {
-        chat_.petEditingTurn.set(std::nullopt);
-        chat_.petComposeDraft.set(chat_.petDraftBeforeEdit());
-        chat_.setPetDraftBeforeEdit(QString());
-        return;
-    }
+    if (chat_.petEditingTurn.get()) return cancelEditingPetTurn();
     closePetComposer();
 }
 
@@ -109,8 +111,9 @@ void PetState::closePetComposer() {
     chat_.petComposeTarget.set(std::nullopt);
     chat_.petComposeHint.set(std::nullopt);
     chat_.setPetComposeParkReason(std::nullopt);
+    clearPetQueue();
     if (!chat_.petSendPhase->isSending()) {
-        chat_.petSendPhase.set(PetSendPhase::idle());
+        setPetSendPhase(PetSendPhase::idle());
         chat_.petComposeDraft.set(QString());
         chat_.petSentText.set(std::nullopt);
     }

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "controller/pet_state.h"
+#include "controller/session_chat_state.h"
 #include "controller/session_list_state.h"
 #include "pet/pet_completion_detector.h"
 #include "pet/scheduled_job_ledger.h"
@@ -51,6 +52,18 @@ void PetState::finishPoll(const HelperResult& result) {
 void PetState::applyPetSessions(const QList<ClaudeSession>& sessions, bool authoritative,
                                 const QSet<QString>& suppressedIDs) {
     petSessionsRaw_ = sessions;
+    // The card's queue follows the poll's count of waiting messages for its session.
+    if (const std::optional<ClaudeSession>& target = chat_.petComposeTarget.get()) {
+        for (const ClaudeSession& row : sessions) {
+            if (row.id != target->id) continue;
+            const QList<QueuedSessionTurn>& shown = chat_.petQueuedTurns.get();
+            if (std::count_if(shown.begin(), shown.end(), [](const QueuedSessionTurn& turn) {
+                    return turn.isWaiting();
+                }) != row.queuedTurns)
+                loadPetQueue();
+            break;
+        }
+    }
     if (authoritative) {
         PetDismissals pruned = petDismissals.get();
         pruned.prune(sessions);

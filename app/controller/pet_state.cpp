@@ -30,6 +30,9 @@ PetState::~PetState() {
     petTerminalHintTask_.cancel();
     petComposeProbeCall_.cancel();
     petComposeCloseTask_.cancel();
+    petSendCall_.cancel();
+    petQueueTask_.cancel();
+    petQueueTicker_.cancel();
 }
 
 int PetState::loadPetCharacterPercent(PreferencesStore& defaults) {

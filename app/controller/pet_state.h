@@ -16,6 +16,8 @@
 #include "controller/model_state.h"
 #include "helper_client/helper_call.h"
 #include "models/claude_session.h"
+#include "models/queued_session_turn.h"
+#include "models/session_chat.h"
 #include "pet/pet_appearance.h"
 #include "pet/pet_completion.h"
 #include "pet/pet_dismissals.h"
@@ -54,6 +56,8 @@ public:
     static constexpr double petHoverCollapseDelay = 0.4;
     static constexpr double petNoticeLifetime = 12;
     static constexpr double petTerminalHintLifetime = 6;
+    static constexpr double petSendHelperTimeout = 35;
+    static constexpr double petQueueTickerSeconds = 15;
 
     // Reads the stored settings once; the stored collections wait for loadStoredCollections().
     PetState(const ControllerServices& services, CoreState& core, SessionListState& list, SessionChatState& chat,
@@ -145,6 +149,35 @@ public:
     // A click outside closes the card only when it hides no draft and no send.
     bool petComposerYieldsToOutsideClick() const;
 
+    // The card's send: an attach (a cached binding first) and a post, or a park behind the running
+    // turn; one re-attach when the binding is gone; a park when the post finds the session busy.
+    // All helper calls of one send carry the same client turn id, so the server knows a repeat.
+    struct PetAttachResult {
+        bool attached = false;
+        SessionChatBinding binding;  // attached
+        QString reason;              // failed: the server's reason code, possibly empty
+        QString copy;                // failed: the text to show
+    };
+    struct PetTurnOutcome {
+        enum class Kind { settled, park, reattach };
+        Kind kind = Kind::settled;
+        PetSendPhase phase = PetSendPhase::idle();  // settled
+        bool mayHaveLanded = false;                 // settled as failed, though it may have gone
+        QString copy;                               // park: the refusal text to fall back on
+    };
+    static PetTurnOutcome postPetTurnOutcome(const JSONObject& details);
+    void sendPetMessage();
+
+    // The target's queue of waiting messages: loaded on opening, after a settled send and when a
+    // poll counts differently, refreshed every 15 s while it holds any; cancel and edit one.
+    void loadPetQueue();
+    void clearPetQueue();
+    void cancelPetQueuedTurn(const QueuedSessionTurn& turn);
+    void togglePetExpandedTurn(const QueuedSessionTurn& turn);
+    void beginEditingPetTurn(const QueuedSessionTurn& turn);
+    // Leaves the edit with the draft from before it; the waiting message stays as it was.
+    void cancelEditingPetTurn();
+
     // Hover, notice and hint. A pointer crossing the pet in under 0.12 s reveals nothing, and one
     // back within 0.4 s keeps the reveal without a flicker.
     void setPetHover(bool hovering);
@@ -174,6 +207,22 @@ private:
     void probePetComposeTarget(const ClaudeSession& session);
     void applyPetComposeProbe(const ClaudeSession& session, const JSONObject& details);
     bool isPetComposeTarget(const ClaudeSession& session) const;
+    // Every phase change goes through here, so the may-have-landed flag never outlives its phase.
+    void setPetSendPhase(const PetSendPhase& phase, bool mayHaveLanded = false);
+    HelperCall runPetHelper(const QStringList& arguments, std::optional<QByteArray> input,
+                            HelperCompletionHandler completion);
+    void performPetSend(const ClaudeSession& session, const QString& prompt);
+    void postPetSendWithBinding(const ClaudeSession& session, const QString& clientTurnId, const QString& prompt);
+    void postPetSendTurn(const ClaudeSession& session, const SessionChatPendingTurn& turn, bool reattached);
+    void attachPetBinding(const ClaudeSession& session, std::function<void(const PetAttachResult&)> done);
+    void postPetTurn(const SessionChatPendingTurn& turn, std::function<void(const PetTurnOutcome&)> done);
+    void settlePetSend(const ClaudeSession& session, const PetSendPhase& phase, bool mayHaveLanded = false);
+    void parkAfterRefusal(const ClaudeSession& session, const QString& clientTurnId, const QString& prompt,
+                          const QString& copy);
+    void performPetReplace(const ClaudeSession& session, const QueuedSessionTurn& turn, const QString& prompt);
+    void returnPetPrompt(const ClaudeSession& session, const QString& prompt);
+    void armPetComposeClose(const ClaudeSession& session);
+    void armPetQueueTicker();
 
     const ControllerServices& services_;
     CoreState& core_;
@@ -189,6 +238,10 @@ private:
     TimerHandle petHoverTask_;
     HelperCall petComposeProbeCall_;
     TimerHandle petComposeCloseTask_;
+    // The current helper step of the one send in flight (attach, post, park or cancel).
+    HelperCall petSendCall_;
+    HelperCall petQueueTask_;
+    TimerHandle petQueueTicker_;
     TimerHandle petNoticeTask_;
     TimerHandle petTerminalHintTask_;
 };

@@ -7,24 +7,24 @@
 
 namespace {
 
-bool needsNewBinding(const QString& reason) {
-    static const QSet<QString> reasons{QStringLiteral("binding_expired"), QStringLiteral("unknown_binding"),
-                                       QStringLiteral("binding_detached"), QStringLiteral("binding_not_active")};
-    return reasons.contains(reason);
-}
-
 bool threadIsBusy(const QString& reason) {
     return reason == QLatin1String("native_thread_working") || reason == QLatin1String("native_turn_in_progress");
 }
 
 }  // namespace
 
+const QSet<QString>& SessionChatState::chatReattachReasons() {
+    static const QSet<QString> reasons{QStringLiteral("binding_expired"), QStringLiteral("unknown_binding"),
+                                       QStringLiteral("binding_detached"), QStringLiteral("binding_not_active")};
+    return reasons;
+}
+
 void SessionChatState::handleChatRefusal(const ClaudeSession& row, const SessionChatPendingTurn& turn,
                                          const JSONObject& details, Done done) {
     const QString reason = details.value(QStringLiteral("reason")).stringValue().value_or(QString());
     const QString copy = details.value(QStringLiteral("reasonCopy")).stringValue().value_or(turnRefusedSentence);
 
-    if (needsNewBinding(reason) && !chatDidReattach_) {
+    if (chatReattachReasons().contains(reason) && !chatDidReattach_) {
         chatDidReattach_ = true;
         chatBinding.set(std::nullopt);
         sessionBindings_.remove(bindingKey(row));

@@ -86,6 +86,9 @@ public:
     Published<std::optional<QString>> petQueueNote{*this, std::nullopt};
     Published<std::optional<QString>> petExpandedTurnID{*this, std::nullopt};
     Published<std::optional<QueuedSessionTurn>> petEditingTurn{*this, std::nullopt};
+    // Beside a failed phase: the server could not tell whether the message landed, so the sent
+    // text stays shown instead of returning to the draft, where a second Return could send it twice.
+    Published<bool> petSendMayHaveLanded{*this, false};
 
     // The seam of the session list and detail pane.
     void resetSessionChat() override;
@@ -115,6 +118,14 @@ public:
     void refreshChatTranscript();
 
     static QString bindingKey(const ClaudeSession& row) { return row.provider + QLatin1Char(':') + row.sessionId; }
+    // The refusal reasons that say a binding is gone, so a fresh attach may post the turn again.
+    static const QSet<QString>& chatReattachReasons();
+    // The binding cache shared with the pet composer: an expired entry is removed when asked for.
+    std::optional<SessionChatBinding> cachedBinding(const ClaudeSession& row);
+    void rememberBinding(const ClaudeSession& row, const SessionChatBinding& binding) {
+        sessionBindings_.insert(bindingKey(row), binding);
+    }
+    void forgetBinding(const ClaudeSession& row) { sessionBindings_.remove(bindingKey(row)); }
     static std::optional<QString> chatSupplementLine(const QString& reason, const QString& copy);
     static bool chatCopyRecommendsFork(const QString& copy);
 
@@ -148,7 +159,6 @@ private:
 
     // Sending.
     void performChatSend(const ClaudeSession& row, const QString& prompt, quint64 generation);
-    std::optional<SessionChatBinding> cachedBinding(const ClaudeSession& row);
     void attachChatBinding(const ClaudeSession& row, AttachDone done);
     void postChatTurn(const ClaudeSession& row, const SessionChatPendingTurn& turn,
                       const std::optional<QString>& acknowledgedRevision, Done done);

@@ -159,6 +159,16 @@ void SessionQueueOperations::rememberQueuedPrompt(const ClaudeSession& row, cons
         return entry.session == session && entry.clientTurnId == clientTurnId;
     });
     entries.append({session, clientTurnId, prompt});
+    qsizetype ofSession = std::count_if(entries.begin(), entries.end(),
+                                        [&](const LedgerEntry& entry) { return entry.session == session; });
+    for (auto entry = entries.begin(); ofSession > ledgerSessionLimit && entry != entries.end();) {
+        if (entry->session != session) {
+            ++entry;
+            continue;
+        }
+        entry = entries.erase(entry);
+        --ofSession;
+    }
     qsizetype total = 0;
     for (const LedgerEntry& entry : entries) total += entry.prompt.size();
     while (total > ledgerTextLimit && !entries.isEmpty()) {

@@ -41,6 +41,8 @@ public:
     static inline const QString ledgerKey = QStringLiteral("kiv.sessionQueuedPrompts");
     // A prompt longer than this is never sent, so it is not kept either.
     static constexpr qsizetype ledgerPromptLimit = 32000;
+    // Prompts kept per session; the session's oldest goes first beyond it.
+    static constexpr qsizetype ledgerSessionLimit = 50;
     // All prompts of all sessions together; the oldest go first beyond it.
     static constexpr qsizetype ledgerTextLimit = 1024 * 1024;
 

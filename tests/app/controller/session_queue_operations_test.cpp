@@ -163,4 +163,21 @@ TEST_F(SessionQueueOperationsTest, theLedgerIsBounded) {
     EXPECT_FALSE(queue.queuedTurnHasFullText(row, dropped));
 }
 
+TEST_F(SessionQueueOperationsTest, eachSessionKeepsItsFiftyNewestPrompts) {
+    const ClaudeSession row = queueRow("s1");
+    const ClaudeSession other = queueRow("s2");
+    queue.rememberQueuedPrompt(other, QStringLiteral("OTHER"), QStringLiteral("kept"));
+    for (int index = 0; index < 51; ++index)
+        queue.rememberQueuedPrompt(row, QStringLiteral("T%1").arg(index), QStringLiteral("text"));
+    const auto held = [&](const ClaudeSession& session, const QString& id) {
+        QueuedSessionTurn turn;
+        turn.clientTurnId = id;
+        return queue.queuedTurnHasFullText(session, turn);
+    };
+    EXPECT_FALSE(held(row, QStringLiteral("T0")));
+    EXPECT_TRUE(held(row, QStringLiteral("T1")));
+    EXPECT_TRUE(held(row, QStringLiteral("T50")));
+    EXPECT_TRUE(held(other, QStringLiteral("OTHER")));
+}
+
 }  // namespace

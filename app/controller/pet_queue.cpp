@@ -1,0 +1,91 @@
+// The pet card's queue of waiting messages for its target session: loading and refreshing it while
+// it holds any, cancelling one, unfolding one and editing one (the send then replaces it).
+#include "controller/pet_state.h"
+#include "controller/session_chat_state.h"
+#include "controller/session_queue_texts.h"
+
+void PetState::loadPetQueue() {
+    const std::optional<ClaudeSession> target = chat_.petComposeTarget.get();
+    if (!target) return;
+    petQueueTask_.cancel();
+    const ClaudeSession session = *target;
+    petQueueTask_ = chat_.queueOperations().fetchQueuedTurns(
+        session, this, [this, session](const std::optional<QList<QueuedSessionTurn>>& listed) {
+            // A failed list changes nothing and ends the refresh chain.
+            if (!listed || !isPetComposeTarget(session)) return;
+            QList<QueuedSessionTurn> shown;
+            QSet<QString> named;
+            for (const QueuedSessionTurn& turn : *listed) {
+                named.insert(turn.clientTurnId);
+                if (turn.showsInQueue()) shown.append(turn);
+            }
+            chat_.petQueuedTurns.set(shown);
+            chat_.queueOperations().pruneQueuedPromptLedger(session, named);
+            armPetQueueTicker();
+        });
+}
+
+void PetState::armPetQueueTicker() {
+    petQueueTicker_.cancel();
+    petQueueTicker_ = TimerHandle();
+    if (chat_.petQueuedTurns->isEmpty() || !chat_.petComposeTarget.get()) return;
+    petQueueTicker_ = services_.timers.schedule(petQueueTickerSeconds, this, [this] { loadPetQueue(); });
+}
+
+void PetState::clearPetQueue() {
+    petQueueTask_.cancel();
+    petQueueTask_ = HelperCall();
+    petQueueTicker_.cancel();
+    petQueueTicker_ = TimerHandle();
+    chat_.petQueuedTurns.set({});
+    chat_.petQueueNote.set(std::nullopt);
+    chat_.petExpandedTurnID.set(std::nullopt);
+}
+
+void PetState::cancelPetQueuedTurn(const QueuedSessionTurn& turn) {
+    const std::optional<ClaudeSession> target = chat_.petComposeTarget.get();
+    if (!target || !turn.cancellable()) return;
+    chat_.petQueueNote.set(std::nullopt);
+    const ClaudeSession session = *target;
+    // Not kept: two quick cancels run side by side, each with its own note and reload.
+    chat_.queueOperations().cancelQueuedTurn(session, turn, this, [this, session](const QueueCancelResult& result) {
+        if (!isPetComposeTarget(session)) return;
+        chat_.petQueueNote.set(SessionQueueOperations::queueCancelCopy(result));
+        loadPetQueue();
+        loadPetSessions();
+    });
+}
+
+void PetState::togglePetExpandedTurn(const QueuedSessionTurn& turn) {
+    const bool unfolded = chat_.petExpandedTurnID.get() == turn.clientTurnId;
+    chat_.petExpandedTurnID.set(unfolded ? std::nullopt : std::optional<QString>(turn.clientTurnId));
+}
+
+void PetState::beginEditingPetTurn(const QueuedSessionTurn& turn) {
+    const std::optional<ClaudeSession> target = chat_.petComposeTarget.get();
+    if (!target || !turn.cancellable()) return;
+    // A second edit keeps the draft saved before the first.
+    if (!chat_.petEditingTurn.get()) chat_.setPetDraftBeforeEdit(chat_.petComposeDraft.get());
+    SessionQueueOperations& queue = chat_.queueOperations();
+    chat_.petEditingTurn.set(turn);
+    chat_.petComposeDraft.set(queue.queuedTurnText(*target, turn));
+    chat_.petExpandedTurnID.set(std::nullopt);
+    chat_.petQueueNote.set(std::nullopt);
+    chat_.petComposeHint.set(queue.queuedTurnHasFullText(*target, turn)
+                                 ? QStringLiteral("Editing a queued message. Return replaces it; Escape keeps it as "
+                                                  "it was.")
+                                 : QStringLiteral("Editing a queued message. Only its first 80 characters are on "
+                                                  "this Mac (it was queued from the glasses or phone); Return "
+                                                  "replaces the whole message with what is in the field."));
+}
+
+void PetState::cancelEditingPetTurn() {
+    if (!chat_.petEditingTurn.get()) return;
+    chat_.petEditingTurn.set(std::nullopt);
+    chat_.petComposeDraft.set(chat_.petDraftBeforeEdit());
+    chat_.setPetDraftBeforeEdit(QString());
+    const std::optional<ClaudeSession> target = chat_.petComposeTarget.get();
+    chat_.petComposeHint.set(chat_.petComposeParkReason() && target
+                                 ? std::optional<QString>(SessionQueueTexts::petParkHint(*target))
+                                 : std::nullopt);
+}

@@ -99,28 +99,18 @@ void emitFirefliesKeySet(const KivControlHelper& helper, const Arguments&) {
 
 void emitFirefliesKeyCheck(const KivControlHelper& helper, const Arguments&) {
     const MergeAnswer answer = mergeRoute(helper, "/api/fireflies-key/check", "POST", std::nullopt, 45);
-    if (isRouteAbsent(answer)) {
-        emitMergeRouteAbsent(helper, "check a Fireflies key");
-        return;
-    }
-    if (answer.status != 200 || !answer.body) {
-        emitMergeRefused(helper, answer, MergeRefusalForm::short_);
-        return;
-    }
-    json details = *answer.body;
+    const std::optional<json> body =
+        mergeSuccessBody(helper, answer, "check a Fireflies key", MergeRefusalForm::short_);
+    if (!body) return;
+    json details = *body;
     details["routeState"] = "ready";
-    helper.emit(true, firefliesCheckMessage(stringMember(&*answer.body, "state").value_or("")), details);
+    helper.emit(true, firefliesCheckMessage(stringMember(&*body, "state").value_or("")), details);
 }
 
 void emitFirefliesKeyDelete(const KivControlHelper& helper, const Arguments&) {
     const MergeAnswer answer = mergeRoute(helper, "/api/fireflies-key", "DELETE", std::nullopt, 15);
-    if (isRouteAbsent(answer)) {
-        emitMergeRouteAbsent(helper, "remove a Fireflies key");
-        return;
-    }
-    if (answer.status != 200 || !answer.body) {
-        emitMergeRefused(helper, answer, MergeRefusalForm::short_);
-        return;
-    }
-    helper.emit(true, "Key removed", {{"routeState", "ready"}, {"status", firefliesMemberOrEmpty(*answer.body, "status")}});
+    const std::optional<json> body =
+        mergeSuccessBody(helper, answer, "remove a Fireflies key", MergeRefusalForm::short_);
+    if (!body) return;
+    helper.emit(true, "Key removed", {{"routeState", "ready"}, {"status", firefliesMemberOrEmpty(*body, "status")}});
 }

@@ -33,19 +33,13 @@ void emitMeetingImportRun(const KivControlHelper& helper, const Arguments& args)
     }
     const MergeAnswer answer =
         mergeRoute(helper, "/api/meeting-import/fireflies/run", "POST", json{{"windowDays", window}});
-    if (isRouteAbsent(answer)) {
-        emitMergeRouteAbsent(helper, "import meetings");
-        return;
-    }
     // The import runs in the background: only 202 says it started.
-    if (answer.status != 202 || !answer.body) {
-        emitMergeRefused(helper, answer, MergeRefusalForm::full);
-        return;
-    }
-    const json* status = anyMember(&*answer.body, "status");
+    const std::optional<json> body = mergeSuccessBody(helper, answer, "import meetings", MergeRefusalForm::full, 202);
+    if (!body) return;
+    const json* status = anyMember(&*body, "status");
     helper.emit(true, "Import started",
                 {{"routeState", "ready"},
-                 {"runId", stringMember(&*answer.body, "runId").value_or("")},
+                 {"runId", stringMember(&*body, "runId").value_or("")},
                  {"status", status != nullptr ? *status : json::object()}});
 }
 
@@ -63,15 +57,10 @@ void emitMeetingImportSettings(const KivControlHelper& helper, const Arguments& 
     }
     if (payload.empty()) throw HelperError("--keep-importing or --plan is required");
     const MergeAnswer answer = mergeRoute(helper, "/api/meeting-import/fireflies/settings", "POST", payload, 20);
-    if (isRouteAbsent(answer)) {
-        emitMergeRouteAbsent(helper, "change import settings");
-        return;
-    }
-    if (answer.status != 200 || !answer.body) {
-        emitMergeRefused(helper, answer, MergeRefusalForm::short_);
-        return;
-    }
-    json details = *answer.body;
+    const std::optional<json> body =
+        mergeSuccessBody(helper, answer, "change import settings", MergeRefusalForm::short_);
+    if (!body) return;
+    json details = *body;
     details["routeState"] = "ready";
     helper.emit(true, "Import settings saved", details);
 }

@@ -123,16 +123,10 @@ void emitMeetingSuggestions(const KivControlHelper& helper, const Arguments& arg
     }
     const MergeAnswer answer =
         mergeRoute(helper, "/api/meeting-suggestions?state=" + queryEscape(state), "GET", std::nullopt, 20);
-    if (isRouteAbsent(answer)) {
-        emitMergeRouteAbsent(helper, "suggest merges");
-        return;
-    }
-    if (answer.status != 200 || !answer.body) {
-        emitMergeRefused(helper, answer, MergeRefusalForm::short_);
-        return;
-    }
+    const std::optional<json> body = mergeSuccessBody(helper, answer, "suggest merges", MergeRefusalForm::short_);
+    if (!body) return;
     json rows = json::array();
-    const json* suggestions = anyMember(&*answer.body, "suggestions");
+    const json* suggestions = anyMember(&*body, "suggestions");
     if (isObjectArray(suggestions)) {
         for (const json& suggestion : *suggestions) {
             if (auto row = suggestionProjection(suggestion)) rows.push_back(std::move(*row));
@@ -148,15 +142,10 @@ void emitMeetingSuggestionDecision(const KivControlHelper& helper, const Argumen
     if (!id || !validSuggestionID(*id)) throw HelperError("--id must be a suggestion id (s_ plus 16 hex)");
     const MergeAnswer answer =
         mergeRoute(helper, "/api/meeting-suggestions/" + queryEscape(*id) + "/" + verb, "POST", json::object());
-    if (isRouteAbsent(answer)) {
-        emitMergeRouteAbsent(helper, "answer a suggestion");
-        return;
-    }
-    if (answer.status != 200 || !answer.body) {
-        emitMergeRefused(helper, answer, MergeRefusalForm::withId, *id);
-        return;
-    }
-    json details = *answer.body;
+    const std::optional<json> body =
+        mergeSuccessBody(helper, answer, "answer a suggestion", MergeRefusalForm::withId, 200, *id);
+    if (!body) return;
+    json details = *body;
     details["routeState"] = "ready";
     details["id"] = *id;
     helper.emit(true, suggestionDecisionMessage(verb), details);

@@ -41,15 +41,10 @@ std::string checkedActionID(const Arguments& args) {
 }
 
 void emitRevertAnswer(const KivControlHelper& helper, const MergeAnswer& answer, bool dryRun, const std::string& id) {
-    if (isRouteAbsent(answer)) {
-        emitMergeRouteAbsent(helper, "undo a merge");
-        return;
-    }
-    if (answer.status != 200 || !answer.body) {
-        emitMergeRefused(helper, answer, MergeRefusalForm::withId, id);
-        return;
-    }
-    json details = *answer.body;
+    const std::optional<json> body =
+        mergeSuccessBody(helper, answer, "undo a merge", MergeRefusalForm::withId, 200, id);
+    if (!body) return;
+    json details = *body;
     details["routeState"] = dryRun ? "preview" : "ready";
     if (!id.empty()) details["id"] = id;
     helper.emit(true, dryRun ? "Undo preview" : "Undone", details);
@@ -140,15 +135,10 @@ void emitMeetingActionRetry(const KivControlHelper& helper, const Arguments& arg
     const std::string id = checkedActionID(args);
     const MergeAnswer answer =
         mergeRoute(helper, "/api/meeting-actions/" + queryEscape(id) + "/retry", "POST", json::object(), 60);
-    if (isRouteAbsent(answer)) {
-        emitMergeRouteAbsent(helper, "try a merge again");
-        return;
-    }
-    if (answer.status != 200 || !answer.body) {
-        emitMergeRefused(helper, answer, MergeRefusalForm::withId, id);
-        return;
-    }
-    const json& body = *answer.body;
+    const std::optional<json> answered =
+        mergeSuccessBody(helper, answer, "try a merge again", MergeRefusalForm::withId, 200, id);
+    if (!answered) return;
+    const json& body = *answered;
     const std::string direction = stringMember(&body, "direction").value_or("");
     json details{{"routeState", "ready"}, {"id", id}, {"direction", direction}};
     const auto state = stringMember(&body, "state");

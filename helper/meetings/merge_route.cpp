@@ -60,18 +60,26 @@ void emitMergeRefused(const KivControlHelper& helper, const MergeAnswer& answer,
     helper.emit(true, message, details);
 }
 
+std::optional<json> mergeSuccessBody(const KivControlHelper& helper, const MergeAnswer& answer,
+                                     const std::string& absentWhat, MergeRefusalForm form, int successStatus,
+                                     const std::string& id) {
+    if (isRouteAbsent(answer)) {
+        emitMergeRouteAbsent(helper, absentWhat);
+        return std::nullopt;
+    }
+    if (answer.status != successStatus || !answer.body) {
+        emitMergeRefused(helper, answer, form, id);
+        return std::nullopt;
+    }
+    return answer.body;
+}
+
 void emitMergeRead(const KivControlHelper& helper, const std::string& path, const std::string& message,
                    const std::string& absentWhat, int timeout, const std::function<json(json)>& decorate) {
     const MergeAnswer answer = mergeRoute(helper, path, "GET", std::nullopt, timeout);
-    if (isRouteAbsent(answer)) {
-        emitMergeRouteAbsent(helper, absentWhat);
-        return;
-    }
-    if (answer.status != 200 || !answer.body) {
-        emitMergeRefused(helper, answer, MergeRefusalForm::full);
-        return;
-    }
-    json details = decorate ? decorate(*answer.body) : *answer.body;
+    const std::optional<json> body = mergeSuccessBody(helper, answer, absentWhat, MergeRefusalForm::full);
+    if (!body) return;
+    json details = decorate ? decorate(*body) : *body;
     // The helper's own state, never one the server's body carried.
     details["routeState"] = "ready";
     helper.emit(true, message, details);

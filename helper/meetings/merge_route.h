@@ -57,6 +57,13 @@ void emitMergeRefused(const KivControlHelper& helper, const MergeAnswer& answer,
 std::pair<std::string, nlohmann::json> mergeRefusedReply(const MergeAnswer& answer, MergeRefusalForm form,
                                                          const std::string& id = "");
 
+// The body of the answer a command waits for (`successStatus` with a JSON object); for any other
+// answer the route-absent or refused reply is written here and nothing is returned, so the command
+// is done.
+std::optional<nlohmann::json> mergeSuccessBody(const KivControlHelper& helper, const MergeAnswer& answer,
+                                               const std::string& absentWhat, MergeRefusalForm form,
+                                               int successStatus = 200, const std::string& id = "");
+
 // The whole handler of a read route: absent, the (reshaped) body with `routeState` "ready", or the
 // full refusal.
 void emitMergeRead(const KivControlHelper& helper, const std::string& path, const std::string& message,

@@ -21,14 +21,8 @@ void emitMeetingEngineMode(const KivControlHelper& helper, const Arguments& args
     const std::string mode = KivControlHelper::option("--mode", args).value_or("");
     if (mode != "advise" && mode != "apply") throw HelperError("--mode must be advise or apply");
     const MergeAnswer answer = mergeRoute(helper, "/api/meeting-engine/mode", "POST", nlohmann::json{{"mode", mode}}, 30);
-    if (isRouteAbsent(answer)) {
-        emitMergeRouteAbsent(helper, "change the merge mode");
-        return;
-    }
-    if (answer.status != 200 || !answer.body) {
-        emitMergeRefused(helper, answer, MergeRefusalForm::full);
-        return;
-    }
+    const std::optional<nlohmann::json> body = mergeSuccessBody(helper, answer, "change the merge mode", MergeRefusalForm::full);
+    if (!body) return;
     helper.emit(true, mode == "apply" ? "Merging into your meetings" : "Suggesting only",
-                {{"routeState", "ready"}, {"mode", stringMember(&*answer.body, "mode").value_or(mode)}});
+                {{"routeState", "ready"}, {"mode", stringMember(&*body, "mode").value_or(mode)}});
 }

@@ -88,7 +88,9 @@ TEST_F(VoiceProfileCommands, MergePreviewsUntilConfirmedAndReadsRefusalsAsAnswer
         const json reply = run(args);
         EXPECT_EQ(reply["ok"], item.ok) << item.answer.dump();
         EXPECT_EQ(reply["message"], item.message) << item.answer.dump();
-        if (!item.details.is_null()) EXPECT_EQ(reply["details"], item.details);
+        if (!item.details.is_null()) {
+            EXPECT_EQ(reply["details"], item.details);
+        }
     }
     const json sent = requestsTo("/api/voice/merge-profiles");
     EXPECT_EQ(json::parse(sent[0]["body"].get<std::string>()), (json{{"into", "Ana"}, {"from", "Speaker 2"}, {"dryRun", true}}));

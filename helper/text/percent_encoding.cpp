@@ -17,8 +17,9 @@ bool isKeptCharacter(std::string_view character, const PercentEncodingKeeps& kee
 
 }  // namespace
 
-std::string percentEncoded(std::string_view text, const PercentEncodingKeeps& keeps) {
-    if (!unicode_text::isValidUTF8(text)) return std::string(text);
+std::string percentEncoded(std::string_view input, const PercentEncodingKeeps& keeps) {
+    const std::string repaired = unicode_text::validUTF8(input);
+    const std::string_view text = repaired;
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string escaped;
     escaped.reserve(text.size());

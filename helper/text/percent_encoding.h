@@ -14,5 +14,6 @@ struct PercentEncodingKeeps {
 };
 
 // Writes every character that is not kept as its UTF-8 bytes, "%" and two upper-case hexadecimal
-// digits each. Text that is not well-formed UTF-8 comes back unchanged.
+// digits each. An ill-formed byte sequence is read as U+FFFD and escaped like any character, so a
+// stray byte can never carry a raw "&", "?" or "/" into a route.
 std::string percentEncoded(std::string_view text, const PercentEncodingKeeps& keeps);

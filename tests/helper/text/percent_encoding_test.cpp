@@ -1,5 +1,5 @@
 // The one percent-encoder: which characters each caller keeps, every other one written as the
-// escapes of its UTF-8 bytes, and ill-formed text passed back unchanged.
+// escapes of its UTF-8 bytes, and ill-formed bytes escaped as U+FFFD.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ TEST(PercentEncoding, KeepsOnlyWhatTheCallerNames) {
         {"😀", {.punctuation = "", .alphanumericsOfAnyScript = true}, "%F0%9F%98%80"},
         {std::string("a\0b", 3), {.punctuation = "-"}, "a%00b"},
         {"", {.punctuation = "-"}, ""},
-        {"bad\xC3", {.punctuation = "-"}, "bad\xC3"},
+        {"bad\xC3", {.punctuation = "-"}, "bad%EF%BF%BD"},
+        {"a\xFF&b/c", {.punctuation = "-"}, "a%EF%BF%BD%26b%2Fc"},
     };
     for (const Case& item : cases) EXPECT_EQ(percentEncoded(item.text, item.keeps), item.expected) << item.text;
 }

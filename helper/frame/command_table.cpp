@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/kiv_control_helper.h"
+#include "meetings/archive_commands.h"
 #include "meetings/fireflies_key_commands.h"
 #include "meetings/meeting_import_commands.h"
 #include "meetings/meeting_library_commands.h"
@@ -174,6 +175,9 @@ const std::vector<CommandRow>& commandTable() {
         {"voice-directory", emitVoiceDirectory},
         {"voice-merge", emitVoiceMerge},
         {"voice-ext-audio", emitVoiceExtAudio},
+        {"archive-dates", emitArchiveDates},
+        {"archive-search", emitArchiveSearch},
+        {"archive-day", emitArchiveDay},
     };
     return table;
 }

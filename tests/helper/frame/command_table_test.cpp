@@ -114,6 +114,9 @@ const std::map<std::string, bool> kTakesLock{
     {"voice-directory", false},
     {"voice-merge", false},
     {"voice-ext-audio", false},
+    {"archive-dates", false},
+    {"archive-search", false},
+    {"archive-day", false},
 };
 
 std::map<std::string, bool> flagsInTheTable() {

@@ -138,9 +138,7 @@ void emitArchiveSearch(const KivControlHelper& helper, const Arguments& args) {
     const auto from = archiveSearchDate(args, "--from");
     const auto to = archiveSearchDate(args, "--to");
     const auto limit = archiveSearchLimit(args);
-    // Ill-formed bytes are repaired first: the encoder hands such text back unencoded, and a raw
-    // "&" or "#" would then change the query the server reads.
-    std::string path = "/api/archive/search?q=" + percentEncoded(unicode_text::validUTF8(*query), {});
+    std::string path = "/api/archive/search?q=" + percentEncoded(*query, {});
     if (from) path += "&from=" + queryEscape(*from);
     if (to) path += "&to=" + queryEscape(*to);
     if (limit) path += "&limit=" + queryEscape(std::to_string(*limit));

@@ -150,6 +150,44 @@ int PetState::petSpriteFrameCount(PetSpritePose pose) const {
     return entry != map.cend() ? entry->frames : PetSpritePoses::defaultFrameCount(pose);
 }
 
+namespace {
+
+const QStringList& petArtImageFilters() {
+    static const QStringList filters{
+        QStringLiteral("Images (*.png *.gif *.jpg *.jpeg *.tiff *.tif *.webp)"),
+    };
+    return filters;
+}
+
+}  // namespace
+
+void PetState::choosePetSprite() {
+    const std::optional<QString> chosen = services_.desktop.fileDialog.chooseFile(
+        {QStringLiteral("Session pet sprite"),
+         QStringLiteral("One PNG for every state that has no strip. Pixel art stays sharp."),
+         QStringLiteral("Use sprite"), petArtImageFilters()});
+    if (chosen) installPetSprite(*chosen);
+}
+
+void PetState::choosePetSprite(PetSpritePose pose) {
+    const QString title = PetSpritePoses::title(pose);
+    const std::optional<QString> chosen = services_.desktop.fileDialog.chooseFile(
+        {title + QStringLiteral(" sprite"),
+         QStringLiteral("PNG strip for ") + title.toLower() + QStringLiteral(". Horizontal frames play as a loop."),
+         QStringLiteral("Use sprite"), petArtImageFilters()});
+    if (chosen) installPetSprite(*chosen, pose);
+}
+
+void PetState::choosePetSpritePack() {
+    // A pack is a folder: its manifest, or the art's file names, say what each file holds.
+    const std::optional<QString> chosen = services_.desktop.folderDialog.chooseFolder(
+        {QStringLiteral("Sprite pack"),
+         QStringLiteral("Choose a folder with a manifest.json, with state boards laid out like the Kiv figure's, or "
+                        "with separate idle, search and combat strips."),
+         QStringLiteral("Install pack")});
+    if (chosen) installPetSpritePack(*chosen);
+}
+
 void PetState::installPetSprite(const QString& location, std::optional<PetSpritePose> pose) {
     PetFileManager& files = *petArtFiles;
     const QString folder = petSupportFolder();

@@ -194,6 +194,10 @@ public:
     void useBundledCharacter(const BundledPetCharacter& character);
     std::optional<QImage> bundledCharacterThumb(const BundledPetCharacter& character);
     int petSpriteFrameCount(PetSpritePose pose) const;
+    // Each asks for the art in a modal dialog; a cancelled dialog changes nothing.
+    void choosePetSprite();
+    void choosePetSprite(PetSpritePose pose);
+    void choosePetSpritePack();
     void installPetSprite(const QString& location, std::optional<PetSpritePose> pose = std::nullopt);
     void installPetSpritePack(const QString& location);
     void setPetSpriteFrames(PetSpritePose pose, int frames);

@@ -201,3 +201,28 @@ TEST_F(PetArtTest, ABuildWithoutTheDefaultSpendsTheSeedAndKeepsTheUpgradeForLate
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PetArtTest, TheDialogsAskForTheRightArtAndACancelChangesNothing) {
+    installOldCharacter();
+    pet().choosePetSprite();
+    pet().choosePetSprite(PetSpritePose::working);
+    pet().choosePetSpritePack();
+    ASSERT_EQ(desktop.fileDialog.shown.size(), 2);
+    EXPECT_EQ(desktop.fileDialog.shown[0].title, QStringLiteral("Session pet sprite"));
+    EXPECT_EQ(desktop.fileDialog.shown[1].title, QStringLiteral("Running sprite"));
+    EXPECT_EQ(desktop.fileDialog.shown[1].message,
+              QStringLiteral("PNG strip for running. Horizontal frames play as a loop."));
+    EXPECT_EQ(desktop.fileDialog.shown[1].prompt, QStringLiteral("Use sprite"));
+    ASSERT_EQ(desktop.folderDialog.shown.size(), 1);
+    EXPECT_EQ(desktop.folderDialog.shown[0].prompt, QStringLiteral("Install pack"));
+    EXPECT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-idle.png"))));
+
+    desktop.fileDialog.answer = imageFile(QStringLiteral("working.png"), 1);
+    pet().choosePetSprite(PetSpritePose::working);
+    EXPECT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-working.png"))));
+    EXPECT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-sprite.png"))));
+}
+
+}  // namespace

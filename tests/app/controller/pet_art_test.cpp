@@ -226,3 +226,31 @@ TEST_F(PetArtTest, TheDialogsAskForTheRightArtAndACancelChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PetArtTest, ACinematicStripWithoutACountIsCutIntoSquareFramesBetweenTwoAndSixtyFour) {
+    struct Case {
+        int width;
+        int height;
+        qsizetype frames;
+    };
+    for (const Case& row : {Case{960, 160, 6}, Case{100, 160, 2}, Case{10000, 10, 64}}) {
+        QImage strip(row.width, row.height, QImage::Format_RGBA8888);
+        strip.fill(Qt::red);
+        savePetImage(strip, supportFile(PetSpriteStore::cinematicFileName));
+        pet().loadPetSprite();
+        EXPECT_EQ(pet().petSpriteKit.get().cinematic().size(), row.frames) << row.width << "x" << row.height;
+    }
+}
+
+TEST_F(PetBuiltInCharacterTest, AThumbnailIsCachedOnceFoundAndLookedForAgainWhileMissing) {
+    EXPECT_FALSE(pet().bundledCharacterThumb(character()).has_value());
+    bundleCharacter();
+    const std::optional<QImage> thumb = pet().bundledCharacterThumb(character());
+    ASSERT_TRUE(thumb.has_value());
+    QDir(bundleFolder()).removeRecursively();
+    EXPECT_EQ(pet().bundledCharacterThumb(character()), thumb);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "platform/accessibility_trust.h"
 #include "platform/clipboard.h"
 #include "platform/desktop_opener.h"
+#include "platform/file_dialog.h"
 #include "platform/folder_dialog.h"
 #include "platform/hot_key_center.h"
 #include "platform/launch_at_login.h"
@@ -24,6 +25,7 @@ struct DesktopServices {
     Clipboard& clipboard;
     DesktopOpener& opener;
     FolderDialog& folderDialog;
+    FileDialog& fileDialog;
     TerminalLauncher& terminal;
     LaunchAtLogin& launchAtLogin;
     HotKeyCenter& hotKeys;

@@ -48,6 +48,7 @@ void PetState::loadStoredCollections() {
     loadPetDismissals();
     loadPetCompletions();
     loadScheduledJobRuns();
+    loadPetSprite();
 }
 
 std::optional<ClaudeSession> PetState::petFocusSession() const {

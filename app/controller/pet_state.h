@@ -26,6 +26,7 @@
 #include "pet/scheduled_job_run.h"
 #include "pet/sprites/pet_sprite_kit.h"
 #include "pet/sprites/pet_sprite_pose.h"
+#include "pet/sprites/pet_sprite_store.h"
 
 class SessionChatState;
 class SessionListState;
@@ -77,13 +78,13 @@ public:
     // The character's art.
     Published<std::optional<QImage>> petCustomSprite{*this, std::nullopt};
     Published<PetSpriteKit> petSpriteKit{*this, PetSpriteKit()};
-    Published<QHash<PetSpritePose, double>> petFrameIntervals{*this, {}};
-    struct StateArt {
-        QString file;
-        int frames = 0;
-    };
-    QHash<PetSpritePose, StateArt> petStateMap;
-    Published<QHash<PetSpritePose, double>> petRenderScales{*this, {}};
+    Published<PetPoseDoubles> petFrameIntervals{*this, {}};
+    PetStateMap petStateMap;
+    Published<PetPoseDoubles> petRenderScales{*this, {}};
+    // Where the built-in characters are read from and the files the art goes through; tests point
+    // them at a bundle of their own and at a file manager that fails a chosen copy.
+    PetResourceBundle petArtBundle = PetResourceBundle::main();
+    PetFileManager* petArtFiles = &PetFileManager::shared();
     // What the pet shows.
     Published<bool> petCompleting{*this, false};
     Published<QList<ClaudeSession>> petSessions{*this, {}};
@@ -123,7 +124,7 @@ public:
     double petAnimationSpeedFactor() const { return PetAnimationSpeed::factor(petAnimationSpeedPercent.get()); }
 
     // Construction with background work, after the loops start: dropped sessions, finished
-    // entries, job runs.
+    // entries, job runs, then the character's art.
     void loadStoredCollections();
 
     // The poll.
@@ -185,6 +186,23 @@ public:
     void setPetNotice(std::optional<QString> notice);
     void postPetTerminalHint(const QString& hint);
 
+    // The character's art in the support folder. A still image and a built-in character are made
+    // whole in a private temporary folder and swapped in as one character, like a pack, so that a
+    // failed copy keeps the previous art; a pose strip joins the installed character in place.
+    QString petSupportFolder() const;
+    void loadPetSprite();
+    void useBundledCharacter(const BundledPetCharacter& character);
+    std::optional<QImage> bundledCharacterThumb(const BundledPetCharacter& character);
+    int petSpriteFrameCount(PetSpritePose pose) const;
+    // Each asks for the art in a modal dialog; a cancelled dialog changes nothing.
+    void choosePetSprite();
+    void choosePetSprite(PetSpritePose pose);
+    void choosePetSpritePack();
+    void installPetSprite(const QString& location, std::optional<PetSpritePose> pose = std::nullopt);
+    void installPetSpritePack(const QString& location);
+    void setPetSpriteFrames(PetSpritePose pose, int frames);
+    void resetPetSprite();
+
     // Dropped sessions.
     void loadPetDismissals();
     void savePetDismissals();
@@ -223,6 +241,8 @@ private:
     void returnPetPrompt(const ClaudeSession& session, const QString& prompt);
     void armPetComposeClose(const ClaudeSession& session);
     void armPetQueueTicker();
+    void upgradeBundledPetArt(const QString& folder);
+    void reportPetArtFailure(const QString& description);
 
     const ControllerServices& services_;
     CoreState& core_;
@@ -244,4 +264,5 @@ private:
     TimerHandle petQueueTicker_;
     TimerHandle petNoticeTask_;
     TimerHandle petTerminalHintTask_;
+    QHash<QString, QImage> bundledCharacterThumbCache_;
 };

@@ -9,6 +9,7 @@ DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogi
       clipboard_(makeSystemClipboard()),
       opener_(makeDesktopOpener()),
       folderDialog_(makeFolderDialog()),
+      fileDialog_(makeFileDialog()),
       terminal_(makeTerminalLauncher()),
       launchAtLogin_(std::move(launchAtLogin)),
       hotKeys_(makeHotKeyCenter(*log_)) {}
@@ -16,6 +17,6 @@ DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogi
 DesktopFacilities::~DesktopFacilities() = default;
 
 DesktopServices DesktopFacilities::services(std::function<void()> quitApplication) const {
-    return {*clipboard_, *opener_,  *folderDialog_, *terminal_, *launchAtLogin_,
-            *hotKeys_,   *log_,     std::move(quitApplication)};
+    return {*clipboard_,     *opener_, *folderDialog_, *fileDialog_, *terminal_, *launchAtLogin_,
+            *hotKeys_,       *log_,    std::move(quitApplication)};
 }

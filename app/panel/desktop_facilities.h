@@ -27,6 +27,7 @@ private:
     std::unique_ptr<Clipboard> clipboard_;
     std::unique_ptr<DesktopOpener> opener_;
     std::unique_ptr<FolderDialog> folderDialog_;
+    std::unique_ptr<FileDialog> fileDialog_;
     std::unique_ptr<TerminalLauncher> terminal_;
     std::unique_ptr<LaunchAtLogin> launchAtLogin_;
     std::unique_ptr<HotKeyCenter> hotKeys_;

@@ -34,5 +34,5 @@ std::optional<QString> FakeLaunchAtLogin::disable() {
 }
 
 DesktopServices FakeDesktop::services() {
-    return DesktopServices{clipboard, opener, folderDialog, terminal, launchAtLogin, hotKeys, log, [this] { ++quitRequests; }};
+    return DesktopServices{clipboard, opener, folderDialog, fileDialog, terminal, launchAtLogin, hotKeys, log, [this] { ++quitRequests; }};
 }

@@ -38,6 +38,17 @@ public:
     std::optional<QString> answer;  // the folder the "user" picks; nothing cancels
 };
 
+class FakeFileDialog final : public FileDialog {
+public:
+    std::optional<QString> chooseFile(const FileChoice& choice) override {
+        shown.append(choice);
+        return answer;
+    }
+
+    QList<FileChoice> shown;
+    std::optional<QString> answer;  // the file the "user" picks; nothing cancels
+};
+
 class FakeTerminalLauncher final : public TerminalLauncher {
 public:
     bool runInTerminal(const QStringList& command) override;
@@ -74,6 +85,7 @@ struct FakeDesktop {
     FakeClipboard clipboard;
     FakeDesktopOpener opener;
     FakeFolderDialog folderDialog;
+    FakeFileDialog fileDialog;
     FakeTerminalLauncher terminal;
     FakeLaunchAtLogin launchAtLogin;
     FakeHotKeyCenter hotKeys;

@@ -1,0 +1,253 @@
+// The pet character's art: loading it from the support folder with the once-only seeding and the
+// upgrades of older built-in art, the built-in characters, the user's own images and packs, a
+// pose's frame count, and the reset to the drawn figure.
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#include "controller/pet_state.h"
+#include "pet/sprites/pet_sprite_pack.h"
+#include "pet/sprites/pet_sprite_strip.h"
+
+namespace {
+
+// A new character is assembled in a folder only this user can read, and the folder goes when the
+// install ends, whether it succeeded or not.
+class PetArtStaging {
+public:
+    PetArtStaging()
+        : path_(QDir(QDir::tempPath())
+                    .filePath(QStringLiteral("kiv-pet-pack-") + QUuid::createUuid().toString(QUuid::WithoutBraces))) {
+        if (!QDir().mkdir(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+            path_.clear();
+            throw PetFileError(QStringLiteral(
+                "Could not make a temporary folder for the new art. Check that the disk has free space, then try again."));
+        }
+    }
+    ~PetArtStaging() {
+        if (!path_.isEmpty()) QDir(path_).removeRecursively();
+    }
+    PetArtStaging(const PetArtStaging&) = delete;
+    PetArtStaging& operator=(const PetArtStaging&) = delete;
+
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+// A cinematic strip without its frame count file holds square frames, at least two.
+int petArtCinematicFrames(const QImage& image, const std::optional<int>& recorded) {
+    if (recorded) return PetSpriteStrip::clampFrames(*recorded);
+    return PetSpriteStrip::clampFrames(std::max(2, image.width() / std::max(image.height(), 1)));
+}
+
+}  // namespace
+
+QString PetState::petSupportFolder() const {
+    return PetSpriteStore::supportDirectory(services_.installation.homeFolder);
+}
+
+void PetState::loadPetSprite() {
+    PetFileManager& files = *petArtFiles;
+    SystemLog& log = services_.desktop.log;
+    const QString folder = petSupportFolder();
+
+    // Offered once per user: art deleted by hand afterwards is the user's choice.
+    if (!services_.preferences.boolValue(petDefaultSeededKey)) {
+        services_.preferences.setBool(petDefaultSeededKey, true);
+        PetSpriteStore::installBundledDefault(folder, petArtBundle, log, files);
+    }
+    if (services_.preferences.integerValue(petDefaultArtGenerationKey) < petDefaultArtGeneration) {
+        upgradeBundledPetArt(folder);
+    }
+
+    const std::optional<QString> still = PetSpriteStore::existingSpriteURL(folder, files);
+    petCustomSprite.set(still ? PetSpriteStore::decodeImageFile(*still, files) : std::nullopt);
+
+    petStateMap = PetSpriteStore::loadStateMap(folder, files);
+    QMap<PetSpritePose, QList<QImage>> poses;
+    for (auto entry = petStateMap.cbegin(); entry != petStateMap.cend(); ++entry) {
+        const std::optional<QImage> strip = PetSpriteStore::decodeImageFile(petFilePath(folder, entry->file), files);
+        if (strip) poses.insert(entry.key(), PetSpriteStrip::slice(*strip, entry->frames));
+    }
+    petFrameIntervals.set(PetSpriteStore::loadFrameIntervals(folder, files));
+    petRenderScales.set(PetSpriteStore::loadRenderScales(folder, files));
+
+    QList<QImage> cinematic;
+    const std::optional<QImage> cinematicStrip =
+        PetSpriteStore::decodeImageFile(petFilePath(folder, PetSpriteStore::cinematicFileName), files);
+    if (cinematicStrip && !cinematicStrip->isNull()) {
+        const int frames =
+            petArtCinematicFrames(*cinematicStrip, PetSpriteStore::cinematicFrameCount(folder, files));
+        cinematic = PetSpriteStrip::slice(*cinematicStrip, frames);
+    }
+    petSpriteKit.set(PetSpriteKit(petCustomSprite.get(), poses, cinematic));
+}
+
+void PetState::upgradeBundledPetArt(const QString& folder) {
+    PetFileManager& files = *petArtFiles;
+    SystemLog& log = services_.desktop.log;
+    // Both run whatever the first answered: each recognises a different older character.
+    const auto defaultResult =
+        PetSpriteStore::refreshRecognizedBundledDefault(folder, std::nullopt, petArtBundle, log, files);
+    const auto characterResult =
+        PetSpriteStore::refreshRecognizedBundledCharacter(folder, std::nullopt, petArtBundle, log, files);
+    using CharacterKind = PetSpriteStore::BundledCharacterRefreshResult::Kind;
+    if (characterResult.kind == CharacterKind::refreshed) {
+        log.write(QStringLiteral("landed complete story art on"), characterResult.id);
+    }
+    // A failed upgrade is tried again at the next load.
+    if (defaultResult != PetSpriteStore::BundledDefaultRefreshResult::failed &&
+        characterResult.kind != CharacterKind::failed) {
+        services_.preferences.setInteger(petDefaultArtGenerationKey, petDefaultArtGeneration);
+    }
+}
+
+void PetState::useBundledCharacter(const BundledPetCharacter& character) {
+    PetFileManager& files = *petArtFiles;
+    SystemLog& log = services_.desktop.log;
+    if (!PetSpriteStore::bundledCharacterURL(character, petArtBundle, files)) {
+        setPetNotice(QStringLiteral("This build does not carry ") + character.displayName + QStringLiteral("."));
+        log.write(QStringLiteral("bundled-character install failed: missing"), character.folderName);
+        return;
+    }
+    const QString folder = petSupportFolder();
+    bool installed = false;
+    try {
+        PetArtStaging staging;
+        installed = PetSpriteStore::installBundledCharacter(character.id, staging.path(), petArtBundle, log, files);
+        if (installed) PetSpriteStore::replaceContents(folder, staging.path(), log, files);
+    } catch (const PetFileError&) {
+        installed = false;
+    }
+    if (installed) {
+        // Fresh built-in art needs no upgrade.
+        services_.preferences.setInteger(petDefaultArtGenerationKey, petDefaultArtGeneration);
+        setPetNotice(std::nullopt);
+    } else {
+        setPetNotice(QStringLiteral("Could not use ") + character.displayName + QStringLiteral("."));
+        log.write(QStringLiteral("bundled-character install failed, previous art kept in"), folder);
+    }
+    loadPetSprite();
+}
+
+std::optional<QImage> PetState::bundledCharacterThumb(const BundledPetCharacter& character) {
+    const auto cached = bundledCharacterThumbCache_.constFind(character.id);
+    if (cached != bundledCharacterThumbCache_.cend()) return *cached;
+    const std::optional<QString> source = PetSpriteStore::bundledCharacterURL(character, petArtBundle, *petArtFiles);
+    if (!source) return std::nullopt;
+    // A missing thumbnail is looked for again next time, in case the bundle was being replaced.
+    const std::optional<QImage> thumb = PetSpriteStore::galleryThumbnail(*source);
+    if (thumb) bundledCharacterThumbCache_.insert(character.id, *thumb);
+    return thumb;
+}
+
+int PetState::petSpriteFrameCount(PetSpritePose pose) const {
+    // The file, not the loaded map: the pose rows show what is installed now.
+    const PetStateMap map = PetSpriteStore::loadStateMap(petSupportFolder(), *petArtFiles);
+    const auto entry = map.constFind(pose);
+    return entry != map.cend() ? entry->frames : PetSpritePoses::defaultFrameCount(pose);
+}
+
+namespace {
+
+const QStringList& petArtImageFilters() {
+    static const QStringList filters{
+        QStringLiteral("Images (*.png *.gif *.jpg *.jpeg *.tiff *.tif *.webp)"),
+    };
+    return filters;
+}
+
+}  // namespace
+
+void PetState::choosePetSprite() {
+    const std::optional<QString> chosen = services_.desktop.fileDialog.chooseFile(
+        {QStringLiteral("Session pet sprite"),
+         QStringLiteral("One PNG for every state that has no strip. Pixel art stays sharp."),
+         QStringLiteral("Use sprite"), petArtImageFilters()});
+    if (chosen) installPetSprite(*chosen);
+}
+
+void PetState::choosePetSprite(PetSpritePose pose) {
+    const QString title = PetSpritePoses::title(pose);
+    const std::optional<QString> chosen = services_.desktop.fileDialog.chooseFile(
+        {title + QStringLiteral(" sprite"),
+         QStringLiteral("PNG strip for ") + title.toLower() + QStringLiteral(". Horizontal frames play as a loop."),
+         QStringLiteral("Use sprite"), petArtImageFilters()});
+    if (chosen) installPetSprite(*chosen, pose);
+}
+
+void PetState::choosePetSpritePack() {
+    // A pack is a folder: its manifest, or the art's file names, say what each file holds.
+    const std::optional<QString> chosen = services_.desktop.folderDialog.chooseFolder(
+        {QStringLiteral("Sprite pack"),
+         QStringLiteral("Choose a folder with a manifest.json, with state boards laid out like the Kiv figure's, or "
+                        "with separate idle, search and combat strips."),
+         QStringLiteral("Install pack")});
+    if (chosen) installPetSpritePack(*chosen);
+}
+
+void PetState::installPetSprite(const QString& location, std::optional<PetSpritePose> pose) {
+    PetFileManager& files = *petArtFiles;
+    const QString folder = petSupportFolder();
+    try {
+        if (pose) {
+            // One pose joins the installed character; the other strips and the still image stay.
+            PetSpriteStore::installPose(*pose, location, PetSpritePoses::defaultFrameCount(*pose), folder, true, files);
+        } else {
+            // A still image becomes the whole character.
+            PetSpriteStore::assertInstallable(location, files);
+            PetArtStaging staging;
+            PetSpriteStore::install(location, staging.path(), files);
+            PetSpriteStore::replaceContents(folder, staging.path(), services_.desktop.log, files);
+        }
+    } catch (const PetFileError& failure) {
+        reportPetArtFailure(failure.description());
+        return;
+    }
+    loadPetSprite();
+}
+
+void PetState::installPetSpritePack(const QString& location) {
+    PetFileManager& files = *petArtFiles;
+    try {
+        const QList<PetSpritePack::Item> items = PetSpritePack::load(location, files);
+        const QString folder = petSupportFolder();
+        PetArtStaging staging;
+        for (const PetSpritePack::Item& item : items) {
+            if (item.isGrid()) {
+                PetSpriteStore::installGrid(item.url, item.columns, item.rows, item.cells, staging.path(), files);
+            } else if (item.pose) {
+                PetSpriteStore::installPose(*item.pose, item.url, item.frames, staging.path(), false, files);
+            }
+        }
+        PetSpriteStore::replaceContents(folder, staging.path(), services_.desktop.log, files);
+    } catch (const PetFileError& failure) {
+        reportPetArtFailure(failure.description());
+        return;
+    }
+    loadPetSprite();
+}
+
+void PetState::setPetSpriteFrames(PetSpritePose pose, int frames) {
+    PetSpriteStore::setFrames(pose, frames, petSupportFolder(), *petArtFiles);
+    loadPetSprite();
+}
+
+void PetState::reportPetArtFailure(const QString& description) {
+    core_.error.set(description);
+    setPetNotice(description);
+}
+
+void PetState::resetPetSprite() {
+    PetSpriteStore::removeAll(petSupportFolder(), *petArtFiles);
+    petDismissals.set(PetDismissals());
+    savePetDismissals();
+    // The next authoritative poll is taken like the first one after start.
+    lastAuthoritativeRaw_.reset();
+    petCompletionsExpanded.set(false);
+    petCustomSprite.set(std::nullopt);
+    petSpriteKit.set(PetSpriteKit());
+    stopPetCompletion();
+}

@@ -1,0 +1,256 @@
+#include <QDir>
+
+#include "app/pet_sprites/pet_store_support.h"
+#include "controller_fixture.h"
+
+namespace {
+
+// The model's pet art in a support folder under the fixture's home, with the staging folders of
+// installs made under a temporary folder of the test's own, so that a leftover one shows.
+class PetArtTest : public ControllerFixture {
+protected:
+    PetArtTest() : savedTemp_(qgetenv("TMPDIR")) {
+        QDir().mkpath(tempFolder());
+        qputenv("TMPDIR", tempFolder().toUtf8());
+    }
+    ~PetArtTest() override { qputenv("TMPDIR", savedTemp_); }
+
+    PetState& pet() {
+        PetState& state = model().pet();
+        state.petArtFiles = &files;
+        state.petArtBundle = PetResourceBundle{bundleFolder()};
+        return state;
+    }
+    QString tempFolder() const { return folder_.filePath(QStringLiteral("tmp")); }
+    QString bundleFolder() const { return folder_.filePath(QStringLiteral("bundle")); }
+    QString support() { return pet().petSupportFolder(); }
+    QString supportFile(const QString& name) { return petFilePath(support(), name); }
+    QStringList stagingFolders() const {
+        return QDir(tempFolder()).entryList({QStringLiteral("kiv-pet-pack-*")}, QDir::AllEntries | QDir::Hidden);
+    }
+    QString imageFile(const QString& name, int frames, int shade = 0) {
+        const QString path = folder_.filePath(QStringLiteral("art/") + name);
+        savePetImage(petTestStrip(frames, 40, 40, shade), path);
+        return path;
+    }
+    // A single pose's strip is cut into the pose's default number of frames.
+    static qsizetype oldIdleFrames() { return PetSpritePoses::defaultFrameCount(PetSpritePose::idle); }
+    // The old character: a still image and an idle strip.
+    void installOldCharacter() {
+        pet().installPetSprite(imageFile(QStringLiteral("old.png"), 1, 20));
+        pet().installPetSprite(imageFile(QStringLiteral("old-idle.png"), 2), PetSpritePose::idle);
+        ASSERT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-sprite.png"))));
+        ASSERT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-idle.png"))));
+    }
+
+    PetScriptedFiles files;
+
+private:
+    QByteArray savedTemp_;
+};
+
+TEST_F(PetArtTest, AStillImageBecomesTheWholeCharacterAndAPoseStripJoinsIt) {
+    installOldCharacter();
+    EXPECT_TRUE(pet().petCustomSprite.get().has_value());
+    EXPECT_EQ(pet().petSpriteKit.get().exactFrames(PetSpritePose::idle).size(), oldIdleFrames());
+
+    pet().installPetSprite(imageFile(QStringLiteral("new.gif.png"), 1, 60));
+    EXPECT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-sprite.png"))));
+    EXPECT_FALSE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-idle.png"))));
+    EXPECT_TRUE(pet().petSpriteKit.get().exactFrames(PetSpritePose::idle).isEmpty());
+    EXPECT_TRUE(pet().petSpriteKit.get().fallback().has_value());
+    EXPECT_TRUE(stagingFolders().isEmpty());
+    EXPECT_FALSE(model().core().error.get().has_value());
+}
+
+TEST_F(PetArtTest, AFailedStillImageCopyKeepsTheOldArt) {
+    installOldCharacter();
+    const QByteArray oldStill = PetSupportFolder::readBytes(supportFile(QStringLiteral("session-pet-sprite.png")));
+    const std::optional<QImage> shown = pet().petCustomSprite.get();
+
+    files.failCopyNumber = files.copies + 1;
+    pet().installPetSprite(imageFile(QStringLiteral("new.png"), 1, 60));
+
+    EXPECT_EQ(model().core().error.get(), QStringLiteral("The disk is full."));
+    EXPECT_EQ(pet().petNotice.get(), QStringLiteral("The disk is full."));
+    EXPECT_EQ(PetSupportFolder::readBytes(supportFile(QStringLiteral("session-pet-sprite.png"))), oldStill);
+    EXPECT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-idle.png"))));
+    EXPECT_EQ(pet().petCustomSprite.get(), shown);
+    EXPECT_TRUE(stagingFolders().isEmpty());
+}
+
+TEST_F(PetArtTest, AStillImageOverEightMegabytesIsRefusedAndNothingIsDeleted) {
+    installOldCharacter();
+    const QString big = folder_.filePath(QStringLiteral("art/big.png"));
+    PetSupportFolder::writeBytes(big, QByteArray(9 * 1024 * 1024, 'x'));
+
+    pet().installPetSprite(big);
+
+    EXPECT_EQ(model().core().error.get(), QStringLiteral("Sprite must be 8 MB or smaller."));
+    EXPECT_EQ(pet().petNotice.get(), QStringLiteral("Sprite must be 8 MB or smaller."));
+    EXPECT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-idle.png"))));
+    EXPECT_TRUE(stagingFolders().isEmpty());
+}
+
+class PetBuiltInCharacterTest : public PetArtTest {
+protected:
+    BundledPetCharacter character() const { return *PetSpriteStore::bundledCharacter(QStringLiteral("bundled-character-2")); }
+    void bundleCharacter() {
+        const QString source = petFilePath(bundleFolder(), character().folderName);
+        savePetImage(petTestStrip(3, 40, 40, 90), petFilePath(source, QStringLiteral("session-pet-idle.png")));
+        PetSupportFolder::writeBytes(petFilePath(source, PetSpriteStore::stateFileName),
+                                     R"({"poses":{"idle":{"file":"session-pet-idle.png","frames":3}}})");
+    }
+};
+
+TEST_F(PetBuiltInCharacterTest, ACharacterReplacesTheInstalledArt) {
+    installOldCharacter();
+    bundleCharacter();
+    pet().useBundledCharacter(character());
+
+    EXPECT_FALSE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-sprite.png"))));
+    EXPECT_FALSE(pet().petCustomSprite.get().has_value());
+    EXPECT_EQ(pet().petSpriteKit.get().exactFrames(PetSpritePose::idle).size(), 3);
+    EXPECT_EQ(preferences.storedInteger(PetState::petDefaultArtGenerationKey), PetState::petDefaultArtGeneration);
+    EXPECT_FALSE(pet().petNotice.get().has_value());
+    EXPECT_TRUE(stagingFolders().isEmpty());
+}
+
+TEST_F(PetBuiltInCharacterTest, AFailedCharacterCopyKeepsTheOldArt) {
+    installOldCharacter();
+    bundleCharacter();
+    const std::optional<QImage> shown = pet().petCustomSprite.get();
+
+    files.failCopyNumber = files.copies + 1;
+    pet().useBundledCharacter(character());
+
+    EXPECT_EQ(pet().petNotice.get(), QStringLiteral("Could not use ") + character().displayName + QStringLiteral("."));
+    EXPECT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-sprite.png"))));
+    EXPECT_EQ(pet().petSpriteKit.get().exactFrames(PetSpritePose::idle).size(), oldIdleFrames());
+    EXPECT_EQ(pet().petCustomSprite.get(), shown);
+    EXPECT_TRUE(stagingFolders().isEmpty());
+}
+
+TEST_F(PetBuiltInCharacterTest, ACharacterMissingFromTheBuildLeavesTheArtAlone) {
+    installOldCharacter();
+    pet().useBundledCharacter(character());
+
+    EXPECT_EQ(pet().petNotice.get(),
+              QStringLiteral("This build does not carry ") + character().displayName + QStringLiteral("."));
+    EXPECT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-sprite.png"))));
+    EXPECT_TRUE(desktop.log.lines.contains(QStringLiteral("bundled-character install failed: missing: ") +
+                                           character().folderName));
+}
+
+TEST_F(PetArtTest, APackFailingOnItsThirdItemLeavesTheCharacterAndNoStagingFolder) {
+    installOldCharacter();
+    const QString pack = folder_.filePath(QStringLiteral("pack"));
+    savePetImage(petTestStrip(4), petFilePath(pack, QStringLiteral("idle.png")));
+    savePetImage(petTestStrip(1), petFilePath(pack, QStringLiteral("thinking.png")));
+    PetSupportFolder::writeBytes(petFilePath(pack, QStringLiteral("reading.png")), "not an image");
+    PetSupportFolder::writeBytes(petFilePath(pack, QStringLiteral("manifest.json")),
+                                 R"({"poses":{"idle":{"file":"idle.png","frames":4},)"
+                                 R"("thinking":{"file":"thinking.png"},"reading":{"file":"reading.png"}}})");
+
+    pet().installPetSpritePack(pack);
+
+    EXPECT_TRUE(model().core().error.get().has_value());
+    EXPECT_EQ(pet().petNotice.get(), model().core().error.get());
+    EXPECT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-sprite.png"))));
+    EXPECT_FALSE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-thinking.png"))));
+    EXPECT_EQ(pet().petSpriteKit.get().exactFrames(PetSpritePose::idle).size(), oldIdleFrames());
+    EXPECT_TRUE(stagingFolders().isEmpty());
+
+    // Mended, the same pack installs as one character.
+    savePetImage(petTestStrip(1), petFilePath(pack, QStringLiteral("reading.png")));
+    pet().installPetSpritePack(pack);
+    EXPECT_FALSE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-sprite.png"))));
+    EXPECT_EQ(pet().petSpriteKit.get().exactFrames(PetSpritePose::idle).size(), 4);
+    EXPECT_TRUE(stagingFolders().isEmpty());
+}
+
+TEST_F(PetArtTest, FrameCountsAreReadFromTheInstalledStateMap) {
+    installOldCharacter();
+    pet().setPetSpriteFrames(PetSpritePose::idle, 12);
+    EXPECT_EQ(pet().petSpriteFrameCount(PetSpritePose::idle), 12);
+    EXPECT_EQ(pet().petSpriteFrameCount(PetSpritePose::waiting), PetSpritePoses::defaultFrameCount(PetSpritePose::waiting));
+    EXPECT_EQ(pet().petStateMap.value(PetSpritePose::idle).frames, 12);
+}
+
+TEST_F(PetArtTest, ResetDeletesTheArtAndShowsDroppedSessionsAgain) {
+    installOldCharacter();
+    pet().petDismissals.set(PetDismissals({{QStringLiteral("s1"), QStringLiteral("stamp")}}));
+    pet().petCompletionsExpanded.set(true);
+
+    pet().resetPetSprite();
+
+    EXPECT_FALSE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-sprite.png"))));
+    EXPECT_FALSE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-idle.png"))));
+    EXPECT_FALSE(pet().petCustomSprite.get().has_value());
+    EXPECT_FALSE(pet().petSpriteKit.get().hasAnyCustom());
+    EXPECT_EQ(pet().petDismissals.get(), PetDismissals());
+    EXPECT_FALSE(pet().petCompletionsExpanded.get());
+    EXPECT_FALSE(pet().lastAuthoritativeRaw().has_value());
+}
+
+TEST_F(PetArtTest, ABuildWithoutTheDefaultSpendsTheSeedAndKeepsTheUpgradeForLater) {
+    pet().loadPetSprite();
+    EXPECT_TRUE(preferences.boolValue(PetState::petDefaultSeededKey));
+    EXPECT_FALSE(preferences.storedInteger(PetState::petDefaultArtGenerationKey).has_value());
+    EXPECT_FALSE(pet().petSpriteKit.get().hasAnyCustom());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PetArtTest, TheDialogsAskForTheRightArtAndACancelChangesNothing) {
+    installOldCharacter();
+    pet().choosePetSprite();
+    pet().choosePetSprite(PetSpritePose::working);
+    pet().choosePetSpritePack();
+    ASSERT_EQ(desktop.fileDialog.shown.size(), 2);
+    EXPECT_EQ(desktop.fileDialog.shown[0].title, QStringLiteral("Session pet sprite"));
+    EXPECT_EQ(desktop.fileDialog.shown[1].title, QStringLiteral("Running sprite"));
+    EXPECT_EQ(desktop.fileDialog.shown[1].message,
+              QStringLiteral("PNG strip for running. Horizontal frames play as a loop."));
+    EXPECT_EQ(desktop.fileDialog.shown[1].prompt, QStringLiteral("Use sprite"));
+    ASSERT_EQ(desktop.folderDialog.shown.size(), 1);
+    EXPECT_EQ(desktop.folderDialog.shown[0].prompt, QStringLiteral("Install pack"));
+    EXPECT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-idle.png"))));
+
+    desktop.fileDialog.answer = imageFile(QStringLiteral("working.png"), 1);
+    pet().choosePetSprite(PetSpritePose::working);
+    EXPECT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-working.png"))));
+    EXPECT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-sprite.png"))));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PetArtTest, ACinematicStripWithoutACountIsCutIntoSquareFramesBetweenTwoAndSixtyFour) {
+    struct Case {
+        int width;
+        int height;
+        qsizetype frames;
+    };
+    for (const Case& row : {Case{960, 160, 6}, Case{100, 160, 2}, Case{10000, 10, 64}}) {
+        QImage strip(row.width, row.height, QImage::Format_RGBA8888);
+        strip.fill(Qt::red);
+        savePetImage(strip, supportFile(PetSpriteStore::cinematicFileName));
+        pet().loadPetSprite();
+        EXPECT_EQ(pet().petSpriteKit.get().cinematic().size(), row.frames) << row.width << "x" << row.height;
+    }
+}
+
+TEST_F(PetBuiltInCharacterTest, AThumbnailIsCachedOnceFoundAndLookedForAgainWhileMissing) {
+    EXPECT_FALSE(pet().bundledCharacterThumb(character()).has_value());
+    bundleCharacter();
+    const std::optional<QImage> thumb = pet().bundledCharacterThumb(character());
+    ASSERT_TRUE(thumb.has_value());
+    QDir(bundleFolder()).removeRecursively();
+    EXPECT_EQ(pet().bundledCharacterThumb(character()), thumb);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "meetings/fireflies_key_commands.h"
+#include "meetings/media_fetch_command.h"
 #include "meetings/meeting_import_commands.h"
 #include "meetings/meeting_library_commands.h"
 #include "meetings/meeting_recorders.h"
@@ -11,6 +12,7 @@
 #include "meetings/meeting_suggestions.h"
 #include "meetings/merge_actions.h"
 #include "meetings/merge_status_commands.h"
+#include "meetings/review_audio_commands.h"
 #include "meetings/voice_profile_commands.h"
 #include "runtime/clipboard_expiry.h"
 #include "runtime/automatic_reconcile.h"
@@ -174,6 +176,9 @@ const std::vector<CommandRow>& commandTable() {
         {"voice-directory", emitVoiceDirectory},
         {"voice-merge", emitVoiceMerge},
         {"voice-ext-audio", emitVoiceExtAudio},
+        {"review-audio", emitReviewAudio},
+        {"review-audio-list", emitReviewAudioList},
+        {"fetch-media", emitFetchedMedia},
     };
     return table;
 }

@@ -114,6 +114,9 @@ const std::map<std::string, bool> kTakesLock{
     {"voice-directory", false},
     {"voice-merge", false},
     {"voice-ext-audio", false},
+    {"review-audio", false},
+    {"review-audio-list", false},
+    {"fetch-media", false},
 };
 
 std::map<std::string, bool> flagsInTheTable() {

@@ -5,6 +5,7 @@
 #include "frame/kiv_control_helper.h"
 #include "meetings/archive_commands.h"
 #include "meetings/fireflies_key_commands.h"
+#include "meetings/media_fetch_command.h"
 #include "meetings/meeting_import_commands.h"
 #include "meetings/meeting_library_commands.h"
 #include "meetings/meeting_recorders.h"
@@ -12,6 +13,7 @@
 #include "meetings/meeting_suggestions.h"
 #include "meetings/merge_actions.h"
 #include "meetings/merge_status_commands.h"
+#include "meetings/review_audio_commands.h"
 #include "meetings/voice_profile_commands.h"
 #include "runtime/clipboard_expiry.h"
 #include "runtime/automatic_reconcile.h"
@@ -178,6 +180,9 @@ const std::vector<CommandRow>& commandTable() {
         {"archive-dates", emitArchiveDates},
         {"archive-search", emitArchiveSearch},
         {"archive-day", emitArchiveDay},
+        {"review-audio", emitReviewAudio},
+        {"review-audio-list", emitReviewAudioList},
+        {"fetch-media", emitFetchedMedia},
     };
     return table;
 }

@@ -1,6 +1,7 @@
 #include "frame/helper_paths.h"
 
 #include "frame/kiv_control_helper.h"
+#include "kiv_shared/media_transfers_folder.h"
 
 HelperPaths::HelperPaths(const std::filesystem::path& home)
     : support(home / "Library/Application Support/Kiv Control"),
@@ -19,8 +20,8 @@ HelperPaths::HelperPaths(const std::filesystem::path& home)
       needsYouCacheURL(support / KivControlHelper::needsYouCacheName),
       openPetsCatalogCacheURL(support / "openpets-catalog.json"),
       openPetsThumbsDir(support / "openpets-thumbs"),
-      controlCache(home / "Library/Caches/com.orrin.KivControl"),
-      mediaTransferRoot(controlCache / "MediaTransfers"),
+      controlCache((home / mediaTransfersFolder).parent_path()),
+      mediaTransferRoot(home / mediaTransfersFolder),
       stableBin(support / "bin"),
       stableHelper(stableBin / "kiv-control-helper"),
       updatesRoot(support / "updates"),

@@ -117,6 +117,9 @@ const std::map<std::string, bool> kTakesLock{
     {"archive-dates", false},
     {"archive-search", false},
     {"archive-day", false},
+    {"review-audio", false},
+    {"review-audio-list", false},
+    {"fetch-media", false},
 };
 
 std::map<std::string, bool> flagsInTheTable() {

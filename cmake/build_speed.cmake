@@ -11,6 +11,13 @@
 # line tables only (-g1): the sanitizers' reports name every frame's file and line, and full debug
 # information would cost a sixth more compile time.
 
+# In a unity batch every source but the batch file itself counts as an included header to GCC, so a
+# test fixture in an anonymous namespace draws a warning meant for headers that a unity build
+# cannot act on.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
+
 # ccache keeps its entries in its own folder in the user's home, outside the checkout. Paths are
 # taken relative to the source tree, so two checkouts of the project share entries, and the
 # precompiled headers are cached too (ccache needs the two sloppiness settings for them).

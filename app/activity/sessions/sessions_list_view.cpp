@@ -241,7 +241,7 @@ QWidget* SessionsListView::buildSearchResults(const QList<ClaudeSession>& visibl
     if (results.kind == SessionsSearchResults::Kind::emptyState)
         return activityEmptyState(ActivitySection::sessions, results.text, this);
     const QList<SessionSearchHit> hits = search.visibleSessionSearchHits();
-    SessionRowContext context{ambiguousSessionTitles(visible, hits), search.sessionClock.get(), model_.clock().now()};
+    const SessionRowContext context = rowContext(visible, hits);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(22, 0, 22, 22);
@@ -256,9 +256,17 @@ QWidget* SessionsListView::buildSearchResults(const QList<ClaudeSession>& visibl
     return sessionsScroll(content, this);
 }
 
+SessionRowContext SessionsListView::rowContext(const QList<ClaudeSession>& visible,
+                                               const QList<SessionSearchHit>& hits) const {
+    SessionRowContext context;
+    context.ambiguousTitles = ambiguousSessionTitles(visible, hits);
+    context.clock = model_.sessionSearch().sessionClock.get();
+    context.now = model_.clock().now();
+    return context;
+}
+
 QWidget* SessionsListView::buildRows(const QList<ClaudeSession>& visible, const QList<ScheduledJobRun>& runs) {
-    SessionRowContext context{ambiguousSessionTitles(visible, model_.sessionSearch().visibleSessionSearchHits()),
-                              model_.sessionSearch().sessionClock.get(), model_.clock().now()};
+    const SessionRowContext context = rowContext(visible, model_.sessionSearch().visibleSessionSearchHits());
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(22, 0, 22, 22);

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "activity/activity_cells.h"
+#include "activity/sessions/session_row_rules.h"
 #include "activity/sessions/sessions_list_rules.h"
 #include "pet/scheduled_job_run.h"
 
@@ -70,6 +71,9 @@ private:
     QWidget* buildBody(const SessionsBody& body, const QList<ClaudeSession>& visible, const QList<ScheduledJobRun>& runs);
     QWidget* buildSearchResults(const QList<ClaudeSession>& visible);
     QWidget* buildRows(const QList<ClaudeSession>& visible, const QList<ScheduledJobRun>& runs);
+    // What every row of the list and of the hits is drawn against: look-alike titles across both,
+    // the clock the rows show and the present moment.
+    SessionRowContext rowContext(const QList<ClaudeSession>& visible, const QList<SessionSearchHit>& hits) const;
     QWidget* jobRunsSection(const QList<ScheduledJobRun>& runs, QWidget* parent);
     void updateHeader();
 

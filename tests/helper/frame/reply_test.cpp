@@ -36,7 +36,7 @@ TEST(JsonText, WritesValidUTF8Always) {
     const nlohmann::json value = {{"bad\xff", "a\xe2\x82z\xed\xa0\x80"}, {"good", "\xe2\x82\xac"}};
     EXPECT_EQ(json_text::compact(value),
               "{\"bad\xEF\xBF\xBD\":\"a\xEF\xBF\xBDz\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\",\"good\":\"\xe2\x82\xac\"}");
-    EXPECT_NO_THROW((void)nlohmann::json::parse(json_text::pretty(value)));
+    EXPECT_TRUE(nlohmann::json::accept(json_text::pretty(value)));
 }
 
 TEST(JsonText, EscapesControlCharacters) {

@@ -11,7 +11,7 @@
 #include "design/kiv_chip_flow_layout.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_type.h"
-#include "panel/model_follower.h"
+#include "controller/model_follower.h"
 #include "panel/panel_widgets.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "controller/controller_model.h"
 #include "panel/column_widgets.h"
-#include "panel/model_follower.h"
+#include "controller/model_follower.h"
 #include "panel/panel_widgets.h"
 #include "panel/settings_card_marks.h"
 

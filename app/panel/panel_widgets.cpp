@@ -13,6 +13,7 @@
 
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
+#include "design/kiv_wrapped_lines.h"
 #include "design/kiv_type.h"
 
 namespace {
@@ -113,18 +114,7 @@ void PanelLabel::setSelectable(bool selectable) {
 }
 
 int PanelLabel::naturalLineCount(int width) const {
-    QTextLayout layout(forLayout(fullText_), font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(1, width));
-        ++lines;
-    }
-    layout.endLayout();
-    return std::max(1, lines);
+    return kivWrappedLineCount(forLayout(fullText_), font(), width);
 }
 
 bool PanelLabel::hasHeightForWidth() const {

@@ -9,7 +9,7 @@
 #include "design/kiv_palette.h"
 #include "design/kiv_shapes.h"
 #include "panel/column_widgets.h"
-#include "panel/model_follower.h"
+#include "controller/model_follower.h"
 #include "panel/panel_widgets.h"
 #include "panel/server_status_section.h"
 

@@ -8,7 +8,7 @@
 #include "design/kiv_button.h"
 #include "design/kiv_type.h"
 #include "panel/banner_card.h"
-#include "panel/model_follower.h"
+#include "controller/model_follower.h"
 #include "panel/panel_widgets.h"
 #include "panel/update_banner.h"
 #include "panel/update_row_content.h"

@@ -19,6 +19,14 @@ inline void writeFile(const std::filesystem::path& path, const std::string& text
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// The server's .env holding only the pairing token, readable by its owner alone, as the helper
+// requires of a file that holds a secret.
+inline void writePrivatePairingToken(const std::filesystem::path& envFile, const std::string& token) {
+    writeFile(envFile, "KIV_API_TOKEN=" + token + "\n");
+    std::filesystem::permissions(envFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace);
+}
+
 // The permission bits of the item itself (a link is not followed); 07777 when it is missing.
 inline mode_t modeOf(const std::filesystem::path& path) {
     struct stat attributes {};

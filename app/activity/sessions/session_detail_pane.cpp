@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "activity/activity_cells.h"
@@ -13,6 +12,7 @@
 #include "activity/sessions/session_chat_composer.h"
 #include "activity/sessions/session_detail_rules.h"
 #include "activity/sessions/sessions_widgets.h"
+#include "controller/model_follower.h"
 #include "controller/controller_model.h"
 #include "design/activity_section.h"
 #include "design/kiv_button.h"
@@ -109,18 +109,8 @@ SessionDetailPane::SessionDetailPane(ControllerModel& model, QWidget* parent) : 
     connect(caution_, &KivConfirm::presentedChanged, this, [this](bool presented) {
         if (!presented && model_.sessionChat().chatCautionPending.get()) model_.sessionChat().cancelChatCaution();
     });
-    const auto queue = [this] {
-        if (renderQueued_) return;
-        renderQueued_ = true;
-        QTimer::singleShot(0, this, [this] {
-            renderQueued_ = false;
-            render();
-        });
-    };
-    connect(&model.sessionDetail(), &ModelState::changed, this, queue);
-    connect(&model.sessionList(), &ModelState::changed, this, queue);
-    connect(&model.sessionStream(), &ModelState::changed, this, queue);
-    connect(&model.core(), &ModelState::changed, this, queue);
+    new ModelFollower(this, {&model.sessionDetail(), &model.sessionList(), &model.sessionStream(), &model.core()},
+                      [this] { render(); });
     connect(&model.sessionChat(), &ModelState::changed, this, [this] {
         caution_->setPresented(model_.sessionChat().chatCautionPending.get());
     });

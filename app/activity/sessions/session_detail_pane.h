@@ -45,5 +45,4 @@ private:
     SessionActivityFeedView* activity_;
     SessionChatComposer* composer_;
     KivConfirm* caution_;
-    bool renderQueued_ = false;
 };

@@ -6,13 +6,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "activity/activity_section_list.h"
 #include "activity/activity_window_host.h"
 #include "activity/sessions/session_row_view.h"
 #include "activity/sessions/sessions_search_bar.h"
+#include "controller/model_follower.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
 #include "pet/pet_session_rows.h"
@@ -170,18 +170,8 @@ SessionsListView::SessionsListView(ControllerModel& model, ActivityWindowHost& h
     banner_ = new SessionsHooksBannerView(model, this);
     column_->addWidget(banner_);
     // Several states change within one model step: draw once after it.
-    const auto queue = [this] {
-        if (renderQueued_) return;
-        renderQueued_ = true;
-        QTimer::singleShot(0, this, [this] {
-            renderQueued_ = false;
-            render();
-        });
-    };
-    connect(&model.sessionList(), &ModelState::changed, this, queue);
-    connect(&model.sessionSearch(), &ModelState::changed, this, queue);
-    connect(&model.sessionHooks(), &ModelState::changed, this, queue);
-    connect(&model.core(), &ModelState::changed, this, queue);
+    new ModelFollower(this, {&model.sessionList(), &model.sessionSearch(), &model.sessionHooks(), &model.core()},
+                      [this] { render(); });
     render();
 }
 

@@ -85,5 +85,4 @@ private:
     QVBoxLayout* column_;
     QWidget* body_ = nullptr;
     QString headerKey_;
-    bool renderQueued_ = false;
 };

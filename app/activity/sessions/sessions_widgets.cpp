@@ -8,6 +8,7 @@
 
 #include "activity/sessions/session_row_rules.h"
 #include "design/kiv_brand.h"
+#include "design/kiv_wrapped_lines.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
@@ -97,19 +98,9 @@ int SessionsText::heightForWidth(int fullWidth) const {
     const QMargins margins = contentsMargins();
     const int width = fullWidth - margins.left() - margins.right();
     if (maxLines_ == 1) return fontMetrics().height() + margins.top() + margins.bottom();
-    QTextLayout layout(full_, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(1, width));
-        ++lines;
-    }
-    layout.endLayout();
+    int lines = kivWrappedLineCount(full_, font(), width);
     if (maxLines_ > 0) lines = std::min(lines, maxLines_);
-    return std::max(1, lines) * fontMetrics().lineSpacing() + margins.top() + margins.bottom();
+    return lines * fontMetrics().lineSpacing() + margins.top() + margins.bottom();
 }
 
 void SessionsText::changeEvent(QEvent* event) {

@@ -7,6 +7,19 @@
 
 namespace {
 
+// A finished Claude session as the pet stores it.
+PetCompletion storedClaudeChip(const QString& id, const QString& sessionId, const QString& name,
+                               const QString& workspace, const QDateTime& finishedAt) {
+    PetCompletion chip;
+    chip.id = id;
+    chip.sessionId = sessionId;
+    chip.name = name;
+    chip.provider = QStringLiteral("claude");
+    chip.workspace = workspace;
+    chip.finishedAt = finishedAt;
+    return chip;
+}
+
 struct PetRowSpec {
     const char* id;
     const char* state;
@@ -67,7 +80,7 @@ TEST_F(PetStateTest, ReadsStoredSettingsAndIgnoresPixelsOfTheWrongType) {
 }
 
 TEST_F(PetStateTest, StoredCollectionsLoadOnlyWithBackgroundWork) {
-    PetCompletion chip{"claude:s1", "s1", "Work", "claude", "kiv", clock.now(), false};
+    const PetCompletion chip = storedClaudeChip("claude:s1", "s1", "Work", "kiv", clock.now());
     preferences.setData(PetState::petCompletionsKey, PetCompletion::encodeList({chip}));
     preferences.setDictionary(PetState::petDismissedKey, {{"claude:s2", "2025-03-14T09:00:00Z"}});
     EXPECT_TRUE(model(false).pet().petCompletions->isEmpty());
@@ -204,11 +217,11 @@ TEST_F(PetStateTest, StoredDismissalsWithOneNonTextValueLoadEmpty) {
 TEST_F(PetStateTest, StoredChipsLoadCappedFreshAndWithoutPlaceholders) {
     QList<PetCompletion> stored;
     for (int i = 0; i < 10; ++i)
-        stored << PetCompletion{QStringLiteral("claude:s%1").arg(i), QStringLiteral("s%1").arg(i), "W", "claude", "kiv",
-                                clock.now().addSecs(-i * 60)};
-    stored << PetCompletion{"claude:a", "a", "", "claude", "", clock.now()};
-    stored << PetCompletion{"claude:old", "old", "", "claude", "", clock.now().addSecs(-14401)};
-    stored << PetCompletion{"claude:empty", "", "", "claude", "", clock.now()};
+        stored << storedClaudeChip(QStringLiteral("claude:s%1").arg(i), QStringLiteral("s%1").arg(i), "W", "kiv",
+                                   clock.now().addSecs(-i * 60));
+    stored << storedClaudeChip("claude:a", "a", "", "", clock.now());
+    stored << storedClaudeChip("claude:old", "old", "", "", clock.now().addSecs(-14401));
+    stored << storedClaudeChip("claude:empty", "", "", "", clock.now());
     preferences.setData(PetState::petCompletionsKey, PetCompletion::encodeList(stored));
     pet().loadPetCompletions();
     ASSERT_EQ(pet().petCompletions->size(), 8);

@@ -58,7 +58,9 @@ TEST_F(SessionListCacheFile, acceptsSevenDaysExactlyAndTheFuture) {
         write("{\"savedAt\": \"" + savedAt(age.secondsBeforeNow) + "\", \"sessions\": [{\"id\": \"a\"}]}");
         const auto cache = load();
         EXPECT_EQ(cache.has_value(), age.accepted) << age.secondsBeforeNow;
-        if (cache) EXPECT_EQ(cache->savedAt, cacheNow.addSecs(-age.secondsBeforeNow));
+        if (cache) {
+            EXPECT_EQ(cache->savedAt, cacheNow.addSecs(-age.secondsBeforeNow));
+        }
     }
 }
 

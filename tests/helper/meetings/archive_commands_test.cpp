@@ -123,7 +123,9 @@ TEST_F(ArchiveCommands, SearchCleansSnippetsAndReadsRefusalsByStatus) {
         answerOnce("/api/archive/search", answer);
         const json reply = run({"archive-search", "--q", "ab"});
         EXPECT_EQ(reply["message"], message) << answer.dump();
-        if (reply["ok"] == true) EXPECT_EQ(reply["details"], (json{{"state", "route_absent"}, {"hits", json::array()}}));
+        if (reply["ok"] == true) {
+            EXPECT_EQ(reply["details"], (json{{"state", "route_absent"}, {"hits", json::array()}}));
+        }
     }
 }
 

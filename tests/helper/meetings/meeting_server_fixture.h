@@ -23,10 +23,7 @@ protected:
     void SetUp() override {
         KivControlHelper helper(server.helperEnvironment(home));
         helper.ensureDirectories();
-        writeFile(helper.paths().envURL, std::string("KIV_API_TOKEN=") + kMeetingToken + "\n");
-        std::filesystem::permissions(helper.paths().envURL,
-                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::replace);
+        writePrivatePairingToken(helper.paths().envURL, kMeetingToken);
         server.script(nlohmann::json::array({{{"path", "/api/health"}, {"json", {{"status", "ok"}}}}}));
     }
 

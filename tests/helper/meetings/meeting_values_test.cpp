@@ -88,7 +88,7 @@ TEST(MeetingSessionID, EscapesColonsForCorrectionsAndKeepsThemForTheReviewRoutes
     EXPECT_EQ(escapedSessionID("réunion"), "r%C3%A9union");
     EXPECT_EQ(escapedSessionIDKeepingColons("réunion"), "r%C3%A9union");
     EXPECT_EQ(escapedSessionIDKeepingColons("a/../b c"), "a%2F%2E%2E%2Fb%20c");
-    EXPECT_EQ(escapedSessionID("a\xC3"), "a\xC3");
+    EXPECT_EQ(escapedSessionID("a\xC3"), "a%EF%BF%BD");
 }
 
 TEST(MeetingRow, FillsEveryFixedKeyWithItsDefault) {

@@ -35,10 +35,7 @@ protected:
     void SetUp() override {
         KivControlHelper helper(server.helperEnvironment());
         helper.ensureDirectories();
-        writeFile(helper.paths().envURL, std::string("KIV_API_TOKEN=") + kFenceToken + "\n");
-        std::filesystem::permissions(helper.paths().envURL,
-                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::replace);
+        writePrivatePairingToken(helper.paths().envURL, kFenceToken);
         server.control().script(json::array({kFenceHealthy}));
     }
 
@@ -59,7 +56,9 @@ protected:
             const json reply = run(args);
             EXPECT_EQ(reply["ok"], expected.ok) << expected.answer.dump();
             EXPECT_EQ(reply["message"], expected.message) << expected.answer.dump();
-            if (!expected.details.is_null()) EXPECT_EQ(reply["details"], expected.details) << expected.answer.dump();
+            if (!expected.details.is_null()) {
+                EXPECT_EQ(reply["details"], expected.details) << expected.answer.dump();
+            }
         }
     }
 

@@ -39,10 +39,7 @@ protected:
     void SetUp() override {
         KivControlHelper helper(server.helperEnvironment());
         helper.ensureDirectories();
-        writeFile(helper.paths().envURL, std::string("KIV_API_TOKEN=") + kChatToken + "\n");
-        std::filesystem::permissions(helper.paths().envURL,
-                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::replace);
+        writePrivatePairingToken(helper.paths().envURL, kChatToken);
         server.control().script(json::array({{{"path", "/api/health"}, {"json", {{"status", "ok"}}}}}));
     }
 

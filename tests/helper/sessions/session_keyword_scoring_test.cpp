@@ -129,7 +129,7 @@ TEST(QueryEscape, KeepsLettersMarksAndNumbersOfAnyScript) {
         {"é٣", "é٣"},
         {"e\xCC\x81", "e\xCC\x81"},
         {"😀", "%F0%9F%98%80"},
-        {"bad\xFF", "bad\xFF"},
+        {"bad\xFF", "bad%EF%BF%BD"},
     };
     for (const auto& [text, escaped] : cases) EXPECT_EQ(queryEscape(text), escaped) << text;
 }

@@ -258,7 +258,7 @@ TEST(Utf8Validation, AgreesWithTheDecoderOnEveryLeadAndBoundaryByte) {
 // ICU's own rules, and both must agree.
 TEST(Graphemes, LatinTextIsCutAsIcuCutsIt) {
     const std::string cjk = "\xE4\xB8\xAD";  // U+4E2D
-    for (const std::string text : {std::string("caf\xC3\xA9\r\n\r\rx\n\xC2\xA9\xC2\xAD\xC5\x93\xCB\xBF\x7F\t"),
+    for (const std::string& text : {std::string("caf\xC3\xA9\r\n\r\rx\n\xC2\xA9\xC2\xAD\xC5\x93\xCB\xBF\x7F\t"),
                                    std::string("\r\n"), std::string("\xC3\x9F\xC3\x97\r")}) {
         std::vector<std::string> withIcu = graphemes(text + cjk);
         withIcu.pop_back();

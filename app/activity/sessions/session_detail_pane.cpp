@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QProgressBar>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "activity/activity_cells.h"
@@ -249,14 +248,7 @@ QWidget* SessionDetailPane::buildBody() {
     for (const ClaudeSessionTurn& turn : state.claudeSessionDetail.get()->turns)
         column->addWidget(new SessionTurnCard(turn, content));
     column->addStretch(1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return scroll;
+    return sessionsScroll(content, this);
 }
 
 QWidget* SessionDetailPane::buildFooter() {

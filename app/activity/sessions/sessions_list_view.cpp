@@ -23,17 +23,6 @@ namespace {
 
 using W = KivType::Weight;
 
-QScrollArea* sessionsScroll(QWidget* content, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return scroll;
-}
-
 // The segmented "Clock" picker: one checkable button per clock.
 QWidget* sessionsClockPicker(ControllerModel& model) {
     auto* picker = new QWidget;

@@ -1,6 +1,8 @@
 // The Sessions views' shared pieces.
 #include "activity/sessions/sessions_widgets.h"
 
+#include <QScrollArea>
+
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -220,4 +222,15 @@ QWidget* sessionsDivider(QWidget* parent) {
     divider->setFixedHeight(1);
     divider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return divider;
+}
+
+QScrollArea* sessionsScroll(QWidget* content, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return scroll;
 }

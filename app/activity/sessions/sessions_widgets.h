@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QScrollArea>
 #include <functional>
 
 #include "models/claude_session.h"
@@ -91,3 +92,6 @@ private:
 
 // A horizontal rule in the line colour.
 QWidget* sessionsDivider(QWidget* parent = nullptr);
+
+// A borderless vertical scroller over `content` that lets the page's own background show through.
+QScrollArea* sessionsScroll(QWidget* content, QWidget* parent);

@@ -20,7 +20,7 @@ PetCompletion storedClaudeChip(const QString& id, const QString& sessionId, cons
     return chip;
 }
 
-struct PetRowSpec {
+struct PetRowFields {
     const char* id;
     const char* state;
     const char* name = "Work";
@@ -28,20 +28,20 @@ struct PetRowSpec {
 };
 
 // The helper names a row by the agent's own id; the row's id adds the provider ("claude:s1").
-QJsonObject petRowJSON(const PetRowSpec& spec) {
-    return {{"id", QString::fromUtf8(spec.id).section(QLatin1Char(':'), 1)},           {"provider", "claude"},
-            {"state", QString::fromUtf8(spec.state)},     {"name", QString::fromUtf8(spec.name)},
-            {"updatedAt", QString::fromUtf8(spec.updatedAt)}, {"workspace", "kiv"}};
+QJsonObject petRowJSON(const PetRowFields& fields) {
+    return {{"id", QString::fromUtf8(fields.id).section(QLatin1Char(':'), 1)},           {"provider", "claude"},
+            {"state", QString::fromUtf8(fields.state)},     {"name", QString::fromUtf8(fields.name)},
+            {"updatedAt", QString::fromUtf8(fields.updatedAt)}, {"workspace", "kiv"}};
 }
 
-HelperResult petLiveReply(std::initializer_list<PetRowSpec> rows) {
+HelperResult petLiveReply(std::initializer_list<PetRowFields> rows) {
     QJsonArray array;
-    for (const PetRowSpec& row : rows) array.append(petRowJSON(row));
+    for (const PetRowFields& row : rows) array.append(petRowJSON(row));
     return ScriptedHelperRunner::success(*JSONValue::fromJson(QJsonObject{{"sessions", array}}).objectValue());
 }
 
-ClaudeSession petRow(const PetRowSpec& spec) {
-    return ClaudeSession::decode(JSONValue::fromJson(petRowJSON(spec))).value();
+ClaudeSession petRow(const PetRowFields& fields) {
+    return ClaudeSession::decode(JSONValue::fromJson(petRowJSON(fields))).value();
 }
 
 QStringList petIDs(const QList<ClaudeSession>& rows) {
@@ -54,7 +54,7 @@ class PetStateTest : public ControllerFixture {
 protected:
     PetState& pet() { return model().pet(); }
     // One poll answered with these rows.
-    void poll(std::initializer_list<PetRowSpec> rows) {
+    void poll(std::initializer_list<PetRowFields> rows) {
         pet().loadPetSessions();
         answer("session-pet-live", petLiveReply(rows));
     }

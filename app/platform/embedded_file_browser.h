@@ -1,0 +1,15 @@
+#pragma once
+// Qt's file browser inside a small dialog of our own, with a message above it that says what to
+// pick: the desktop's native dialog has no place for that message.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QFileDialog;
+
+// The chosen path, or nothing when the person cancels. `configure` sets what the browser lists and
+// may choose (files or folders, name filters).
+std::optional<QString> chooseInEmbeddedFileBrowser(const QString& title, const QString& message,
+                                                   const QString& prompt,
+                                                   const std::function<void(QFileDialog&)>& configure);

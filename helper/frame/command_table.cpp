@@ -4,6 +4,8 @@
 
 #include "frame/kiv_control_helper.h"
 #include "meetings/archive_commands.h"
+#include "meetings/capture_list.h"
+#include "meetings/capture_recovery_commands.h"
 #include "meetings/fireflies_key_commands.h"
 #include "meetings/media_fetch_command.h"
 #include "meetings/meeting_import_commands.h"
@@ -173,6 +175,15 @@ const std::vector<CommandRow>& commandTable() {
         {"meeting-actions-revert-all", emitMeetingActionsRevertAll},
         {"meeting-engine-status", emitMeetingEngineStatus},
         {"meeting-engine-mode", emitMeetingEngineMode},
+        // Capture recovery and the manual sync leave the work to the server or its own script;
+        // a batch waits on the server's recovery slot, never on the operation lock.
+        {"meeting-orphans", [](KivControlHelper& helper, const Arguments&) { emitMeetingOrphans(helper); }},
+        {"meeting-orphan-recover", emitMeetingOrphanRecover},
+        {"meeting-orphan-recover-all",
+         [](KivControlHelper& helper, const Arguments&) { emitMeetingOrphanRecoverAll(helper); }},
+        {"meeting-stranded-save", emitMeetingStrandedSave},
+        {"meeting-stranded-save-all",
+         [](KivControlHelper& helper, const Arguments&) { emitMeetingStrandedSaveAll(helper); }},
         {"voice-profiles", emitVoiceProfiles},
         {"voice-directory", emitVoiceDirectory},
         {"voice-merge", emitVoiceMerge},

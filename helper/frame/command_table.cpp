@@ -12,6 +12,7 @@
 #include "meetings/meeting_library_commands.h"
 #include "meetings/meeting_recorders.h"
 #include "meetings/meeting_speaker_commands.h"
+#include "meetings/meeting_sync_now.h"
 #include "meetings/meeting_suggestions.h"
 #include "meetings/merge_actions.h"
 #include "meetings/merge_status_commands.h"
@@ -184,6 +185,7 @@ const std::vector<CommandRow>& commandTable() {
         {"meeting-stranded-save", emitMeetingStrandedSave},
         {"meeting-stranded-save-all",
          [](KivControlHelper& helper, const Arguments&) { emitMeetingStrandedSaveAll(helper); }},
+        {"meeting-sync-now", [](KivControlHelper& helper, const Arguments&) { emitMeetingSyncNow(helper); }},
         {"voice-profiles", emitVoiceProfiles},
         {"voice-directory", emitVoiceDirectory},
         {"voice-merge", emitVoiceMerge},

@@ -115,6 +115,7 @@ const std::map<std::string, bool> kTakesLock{
     {"meeting-orphan-recover-all", false},
     {"meeting-stranded-save", false},
     {"meeting-stranded-save-all", false},
+    {"meeting-sync-now", false},
     {"voice-profiles", false},
     {"voice-directory", false},
     {"voice-merge", false},

@@ -13,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-const std::string kRecoverPath = "/api/meeting/orphans/meeting_a/recover";
+const std::string kCaptureRecoverPath = "/api/meeting/orphans/meeting_a/recover";
 
 TEST(CaptureRecoveryValues, CaptureIdsAreThreeToNinetySixAsciiIdCharacters) {
     const struct {
@@ -125,17 +125,17 @@ TEST_F(CaptureRecoveryCommands, SingleCommandsRefuseAMissingOrInvalidSessionBefo
 }
 
 TEST_F(CaptureRecoveryCommands, SingleCommandsPostTheCaptureAndReplyWithTheServersAnswer) {
-    answerOnce(kRecoverPath, {{"status", 202}, {"json", {{"accepted", true}, {"sessionId", "meeting_a"}}}});
+    answerOnce(kCaptureRecoverPath, {{"status", 202}, {"json", {{"accepted", true}, {"sessionId", "meeting_a"}}}});
     json reply = run({"meeting-orphan-recover", "--session", " meeting_a\n"});
     EXPECT_EQ(reply["message"], "Recovery started");
     EXPECT_EQ(reply["details"], (json{{"accepted", true}, {"sessionId", "meeting_a"}}));
-    const json recover = requestsTo(kRecoverPath);
+    const json recover = requestsTo(kCaptureRecoverPath);
     ASSERT_EQ(recover.size(), 1u);
     EXPECT_EQ(recover[0]["method"], "POST");
     EXPECT_EQ(recover[0]["body"], "{}");
     EXPECT_EQ(recover[0]["headers"]["x-kiv-token"], kMeetingToken);
 
-    answerOnce(kRecoverPath, {{"status", 503}, {"json", {{"error", "Another recovery runs"}}}});
+    answerOnce(kCaptureRecoverPath, {{"status", 503}, {"json", {{"error", "Another recovery runs"}}}});
     EXPECT_EQ(run({"meeting-orphan-recover", "--session", "meeting_a"})["message"], "Another recovery runs");
 
     answerOnce("/api/meeting/save", {{"json", {{"filename", "standup.md"}}}});
@@ -195,14 +195,14 @@ TEST_F(RecoverAllBatch, AWaitThatFailsBeforeTheSecondCaptureStillReportsTheFirst
     clock.napSeconds = 700;
     listAnswers({recoverable({"meeting_a", "meeting_b", "meeting_c"}), recoverable({}),
                  recoverable({}, {"meeting_elsewhere"})});
-    answerOnce(kRecoverPath, {{"status", 202}, {"json", {{"accepted", true}}}});
+    answerOnce(kCaptureRecoverPath, {{"status", 202}, {"json", {{"accepted", true}}}});
     const json reply = runBatch();
     EXPECT_EQ(reply["ok"], true);
     EXPECT_EQ(reply["message"],
               "Recovered 1. Stopped before capture 2 of 3: Timed out waiting for a recovery slot. Session files were "
               "not deleted.");
     EXPECT_EQ(reply["details"], (json{{"recovered", 1}, {"skipped", 0}, {"failed", json::array()}}));
-    EXPECT_EQ(requestsTo(kRecoverPath).size(), 1u);
+    EXPECT_EQ(requestsTo(kCaptureRecoverPath).size(), 1u);
     EXPECT_TRUE(requestsTo("/api/meeting/orphans/meeting_b/recover").empty());
     EXPECT_NE(progress.find("Recovering 1 of 3\u2026\nWaiting before capture 2 of 3\u2026\n"), std::string::npos)
         << progress;
@@ -221,7 +221,7 @@ TEST_F(RecoverAllBatch, ABatchAllAlreadySavedStartsNothingAndSaysSo) {
 TEST_F(RecoverAllBatch, WaitsForARunningRecoveryFirstAndCountsABusyCaptureAsSkipped) {
     const json busy = recoverable({"meeting_a", "meeting_b"}, {"meeting_x"});
     listAnswers({busy, busy, recoverable({"meeting_a", "meeting_b"}), recoverable({})});
-    server.script(json::array({{{"path", kRecoverPath}, {"status", 409}, {"json", json::object()}},
+    server.script(json::array({{{"path", kCaptureRecoverPath}, {"status", 409}, {"json", json::object()}},
                                {{"path", "/api/meeting/orphans/meeting_b/recover"}, {"status", 500}}}));
     const json reply = runBatch();
     EXPECT_EQ(reply["message"], "Recovered 0. 1 failed. Session files were not deleted.");
@@ -233,7 +233,7 @@ TEST_F(RecoverAllBatch, WaitsForARunningRecoveryFirstAndCountsABusyCaptureAsSkip
 TEST_F(RecoverAllBatch, AnAcceptedCaptureThatNeverLeavesTheSlotCountsAsRecoveredAndFailed) {
     clock.napSeconds = 700;
     listAnswers({recoverable({"meeting_a"}), recoverable({}, {"meeting_a"})});
-    answerOnce(kRecoverPath, {{"status", 202}, {"json", {{"accepted", true}}}});
+    answerOnce(kCaptureRecoverPath, {{"status", 202}, {"json", {{"accepted", true}}}});
     const json reply = runBatch();
     EXPECT_EQ(reply["message"], "Recovered 1. 1 failed. Session files were not deleted.");
     EXPECT_EQ(reply["details"], (json{{"recovered", 1}, {"skipped", 0}, {"failed", {"meeting_a"}}}));
@@ -245,7 +245,7 @@ TEST_F(RecoverAllBatch, NothingRecoverableCallsNoRecoverRoute) {
     const json reply = runBatch();
     EXPECT_EQ(reply["message"], "No recoverable captures");
     EXPECT_EQ(reply["details"], (json{{"recovered", 0}, {"skipped", 0}, {"failed", json::array()}}));
-    EXPECT_TRUE(requestsTo(kRecoverPath).empty());
+    EXPECT_TRUE(requestsTo(kCaptureRecoverPath).empty());
 }
 
 TEST_F(CaptureRecoveryCommands, ASlotWaitWithNoTimeLeftTimesOutEvenWhenTheSlotIsFree) {

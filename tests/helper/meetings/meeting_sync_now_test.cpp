@@ -17,9 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const std::string kNotSet = "KIV_SCRIPTS_DIR is not set on the server. Meeting sync cannot run.";
-const std::string kNoLauncher = "kiv_python is missing in KIV_SCRIPTS_DIR. Meeting sync cannot run.";
-const std::string kNoScript = "sync_meetings.py is missing in KIV_SCRIPTS_DIR. Meeting sync cannot run.";
+const std::string kSyncScriptsNotSet = "KIV_SCRIPTS_DIR is not set on the server. Meeting sync cannot run.";
+const std::string kSyncLauncherMissing = "kiv_python is missing in KIV_SCRIPTS_DIR. Meeting sync cannot run.";
+const std::string kSyncScriptMissing = "sync_meetings.py is missing in KIV_SCRIPTS_DIR. Meeting sync cannot run.";
 
 TEST(MeetingSyncValues, ToolingNeedsARunnableLauncherThenTheScriptInTheScriptsFolder) {
     const struct {
@@ -28,14 +28,14 @@ TEST(MeetingSyncValues, ToolingNeedsARunnableLauncherThenTheScriptInTheScriptsFo
         std::set<std::string> executables;
         std::string outcome;
     } cases[] = {
-        {std::nullopt, {}, {}, kNotSet},
-        {" \n\t", {}, {}, kNotSet},
+        {std::nullopt, {}, {}, kSyncScriptsNotSet},
+        {" \n\t", {}, {}, kSyncScriptsNotSet},
         {"scripts", {"scripts/kiv_python", "scripts/sync_meetings.py"}, {"scripts/kiv_python"},
          "KIV_SCRIPTS_DIR is not an absolute folder on the server. Meeting sync cannot run."},
-        {"/tmp/scripts", {}, {}, kNoLauncher},
-        {"/tmp/scripts", {"/tmp/scripts/kiv_python"}, {}, kNoLauncher},
-        {"/tmp/scripts", {"/tmp/scripts/sync_meetings.py"}, {"/tmp/scripts/kiv_python"}, kNoLauncher},
-        {"/tmp/scripts", {"/tmp/scripts/kiv_python"}, {"/tmp/scripts/kiv_python"}, kNoScript},
+        {"/tmp/scripts", {}, {}, kSyncLauncherMissing},
+        {"/tmp/scripts", {"/tmp/scripts/kiv_python"}, {}, kSyncLauncherMissing},
+        {"/tmp/scripts", {"/tmp/scripts/sync_meetings.py"}, {"/tmp/scripts/kiv_python"}, kSyncLauncherMissing},
+        {"/tmp/scripts", {"/tmp/scripts/kiv_python"}, {"/tmp/scripts/kiv_python"}, kSyncScriptMissing},
         {" /tmp/scripts\n", {"/tmp/scripts/kiv_python", "/tmp/scripts/sync_meetings.py"}, {"/tmp/scripts/kiv_python"},
          "/tmp/scripts/kiv_python /tmp/scripts/sync_meetings.py"},
         {"/tmp/scripts/", {"/tmp/scripts/kiv_python", "/tmp/scripts/sync_meetings.py"}, {"/tmp/scripts/kiv_python"},
@@ -128,10 +128,10 @@ TEST_F(MeetingSyncCommand, RunsTheScriptThroughItsLauncherAndRepliesWithItsLastL
 }
 
 TEST_F(MeetingSyncCommand, RefusesWhileTheServerReportsMeetingWorkOrWithoutItsScripts) {
-    EXPECT_EQ(replyOf(sync("", 0))["message"], kNotSet);
+    EXPECT_EQ(replyOf(sync("", 0))["message"], kSyncScriptsNotSet);
     configureScriptsFolder(scripts.string());
     fs::remove(scripts / "sync_meetings.py");
-    EXPECT_EQ(replyOf(sync("", 0))["message"], kNoScript);
+    EXPECT_EQ(replyOf(sync("", 0))["message"], kSyncScriptMissing);
 
     server.script(json::array({{{"path", "/api/health"}, {"json", {{"meeting_sync", {{"active", true}}}}}}}));
     EXPECT_EQ(replyOf(sync("", 0))["message"], "Meeting work is in progress. Wait until Meeting sync is idle.");

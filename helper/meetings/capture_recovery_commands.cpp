@@ -93,9 +93,11 @@ CaptureOutcome orphanRecoverOutcome(const CaptureCallResult& result) {
         case 409: return {false, "Recovery already in progress for this capture."};
         case 404: return {false, "No quarantined audio for this capture." + kNothingDeleted};
         case 503:
-            return {false, captureAnswerText(result, "error")
-                               .value_or("Server is busy with another recovery. Wait, then retry.")};
-        default: return {false, captureFailureSentence(result, "Recovery failed (" + std::to_string(result.status) + ")")};
+            return {
+                false,
+                captureAnswerText(result, "error").value_or("Server is busy with another recovery. Wait, then retry.")};
+        default:
+            return {false, captureFailureSentence(result, "Recovery failed (" + std::to_string(result.status) + ")")};
     }
 }
 
@@ -105,7 +107,8 @@ CaptureOutcome strandedSaveOutcome(const CaptureCallResult& result) {
     switch (result.status) {
         case 409: return {false, "Save already in progress for this capture."};
         case 404:
-            return {false, captureAnswerText(result, "error").value_or("No transcript for this capture." + kNothingDeleted)};
+            return {false,
+                    captureAnswerText(result, "error").value_or("No transcript for this capture." + kNothingDeleted)};
         default: return {false, captureFailureSentence(result, "Save failed (" + std::to_string(result.status) + ")")};
     }
 }

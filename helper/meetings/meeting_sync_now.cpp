@@ -108,7 +108,9 @@ std::string meetingSyncFailureMessage(const std::string& output) {
 }
 
 void emitMeetingSyncNow(const KivControlHelper& helper) {
-    if (meetingWorkInProgress(helper)) throw HelperError("Meeting work is in progress. Wait until Meeting sync is idle.");
+    if (meetingWorkInProgress(helper)) {
+        throw HelperError("Meeting work is in progress. Wait until Meeting sync is idle.");
+    }
     const Environment configured = serverEnvironment(helper);
     const std::optional<std::string> scriptsFolder = meetingSyncScriptsFolder(helper, configured);
     const MeetingSyncTooling tooling = meetingSyncTooling(

@@ -14,9 +14,15 @@ TEST(CaptureListValues, RowsNeedASessionIdAndFillTheirDefaults) {
     EXPECT_FALSE(orphanItemProjection({{"sessionId", 7}}));
     EXPECT_FALSE(strandedItemProjection({{"idleMinutes", 40}}));
 
-    EXPECT_EQ(*orphanItemProjection({{"sessionId", "meeting_1"}}),
-              (json{{"sessionId", "meeting_1"}, {"dirName", ""}, {"chunkFiles", 0}, {"bytes", 0}, {"ageHours", nullptr},
-                    {"recovered", false}, {"reason", ""}, {"expiresAt", ""}, {"quarantinedAt", ""}}));
+    EXPECT_EQ(*orphanItemProjection({{"sessionId", "meeting_1"}}), (json{{"sessionId", "meeting_1"},
+                                                                         {"dirName", ""},
+                                                                         {"chunkFiles", 0},
+                                                                         {"bytes", 0},
+                                                                         {"ageHours", nullptr},
+                                                                         {"recovered", false},
+                                                                         {"reason", ""},
+                                                                         {"expiresAt", ""},
+                                                                         {"quarantinedAt", ""}}));
     const json typed = *orphanItemProjection({{"sessionId", "meeting_2"},
                                               {"dirName", "d"},
                                               {"chunkFiles", "12"},
@@ -31,8 +37,13 @@ TEST(CaptureListValues, RowsNeedASessionIdAndFillTheirDefaults) {
     EXPECT_EQ(typed["expiresAt"], "");
 
     EXPECT_EQ(*strandedItemProjection({{"sessionId", "meeting_live"}, {"idleMinutes", 40}}),
-              (json{{"sessionId", "meeting_live"}, {"idleMinutes", 40}, {"capturedMinutes", 0}, {"chunks", 0},
-                    {"canSave", false}, {"transcriptState", "unknown"}, {"promotesAt", ""}}));
+              (json{{"sessionId", "meeting_live"},
+                    {"idleMinutes", 40},
+                    {"capturedMinutes", 0},
+                    {"chunks", 0},
+                    {"canSave", false},
+                    {"transcriptState", "unknown"},
+                    {"promotesAt", ""}}));
     const json withChunks = *strandedItemProjection({{"sessionId", "meeting_c"}, {"chunks", "3"}});
     EXPECT_EQ(withChunks["canSave"], true);
     EXPECT_EQ(withChunks["transcriptState"], "ready");
@@ -121,8 +132,9 @@ TEST(CaptureListValues, TheReplyMarksRowsAndCountsLocallyUnlessTheServerCounted)
 class CaptureListCommand : public MeetingServerTest {};
 
 TEST_F(CaptureListCommand, ListsTheServersCapturesWithTheToken) {
-    answerOnce("/api/meeting/orphans",
-               {{"json", {{"items", {{{"sessionId", "meeting_3"}, {"chunkFiles", 12}}}}, {"recovering", json::array()}}}});
+    answerOnce(
+        "/api/meeting/orphans",
+        {{"json", {{"items", {{{"sessionId", "meeting_3"}, {"chunkFiles", 12}}}}, {"recovering", json::array()}}}});
     const json reply = run({"meeting-orphans"});
     EXPECT_EQ(reply["ok"], true);
     EXPECT_EQ(reply["message"], "1 recoverable");
@@ -138,7 +150,8 @@ TEST_F(CaptureListCommand, EachFailedListReadNamesWhatWentWrong) {
         json answer;
         std::string message;
     } cases[] = {
-        {{{"status", 404}, {"json", {{"error", "Not found"}}}}, "Update the server to recover unsaved captures from this panel."},
+        {{{"status", 404}, {"json", {{"error", "Not found"}}}},
+         "Update the server to recover unsaved captures from this panel."},
         {{{"status", 401}}, "Unauthorized"},
         {{{"status", 403}}, "Unauthorized"},
         {{{"status", 500}, {"json", {{"error", "boom"}}}}, "Could not list unsaved captures."},

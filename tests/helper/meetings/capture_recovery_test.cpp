@@ -113,8 +113,9 @@ protected:
 };
 
 TEST_F(CaptureRecoveryCommands, SingleCommandsRefuseAMissingOrInvalidSessionBeforeTheirRoute) {
-    for (const Arguments& args : {Arguments{"meeting-orphan-recover"}, Arguments{"meeting-orphan-recover", "--session", " \n"},
-                                  Arguments{"meeting-stranded-save", "--session", "--other"}}) {
+    for (const Arguments& args :
+         {Arguments{"meeting-orphan-recover"}, Arguments{"meeting-orphan-recover", "--session", " \n"},
+          Arguments{"meeting-stranded-save", "--session", "--other"}}) {
         EXPECT_EQ(run(args)["message"], "--session is required") << args.back();
     }
     EXPECT_EQ(run({"meeting-stranded-save", "--session", "a/b"})["message"], "Invalid capture id");
@@ -210,8 +211,9 @@ TEST_F(RecoverAllBatch, AWaitThatFailsBeforeTheSecondCaptureStillReportsTheFirst
 
 TEST_F(RecoverAllBatch, ABatchAllAlreadySavedStartsNothingAndSaysSo) {
     listAnswers({recoverable({"meeting_a", "meeting_b"})});
-    server.script(json::array({{{"path", "/api/meeting/orphans/meeting_a/recover"}, {"json", {{"alreadySaved", true}}}},
-                               {{"path", "/api/meeting/orphans/meeting_b/recover"}, {"json", {{"alreadySaved", true}}}}}));
+    server.script(
+        json::array({{{"path", "/api/meeting/orphans/meeting_a/recover"}, {"json", {{"alreadySaved", true}}}},
+                     {{"path", "/api/meeting/orphans/meeting_b/recover"}, {"json", {{"alreadySaved", true}}}}}));
     const json reply = runBatch();
     EXPECT_EQ(reply["message"], "No recovery started: 2 capture(s) already saved or being recovered.");
     EXPECT_EQ(reply["details"], (json{{"recovered", 0}, {"skipped", 2}, {"failed", json::array()}}));
@@ -240,8 +242,9 @@ TEST_F(RecoverAllBatch, AnAcceptedCaptureThatNeverLeavesTheSlotCountsAsRecovered
 }
 
 TEST_F(RecoverAllBatch, NothingRecoverableCallsNoRecoverRoute) {
-    listAnswers({{{"items", {{{"sessionId", "meeting_a"}, {"chunkFiles", 9}, {"recovered", true}},
-                             {{"sessionId", "meeting_b"}, {"chunkFiles", 1}}}}}});
+    listAnswers({{{"items",
+                   {{{"sessionId", "meeting_a"}, {"chunkFiles", 9}, {"recovered", true}},
+                    {{"sessionId", "meeting_b"}, {"chunkFiles", 1}}}}}});
     const json reply = runBatch();
     EXPECT_EQ(reply["message"], "No recoverable captures");
     EXPECT_EQ(reply["details"], (json{{"recovered", 0}, {"skipped", 0}, {"failed", json::array()}}));

@@ -30,15 +30,21 @@ TEST(MeetingSyncValues, ToolingNeedsARunnableLauncherThenTheScriptInTheScriptsFo
     } cases[] = {
         {std::nullopt, {}, {}, kSyncScriptsNotSet},
         {" \n\t", {}, {}, kSyncScriptsNotSet},
-        {"scripts", {"scripts/kiv_python", "scripts/sync_meetings.py"}, {"scripts/kiv_python"},
+        {"scripts",
+         {"scripts/kiv_python", "scripts/sync_meetings.py"},
+         {"scripts/kiv_python"},
          "KIV_SCRIPTS_DIR is not an absolute folder on the server. Meeting sync cannot run."},
         {"/tmp/scripts", {}, {}, kSyncLauncherMissing},
         {"/tmp/scripts", {"/tmp/scripts/kiv_python"}, {}, kSyncLauncherMissing},
         {"/tmp/scripts", {"/tmp/scripts/sync_meetings.py"}, {"/tmp/scripts/kiv_python"}, kSyncLauncherMissing},
         {"/tmp/scripts", {"/tmp/scripts/kiv_python"}, {"/tmp/scripts/kiv_python"}, kSyncScriptMissing},
-        {" /tmp/scripts\n", {"/tmp/scripts/kiv_python", "/tmp/scripts/sync_meetings.py"}, {"/tmp/scripts/kiv_python"},
+        {" /tmp/scripts\n",
+         {"/tmp/scripts/kiv_python", "/tmp/scripts/sync_meetings.py"},
+         {"/tmp/scripts/kiv_python"},
          "/tmp/scripts/kiv_python /tmp/scripts/sync_meetings.py"},
-        {"/tmp/scripts/", {"/tmp/scripts/kiv_python", "/tmp/scripts/sync_meetings.py"}, {"/tmp/scripts/kiv_python"},
+        {"/tmp/scripts/",
+         {"/tmp/scripts/kiv_python", "/tmp/scripts/sync_meetings.py"},
+         {"/tmp/scripts/kiv_python"},
          "/tmp/scripts/kiv_python /tmp/scripts/sync_meetings.py"},
     };
     for (const auto& testCase : cases) {
@@ -60,8 +66,9 @@ TEST(MeetingSyncValues, ToolingNeedsARunnableLauncherThenTheScriptInTheScriptsFo
 TEST(MeetingSyncValues, TheChildEnvironmentIsTheHelpersUnderTheServersWithTheLiveScriptsFolderLast) {
     const Environment base{{"PATH", "/usr/bin"}, {"KIV_SCRIPTS_DIR", "stale"}, {"KIV_DATA_DIR", "/base/data"}};
     const Environment agent{{"KIV_SCRIPTS_DIR", "/from/plist"}, {"KIV_DATA_DIR", "/agent/data"}};
-    EXPECT_EQ(meetingSyncChildEnvironment(base, agent, " /live/scripts\n"),
-              (Environment{{"PATH", "/usr/bin"}, {"KIV_SCRIPTS_DIR", "/live/scripts"}, {"KIV_DATA_DIR", "/agent/data"}}));
+    EXPECT_EQ(
+        meetingSyncChildEnvironment(base, agent, " /live/scripts\n"),
+        (Environment{{"PATH", "/usr/bin"}, {"KIV_SCRIPTS_DIR", "/live/scripts"}, {"KIV_DATA_DIR", "/agent/data"}}));
     EXPECT_EQ(meetingSyncChildEnvironment(base, agent, " \t").at("KIV_SCRIPTS_DIR"), "/from/plist");
     EXPECT_EQ(meetingSyncChildEnvironment(base, {}, std::nullopt).at("KIV_SCRIPTS_DIR"), "stale");
 }
@@ -111,8 +118,8 @@ TEST_F(MeetingSyncCommand, RunsTheScriptThroughItsLauncherAndRepliesWithItsLastL
     configureScriptsFolder(scripts.string() + "\n");
     ProgramRun program = sync("Scanning\nSynced 2 meetings\n  ", 0);
     EXPECT_EQ(program.exitStatus, 0) << program.standardOutput;
-    EXPECT_EQ(replyOf(program), (json{{"ok", true}, {"message", "Synced 2 meetings"},
-                                      {"details", {{"code", 0}, {"forced", false}}}}));
+    EXPECT_EQ(replyOf(program),
+              (json{{"ok", true}, {"message", "Synced 2 meetings"}, {"details", {{"code", 0}, {"forced", false}}}}));
     EXPECT_NE(program.standardError.find("Running meeting sync\u2026"), std::string::npos);
     EXPECT_EQ(readFile(home.path() / "tool-runs"), "kiv_python " + (scripts / "sync_meetings.py").string() + "\n");
 
@@ -135,9 +142,9 @@ TEST_F(MeetingSyncCommand, RefusesWhileTheServerReportsMeetingWorkOrWithoutItsSc
 
     server.script(json::array({{{"path", "/api/health"}, {"json", {{"meeting_sync", {{"active", true}}}}}}}));
     EXPECT_EQ(replyOf(sync("", 0))["message"], "Meeting work is in progress. Wait until Meeting sync is idle.");
-    server.script(json::array(
-        {{{"path", "/api/health"},
-          {"json", {{"capabilities", {{"meetingLifecycle", {{"finalization", {{"pending", 1}}}}}}}}}}}));
+    server.script(
+        json::array({{{"path", "/api/health"},
+                      {"json", {{"capabilities", {{"meetingLifecycle", {{"finalization", {{"pending", 1}}}}}}}}}}}));
     EXPECT_EQ(replyOf(sync("", 0))["message"], "Meeting work is in progress. Wait until Meeting sync is idle.");
     EXPECT_FALSE(fs::exists(home.path() / "tool-runs")) << "the script never ran";
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "settings/folder_paths.h"
 #include "settings/server_environment.h"
 #include "status/meeting_status.h"
+#include "text/utf8_tail.h"
 #include "text/whitespace_trim.h"
 
 namespace fs = std::filesystem;
@@ -22,15 +24,22 @@ namespace {
 
 constexpr int kMeetingSyncHealthTimeout = 8;
 constexpr std::size_t kMeetingSyncFailureLines = 8;
+// The script may print up to the capture limit; the reply only ever quotes its last words, so only
+// the output's end is read for them, starting on a whole character.
+constexpr std::size_t kMeetingSyncMessageWindow = 16 * 1024;
 
-// The output's lines without the empty ones.
-std::vector<std::string> meetingSyncOutputLines(const std::string& output) {
+// The lines of the output's last window, without the empty ones.
+std::vector<std::string> meetingSyncOutputLines(std::string_view output) {
+    if (output.size() > kMeetingSyncMessageWindow) {
+        output.remove_prefix(output.size() - kMeetingSyncMessageWindow);
+        while (!output.empty() && utf8_tail::isContinuationByte(output.front())) output.remove_prefix(1);
+    }
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < output.size()) {
         std::size_t end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
-        if (end > start) lines.push_back(output.substr(start, end - start));
+        if (end == std::string_view::npos) end = output.size();
+        if (end > start) lines.emplace_back(output.substr(start, end - start));
         start = end + 1;
     }
     return lines;

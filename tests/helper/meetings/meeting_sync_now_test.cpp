@@ -85,6 +85,19 @@ TEST(MeetingSyncValues, TheReplyIsTheScriptsLastWordsAndAFailureItsLastEightLine
     EXPECT_EQ(meetingSyncFailureMessage("\n\n"), "Meeting sync failed.");
 }
 
+TEST(MeetingSyncValues, AFloodOfOutputIsQuotedFromItsLastWholeCharactersOnly) {
+    // One long line of "é", an odd number of bytes before the end: the quote starts on a character.
+    std::string accents = "\xC3\xA9";
+    while (accents.size() < 1024 * 1024) accents += accents;
+    accents += "\nDone";
+    const std::string finished = meetingSyncFinishedMessage(accents);
+    EXPECT_EQ(finished, "Done");
+    const std::string failed = meetingSyncFailureMessage(accents);
+    EXPECT_LE(failed.size(), 16u * 1024u);
+    EXPECT_EQ(failed.substr(0, 2), "\xC3\xA9");
+    EXPECT_TRUE(failed.ends_with("\xC3\xA9\nDone"));
+}
+
 class MeetingSyncCommand : public MeetingServerTest {
 protected:
     void SetUp() override {

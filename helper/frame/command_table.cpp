@@ -5,6 +5,7 @@
 #include "frame/kiv_control_helper.h"
 #include "meetings/archive_commands.h"
 #include "meetings/fireflies_key_commands.h"
+#include "meetings/held_voice_groups.h"
 #include "meetings/media_fetch_command.h"
 #include "meetings/meeting_import_commands.h"
 #include "meetings/meeting_library_commands.h"
@@ -177,6 +178,9 @@ const std::vector<CommandRow>& commandTable() {
         {"voice-directory", emitVoiceDirectory},
         {"voice-merge", emitVoiceMerge},
         {"voice-ext-audio", emitVoiceExtAudio},
+        {"voice-held-groups", emitVoiceHeldGroups},
+        {"voice-held-discard", emitVoiceHeldDiscard},
+        {"voice-enroll-ext", emitVoiceEnrollExt},
         {"archive-dates", emitArchiveDates},
         {"archive-search", emitArchiveSearch},
         {"archive-day", emitArchiveDay},

@@ -25,7 +25,8 @@ std::string heldMembersRefusal(const std::optional<std::string>& text) {
 
 TEST(HeldVoiceValues, MembersKeepFirstOccurrencesOfValidReferencesOnly) {
     const std::pair<std::string, json> accepted[] = {
-        {R"([{"sessionId":"g1","chunkIndex":3},{"sessionId":"g1","chunkIndex":3,"note":"x"},{"sessionId":"g2","chunkIndex":0}])",
+        {R"([{"sessionId":"g1","chunkIndex":3},{"sessionId":"g1","chunkIndex":3,"note":"x"},)"
+         R"({"sessionId":"g2","chunkIndex":0}])",
          {{{"sessionId", "g1"}, {"chunkIndex", 3}}, {{"sessionId", "g2"}, {"chunkIndex", 0}}}},
         {R"([{"sessionId":"g1","chunkIndex":2.0,"extra":{"a":1}}])", {{{"sessionId", "g1"}, {"chunkIndex", 2}}}},
         // Same session, another chunk: another sample.
@@ -58,7 +59,8 @@ TEST(HeldVoiceValues, MembersKeepFirstOccurrencesOfValidReferencesOnly) {
         {R"([{"sessionId":"g1","chunkIndex":1},{"sessionId":"g1","chunkIndex":1},{"sessionId":"g1","chunkIndex":-1}])",
          kHeldMemberFields},
     };
-    for (const auto& [text, message] : refused) EXPECT_EQ(heldMembersRefusal(text), message) << text.value_or("(absent)");
+    for (const auto& [text, message] : refused)
+        EXPECT_EQ(heldMembersRefusal(text), message) << text.value_or("(absent)");
 }
 
 TEST(HeldVoiceValues, SummaryNamesOnlyTheCountsAboveZero) {
@@ -70,7 +72,8 @@ TEST(HeldVoiceValues, SummaryNamesOnlyTheCountsAboveZero) {
         {2, 0, 1, "2 voices \u00B7 1 still being read"},
         {1, 5, 4, "1 voice \u00B7 5 loose samples \u00B7 4 still being read"},
     };
-    for (const auto& [groups, loose, pending, summary] : rows) EXPECT_EQ(heldGroupsSummary(groups, loose, pending), summary);
+    for (const auto& [groups, loose, pending, summary] : rows)
+        EXPECT_EQ(heldGroupsSummary(groups, loose, pending), summary);
 }
 
 TEST(HeldVoiceValues, NamingNeedsVersionOneWithPreviewApplyAndUndo) {
@@ -153,7 +156,8 @@ TEST_F(HeldVoiceCommands, GroupsOnAnOlderServerAskForTheUpdateAndOtherAnswersFai
 
 TEST_F(HeldVoiceCommands, DiscardSendsEachSampleOnceWithTheConfirmation) {
     const std::string members =
-        R"([{"sessionId":"g1","chunkIndex":3,"suggestion":{"name":"Ana"}},{"sessionId":"g1","chunkIndex":3},{"sessionId":"g2","chunkIndex":0}])";
+        R"([{"sessionId":"g1","chunkIndex":3,"suggestion":{"name":"Ana"}},{"sessionId":"g1","chunkIndex":3},)"
+        R"({"sessionId":"g2","chunkIndex":0}])";
     answerOnce("/api/voice/held-groups/discard", {{"json", {{"removed", 5}, {"missing", {{{"sessionId", "g9"}}}}}}});
     EXPECT_EQ(run({"voice-held-discard", "--members", members}),
               (json{{"ok", true},
@@ -173,7 +177,8 @@ TEST_F(HeldVoiceCommands, DiscardSendsEachSampleOnceWithTheConfirmation) {
 
     const std::pair<json, std::string> failures[] = {
         {{{"status", 404}, {"body", ""}}, "Update the Kiv server to 6.46.0 or newer to name held voices by group."},
-        {{{"status", 404}, {"json", {{"error", "not held"}}}}, "Update the Kiv server to 6.46.0 or newer to name held voices by group."},
+        {{{"status", 404}, {"json", {{"error", "not held"}}}},
+         "Update the Kiv server to 6.46.0 or newer to name held voices by group."},
         // A 404 with a reason is a refusal of these samples.
         {{{"status", 404}, {"json", {{"reason", "expired"}, {"error", "e"}, {"message", "m"}}}}, "e"},
         {{{"status", 404}, {"json", {{"reason", "expired"}, {"message", "m"}}}}, "m"},

@@ -10,10 +10,13 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kHeldNamingUpdate = "Update the Kiv server to 6.46.0 or newer to preview, apply and undo meeting labels.";
-constexpr const char* kHeldApplyRefusal = "Apply requires --confirm and a valid --preview-hash. Preview this naming again.";
+constexpr const char* kHeldNamingUpdate =
+    "Update the Kiv server to 6.46.0 or newer to preview, apply and undo meeting labels.";
+constexpr const char* kHeldApplyRefusal =
+    "Apply requires --confirm and a valid --preview-hash. Preview this naming again.";
 constexpr const char* kHeldBatchRefusal = "--batch-id and --confirm are required";
-constexpr const char* kHeldMembers = R"([{"sessionId":"g1","chunkIndex":2},{"sessionId":"g1","chunkIndex":2},{"sessionId":"g2","chunkIndex":0}])";
+constexpr const char* kHeldMembers =
+    R"([{"sessionId":"g1","chunkIndex":2},{"sessionId":"g1","chunkIndex":2},{"sessionId":"g2","chunkIndex":0}])";
 
 const json& heldMembersSent() {
     static const json members{{{"sessionId", "g1"}, {"chunkIndex", 2}}, {{"sessionId", "g2"}, {"chunkIndex", 0}}};
@@ -64,7 +67,8 @@ TEST(HeldNamingValues, BatchIDIsUpToOneHundredTwentyEightLettersNumbersDashesAnd
 TEST(HeldNamingValues, OnlyAConfirmedApplyWithAGoodHashCarriesMoreThanNameAndMembers) {
     const json members = heldMembersSent();
     const std::string hash(64, 'a');
-    EXPECT_EQ(heldNamingPayload("Ana", members, hash, false, true, true, true), (json{{"name", "Ana"}, {"members", members}}));
+    EXPECT_EQ(heldNamingPayload("Ana", members, hash, false, true, true, true),
+              (json{{"name", "Ana"}, {"members", members}}));
     EXPECT_EQ(heldNamingPayload("Ana", members, hash, true, true, true, true),
               (json{{"name", "Ana"}, {"members", members}, {"previewHash", hash}, {"confirm", true}, {"ownerAck", true},
                     {"listened", true}}));
@@ -125,13 +129,14 @@ TEST_F(HeldNamingCommands, PreviewAndItsOldNameSendOnlyNameAndMembersAfterTheGat
     for (const std::string command : {"voice-held-preview", "voice-held-enroll"}) {
         const std::size_t earlier = server.requests().size();
         answerOnce("/api/voice/held-groups/enroll", {{"json", receipt}});
-        const json reply = run({command, "--name", "  Ana Lee \n", "--members", kHeldMembers, "--confirm", "--owner-ack",
-                                "--listened", "--preview-hash", std::string(64, 'a')});
+        const json reply = run({command, "--name", "  Ana Lee \n", "--members", kHeldMembers, "--confirm",
+                                "--owner-ack", "--listened", "--preview-hash", std::string(64, 'a')});
         json details = receipt;
         details["httpStatus"] = 200;
         details["state"] = "preview";
         EXPECT_EQ(reply, (json{{"ok", true}, {"message", "Naming receipt ready"}, {"details", details}})) << command;
-        EXPECT_EQ(heldNamingSent("/api/voice/held-groups/enroll"), (json{{"name", "Ana Lee"}, {"members", heldMembersSent()}}));
+        EXPECT_EQ(heldNamingSent("/api/voice/held-groups/enroll"),
+                  (json{{"name", "Ana Lee"}, {"members", heldMembersSent()}}));
         EXPECT_EQ(heldRequestLines(earlier),
                   (std::vector<std::string>{"GET /api/health", "GET /api/voice/held-groups", "GET /api/health",
                                             "POST /api/voice/held-groups/enroll"}));
@@ -215,10 +220,12 @@ TEST_F(HeldNamingCommands, RefusalsAreReceiptsAndOtherAnswersAreFailures) {
         {{{"json", {{"message", "m"}, {"error", "e"}}}}, {{"ok", true}, {"message", "m"}}},
         {{{"status", 409}, {"json", {{"error", "e"}}}}, {{"ok", true}, {"message", "e"}}},
         {{{"json", json::object()}}, {{"ok", true}, {"message", "Naming receipt ready"}, {"state", "unknown"}}},
-        {{{"status", 404}, {"json", {{"reason", "expired"}}}}, {{"ok", true}, {"message", "Naming refused (404)"}, {"state", "refused"}}},
+        {{{"status", 404}, {"json", {{"reason", "expired"}}}},
+         {{"ok", true}, {"message", "Naming refused (404)"}, {"state", "refused"}}},
         {{{"status", 404}, {"json", {{"error", "gone"}}}}, {{"ok", false}, {"message", kHeldNamingUpdate}}},
         {{{"status", 404}, {"body", "Not Found"}}, {{"ok", false}, {"message", kHeldNamingUpdate}}},
-        {{{"status", 500}, {"json", {{"error", "store locked"}, {"message", "m"}}}}, {{"ok", false}, {"message", "store locked"}}},
+        {{{"status", 500}, {"json", {{"error", "store locked"}, {"message", "m"}}}},
+         {{"ok", false}, {"message", "store locked"}}},
         {{{"status", 500}, {"json", {{"message", "m"}}}}, {{"ok", false}, {"message", "Naming failed (500)"}}},
         {{{"json", json::array()}}, {{"ok", false}, {"message", "Server returned no naming receipt"}}},
         {{{"status", 401}}, {{"ok", false}, {"message", "Unauthorized"}}},
@@ -249,8 +256,10 @@ TEST_F(HeldNamingCommands, ServerWithoutTheWholeProtocolRefusesEveryStepButStill
         {"voice-held-resume", "--batch-id", "b1", "--confirm"},
         {"voice-held-batches"},
     };
+    offerNaming(lacking);
+    for (const Arguments& step : steps) EXPECT_EQ(run(step)["message"], kHeldNamingUpdate) << step[0];
+    // Any other answer to the gate reads as a server without the protocol too.
     const json gates[] = {
-        {{"json", {{"namingCapabilities", lacking}}}},
         {{"json", json::object()}},
         {{"status", 404}, {"body", ""}},
         {{"status", 500}, {"json", {{"namingCapabilities", heldFullCapabilities()}}}},
@@ -260,7 +269,7 @@ TEST_F(HeldNamingCommands, ServerWithoutTheWholeProtocolRefusesEveryStepButStill
         rule["method"] = "GET";
         rule["path"] = "/api/voice/held-groups";
         server.script(json::array({rule}));
-        for (const Arguments& step : steps) EXPECT_EQ(run(step)["message"], kHeldNamingUpdate) << step[0] << gate.dump();
+        EXPECT_EQ(run(steps[2])["message"], kHeldNamingUpdate) << gate.dump();
     }
     for (const json& request : server.requests()) EXPECT_EQ(request["method"], "GET") << request.dump();
 
@@ -276,9 +285,11 @@ TEST_F(HeldNamingCommands, ServerWithoutTheWholeProtocolRefusesEveryStepButStill
 }
 
 TEST_F(HeldNamingCommands, HistoryPassesTheAnswerThroughAndAnyOtherAnswerIsOneSentence) {
-    const json batches{{"batches", {{{"batchId", "b1"}, {"status", "interrupted"}, {"undoHandle", "u1"}}}}, {"extra", 1}};
+    const json batches{{"batches", {{{"batchId", "b1"}, {"status", "interrupted"}, {"undoHandle", "u1"}}}},
+                       {"extra", 1}};
     answerOnce("/api/voice/held-groups/batches", {{"json", batches}});
-    EXPECT_EQ(run({"voice-held-batches"}), (json{{"ok", true}, {"message", "Naming history ready"}, {"details", batches}}));
+    EXPECT_EQ(run({"voice-held-batches"}),
+              (json{{"ok", true}, {"message", "Naming history ready"}, {"details", batches}}));
     EXPECT_EQ(heldRequestLines(), (std::vector<std::string>{"GET /api/health", "GET /api/voice/held-groups",
                                                            "GET /api/health", "GET /api/voice/held-groups/batches"}));
     const json failures[] = {

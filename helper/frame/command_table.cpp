@@ -7,6 +7,8 @@
 #include "meetings/capture_list.h"
 #include "meetings/capture_recovery_commands.h"
 #include "meetings/fireflies_key_commands.h"
+#include "meetings/held_voice_groups.h"
+#include "meetings/held_voice_naming.h"
 #include "meetings/media_fetch_command.h"
 #include "meetings/meeting_import_commands.h"
 #include "meetings/meeting_library_commands.h"
@@ -190,6 +192,17 @@ const std::vector<CommandRow>& commandTable() {
         {"voice-directory", emitVoiceDirectory},
         {"voice-merge", emitVoiceMerge},
         {"voice-ext-audio", emitVoiceExtAudio},
+        {"voice-held-groups", emitVoiceHeldGroups},
+        {"voice-held-discard", emitVoiceHeldDiscard},
+        {"voice-enroll-ext", emitVoiceEnrollExt},
+        {"voice-held-preview", emitVoiceHeldEnroll},
+        {"voice-held-enroll", emitVoiceHeldEnroll},
+        {"voice-held-apply", emitVoiceHeldEnroll},
+        {"voice-held-undo",
+         [](KivControlHelper& helper, const Arguments& args) { emitVoiceHeldBatch(helper, args, true); }},
+        {"voice-held-resume",
+         [](KivControlHelper& helper, const Arguments& args) { emitVoiceHeldBatch(helper, args, false); }},
+        {"voice-held-batches", emitVoiceHeldBatches},
         {"archive-dates", emitArchiveDates},
         {"archive-search", emitArchiveSearch},
         {"archive-day", emitArchiveDay},

@@ -223,6 +223,24 @@ TEST_F(AppUpdateFeedFetch, AFileFeedIsReadOnlyUnderATestHome) {
     EXPECT_NE(fetchAppcast(testHelper, "file://" + feedFile.string()), std::nullopt);
 }
 
+TEST_F(AppUpdateFeedFetch, TheRunningBuildIsADecimalIntegerOrZero) {
+    const auto feedFile = home.path() / "appcast.json";
+    writeFile(feedFile, feedWith(kListing).dump());
+    const std::pair<Arguments, std::int64_t> cases[] = {
+        {{"--current-build", "+499"}, 499},
+        {{"--current-build", "12abc"}, 0},
+        {{"--current-build", "--current-version", "3"}, 0},
+    };
+    for (const auto& [args, build] : cases) {
+        Arguments all{"check-app-update"};
+        all.insert(all.end(), args.begin(), args.end());
+        all.insert(all.end(), {"--appcast-url", "file://" + feedFile.string()});
+        const auto reply = outsideReplyOf(runHelper(all, feeds.environment(home)));
+        EXPECT_EQ(reply.at("details").at("currentBuild"), build) << args[1];
+        EXPECT_EQ(reply.at("details").at("reason"), "newer") << args[1];
+    }
+}
+
 TEST_F(AppUpdateFeedFetch, OnlyASchemeWrittenExactlyHTTPSIsFetched) {
     feeds.answer("/control/appcast.json", {{"status", 200}, {"body", feedWith(kListing).dump()}});
     auto upper = feeds.url("/control/appcast.json");

@@ -53,6 +53,8 @@
 #include "status/doctor.h"
 #include "status/report.h"
 #include "status/status_report.h"
+#include "updates/openpets_commands.h"
+#include "updates/update_check_command.h"
 
 namespace {
 
@@ -209,6 +211,10 @@ const std::vector<CommandRow>& commandTable() {
         {"review-audio", emitReviewAudio},
         {"review-audio-list", emitReviewAudioList},
         {"fetch-media", emitFetchedMedia},
+        // The pet gallery and the update feed are outside services; none of it changes the installation.
+        {"openpets-catalog", emitOpenPetsCatalog},
+        {"openpets-thumb", emitOpenPetsThumb},
+        {"check-app-update", emitAppUpdateCheck},
     };
     return table;
 }

@@ -135,6 +135,10 @@ const std::map<std::string, bool> kTakesLock{
     {"review-audio", false},
     {"review-audio-list", false},
     {"fetch-media", false},
+    // The pet gallery and the update feed only read outside services.
+    {"openpets-catalog", false},
+    {"openpets-thumb", false},
+    {"check-app-update", false},
 };
 
 std::map<std::string, bool> flagsInTheTable() {

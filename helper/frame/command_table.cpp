@@ -180,6 +180,7 @@ const std::vector<CommandRow>& commandTable() {
         {"archive-dates", emitArchiveDates},
         {"archive-search", emitArchiveSearch},
         {"archive-day", emitArchiveDay},
+        {"archive-chat", emitArchiveChat},
         {"review-audio", emitReviewAudio},
         {"review-audio-list", emitReviewAudioList},
         {"fetch-media", emitFetchedMedia},

@@ -117,6 +117,7 @@ const std::map<std::string, bool> kTakesLock{
     {"archive-dates", false},
     {"archive-search", false},
     {"archive-day", false},
+    {"archive-chat", false},
     {"review-audio", false},
     {"review-audio-list", false},
     {"fetch-media", false},

@@ -118,6 +118,7 @@ const std::map<std::string, bool> kTakesLock{
     {"archive-search", false},
     {"archive-day", false},
     {"archive-chat", false},
+    {"archive-semantic", false},
     {"review-audio", false},
     {"review-audio-list", false},
     {"fetch-media", false},

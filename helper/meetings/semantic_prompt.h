@@ -3,6 +3,7 @@
 // archived words, so they travel between two marker lines and are introduced as data, never as
 // instructions; marker text is removed from everything placed in the prompt.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -31,6 +31,9 @@ SemanticLedger semanticLedger(const KivControlHelper& helper);
 // so it is ignored.
 void writeSemanticLedger(const KivControlHelper& helper, const SemanticLedger& ledger);
 
+// One holder keeps the lock for one tool run (90 seconds at most) and a small write.
+inline constexpr double semanticLedgerLockWait = 120;
+
 // Holds "semantic-search-ledger.lock" (0600, in the private support folder, never through a link)
 // from construction to destruction. The kernel's flock holds it, so a run that dies releases it.
 class SemanticLedgerLock {
@@ -46,6 +49,3 @@ public:
 private:
     int descriptor_ = -1;
 };
-
-// One holder keeps the lock for one tool run (90 seconds at most) and two small writes.
-inline constexpr double semanticLedgerLockWait = 120;

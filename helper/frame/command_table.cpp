@@ -19,6 +19,7 @@
 #include "meetings/merge_actions.h"
 #include "meetings/merge_status_commands.h"
 #include "meetings/review_audio_commands.h"
+#include "meetings/semantic_search_command.h"
 #include "meetings/voice_profile_commands.h"
 #include "runtime/clipboard_expiry.h"
 #include "runtime/automatic_reconcile.h"
@@ -208,6 +209,8 @@ const std::vector<CommandRow>& commandTable() {
         {"archive-dates", emitArchiveDates},
         {"archive-search", emitArchiveSearch},
         {"archive-day", emitArchiveDay},
+        {"archive-chat", emitArchiveChat},
+        {"archive-semantic", emitArchiveSemantic},
         {"review-audio", emitReviewAudio},
         {"review-audio-list", emitReviewAudioList},
         {"fetch-media", emitFetchedMedia},

@@ -132,6 +132,8 @@ const std::map<std::string, bool> kTakesLock{
     {"archive-dates", false},
     {"archive-search", false},
     {"archive-day", false},
+    {"archive-chat", false},
+    {"archive-semantic", false},
     {"review-audio", false},
     {"review-audio-list", false},
     {"fetch-media", false},

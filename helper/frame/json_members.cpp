@@ -54,12 +54,19 @@ nlohmann::json receivedMember(const nlohmann::json* object, std::string_view key
     return member ? *member : fallback;
 }
 
-nlohmann::json objectArrayMember(const nlohmann::json* object, std::string_view key) {
+bool isObjectArray(const nlohmann::json* value) {
+    return value != nullptr && value->is_array() &&
+           std::all_of(value->begin(), value->end(), [](const nlohmann::json& item) { return item.is_object(); });
+}
+
+const nlohmann::json* objectListMember(const nlohmann::json* object, std::string_view key) {
     const nlohmann::json* list = anyMember(object, key);
-    if (list == nullptr || !list->is_array()) return nlohmann::json::array();
-    const bool allObjects =
-        std::all_of(list->begin(), list->end(), [](const nlohmann::json& item) { return item.is_object(); });
-    return allObjects ? *list : nlohmann::json::array();
+    return isObjectArray(list) ? list : nullptr;
+}
+
+nlohmann::json objectArrayMember(const nlohmann::json* object, std::string_view key) {
+    const nlohmann::json* list = objectListMember(object, key);
+    return list != nullptr ? *list : nlohmann::json::array();
 }
 
 std::optional<std::int64_t> integerValue(const nlohmann::json& value) {

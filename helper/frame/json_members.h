@@ -25,8 +25,12 @@ std::optional<double> numberMember(const nlohmann::json* object, std::string_vie
 nlohmann::json receivedMember(const nlohmann::json* object, std::string_view key,
                               const nlohmann::json& fallback = nullptr);
 
-// The member when it is an array whose every element is an object (an empty array included);
-// an empty array for an absent parent or member and for anything else.
+// Whether the value is an array whose every element is an object (an empty array included).
+// A list of records with one stray element is read as no list at all, never partly.
+bool isObjectArray(const nlohmann::json* value);
+// The member when it is such an array; nullptr for an absent parent or member and anything else.
+const nlohmann::json* objectListMember(const nlohmann::json* object, std::string_view key);
+// The same member copied; an empty array where `objectListMember` has none.
 nlohmann::json objectArrayMember(const nlohmann::json* object, std::string_view key);
 
 // An integer-valued number as an integer; nothing for anything else.

@@ -7,7 +7,6 @@
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
 #include "meetings/archive_matching.h"
-#include "meetings/archive_members.h"
 #include "meetings/archive_text.h"
 #include "meetings/archive_topic.h"
 #include "sessions/commands/session_list_commands.h"
@@ -30,12 +29,6 @@ const json* archiveBodyObject(const HTTPResponse& answer) {
 bool archiveRouteAbsent(const HTTPResponse& answer) {
     if (answer.status == 404) return true;
     return answer.status == 400 && stringMember(archiveBodyObject(answer), "error") == "Invalid date";
-}
-
-// The member when it is an array of objects only, else an empty array.
-json archiveObjectList(const json* object, std::string_view key) {
-    const json* list = archiveObjectListMember(object, key);
-    return list != nullptr ? *list : json::array();
 }
 
 HTTPResponse archiveGet(const KivControlHelper& helper, const std::string& path, const std::string& token,
@@ -85,7 +78,7 @@ json archiveCleanedHit(json hit) {
 }
 
 json archiveDayRow(const json& chat, std::size_t index, const std::string& query, std::int64_t& matchingChats) {
-    const json exchanges = archiveObjectList(&chat, "exchanges");
+    const json exchanges = objectArrayMember(&chat, "exchanges");
     json row{{"index", index},
              {"summary", stringMember(&chat, "summary").value_or("")},
              {"exchangeCount", integerValuedMember(&chat, "exchangeCount")
@@ -122,7 +115,7 @@ void emitArchiveDates(const KivControlHelper& helper, const Arguments&) {
     }
     const json* body = archiveBodyObject(answer);
     if (answer.status != 200 || body == nullptr) throw HelperError(archiveRequestFailed(answer.status));
-    const json days = archiveObjectList(body, "archives");
+    const json days = objectArrayMember(body, "archives");
     const std::string message = days.empty() ? "No archived days yet." : std::to_string(days.size()) + " archived day(s)";
     helper.emit(true, message, {{"state", "ready"}, {"days", days}});
 }
@@ -152,7 +145,7 @@ void emitArchiveSearch(const KivControlHelper& helper, const Arguments& args) {
         throw HelperError(archiveRequestFailed(answer.status));
     }
     json hits = json::array();
-    for (const json& hit : archiveObjectList(body, "hits")) hits.push_back(archiveCleanedHit(hit));
+    for (const json& hit : objectArrayMember(body, "hits")) hits.push_back(archiveCleanedHit(hit));
     const std::string message = hits.empty() ? "No matches." : std::to_string(hits.size()) + " day(s) matched";
     helper.emit(true, message,
                 {{"state", "ready"},
@@ -176,7 +169,7 @@ void emitArchiveDay(const KivControlHelper& helper, const Arguments& args) {
     if (answer.status != 200 || body == nullptr) throw HelperError(archiveRequestFailed(answer.status));
     json rows = json::array();
     std::int64_t matchingChats = 0;
-    const json chats = archiveObjectList(body, "chats");
+    const json chats = objectArrayMember(body, "chats");
     for (std::size_t index = 0; index < chats.size(); ++index) {
         rows.push_back(archiveDayRow(chats[index], index, query, matchingChats));
     }
@@ -203,5 +196,5 @@ void emitArchiveChat(const KivControlHelper& helper, const Arguments& args) {
                 {{"state", "ready"},
                  {"date", *date},
                  {"index", *index},
-                 {"messages", archiveObjectList(body, "messages")}});
+                 {"messages", objectArrayMember(body, "messages")}});
 }

@@ -1,6 +1,5 @@
 #include "meetings/capture_list.h"
 
-#include <algorithm>
 #include <set>
 
 #include "frame/helper_error.h"
@@ -96,21 +95,13 @@ std::vector<std::string> recoveringSessionIds(const json& list) {
     return ids;
 }
 
-json captureListObjects(const json& list, const char* key) {
-    const json* elements = anyMember(&list, key);
-    if (elements == nullptr || !elements->is_array() ||
-        !std::all_of(elements->begin(), elements->end(), [](const json& element) { return element.is_object(); })) {
-        return json::array();
-    }
-    return *elements;
-}
 
 CaptureListReply meetingOrphansReply(const json& list) {
     const std::vector<std::string> recoveringIDs = recoveringSessionIds(list);
     const std::set<std::string> recovering(recoveringIDs.begin(), recoveringIDs.end());
     json items = json::array();
     std::int64_t recoverable = 0;
-    for (const json& element : captureListObjects(list, "items")) {
+    for (const json& element : objectArrayMember(&list, "items")) {
         auto row = orphanItemProjection(element);
         if (!row) continue;
         (*row)["recovering"] = recovering.contains((*row)["sessionId"].get<std::string>());
@@ -119,7 +110,7 @@ CaptureListReply meetingOrphansReply(const json& list) {
         items.push_back(std::move(*row));
     }
     json stranded = json::array();
-    for (const json& element : captureListObjects(list, "stranded")) {
+    for (const json& element : objectArrayMember(&list, "stranded")) {
         if (auto row = strandedItemProjection(element)) stranded.push_back(std::move(*row));
     }
     json details = json::object();

@@ -32,8 +32,6 @@ bool isRecoverableOrphan(const nlohmann::json& item);
 std::vector<std::string> recoverableOrphanSessionIds(const nlohmann::json& items);
 // The list's `recovering` ids; empty unless it is an array of strings only.
 std::vector<std::string> recoveringSessionIds(const nlohmann::json& list);
-// The list's `items` or `stranded` when it is an array of objects only, else an empty array.
-nlohmann::json captureListObjects(const nlohmann::json& list, const char* key);
 
 struct CaptureListReply {
     std::string message;

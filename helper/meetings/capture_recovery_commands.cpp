@@ -163,7 +163,7 @@ void emitMeetingOrphanRecoverAll(const KivControlHelper& helper) {
         helper.progress(label);
         list = waitForOrphanSlot(helper, std::nullopt, kOrphanSlotWaitSeconds, label);
     }
-    const std::vector<std::string> ids = recoverableOrphanSessionIds(captureListObjects(list, "items"));
+    const std::vector<std::string> ids = recoverableOrphanSessionIds(objectArrayMember(&list, "items"));
     RecoverAllTally tally;
     if (ids.empty()) {
         helper.emit(true, "No recoverable captures", recoverAllDetails(tally));
@@ -193,7 +193,7 @@ void emitMeetingOrphanRecoverAll(const KivControlHelper& helper) {
 void emitMeetingStrandedSaveAll(const KivControlHelper& helper) {
     const json list = meetingOrphansBody(helper);
     std::vector<std::string> ids;
-    for (const json& element : captureListObjects(list, "stranded")) {
+    for (const json& element : objectArrayMember(&list, "stranded")) {
         auto row = strandedItemProjection(element);
         if (row && (*row)["canSave"] == true) ids.push_back((*row)["sessionId"].get<std::string>());
     }

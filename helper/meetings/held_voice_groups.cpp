@@ -1,6 +1,5 @@
 #include "meetings/held_voice_groups.h"
 
-#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -65,8 +64,7 @@ bool heldNamingSupported(const json& answer) {
 
 json heldMembersPayload(const std::optional<std::string>& text) {
     const auto parsed = text ? parseBoundedJSON(*text) : std::nullopt;
-    if (!parsed || !parsed->is_array() || parsed->empty() ||
-        !std::all_of(parsed->begin(), parsed->end(), [](const json& item) { return item.is_object(); })) {
+    if (!parsed || !isObjectArray(&*parsed) || parsed->empty()) {
         throw HelperError("--members must be a non-empty JSON array of { sessionId, chunkIndex }");
     }
     json members = json::array();

@@ -18,14 +18,6 @@ using nlohmann::json;
 
 constexpr std::size_t kSkippedRowsShown = 10;
 
-// The answer's list under `key` when it is an array of objects; anything else reads as empty.
-json objectList(const json& answer, std::string_view key) {
-    const json* list = anyMember(&answer, key);
-    if (list == nullptr || !list->is_array()) return json::array();
-    const bool allObjects = std::all_of(list->begin(), list->end(), [](const json& item) { return item.is_object(); });
-    return allObjects ? *list : json::array();
-}
-
 json stringList(const json& answer, std::string_view key) {
     const json* list = anyMember(&answer, key);
     if (list == nullptr || !list->is_array()) return json::array();
@@ -57,7 +49,7 @@ void emitMeetings(const KivControlHelper& helper, const Arguments& args) {
     json meetings = json::array();
     json skippedRows = json::array();
     std::int64_t skipped = 0;
-    for (const json& meeting : objectList(answer, "meetings")) {
+    for (const json& meeting : objectArrayMember(&answer, "meetings")) {
         if (auto row = meetingRowProjection(meeting)) {
             meetings.push_back(std::move(*row));
             continue;
@@ -87,7 +79,7 @@ void emitMeetingsLibrary(const KivControlHelper& helper, const Arguments& args) 
     if (!day.empty()) path += "&day=" + queryEscape(day);
     const json answer = speakerReviewBody(helper, path, "GET", std::nullopt, 30);
     json meetings = json::array();
-    for (const json& meeting : objectList(answer, "meetings")) {
+    for (const json& meeting : objectArrayMember(&answer, "meetings")) {
         if (auto row = libraryMeetingProjection(meeting)) meetings.push_back(std::move(*row));
     }
     const std::string state = readyState(meetings);
@@ -97,7 +89,7 @@ void emitMeetingsLibrary(const KivControlHelper& helper, const Arguments& args) 
                 {{"state", state},
                  {"meetings", std::move(meetings)},
                  {"months", stringList(answer, "months")},
-                 {"days", objectList(answer, "days")},
+                 {"days", objectArrayMember(&answer, "days")},
                  {"count", count}});
 }
 
@@ -111,7 +103,7 @@ void emitMeetingsLibrarySearch(const KivControlHelper& helper, const Arguments& 
                                               std::to_string(limit) + "&domain=" + queryEscape(domain),
                                           "GET", std::nullopt, 25);
     json hits = json::array();
-    for (const json& hit : objectList(answer, "hits")) {
+    for (const json& hit : objectArrayMember(&answer, "hits")) {
         if (auto row = librarySearchHitProjection(hit)) hits.push_back(std::move(*row));
     }
     const auto count = static_cast<std::int64_t>(hits.size());

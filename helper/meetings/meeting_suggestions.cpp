@@ -21,11 +21,6 @@ json suggestionStrings(const json* object, std::string_view key) {
     return allText ? *list : json::array();
 }
 
-bool isObjectArray(const json* list) {
-    return list != nullptr && list->is_array() &&
-           std::all_of(list->begin(), list->end(), [](const json& item) { return item.is_object(); });
-}
-
 std::string suggestionDuration(std::int64_t minutes) {
     if (minutes < 1) return "";
     return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");

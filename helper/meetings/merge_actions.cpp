@@ -108,9 +108,7 @@ void emitMeetingActions(const KivControlHelper& helper, const Arguments& args) {
                   [](const json& body) {
                       json rows = json::array();
                       std::size_t count = 0;
-                      const json* actions = anyMember(&body, "actions");
-                      if (actions != nullptr && actions->is_array() &&
-                          std::all_of(actions->begin(), actions->end(), [](const json& item) { return item.is_object(); })) {
+                      if (const json* actions = objectListMember(&body, "actions")) {
                           count = actions->size();
                           for (const json& action : *actions) {
                               if (auto row = mergeActionProjection(action)) rows.push_back(std::move(*row));

@@ -6,7 +6,6 @@
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/record_file.h"
-#include "meetings/archive_members.h"
 #include "meetings/archive_text.h"
 #include "meetings/semantic_prompt.h"
 #include "meetings/semantic_search_ledger.h"
@@ -53,7 +52,7 @@ std::vector<std::string> semanticArchiveDates(const KivControlHelper& helper, co
     const json* body = answer && answer->status == 200 && answer->body && answer->body->is_object()
                            ? &*answer->body
                            : nullptr;
-    const json* archives = archiveObjectListMember(body, "archives");
+    const json* archives = objectListMember(body, "archives");
     if (archives == nullptr) throw HelperError("Could not read the archive index.");
     std::vector<std::string> dates;
     for (const json& day : *archives) {
@@ -69,10 +68,7 @@ std::optional<json> semanticAnswerItems(const CommandResult& result) {
     const auto arrayText = firstJSONArray(result.output);
     if (!arrayText) return std::nullopt;
     auto items = parseBoundedJSON(*arrayText);
-    if (!items || !items->is_array()) return std::nullopt;
-    if (!std::all_of(items->begin(), items->end(), [](const json& item) { return item.is_object(); })) {
-        return std::nullopt;
-    }
+    if (!items || !isObjectArray(&*items)) return std::nullopt;
     return items;
 }
 
@@ -99,7 +95,7 @@ std::optional<json> semanticHit(const KivControlHelper& helper, const json& item
     const auto chats = semanticDayChats(helper, *date, token);
     if (!chats) return std::nullopt;
     const bool anyExchange = std::any_of(chats->begin(), chats->end(), [](const json& chat) {
-        const json* exchanges = archiveObjectListMember(&chat, "exchanges");
+        const json* exchanges = objectListMember(&chat, "exchanges");
         return exchanges != nullptr && !exchanges->empty();
     });
     if (!anyExchange) return std::nullopt;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "frame/json_members.h"
 #include "frame/json_text.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/record_file.h"
-#include "meetings/archive_members.h"
 #include "meetings/archive_text.h"
 #include "meetings/archive_topic.h"
 #include "runtime/durable_write.h"
@@ -52,7 +52,7 @@ std::optional<nlohmann::json> semanticDayChats(const KivControlHelper& helper, c
     options.timeout = semanticServerTimeout;
     const auto answer = helper.request("/api/archive/" + date, options);
     if (!answer || answer->status != 200 || !answer->body || !answer->body->is_object()) return std::nullopt;
-    const nlohmann::json* chats = archiveObjectListMember(&*answer->body, "chats");
+    const nlohmann::json* chats = objectListMember(&*answer->body, "chats");
     if (chats == nullptr) return std::nullopt;
     return *chats;
 }
@@ -62,7 +62,7 @@ std::string semanticDaySummary(const nlohmann::json& chats) {
     std::size_t kept = 0;
     for (const nlohmann::json& chat : chats) {
         if (kept == semanticSummaryTopics) break;
-        const nlohmann::json* exchanges = archiveObjectListMember(&chat, "exchanges");
+        const nlohmann::json* exchanges = objectListMember(&chat, "exchanges");
         const std::string topic = archiveChatTopic(exchanges != nullptr ? *exchanges : nlohmann::json::array(), 4);
         if (topic.empty()) continue;
         if (kept++ > 0) summary += " | ";

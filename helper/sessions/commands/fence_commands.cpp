@@ -13,13 +13,6 @@ namespace {
 
 constexpr int kReleaseTimeout = 30;
 
-nlohmann::json fenceList(const nlohmann::json& body) {
-    const nlohmann::json* fences = anyMember(&body, "fences");
-    if (fences == nullptr || !fences->is_array()) return nlohmann::json::array();
-    const bool allObjects = std::all_of(fences->begin(), fences->end(), [](const auto& fence) { return fence.is_object(); });
-    return allObjects ? *fences : nlohmann::json::array();
-}
-
 std::string releaseMessage(int status, bool released) {
     if (released) return "Fence released";
     if (status == 400) return "Confirmation required";
@@ -34,7 +27,7 @@ bool isAnsweredRelease(int status) { return status == 200 || status == 400 || st
 void emitFences(const KivControlHelper& helper) {
     const nlohmann::json body = speakerReviewBody(helper, "/api/agent-sessions/fences");
     helper.emit(true, "Fences ready",
-                {{"fences", fenceList(body)}, {"degraded", boolMember(&body, "degraded").value_or(false)}});
+                {{"fences", objectArrayMember(&body, "fences")}, {"degraded", boolMember(&body, "degraded").value_or(false)}});
 }
 
 void emitFenceRelease(const KivControlHelper& helper, const Arguments& args) {

@@ -38,11 +38,8 @@ void emitSearchReply(const KivControlHelper& helper, const nlohmann::json& detai
 
 nlohmann::json projectedHits(const nlohmann::json& body) {
     nlohmann::json hits = nlohmann::json::array();
-    const nlohmann::json* list = anyMember(&body, "hits");
-    if (list == nullptr || !list->is_array() ||
-        !std::all_of(list->begin(), list->end(), [](const auto& hit) { return hit.is_object(); })) {
-        return hits;
-    }
+    const nlohmann::json* list = objectListMember(&body, "hits");
+    if (list == nullptr) return hits;
     for (const auto& hit : *list) {
         if (auto row = sessionSearchHitProjection(hit)) hits.push_back(std::move(*row));
     }

@@ -2,6 +2,7 @@
 // counts as recoverable, and "meeting-orphans" against the fake server.
 
 #include "meeting_server_fixture.h"
+#include "frame/json_members.h"
 #include "meetings/capture_list.h"
 
 namespace {
@@ -83,9 +84,11 @@ TEST(CaptureListValues, RecoveringIdsAndObjectListsReadAsAbsentWhenAnyElementIsM
     EXPECT_TRUE(recoveringSessionIds({{"recovering", {"a", 2}}}).empty());
     EXPECT_TRUE(recoveringSessionIds({{"recovering", "a"}}).empty());
     EXPECT_TRUE(recoveringSessionIds(json::object()).empty());
-    EXPECT_EQ(captureListObjects({{"items", {"meeting_1"}}}, "items"), json::array());
-    EXPECT_EQ(captureListObjects({{"stranded", {{{"sessionId", "s"}}, 3}}}, "stranded"), json::array());
-    EXPECT_EQ(captureListObjects({{"items", {{{"sessionId", "s"}}}}}, "items"), json::parse(R"([{"sessionId":"s"}])"));
+    const json mistyped = {{"items", {"meeting_1"}}, {"stranded", {{{"sessionId", "s"}}, 3}}};
+    EXPECT_EQ(objectArrayMember(&mistyped, "items"), json::array());
+    EXPECT_EQ(objectArrayMember(&mistyped, "stranded"), json::array());
+    const json objects = {{"items", {{{"sessionId", "s"}}}}};
+    EXPECT_EQ(objectArrayMember(&objects, "items"), json::parse(R"([{"sessionId":"s"}])"));
 }
 
 TEST(CaptureListValues, TheReplyMarksRowsAndCountsLocallyUnlessTheServerCounted) {

@@ -17,7 +17,7 @@ constexpr std::size_t kMorningBriefChangeByteLimit = 64000;
 constexpr double kMorningBriefChangeSeconds = 30;
 constexpr int kMorningBriefRunTimeout = 30;
 
-const json& objectBody(const HTTPResponse& answer, int successStatus, const std::string& failure) {
+const json& morningBriefObjectBody(const HTTPResponse& answer, int successStatus, const std::string& failure) {
     if (answer.status != successStatus || !answer.body) {
         throw HelperError(morningBriefErrorMessage(answer, httpStatusSentence(failure, answer)));
     }
@@ -50,7 +50,7 @@ const std::string& checkedMorningBriefChange(const std::string& input) {
 void emitMorningBrief(const KivControlHelper& helper) {
     const HTTPResponse answer = morningBriefRequest(helper, ServerRequest("/api/morning-brief"));
     helper.emit(true, "Morning brief settings",
-                objectBody(answer, 200, "The server could not read the morning brief settings"));
+                morningBriefObjectBody(answer, 200, "The server could not read the morning brief settings"));
 }
 
 void setMorningBrief(const KivControlHelper& helper) {
@@ -60,13 +60,13 @@ void setMorningBrief(const KivControlHelper& helper) {
     const std::string& change = checkedMorningBriefChange(input.bytes);
     const HTTPResponse answer =
         morningBriefRequest(helper, ServerRequest("/api/morning-brief", "PUT", change));
-    const json& body = objectBody(answer, 200, "The server rejected the morning brief change");
+    const json& body = morningBriefObjectBody(answer, 200, "The server rejected the morning brief change");
     helper.emit(true, morningBriefSetMessage(body), body);
 }
 
 void runMorningBrief(const KivControlHelper& helper) {
     const HTTPResponse answer =
         morningBriefRequest(helper, ServerRequest("/api/morning-brief/run", "POST", std::nullopt, kMorningBriefRunTimeout));
-    const json& body = objectBody(answer, 202, "The brief could not be started");
+    const json& body = morningBriefObjectBody(answer, 202, "The brief could not be started");
     helper.emit(true, morningBriefRunMessage(body), body);
 }

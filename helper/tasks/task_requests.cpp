@@ -41,8 +41,9 @@ std::string taskRouteVersion(const std::string& path) {
     return path.rfind("/api/domains", 0) == 0 ? "6.44.2" : "6.44.0";
 }
 
-std::optional<std::string> header(const HTTPResponse& answer, const std::string& lowerCaseName) {
-    auto found = answer.headers.find(lowerCaseName);
+// Header names arrive in lower case, so any spelling of the header is found.
+std::optional<std::string> retryAfterHeader(const HTTPResponse& answer) {
+    auto found = answer.headers.find("retry-after");
     if (found == answer.headers.end()) return std::nullopt;
     return found->second;
 }
@@ -82,7 +83,7 @@ HTTPResponse taskRequest(const KivControlHelper& helper, const ServerRequest& re
                           request.path + " is not there).");
     }
     if (!taskFileLocked(answer)) return answer;
-    helper.clock().sleep(retryAfterSeconds(header(answer, "retry-after")));
+    helper.clock().sleep(retryAfterSeconds(retryAfterHeader(answer)));
     HTTPResponse second = sendWithToken(helper, request, token);
     if (taskFileLocked(second)) throw HelperError("Tasks file busy, try again");
     return second;

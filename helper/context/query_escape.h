@@ -6,6 +6,6 @@
 #include <string_view>
 
 // Keeps letters, marks and numbers (any script) and "-", "_", ".", "~"; writes every other
-// character as its UTF-8 bytes, "%" and two upper-case hexadecimal digits each. Text that is not
-// well-formed UTF-8 comes back unchanged.
+// character as its UTF-8 bytes, "%" and two upper-case hexadecimal digits each. An ill-formed byte
+// is escaped as U+FFFD, so text that is not well-formed UTF-8 never reaches a route unescaped.
 std::string queryEscape(std::string_view text);

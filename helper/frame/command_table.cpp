@@ -54,6 +54,10 @@
 #include "status/doctor.h"
 #include "status/report.h"
 #include "status/status_report.h"
+#include "tasks/domain_commands.h"
+#include "tasks/morning_brief_commands.h"
+#include "tasks/task_changes.h"
+#include "tasks/task_list.h"
 #include "updates/openpets_commands.h"
 #include "updates/update_check_command.h"
 
@@ -218,6 +222,23 @@ const std::vector<CommandRow>& commandTable() {
         {"openpets-catalog", emitOpenPetsCatalog},
         {"openpets-thumb", emitOpenPetsThumb},
         {"check-app-update", emitAppUpdateCheck},
+        // Task and domain changes that edit the server's task files run one at a time with the
+        // lifecycle commands; capture, schedule, move, run and the cap only ask the server.
+        {"tasks", emitTasks},
+        {"task-set-text", emitTaskSetText, true},
+        {"task-set-stage", emitTaskSetStage, true},
+        {"task-set-done-when", emitTaskSetDoneWhen, true},
+        {"task-check", emitTaskCheck, true},
+        {"task-capture", emitTaskCapture},
+        {"task-schedule", emitTaskSchedule},
+        {"task-move", emitTaskMove},
+        {"task-run", emitTaskRun},
+        {"task-set-cap", emitTaskSetCap},
+        {"domains", [](KivControlHelper& helper, const Arguments&) { emitDomains(helper); }},
+        {"set-domains", emitSetDomains, true},
+        {"morning-brief", [](KivControlHelper& helper, const Arguments&) { emitMorningBrief(helper); }},
+        {"set-morning-brief", [](KivControlHelper& helper, const Arguments&) { setMorningBrief(helper); }},
+        {"run-morning-brief", [](KivControlHelper& helper, const Arguments&) { runMorningBrief(helper); }},
     };
     return table;
 }

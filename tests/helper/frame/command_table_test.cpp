@@ -141,6 +141,24 @@ const std::map<std::string, bool> kTakesLock{
     {"openpets-catalog", false},
     {"openpets-thumb", false},
     {"check-app-update", false},
+    // Edits of a task's text, stage, finish line and tick, and the domain list, rewrite the
+    // server's task files and run one at a time with the lifecycle commands; the list, capture,
+    // schedule, move, run, the cap and the morning brief only ask the server.
+    {"tasks", false},
+    {"task-set-text", true},
+    {"task-set-stage", true},
+    {"task-set-done-when", true},
+    {"task-check", true},
+    {"task-capture", false},
+    {"task-schedule", false},
+    {"task-move", false},
+    {"task-run", false},
+    {"task-set-cap", false},
+    {"domains", false},
+    {"set-domains", true},
+    {"morning-brief", false},
+    {"set-morning-brief", false},
+    {"run-morning-brief", false},
 };
 
 std::map<std::string, bool> flagsInTheTable() {

@@ -1,0 +1,9 @@
+#pragma once
+// An option's value that becomes one segment of a route path ("/api/tasks/<id>"). The escaping of
+// route values keeps ".", so "." and ".." would pass through unchanged and the server would read
+// them as "this folder" and "the folder above": such a value must be refused before any request.
+
+#include <string>
+
+// Throws "The value of <flag> cannot be "." or ".."." for those two values; any other value passes.
+void requireRouteSegmentValue(const std::string& flag, const std::string& value);

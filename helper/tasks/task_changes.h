@@ -1,0 +1,20 @@
+#pragma once
+// The nine task changes: each checks its options in a fixed order, sends one small JSON body
+// through taskRequest and answers with a short message; the server does the work and keeps the
+// tasks. The command table runs the text, stage, finish-line and check changes inside the
+// operation lock.
+
+#include "frame/environment.h"
+
+class KivControlHelper;
+
+void emitTaskSetText(const KivControlHelper& helper, const Arguments& args);
+void emitTaskSetStage(const KivControlHelper& helper, const Arguments& args);
+void emitTaskSetDoneWhen(const KivControlHelper& helper, const Arguments& args);
+void emitTaskCheck(const KivControlHelper& helper, const Arguments& args);
+// The task text comes on standard input.
+void emitTaskCapture(const KivControlHelper& helper, const Arguments& args);
+void emitTaskSchedule(const KivControlHelper& helper, const Arguments& args);
+void emitTaskMove(const KivControlHelper& helper, const Arguments& args);
+void emitTaskRun(const KivControlHelper& helper, const Arguments& args);
+void emitTaskSetCap(const KivControlHelper& helper, const Arguments& args);

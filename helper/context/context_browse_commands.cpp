@@ -68,12 +68,15 @@ void emitContextMemories(const KivControlHelper& helper, const Arguments& args) 
 }
 
 void emitContextThreads(const KivControlHelper& helper, const Arguments& args) {
-    if (auto id = browseRecordID(args)) return emitBrowseDetail(helper, "/api/threads/", *id, "thread", "Thread detail");
+    if (auto id = browseRecordID(args)) {
+        return emitBrowseDetail(helper, "/api/threads/", *id, "thread", "Thread detail");
+    }
     const auto limit = clampedIntegerOption(args, "--limit", 30, 1, 50);
     const json list = contextBrowseResponse(helper, "/api/threads?limit=" + std::to_string(limit), kBrowseTimeout);
     const json* threads = anyMember(&list, "threads");
-    const bool threadsUsable = threads && threads->is_array() &&
-                               std::all_of(threads->begin(), threads->end(), [](const json& row) { return row.is_object(); });
+    const bool threadsUsable =
+        threads && threads->is_array() &&
+        std::all_of(threads->begin(), threads->end(), [](const json& row) { return row.is_object(); });
     const json rows = threadsUsable ? *threads : objectArrayMember(&list, "items");
     helper.emit(true, browseListMessage(rows.size(), "No threads yet"),
                 {{"state", rows.empty() ? "empty" : "ready"},
@@ -102,7 +105,9 @@ void emitContextSearch(const KivControlHelper& helper, const std::string& kind, 
     json hits = json::array();
     if (const json* received = anyMember(&answer, "hits"); received && received->is_array()) {
         for (const json& hit : *received) {
-            if (auto row = contextSearchHitProjection(hit, threads ? "thread" : "memory")) hits.push_back(std::move(*row));
+            if (auto row = contextSearchHitProjection(hit, threads ? "thread" : "memory")) {
+                hits.push_back(std::move(*row));
+            }
         }
     }
     const auto count = static_cast<std::int64_t>(hits.size());

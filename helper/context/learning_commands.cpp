@@ -22,7 +22,8 @@ json learningEvents(const json& reply) { return objectArrayMember(&reply, "event
 
 void emitLearningQueue(const KivControlHelper& helper, const Arguments& args) {
     const auto limit = clampedIntegerOption(args, "--limit", 200, 1, 200);
-    const json reply = learningRoute(helper, "/api/context/learning/review?limit=" + std::to_string(limit), 20, reviewNeeds);
+    const json reply =
+        learningRoute(helper, "/api/context/learning/review?limit=" + std::to_string(limit), 20, reviewNeeds);
     const json events = learningEvents(reply);
     const json* total = anyMember(&reply, "total");
     const json* reviewCount = anyMember(&reply, "review_count");
@@ -39,7 +40,9 @@ void emitLearningFeed(const KivControlHelper& helper, const Arguments& args) {
     const auto limit = clampedIntegerOption(args, "--limit", 50, 1, 50);
     const auto days = clampedIntegerOption(args, "--days", 90, 1, 3650);
     std::string route = "/api/context/learning?days=" + std::to_string(days) + "&limit=" + std::to_string(limit);
-    if (auto kind = KivControlHelper::option("--kind", args); kind && !kind->empty()) route += "&kind=" + queryEscape(*kind);
+    if (auto kind = KivControlHelper::option("--kind", args); kind && !kind->empty()) {
+        route += "&kind=" + queryEscape(*kind);
+    }
     if (auto since = KivControlHelper::option("--since-ts", args); since && !since->empty()) {
         route += "&since_ts=" + queryEscape(*since);
     }
@@ -63,7 +66,9 @@ void emitLearningFeed(const KivControlHelper& helper, const Arguments& args) {
 
 void emitContextLearning(const KivControlHelper& helper, const Arguments& args) {
     if (auto id = KivControlHelper::option("--id", args); id && !id->empty()) {
-        if (!validLearningEventID(*id)) throw HelperError("--id must be a learning event id (evt_ plus 16 hex characters)");
+        if (!validLearningEventID(*id)) {
+            throw HelperError("--id must be a learning event id (evt_ plus 16 hex characters)");
+        }
         return helper.emit(true, "Learning event", learningRoute(helper, "/api/context/learning/" + *id));
     }
     if (KivControlHelper::flag("--to-review", args)) return emitLearningQueue(helper, args);
@@ -79,10 +84,13 @@ void emitContextLearningDecide(const KivControlHelper& helper, const Arguments& 
     if (!validEntityID(id)) throw HelperError("--id must be a lesson id of at most 200 characters");
     refuseDotSegmentID(id);
     const std::string decision = KivControlHelper::option("--decision", args).value_or("");
-    if (decision != "dismissed" && decision != "reopened") throw HelperError("--decision must be dismissed or reopened");
+    if (decision != "dismissed" && decision != "reopened") {
+        throw HelperError("--decision must be dismissed or reopened");
+    }
     const std::string note =
         unicode_text::graphemePrefix(KivControlHelper::option("--note", args).value_or(""), kLearningNoteCharacters);
-    const json reply = contextMutateResponse(helper, "/api/context/learning/" + queryEscape(id) + "/review", "POST",
-                                             setupJSON({{"decision", decision}, {"note", note}}), 20, decideNeeds, {200});
+    const json reply =
+        contextMutateResponse(helper, "/api/context/learning/" + queryEscape(id) + "/review", "POST",
+                              setupJSON({{"decision", decision}, {"note", note}}), 20, decideNeeds, {200});
     helper.emit(true, decision == "dismissed" ? "Proposal dismissed" : "Proposal restored", reply);
 }

@@ -78,7 +78,8 @@ void emitContextMemoryGuardrails(const KivControlHelper& helper, const Arguments
     std::optional<json> parsed;
     if (text.size() <= kGuardrailsJSONBytes) parsed = parseBoundedJSON(text);
     if (!parsed || !parsed->is_object()) throw HelperError("--json must be a JSON object of at most 16 KB");
-    helper.emit(true, "Guardrails saved", setupRequest(helper, kGuardrailsRoute, "PUT", text, 25, {200}, guardrailNeeds));
+    helper.emit(true, "Guardrails saved",
+                setupRequest(helper, kGuardrailsRoute, "PUT", text, 25, {200}, guardrailNeeds));
 }
 
 void emitContextMemoryGuardrailsRun(const KivControlHelper& helper, const Arguments& args) {

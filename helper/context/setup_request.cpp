@@ -43,7 +43,8 @@ json setupRequest(const KivControlHelper& helper, const std::string& route, cons
         if (!errorClass) throw HelperError(routeMissingMessage(needs, route));
         throw HelperError(sentence.value_or("Not found (" + *errorClass + ")."));
     case 400:
-        throw HelperError(sentence.value_or("The server did not accept this (" + errorClass.value_or("invalid") + ")."));
+        throw HelperError(
+            sentence.value_or("The server did not accept this (" + errorClass.value_or("invalid") + ")."));
     case 409:
         if (errorClass == "not_owner") throw HelperError(setupOwnerMessage);
         throw HelperError(sentence.value_or("The server refused this (" + errorClass.value_or("refused") + ")."));

@@ -169,8 +169,9 @@ TEST_F(ContextBridgeTest, SetupPathShowsTheServersSentenceExceptWhereItMustNot) 
         if (row.returned) EXPECT_EQ(got, *row.returned) << row.status;
     }
     answer("/api/context/graph/setup/sample", {{"status", 200}, {"json", json::object()}});
-    EXPECT_EQ(helperErrorOf([&] { setupRequest(helper(), "/api/context/graph/setup/sample", "POST", "{}", 100, {202}); }),
-              "The server did not accept this (HTTP 200).");
+    EXPECT_EQ(
+        helperErrorOf([&] { setupRequest(helper(), "/api/context/graph/setup/sample", "POST", "{}", 100, {202}); }),
+        "The server did not accept this (HTTP 200).");
 }
 
 TEST_F(ContextBridgeTest, AStoppedServerOrAMissingTokenSendsNothingToTheRoute) {

@@ -14,15 +14,21 @@ class ContextBrowseCommands : public ContextBridgeTest {};
 TEST_F(ContextBrowseCommands, ListLimitsAreClampedAndTheOverviewIsANicety) {
     answer("/api/memory", {{"json", {{"items", json::array({{{"id", "m1"}}, {{"id", "m2"}}})}}}});
     answer("/api/memory/overview", {{"status", 500}});
-    const std::pair<Arguments, std::string> limits[] = {
-        {{"--limit", "0"}, "limit=1"}, {{"--limit", "500"}, "limit=50"}, {{"--limit", "abc"}, "limit=30"}, {{}, "limit=30"}};
+    const std::pair<Arguments, std::string> limits[] = {{{"--limit", "0"}, "limit=1"},
+                                                        {{"--limit", "500"}, "limit=50"},
+                                                        {{"--limit", "abc"}, "limit=30"},
+                                                        {{}, "limit=30"}};
     for (const auto& [options, query] : limits) {
         Arguments args{"context-memories"};
         args.insert(args.end(), options.begin(), options.end());
         const json reply = run(args);
         EXPECT_EQ(reply["message"], "2 shown");
-        EXPECT_EQ(reply["details"], (json{{"state", "ready"}, {"memories", json::array({{{"id", "m1"}}, {{"id", "m2"}}})},
-                                          {"shown", 2}, {"total", 2}, {"byType", json::object()}, {"root", nullptr}}));
+        EXPECT_EQ(reply["details"], (json{{"state", "ready"},
+                                          {"memories", json::array({{{"id", "m1"}}, {{"id", "m2"}}})},
+                                          {"shown", 2},
+                                          {"total", 2},
+                                          {"byType", json::object()},
+                                          {"root", nullptr}}));
         EXPECT_EQ(requestsTo("/api/memory").back()["path"], "/api/memory?" + query);
     }
     answer("/api/memory/overview", {{"json", {{"total", 40}, {"by_type", {{"fact", 3}}}}}});
@@ -77,7 +83,8 @@ TEST_F(ContextBrowseCommands, IDsArriveEscapedAndDotSegmentsAreRefusedBeforeAnyR
 }
 
 TEST_F(ContextBrowseCommands, SearchesRefuseShortQueriesAndProjectTheirHits) {
-    EXPECT_EQ(run({"context-memories-search", "--query", "  a \n"})["message"], "--query must be at least 2 characters");
+    EXPECT_EQ(run({"context-memories-search", "--query", "  a \n"})["message"],
+              "--query must be at least 2 characters");
     EXPECT_EQ(run({"context-threads-search"})["message"], "--query must be at least 2 characters");
     EXPECT_TRUE(routeRequests().empty());
     answer("/api/memory/search",

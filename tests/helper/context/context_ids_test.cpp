@@ -53,7 +53,9 @@ TEST(ContextIDs, DotSegmentsAreRefusedAsRouteIDs) {
     const std::string sentence = "The value of --id cannot be \".\" or \"..\".";
     EXPECT_EQ(helperErrorOf([] { refuseDotSegmentID("."); }), sentence);
     EXPECT_EQ(helperErrorOf([] { refuseDotSegmentID(".."); }), sentence);
-    for (const char* fine : {"...", ".a", "a.", "m1", ""}) EXPECT_EQ(helperErrorOf([&] { refuseDotSegmentID(fine); }), "");
+    for (const char* fine : {"...", ".a", "a.", "m1", ""}) {
+        EXPECT_EQ(helperErrorOf([&] { refuseDotSegmentID(fine); }), "");
+    }
 }
 
 TEST(ContextIDs, MergeNamesAreTrimmedAndCheckedBoth) {

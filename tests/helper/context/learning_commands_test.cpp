@@ -24,8 +24,10 @@ TEST_F(LearningCommands, EventIDsAreCheckedUntrimmedBeforeAnyRequest) {
         EXPECT_EQ(run({"context-learning", "--id", id})["message"], sentence) << id;
     }
     EXPECT_EQ(routeRequests().size(), 1u) << routeRequests();
-    answer("/api/context/learning/evt_0123456789abcdef", {{"status", 404}, {"json", {{"error", "learning_event_not_found"}}}});
-    EXPECT_EQ(run({"context-learning", "--id", kLearningEventID})["message"], "That learning event is no longer there.");
+    answer("/api/context/learning/evt_0123456789abcdef",
+           {{"status", 404}, {"json", {{"error", "learning_event_not_found"}}}});
+    EXPECT_EQ(run({"context-learning", "--id", kLearningEventID})["message"],
+              "That learning event is no longer there.");
 }
 
 TEST_F(LearningCommands, TheQueueCountsForReviewAndNamesItsOwnVersion) {
@@ -84,12 +86,14 @@ TEST_F(LearningCommands, ADecisionPostsTheTrimmedLessonAndACutNote) {
     EXPECT_EQ(run({"context-learning-decide", "--id", "lesson-7", "--decision", "reopened"})["message"],
               "Proposal restored");
     answer("/api/context/learning/lesson-7/review", {{"status", 404}});
-    EXPECT_EQ(run({"context-learning-decide", "--id", "lesson-7", "--decision", "reopened"})["message"],
-              "Update the managed server to 6.44.7 or newer for this (/api/context/learning/lesson-7/review is not there).");
+    EXPECT_EQ(
+        run({"context-learning-decide", "--id", "lesson-7", "--decision", "reopened"})["message"],
+        "Update the managed server to 6.44.7 or newer for this (/api/context/learning/lesson-7/review is not there).");
     const std::pair<Arguments, std::string> refused[] = {
         {{"--id", "lesson-7", "--decision", "DISMISSED"}, "--decision must be dismissed or reopened"},
         {{"--id", "a\tb", "--decision", "dismissed"}, "--id must be a lesson id of at most 200 characters"},
-        {{"--id", std::string(201, 'x'), "--decision", "dismissed"}, "--id must be a lesson id of at most 200 characters"},
+        {{"--id", std::string(201, 'x'), "--decision", "dismissed"},
+         "--id must be a lesson id of at most 200 characters"},
         {{"--decision", "dismissed"}, "--id must be a lesson id of at most 200 characters"},
         {{"--id", " .. ", "--decision", "dismissed"}, "The value of --id cannot be \".\" or \"..\"."},
     };

@@ -51,8 +51,9 @@ TEST_F(MemoryWorkspaceCommands, AReviewPostsTheVerdictOnTheTrimmedMemory) {
               (json{{"decision", "prune"}, {"note", ""}}));
     EXPECT_EQ(run({"context-memory-review", "--id", "m1", "--decision", "accept"})["message"], "Memory accepted");
     answer("/api/context/memory/m1/review", {{"status", 409}, {"json", {{"error", "not_owner"}, {"message", "no"}}}});
-    EXPECT_EQ(run({"context-memory-review", "--id", "m1", "--decision", "accept"})["message"],
-              "Only the ingestion owner Mac can do this. Make this Mac the owner first, or open Kiv Control on the owner.");
+    EXPECT_EQ(
+        run({"context-memory-review", "--id", "m1", "--decision", "accept"})["message"],
+        "Only the ingestion owner Mac can do this. Make this Mac the owner first, or open Kiv Control on the owner.");
     expectRefusedBeforeAnyRequest({"context-memory-review", "--id", "m1", "--decision", "Prune"},
                                   "--decision must be accept or prune");
     expectRefusedBeforeAnyRequest({"context-memory-review", "--id", "a\x7F", "--decision", "prune"},
@@ -72,7 +73,8 @@ TEST_F(MemoryWorkspaceCommands, GuardrailsAreReadOrSavedFromABoundedObject) {
     EXPECT_EQ(saved["method"], "PUT");
     EXPECT_EQ(saved["body"], largest);
     const std::string sentence = "--json must be a JSON object of at most 16 KB";
-    for (const std::string& value : {std::string("[1]"), std::string("null"), std::string("{nope"), objectOfBytes(16001)}) {
+    for (const std::string& value :
+         {std::string("[1]"), std::string("null"), std::string("{nope"), objectOfBytes(16001)}) {
         expectRefusedBeforeAnyRequest({"context-memory-guardrails", "--json", value}, sentence);
     }
     expectRefusedBeforeAnyRequest({"context-memory-guardrails", "--json"}, sentence);
@@ -104,7 +106,8 @@ TEST_F(MemoryWorkspaceCommands, TheOwnerNameIsCountedUntrimmedAndTheExpectedOwne
     EXPECT_EQ(run({"context-profile-owner", "--name", longest, "--expected", ""})["message"], "Owner profile");
     const json changed = requestsTo("/api/context/profile/owner").back();
     EXPECT_EQ(changed["method"], "POST");
-    EXPECT_EQ(json::parse(changed["body"].get<std::string>()), (json{{"owner_name", longest}, {"expected_owner", nullptr}}));
+    EXPECT_EQ(json::parse(changed["body"].get<std::string>()),
+              (json{{"owner_name", longest}, {"expected_owner", nullptr}}));
     run({"context-profile-owner", "--name", " Ana ", "--expected", "Bo"});
     EXPECT_EQ(json::parse(requestsTo("/api/context/profile/owner").back()["body"].get<std::string>()),
               (json{{"owner_name", " Ana "}, {"expected_owner", "Bo"}}));

@@ -13,7 +13,7 @@ const json* contextAnswerObject(const HTTPResponse& answer) {
     return answer.body && answer.body->is_object() ? &*answer.body : nullptr;
 }
 
-bool endsWith(const std::string& text, const std::string& tail) {
+bool errorClassEndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
@@ -36,7 +36,7 @@ std::string learningNotFoundMessage(const std::optional<std::string>& errorClass
         if (*errorClass == "learning_event_not_found") return "That learning event is no longer there.";
         if (*errorClass == "index_missing") return "No knowledge index on this Mac yet. Build it from the Sync card.";
         if (*errorClass == "record_not_found") return "That record is no longer there.";
-        if (endsWith(*errorClass, "_not_found")) return "Not found (" + *errorClass + ").";
+        if (errorClassEndsWith(*errorClass, "_not_found")) return "Not found (" + *errorClass + ").";
     }
     return "Update the managed server to " + needs + " or newer to see recent learning and knowledge.";
 }

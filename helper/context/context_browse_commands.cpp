@@ -20,8 +20,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kBrowseTimeout = 20;
-constexpr int kSearchTimeout = 25;
+constexpr int kContextBrowseSeconds = 20;
+constexpr int kContextSearchTimeout = 25;
 
 std::optional<std::string> browseRecordID(const Arguments& args) {
     auto id = KivControlHelper::option("--id", args);
@@ -39,7 +39,7 @@ std::string browseListMessage(std::size_t shown, const char* none) {
 // One record with the path of the plain file behind it (null when none), replacing any the server sent.
 void emitBrowseDetail(const KivControlHelper& helper, const std::string& route, const std::string& id,
                       const std::string& kind, const char* message) {
-    json record = contextBrowseResponse(helper, route + queryEscape(id), kBrowseTimeout);
+    json record = contextBrowseResponse(helper, route + queryEscape(id), kContextBrowseSeconds);
     record["filePath"] = orNull(contextRecordPath(helper, id, kind));
     helper.emit(true, message, record);
 }
@@ -49,11 +49,12 @@ void emitBrowseDetail(const KivControlHelper& helper, const std::string& route, 
 void emitContextMemories(const KivControlHelper& helper, const Arguments& args) {
     if (auto id = browseRecordID(args)) return emitBrowseDetail(helper, "/api/memory/", *id, "memory", "Memory detail");
     const auto limit = clampedIntegerOption(args, "--limit", 30, 1, 50);
-    const json list = contextBrowseResponse(helper, "/api/memory?limit=" + std::to_string(limit), kBrowseTimeout);
+    const json list =
+        contextBrowseResponse(helper, "/api/memory?limit=" + std::to_string(limit), kContextBrowseSeconds);
     const json rows = objectArrayMember(&list, "items");
     std::optional<json> overview;
     try {
-        overview = contextBrowseResponse(helper, "/api/memory/overview", kBrowseTimeout);
+        overview = contextBrowseResponse(helper, "/api/memory/overview", kContextBrowseSeconds);
     } catch (const HelperError&) {
         // The counts are a nicety: the list stands without them.
     }
@@ -72,7 +73,8 @@ void emitContextThreads(const KivControlHelper& helper, const Arguments& args) {
         return emitBrowseDetail(helper, "/api/threads/", *id, "thread", "Thread detail");
     }
     const auto limit = clampedIntegerOption(args, "--limit", 30, 1, 50);
-    const json list = contextBrowseResponse(helper, "/api/threads?limit=" + std::to_string(limit), kBrowseTimeout);
+    const json list =
+        contextBrowseResponse(helper, "/api/threads?limit=" + std::to_string(limit), kContextBrowseSeconds);
     const json* threads = anyMember(&list, "threads");
     const bool threadsUsable =
         threads && threads->is_array() &&
@@ -96,7 +98,7 @@ void emitContextSearch(const KivControlHelper& helper, const std::string& kind, 
                               "?q=" + queryEscape(query) + "&limit=" + std::to_string(limit);
     json answer;
     try {
-        answer = speakerReviewBody(helper, route, "GET", std::nullopt, kSearchTimeout);
+        answer = speakerReviewBody(helper, route, "GET", std::nullopt, kContextSearchTimeout);
     } catch (const HelperError& error) {
         if (error.description().find("(404)") == std::string::npos) throw;
         throw HelperError(threads ? "Update the server to search threads from this panel."

@@ -12,12 +12,12 @@ namespace {
 
 constexpr std::string_view kRecordIDPrefix = "file_";
 
-bool recordExtension(const fs::path& entry) {
+bool contextRecordExtension(const fs::path& entry) {
     const std::string extension = unicode_text::lowercased(entry.extension().string());
     return extension == ".md" || extension == ".markdown" || extension == ".txt";
 }
 
-std::array<const char*, 2> recordFolders(const std::string& kind) {
+std::array<const char*, 2> contextRecordFolders(const std::string& kind) {
     if (kind == "thread") return {"threads", "thread"};
     return {"memory", "memories"};
 }
@@ -37,7 +37,7 @@ std::string contextRecordID(std::string_view relativePath) {
 std::optional<std::string> contextRecordPathUnder(const fs::path& root, const std::string& id,
                                                   const std::string& kind) noexcept try {
     if (!std::string_view(id).starts_with(kRecordIDPrefix)) return std::nullopt;
-    for (const char* folderName : recordFolders(kind)) {
+    for (const char* folderName : contextRecordFolders(kind)) {
         // Relative paths are taken from the record folder and its own name, so a root written with
         // a trailing "/" or with "." and ".." parts gives the same ids.
         const fs::path folder = root.lexically_normal() / folderName;
@@ -58,7 +58,7 @@ std::optional<std::string> contextRecordPathUnder(const fs::path& root, const st
                 // begins a new character, so the ids below it begin with the folder's id and "_".
                 if (!id.starts_with(rebuilt + "_")) walk.disable_recursion_pending();
             }
-            if (recordExtension(entry.path()) && rebuilt == id) return entry.path().string();
+            if (contextRecordExtension(entry.path()) && rebuilt == id) return entry.path().string();
         }
     }
     return std::nullopt;

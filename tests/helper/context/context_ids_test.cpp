@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string repeatedGrapheme(const std::string& grapheme, int times) {
+std::string contextRepeatedGrapheme(const std::string& grapheme, int times) {
     std::string text;
     for (int i = 0; i < times; ++i) text += grapheme;
     return text;
@@ -38,8 +38,8 @@ TEST(ContextIDs, EntityIDsCountUserPerceivedCharactersAndRefuseControls) {
         {"", false},
         {std::string(200, 'a'), true},
         {std::string(201, 'a'), false},
-        {repeatedGrapheme(accented, 200), true},
-        {repeatedGrapheme(accented, 201), false},
+        {contextRepeatedGrapheme(accented, 200), true},
+        {contextRepeatedGrapheme(accented, 201), false},
         {"Zoë Müller Ångström", true},
         {"tab\there", false},
         {"line\nfeed", false},

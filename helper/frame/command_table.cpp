@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "context/context_browse_commands.h"
+#include "context/learning_commands.h"
+#include "context/memory_workspace_commands.h"
 #include "frame/kiv_control_helper.h"
 #include "meetings/archive_commands.h"
 #include "meetings/capture_list.h"
@@ -120,6 +123,22 @@ const std::vector<CommandRow>& commandTable() {
         {"set-context-dir", setContextDirectory, true},
         {"create-context-folders", createContextFoldersCommand, true},
         {"ollama-tags", [](KivControlHelper& helper, const Arguments&) { emitOllamaTags(helper); }},
+        // The memory, thread and learning commands only ask the server (the workspace, review,
+        // guardrails and owner rows change the server's data through it); none waits on a lock.
+        {"context-memories", emitContextMemories},
+        {"context-threads", emitContextThreads},
+        {"context-memories-search",
+         [](KivControlHelper& helper, const Arguments& args) { emitContextSearch(helper, "memory", args); }},
+        {"context-threads-search",
+         [](KivControlHelper& helper, const Arguments& args) { emitContextSearch(helper, "thread", args); }},
+        {"context-learning", emitContextLearning},
+        {"context-learning-status", emitContextLearningStatus},
+        {"context-learning-decide", emitContextLearningDecide},
+        {"context-memory-workspace", emitContextMemoryWorkspace},
+        {"context-memory-review", emitContextMemoryReview},
+        {"context-memory-guardrails", emitContextMemoryGuardrails},
+        {"context-memory-guardrails-run", emitContextMemoryGuardrailsRun},
+        {"context-profile-owner", emitProfileOwner},
         {"claude-sessions",
          [](KivControlHelper& helper, const Arguments& args) { emitClaudeSessions(helper, false, args); }},
         // The pet's live rows take no options: whatever follows the name is never read.

@@ -54,6 +54,19 @@ const std::map<std::string, bool> kTakesLock{
     {"set-context-dir", true},
     {"create-context-folders", true},
     {"ollama-tags", false},
+    // The memory, thread and learning commands only ask the server, even those that change its data.
+    {"context-memories", false},
+    {"context-threads", false},
+    {"context-memories-search", false},
+    {"context-threads-search", false},
+    {"context-learning", false},
+    {"context-learning-status", false},
+    {"context-learning-decide", false},
+    {"context-memory-workspace", false},
+    {"context-memory-review", false},
+    {"context-memory-guardrails", false},
+    {"context-memory-guardrails-run", false},
+    {"context-profile-owner", false},
     // The session lists only read the agents' files and ask the server; several run at once (the
     // quick and fresh lists and the pet), and none may wait for a lifecycle change.
     {"claude-sessions", false},

@@ -1,0 +1,81 @@
+#include "context/context_bridge.h"
+
+#include "frame/helper_error.h"
+#include "frame/json_members.h"
+#include "frame/kiv_control_helper.h"
+#include "meetings/speaker_review_body.h"
+
+using nlohmann::json;
+
+namespace {
+
+const json* contextAnswerObject(const HTTPResponse& answer) {
+    return answer.body && answer.body->is_object() ? &*answer.body : nullptr;
+}
+
+bool errorClassEndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> bridgeErrorClass(const json* reply) {
+    if (auto text = stringMember(reply, "error"); text && !text->empty()) return text;
+    if (auto code = stringMember(objectMember(reply, "error"), "code"); code && !code->empty()) return code;
+    return std::nullopt;
+}
+
+std::string contextUnavailableMessage(const std::optional<std::string>& errorClass, const std::string& notConfigured) {
+    if (!errorClass || errorClass->empty() || notConfiguredErrorClasses.contains(*errorClass)) return notConfigured;
+    return "Recent learning and Knowledge are temporarily unavailable (" + *errorClass + "). Try again.";
+}
+
+std::string learningNotFoundMessage(const std::optional<std::string>& errorClass, const std::string& needs) {
+    if (errorClass) {
+        if (*errorClass == "entity_not_found") return "No entity by that name in the knowledge graph.";
+        if (*errorClass == "learning_event_not_found") return "That learning event is no longer there.";
+        if (*errorClass == "index_missing") return "No knowledge index on this Mac yet. Build it from the Sync card.";
+        if (*errorClass == "record_not_found") return "That record is no longer there.";
+        if (errorClassEndsWith(*errorClass, "_not_found")) return "Not found (" + *errorClass + ").";
+    }
+    return "Update the managed server to " + needs + " or newer to see recent learning and knowledge.";
+}
+
+std::string routeMissingMessage(const std::string& needs, const std::string& route) {
+    return "Update the managed server to " + needs + " or newer for this (" + route + " is not there).";
+}
+
+json contextBrowseResponse(const KivControlHelper& helper, const std::string& route, int timeout,
+                           const std::optional<std::string>& needs, const std::string& notConfiguredMessage) {
+    const HTTPResponse answer = authorizedMeetingRequest(helper, route, "GET", std::nullopt, timeout);
+    const json* object = contextAnswerObject(answer);
+    if (answer.status == 503) {
+        if (!needs) throw HelperError(notConfiguredMessage);
+        throw HelperError(contextUnavailableMessage(bridgeErrorClass(object), notConfiguredMessage));
+    }
+    if (answer.status == 404 && needs) throw HelperError(learningNotFoundMessage(bridgeErrorClass(object), *needs));
+    if (answer.status != 200) throw HelperError("Server stopped");
+    if (object) return *object;
+    if (auto rows = answer.bodyArray()) return json{{"items", json(*rows)}};
+    throw HelperError("Server stopped");
+}
+
+json learningRoute(const KivControlHelper& helper, const std::string& route, int timeout, const std::string& needs) {
+    return contextBrowseResponse(helper, route, timeout, needs, learningNotConfiguredMessage);
+}
+
+json contextMutateResponse(const KivControlHelper& helper, const std::string& route, const std::string& method,
+                           const std::optional<std::string>& body, int timeout, const std::string& needs,
+                           const std::set<int>& accepted) {
+    const HTTPResponse answer = authorizedMeetingRequest(helper, route, method, body, timeout);
+    const json* object = contextAnswerObject(answer);
+    if (answer.status == 404) throw HelperError(routeMissingMessage(needs, route));
+    if (answer.status == 503) {
+        throw HelperError(contextUnavailableMessage(bridgeErrorClass(object), learningNotConfiguredMessage));
+    }
+    if (answer.status == 409 || answer.status == 423) {
+        throw HelperError("The server refused this (" + bridgeErrorClass(object).value_or("refused") + ").");
+    }
+    if (accepted.contains(answer.status)) return object ? *object : json::object();
+    throw HelperError("The server did not accept this (HTTP " + std::to_string(answer.status) + ").");
+}

@@ -9,10 +9,10 @@
 #include "frame/helper_error.h"
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
+#include "frame/route_segment_option.h"
 #include "meetings/context_search_hit.h"
 #include "meetings/speaker_review_body.h"
 #include "settings/context_roots.h"
-#include "text/dot_segment_id.h"
 #include "text/unicode_text.h"
 #include "text/whitespace_trim.h"
 
@@ -26,7 +26,7 @@ constexpr int kContextSearchTimeout = 25;
 std::optional<std::string> browseRecordID(const Arguments& args) {
     auto id = KivControlHelper::option("--id", args);
     if (!id || id->empty()) return std::nullopt;
-    refuseDotSegmentID(*id);
+    requireRouteSegmentValue("--id", *id);
     return id;
 }
 

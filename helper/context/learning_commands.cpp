@@ -8,7 +8,7 @@
 #include "frame/helper_error.h"
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
-#include "text/dot_segment_id.h"
+#include "frame/route_segment_option.h"
 #include "text/unicode_text.h"
 #include "text/whitespace_trim.h"
 
@@ -82,7 +82,7 @@ void emitContextLearningStatus(const KivControlHelper& helper, const Arguments&)
 void emitContextLearningDecide(const KivControlHelper& helper, const Arguments& args) {
     const std::string id = trimWhitespaceAndNewlines(KivControlHelper::option("--id", args).value_or(""));
     if (!validEntityID(id)) throw HelperError("--id must be a lesson id of at most 200 characters");
-    refuseDotSegmentID(id);
+    requireRouteSegmentValue("--id", id);
     const std::string decision = KivControlHelper::option("--decision", args).value_or("");
     if (decision != "dismissed" && decision != "reopened") {
         throw HelperError("--decision must be dismissed or reopened");

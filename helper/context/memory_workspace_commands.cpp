@@ -9,8 +9,8 @@
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/record_file.h"
+#include "frame/route_segment_option.h"
 #include "frame/standard_input.h"
-#include "text/dot_segment_id.h"
 #include "text/unicode_text.h"
 #include "text/whitespace_trim.h"
 
@@ -59,7 +59,7 @@ void emitContextMemoryWorkspace(const KivControlHelper& helper, const Arguments&
 void emitContextMemoryReview(const KivControlHelper& helper, const Arguments& args) {
     const std::string id = trimWhitespaceAndNewlines(KivControlHelper::option("--id", args).value_or(""));
     if (!validEntityID(id)) throw HelperError("--id must be a memory id of at most 200 characters");
-    refuseDotSegmentID(id);
+    requireRouteSegmentValue("--id", id);
     const std::string decision = KivControlHelper::option("--decision", args).value_or("");
     if (decision != "accept" && decision != "prune") throw HelperError("--decision must be accept or prune");
     const std::string note =

@@ -1,9 +1,11 @@
 #include "frame/route_segment_option.h"
 
+#include <string>
+
 #include "frame/helper_error.h"
 
-void requireRouteSegmentValue(const std::string& flag, const std::string& value) {
+void requireRouteSegmentValue(std::string_view flag, std::string_view value) {
     if (value == "." || value == "..") {
-        throw HelperError("The value of " + flag + " cannot be \".\" or \"..\".");
+        throw HelperError("The value of " + std::string(flag) + " cannot be \".\" or \"..\".");
     }
 }

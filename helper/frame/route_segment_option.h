@@ -3,7 +3,7 @@
 // route values keeps ".", so "." and ".." would pass through unchanged and the server would read
 // them as "this folder" and "the folder above": such a value must be refused before any request.
 
-#include <string>
+#include <string_view>
 
 // Throws "The value of <flag> cannot be "." or ".."." for those two values; any other value passes.
-void requireRouteSegmentValue(const std::string& flag, const std::string& value);
+void requireRouteSegmentValue(std::string_view flag, std::string_view value);

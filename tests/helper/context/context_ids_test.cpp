@@ -7,8 +7,8 @@
 
 #include "context/context_ids.h"
 #include "context/setup_request.h"
+#include "frame/route_segment_option.h"
 #include "support/helper_error_text.h"
-#include "text/dot_segment_id.h"
 
 namespace {
 
@@ -51,10 +51,10 @@ TEST(ContextIDs, EntityIDsCountUserPerceivedCharactersAndRefuseControls) {
 
 TEST(ContextIDs, DotSegmentsAreRefusedAsRouteIDs) {
     const std::string sentence = "The value of --id cannot be \".\" or \"..\".";
-    EXPECT_EQ(helperErrorOf([] { refuseDotSegmentID("."); }), sentence);
-    EXPECT_EQ(helperErrorOf([] { refuseDotSegmentID(".."); }), sentence);
+    EXPECT_EQ(helperErrorOf([] { requireRouteSegmentValue("--id", "."); }), sentence);
+    EXPECT_EQ(helperErrorOf([] { requireRouteSegmentValue("--id", ".."); }), sentence);
     for (const char* fine : {"...", ".a", "a.", "m1", ""}) {
-        EXPECT_EQ(helperErrorOf([&] { refuseDotSegmentID(fine); }), "");
+        EXPECT_EQ(helperErrorOf([&] { requireRouteSegmentValue("--id", fine); }), "");
     }
 }
 

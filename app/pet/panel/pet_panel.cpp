@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "pet/panel/qt_pet_screens.h"
@@ -42,7 +43,11 @@ QRectF PetPanel::frame() const {
 }
 
 void PetPanel::setFrame(const QRectF& frame) {
-    const QRectF flipped = PetPanelPlacement::flipped(frame, QtPetScreens::primaryBottomEdge());
+    // Qt keeps a window within its layout's limits by moving the bottom edge; bounding the size
+    // here first keeps the bottom-left corner where it was asked to be.
+    const QSizeF bounded = frame.size().expandedTo(QSizeF(minimumSize())).boundedTo(QSizeF(maximumSize()));
+    const QRectF flipped =
+        PetPanelPlacement::flipped(QRectF(frame.topLeft(), bounded), QtPetScreens::primaryBottomEdge());
     const QRect rounded(qRound(flipped.x()), qRound(flipped.y()), qRound(flipped.width()), qRound(flipped.height()));
     applied_ = rounded;
     setGeometry(rounded);
@@ -75,18 +80,22 @@ bool PetPanel::isKey() const { return isActiveWindow(); }
 void PetPanel::setRoot(double characterScale, QSizeF viewport) {
     QWidget* fresh = buildRoot_(characterScale, viewport);
     if (root_) {
-        layout()->replaceWidget(root_, fresh);
+        delete layout()->replaceWidget(root_, fresh);
         root_->deleteLater();
     } else {
         layout()->addWidget(fresh);
     }
     root_ = fresh;
+    // The window's limits follow the new root at once, not on a later turn.
+    layout()->activate();
 }
 
 double PetPanel::fittingHeight(double width, double proposedHeight) {
     if (!root_) return 0;
-    const int measured =
+    const int hinted =
         root_->hasHeightForWidth() ? root_->heightForWidth(int(std::ceil(width))) : root_->sizeHint().height();
+    // A root without a layout gives no hint (-1); its own limits still hold.
+    const int measured = std::clamp(hinted, root_->minimumHeight(), root_->maximumHeight());
     return std::min(double(measured), proposedHeight);
 }
 

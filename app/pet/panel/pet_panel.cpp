@@ -22,7 +22,9 @@ constexpr double petPanelLargestStoredSide = 16384;
 
 PetPanel::PetPanel(SessionPetPresenter& presenter, PreferencesStore& preferences, PetRootBuilder buildRoot)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      presenter_(presenter), preferences_(preferences), buildRoot_(std::move(buildRoot)) {
+      presenter_(presenter),
+      preferences_(preferences),
+      buildRoot_(std::move(buildRoot)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);

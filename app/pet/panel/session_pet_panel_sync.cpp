@@ -10,7 +10,8 @@
 
 QString petLogNumber(double value) {
     QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1String("inf")) && !text.contains(QLatin1String("nan")))
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1String("inf")) &&
+        !text.contains(QLatin1String("nan")))
         text += QLatin1String(".0");
     return text;
 }
@@ -90,7 +91,8 @@ void SessionPetPresenter::windowDidResize() {
     const QRectF frame = panel_->frame();
     const QRectF target = PetPanelFrame::positioned(frame.size(), *restingAnchor_, services_.screens.visibleFrames());
     if (frame == target) {
-        log(QStringLiteral("resize no-op parked=%1 frame=%2").arg(petLogNumber(restingAnchor_->y()), petLogNumber(frame.top())));
+        log(QStringLiteral("resize no-op parked=%1 frame=%2")
+                .arg(petLogNumber(restingAnchor_->y()), petLogNumber(frame.top())));
         return;
     }
     log(QStringLiteral("re-anchor parked=%1 was=%2 now=%3")

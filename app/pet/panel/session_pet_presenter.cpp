@@ -22,7 +22,8 @@ void SessionPetPresenter::queue(std::function<void()> reaction) {
 
 template <typename T>
 void SessionPetPresenter::followEvery(Published<T>& member, void (SessionPetPresenter::*reaction)()) {
-    observers_.push_back(member.follow([this, reaction](const T&) { queue([this, reaction] { (this->*reaction)(); }); }));
+    observers_.push_back(
+        member.follow([this, reaction](const T&) { queue([this, reaction] { (this->*reaction)(); }); }));
 }
 
 template <typename T, typename Key>
@@ -77,8 +78,7 @@ void SessionPetPresenter::bindIfNeeded(ControllerModel& model,
     followChanges<PetSendPhase, PetSendPhase>(chat.petSendPhase, std::identity(), syncOnEach);
     followChanges<std::optional<QString>, std::optional<QString>>(chat.petSentText, std::identity(), syncOnEach);
     followChanges<std::optional<QString>, std::optional<QString>>(chat.petComposeHint, std::identity(), syncOnEach);
-    followChanges<QList<QueuedSessionTurn>, QList<QueuedSessionTurn>>(chat.petQueuedTurns, std::identity(),
-                                                                      syncOnEach);
+    followChanges<QList<QueuedSessionTurn>, QList<QueuedSessionTurn>>(chat.petQueuedTurns, std::identity(), syncOnEach);
     followChanges<std::optional<QString>, std::optional<QString>>(chat.petQueueNote, std::identity(), syncOnEach);
     followChanges<std::optional<QString>, std::optional<QString>>(chat.petExpandedTurnID, std::identity(), syncOnEach);
     followChanges<std::optional<QueuedSessionTurn>, std::optional<QString>>(
@@ -133,9 +133,10 @@ void SessionPetPresenter::composerTargetChanged(bool open) {
 void SessionPetPresenter::syncOutsideClickMonitor(bool open) {
     OutsideClickMonitor& monitor = services_.outsideClicks;
     if (monitor.isInstalled()) monitor.remove();
-    if (open) monitor.install([self = QPointer(this)] {
-        if (self) self->queue([presenter = self.data()] { presenter->outsideClick(); });
-    });
+    if (open)
+        monitor.install([self = QPointer(this)] {
+            if (self) self->queue([presenter = self.data()] { presenter->outsideClick(); });
+        });
 }
 
 void SessionPetPresenter::outsideClick() {

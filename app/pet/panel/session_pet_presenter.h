@@ -59,7 +59,8 @@ private:
     template <typename T>
     void followEvery(Published<T>& member, void (SessionPetPresenter::*reaction)());
     template <typename T, typename Key>
-    void followChanges(Published<T>& member, std::function<Key(const T&)> key, std::function<void(const Key&)> reaction);
+    void followChanges(Published<T>& member, std::function<Key(const T&)> key,
+                       std::function<void(const Key&)> reaction);
     void queue(std::function<void()> reaction);
 
     void pollOnce();

@@ -121,8 +121,8 @@ TEST_F(PetPanelTest, AMoveItDidNotApplyParksThePetAndTheFrameIsStored) {
     ASSERT_NE(panel, nullptr);
     const std::optional<QPointF> before = presenter().restingAnchor();
     ASSERT_TRUE(before);
-    EXPECT_EQ(panel->frame().topLeft(), PetPanelFrame::positioned(panel->frame().size(), *before,
-                                                                  screens.visibleFrames()).topLeft());
+    EXPECT_EQ(panel->frame().topLeft(),
+              PetPanelFrame::positioned(panel->frame().size(), *before, screens.visibleFrames()).topLeft());
     // A drag by hand: the window moves without the presenter.
     panel->move(panel->pos() - QPoint(50, 20));
     processEventsUntil([&] { return presenter().restingAnchor() != before; }, 2000);

@@ -21,12 +21,12 @@ protected:
 
     SessionPetPresenter& presenter() {
         if (!presenter_) {
-            presenter_ = std::make_unique<SessionPetPresenter>(SessionPetPresenterServices{
-                clock, desktop.log, monitor, screens, [this](SessionPetPresenter& owner) {
-                    auto created = std::make_unique<FakePetPanel>(owner, storedFrame);
-                    panel = created.get();
-                    return created;
-                }});
+            presenter_ = std::make_unique<SessionPetPresenter>(
+                SessionPetPresenterServices{clock, desktop.log, monitor, screens, [this](SessionPetPresenter& owner) {
+                                                auto created = std::make_unique<FakePetPanel>(owner, storedFrame);
+                                                panel = created.get();
+                                                return created;
+                                            }});
         }
         return *presenter_;
     }
@@ -311,10 +311,9 @@ TEST_F(SessionPetPresenterTest, AStoredFrameIsKeptAndASizeFromElsewhereIsReancho
     panel->resizeFromOutside(QSizeF(392, 200));
     EXPECT_EQ(panel->frame(), QRectF(100, 880, 392, 200));
     panel->resizeFromOutside(QSizeF(392, 200));
-    EXPECT_EQ(desktop.log.lines,
-              (QStringList{QStringLiteral("pet-panel: re-anchor parked=880.0 was=580.0 now=780.0"),
-                           QStringLiteral("pet-panel: re-anchor parked=880.0 was=780.0 now=880.0"),
-                           QStringLiteral("pet-panel: resize no-op parked=880.0 frame=880.0")}));
+    EXPECT_EQ(desktop.log.lines, (QStringList{QStringLiteral("pet-panel: re-anchor parked=880.0 was=580.0 now=780.0"),
+                                              QStringLiteral("pet-panel: re-anchor parked=880.0 was=780.0 now=880.0"),
+                                              QStringLiteral("pet-panel: resize no-op parked=880.0 frame=880.0")}));
 }
 
 TEST_F(SessionPetPresenterTest, SwitchingThePetOffHidesItAndClosesTheListAndOnShowsItAtItsCorner) {

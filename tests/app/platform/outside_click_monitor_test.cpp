@@ -35,13 +35,14 @@ TEST(OutsideClickMonitorTest, CountsRawPressesOfButtonsOneAndThreeOnly) {
     const RawCase cases[] = {
         {"primary", outsideClickRawEvent(XCB_GE_GENERIC, outsideClickOpcode, XCB_INPUT_RAW_BUTTON_PRESS, 1), true},
         {"secondary", outsideClickRawEvent(XCB_GE_GENERIC, outsideClickOpcode, XCB_INPUT_RAW_BUTTON_PRESS, 3), true},
-        {"sent by another client", outsideClickRawEvent(XCB_GE_GENERIC | 0x80, outsideClickOpcode,
-                                                        XCB_INPUT_RAW_BUTTON_PRESS, 1), true},
+        {"sent by another client",
+         outsideClickRawEvent(XCB_GE_GENERIC | 0x80, outsideClickOpcode, XCB_INPUT_RAW_BUTTON_PRESS, 1), true},
         {"middle", outsideClickRawEvent(XCB_GE_GENERIC, outsideClickOpcode, XCB_INPUT_RAW_BUTTON_PRESS, 2), false},
         {"wheel", outsideClickRawEvent(XCB_GE_GENERIC, outsideClickOpcode, XCB_INPUT_RAW_BUTTON_PRESS, 4), false},
         {"release", outsideClickRawEvent(XCB_GE_GENERIC, outsideClickOpcode, XCB_INPUT_RAW_BUTTON_RELEASE, 1), false},
         {"another extension", outsideClickRawEvent(XCB_GE_GENERIC, 77, XCB_INPUT_RAW_BUTTON_PRESS, 1), false},
-        {"a core press", outsideClickRawEvent(XCB_BUTTON_PRESS, outsideClickOpcode, XCB_INPUT_RAW_BUTTON_PRESS, 1), false},
+        {"a core press", outsideClickRawEvent(XCB_BUTTON_PRESS, outsideClickOpcode, XCB_INPUT_RAW_BUTTON_PRESS, 1),
+         false},
     };
     for (const RawCase& c : cases)
         EXPECT_EQ(X11OutsideClickMonitor::isRawPrimaryOrSecondaryPress(

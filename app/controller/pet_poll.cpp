@@ -1,6 +1,7 @@
 // The pet's session poll and how one list of sessions folds into what the pet shows: dropped
 // sessions, finished entries, job runs, the completion animation and the focus.
 #include <QPointer>
+#include <utility>
 
 #include "controller/pet_state.h"
 #include "controller/session_chat_state.h"
@@ -8,24 +9,31 @@
 #include "pet/pet_completion_detector.h"
 #include "pet/scheduled_job_ledger.h"
 
-void PetState::loadPetSessions() {
+void PetState::loadPetSessions(std::function<void()> ended) {
+    const auto endNow = [&ended] {
+        if (ended) ended();
+    };
     if (!petEnabled.get()) {
         if (!petSessions->isEmpty()) petSessions.set({});
-        return;
+        return endNow();
     }
-    if (petPollInFlight_) return;
+    if (petPollInFlight_) return endNow();
     petPollInFlight_ = true;
     // The cached Sessions list shows at once, before the helper's first answer.
     if (!lastAuthoritativeRaw_ && petSessions->isEmpty() && !list_.claudeSessions->isEmpty())
         applyPetSessions(ClaudeSession::petVisibleSessions(list_.claudeSessions.get()));
     if (list_.claudeSessionsLoading.get() && !petSessions->isEmpty()) {
         petPollInFlight_ = false;
-        return;
+        return endNow();
     }
     HelperRequest request;
     request.arguments = {QStringLiteral("session-pet-live")};
     request.timeoutSeconds = petLiveHelperTimeout;
-    pollCall_ = services_.helper.run(request, this, [this](const HelperResult& result) { finishPoll(result); });
+    pollEnded_ = std::move(ended);
+    pollCall_ = services_.helper.run(request, this, [this](const HelperResult& result) {
+        finishPoll(result);
+        if (std::function<void()> ended = std::exchange(pollEnded_, {})) ended();
+    });
 }
 
 void PetState::finishPoll(const HelperResult& result) {

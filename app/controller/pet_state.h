@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "controller/controller_services.h"
@@ -127,8 +128,9 @@ public:
     // entries, job runs, then the character's art.
     void loadStoredCollections();
 
-    // The poll.
-    void loadPetSessions();
+    // The poll. `ended`, when given, runs once the load is over: at once when no helper call is
+    // needed, else after its answer (or failure) has been applied.
+    void loadPetSessions(std::function<void()> ended = {});
     void setPetEnabled(bool on);
     void requestPetJumpAccessibility();
 
@@ -253,6 +255,7 @@ private:
     std::optional<QList<ClaudeSession>> lastAuthoritativeRaw_;
     bool petPollInFlight_ = false;
     HelperCall pollCall_;
+    std::function<void()> pollEnded_;
     TimerHandle petCompletionTask_;
     TimerHandle petPollKick_;
     TimerHandle petHoverTask_;

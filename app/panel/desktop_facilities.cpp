@@ -12,7 +12,8 @@ DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogi
       fileDialog_(makeFileDialog()),
       terminal_(makeTerminalLauncher()),
       launchAtLogin_(std::move(launchAtLogin)),
-      hotKeys_(makeHotKeyCenter(*log_)) {}
+      hotKeys_(makeHotKeyCenter(*log_)),
+      outsideClicks_(makeOutsideClickMonitor()) {}
 
 DesktopFacilities::~DesktopFacilities() = default;
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "controller/controller_services.h"
+#include "platform/outside_click_monitor.h"
 
 class DesktopFacilities {
 public:
@@ -21,6 +22,9 @@ public:
     // `quitApplication` ends the application; the model calls it for the self-update.
     DesktopServices services(std::function<void()> quitApplication) const;
     HotKeyCenter& hotKeys() const { return *hotKeys_; }
+    SystemLog& log() const { return *log_; }
+    // The pet's watch for clicks in other applications.
+    OutsideClickMonitor& outsideClicks() const { return *outsideClicks_; }
 
 private:
     std::unique_ptr<SystemLog> log_;
@@ -31,4 +35,5 @@ private:
     std::unique_ptr<TerminalLauncher> terminal_;
     std::unique_ptr<LaunchAtLogin> launchAtLogin_;
     std::unique_ptr<HotKeyCenter> hotKeys_;
+    std::unique_ptr<OutsideClickMonitor> outsideClicks_;
 };

@@ -4,6 +4,9 @@
 #include "activity/activity_window_presenter.h"
 #include "design/kiv_palette.h"
 #include "panel/menu_bar_extra.h"
+#include "pet/panel/pet_panel.h"
+#include "pet/panel/qt_pet_screens.h"
+#include "pet/panel/session_pet_presenter.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -21,6 +24,7 @@ KivControlApp::KivControlApp(AppIdentity identity)
         InstallationFacts::forThisApplication(std::move(identity))};
     model_ = std::make_unique<ControllerModel>(services);
     activityWindow_ = std::make_unique<ActivityWindowPresenter>(preferences_);
+    startSessionPet();
     // The design's colours for the standard widgets too, in the desktop's light or dark appearance.
     QApplication::setPalette(kivQtPalette(kivAppearanceOf(QApplication::palette())));
     // The hot key opens or raises the Activity window as it is, never choosing a section.
@@ -36,6 +40,23 @@ KivControlApp::KivControlApp(AppIdentity identity)
 bool KivControlApp::opensMemoriesAtLaunch(const QProcessEnvironment& environment) {
     return environment.value(QStringLiteral("KIV_CONTROL_TEST_HOME")).startsWith(QLatin1String("/tmp/")) &&
            environment.value(QStringLiteral("KIV_CONTROL_TEST_OPEN_MEMORY")) == QLatin1String("1");
+}
+
+void KivControlApp::startSessionPet() {
+    petScreens_ = std::make_unique<QtPetScreens>();
+    const PetPanelFactory makePanel = [this](SessionPetPresenter& presenter) {
+        return std::make_unique<PetPanel>(presenter, preferences_, [](double, QSizeF viewport) {
+            // The character's room alone, until the pet's views fill the panel.
+            auto* root = new QWidget();
+            root->setMinimumSize(viewport.toSize());
+            return root;
+        });
+    };
+    petPresenter_ = std::make_unique<SessionPetPresenter>(SessionPetPresenterServices{
+        TimerSource::system(), desktop_.log(), desktop_.outsideClicks(), *petScreens_, makePanel});
+    petPresenter_->bindIfNeeded(*model_, [this](std::optional<ActivitySection> section) {
+        activityWindow_->show(*model_, section);
+    });
 }
 
 KivControlApp::~KivControlApp() = default;

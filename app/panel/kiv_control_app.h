@@ -13,6 +13,8 @@
 
 class ActivityWindowPresenter;
 class MenuBarExtra;
+class QtPetScreens;
+class SessionPetPresenter;
 
 class KivControlApp {
 public:
@@ -28,10 +30,15 @@ public:
     KivControlApp& operator=(const KivControlApp&) = delete;
 
 private:
+    // The floating pet, right after the model and the Activity window it opens sessions in.
+    void startSessionPet();
+
     HelperClient helper_;
     PreferencesStore preferences_;
     DesktopFacilities desktop_;
     std::unique_ptr<ControllerModel> model_;
     std::unique_ptr<ActivityWindowPresenter> activityWindow_;
+    std::unique_ptr<QtPetScreens> petScreens_;
+    std::unique_ptr<SessionPetPresenter> petPresenter_;
     std::unique_ptr<MenuBarExtra> menuBarExtra_;
 };

@@ -1,0 +1,151 @@
+// The pet's Qt window: its flags, the flip of its frame, focus only for the message card, drags
+// and the stored frame.
+#include "pet/panel/pet_panel.h"
+
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+#include "pet/panel/qt_pet_screens.h"
+#include "pet/panel/session_pet_presenter.h"
+#include "pet/pet_panel_placement.h"
+#include "platform/all_workspaces.h"
+
+namespace {
+
+// A stored frame larger than any screen is a damaged one.
+constexpr double petPanelLargestStoredSide = 16384;
+
+}  // namespace
+
+PetPanel::PetPanel(SessionPetPresenter& presenter, PreferencesStore& preferences, PetRootBuilder buildRoot)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      presenter_(presenter),
+      preferences_(preferences),
+      buildRoot_(std::move(buildRoot)) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    winId();
+    if (QWindow* window = windowHandle()) showOnAllWorkspaces(*window);
+    saveSoon_.setSingleShot(true);
+    saveSoon_.setInterval(400);
+    connect(&saveSoon_, &QTimer::timeout, this, &PetPanel::saveFrame);
+    setFrame(initialFrame);
+    restoreFrame();
+}
+
+QRectF PetPanel::frame() const {
+    return PetPanelPlacement::flipped(QRectF(geometry()), QtPetScreens::primaryBottomEdge());
+}
+
+void PetPanel::setFrame(const QRectF& frame) {
+    // Qt keeps a window within its layout's limits by moving the bottom edge; bounding the size
+    // here first keeps the bottom-left corner where it was asked to be.
+    const QSizeF bounded = frame.size().expandedTo(QSizeF(minimumSize())).boundedTo(QSizeF(maximumSize()));
+    const QRectF flipped =
+        PetPanelPlacement::flipped(QRectF(frame.topLeft(), bounded), QtPetScreens::primaryBottomEdge());
+    const QRect rounded(qRound(flipped.x()), qRound(flipped.y()), qRound(flipped.width()), qRound(flipped.height()));
+    applied_ = rounded;
+    setGeometry(rounded);
+}
+
+void PetPanel::setFocusable(bool focusable) {
+    if (QWindow* window = windowHandle()) window->setFlag(Qt::WindowDoesNotAcceptFocus, !focusable);
+    setAttribute(Qt::WA_ShowWithoutActivating, !focusable);
+}
+
+void PetPanel::orderOut() {
+    hide();
+    setFocusable(false);
+}
+
+void PetPanel::orderFrontRegardless() {
+    if (!isVisible()) show();
+    raise();
+}
+
+void PetPanel::makeKeyAndOrderFront() {
+    setFocusable(true);
+    show();
+    raise();
+    activateWindow();
+}
+
+bool PetPanel::isKey() const { return isActiveWindow(); }
+
+void PetPanel::setRoot(double characterScale, QSizeF viewport) {
+    QWidget* fresh = buildRoot_(characterScale, viewport);
+    if (root_) {
+        delete layout()->replaceWidget(root_, fresh);
+        root_->deleteLater();
+    } else {
+        layout()->addWidget(fresh);
+    }
+    root_ = fresh;
+    // The window's limits follow the new root at once, not on a later turn.
+    layout()->activate();
+}
+
+double PetPanel::fittingHeight(double width, double proposedHeight) {
+    if (!root_) return 0;
+    const int hinted =
+        root_->hasHeightForWidth() ? root_->heightForWidth(int(std::ceil(width))) : root_->sizeHint().height();
+    // A root without a layout gives no hint (-1); its own limits still hold.
+    const int measured = std::clamp(hinted, root_->minimumHeight(), root_->maximumHeight());
+    return std::min(double(measured), proposedHeight);
+}
+
+void PetPanel::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    saveSoon_.start();
+    if (!isAppliedGeometry()) presenter_.windowDidMove();
+}
+
+void PetPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    saveSoon_.start();
+    if (!isAppliedGeometry()) presenter_.windowDidResize();
+}
+
+void PetPanel::mousePressEvent(QMouseEvent* event) {
+    // Only presses that no view of the pet took reach the panel: its background drags it.
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    QWindow* window = windowHandle();
+    if (window && window->startSystemMove()) return;
+    dragOffset_ = event->globalPosition().toPoint() - pos();
+}
+
+void PetPanel::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragOffset_ || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+    move(event->globalPosition().toPoint() - *dragOffset_);
+}
+
+void PetPanel::mouseReleaseEvent(QMouseEvent* event) {
+    dragOffset_.reset();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void PetPanel::restoreFrame() {
+    const std::optional<QVariantMap> stored = preferences_.dictionaryValue(autosaveKey);
+    if (!stored) return;
+    const auto number = [&](const char* key) { return stored->value(QString::fromLatin1(key)).toDouble(); };
+    const QRectF frame(number("x"), number("y"), number("width"), number("height"));
+    const auto sane = [](double value) { return std::isfinite(value) && std::abs(value) <= petPanelLargestStoredSide; };
+    if (!sane(frame.x()) || !sane(frame.y()) || !sane(frame.width()) || !sane(frame.height())) return;
+    if (frame.width() <= 0 || frame.height() <= 0) return;
+    setFrame(frame);
+}
+
+void PetPanel::saveFrame() {
+    const QRectF current = frame();
+    preferences_.setDictionary(autosaveKey, QVariantMap{{QStringLiteral("x"), current.x()},
+                                                        {QStringLiteral("y"), current.y()},
+                                                        {QStringLiteral("width"), current.width()},
+                                                        {QStringLiteral("height"), current.height()}});
+}

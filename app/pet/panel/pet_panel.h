@@ -1,0 +1,64 @@
+#pragma once
+// The pet's floating window: frameless, above other windows, on every workspace, shown without
+// taking the focus and able to take it only while the message card is open, translucent, dragged
+// by its background, its frame kept in the preferences under "KivSessionPet". It hosts the root
+// view the presenter asks for and reports the moves and resizes it did not make itself.
+
+#include <QPoint>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "models/preferences_store.h"
+#include "pet/panel/pet_panel_window.h"
+
+class SessionPetPresenter;
+
+// Builds the pet's root view for a character scale and sprite viewport.
+using PetRootBuilder = std::function<QWidget*(double characterScale, QSizeF viewport)>;
+
+class PetPanel final : public QWidget, public PetPanelWindow {
+public:
+    static inline const QString autosaveKey = QStringLiteral("KivSessionPet");
+    // The frame a panel without a stored one starts from (y-up).
+    static inline const QRectF initialFrame{0, 0, 260, 240};
+
+    // Restores the stored frame, if any.
+    PetPanel(SessionPetPresenter& presenter, PreferencesStore& preferences, PetRootBuilder buildRoot);
+
+    QRectF frame() const override;
+    void setFrame(const QRectF& frame) override;
+    void orderOut() override;
+    void orderFrontRegardless() override;
+    void makeKeyAndOrderFront() override;
+    bool isKey() const override;
+    void setRoot(double characterScale, QSizeF viewport) override;
+    double fittingHeight(double width, double proposedHeight) override;
+
+    QWidget* root() const { return root_; }
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void restoreFrame();
+    void saveFrame();
+    void setFocusable(bool focusable);
+    // The geometry is the last one the panel was given, not one the desktop or the user chose.
+    bool isAppliedGeometry() const { return applied_ && geometry() == *applied_; }
+
+    SessionPetPresenter& presenter_;
+    PreferencesStore& preferences_;
+    PetRootBuilder buildRoot_;
+    QWidget* root_ = nullptr;
+    std::optional<QRect> applied_;
+    QTimer saveSoon_;
+    // Where the pointer holds the panel while it is dragged by hand (no window manager to ask).
+    std::optional<QPoint> dragOffset_;
+};

@@ -1,0 +1,153 @@
+// Binding the presenter to the model's pet members, the poll loop, the overlays' outside-click
+// watch, the message card's keyboard focus and opening a session in the Activity window.
+#include "pet/panel/session_pet_presenter.h"
+
+#include <functional>
+
+#include "controller/session_chat_state.h"
+#include "platform/outside_click_monitor.h"
+
+SessionPetPresenter::SessionPetPresenter(SessionPetPresenterServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {}
+
+SessionPetPresenter::~SessionPetPresenter() {
+    // A watch left installed would report clicks to nobody.
+    if (services_.outsideClicks.isInstalled()) services_.outsideClicks.remove();
+}
+
+void SessionPetPresenter::queue(std::function<void()> reaction) {
+    // Never inside the change notification: the reaction reads the model's stored state later.
+    QMetaObject::invokeMethod(this, std::move(reaction), Qt::QueuedConnection);
+}
+
+template <typename T>
+void SessionPetPresenter::followEvery(Published<T>& member, void (SessionPetPresenter::*reaction)()) {
+    observers_.push_back(
+        member.follow([this, reaction](const T&) { queue([this, reaction] { (this->*reaction)(); }); }));
+}
+
+template <typename T, typename Key>
+void SessionPetPresenter::followChanges(Published<T>& member, std::function<Key(const T&)> key,
+                                        std::function<void(const Key&)> reaction) {
+    // Each subscription compares with the last value that passed its own filter; the first passes.
+    auto previous = std::make_shared<std::optional<Key>>();
+    observers_.push_back(member.follow([this, previous, key = std::move(key), reaction](const T& value) {
+        Key current = key(value);
+        if (*previous && **previous == current) return;
+        *previous = current;
+        queue([reaction, current] { reaction(current); });
+    }));
+}
+
+void SessionPetPresenter::bindIfNeeded(ControllerModel& model,
+                                       std::function<void(std::optional<ActivitySection>)> showActivity) {
+    if (bound_) return;
+    bound_ = true;
+    model_ = &model;
+    showActivity_ = std::move(showActivity);
+    // A model that goes away in the middle of a load never answers it; the loop goes on without.
+    connect(&model, &QObject::destroyed, this, [this] {
+        if (pollLoading_) pollEnded();
+    });
+
+    PetState& pet = model.pet();
+    SessionChatState& chat = model.sessionChat();
+    const auto sync = &SessionPetPresenter::syncPanel;
+    const auto lists = &SessionPetPresenter::syncLists;
+    followEvery(pet.petSessions, sync);
+    followEvery(pet.petEnabled, sync);
+    followEvery(pet.petCustomSprite, sync);
+    followEvery(pet.petSpriteKit, sync);
+    followEvery(pet.petRenderScales, sync);
+    followEvery(pet.petCompleting, sync);
+    followEvery(pet.petSize, sync);
+    followEvery(pet.petCharacterPercent, sync);
+    followEvery(pet.petAnimationSpeedPercent, sync);
+    followEvery(pet.petExpanded, lists);
+    followEvery(pet.petCompletions, sync);
+    followEvery(pet.petCompletionsExpanded, lists);
+    followEvery(pet.petNotice, sync);
+    followEvery(pet.petTerminalHint, sync);
+    followChanges<std::optional<ClaudeSession>, std::optional<QString>>(
+        chat.petComposeTarget,
+        [](const std::optional<ClaudeSession>& target) {
+            return target ? std::optional<QString>(target->id) : std::nullopt;
+        },
+        [this](const std::optional<QString>& id) { composerTargetChanged(id.has_value()); });
+    const auto syncOnEach = [this](const auto&) { syncPanel(); };
+    followChanges<PetSendPhase, PetSendPhase>(chat.petSendPhase, std::identity(), syncOnEach);
+    followChanges<std::optional<QString>, std::optional<QString>>(chat.petSentText, std::identity(), syncOnEach);
+    followChanges<std::optional<QString>, std::optional<QString>>(chat.petComposeHint, std::identity(), syncOnEach);
+    followChanges<QList<QueuedSessionTurn>, QList<QueuedSessionTurn>>(chat.petQueuedTurns, std::identity(), syncOnEach);
+    followChanges<std::optional<QString>, std::optional<QString>>(chat.petQueueNote, std::identity(), syncOnEach);
+    followChanges<std::optional<QString>, std::optional<QString>>(chat.petExpandedTurnID, std::identity(), syncOnEach);
+    followChanges<std::optional<QueuedSessionTurn>, std::optional<QString>>(
+        chat.petEditingTurn,
+        [](const std::optional<QueuedSessionTurn>& turn) {
+            return turn ? std::optional<QString>(turn->clientTurnId) : std::nullopt;
+        },
+        syncOnEach);
+    followChanges<QString, QString>(chat.petComposeDraft, std::identity(), syncOnEach);
+
+    queue([this] { pollOnce(); });
+    syncPanel();
+}
+
+void SessionPetPresenter::pollOnce() {
+    if (!model_) return pollEnded();
+    pollLoading_ = true;
+    model_->pet().loadPetSessions([self = QPointer(this)] {
+        if (self && self->pollLoading_) self->pollEnded();
+    });
+}
+
+void SessionPetPresenter::pollEnded() {
+    pollLoading_ = false;
+    // The next load starts 20 seconds after this one ended, never while it runs.
+    pollTimer_ = services_.timers.schedule(pollInterval, this, [this] { pollOnce(); });
+}
+
+void SessionPetPresenter::syncLists() {
+    bool open = false;
+    if (model_) {
+        const PetState& pet = model_->pet();
+        open = pet.petExpanded.get() || pet.petCompletionsExpanded.get() ||
+               model_->sessionChat().petComposeTarget->has_value();
+    }
+    syncOutsideClickMonitor(open);
+    syncPanel();
+}
+
+void SessionPetPresenter::composerTargetChanged(bool open) {
+    syncLists();
+    if (!panel_) return;
+    if (open) {
+        panel_->makeKeyAndOrderFront();
+    } else if (panel_->isKey()) {
+        // The pet stays on screen but gives the keyboard back.
+        panel_->orderOut();
+        panel_->orderFrontRegardless();
+    }
+}
+
+void SessionPetPresenter::syncOutsideClickMonitor(bool open) {
+    OutsideClickMonitor& monitor = services_.outsideClicks;
+    if (monitor.isInstalled()) monitor.remove();
+    if (open)
+        monitor.install([self = QPointer(this)] {
+            if (self) self->queue([presenter = self.data()] { presenter->outsideClick(); });
+        });
+}
+
+void SessionPetPresenter::outsideClick() {
+    if (!model_) return;
+    PetState& pet = model_->pet();
+    pet.petExpanded.set(false);
+    pet.petCompletionsExpanded.set(false);
+    if (pet.petComposerYieldsToOutsideClick()) pet.closePetComposer();
+}
+
+void SessionPetPresenter::openInControl(const ClaudeSession& session) {
+    if (model_) model_->pet().openPetSessionInControl(session);
+    if (showActivity_) showActivity_(ActivitySection::sessions);
+}

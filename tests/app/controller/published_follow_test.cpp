@@ -1,0 +1,57 @@
+// Following one member of the model: the current value at once, every later assignment (equal or
+// not), nothing after the subscription is dropped, and a subscription that outlives its member.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "controller/model_state.h"
+
+namespace {
+
+TEST(PublishedFollowTest, DeliversTheCurrentValueThenEveryAssignmentUntilDropped) {
+    ModelState owner;
+    Published<int> member{owner, 1};
+    QList<int> seen;
+    int changedSignals = 0;
+    QObject::connect(&owner, &ModelState::changed, [&] { ++changedSignals; });
+    {
+        PublishedSubscription subscription = member.follow([&](const int& value) { seen << value; });
+        member.set(2);
+        member.set(2);
+        member.set(3);
+    }
+    member.set(4);
+    EXPECT_EQ(seen, (QList<int>{1, 2, 2, 3}));
+    EXPECT_EQ(changedSignals, 4);
+    EXPECT_EQ(member.get(), 4);
+}
+
+TEST(PublishedFollowTest, AFollowerSeesTheStoredValueAndMayDropItselfWhileCalled) {
+    ModelState owner;
+    Published<QString> member{owner, QString()};
+    auto subscription = std::make_unique<PublishedSubscription>();
+    QStringList seen;
+    int others = 0;
+    *subscription = member.follow([&](const QString& value) {
+        seen << member.get() + QLatin1Char('/') + value;
+        if (value == QLatin1String("stop")) subscription.reset();
+    });
+    const PublishedSubscription other = member.follow([&](const QString&) { ++others; });
+    member.set(QStringLiteral("a"));
+    member.set(QStringLiteral("stop"));
+    member.set(QStringLiteral("b"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("/"), QStringLiteral("a/a"), QStringLiteral("stop/stop")}));
+    EXPECT_EQ(others, 4);
+}
+
+TEST(PublishedFollowTest, ASubscriptionMayOutliveItsMember) {
+    PublishedSubscription subscription;
+    {
+        ModelState owner;
+        Published<int> member{owner, 0};
+        subscription = member.follow([](const int&) {});
+    }
+    SUCCEED();
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The pet's Qt window (offscreen): its frame in y-up coordinates, the stored frame read back and
+// kept safe from damaged values, focus only while made key, the root view it hosts, and the moves
+// it reports to the presenter (only those it did not apply itself).
+#include <QWindow>
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "app/controller/pet_message_fixture.h"
+#include "pet/panel/pet_panel.h"
+#include "pet/panel/qt_pet_screens.h"
+#include "pet/panel/session_pet_presenter.h"
+#include "pet/pet_panel_frame.h"
+#include "support-app/event_loop.h"
+#include "support-app/fake_outside_click_monitor.h"
+#include "support-app/printers.h"
+
+namespace {
+
+class PetPanelTest : public PetMessageFixture {
+protected:
+    SessionPetPresenter& presenter() {
+        if (!presenter_) {
+            presenter_ = std::make_unique<SessionPetPresenter>(SessionPetPresenterServices{
+                clock, desktop.log, monitor, screens, [this](SessionPetPresenter& owner) {
+                    auto created = std::make_unique<PetPanel>(owner, preferences, [this](double, QSizeF viewport) {
+                        ++rootsBuilt;
+                        lastViewport = viewport;
+                        auto* root = new QWidget();
+                        root->setFixedHeight(qRound(viewport.height()) + 60);
+                        return root;
+                    });
+                    panel = created.get();
+                    return created;
+                }});
+        }
+        return *presenter_;
+    }
+    void bindAndSettle() {
+        presenter().bindIfNeeded(model(), {});
+        for (int round = 0; round < 5; ++round) processPendingEvents();
+    }
+    // A standalone panel for the window's own rules.
+    std::unique_ptr<PetPanel> standalonePanel() {
+        return std::make_unique<PetPanel>(presenter(), preferences, [](double, QSizeF) { return new QWidget(); });
+    }
+
+    FakeOutsideClickMonitor monitor;
+    QtPetScreens screens;
+    PetPanel* panel = nullptr;
+    int rootsBuilt = 0;
+    QSizeF lastViewport;
+    std::unique_ptr<SessionPetPresenter> presenter_;
+};
+
+TEST_F(PetPanelTest, WithoutAStoredFrameItStandsAtTheOriginAndFlipsToQt) {
+    const std::unique_ptr<PetPanel> window = standalonePanel();
+    EXPECT_EQ(window->frame(), PetPanel::initialFrame);
+    const double bottom = QtPetScreens::primaryBottomEdge();
+    ASSERT_GT(bottom, 0);
+    window->setFrame(QRectF(40, 30, 300, 200));
+    EXPECT_EQ(window->geometry(), QRect(40, int(bottom) - 230, 300, 200));
+    EXPECT_EQ(window->frame(), QRectF(40, 30, 300, 200));
+}
+
+TEST_F(PetPanelTest, ReadsItsStoredFrameAndIgnoresADamagedOne) {
+    struct StoredCase {
+        const char* name;
+        QVariantMap stored;
+        QRectF expected;
+    };
+    const StoredCase cases[] = {
+        {"stored", {{"x", 120}, {"y", 48}, {"width", 392}, {"height", 300}}, QRectF(120, 48, 392, 300)},
+        {"no size", {{"x", 120}, {"y", 48}, {"width", 0}, {"height", 300}}, PetPanel::initialFrame},
+        {"not a number", {{"x", "left"}, {"y", 48}, {"width", 392}, {"height", 300}}, QRectF(0, 48, 392, 300)},
+        {"absurd", {{"x", 1e300}, {"y", 48}, {"width", 392}, {"height", 300}}, PetPanel::initialFrame},
+    };
+    for (const StoredCase& c : cases) {
+        preferences.setDictionary(PetPanel::autosaveKey, c.stored);
+        EXPECT_EQ(standalonePanel()->frame(), c.expected) << c.name;
+    }
+}
+
+TEST_F(PetPanelTest, AFrameBelowTheRootsMinimumGrowsUpwardFromItsCorner) {
+    const std::unique_ptr<PetPanel> window = std::make_unique<PetPanel>(presenter(), preferences, [](double, QSizeF) {
+        auto* root = new QWidget();
+        root->setMinimumSize(300, 250);
+        return root;
+    });
+    window->setRoot(1, QSizeF(100, 100));
+    window->setFrame(QRectF(40, 30, 200, 120));
+    EXPECT_EQ(window->frame(), QRectF(40, 30, 300, 250));
+}
+
+TEST_F(PetPanelTest, TakesTheFocusOnlyWhileMadeKey) {
+    const std::unique_ptr<PetPanel> window = standalonePanel();
+    window->orderFrontRegardless();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus);
+    window->makeKeyAndOrderFront();
+    EXPECT_FALSE(window->windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus);
+    window->orderOut();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus);
+}
+
+TEST_F(PetPanelTest, HostsANewRootOnEveryPassAndMeasuresIt) {
+    bindAndSettle();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(rootsBuilt, 24);
+    ASSERT_NE(panel->root(), nullptr);
+    const double rootHeight = std::round(lastViewport.height()) + 60;
+    EXPECT_EQ(panel->fittingHeight(392, 900), rootHeight);
+    EXPECT_EQ(panel->fittingHeight(392, 50), 50);
+    EXPECT_EQ(panel->frame().height(), std::max(rootHeight, 120.0));
+    EXPECT_GE(panel->frame().width(), 392);
+    EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(PetPanelTest, AMoveItDidNotApplyParksThePetAndTheFrameIsStored) {
+    bindAndSettle();
+    ASSERT_NE(panel, nullptr);
+    const std::optional<QPointF> before = presenter().restingAnchor();
+    ASSERT_TRUE(before);
+    EXPECT_EQ(panel->frame().topLeft(),
+              PetPanelFrame::positioned(panel->frame().size(), *before, screens.visibleFrames()).topLeft());
+    // A drag by hand: the window moves without the presenter.
+    panel->move(panel->pos() - QPoint(50, 20));
+    processEventsUntil([&] { return presenter().restingAnchor() != before; }, 2000);
+    EXPECT_EQ(presenter().restingAnchor(), panel->frame().topLeft());
+    ASSERT_TRUE(processEventsUntil([&] { return preferences.dictionaryValue(PetPanel::autosaveKey).has_value(); }));
+    const QVariantMap stored = *preferences.dictionaryValue(PetPanel::autosaveKey);
+    EXPECT_EQ(QRectF(stored.value("x").toDouble(), stored.value("y").toDouble(), stored.value("width").toDouble(),
+                     stored.value("height").toDouble()),
+              panel->frame());
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The outside-click watch: which X events count as a press of the primary or secondary button,
+// installing and removing on a real (private) X server, and the activation fallback.
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QThread>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <xcb/xinput.h>
+
+#include "platform/outside_click_monitor_activation.h"
+#include "platform/outside_click_monitor_x11.h"
+#include "support-app/event_loop.h"
+#include "support-app/private_x_server.h"
+
+namespace {
+
+constexpr std::uint8_t outsideClickOpcode = 131;
+
+xcb_input_raw_button_press_event_t outsideClickRawEvent(std::uint8_t responseType, std::uint8_t extension,
+                                                        std::uint16_t eventType, std::uint32_t button) {
+    xcb_input_raw_button_press_event_t event{};
+    event.response_type = responseType;
+    event.extension = extension;
+    event.event_type = eventType;
+    event.detail = button;
+    return event;
+}
+
+TEST(OutsideClickMonitorTest, CountsRawPressesOfButtonsOneAndThreeOnly) {
+    struct RawCase {
+        const char* name;
+        xcb_input_raw_button_press_event_t event;
+        bool counts;
+    };
+    const RawCase cases[] = {
+        {"primary", outsideClickRawEvent(XCB_GE_GENERIC, outsideClickOpcode, XCB_INPUT_RAW_BUTTON_PRESS, 1), true},
+        {"secondary", outsideClickRawEvent(XCB_GE_GENERIC, outsideClickOpcode, XCB_INPUT_RAW_BUTTON_PRESS, 3), true},
+        {"sent by another client",
+         outsideClickRawEvent(XCB_GE_GENERIC | 0x80, outsideClickOpcode, XCB_INPUT_RAW_BUTTON_PRESS, 1), true},
+        {"middle", outsideClickRawEvent(XCB_GE_GENERIC, outsideClickOpcode, XCB_INPUT_RAW_BUTTON_PRESS, 2), false},
+        {"wheel", outsideClickRawEvent(XCB_GE_GENERIC, outsideClickOpcode, XCB_INPUT_RAW_BUTTON_PRESS, 4), false},
+        {"release", outsideClickRawEvent(XCB_GE_GENERIC, outsideClickOpcode, XCB_INPUT_RAW_BUTTON_RELEASE, 1), false},
+        {"another extension", outsideClickRawEvent(XCB_GE_GENERIC, 77, XCB_INPUT_RAW_BUTTON_PRESS, 1), false},
+        {"a core press", outsideClickRawEvent(XCB_BUTTON_PRESS, outsideClickOpcode, XCB_INPUT_RAW_BUTTON_PRESS, 1),
+         false},
+    };
+    for (const RawCase& c : cases)
+        EXPECT_EQ(X11OutsideClickMonitor::isRawPrimaryOrSecondaryPress(
+                      reinterpret_cast<const xcb_generic_event_t*>(&c.event), outsideClickOpcode),
+                  c.counts)
+            << c.name;
+}
+
+TEST(OutsideClickMonitorTest, SelectsRawPressesOnAnXServerAndStopsAgain) {
+    QString failure;
+    const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure);
+    if (!server) GTEST_SKIP() << failure.toStdString();
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screen);
+    ASSERT_EQ(xcb_connection_has_error(connection), 0);
+    {
+        const std::unique_ptr<X11OutsideClickMonitor> monitor = X11OutsideClickMonitor::create(connection);
+        ASSERT_NE(monitor, nullptr) << "the X server offers XInput 2.2";
+        EXPECT_FALSE(monitor->isInstalled());
+        monitor->install([] {});
+        EXPECT_TRUE(monitor->isInstalled());
+        monitor->remove();
+        EXPECT_FALSE(monitor->isInstalled());
+        monitor->remove();
+    }
+    EXPECT_EQ(xcb_connection_has_error(connection), 0);
+    xcb_disconnect(connection);
+}
+
+// Presses a mouse button on the X server through the XTest extension, loaded at run time so that
+// the build needs no XTest headers; false when the libraries are missing.
+bool outsideClickFakePress(unsigned button) {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    void* xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11 || !xtest) return false;
+    using OpenDisplay = void* (*)(const char*);
+    using FakeButton = int (*)(void*, unsigned, int, unsigned long);
+    using DisplayCall = int (*)(void*);
+    auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    auto fake = reinterpret_cast<FakeButton>(dlsym(xtest, "XTestFakeButtonEvent"));
+    auto sync = reinterpret_cast<DisplayCall>(dlsym(x11, "XFlush"));
+    auto close = reinterpret_cast<DisplayCall>(dlsym(x11, "XCloseDisplay"));
+    if (!open || !fake || !sync || !close) return false;
+    void* display = open(nullptr);
+    if (!display) return false;
+    fake(display, button, 1, 0);
+    fake(display, button, 0, 0);
+    sync(display);
+    close(display);
+    return true;
+}
+
+TEST(OutsideClickMonitorTest, APressOnAnotherClientsWindowReachesTheWatchOnce) {
+    QString failure;
+    const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure);
+    if (!server) GTEST_SKIP() << failure.toStdString();
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(connection), 0);
+    const std::unique_ptr<X11OutsideClickMonitor> monitor = X11OutsideClickMonitor::create(connection);
+    ASSERT_NE(monitor, nullptr);
+    int clicks = 0;
+    monitor->install([&] { ++clicks; });
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    if (!outsideClickFakePress(2)) GTEST_SKIP() << "no XTest library to press a button with";
+    outsideClickFakePress(3);
+    // The test's connection is not Qt's, so its events are handed to the filter by hand.
+    int taken = 0;
+    const QDeadlineTimer deadline(1000);
+    while (!deadline.hasExpired()) {
+        xcb_generic_event_t* event = xcb_poll_for_event(connection);
+        if (!event) {
+            QThread::msleep(5);
+            continue;
+        }
+        if (monitor->nativeEventFilter("xcb_generic_event_t", event, nullptr)) ++taken;
+        std::free(event);
+    }
+    EXPECT_EQ(taken, 1) << "the secondary press only: no middle button, no releases";
+    processPendingEvents();
+    EXPECT_EQ(clicks, 1);
+    monitor->remove();
+    xcb_disconnect(connection);
+}
+
+TEST(OutsideClickMonitorTest, WithoutOtherApplicationsPressesLosingActivationCountsOnceInstalled) {
+    ActivationOutsideClickMonitor monitor;
+    int clicks = 0;
+    monitor.install([&] { ++clicks; });
+    EXPECT_TRUE(monitor.isInstalled());
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(clicks, 0) << "reported on a later turn";
+    processPendingEvents();
+    EXPECT_EQ(clicks, 1);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    monitor.remove();
+    processPendingEvents();
+    EXPECT_EQ(clicks, 1) << "a queued report is dropped with the watch";
+    EXPECT_FALSE(monitor.isInstalled());
+}
+
+}  // namespace

@@ -126,4 +126,5 @@ void PetState::setPetEnabled(bool on) {
     petFocusID.set(std::nullopt);
     setPetNotice(std::nullopt);
     stopPetCompletion();
+    cancelOpenPetsThumbs();
 }

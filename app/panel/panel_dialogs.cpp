@@ -231,7 +231,7 @@ PanelDialogContent PanelDialogs::openPetsFigureContent() const {
             : QStringLiteral("Use this figure as the session pet figure?"),
         QStringLiteral("Replaces the current session pet sprite with this gallery thumbnail. Choose ") +
             PetSpriteStore::defaultCharacterName() +
-            QStringLiteral(" under Characters to bring the animated built-in character back, or Use Kiv figure "
+            QStringLiteral(" under Characters to bring the animated built-in character back, or \u201CUse Kiv figure\u201D "
                            "for the drawn figure."),
         {Action::normal(QStringLiteral("Use"),
                         [&model, &state] {

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QResizeEvent>
@@ -79,13 +80,12 @@ void PetTileGrid::resizeEvent(QResizeEvent* event) {
 }
 
 PetGalleryCard::PetGalleryCard(ControllerModel& model, ControlPanelState& panelState, QWidget* parent)
-    : QWidget(parent), model_(model), panelState_(panelState), search_(new QLineEdit), changing_(new QVBoxLayout) {
+    : QWidget(parent), model_(model), panelState_(panelState), search_(new QLineEdit) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(petGalleryRowSpacing);
 
-    header_ = new QWidget;
-    column->addWidget(header_);
+    column->addWidget(buildHeader());
     auto* explanation = new PanelLabel(petGalleryExplanation, panel_type::caption2(), PanelTone::secondary);
     explanation->setMaxLines(0);
     column->addWidget(explanation);
@@ -97,9 +97,13 @@ PetGalleryCard::PetGalleryCard(ControllerModel& model, ControlPanelState& panelS
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) { panelState_.openPetsQuery.set(text); });
     column->addWidget(search_);
 
+    // The rows that change with the catalog sit in a widget of their own, so that their new size
+    // reaches the panel's layouts at once.
+    auto* changing = new QWidget;
+    changing_ = new QVBoxLayout(changing);
     changing_->setContentsMargins(0, 0, 0, 0);
     changing_->setSpacing(petGalleryRowSpacing);
-    column->addLayout(changing_);
+    column->addWidget(changing);
 
     auto* credit = new PanelLabel(petGalleryCredit, panel_type::caption2(), PanelTone::tertiary);
     credit->setMaxLines(0);
@@ -111,6 +115,30 @@ PetGalleryCard::PetGalleryCard(ControllerModel& model, ControlPanelState& panelS
     });
     new ModelFollower(this, {&model.pet(), &panelState}, [this] { refresh(); });
     refresh();
+}
+
+QWidget* PetGalleryCard::buildHeader() {
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(petGalleryRowSpacing);
+    QFont medium = panel_type::caption2();
+    medium.setWeight(QFont::Medium);
+    row->addWidget(new PetCardSymbol(QStringLiteral("sparkles"), KivPalette::gold, 11));
+    auto* advanced = new QLabel(
+        QString::number(pet_settings::advancedCharacterCount(PetSpriteStore::bundledCharacters())) +
+        QStringLiteral(" advanced"));
+    advanced->setFont(medium);
+    QPalette gold = advanced->palette();
+    gold.setColor(QPalette::WindowText, KivPalette::gold.resolved(advanced));
+    advanced->setPalette(gold);
+    advanced->setObjectName(QStringLiteral("advancedCount"));
+    row->addWidget(advanced);
+    row->addStretch(1);
+    communityCount_ = new QLabel;
+    communityCount_->setFont(medium);
+    row->addWidget(communityCount_);
+    return header;
 }
 
 void PetGalleryCard::showEvent(QShowEvent* event) {
@@ -135,28 +163,7 @@ void PetGalleryCard::refresh() {
     drawn_ = inputs;
     if (search_->text() != inputs.query) search_->setText(inputs.query);
 
-    const QList<BundledPetCharacter>& bundled = PetSpriteStore::bundledCharacters();
-    delete header_->layout();
-    qDeleteAll(header_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    auto* header = new QHBoxLayout(header_);
-    header->setContentsMargins(0, 0, 0, 0);
-    header->setSpacing(petGalleryRowSpacing);
-    QFont medium = panel_type::caption2();
-    medium.setWeight(QFont::Medium);
-    header->addWidget(new PetCardSymbol(QStringLiteral("sparkles"), KivPalette::gold, 11));
-    auto* advanced = new PanelLabel(
-        QString::number(pet_settings::advancedCharacterCount(bundled)) + QStringLiteral(" advanced"), medium,
-        PanelTone::primary);
-    QPalette gold = advanced->palette();
-    gold.setColor(QPalette::WindowText, KivPalette::gold.resolved(advanced));
-    advanced->setPalette(gold);
-    advanced->setObjectName(QStringLiteral("advancedCount"));
-    header->addWidget(advanced);
-    header->addStretch(1);
-    auto* community = new PanelLabel(QString::number(inputs.rows.size()) + QStringLiteral(" community"), medium,
-                                     PanelTone::primary);
-    community->setObjectName(QStringLiteral("communityCount"));
-    header->addWidget(community);
+    communityCount_->setText(QString::number(inputs.rows.size()) + QStringLiteral(" community"));
 
     QList<ColumnWidget> widgets;
     if (QWidget* status = statusRow(inputs)) widgets.append({status});

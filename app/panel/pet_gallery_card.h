@@ -14,6 +14,7 @@
 
 class ControllerModel;
 class ControlPanelState;
+class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 class PetCharacterTile;
@@ -47,6 +48,7 @@ public:
     PetGalleryCard(ControllerModel& model, ControlPanelState& panelState, QWidget* parent = nullptr);
 
     QLineEdit* searchField() const { return search_; }
+    QLabel* communityCount() const { return communityCount_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,13 +65,14 @@ private:
     };
     Inputs currentInputs() const;
     void refresh();
+    QWidget* buildHeader();
     QWidget* statusRow(const Inputs& inputs);
     QWidget* charactersArea(const Inputs& inputs);
 
     ControllerModel& model_;
     ControlPanelState& panelState_;
     QLineEdit* search_;
-    QVBoxLayout* changing_;
-    QWidget* header_ = nullptr;
+    QVBoxLayout* changing_ = nullptr;
+    QLabel* communityCount_ = nullptr;
     std::optional<Inputs> drawn_;
 };

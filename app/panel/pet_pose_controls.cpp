@@ -1,6 +1,7 @@
 #include "panel/pet_pose_controls.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -89,8 +90,11 @@ void PetSpriteStateControls::refresh() {
     if (drawn_ == inputs) return;
     drawn_ = inputs;
     QList<ColumnWidget> widgets;
-    auto* line = new PanelLabel(petDefaultCharacterLine(), panel_type::caption2(), PanelTone::secondary);
-    line->setMaxLines(0);
+    // Wrapped onto as many lines as it needs, never cut.
+    auto* line = new QLabel(petDefaultCharacterLine());
+    line->setFont(panel_type::caption2());
+    line->setForegroundRole(QPalette::PlaceholderText);
+    line->setWordWrap(true);
     widgets.append({line});
     for (PetSpritePose pose : PetSpritePoses::liveCases()) widgets.append({poseRow(pose)});
 

@@ -108,14 +108,15 @@ void PetState::finishOpenPetsThumbTask(const QString& preview, const std::shared
 void PetState::installOpenPetsThumb(const QString& id, const QString& preview) {
     // Not through the gate: the user is waiting for this one.
     services_.helper.run(openPetsRequest(openPetsThumbArguments(id, preview)), this,
-                                [this](const HelperResult& result) {
-                                    if (result.wasCancelled()) return;
-                                    std::optional<QString> file;
-                                    if (const std::optional<QString> path = openPetsThumbPath(result))
-                                        file = trustedOpenPetsThumb(*path);
-                                    if (!file) return setPetNotice(openPetsUnavailableNotice);
-                                    installPetSprite(*file);
-                                });
+                         [this](const HelperResult& result) {
+                             if (result.wasCancelled()) return;
+                             std::optional<QString> file;
+                             if (const std::optional<QString> path = openPetsThumbPath(result))
+                                 file = trustedOpenPetsThumb(*path);
+                             // Whatever the helper said, the user learns only that the gallery failed.
+                             if (!file) return setPetNotice(openPetsUnavailableNotice);
+                             installPetSprite(*file);
+                         });
 }
 
 void PetState::cancelOpenPetsThumbs() {

@@ -231,9 +231,6 @@ public:
     void installOpenPetsThumb(const QString& id, const QString& preview);
     void cancelOpenPetsThumbs();
     bool isFetchingOpenPetsThumb(const QString& preview) const { return openPetsThumbTasks_.contains(preview); }
-    // The thumbnail file when the path names a regular file, no symbolic link, inside the
-    // helper's thumbnail cache; the helper's reply is not trusted further than that.
-    std::optional<QString> trustedOpenPetsThumb(const QString& path) const;
 
     // Dropped sessions.
     void loadPetDismissals();
@@ -309,6 +306,9 @@ private:
     void finishOpenPetsThumbTask(const QString& preview, const std::shared_ptr<OpenPetsThumbTask>& task,
                                  const HelperResult& result);
     QStringList openPetsThumbArguments(const QString& id, const QString& preview) const;
+    // The thumbnail file when the path names a regular file, no symbolic link, inside the
+    // helper's thumbnail cache; the helper's reply is not trusted further than that.
+    std::optional<QString> trustedOpenPetsThumb(const QString& path) const;
     HelperCall openPetsCatalogCall_;
     MediaFetchGate openPetsThumbGate_;
     QHash<QString, std::shared_ptr<OpenPetsThumbTask>> openPetsThumbTasks_;

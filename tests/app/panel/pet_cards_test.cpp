@@ -234,7 +234,8 @@ TEST_F(PetCardsTest, TypingInTheSearchFiltersTheGridAtOnce) {
     QTest::keyClicks(gallery.searchField(), PetSpriteStore::bundledCharacters().first().displayName);
     EXPECT_EQ(panelState.openPetsQuery.get(), PetSpriteStore::bundledCharacters().first().displayName);
     settle();
-    EXPECT_TRUE(gallery.searchField()->hasFocus() || !gallery.isActiveWindow());
+    // The field is not redrawn under the typing.
+    EXPECT_EQ(gallery.searchField()->text(), PetSpriteStore::bundledCharacters().first().displayName);
     int shownTiles = 0;
     for (auto* tile : gallery.findChildren<PetCharacterTile*>()) shownTiles += tile->isVisibleTo(&gallery) ? 1 : 0;
     EXPECT_GE(shownTiles, 1);

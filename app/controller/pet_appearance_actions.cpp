@@ -46,3 +46,23 @@ void PetState::setPetMotion(PetMotion motion) {
     petNoMotion.set(still);
     services_.preferences.setBool(petNoMotionKey, still);
 }
+
+double PetState::petFrameInterval(PetSpritePose pose) const {
+    const auto stored = petFrameIntervals->constFind(pose);
+    if (stored != petFrameIntervals->cend()) return *stored;
+    return PetSpritePoses::frameInterval(pose, static_cast<int>(petSpriteKit->frames(pose).size()));
+}
+
+double PetState::petRenderScale(PetSpritePose pose) const {
+    return petRenderScales->value(pose, 1.0);
+}
+
+QList<PetSpriteClip> PetState::petRestClips(PetSpritePose pose) const {
+    QList<PetSpriteClip> clips;
+    for (const PetSpritePose rest : PetSpriteStore::restPoses(pose, petStateMap)) {
+        PetSpriteClip clip{petSpriteKit->exactFrames(rest), petFrameInterval(rest)};
+        // A single still frame is no clip to rest on.
+        if (clip.frames.size() > 1) clips.append(std::move(clip));
+    }
+    return clips;
+}

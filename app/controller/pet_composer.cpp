@@ -37,7 +37,7 @@ void PetState::openPetComposer(const ClaudeSession& session) {
         chat_.petEditingTurn.set(std::nullopt);
         chat_.setPetDraftBeforeEdit(QString());
         chat_.petExpandedTurnID.set(std::nullopt);
-        chat_.petComposeDraft.set(QString());
+        chat_.petComposeDraft.set(petReturnedDrafts_.take(session.id));
         chat_.petSentText.set(std::nullopt);
         setPetSendPhase(PetSendPhase::idle());
         chat_.petComposeHint.set(std::nullopt);

@@ -134,4 +134,5 @@ void PetState::setPetEnabled(bool on) {
     petFocusID.set(std::nullopt);
     setPetNotice(std::nullopt);
     stopPetCompletion();
+    cancelOpenPetsThumbs();
 }

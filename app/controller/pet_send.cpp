@@ -254,7 +254,11 @@ void PetState::armPetComposeClose(const ClaudeSession& session) {
 }
 
 void PetState::returnPetPrompt(const ClaudeSession& session, const QString& prompt) {
-    if (!isPetComposeTarget(session)) return;
+    if (!isPetComposeTarget(session)) {
+        // The card closed meanwhile: the text waits for the card's next opening on this session.
+        petReturnedDrafts_.insert(session.id, prompt);
+        return;
+    }
     chat_.petComposeDraft.set(prompt);
     chat_.petSentText.set(std::nullopt);
 }

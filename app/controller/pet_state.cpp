@@ -84,6 +84,11 @@ void PetState::openPetSessionInControl(const ClaudeSession& session) {
     core_.activityOpenSection.set(ActivitySection::sessions);
 }
 
+void PetState::refreshPetJumpTrust() {
+    AccessibilityTrust* trust = services_.desktop.accessibility;
+    petJumpTrusted.set(trust && trust->isTrusted());
+}
+
 void PetState::requestPetJumpAccessibility() {
     AccessibilityTrust* trust = services_.desktop.accessibility;
     if (!trust) return;

@@ -15,6 +15,7 @@
 #include "controller/controller_services.h"
 #include "controller/core_state.h"
 #include "controller/model_state.h"
+#include "controller/media_fetch_gate.h"
 #include "helper_client/helper_call.h"
 #include "models/claude_session.h"
 #include "models/queued_session_turn.h"
@@ -24,7 +25,9 @@
 #include "pet/pet_dismissals.h"
 #include "pet/pet_ledger.h"
 #include "pet/pet_list_tab.h"
+#include "pet/pet_sprite_clip.h"
 #include "pet/scheduled_job_run.h"
+#include "pet/sprites/open_pets_catalog_row.h"
 #include "pet/sprites/pet_sprite_kit.h"
 #include "pet/sprites/pet_sprite_pose.h"
 #include "pet/sprites/pet_sprite_store.h"
@@ -60,6 +63,11 @@ public:
     static constexpr double petTerminalHintLifetime = 6;
     static constexpr double petSendHelperTimeout = 35;
     static constexpr double petQueueTickerSeconds = 15;
+    static constexpr double openPetsHelperTimeout = 12;
+    static inline const QString openPetsUnavailableNotice = QStringLiteral("Pet gallery unavailable right now.");
+    // The helper's cache of gallery thumbnails in the support folder; a thumbnail path is trusted
+    // only inside it.
+    static inline const QString openPetsThumbsFolderName = QStringLiteral("openpets-thumbs");
 
     // Reads the stored settings once; the stored collections wait for loadStoredCollections().
     PetState(const ControllerServices& services, CoreState& core, SessionListState& list, SessionChatState& chat,
@@ -123,6 +131,11 @@ public:
     void setPetMotion(PetMotion motion);
     double petCharacterFactor() const { return PetCharacterScale::factor(petCharacterPercent.get()); }
     double petAnimationSpeedFactor() const { return PetAnimationSpeed::factor(petAnimationSpeedPercent.get()); }
+    // Per pose, as the sprite view draws it: the stored interval, else the one its frame count
+    // gives; the stored scale, else 1.0; the rest clips patrol mixes in (none for other poses).
+    double petFrameInterval(PetSpritePose pose) const;
+    double petRenderScale(PetSpritePose pose) const;
+    QList<PetSpriteClip> petRestClips(PetSpritePose pose) const;
 
     // Construction with background work, after the loops start: dropped sessions, finished
     // entries, job runs, then the character's art.
@@ -133,6 +146,8 @@ public:
     void loadPetSessions(std::function<void()> ended = {});
     void setPetEnabled(bool on);
     void requestPetJumpAccessibility();
+    // Reads the permission again, as the application comes to the front.
+    void refreshPetJumpTrust();
 
     // Finished entries and job runs.
     void loadPetCompletions();
@@ -205,6 +220,20 @@ public:
     void setPetSpriteFrames(PetSpritePose pose, int frames);
     void resetPetSprite();
 
+    // The outside character gallery, through the helper: the catalog, loaded until it has rows
+    // once per run; thumbnails by preview address, at most two fetched at a time in the order
+    // asked; a chosen character installed as the still image.
+    Published<QList<OpenPetsCatalogRow>> openPetsRows{*this, {}};
+    Published<bool> openPetsLoading{*this, false};
+    Published<bool> openPetsUnavailable{*this, false};
+    Published<bool> openPetsStale{*this, false};
+    Published<QHash<QString, QImage>> openPetsThumbs{*this, {}};
+    void loadOpenPetsCatalog();
+    void prefetchOpenPetsThumb(const QString& id, const QString& preview);
+    void installOpenPetsThumb(const QString& id, const QString& preview);
+    void cancelOpenPetsThumbs();
+    bool isFetchingOpenPetsThumb(const QString& preview) const { return openPetsThumbTasks_.contains(preview); }
+
     // Dropped sessions.
     void loadPetDismissals();
     void savePetDismissals();
@@ -268,4 +297,22 @@ private:
     TimerHandle petNoticeTask_;
     TimerHandle petTerminalHintTask_;
     QHash<QString, QImage> bundledCharacterThumbCache_;
+    // A replacement that failed after its card closed: its text, by session id, for the card's next
+    // opening on that session.
+    QHash<QString, QString> petReturnedDrafts_;
+    struct OpenPetsThumbTask {
+        bool cancelled = false;
+        HelperCall call;
+    };
+    void runOpenPetsThumbTask(const QString& id, const QString& preview,
+                              const std::shared_ptr<OpenPetsThumbTask>& task);
+    void finishOpenPetsThumbTask(const QString& preview, const std::shared_ptr<OpenPetsThumbTask>& task,
+                                 const HelperResult& result);
+    QStringList openPetsThumbArguments(const QString& id, const QString& preview) const;
+    // The thumbnail file when the path names a regular file, no symbolic link, inside the
+    // helper's thumbnail cache; the helper's reply is not trusted further than that.
+    std::optional<QString> trustedOpenPetsThumb(const QString& path) const;
+    HelperCall openPetsCatalogCall_;
+    MediaFetchGate openPetsThumbGate_;
+    QHash<QString, std::shared_ptr<OpenPetsThumbTask>> openPetsThumbTasks_;
 };

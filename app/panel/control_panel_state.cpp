@@ -20,3 +20,13 @@ void ControlPanelState::ask(PanelConfirmation confirmation) {
             return;
     }
 }
+
+void ControlPanelState::pickOpenPetsRow(const OpenPetsCatalogRow& row) {
+    pendingOpenPetsRow.set(row);
+    confirmOpenPetsSprite.set(true);
+}
+
+void ControlPanelState::pickBundledCharacter(const BundledPetCharacter& character) {
+    pendingBundledCharacter.set(character);
+    confirmBundledCharacter.set(true);
+}

@@ -3,7 +3,11 @@
 // with which its controls ask for a confirmation, and the drafts of the settings being edited.
 // Every section of the panel reads and writes this one object; a change re-renders them.
 
+#include <optional>
+
 #include "controller/model_state.h"
+#include "pet/sprites/open_pets_catalog_row.h"
+#include "pet/sprites/pet_sprite_store.h"
 #include "panel/panel_confirmation.h"
 #include "panel/settings_drafts.h"
 
@@ -23,6 +27,20 @@ public:
     Published<bool> confirmSaveAllStranded{*this, false};
 
     Published<SettingsDrafts> drafts{*this, SettingsDrafts{}};
+
+    // The session pet card: its groups' expansion and the character gallery's search.
+    Published<QString> openPetsQuery{*this, QString()};
+    Published<bool> petSettingsExpanded{*this, false};
+    Published<bool> petStateSpritesExpanded{*this, false};
+    Published<bool> petCharactersExpanded{*this, false};
+    // A gallery tile stores its character here and then raises the confirmation; only a confirmed
+    // choice changes the pet's figure, and either button clears the pick.
+    Published<bool> confirmOpenPetsSprite{*this, false};
+    Published<bool> confirmBundledCharacter{*this, false};
+    Published<std::optional<OpenPetsCatalogRow>> pendingOpenPetsRow{*this, std::nullopt};
+    Published<std::optional<BundledPetCharacter>> pendingBundledCharacter{*this, std::nullopt};
+    void pickOpenPetsRow(const OpenPetsCatalogRow& row);
+    void pickBundledCharacter(const BundledPetCharacter& character);
 
     // Raises the flag of the confirmation a section's control asked for.
     void ask(PanelConfirmation confirmation);

@@ -25,6 +25,8 @@ const QList<PanelDialog>& PanelDialogs::confirmations() {
         PanelDialog::resetMessageCount,
         PanelDialog::recoverAllOrphans,
         PanelDialog::saveAllStranded,
+        PanelDialog::openPetsFigure,
+        PanelDialog::bundledCharacter,
     };
     return order;
 }
@@ -47,6 +49,10 @@ Published<bool>* PanelDialogs::flag(PanelDialog dialog) const {
             return &state_.confirmRecoverAllOrphans;
         case PanelDialog::saveAllStranded:
             return &state_.confirmSaveAllStranded;
+        case PanelDialog::openPetsFigure:
+            return &state_.confirmOpenPetsSprite;
+        case PanelDialog::bundledCharacter:
+            return &state_.confirmBundledCharacter;
         case PanelDialog::errorAlert:
         case PanelDialog::meetingsLibrary:
         case PanelDialog::fenceRelease:
@@ -208,6 +214,50 @@ PanelDialogContent PanelDialogs::content(PanelDialog dialog) const {
                                "Session files become meetings; they are not deleted."),
                 {Action::normal(QStringLiteral("Save all"), [&model] { model.captureActions().saveAllStranded(); }),
                  Action::cancel()});
+        case PanelDialog::openPetsFigure:
+            return openPetsFigureContent();
+        case PanelDialog::bundledCharacter:
+            return bundledCharacterContent();
     }
     return {};
+}
+
+PanelDialogContent PanelDialogs::openPetsFigureContent() const {
+    ControllerModel& model = model_;
+    ControlPanelState& state = state_;
+    const std::optional<OpenPetsCatalogRow>& row = state.pendingOpenPetsRow.get();
+    return confirmation(
+        row ? QStringLiteral("Use ") + row->displayName + QStringLiteral(" as the session pet figure?")
+            : QStringLiteral("Use this figure as the session pet figure?"),
+        QStringLiteral("Replaces the current session pet sprite with this gallery thumbnail. Choose ") +
+            PetSpriteStore::defaultCharacterName() +
+            QStringLiteral(" under Characters to bring the animated built-in character back, or \u201CUse Kiv figure\u201D "
+                           "for the drawn figure."),
+        {Action::normal(QStringLiteral("Use"),
+                        [&model, &state] {
+                            // The install keeps its own copy of the row and may end after the pick is cleared.
+                            if (const std::optional<OpenPetsCatalogRow> picked = state.pendingOpenPetsRow.get())
+                                model.pet().installOpenPetsThumb(picked->id, picked->preview);
+                            state.pendingOpenPetsRow.set(std::nullopt);
+                        }),
+         Action::cancel(QStringLiteral("Cancel"), [&state] { state.pendingOpenPetsRow.set(std::nullopt); })});
+}
+
+PanelDialogContent PanelDialogs::bundledCharacterContent() const {
+    ControllerModel& model = model_;
+    ControlPanelState& state = state_;
+    const std::optional<BundledPetCharacter>& character = state.pendingBundledCharacter.get();
+    return confirmation(
+        character ? QStringLiteral("Use ") + character->displayName + QStringLiteral("?")
+                  : QStringLiteral("Use this shipped character?"),
+        QStringLiteral("Replaces the sprites currently installed \u2014 every pose, the stitched strip and the state "
+                       "map \u2014 with this character pack. A pack you installed yourself would have to be "
+                       "installed again."),
+        {Action::normal(QStringLiteral("Use"),
+                        [&model, &state] {
+                            if (const std::optional<BundledPetCharacter> picked = state.pendingBundledCharacter.get())
+                                model.pet().useBundledCharacter(*picked);
+                            state.pendingBundledCharacter.set(std::nullopt);
+                        }),
+         Action::cancel(QStringLiteral("Cancel"), [&state] { state.pendingBundledCharacter.set(std::nullopt); })});
 }

@@ -23,6 +23,10 @@ enum class PanelDialog {
     resetMessageCount,
     recoverAllOrphans,
     saveAllStranded,
+    // The two guards of a change of the pet's figure, above every other dialog: a gallery
+    // character, then, outermost, a built-in one.
+    openPetsFigure,
+    bundledCharacter,
 };
 
 struct PanelDialogContent {
@@ -51,6 +55,8 @@ public:
 private:
     Published<bool>* flag(PanelDialog dialog) const;
     QList<KivConfirmAction> fenceConfirmActions() const;
+    PanelDialogContent openPetsFigureContent() const;
+    PanelDialogContent bundledCharacterContent() const;
 
     ControllerModel& model_;
     ControlPanelState& state_;

@@ -11,6 +11,7 @@
 #include "controller/model_follower.h"
 #include "panel/panel_card.h"
 #include "panel/panel_widgets.h"
+#include "panel/pet_settings_card.h"
 #include "panel/utilities_card_parts.h"
 
 namespace {
@@ -23,9 +24,19 @@ const QString transcriptionUpdateNote =
 }  // namespace
 
 UtilitiesCard::UtilitiesCard(ControllerModel& model, ControlPanelState& panelState, QWidget* parent)
-    : QWidget(parent), model_(model), panelState_(panelState), column_(new QVBoxLayout(this)) {
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(spacing);
+    : QWidget(parent), model_(model), panelState_(panelState), column_(new QVBoxLayout), advanced_(new QVBoxLayout) {
+    // The session pet's card stands between the hot-key row and "Advanced" and is built once, so
+    // that the redrawing of the rows around it keeps its typed text and open groups.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(spacing);
+    for (QVBoxLayout* part : {column_, advanced_}) {
+        part->setContentsMargins(0, 0, 0, 0);
+        part->setSpacing(spacing);
+    }
+    outer->addLayout(column_);
+    outer->addWidget(new PetSettingsCard(model, panelState));
+    outer->addLayout(advanced_);
     new ModelFollower(this,
                       {&model.core(), &model.localModels(), &model.systemIntegration(), &model.appearance(), &panelState},
                       [this] { refresh(); });
@@ -54,6 +65,7 @@ void UtilitiesCard::refresh() {
     for (QWidget* row : featureRows(inputs)) widgets.append({row});
     for (QWidget* row : maintenanceRows(inputs)) widgets.append({row});
     replaceColumnWidgets(column_, widgets);
+    replaceColumnWidgets(advanced_, {{advancedGroup(inputs)}});
     // Every control, pickers and switches included, waits while an operation runs.
     setEnabled(!inputs.busy);
 }

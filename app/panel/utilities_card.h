@@ -1,9 +1,9 @@
 #pragma once
 // The utilities card, the panel's settings section: Run Doctor and Guided Setup, one row per
 // server feature setting (a control that edits the panel's draft and an Apply that sends it), the
-// maintenance, folder and tool rows, launch at login, the hot key and the "Advanced" group. It
-// holds no state of its own beyond whether "Advanced" is open, and the whole card is disabled
-// while any operation runs.
+// maintenance, folder and tool rows, launch at login, the hot key, the session pet card and the
+// "Advanced" group. It holds no state of its own beyond whether "Advanced" is open, and the whole
+// card is disabled while any operation runs.
 
 #include <QWidget>
 
@@ -50,6 +50,7 @@ private:
     ControllerModel& model_;
     ControlPanelState& panelState_;
     QVBoxLayout* column_;
+    QVBoxLayout* advanced_;
     std::optional<Inputs> drawn_;
     bool advancedOpen_ = false;
 };

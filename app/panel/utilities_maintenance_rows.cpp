@@ -96,8 +96,7 @@ QList<QWidget*> UtilitiesCard::maintenanceRows(const Inputs& inputs) {
             diagnostics,
             new PanelDivider,
             login,
-            new HotKeyRecorderRow(model_),
-            advancedGroup(inputs)};
+            new HotKeyRecorderRow(model_)};
 }
 
 QWidget* UtilitiesCard::advancedGroup(const Inputs& inputs) {

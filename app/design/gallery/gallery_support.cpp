@@ -115,10 +115,16 @@ bool savePage(QWidget *page, const QString &folder, const QString &name, const s
     page->adjustSize();
     // adjustSize keeps a window within the (small, offscreen) screen; a page is as tall as its
     // wrapped content needs.
-    if (QLayout *layout = page->layout(); layout && layout->hasHeightForWidth()) {
-        page->resize(page->width(), std::max(page->height(), layout->totalHeightForWidth(page->width())));
-    }
+    const auto fitHeight = [page] {
+        if (QLayout *layout = page->layout(); layout && layout->hasHeightForWidth()) {
+            page->resize(page->width(), std::max(page->height(), layout->totalHeightForWidth(page->width())));
+        }
+    };
+    fitHeight();
     page->show();
+    settle();
+    // Shown, texts wrap at their real widths and views fill in what they load on appearing.
+    fitHeight();
     settle();
     if (beforeGrab) {
         beforeGrab();

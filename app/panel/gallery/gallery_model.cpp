@@ -6,19 +6,27 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
+#include <QTimer>
 #include <cstdio>
 
 class GalleryModel::IdleHelperRunner final : public HelperRunner {
 public:
-    HelperCall run(const HelperRequest&, QObject* context, HelperCompletionHandler completion,
+    HelperCall run(const HelperRequest& request, QObject* context, HelperCompletionHandler completion,
                    HelperProgressHandler progress) override {
         auto state = std::make_shared<HelperCallState>(context, std::move(completion), std::move(progress));
         held_.append(state);
+        if (refused_.contains(request.subcommand()))
+            QTimer::singleShot(0, [state] {
+                state->deliverResult(HelperClientError::commandFailed(QStringLiteral("The gallery has no network.")));
+            });
         return HelperCall(state);
     }
+    void refuse(const QString& subcommand) { refused_.insert(subcommand); }
 
 private:
     QList<std::shared_ptr<HelperCallState>> held_;
+    QSet<QString> refused_;
 };
 
 GalleryModel::GalleryModel()
@@ -36,6 +44,10 @@ GalleryModel::GalleryModel()
 }
 
 GalleryModel::~GalleryModel() = default;
+
+void GalleryModel::refuse(const QString& subcommand) {
+    helper_->refuse(subcommand);
+}
 
 JSONObject GalleryModel::fixtureStatus() {
     QFile file(QStringLiteral(KIV_STATUS_FIXTURE));

@@ -15,6 +15,9 @@ public:
     ~GalleryModel();
 
     ControllerModel& model() { return *model_; }
+    // From now on the helper refuses this subcommand, on the next turn of the event loop, so a
+    // page can show what a failed call leaves behind.
+    void refuse(const QString& subcommand);
 
     // The details of the status fixture, for pages to change before showing them.
     static JSONObject fixtureStatus();

@@ -43,6 +43,12 @@ const Page panelPages[] = {
          model.appUpdates().appUpdate.set(update);
          panel.state().confirmInstallAppUpdate.set(true);
      }},
+    {"panel-confirm-pet-figure", "Control panel · use a gallery character as the pet's figure",
+     [](ControllerModel& model, ControlPanel& panel) {
+         GalleryModel::setStatus(model, GalleryModel::fixtureStatus());
+         panel.state().pickOpenPetsRow({QStringLiteral("pixel-cat"), QStringLiteral("Pixel Cat"),
+                                        QStringLiteral("animals"), QStringLiteral("https://openpets.dev/pets/pixel-cat")});
+     }},
     {"panel-confirm-reset", "Control panel · reset live message count",
      [](ControllerModel& model, ControlPanel& panel) {
          GalleryModel::setStatus(model, GalleryModel::fixtureStatus());

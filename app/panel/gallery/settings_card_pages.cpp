@@ -1,6 +1,6 @@
 // The settings card pages: morning brief (waiting, load error, editing), domains, fences, doctor,
-// utilities (defaults, every row, busy) and the Activity launcher (numbers, 99+, dot, legend,
-// warning).
+// utilities (defaults, every row, busy), the session pet card (off, on, expanded, the characters'
+// catalog states) and the Activity launcher (numbers, 99+, dot, legend, warning).
 #include "panel/gallery/settings_card_pages.h"
 
 #include <QHBoxLayout>
@@ -17,6 +17,7 @@
 #include "panel/domains_card.h"
 #include "panel/fences_card.h"
 #include "panel/morning_brief_card.h"
+#include "panel/gallery/pet_card_pages.h"
 #include "panel/utilities_card.h"
 
 namespace {
@@ -26,6 +27,8 @@ constexpr int columnWidth = ControlPanel::panelWidth - 2 * ControlPanel::columnP
 struct CardState {
     QString caption;
     std::function<QWidget*(ControllerModel&, ControlPanelState&)> build;
+    // What the page's own helper does differently, set before the card is built.
+    std::function<void(GalleryModel&)> prepare = {};
 };
 
 struct CardPage {
@@ -208,6 +211,15 @@ QList<CardPage> settingsCardPages() {
                model.core().tryBeginOperation();
                return utilitiesCard(model, state, false);
            }}}},
+        {"card-pet-settings", "Session pet card · off, on, expanded with Custom size and state sprites",
+         {{QStringLiteral("off"), pet_card_pages::off},
+          {QStringLiteral("on, collapsed, calm motion"), pet_card_pages::onCollapsed},
+          {QStringLiteral("on, expanded: Custom size, state sprites"), pet_card_pages::expandedSizeAndSprites}}},
+        {"card-pet-characters", "Session pet card · characters: loading, unavailable, saved list",
+         {{QStringLiteral("first catalog load"), pet_card_pages::catalogLoading},
+          {QStringLiteral("catalog unavailable, nothing matches"), pet_card_pages::catalogUnavailable,
+           pet_card_pages::refuseCatalog},
+          {QStringLiteral("saved list with thumbnails"), pet_card_pages::catalogStale}}},
         {"card-activity-launcher", "Activity launcher · marks, 99+, dot, legend and warning",
          {{QStringLiteral("no marks yet"),
            [](ControllerModel& model, ControlPanelState&) { return launcher(model, {}, std::nullopt); }},
@@ -231,6 +243,7 @@ QWidget* pageColumn(KivAppearance appearance, const CardPage& page, std::vector<
         GalleryModel& gallery = *models.emplace_back(std::make_unique<GalleryModel>());
         ControlPanelState& panelState = *states.emplace_back(std::make_unique<ControlPanelState>());
         layout->addWidget(gallery::caption(state.caption));
+        if (state.prepare) state.prepare(gallery);
         QWidget* card = state.build(gallery.model(), panelState);
         card->setFixedWidth(columnWidth);
         layout->addWidget(card);

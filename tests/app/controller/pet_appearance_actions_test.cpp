@@ -37,4 +37,44 @@ TEST_F(PetAppearanceActionsTest, MotionIsStoredAsTwoFlagsAndReadBack) {
     }
 }
 
+QList<QImage> petPoseFrames(int count) {
+    QList<QImage> frames;
+    for (int index = 0; index < count; ++index) {
+        QImage frame(8, 8, QImage::Format_ARGB32);
+        frame.fill(QColor(index * 20, 0, 0));
+        frames.append(frame);
+    }
+    return frames;
+}
+
+TEST_F(PetAppearanceActionsTest, APoseTakesItsStoredTimingAndScaleElseTheDefaults) {
+    pet().petSpriteKit.set(PetSpriteKit(std::nullopt, {{PetSpritePose::idle, petPoseFrames(2)},
+                                                       {PetSpritePose::working, petPoseFrames(3)}}));
+    pet().petFrameIntervals.set({{PetSpritePose::working, 0.05}});
+    pet().petRenderScales.set({{PetSpritePose::idle, 2.5}});
+
+    EXPECT_DOUBLE_EQ(pet().petFrameInterval(PetSpritePose::working), 0.05);
+    EXPECT_DOUBLE_EQ(pet().petFrameInterval(PetSpritePose::idle),
+                     PetSpritePoses::frameInterval(PetSpritePose::idle, 2));
+    EXPECT_DOUBLE_EQ(pet().petRenderScale(PetSpritePose::idle), 2.5);
+    EXPECT_DOUBLE_EQ(pet().petRenderScale(PetSpritePose::working), 1.0);
+}
+
+TEST_F(PetAppearanceActionsTest, OnlyPatrolRestsAndNeverOnASingleFrame) {
+    pet().petSpriteKit.set(PetSpriteKit(std::nullopt, {{PetSpritePose::patrol, petPoseFrames(4)},
+                                                       {PetSpritePose::idle, petPoseFrames(1)},
+                                                       {PetSpritePose::waiting, petPoseFrames(3)}}));
+    pet().petStateMap = {{PetSpritePose::patrol, {"session-pet-patrol.png", 4}},
+                         {PetSpritePose::idle, {"session-pet-idle.png", 2}},
+                         {PetSpritePose::waiting, {"session-pet-waiting.png", 3}}};
+    pet().petFrameIntervals.set({{PetSpritePose::waiting, 0.3}});
+
+    const QList<PetSpriteClip> clips = pet().petRestClips(PetSpritePose::patrol);
+    ASSERT_EQ(clips.size(), 1);  // idle's art is one frame, whatever the map says
+    EXPECT_EQ(clips.first().frames.size(), 3);
+    EXPECT_DOUBLE_EQ(clips.first().frameInterval, 0.3);
+    for (PetSpritePose pose : PetSpritePoses::allCases())
+        if (pose != PetSpritePose::patrol) EXPECT_TRUE(pet().petRestClips(pose).isEmpty());
+}
+
 }  // namespace

@@ -276,6 +276,23 @@ TEST_F(PetReplaceTest, AFailedParkAfterTheCancelGivesTheTextBack) {
     EXPECT_EQ(chat().petComposeDraft.get(), "new text");
 }
 
+TEST_F(PetReplaceTest, AReplaceFailingAfterTheCardClosedKeepsItsTextForTheNextOpening) {
+    editAndSend();
+    answer("session-chat-queue-cancel", messageReply({{"state", "cancelled"}}));
+    pet().closePetComposer();
+    answer("session-chat-queue", messageReply({{"state", "refused"}, {"reason", "already_queued"}}));
+    EXPECT_TRUE(pet().petNotice.get().has_value());
+
+    // Another session's card starts empty; this session's card gets the text back, once.
+    openOn(messageRow("s2"));
+    EXPECT_EQ(chat().petComposeDraft.get(), "");
+    openOn(messageRow("s1"));
+    EXPECT_EQ(chat().petComposeDraft.get(), "new text");
+    pet().closePetComposer();
+    openOn(messageRow("s1"));
+    EXPECT_EQ(chat().petComposeDraft.get(), "");
+}
+
 TEST_F(PetReplaceTest, ASessionFreeByNowGetsTheTextAsAnOrdinaryTurn) {
     editAndSend();
     answer("session-chat-queue-cancel", messageReply({{"state", "cancelled"}}));

@@ -1,0 +1,101 @@
+#pragma once
+// The small pieces the pet's cards in the control panel are drawn with: a symbol in one of the
+// design's colours, the gold capsule badge, and a character tile of the gallery.
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "design/kiv_palette.h"
+
+class PetCardSymbol : public QWidget {
+    Q_OBJECT
+public:
+    PetCardSymbol(const QString& name, KivColor color, int side, QWidget* parent = nullptr);
+    QString name() const { return name_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString name_;
+    KivColor color_;
+};
+
+// Bold 8-point gold text with the given letter spacing on a faint gold capsule.
+QWidget* petCardBadge(const QString& text, double tracking);
+
+// One character of the gallery: its thumbnail (or a placeholder), its name on one line and, for an
+// advanced built-in character, the "ADVANCED" badge. A built-in tile sits on a faint gold card with
+// a gold outline; a gallery tile on a faint line-coloured card. Clicking it only reports the pick.
+class PetCharacterTile : public QAbstractButton {
+    Q_OBJECT
+public:
+    static constexpr int minimumContentHeight = 82;
+    static constexpr int inset = 5;
+    static constexpr int thumbSide = 44;
+    static constexpr int minimumWidth = 72;
+
+    enum class Look { bundled, gallery };
+    PetCharacterTile(Look look, const QString& name, std::optional<QImage> thumb, bool advanced,
+                     QWidget* parent = nullptr);
+
+    // Called each time the tile paints its placeholder: a tile only asks for its thumbnail while
+    // it is actually on screen.
+    void setPlaceholderShown(std::function<void()> shown) { placeholderShown_ = std::move(shown); }
+    bool hasThumb() const { return thumb_.has_value(); }
+    bool showsBadge() const { return advanced_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Look look_;
+    std::optional<QImage> thumb_;
+    bool advanced_;
+    std::function<void()> placeholderShown_;
+};
+
+// A stepper: a value label and two arrow buttons that ask for one more or one less within
+// [minimum, maximum]; the owner applies the step and shows the new value.
+class PetStepper : public QWidget {
+    Q_OBJECT
+public:
+    PetStepper(int minimum, int maximum, bool showsValue, QWidget* parent = nullptr);
+    void setValue(int value);
+    int value() const { return value_; }
+    // Steps as the arrows do, never past the bounds; reports only a change.
+    void stepBy(int steps);
+
+signals:
+    void stepped(int value);
+
+private:
+    int minimum_;
+    int maximum_;
+    int value_;
+    class QLabel* label_ = nullptr;
+};
+
+// A row of segments, one chosen, as the platform's segmented picker.
+class PetSegments : public QWidget {
+    Q_OBJECT
+public:
+    PetSegments(const QStringList& titles, QWidget* parent = nullptr);
+    void setChosen(int index);
+    int chosen() const { return chosen_; }
+    QStringList titles() const { return titles_; }
+
+signals:
+    void picked(int index);
+
+private:
+    QStringList titles_;
+    QList<class KivButton*> buttons_;
+    int chosen_ = -1;
+};

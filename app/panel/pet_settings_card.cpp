@@ -1,0 +1,287 @@
+#include "panel/pet_settings_card.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "controller/controller_model.h"
+#include "controller/model_follower.h"
+#include "design/kiv_button.h"
+#include "design/kiv_type.h"
+#include "panel/control_panel_state.h"
+#include "panel/panel_card.h"
+#include "panel/panel_widgets.h"
+#include "panel/pet_card_parts.h"
+#include "panel/pet_gallery_card.h"
+#include "panel/pet_pose_controls.h"
+#include "panel/pet_settings_rules.h"
+#include "panel/pet_size_controls.h"
+
+namespace {
+
+constexpr int petCardHeaderSpacing = 9;
+constexpr int petCardBodySpacing = 10;
+constexpr int petCardGroupSpacing = 8;
+const QString petPackTooltip = QStringLiteral(
+    "Installs version-2 character boards or a folder of per-state strips, one for each state the pack names.");
+const QString petStillTooltip =
+    QStringLiteral("One PNG for every state that has no strip. A small square pixel figure stays sharp.");
+
+// The Accessibility hint's rounded card-coloured backing.
+class PetCardPlate : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(KivPalette::card.resolved(this));
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+};
+
+QHBoxLayout* petCardRow(QWidget* holder, int spacing) {
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+KivButton* petGroupButton(const QString& title, const QString& symbol) {
+    auto* button = new KivButton(title, KivTextButtonStyle{});
+    button->setFont(panel_type::caption());
+    button->setSymbol(symbol);
+    return button;
+}
+
+QLabel* petCardSecondary(const QFont& font) {
+    auto* label = new QLabel;
+    label->setFont(font);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+QWidget* petCardDivider() {
+    return new PanelDivider;
+}
+
+}  // namespace
+
+PetSettingsCard::PetSettingsCard(ControllerModel& model, ControlPanelState& panelState, QWidget* parent)
+    : QWidget(parent), model_(model), panelState_(panelState) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+
+    body_ = new QWidget;
+    auto* body = new QVBoxLayout(body_);
+    body->setContentsMargins(0, 8, 0, 0);
+    body->setSpacing(petCardBodySpacing);
+    toggle_ = panelToggle(QStringLiteral("Session pet"), panel_type::caption(), model.pet().petEnabled.get());
+    connect(toggle_, &QCheckBox::toggled, this, [this](bool on) { model_.pet().setPetEnabled(on); });
+    body->addWidget(toggle_);
+
+    enabledItems_ = new QWidget;
+    auto* items = new QVBoxLayout(enabledItems_);
+    items->setContentsMargins(0, 0, 0, 0);
+    items->setSpacing(petCardBodySpacing);
+    accessibilityRow_ = buildAccessibilityRow();
+    items->addWidget(accessibilityRow_);
+    sizeControls_ = new PetSizeControls(model);
+    items->addWidget(sizeControls_);
+    items->addWidget(petCardDivider());
+
+    // State sprites.
+    stateSpritesHeader_ = petGroupButton(QStringLiteral("State sprites"), QStringLiteral("film.stack"));
+    connect(stateSpritesHeader_, &QAbstractButton::clicked, this,
+            [this] { panelState_.petStateSpritesExpanded.set(!panelState_.petStateSpritesExpanded.get()); });
+    stateCount_ = petCardSecondary(panel_type::caption());
+    stateCount_->setText(QString::number(PetSpritePoses::allCases().size()) + QStringLiteral(" states"));
+    auto* stateHeader = new QWidget;
+    QHBoxLayout* stateHeaderRow = petCardRow(stateHeader, petCardGroupSpacing);
+    stateHeaderRow->addWidget(stateSpritesHeader_);
+    stateHeaderRow->addStretch(1);
+    stateHeaderRow->addWidget(stateCount_);
+    items->addWidget(stateHeader);
+    stateSpritesBody_ = new QWidget;
+    auto* stateBody = new QVBoxLayout(stateSpritesBody_);
+    stateBody->setContentsMargins(0, 6, 0, 0);
+    items->addWidget(stateSpritesBody_);
+
+    // Characters.
+    charactersHeader_ = petGroupButton(QStringLiteral("Characters"), QStringLiteral("person.3"));
+    connect(charactersHeader_, &QAbstractButton::clicked, this,
+            [this] { panelState_.petCharactersExpanded.set(!panelState_.petCharactersExpanded.get()); });
+    auto* charactersHeader = new QWidget;
+    QHBoxLayout* charactersRow = petCardRow(charactersHeader, petCardGroupSpacing);
+    charactersRow->addWidget(charactersHeader_);
+    charactersRow->addStretch(1);
+    characterCounts_ = new QWidget;
+    petCardRow(characterCounts_, petCardGroupSpacing);
+    charactersRow->addWidget(characterCounts_);
+    items->addWidget(charactersHeader);
+    charactersBody_ = new QWidget;
+    auto* charactersBody = new QVBoxLayout(charactersBody_);
+    charactersBody->setContentsMargins(0, 6, 0, 0);
+    items->addWidget(charactersBody_);
+
+    items->addWidget(petCardDivider());
+    artButtons_ = new QWidget;
+    artButtonsHolder_ = new QVBoxLayout(artButtons_);
+    artButtonsHolder_->setContentsMargins(0, 0, 0, 0);
+    items->addWidget(artButtons_);
+
+    body->addWidget(enabledItems_);
+    column->addWidget(body_);
+
+    new ModelFollower(this, {&model.pet(), &panelState}, [this] { refresh(); });
+    refresh();
+}
+
+QWidget* PetSettingsCard::buildHeader() {
+    auto* header = new QWidget;
+    QHBoxLayout* row = petCardRow(header, petCardHeaderSpacing);
+    row->addWidget(new PetCardSymbol(QStringLiteral("pawprint.fill"), KivPalette::gold, 14), 0, Qt::AlignVCenter);
+    auto* titles = new QWidget;
+    auto* lines = new QVBoxLayout(titles);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(1);
+    auto* title = new QLabel(QStringLiteral("Session pet"));
+    title->setFont(KivType::body(13, KivType::Weight::medium));
+    lines->addWidget(title);
+    summary_ = petCardSecondary(panel_type::caption2());
+    summary_->setObjectName(QStringLiteral("petSummary"));
+    lines->addWidget(summary_);
+    row->addWidget(titles, 1, Qt::AlignVCenter);
+    disclosure_ = new KivButton(QString(), KivIconButtonStyle{});
+    disclosure_->setAccessibleName(QStringLiteral("Session pet"));
+    connect(disclosure_, &QAbstractButton::clicked, this,
+            [this] { panelState_.petSettingsExpanded.set(!panelState_.petSettingsExpanded.get()); });
+    row->addWidget(disclosure_, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QWidget* PetSettingsCard::buildAccessibilityRow() {
+    auto* plate = new PetCardPlate;
+    QHBoxLayout* row = petCardRow(plate, 8);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->addWidget(new PetCardSymbol(QStringLiteral("exclamationmark.triangle.fill"), KivPalette::gold, 12), 0,
+                   Qt::AlignVCenter);
+    auto* texts = new QWidget;
+    auto* lines = new QVBoxLayout(texts);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    auto* heading = new QLabel(QStringLiteral("Jump to session needs Accessibility"));
+    heading->setFont(KivType::body(11, KivType::Weight::semibold));
+    lines->addWidget(heading);
+    auto* explanation = new PanelLabel(QStringLiteral("Everything else about the pet works without it."),
+                                       panel_type::caption2(), PanelTone::secondary);
+    explanation->setMaxLines(0);
+    lines->addWidget(explanation);
+    row->addWidget(texts, 1, Qt::AlignVCenter);
+    auto* grant = new KivButton(QStringLiteral("Grant"), KivTextButtonStyle{});
+    grant->setFont(KivType::body(11, KivType::Weight::semibold));
+    connect(grant, &QAbstractButton::clicked, this, [this] { model_.pet().requestPetJumpAccessibility(); });
+    row->addWidget(grant, 0, Qt::AlignVCenter);
+    return plate;
+}
+
+void PetSettingsCard::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    model_.pet().loadOpenPetsCatalog();
+}
+
+QString PetSettingsCard::summaryText() const {
+    const PetState& pet = model_.pet();
+    return pet_settings::summary(pet.petEnabled.get(), pet.petSize.get(), pet.petCharacterPercent.get(),
+                                 pet.petAnimationSpeedPercent.get(), pet.petMotion());
+}
+
+void PetSettingsCard::refresh() {
+    const PetState& pet = model_.pet();
+    summary_->setText(summaryText());
+    const bool expanded = panelState_.petSettingsExpanded.get();
+    disclosure_->setSymbol(expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
+    body_->setVisible(expanded);
+    {
+        const QSignalBlocker quiet(toggle_);
+        toggle_->setChecked(pet.petEnabled.get());
+    }
+    enabledItems_->setVisible(pet.petEnabled.get());
+    accessibilityRow_->setVisible(!pet.petJumpTrusted.get());
+    refreshGroupHeaders();
+    refreshArtButtons();
+}
+
+void PetSettingsCard::refreshGroupHeaders() {
+    const bool statesOpen = panelState_.petStateSpritesExpanded.get();
+    stateSpritesHeader_->setSymbol(statesOpen ? QStringLiteral("chevron.down") : QStringLiteral("film.stack"));
+    if (statesOpen && !stateControls_) {
+        stateControls_ = new PetSpriteStateControls(model_);
+        stateSpritesBody_->layout()->addWidget(stateControls_);
+    }
+    stateSpritesBody_->setVisible(statesOpen);
+
+    const bool charactersOpen = panelState_.petCharactersExpanded.get();
+    charactersHeader_->setSymbol(charactersOpen ? QStringLiteral("chevron.down") : QStringLiteral("person.3"));
+    if (charactersOpen && !galleryCard_) {
+        galleryCard_ = new PetGalleryCard(model_, panelState_);
+        charactersBody_->layout()->addWidget(galleryCard_);
+    }
+    charactersBody_->setVisible(charactersOpen);
+
+    const QList<BundledPetCharacter>& bundled = PetSpriteStore::bundledCharacters();
+    const QString available =
+        QString::number(pet_settings::availableCharacterCount(bundled, model_.pet().openPetsRows.get()));
+    const QString advanced = QString::number(pet_settings::advancedCharacterCount(bundled));
+    if (characterCounts_->property("shown").toString() == available + QLatin1Char('/') + advanced) return;
+    characterCounts_->setProperty("shown", available + QLatin1Char('/') + advanced);
+    QLayout* counts = characterCounts_->layout();
+    while (QLayoutItem* item = counts->takeAt(0)) {
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    QLabel* count = petCardSecondary(panel_type::caption());
+    count->setObjectName(QStringLiteral("availableCharacters"));
+    count->setText(available);
+    counts->addWidget(count);
+    QWidget* badge = petCardBadge(advanced + QStringLiteral(" ADVANCED"), 0.35);
+    badge->setObjectName(QStringLiteral("advancedBadge"));
+    counts->addWidget(badge);
+}
+
+void PetSettingsCard::refreshArtButtons() {
+    const PetState& pet = model_.pet();
+    const bool hasStill = pet.petCustomSprite->has_value();
+    const bool hasArt = pet.petSpriteKit->hasAnyCustom();
+    const QString shown = QString::number(hasStill) + QString::number(hasArt);
+    if (artButtons_->property("shown").toString() == shown) return;
+    artButtons_->setProperty("shown", shown);
+    while (QLayoutItem* item = artButtonsHolder_->takeAt(0)) {
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    auto* row = new QWidget;
+    QHBoxLayout* buttons = petCardRow(row, 6);
+    KivButton* pack = panelButton(QStringLiteral("Install sprite pack"), StatusControlSize::small);
+    pack->setToolTip(petPackTooltip);
+    connect(pack, &QAbstractButton::clicked, this, [this] { model_.pet().choosePetSpritePack(); });
+    buttons->addWidget(pack);
+    KivButton* still = panelButton(hasStill ? QStringLiteral("Replace sprite") : QStringLiteral("Choose sprite"),
+                                   StatusControlSize::small);
+    still->setToolTip(petStillTooltip);
+    connect(still, &QAbstractButton::clicked, this, [this] { model_.pet().choosePetSprite(); });
+    buttons->addWidget(still);
+    if (hasArt) {
+        KivButton* reset = panelButton(QStringLiteral("Use Kiv figure"), StatusControlSize::small);
+        connect(reset, &QAbstractButton::clicked, this, [this] { model_.pet().resetPetSprite(); });
+        buttons->addWidget(reset);
+    }
+    buttons->addStretch(1);
+    artButtonsHolder_->addWidget(row);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The "Session pet" card of the panel's settings: a collapsible group whose header always sums up
+// the pet's state, and whose body holds the on/off switch and, while the pet is on, the
+// Accessibility hint, the size controls, the state sprites, the character gallery and the art
+// buttons. It changes the pet only through the model's operations; its three expansion flags are
+// the panel's. It asks for the gallery's catalog each time it comes on screen.
+
+#include <QWidget>
+
+class ControllerModel;
+class ControlPanelState;
+class KivButton;
+class QCheckBox;
+class QLabel;
+class QVBoxLayout;
+class PetGalleryCard;
+class PetSizeControls;
+class PetSpriteStateControls;
+
+class PetSettingsCard : public QWidget {
+    Q_OBJECT
+public:
+    PetSettingsCard(ControllerModel& model, ControlPanelState& panelState, QWidget* parent = nullptr);
+
+    QString summaryText() const;
+    QCheckBox* enabledToggle() const { return toggle_; }
+    QWidget* body() const { return body_; }
+    QWidget* enabledItems() const { return enabledItems_; }
+    QWidget* accessibilityRow() const { return accessibilityRow_; }
+    // Built the first time their group opens.
+    PetSpriteStateControls* stateControls() const { return stateControls_; }
+    PetGalleryCard* galleryCard() const { return galleryCard_; }
+    QWidget* artButtons() const { return artButtons_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    void refreshGroupHeaders();
+    void refreshArtButtons();
+    QWidget* buildHeader();
+    QWidget* buildAccessibilityRow();
+
+    ControllerModel& model_;
+    ControlPanelState& panelState_;
+    QLabel* summary_ = nullptr;
+    KivButton* disclosure_ = nullptr;
+    QWidget* body_ = nullptr;
+    QCheckBox* toggle_ = nullptr;
+    QWidget* enabledItems_ = nullptr;
+    QWidget* accessibilityRow_ = nullptr;
+    PetSizeControls* sizeControls_ = nullptr;
+    KivButton* stateSpritesHeader_ = nullptr;
+    QLabel* stateCount_ = nullptr;
+    QWidget* stateSpritesBody_ = nullptr;
+    PetSpriteStateControls* stateControls_ = nullptr;
+    KivButton* charactersHeader_ = nullptr;
+    QWidget* characterCounts_ = nullptr;
+    QWidget* charactersBody_ = nullptr;
+    PetGalleryCard* galleryCard_ = nullptr;
+    QWidget* artButtons_ = nullptr;
+    QVBoxLayout* artButtonsHolder_ = nullptr;
+};

@@ -48,6 +48,8 @@
 #include "status/doctor.h"
 #include "status/report.h"
 #include "status/status_report.h"
+#include "updates/apply_app_update.h"
+#include "updates/stage_app_update.h"
 
 namespace {
 
@@ -183,6 +185,9 @@ const std::vector<CommandRow>& commandTable() {
         {"review-audio", emitReviewAudio},
         {"review-audio-list", emitReviewAudioList},
         {"fetch-media", emitFetchedMedia},
+        {"stage-app-update", emitStageAppUpdate},
+        {"apply-app-update", emitApplyAppUpdate},
+        {"complete-app-update", emitCompleteAppUpdate},
     };
     return table;
 }

@@ -1,0 +1,142 @@
+// Staging an application update: every refusal comes before anything is unpacked, and the digest
+// is proved before a single entry of the archive is read.
+
+#include "updates/stage_app_update.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "frame/helper_error.h"
+#include "frame/json_members.h"
+#include "frame/kiv_control_helper.h"
+#include "runtime/digests.h"
+#include "runtime/stable_helper.h"
+#include "text/decimal_integer.h"
+#include "updates/control_app_folder.h"
+#include "updates/update_feed.h"
+#include "updates/update_folder.h"
+#include "updates/update_transfer.h"
+#include "updates/update_unpacking.h"
+#include "updates/update_work_blockers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct StagedListing {
+    std::string version;
+    std::int64_t build = 0;
+    std::string url;
+    std::string sha256;
+    std::optional<std::string> minMacOS;
+};
+
+bool isLowerHexDigest(const std::string& digest) {
+    return digest.size() == 64 &&
+           std::all_of(digest.begin(), digest.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// The stable listing with everything staging needs, the digest in lower case; nothing when any
+// part is missing, of the wrong type or malformed.
+std::optional<StagedListing> stagedListing(const nlohmann::json& feed) {
+    const nlohmann::json* stable = objectMember(objectMember(&feed, "channels"), "stable");
+    auto version = stringMember(stable, "version");
+    auto build = integerValuedMember(stable, "build");
+    auto url = stringMember(stable, "url");
+    auto digest = stringMember(stable, "sha256");
+    if (!version || !build || !url || !digest) return std::nullopt;
+    std::transform(digest->begin(), digest->end(), digest->begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!isLowerHexDigest(*digest) || !updateURLParses(*url)) return std::nullopt;
+    return StagedListing{*version, *build, *url, *digest, stringMember(stable, "minMacOS")};
+}
+
+void removeBuildFolderQuietly(const fs::path& folder) {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+// Downloads, proves and unpacks the listed archive into a fresh build folder; gives the staged
+// application's path.
+fs::path stageListedArchive(KivControlHelper& helper, const StagedListing& listing, fs::path& zipPath) {
+    ensureAppUpdateDirectories(helper);
+    const fs::path buildFolder = appUpdateBuildFolder(helper, listing.build);
+    if (fs::exists(fs::symlink_status(buildFolder))) fs::remove_all(buildFolder);
+    helper.ensurePrivateDirectory(buildFolder);
+
+    zipPath = buildFolder / "download.zip";
+    downloadUpdate(helper, listing.url, zipPath);
+
+    helper.progress("Checking SHA-256…");
+    if (sha256(zipPath) != listing.sha256) {
+        removeBuildFolderQuietly(buildFolder);
+        throw HelperError("The download did not match the published SHA-256. The file was discarded.");
+    }
+
+    helper.progress("Unpacking update…");
+    const fs::path extract = buildFolder / "extract";
+    helper.ensurePrivateDirectory(extract);
+    try {
+        unpackUpdateArchive(zipPath, extract);
+    } catch (const HelperError&) {
+        removeBuildFolderQuietly(buildFolder);
+        throw;
+    }
+    return findStagedControlApp(extract);
+}
+
+}  // namespace
+
+void emitStageAppUpdate(KivControlHelper& helper, const Arguments& args) {
+    const std::string currentVersion = KivControlHelper::option("--current-version", args).value_or("");
+    const auto buildText = KivControlHelper::option("--current-build", args);
+    const std::int64_t currentBuild = (buildText ? signedDecimalInteger(*buildText) : std::nullopt).value_or(0);
+    const std::string source = appcastSource(helper, args);
+    const auto liveBundle = KivControlHelper::option("--live-bundle", args);
+    nlohmann::json details{{"currentVersion", currentVersion}, {"currentBuild", currentBuild}, {"source", source}};
+
+    if (auto blockers = appUpdateWorkBlockers(helper); !blockers.empty()) {
+        throw HelperError("Finish this first, then install: " + joinedWorkBlockers(blockers) +
+                          ". The glasses server was not touched.");
+    }
+    const auto feed = fetchAppcast(helper, source);
+    if (!feed) {
+        details["reason"] = "unreachable";
+        return helper.emit(true, "Update check unavailable", details);
+    }
+    if (appcastKillSwitchOn(*feed)) {
+        details["reason"] = "killSwitch";
+        return helper.emit(true, "Update checks paused by publisher", details);
+    }
+    const auto listing = stagedListing(*feed);
+    if (!listing) {
+        details["reason"] = "malformed";
+        return helper.emit(true, "Update listing is missing a SHA-256. Refusing to install.", details);
+    }
+    details["latestVersion"] = listing->version;
+    details["latestBuild"] = listing->build;
+    details["url"] = listing->url;
+    details["sha256"] = listing->sha256;
+    if (!appUpdateIsNewer(listing->build, currentBuild)) {
+        details["reason"] = "upToDate";
+        return helper.emit(true, "Kiv Control is up to date", details);
+    }
+    if (listing->minMacOS && !macOSAtLeast(*listing->minMacOS)) {
+        throw HelperError("This update needs macOS " + *listing->minMacOS + ".");
+    }
+
+    fs::path zipPath;
+    const fs::path stagedApp = stageListedArchive(helper, *listing, zipPath);
+    verifyStagedControlApp(stagedApp, listing->version, listing->build);
+    installStableHelper(helper);
+
+    nlohmann::json pending{{"version", listing->version},    {"build", listing->build},
+                           {"sha256", listing->sha256},      {"stagedAppPath", stagedApp.string()},
+                           {"zipPath", zipPath.string()},    {"stagedAt", appUpdateTimestamp(helper)}};
+    if (liveBundle) pending["liveBundlePath"] = *liveBundle;
+    writeAppUpdateJSON(helper, pending, helper.paths().updatesPendingURL);
+
+    details["reason"] = "staged";
+    details["stagedAppPath"] = stagedApp.string();
+    helper.emit(true, "Update " + listing->version + " verified and staged", details);
+}

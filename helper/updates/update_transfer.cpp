@@ -59,23 +59,6 @@ std::optional<fs::path> fileURLPath(const std::string& address) {
     return fs::path(decoded);
 }
 
-// The next address of a redirect from `current`, only when it is HTTPS: an absolute "https:"
-// address, a scheme-relative "//host/…" or a path on the same origin. Anything else is refused.
-std::optional<std::string> httpsRedirectTarget(const std::string& current, const std::string& location) {
-    if (location.empty() || std::any_of(location.begin(), location.end(),
-                                        [](unsigned char c) { return c <= 0x20 || c == 0x7f; })) {
-        return std::nullopt;
-    }
-    if (lowercaseScheme(location) == "https" && location.find("://") != std::string::npos) return location;
-    if (location.rfind("//", 0) == 0) return "https:" + location;
-    if (location.front() == '/') {
-        const size_t hostStart = current.find("://") + 3;
-        const size_t pathStart = current.find('/', hostStart);
-        return current.substr(0, pathStart) + location;
-    }
-    return std::nullopt;
-}
-
 // Hands on the body of a 200 answer and notes where a redirect leads; any other answer stops the
 // transfer before its body is read.
 class UpdateHopReceiver : public HTTPTransferReceiver {
@@ -185,6 +168,21 @@ private:
 };
 
 }  // namespace
+
+std::optional<std::string> httpsRedirectTarget(const std::string& current, const std::string& location) {
+    if (location.empty() || std::any_of(location.begin(), location.end(),
+                                        [](unsigned char c) { return c <= 0x20 || c == 0x7f; })) {
+        return std::nullopt;
+    }
+    if (lowercaseScheme(location) == "https" && location.find("://") == 5) return location;
+    if (location.rfind("//", 0) == 0) return "https:" + location;
+    if (location.front() == '/') {
+        const size_t hostStart = current.find("://") + 3;
+        const size_t pathStart = current.find('/', hostStart);
+        return current.substr(0, pathStart) + location;
+    }
+    return std::nullopt;
+}
 
 bool updateURLParses(const std::string& address) {
     const size_t colon = address.find(':');

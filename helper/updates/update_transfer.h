@@ -21,6 +21,11 @@ struct UpdateSource {
 // or control character anywhere.
 bool updateURLParses(const std::string& address);
 
+// The next address of a redirect from the HTTPS address `current`, only when it is HTTPS itself: an
+// absolute "https:" address, a scheme-relative "//host/…" or a path on the same origin; nothing for
+// anything else (plain HTTP, another scheme, a relative path, spaces or control characters).
+std::optional<std::string> httpsRedirectTarget(const std::string& current, const std::string& location);
+
 // How `address` may be read under `helper`'s environment.
 UpdateSource updateSource(const KivControlHelper& helper, const std::string& address);
 

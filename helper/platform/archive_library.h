@@ -5,19 +5,19 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#define KIV_ARCHIVE_FUNCTIONS(X)              \
-    X(archive_read_new)                       \
-    X(archive_read_support_filter_gzip)       \
-    X(archive_read_support_format_tar)        \
-    X(archive_read_support_format_zip)        \
-    X(archive_read_open_filename)             \
-    X(archive_read_next_header)               \
-    X(archive_read_data_block)                \
-    X(archive_read_free)                      \
-    X(archive_entry_pathname)                 \
-    X(archive_entry_filetype)                 \
-    X(archive_entry_perm)                     \
-    X(archive_entry_symlink)                  \
+#define KIV_ARCHIVE_FUNCTIONS(X)        \
+    X(archive_read_new)                 \
+    X(archive_read_support_filter_gzip) \
+    X(archive_read_support_format_tar)  \
+    X(archive_read_support_format_zip)  \
+    X(archive_read_open_filename)       \
+    X(archive_read_next_header)         \
+    X(archive_read_data_block)          \
+    X(archive_read_free)                \
+    X(archive_entry_pathname)           \
+    X(archive_entry_filetype)           \
+    X(archive_entry_perm)               \
+    X(archive_entry_symlink)            \
     X(archive_entry_hardlink)
 
 // One member per function, named as libarchive names it: `archive.archive_read_new()`.

@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void throwExchangeError(const fs::path& first, const fs::path& second, int error) {
-    throw fs::filesystem_error("Could not exchange folders", first, second, std::error_code(error, std::generic_category()));
+    throw fs::filesystem_error("Could not exchange folders", first, second,
+                               std::error_code(error, std::generic_category()));
 }
 
 void renameForExchange(const fs::path& from, const fs::path& to) {

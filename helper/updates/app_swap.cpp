@@ -20,7 +20,7 @@ namespace {
 
 constexpr double appQuitWaitSeconds = 60;
 constexpr double appQuitPollSeconds = 0.2;
-constexpr fs::copy_options folderCopy = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
+constexpr fs::copy_options swapFolderCopy = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
 
 struct PendingAppUpdate {
     fs::path stagedApp;
@@ -38,7 +38,7 @@ PendingAppUpdate pendingAppUpdate(const KivControlHelper& helper) {
     return {*staged, *version, *build};
 }
 
-bool itemExists(const fs::path& path) {
+bool swapItemExists(const fs::path& path) {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
 }
@@ -57,8 +57,8 @@ void writeSwapRefusal(const KivControlHelper& helper, nlohmann::json record) {
 
 void backUpLiveApp(const KivControlHelper& helper, const fs::path& live) {
     const fs::path backup = helper.paths().updatesPrevious / controlAppFolderName;
-    if (itemExists(backup)) fs::remove_all(backup);
-    fs::copy(live, backup, folderCopy);
+    if (swapItemExists(backup)) fs::remove_all(backup);
+    fs::copy(live, backup, swapFolderCopy);
     const auto strings = bundleVersionStrings(live);
     try {
         writeAppUpdateJSON(helper,
@@ -71,7 +71,7 @@ void backUpLiveApp(const KivControlHelper& helper, const fs::path& live) {
     }
 }
 
-void removeFolderQuietly(const fs::path& folder) {
+void removeSwapFolderQuietly(const fs::path& folder) {
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }
@@ -81,12 +81,12 @@ void removeFolderQuietly(const fs::path& folder) {
 // passed its check where it now lies.
 void replaceLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pending, const fs::path& live) {
     const fs::path beside = live.parent_path() / ("." + live.filename().string() + ".kiv-update");
-    if (itemExists(beside)) fs::remove_all(beside);
-    fs::copy(pending.stagedApp, beside, folderCopy);
+    if (swapItemExists(beside)) fs::remove_all(beside);
+    fs::copy(pending.stagedApp, beside, swapFolderCopy);
     try {
         verifyStagedControlApp(beside, pending.version, pending.build);
     } catch (const HelperError&) {
-        removeFolderQuietly(beside);
+        removeSwapFolderQuietly(beside);
         throw;
     }
     exchangeFolders(beside, live);
@@ -95,12 +95,12 @@ void replaceLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pend
         if (inPlaceCheckBrokenForTest(helper)) throw HelperError("The test switch failed the check in place.");
     } catch (const HelperError&) {
         exchangeFolders(beside, live);
-        removeFolderQuietly(beside);
+        removeSwapFolderQuietly(beside);
         reopenControlApp(helper, live);
         throw HelperError("The installed update failed its check, so the previous Kiv Control was put back.");
     }
-    removeFolderQuietly(beside);
-    removeFolderQuietly(pending.stagedApp);
+    removeSwapFolderQuietly(beside);
+    removeSwapFolderQuietly(pending.stagedApp);
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ bool RunningAppWatch::running() {
 
 void swapStagedApp(KivControlHelper& helper, const fs::path& live) {
     const PendingAppUpdate pending = pendingAppUpdate(helper);
-    if (!itemExists(pending.stagedApp)) throw HelperError("The staged update is missing.");
+    if (!swapItemExists(pending.stagedApp)) throw HelperError("The staged update is missing.");
     verifyStagedControlApp(pending.stagedApp, pending.version, pending.build);
 
     if (auto blockers = appUpdateWorkBlockers(helper); !blockers.empty()) {
@@ -140,15 +140,15 @@ void swapStagedApp(KivControlHelper& helper, const fs::path& live) {
     }
 
     helper.ensurePrivateDirectory(helper.paths().updatesPrevious);
-    if (itemExists(live)) {
+    if (swapItemExists(live)) {
         if (bundleBuildNumber(live) != pending.build) backUpLiveApp(helper, live);
         replaceLiveApp(helper, pending, live);
     } else {
-        fs::copy(pending.stagedApp, live, folderCopy);
+        fs::copy(pending.stagedApp, live, swapFolderCopy);
     }
-    writeAppUpdateJSON(helper,
-                       {{"version", pending.version}, {"build", pending.build}, {"appliedAt", appUpdateTimestamp(helper)}},
-                       helper.paths().updatesSuccessURL);
+    writeAppUpdateJSON(
+        helper, {{"version", pending.version}, {"build", pending.build}, {"appliedAt", appUpdateTimestamp(helper)}},
+        helper.paths().updatesSuccessURL);
     reopenControlApp(helper, live);
     helper.emit(true, "Installed Kiv Control " + pending.version,
                 {{"version", pending.version}, {"build", pending.build}, {"liveBundle", live.string()}});

@@ -73,8 +73,9 @@ void emitCompleteAppUpdate(KivControlHelper& helper, const Arguments& args) {
     const auto pendingBuild = pending ? jsonInt(anyMember(&*pending, "build")) : std::nullopt;
     if (!pendingBuild) return helper.emit(true, "No pending Control update", {{"reason", "none"}});
     if (*pendingBuild != currentBuild) {
-        return helper.emit(true, "Pending update is for a different build",
-                           {{"reason", "buildMismatch"}, {"pendingBuild", *pendingBuild}, {"currentBuild", currentBuild}});
+        return helper.emit(
+            true, "Pending update is for a different build",
+            {{"reason", "buildMismatch"}, {"pendingBuild", *pendingBuild}, {"currentBuild", currentBuild}});
     }
     // The stable copy's folder may be gone since staging; the copy goes back in either way.
     ensureAppUpdateDirectories(helper);

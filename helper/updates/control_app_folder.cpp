@@ -26,18 +26,18 @@ const std::string* controlInfoString(const PropertyListDictionary& info, const s
     return found == info.end() ? nullptr : found->second.string();
 }
 
-bool isRealFolder(const fs::path& path) {
+bool isRealAppFolder(const fs::path& path) {
     struct stat attributes {};
     return ::lstat(path.c_str(), &attributes) == 0 && S_ISDIR(attributes.st_mode);
 }
 
-bool isRegularExecutable(const fs::path& path) {
+bool isRegularAppProgram(const fs::path& path) {
     struct stat attributes {};
     return ::lstat(path.c_str(), &attributes) == 0 && S_ISREG(attributes.st_mode) && (attributes.st_mode & S_IXUSR);
 }
 
 // Every link inside resolves (for real, through any other link) to a place inside the folder.
-bool linksStayInside(const fs::path& folder) {
+bool appLinksStayInside(const fs::path& folder) {
     std::error_code error;
     const fs::path root = fs::canonical(folder, error);
     if (error) return false;
@@ -54,11 +54,11 @@ bool linksStayInside(const fs::path& folder) {
 }
 
 bool isWholeControlApp(const fs::path& app) {
-    if (!isRealFolder(app)) return false;
+    if (!isRealAppFolder(app)) return false;
     for (const auto& program : controlAppPrograms()) {
-        if (!isRegularExecutable(app / program)) return false;
+        if (!isRegularAppProgram(app / program)) return false;
     }
-    return linksStayInside(app);
+    return appLinksStayInside(app);
 }
 
 }  // namespace
@@ -84,9 +84,10 @@ std::int64_t bundleBuildNumber(const fs::path& bundle) {
 }
 
 bool isControlAppFolder(const fs::path& folder) {
-    if (!isRealFolder(folder)) return false;
+    if (!isRealAppFolder(folder)) return false;
     struct stat attributes {};
-    if (::lstat((folder / controlAppExecutable).c_str(), &attributes) != 0 || !S_ISREG(attributes.st_mode)) return false;
+    if (::lstat((folder / controlAppExecutable).c_str(), &attributes) != 0 || !S_ISREG(attributes.st_mode))
+        return false;
     auto info = controlInfoDictionary(folder);
     const std::string* identifier = info ? controlInfoString(*info, "CFBundleIdentifier") : nullptr;
     return identifier && *identifier == controlBundleIdentifier;
@@ -108,7 +109,8 @@ void verifyStagedControlApp(const fs::path& app, const std::string& version, std
     auto info = controlInfoDictionary(app);
     if (!info) throw HelperError("The downloaded app is missing Info.plist.");
     const std::string* identifier = controlInfoString(*info, "CFBundleIdentifier");
-    if (!identifier || *identifier != controlBundleIdentifier) throw HelperError("The downloaded app is not Kiv Control.");
+    if (!identifier || *identifier != controlBundleIdentifier)
+        throw HelperError("The downloaded app is not Kiv Control.");
     const std::string* shortVersion = controlInfoString(*info, "CFBundleShortVersionString");
     if (!shortVersion || *shortVersion != version) {
         throw HelperError("The downloaded app version does not match the update listing.");

@@ -39,7 +39,8 @@ void ensureHelperLogExists(const KivControlHelper& helper) {
 
 }  // namespace
 
-pid_t spawnDetached(const KivControlHelper& helper, const std::filesystem::path& executable, const Arguments& arguments) {
+pid_t spawnDetached(const KivControlHelper& helper, const std::filesystem::path& executable,
+                    const Arguments& arguments) {
     ensureHelperLogExists(helper);
     const std::string log = helper.paths().helperLog.string();
     std::vector<std::string> argumentTexts{executable.string()};

@@ -13,7 +13,8 @@ class KivControlHelper;
 // Starts `executable` with `arguments` (without the program itself) and the helper's environment:
 // standard input from /dev/null, output and errors appended to "control.log" (made 0600 when
 // missing), in a new session. Not waited for. Throws HelperError "Could not start the updater.".
-pid_t spawnDetached(const KivControlHelper& helper, const std::filesystem::path& executable, const Arguments& arguments);
+pid_t spawnDetached(const KivControlHelper& helper, const std::filesystem::path& executable,
+                    const Arguments& arguments);
 
 // Starts the application in `bundle` again; does nothing under a test home, and a failure to start
 // is ignored (the user can open it).

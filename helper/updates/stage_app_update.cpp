@@ -32,8 +32,8 @@ struct StagedListing {
 };
 
 bool isLowerHexDigest(const std::string& digest) {
-    return digest.size() == 64 &&
-           std::all_of(digest.begin(), digest.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return digest.size() == 64 && std::all_of(digest.begin(), digest.end(),
+                                              [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // The stable listing with everything staging needs, the digest in lower case; nothing when any
@@ -130,9 +130,9 @@ void emitStageAppUpdate(KivControlHelper& helper, const Arguments& args) {
     verifyStagedControlApp(stagedApp, listing->version, listing->build);
     installStableHelper(helper);
 
-    nlohmann::json pending{{"version", listing->version},    {"build", listing->build},
-                           {"sha256", listing->sha256},      {"stagedAppPath", stagedApp.string()},
-                           {"zipPath", zipPath.string()},    {"stagedAt", appUpdateTimestamp(helper)}};
+    nlohmann::json pending{{"version", listing->version}, {"build", listing->build},
+                           {"sha256", listing->sha256},   {"stagedAppPath", stagedApp.string()},
+                           {"zipPath", zipPath.string()}, {"stagedAt", appUpdateTimestamp(helper)}};
     if (liveBundle) pending["liveBundlePath"] = *liveBundle;
     writeAppUpdateJSON(helper, pending, helper.paths().updatesPendingURL);
 

@@ -14,7 +14,8 @@ void ensureAppUpdateDirectories(const KivControlHelper& helper) {
     helper.ensurePrivateDirectory(helper.paths().stableBin);
 }
 
-void writeAppUpdateJSON(const KivControlHelper& helper, const nlohmann::json& record, const std::filesystem::path& file) {
+void writeAppUpdateJSON(const KivControlHelper& helper, const nlohmann::json& record,
+                        const std::filesystem::path& file) {
     ensureAppUpdateDirectories(helper);
     atomicWriteData(json_text::pretty(record), file, 0600);
 }
@@ -29,6 +30,4 @@ std::filesystem::path appUpdateBuildFolder(const KivControlHelper& helper, std::
     return helper.paths().updatesRoot / std::to_string(build);
 }
 
-std::string appUpdateTimestamp(const KivControlHelper& helper) {
-    return timestamps::iso8601UTC(helper.clock().now());
-}
+std::string appUpdateTimestamp(const KivControlHelper& helper) { return timestamps::iso8601UTC(helper.clock().now()); }

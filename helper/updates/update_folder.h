@@ -16,7 +16,8 @@ void ensureAppUpdateDirectories(const KivControlHelper& helper);
 
 // Writes `record` pretty-printed with sorted keys, atomically and with mode 0600, after making
 // sure of the folders. Every failure is thrown.
-void writeAppUpdateJSON(const KivControlHelper& helper, const nlohmann::json& record, const std::filesystem::path& file);
+void writeAppUpdateJSON(const KivControlHelper& helper, const nlohmann::json& record,
+                        const std::filesystem::path& file);
 
 // "pending.json" when it is a JSON object; nothing when it is missing, unreadable or anything else.
 std::optional<nlohmann::json> appUpdatePending(const KivControlHelper& helper);

@@ -24,7 +24,7 @@ namespace {
 constexpr int updateRedirectLimit = 5;
 constexpr std::int64_t updateArchiveByteLimit = 1024LL * 1024 * 1024;
 
-std::string lowercaseScheme(const std::string& address) {
+std::string updateURLScheme(const std::string& address) {
     const size_t colon = address.find(':');
     return colon == std::string::npos ? std::string() : lowercaseASCII(address.substr(0, colon));
 }
@@ -38,7 +38,7 @@ int updateHexValue(char character) {
 
 // The local path of "file:///path" or "file://localhost/path", percent escapes decoded; nothing
 // for another host, a relative path or an escape that is not one (or decodes to NUL).
-std::optional<fs::path> fileURLPath(const std::string& address) {
+std::optional<fs::path> updateFileURLPath(const std::string& address) {
     std::string rest = address.substr(address.find(':') + 1);
     if (rest.rfind("//", 0) != 0) return std::nullopt;
     rest.erase(0, 2);
@@ -68,8 +68,8 @@ public:
     bool receiveHead(const HTTPResponseHead& head) override {
         status_ = head.status;
         if (head.status == 200) return body_.receiveHead(head);
-        const bool redirect = head.status == 301 || head.status == 302 || head.status == 303 || head.status == 307 ||
-                              head.status == 308;
+        const bool redirect =
+            head.status == 301 || head.status == 302 || head.status == 303 || head.status == 307 || head.status == 308;
         if (auto location = head.headers.find("location"); redirect && location != head.headers.end()) {
             location_ = location->second;
         }
@@ -101,8 +101,8 @@ UpdateFetchEnd fetchOverHTTPS(std::string address, double idleSeconds, double li
         HTTPTransferRequest request{address, "GET", {}, std::nullopt, std::min(idleSeconds, left), left};
         const HTTPTransferEnd end = performHTTPTransfer(request, receiver);
         if (end == HTTPTransferEnd::gaveUp) return UpdateFetchEnd::timedOut;
-        if (receiver.status() == 200) return end == HTTPTransferEnd::completed ? UpdateFetchEnd::received
-                                                                                : UpdateFetchEnd::refused;
+        if (receiver.status() == 200)
+            return end == HTTPTransferEnd::completed ? UpdateFetchEnd::received : UpdateFetchEnd::refused;
         auto next = receiver.location() ? httpsRedirectTarget(address, *receiver.location()) : std::nullopt;
         if (!next) return UpdateFetchEnd::refused;
         address = *next;
@@ -170,11 +170,11 @@ private:
 }  // namespace
 
 std::optional<std::string> httpsRedirectTarget(const std::string& current, const std::string& location) {
-    if (location.empty() || std::any_of(location.begin(), location.end(),
-                                        [](unsigned char c) { return c <= 0x20 || c == 0x7f; })) {
+    if (location.empty() ||
+        std::any_of(location.begin(), location.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; })) {
         return std::nullopt;
     }
-    if (lowercaseScheme(location) == "https" && location.find("://") == 5) return location;
+    if (updateURLScheme(location) == "https" && location.find("://") == 5) return location;
     if (location.rfind("//", 0) == 0) return "https:" + location;
     if (location.front() == '/') {
         const size_t hostStart = current.find("://") + 3;
@@ -187,23 +187,22 @@ std::optional<std::string> httpsRedirectTarget(const std::string& current, const
 bool updateURLParses(const std::string& address) {
     const size_t colon = address.find(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 >= address.size()) return false;
-    const auto isSchemeCharacter = [](unsigned char c) {
-        return std::isalnum(c) || c == '+' || c == '-' || c == '.';
-    };
+    const auto isSchemeCharacter = [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; };
     if (!std::isalpha(static_cast<unsigned char>(address.front()))) return false;
-    if (!std::all_of(address.begin(), address.begin() + static_cast<std::ptrdiff_t>(colon), isSchemeCharacter)) return false;
+    if (!std::all_of(address.begin(), address.begin() + static_cast<std::ptrdiff_t>(colon), isSchemeCharacter))
+        return false;
     return std::none_of(address.begin(), address.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
 }
 
 UpdateSource updateSource(const KivControlHelper& helper, const std::string& address) {
     UpdateSource source;
     if (!updateURLParses(address)) return source;
-    const std::string scheme = lowercaseScheme(address);
+    const std::string scheme = updateURLScheme(address);
     if (scheme == "https" && address.find("://") == scheme.size()) {
         source.kind = UpdateSource::Kind::https;
         source.https = address;
     } else if (scheme == "file" && honouredTestHome(helper.environment())) {
-        if (auto path = fileURLPath(address)) {
+        if (auto path = updateFileURLPath(address)) {
             source.kind = UpdateSource::Kind::testFile;
             source.file = *path;
         }

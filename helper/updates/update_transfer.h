@@ -40,5 +40,5 @@ std::optional<std::string> fetchUpdateDocument(const KivControlHelper& helper, c
 // 1 GiB). Throws HelperError "Updates must be downloaded over HTTPS." for any other address,
 // "Download timed out." after `timeout` + 5 seconds and "Could not download the update." for an
 // answer other than 200 or a broken transfer; a failed copy throws the file system's error.
-void downloadUpdate(const KivControlHelper& helper, const std::string& address, const std::filesystem::path& destination,
-                    int timeout = 120);
+void downloadUpdate(const KivControlHelper& helper, const std::string& address,
+                    const std::filesystem::path& destination, int timeout = 120);

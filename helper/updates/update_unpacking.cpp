@@ -49,14 +49,15 @@ private:
     int descriptor_;
 };
 
-class ArchiveReader {
+class UpdateArchiveReader {
 public:
-    explicit ArchiveReader(const ArchiveFunctions& functions) : functions_(functions), handle_(functions.archive_read_new()) {}
-    ~ArchiveReader() {
+    explicit UpdateArchiveReader(const ArchiveFunctions& functions)
+        : functions_(functions), handle_(functions.archive_read_new()) {}
+    ~UpdateArchiveReader() {
         if (handle_) functions_.archive_read_free(handle_);
     }
-    ArchiveReader(const ArchiveReader&) = delete;
-    ArchiveReader& operator=(const ArchiveReader&) = delete;
+    UpdateArchiveReader(const UpdateArchiveReader&) = delete;
+    UpdateArchiveReader& operator=(const UpdateArchiveReader&) = delete;
     archive* get() const { return handle_; }
 
 private:
@@ -206,7 +207,7 @@ bool updateLinkStaysInside(const fs::path& linkPath, const std::string& target) 
 void unpackUpdateArchive(const fs::path& archivePath, const fs::path& extractFolder) {
     const ArchiveFunctions* functions = archiveFunctions();
     if (!functions) refuseUpdateArchive();
-    ArchiveReader reader(*functions);
+    UpdateArchiveReader reader(*functions);
     if (!reader.get()) refuseUpdateArchive();
     functions->archive_read_support_filter_gzip(reader.get());
     functions->archive_read_support_format_tar(reader.get());

@@ -24,7 +24,8 @@ std::vector<std::string> appUpdateWorkBlockers(const KivControlHelper& helper) {
             }
         }
         for (const auto& [kind, count] : active) blockers.push_back(kind + "=" + std::to_string(count));
-        if (boolMember(objectMember(&health, "videoUploads"), "blocksRestart") == true) blockers.emplace_back("video upload");
+        if (boolMember(objectMember(&health, "videoUploads"), "blocksRestart") == true)
+            blockers.emplace_back("video upload");
     } catch (const std::exception&) {
         return {};
     }

@@ -96,7 +96,7 @@ void waitForDetachedSwapToEnd(pid_t pid) {
     }
 }
 
-bool appearsWithin(const fs::path& file, double seconds) {
+bool updateFileAppearsWithin(const fs::path& file, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!fs::exists(file)) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -122,7 +122,8 @@ TEST_F(AppSwapTest, TheDetachedSwapWaitsForTheRunningAppThenReplacesItsFolder) {
 
     app.quit();
 
-    ASSERT_TRUE(appearsWithin(updates() / "success.json", 30)) << readFile(home_.path() / "Library/Logs/Kiv Glasses/control.log");
+    ASSERT_TRUE(updateFileAppearsWithin(updates() / "success.json", 30))
+        << readFile(home_.path() / "Library/Logs/Kiv Glasses/control.log");
     waitForDetachedSwapToEnd(reply["details"]["pid"].get<pid_t>());
     EXPECT_EQ(liveBuild(), "8");
     EXPECT_EQ(buildIn(updates() / "previous/Kiv Control"), "7");
@@ -225,13 +226,13 @@ TEST_F(AppSwapTest, CompletingClearsTheRecordOnlyWhenTheStagedBuildRuns) {
         const char* reason;
         bool pendingKept;
     };
-    for (const Case& item : std::initializer_list<Case>{{"8", "7", "buildMismatch", true},
-                                                        {"\"8\"", "8", "none", true},
-                                                        {"8", "8", "complete", false}}) {
+    for (const Case& item : std::initializer_list<Case>{
+             {"8", "7", "buildMismatch", true}, {"\"8\"", "8", "none", true}, {"8", "8", "complete", false}}) {
         writeFile(updates() / "pending.json", "{\"build\":" + item.pendingBuild + "}");
 
-        const auto reply = run({"complete-app-update", "--current-version", "2.0.0", "--current-build", item.currentBuild},
-                               home_.environment());
+        const auto reply =
+            run({"complete-app-update", "--current-version", "2.0.0", "--current-build", item.currentBuild},
+                home_.environment());
 
         EXPECT_EQ(reply["details"]["reason"], item.reason);
         EXPECT_EQ(last_.exitStatus, 0);

@@ -25,8 +25,9 @@ TEST(ControlAppFolder, TheInstalledLayoutWithTheBuildsInfoPlistIsAKivControlFold
     fs::copy_file(KIV_APP_INFO_PLIST, installed / "Info.plist");
 
     EXPECT_TRUE(isControlAppFolder(installed));
-    EXPECT_EQ(helperErrorOf([&] { verifyStagedControlApp(installed, KIV_PROJECT_SHORT_VERSION, KIV_PROJECT_BUILD_NUMBER); }),
-              "");
+    EXPECT_EQ(
+        helperErrorOf([&] { verifyStagedControlApp(installed, KIV_PROJECT_SHORT_VERSION, KIV_PROJECT_BUILD_NUMBER); }),
+        "");
     EXPECT_EQ(bundleBuildNumber(installed), KIV_PROJECT_BUILD_NUMBER);
     EXPECT_FALSE(isControlAppFolder(programs));
 }

@@ -17,7 +17,8 @@
 
 struct TestArchiveEntry {
     enum class Kind { file, folder, link, hardLink, characterDevice, fifo };
-    TestArchiveEntry(std::string entryPath, Kind entryKind = Kind::file, std::string entryText = "", unsigned entryMode = 0755)
+    TestArchiveEntry(std::string entryPath, Kind entryKind = Kind::file, std::string entryText = "",
+                     unsigned entryMode = 0755)
         : path(std::move(entryPath)), kind(entryKind), text(std::move(entryText)), mode(entryMode) {}
     std::string path;
     Kind kind = Kind::file;
@@ -75,9 +76,15 @@ inline void writeTestArchive(const std::filesystem::path& file, const std::vecto
 inline std::string testInfoPlist(const std::string& version, long long build,
                                  const std::string& identifier = "com.orrin.control") {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-           "\t<key>CFBundleIdentifier</key>\n\t<string>" + identifier + "</string>\n"
-           "\t<key>CFBundleShortVersionString</key>\n\t<string>" + version + "</string>\n"
-           "\t<key>CFBundleVersion</key>\n\t<string>" + std::to_string(build) + "</string>\n"
+           "\t<key>CFBundleIdentifier</key>\n\t<string>" +
+           identifier +
+           "</string>\n"
+           "\t<key>CFBundleShortVersionString</key>\n\t<string>" +
+           version +
+           "</string>\n"
+           "\t<key>CFBundleVersion</key>\n\t<string>" +
+           std::to_string(build) +
+           "</string>\n"
            "</dict>\n</plist>\n";
 }
 
@@ -87,7 +94,8 @@ inline std::vector<TestArchiveEntry> controlAppEntries(const std::string& versio
                                                        const std::string& folder = "Kiv Control") {
     std::vector<TestArchiveEntry> entries{{folder, TestArchiveEntry::Kind::folder, "", 0755}};
     for (const char* program : {"kiv-control", "kiv-control-helper", "kiv-launchd"}) {
-        entries.push_back({folder + "/" + program, TestArchiveEntry::Kind::file, "#!/bin/sh\n# " + version + "\n", 0755});
+        entries.push_back(
+            {folder + "/" + program, TestArchiveEntry::Kind::file, "#!/bin/sh\n# " + version + "\n", 0755});
     }
     entries.push_back({folder + "/Info.plist", TestArchiveEntry::Kind::file, testInfoPlist(version, build), 0644});
     return entries;

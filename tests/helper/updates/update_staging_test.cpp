@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Kind = TestArchiveEntry::Kind;
+using UpdateEntryKind = TestArchiveEntry::Kind;
 
 class UpdateStagingTest : public ::testing::Test {
 protected:
@@ -78,9 +78,10 @@ TEST_F(UpdateStagingTest, AWrongDigestDiscardsTheDownloadBeforeAnythingIsUnpacke
 }
 
 TEST_F(UpdateStagingTest, AHostileArchiveIsRefusedAndItsBuildFolderRemoved) {
-    for (const auto& hostile : std::vector<TestArchiveEntry>{{"../x", Kind::file, "out"},
-                                                             {"/tmp/kiv-staging-escape-probe", Kind::file, "out"},
-                                                             {"Kiv Control/up", Kind::link, "../../../x"}}) {
+    for (const auto& hostile :
+         std::vector<TestArchiveEntry>{{"../x", UpdateEntryKind::file, "out"},
+                                       {"/tmp/kiv-staging-escape-probe", UpdateEntryKind::file, "out"},
+                                       {"Kiv Control/up", UpdateEntryKind::link, "../../../x"}}) {
         auto entries = controlAppEntries("2.0.0", 8);
         entries.push_back(hostile);
         publish(entries);
@@ -144,13 +145,13 @@ TEST_F(UpdateStagingTest, DeclinedListingsReplyOkAndCreateNoFolder) {
     auto paused = feed(std::string(64, 'a'));
     paused["killSwitch"] = {{"disableAutoUpdate", true}};
     const char* refusal = "Update listing is missing a SHA-256. Refusing to install.";
-    for (const Case& item : std::initializer_list<Case>{
-             {withUpperDigest, "8", "upToDate", "Kiv Control is up to date"},
-             {feed(std::string(63, 'a')), "7", "malformed", refusal},
-             {feed(std::string(63, 'a') + "g"), "7", "malformed", refusal},
-             {withoutDigest, "7", "malformed", refusal},
-             {withBadURL, "7", "malformed", refusal},
-             {paused, "7", "killSwitch", "Update checks paused by publisher"}}) {
+    for (const Case& item :
+         std::initializer_list<Case>{{withUpperDigest, "8", "upToDate", "Kiv Control is up to date"},
+                                     {feed(std::string(63, 'a')), "7", "malformed", refusal},
+                                     {feed(std::string(63, 'a') + "g"), "7", "malformed", refusal},
+                                     {withoutDigest, "7", "malformed", refusal},
+                                     {withBadURL, "7", "malformed", refusal},
+                                     {paused, "7", "killSwitch", "Update checks paused by publisher"}}) {
         writeFile(feedFile(), item.feed.dump());
 
         const auto reply = stage(item.currentBuild);

@@ -14,18 +14,18 @@ TEST(UpdateTransferRules, ARedirectIsTakenOnlyToHTTPS) {
         const char* location;
         std::optional<std::string> next;
     };
-    for (const Case& item : std::initializer_list<Case>{
-             {"https://cdn.example/a.tar.gz", "https://cdn.example/a.tar.gz"},
-             {"HTTPS://cdn.example/a.tar.gz", "HTTPS://cdn.example/a.tar.gz"},
-             {"//cdn.example/a.tar.gz", "https://cdn.example/a.tar.gz"},
-             {"/v2/a.tar.gz", "https://updates.example/v2/a.tar.gz"},
-             {"http://cdn.example/a.tar.gz", std::nullopt},
-             {"file:///etc/passwd", std::nullopt},
-             {"ftp://cdn.example/a", std::nullopt},
-             {"https:cdn.example/a", std::nullopt},
-             {"a.tar.gz", std::nullopt},
-             {"https://cdn.example/a b", std::nullopt},
-             {"", std::nullopt}}) {
+    for (const Case& item :
+         std::initializer_list<Case>{{"https://cdn.example/a.tar.gz", "https://cdn.example/a.tar.gz"},
+                                     {"HTTPS://cdn.example/a.tar.gz", "HTTPS://cdn.example/a.tar.gz"},
+                                     {"//cdn.example/a.tar.gz", "https://cdn.example/a.tar.gz"},
+                                     {"/v2/a.tar.gz", "https://updates.example/v2/a.tar.gz"},
+                                     {"http://cdn.example/a.tar.gz", std::nullopt},
+                                     {"file:///etc/passwd", std::nullopt},
+                                     {"ftp://cdn.example/a", std::nullopt},
+                                     {"https:cdn.example/a", std::nullopt},
+                                     {"a.tar.gz", std::nullopt},
+                                     {"https://cdn.example/a b", std::nullopt},
+                                     {"", std::nullopt}}) {
         EXPECT_EQ(httpsRedirectTarget(from, item.location), item.next) << item.location;
     }
 }
@@ -40,17 +40,17 @@ TEST(UpdateTransferRules, AFileURLIsReadOnlyUnderATestHomeAndPlainHTTPNever) {
         Kind underTestHome;
         Kind forAUser;
     };
-    for (const Case& item : std::initializer_list<Case>{
-             {"https://updates.example/appcast.json", Kind::https, Kind::https},
-             {"HTTPS://updates.example/appcast.json", Kind::https, Kind::https},
-             {"http://updates.example/appcast.json", Kind::refused, Kind::refused},
-             {"file:///tmp/feed.json", Kind::testFile, Kind::refused},
-             {"file://localhost/tmp/feed.json", Kind::testFile, Kind::refused},
-             {"file://elsewhere/tmp/feed.json", Kind::refused, Kind::refused},
-             {"file:relative.json", Kind::refused, Kind::refused},
-             {"ftp://updates.example/a", Kind::refused, Kind::refused},
-             {"not a url", Kind::refused, Kind::refused},
-             {"", Kind::refused, Kind::refused}}) {
+    for (const Case& item :
+         std::initializer_list<Case>{{"https://updates.example/appcast.json", Kind::https, Kind::https},
+                                     {"HTTPS://updates.example/appcast.json", Kind::https, Kind::https},
+                                     {"http://updates.example/appcast.json", Kind::refused, Kind::refused},
+                                     {"file:///tmp/feed.json", Kind::testFile, Kind::refused},
+                                     {"file://localhost/tmp/feed.json", Kind::testFile, Kind::refused},
+                                     {"file://elsewhere/tmp/feed.json", Kind::refused, Kind::refused},
+                                     {"file:relative.json", Kind::refused, Kind::refused},
+                                     {"ftp://updates.example/a", Kind::refused, Kind::refused},
+                                     {"not a url", Kind::refused, Kind::refused},
+                                     {"", Kind::refused, Kind::refused}}) {
         EXPECT_EQ(updateSource(underTest, item.address).kind, item.underTestHome) << item.address;
         EXPECT_EQ(updateSource(user, item.address).kind, item.forAUser) << item.address;
     }

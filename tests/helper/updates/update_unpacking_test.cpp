@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Kind = TestArchiveEntry::Kind;
+using UpdateEntryKind = TestArchiveEntry::Kind;
 
 class UpdateUnpackingTest : public ::testing::Test {
 protected:
@@ -30,9 +30,9 @@ TEST_F(UpdateUnpackingTest, TarGzAndZipBothUnpackTheApplicationFolderWithItsMode
         fs::remove_all(extract());
         fs::create_directories(extract());
         auto entries = controlAppEntries("2.0.0", 8);
-        entries.push_back({"Kiv Control/resources", Kind::folder, "", 0755});
-        entries.push_back({"Kiv Control/resources/current", Kind::link, "../Info.plist"});
-        entries.push_back({"Kiv Control/set-id", Kind::file, "x", 04777});
+        entries.push_back({"Kiv Control/resources", UpdateEntryKind::folder, "", 0755});
+        entries.push_back({"Kiv Control/resources/current", UpdateEntryKind::link, "../Info.plist"});
+        entries.push_back({"Kiv Control/set-id", UpdateEntryKind::file, "x", 04777});
         writeTestArchive(archive(), entries, format);
 
         unpackUpdateArchive(archive(), extract());
@@ -50,7 +50,8 @@ struct HostileArchiveCase {
     std::vector<TestArchiveEntry> entries;
 };
 
-class HostileUpdateArchiveTest : public UpdateUnpackingTest, public ::testing::WithParamInterface<HostileArchiveCase> {};
+class HostileUpdateArchiveTest : public UpdateUnpackingTest,
+                                 public ::testing::WithParamInterface<HostileArchiveCase> {};
 
 TEST_P(HostileUpdateArchiveTest, IsRefusedAndWritesNothingOutsideTheExtractFolder) {
     writeTestArchive(archive(), GetParam().entries);
@@ -64,26 +65,31 @@ TEST_P(HostileUpdateArchiveTest, IsRefusedAndWritesNothingOutsideTheExtractFolde
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, HostileUpdateArchiveTest,
-    ::testing::Values(
-        HostileArchiveCase{"DotDot", {{"../x", Kind::file, "out"}}},
-        HostileArchiveCase{"DotDotInside", {{"Kiv Control/../../x", Kind::file, "out"}}},
-        HostileArchiveCase{"Absolute", {{"/tmp/kiv-update-escape-probe", Kind::file, "out"}}},
-        HostileArchiveCase{"AbsoluteLink", {{"Kiv Control", Kind::folder}, {"Kiv Control/etc", Kind::link, "/etc"}}},
-        HostileArchiveCase{"OutwardLink", {{"Kiv Control", Kind::folder}, {"Kiv Control/up", Kind::link, "../../x"}}},
-        // Each link alone reads as inside; followed for real, the second leaves the folder.
-        HostileArchiveCase{"LinkChain",
-                           {{"a", Kind::folder},
-                            {"a/b", Kind::folder},
-                            {"a/b/here", Kind::link, "."},
-                            {"far", Kind::link, "a/b/here/here/../../../.."}}},
-        HostileArchiveCase{"DanglingLink", {{"nowhere", Kind::link, "missing/file"}}},
-        // A file written through a link made by an earlier entry.
-        HostileArchiveCase{"WriteThroughLink",
-                           {{"inner", Kind::folder}, {"door", Kind::link, "inner"}, {"door/x", Kind::file, "in"}}},
-        HostileArchiveCase{"HardLink", {{"a", Kind::file, "a"}, {"b", Kind::hardLink, "a"}}},
-        HostileArchiveCase{"CharacterDevice", {{"null", Kind::characterDevice}}},
-        HostileArchiveCase{"Fifo", {{"pipe", Kind::fifo}}},
-        HostileArchiveCase{"Empty", {}}),
+    ::testing::Values(HostileArchiveCase{"DotDot", {{"../x", UpdateEntryKind::file, "out"}}},
+                      HostileArchiveCase{"DotDotInside", {{"Kiv Control/../../x", UpdateEntryKind::file, "out"}}},
+                      HostileArchiveCase{"Absolute", {{"/tmp/kiv-update-escape-probe", UpdateEntryKind::file, "out"}}},
+                      HostileArchiveCase{"AbsoluteLink",
+                                         {{"Kiv Control", UpdateEntryKind::folder},
+                                          {"Kiv Control/etc", UpdateEntryKind::link, "/etc"}}},
+                      HostileArchiveCase{"OutwardLink",
+                                         {{"Kiv Control", UpdateEntryKind::folder},
+                                          {"Kiv Control/up", UpdateEntryKind::link, "../../x"}}},
+                      // Each link alone reads as inside; followed for real, the second leaves the folder.
+                      HostileArchiveCase{"LinkChain",
+                                         {{"a", UpdateEntryKind::folder},
+                                          {"a/b", UpdateEntryKind::folder},
+                                          {"a/b/here", UpdateEntryKind::link, "."},
+                                          {"far", UpdateEntryKind::link, "a/b/here/here/../../../.."}}},
+                      HostileArchiveCase{"DanglingLink", {{"nowhere", UpdateEntryKind::link, "missing/file"}}},
+                      // A file written through a link made by an earlier entry.
+                      HostileArchiveCase{"WriteThroughLink",
+                                         {{"inner", UpdateEntryKind::folder},
+                                          {"door", UpdateEntryKind::link, "inner"},
+                                          {"door/x", UpdateEntryKind::file, "in"}}},
+                      HostileArchiveCase{"HardLink",
+                                         {{"a", UpdateEntryKind::file, "a"}, {"b", UpdateEntryKind::hardLink, "a"}}},
+                      HostileArchiveCase{"CharacterDevice", {{"null", UpdateEntryKind::characterDevice}}},
+                      HostileArchiveCase{"Fifo", {{"pipe", UpdateEntryKind::fifo}}}, HostileArchiveCase{"Empty", {}}),
     [](const ::testing::TestParamInfo<HostileArchiveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateUnpackingTest, AFileThatIsNoArchiveIsRefused) {

@@ -4,12 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
 
 #include "frame/kiv_control_helper.h"
 #include "frame/record_file.h"
@@ -17,41 +12,13 @@
 #include "support/manual_helper_clock.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
+#include "running_stand_in_app.h"
 #include "update_archives.h"
 #include "updates/app_swap.h"
 
 namespace fs = std::filesystem;
 
-extern char** environ;
-
 namespace {
-
-// A stand-in for the running application: a copy of a sleeping program started from the live
-// folder's kiv-control, so that /proc names that file as its executable.
-class RunningStandInApp {
-public:
-    explicit RunningStandInApp(const fs::path& live) {
-        const fs::path program = live / "kiv-control";
-        fs::copy_file("/bin/sleep", program, fs::copy_options::overwrite_existing);
-        std::string path = program.string(), seconds = "300";
-        char* argv[] = {path.data(), seconds.data(), nullptr};
-        if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
-    }
-    ~RunningStandInApp() { quit(); }
-    RunningStandInApp(const RunningStandInApp&) = delete;
-    RunningStandInApp& operator=(const RunningStandInApp&) = delete;
-
-    void quit() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    bool started() const { return pid_ > 0; }
-
-private:
-    pid_t pid_ = -1;
-};
 
 class AppSwapTest : public ::testing::Test {
 protected:
@@ -67,14 +34,7 @@ protected:
     fs::path live() const { return home_.path() / "Applications/Kiv Control"; }
     fs::path staged() const { return updates() / "8/extract/Kiv Control"; }
     fs::path besideCopy() const { return live().parent_path() / ".Kiv Control.kiv-update"; }
-    std::string liveBuild() const { return buildIn(live()); }
-    static std::string buildIn(const fs::path& app) {
-        const std::string plist = readFile(app / "Info.plist");
-        const size_t key = plist.find("CFBundleVersion");
-        if (key == std::string::npos) return "";
-        const size_t start = plist.find("<string>", key) + 8;
-        return plist.substr(start, plist.find("</string>", start) - start);
-    }
+    std::string liveBuild() const { return installedBuildOf(live()); }
 
     nlohmann::json run(const Arguments& arguments, const Environment& environment) {
         last_ = runHelper(arguments, environment);
@@ -84,60 +44,6 @@ protected:
     TempHome home_;
     ProgramRun last_;
 };
-
-// The detached swap is no child of the test; it is gone once /proc has no live entry for it.
-void waitForDetachedSwapToEnd(pid_t pid) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-        const size_t close = stat.rfind(')');
-        if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z') return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-bool updateFileAppearsWithin(const fs::path& file, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!fs::exists(file)) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-TEST_F(AppSwapTest, TheDetachedSwapWaitsForTheRunningAppThenReplacesItsFolder) {
-    RunningStandInApp app(live());
-    ASSERT_TRUE(app.started());
-
-    const auto reply = run({"apply-app-update", "--detach", "--live-bundle", live().string() + "/", "--current-version",
-                            "1.0.0", "--current-build", "7"},
-                           home_.environment());
-
-    ASSERT_EQ(reply["message"], "detached") << last_.standardOutput;
-    EXPECT_EQ(reply["details"]["liveBundle"], live().string());
-    EXPECT_GT(reply["details"]["pid"].get<int>(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_FALSE(fs::exists(updates() / "success.json")) << "the swap must wait while the app runs";
-    EXPECT_EQ(liveBuild(), "7");
-
-    app.quit();
-
-    ASSERT_TRUE(updateFileAppearsWithin(updates() / "success.json", 30))
-        << readFile(home_.path() / "Library/Logs/Kiv Glasses/control.log");
-    waitForDetachedSwapToEnd(reply["details"]["pid"].get<pid_t>());
-    EXPECT_EQ(liveBuild(), "8");
-    EXPECT_EQ(buildIn(updates() / "previous/Kiv Control"), "7");
-    EXPECT_EQ((*readJSONFile(updates() / "previous/version.json"))["build"], 7);
-    EXPECT_EQ((*readJSONFile(updates() / "success.json"))["build"], 8);
-    EXPECT_FALSE(fs::exists(staged()));
-    EXPECT_FALSE(fs::exists(besideCopy()));
-    EXPECT_TRUE(fs::exists(updates() / "pending.json"));
-    EXPECT_NE(readFile(home_.path() / "Library/Logs/Kiv Glasses/control.log").find("Installed Kiv Control 2.0.0"),
-              std::string::npos);
-
-    EXPECT_EQ(run({"apply-app-update", "--swap", "--live-bundle", live().string()}, home_.environment())["message"],
-              "The staged update is missing.");
-}
 
 TEST_F(AppSwapTest, AnAppThatDoesNotQuitWithinAMinuteLeavesItsFolderAndRecordsQuitTimeout) {
     RunningStandInApp app(live());
@@ -216,7 +122,7 @@ TEST_F(AppSwapTest, ALiveFolderOfTheStagedBuildIsReplacedWithoutTouchingTheEarli
     const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()}, home_.environment());
 
     EXPECT_EQ(reply["details"]["build"], 8) << last_.standardOutput;
-    EXPECT_EQ(buildIn(updates() / "previous/Kiv Control"), "5");
+    EXPECT_EQ(installedBuildOf(updates() / "previous/Kiv Control"), "5");
 }
 
 TEST_F(AppSwapTest, CompletingClearsTheRecordOnlyWhenTheStagedBuildRuns) {

@@ -1,6 +1,7 @@
 #pragma once
 // Server work that an application update must not interrupt.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ class KivControlHelper;
 // a test home, when the server does not answer 200 with an object, or when nothing blocks.
 // Never throws.
 std::vector<std::string> appUpdateWorkBlockers(const KivControlHelper& helper);
+
+// The blockers a health answer names, as above.
+std::vector<std::string> workBlockersFromHealth(const nlohmann::json& health);
 
 // The blockers joined with ", ".
 std::string joinedWorkBlockers(const std::vector<std::string>& blockers);

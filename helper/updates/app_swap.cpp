@@ -82,10 +82,10 @@ void removeSwapFolderQuietly(const fs::path& folder) {
 void replaceLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pending, const fs::path& live) {
     const fs::path beside = live.parent_path() / ("." + live.filename().string() + ".kiv-update");
     if (swapItemExists(beside)) fs::remove_all(beside);
-    fs::copy(pending.stagedApp, beside, swapFolderCopy);
     try {
+        fs::copy(pending.stagedApp, beside, swapFolderCopy);
         verifyStagedControlApp(beside, pending.version, pending.build);
-    } catch (const HelperError&) {
+    } catch (const std::exception&) {
         removeSwapFolderQuietly(beside);
         throw;
     }
@@ -93,7 +93,7 @@ void replaceLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pend
     try {
         verifyStagedControlApp(live, pending.version, pending.build);
         if (inPlaceCheckBrokenForTest(helper)) throw HelperError("The test switch failed the check in place.");
-    } catch (const HelperError&) {
+    } catch (const std::exception&) {
         exchangeFolders(beside, live);
         removeSwapFolderQuietly(beside);
         reopenControlApp(helper, live);

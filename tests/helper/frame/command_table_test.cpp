@@ -120,6 +120,10 @@ const std::map<std::string, bool> kTakesLock{
     {"review-audio", false},
     {"review-audio-list", false},
     {"fetch-media", false},
+    // The application's own update takes no lock: it changes the application folder, not the server.
+    {"stage-app-update", false},
+    {"apply-app-update", false},
+    {"complete-app-update", false},
 };
 
 std::map<std::string, bool> flagsInTheTable() {

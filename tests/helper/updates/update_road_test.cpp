@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "frame/record_file.h"
 #include "running_stand_in_app.h"
@@ -19,6 +20,18 @@ namespace {
 nlohmann::json updateRoadReply(const Arguments& arguments, const Environment& environment) {
     const ProgramRun run = runHelper(arguments, environment);
     return run.standardOutput.empty() ? nlohmann::json() : nlohmann::json::parse(run.standardOutput);
+}
+
+// The session a process belongs to (field 6 of its stat line); 0 when it cannot be read.
+pid_t updateSessionOf(pid_t pid) {
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string state, parent, group;
+    pid_t session = 0;
+    fields >> state >> parent >> group >> session;
+    return session;
 }
 
 TEST(UpdateRoad, InstallReplacesTheRunningAppsFolderOnceItQuitsAndTheNextLaunchCompletes) {
@@ -38,12 +51,15 @@ TEST(UpdateRoad, InstallReplacesTheRunningAppsFolderOnceItQuitsAndTheNextLaunchC
     Arguments stage{"stage-app-update", "--live-bundle", live.string(), "--appcast-url",
                     "file://" + (home.path() / "published/appcast.json").string()};
     stage.insert(stage.end(), identity.begin(), identity.end());
-    Arguments apply{"apply-app-update", "--detach", "--live-bundle", live.string()};
+    Arguments apply{"apply-app-update", "--detach", "--live-bundle", live.string() + "/"};
     apply.insert(apply.end(), identity.begin(), identity.end());
 
     ASSERT_EQ(updateRoadReply(stage, environment)["details"]["reason"], "staged");
     const auto handedOver = updateRoadReply(apply, environment);
     ASSERT_EQ(handedOver["message"], "detached");
+    EXPECT_EQ(handedOver["details"]["liveBundle"], live.string());
+    const pid_t swap = handedOver["details"]["pid"].get<pid_t>();
+    EXPECT_EQ(updateSessionOf(swap), swap) << "the swap leads a session of its own";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_FALSE(fs::exists(updates / "success.json")) << "the swap waits while the app runs";
     EXPECT_EQ(installedBuildOf(live), "7");
@@ -51,7 +67,7 @@ TEST(UpdateRoad, InstallReplacesTheRunningAppsFolderOnceItQuitsAndTheNextLaunchC
     app.quit();
 
     ASSERT_TRUE(updateFileAppearsWithin(updates / "success.json", 30)) << readFile(log);
-    waitForDetachedSwapToEnd(handedOver["details"]["pid"].get<pid_t>());
+    waitForDetachedSwapToEnd(swap);
     EXPECT_EQ(installedBuildOf(live), "8");
     EXPECT_EQ(installedBuildOf(updates / "previous/Kiv Control"), "7");
     EXPECT_EQ((*readJSONFile(updates / "previous/version.json"))["build"], 7);

@@ -26,6 +26,10 @@ void exchangeFolders(const fs::path& first, const fs::path& second) {
     if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0) return;
     const int error = errno;
     if (error != EINVAL && error != ENOSYS && error != ENOTSUP) throwExchangeError(first, second, error);
+    exchangeFoldersByRenames(first, second);
+}
+
+void exchangeFoldersByRenames(const fs::path& first, const fs::path& second) {
     fs::path aside = second;
     aside += ".kiv-exchange";
     renameForExchange(second, aside);

@@ -8,3 +8,7 @@
 // Afterwards `first` holds what was at `second` and the other way round. Both must exist on the
 // same file system. Throws std::filesystem::filesystem_error with the system's description.
 void exchangeFolders(const std::filesystem::path& first, const std::filesystem::path& second);
+
+// The fallback alone: three renames through "<second>.kiv-exchange"; a failed middle rename puts
+// the second folder back. Not atomic: between the renames `second` is briefly missing.
+void exchangeFoldersByRenames(const std::filesystem::path& first, const std::filesystem::path& second);

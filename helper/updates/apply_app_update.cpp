@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The folder the application named, absolute, with "." and ".." pieces and a trailing "/" gone.
+// The folder the application named, absolute, with "." and ".." segments and a trailing "/" gone.
 fs::path standardisedLiveBundle(const std::string& text) {
     fs::path path = fs::absolute(text).lexically_normal();
     if (path.filename().empty() && path.has_parent_path()) path = path.parent_path();

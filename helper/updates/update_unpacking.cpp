@@ -65,31 +65,31 @@ private:
     archive* handle_;
 };
 
-// The entry's path as pieces below the extract folder ("." pieces dropped, so "./" is the folder
-// itself); nothing for an absolute path or one with a ".." piece.
-std::optional<std::vector<std::string>> unpackPathPieces(std::string_view path) {
+// The entry's path as segments below the extract folder ("." segments dropped, so "./" is the folder
+// itself); nothing for an absolute path or one with a ".." segment.
+std::optional<std::vector<std::string>> unpackPathSegments(std::string_view path) {
     if (path.empty() || path.front() == '/') return std::nullopt;
-    std::vector<std::string> pieces;
+    std::vector<std::string> segments;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('/', start);
         if (end == std::string_view::npos) end = path.size();
-        std::string_view piece = path.substr(start, end - start);
-        if (piece == "..") return std::nullopt;
-        if (!piece.empty() && piece != ".") pieces.emplace_back(piece);
+        std::string_view segment = path.substr(start, end - start);
+        if (segment == "..") return std::nullopt;
+        if (!segment.empty() && segment != ".") segments.emplace_back(segment);
         start = end + 1;
     }
-    return pieces;
+    return segments;
 }
 
-// The folder that holds the entry's last piece, made (owner-only) where missing. A piece that is
+// The folder that holds the entry's last segment, made (owner-only) where missing. A segment that is
 // a link or no folder ends the unpacking: openat with O_NOFOLLOW refuses to pass through a link.
-int openUnpackParent(int root, const std::vector<std::string>& pieces) {
+int openUnpackParent(int root, const std::vector<std::string>& segments) {
     UnpackDescriptor current(::fcntl(root, F_DUPFD_CLOEXEC, 0));
     if (current.get() < 0) refuseUpdateArchive();
-    for (size_t index = 0; index + 1 < pieces.size(); ++index) {
-        if (::mkdirat(current.get(), pieces[index].c_str(), 0700) != 0 && errno != EEXIST) refuseUpdateArchive();
-        int next = ::openat(current.get(), pieces[index].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    for (size_t index = 0; index + 1 < segments.size(); ++index) {
+        if (::mkdirat(current.get(), segments[index].c_str(), 0700) != 0 && errno != EEXIST) refuseUpdateArchive();
+        int next = ::openat(current.get(), segments[index].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0) refuseUpdateArchive();
         current.replace(next);
     }
@@ -134,36 +134,36 @@ void unpackRegularFile(const ArchiveFunctions& functions, archive* reader, int p
     if (::fchmod(file.get(), unpackedMode(archived, 0600)) != 0) refuseUpdateArchive();
 }
 
-void unpackLink(int parent, const std::vector<std::string>& pieces, const char* target) {
+void unpackLink(int parent, const std::vector<std::string>& segments, const char* target) {
     fs::path linkPath;
-    for (const auto& piece : pieces) linkPath /= piece;
+    for (const auto& segment : segments) linkPath /= segment;
     if (!target || !updateLinkStaysInside(linkPath, target)) refuseUpdateArchive();
-    if (::symlinkat(target, parent, pieces.back().c_str()) != 0) refuseUpdateArchive();
+    if (::symlinkat(target, parent, segments.back().c_str()) != 0) refuseUpdateArchive();
 }
 
 void unpackEntry(const ArchiveFunctions& functions, archive* reader, archive_entry* entry, int root,
                  std::uint64_t& unpackedBytes) {
     const char* path = functions.archive_entry_pathname(entry);
-    auto pieces = path ? unpackPathPieces(path) : std::nullopt;
-    if (!pieces) refuseUpdateArchive();
+    auto segments = path ? unpackPathSegments(path) : std::nullopt;
+    if (!segments) refuseUpdateArchive();
     // A hard link would share an inode with whatever its path names; the application needs none.
     if (functions.archive_entry_hardlink(entry)) refuseUpdateArchive();
     const mode_t type = functions.archive_entry_filetype(entry);
-    if (pieces->empty()) {
+    if (segments->empty()) {
         if (type == AE_IFDIR) return;  // "./": the extract folder itself
         refuseUpdateArchive();
     }
-    UnpackDescriptor parent(openUnpackParent(root, *pieces));
+    UnpackDescriptor parent(openUnpackParent(root, *segments));
     const mode_t archived = functions.archive_entry_perm(entry);
     switch (type) {
-    case AE_IFDIR: unpackFolder(parent.get(), pieces->back(), archived); break;
-    case AE_IFREG: unpackRegularFile(functions, reader, parent.get(), pieces->back(), archived, unpackedBytes); break;
-    case AE_IFLNK: unpackLink(parent.get(), *pieces, functions.archive_entry_symlink(entry)); break;
+    case AE_IFDIR: unpackFolder(parent.get(), segments->back(), archived); break;
+    case AE_IFREG: unpackRegularFile(functions, reader, parent.get(), segments->back(), archived, unpackedBytes); break;
+    case AE_IFLNK: unpackLink(parent.get(), *segments, functions.archive_entry_symlink(entry)); break;
     default: refuseUpdateArchive();  // devices, FIFOs and sockets have no place in an application
     }
 }
 
-// Each link piece by piece can stay inside and still reach outside through another link it names;
+// Each link segment by segment can stay inside and still reach outside through another link it names;
 // once everything is in place, every link is resolved for real and must end inside the folder.
 void checkUnpackedLinks(const fs::path& extractFolder) {
     std::error_code error;
@@ -185,18 +185,18 @@ void checkUnpackedLinks(const fs::path& extractFolder) {
 
 bool updateLinkStaysInside(const fs::path& linkPath, const std::string& target) {
     if (target.empty() || target.front() == '/') return false;
-    auto pieces = unpackPathPieces(linkPath.string());
-    if (!pieces || pieces->empty()) return false;
+    auto segments = unpackPathSegments(linkPath.string());
+    if (!segments || segments->empty()) return false;
     // Depth below the extract folder of the folder that holds the link.
-    std::ptrdiff_t depth = static_cast<std::ptrdiff_t>(pieces->size()) - 1;
+    std::ptrdiff_t depth = static_cast<std::ptrdiff_t>(segments->size()) - 1;
     size_t start = 0;
     while (start <= target.size()) {
         size_t end = target.find('/', start);
         if (end == std::string::npos) end = target.size();
-        const std::string_view piece = std::string_view(target).substr(start, end - start);
-        if (piece == "..") {
+        const std::string_view segment = std::string_view(target).substr(start, end - start);
+        if (segment == "..") {
             if (--depth < 0) return false;
-        } else if (!piece.empty() && piece != ".") {
+        } else if (!segment.empty() && segment != ".") {
             ++depth;
         }
         start = end + 1;

@@ -97,7 +97,7 @@ TEST_F(UpdateUnpackingTest, AFileThatIsNoArchiveIsRefused) {
     EXPECT_EQ(helperErrorOf([&] { unpackUpdateArchive(archive(), extract()); }), "Could not unpack the update.");
 }
 
-TEST(UpdateLinkRule, CountsTheLinksFolderDepthPieceByPiece) {
+TEST(UpdateLinkRule, CountsTheLinksFolderDepthSegmentBySegment) {
     struct Case {
         const char* link;
         const char* target;

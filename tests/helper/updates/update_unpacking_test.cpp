@@ -48,6 +48,7 @@ TEST_F(UpdateUnpackingTest, TarGzAndZipBothUnpackTheApplicationFolderWithItsMode
 struct HostileArchiveCase {
     const char* name;
     std::vector<TestArchiveEntry> entries;
+    friend void PrintTo(const HostileArchiveCase& item, std::ostream* out) { *out << item.name; }
 };
 
 class HostileUpdateArchiveTest : public UpdateUnpackingTest,

@@ -28,13 +28,25 @@ struct PendingAppUpdate {
     std::int64_t build = 0;
 };
 
+// Staging unpacks only inside the update folder, and the swap removes the staged folder once it
+// is installed: a record naming a folder anywhere else is no staged update of ours.
+bool liesInUpdateFolder(const KivControlHelper& helper, const fs::path& path) {
+    std::error_code error;
+    const fs::path folder = fs::weakly_canonical(helper.paths().updatesRoot, error);
+    if (error) return false;
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    return !error && path.is_absolute() && resolved.string().rfind(folder.string() + "/", 0) == 0;
+}
+
 PendingAppUpdate pendingAppUpdate(const KivControlHelper& helper) {
     const auto pending = appUpdatePending(helper);
     const nlohmann::json* record = pending ? &*pending : nullptr;
     auto staged = stringMember(record, "stagedAppPath");
     auto version = stringMember(record, "version");
     auto build = jsonInt(anyMember(record, "build"));
-    if (!staged || !version || !build) throw HelperError("No staged update to apply.");
+    if (!staged || !version || !build || !liesInUpdateFolder(helper, *staged)) {
+        throw HelperError("No staged update to apply.");
+    }
     return {*staged, *version, *build};
 }
 

@@ -104,6 +104,23 @@ TEST_F(AppSwapTest, OnlyAKivControlApplicationFolderIsReplaced) {
               "apply-app-update requires --live-bundle");
 }
 
+TEST_F(AppSwapTest, ARecordNamingAFolderOutsideTheUpdateFolderIsNoStagedUpdate) {
+    const fs::path elsewhere = home_.path() / "Elsewhere/Kiv Control";
+    writeControlAppFolder(elsewhere, "2.0.0", 8);
+    fs::create_directory_symlink(home_.path() / "Elsewhere", updates() / "escape");
+    for (const fs::path& named :
+         {elsewhere, updates() / "escape/Kiv Control", updates() / "../../Elsewhere/Kiv Control"}) {
+        writeFile(updates() / "pending.json",
+                  nlohmann::json{{"version", "2.0.0"}, {"build", 8}, {"stagedAppPath", named.string()}}.dump());
+
+        const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()}, home_.environment());
+
+        EXPECT_EQ(reply["message"], "No staged update to apply.") << named;
+    }
+    EXPECT_EQ(liveBuild(), "7");
+    EXPECT_EQ(installedBuildOf(elsewhere), "8");
+}
+
 TEST_F(AppSwapTest, AMissingLiveFolderReceivesACopyAndTheStagedFolderStays) {
     fs::remove_all(live());
 

@@ -1,5 +1,5 @@
-// Runs one child program for the helper: output captured (or appended to the helper log) without
-// stalling the child, a time-out on the monotonic clock, heartbeat progress lines, and a clean-up
+// Runs one child program for the helper: input fed and output captured (or appended to the helper
+// log) without stalling the child, a time-out on the monotonic clock, heartbeat progress lines, and a clean-up
 // that leaves no process of the child's group and no descriptor behind.
 
 #include <algorithm>
@@ -8,9 +8,12 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <poll.h>
+#include <string_view>
 #include <unistd.h>
 
+#include "frame/held_broken_pipe_signal.h"
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/spawned_child.h"
@@ -19,7 +22,7 @@
 
 namespace {
 
-constexpr size_t readChunkBytes = 65536;
+constexpr size_t transferChunkBytes = 65536;
 constexpr int pollMilliseconds = 25;
 constexpr double closedOutputWaitStep = 0.025;
 constexpr double outputCloseGrace = 1.0;
@@ -82,11 +85,13 @@ public:
                const ExecuteOptions& options)
         : helper_(helper), name_(programName(executable)), options_(options), outputClosed_(options.log) {
         Descriptor childOutput = options.log ? openLogForChild() : openPipeForChild();
+        Descriptor childInput = options.standardInput ? openInputPipe(*options.standardInput) : Descriptor();
         child_.emplace(executable, arguments, options.environment.value_or(helper.environment()), childOutput.get(),
-                       options.discardErrors);
+                       options.discardErrors, childInput.get());
         // Only the child's copies stay open now, so end-of-file arrives when it and every process
         // that inherited them have closed them.
         childOutput.close();
+        childInput.close();
         startTime_ = helper_.clock().uptime();
         nextHeartbeat_ = startTime_ + heartbeatInterval();
     }
@@ -114,10 +119,10 @@ public:
                 helper_.progress(*options_.heartbeat);
                 nextHeartbeat_ = now + heartbeatInterval();
             }
-            if (outputClosed_) {
+            if (outputClosed_ && !feedingInput()) {
                 child_->waitForTermination(closedOutputWaitStep);
             } else {
-                readAvailableOutput(pollMilliseconds, true);
+                exchangeWithChild(pollMilliseconds, true);
             }
         }
     }
@@ -137,21 +142,69 @@ private:
         return writeEnd;
     }
 
+    // The child's end of a pipe whose other end this run fills with `input`, without blocking, so
+    // that a child busy writing its output never waits on a helper busy writing its input.
+    Descriptor openInputPipe(const std::string& input) {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) throw HelperError("Could not prepare command input.");
+        Descriptor readEnd(ends[0]);
+        inputEnd_ = Descriptor(ends[1]);
+        int flags = fcntl(inputEnd_.get(), F_GETFL);
+        if (flags < 0 || fcntl(inputEnd_.get(), F_SETFL, flags | O_NONBLOCK) != 0) {
+            throw HelperError("Could not prepare command input.");
+        }
+        heldBrokenPipe_.emplace();
+        pendingInput_ = input;
+        if (pendingInput_.empty()) inputEnd_.close();
+        return readEnd;
+    }
+
+    bool feedingInput() const { return inputEnd_.get() >= 0; }
+
     Descriptor openLogForChild() {
         helper_.ensureDirectories();
         return openHelperLog(helper_.paths().helperLog);
     }
 
-    // Waits up to `milliseconds` for output and reads one chunk: kept (within the capture limit)
-    // or, during the clean-up, discarded.
-    void readAvailableOutput(int milliseconds, bool keep) {
-        pollfd item{readEnd_.get(), POLLIN, 0};
-        int ready = poll(&item, 1, milliseconds);
+    // Waits up to `milliseconds` for output to read or room in the input pipe, then moves one chunk
+    // each way. Output is kept (within the capture limit) or, during the clean-up, discarded.
+    void exchangeWithChild(int milliseconds, bool keep) {
+        pollfd items[2];
+        nfds_t watched = 0;
+        std::optional<nfds_t> outputItem;
+        std::optional<nfds_t> inputItem;
+        if (!outputClosed_) {
+            outputItem = watched;
+            items[watched++] = {readEnd_.get(), POLLIN, 0};
+        }
+        if (feedingInput()) {
+            inputItem = watched;
+            items[watched++] = {inputEnd_.get(), POLLOUT, 0};
+        }
+        int ready = poll(items, watched, milliseconds);
         if (ready < 0) {
             if (errno == EINTR) return;
             throw HelperError("Command output polling failed.");
         }
-        if (ready == 0) return;
+        if (inputItem && items[*inputItem].revents != 0) writeInputChunk();
+        if (outputItem && items[*outputItem].revents != 0) readOutputChunk(keep);
+    }
+
+    // Writes what the pipe takes now; closes the input once all is written or the child stopped
+    // reading (EPIPE), so the child sees its end either way.
+    void writeInputChunk() {
+        const size_t chunk = std::min(pendingInput_.size(), transferChunkBytes);
+        ssize_t count = write(inputEnd_.get(), pendingInput_.data(), chunk);
+        if (count < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+            inputEnd_.close();
+            return;
+        }
+        pendingInput_.remove_prefix(static_cast<size_t>(count));
+        if (pendingInput_.empty()) inputEnd_.close();
+    }
+
+    void readOutputChunk(bool keep) {
         ssize_t count = read(readEnd_.get(), readBuffer_.data(), readBuffer_.size());
         if (count == 0) {
             outputClosed_ = true;
@@ -173,6 +226,7 @@ private:
     // SIGKILL to the group in any case, so that no descendant (npm's node, a background job)
     // outlives the call, and up to 2 s more for the same.
     void stopChildGroup() noexcept {
+        inputEnd_.close();
         child_->signalGroup(SIGTERM);
         waitUntilSettled(terminationGrace);
         child_->signalGroup(SIGKILL);
@@ -190,7 +244,7 @@ private:
                 continue;
             }
             try {
-                readAvailableOutput(pollMilliseconds, false);
+                exchangeWithChild(pollMilliseconds, false);
             } catch (const HelperError&) {
                 return;  // the output cannot be watched; the SIGKILL that follows still ends the group
             }
@@ -201,6 +255,10 @@ private:
     const std::string name_;
     const ExecuteOptions& options_;
     Descriptor readEnd_;
+    // Declared before the input end, so the signal is held until that end is closed.
+    std::optional<HeldBrokenPipeSignal> heldBrokenPipe_;
+    Descriptor inputEnd_;
+    std::string_view pendingInput_;
     std::optional<SpawnedChild> child_;
     double startTime_ = 0;
     double nextHeartbeat_ = 0;
@@ -208,7 +266,7 @@ private:
     bool outputClosed_;
     bool finished_ = false;
     std::string captured_;
-    std::string readBuffer_ = std::string(readChunkBytes, '\0');
+    std::string readBuffer_ = std::string(transferChunkBytes, '\0');
 };
 
 }  // namespace

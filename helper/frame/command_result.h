@@ -23,6 +23,9 @@ struct ExecuteOptions {
     std::size_t outputLimit = 64 * 1024 * 1024;
     // nullopt: the child inherits the helper's environment; a map: the child's whole environment.
     std::optional<Environment> environment;
+    // nullopt: standard input is the null device; a text: fed to the child's standard input, which
+    // then closes. A child that stops reading early only loses the rest; it is not an error.
+    std::optional<std::string> standardInput;
     double timeout = 0;
     std::optional<std::string> heartbeat;
     double heartbeatInterval = 15;

@@ -4,16 +4,22 @@
 
 #include "frame/kiv_control_helper.h"
 #include "meetings/archive_commands.h"
+#include "meetings/capture_list.h"
+#include "meetings/capture_recovery_commands.h"
 #include "meetings/fireflies_key_commands.h"
+#include "meetings/held_voice_groups.h"
+#include "meetings/held_voice_naming.h"
 #include "meetings/media_fetch_command.h"
 #include "meetings/meeting_import_commands.h"
 #include "meetings/meeting_library_commands.h"
 #include "meetings/meeting_recorders.h"
 #include "meetings/meeting_speaker_commands.h"
+#include "meetings/meeting_sync_now.h"
 #include "meetings/meeting_suggestions.h"
 #include "meetings/merge_actions.h"
 #include "meetings/merge_status_commands.h"
 #include "meetings/review_audio_commands.h"
+#include "meetings/semantic_search_command.h"
 #include "meetings/voice_profile_commands.h"
 #include "runtime/clipboard_expiry.h"
 #include "runtime/automatic_reconcile.h"
@@ -49,7 +55,9 @@
 #include "status/report.h"
 #include "status/status_report.h"
 #include "updates/apply_app_update.h"
+#include "updates/openpets_commands.h"
 #include "updates/stage_app_update.h"
+#include "updates/update_check_command.h"
 
 namespace {
 
@@ -175,16 +183,44 @@ const std::vector<CommandRow>& commandTable() {
         {"meeting-actions-revert-all", emitMeetingActionsRevertAll},
         {"meeting-engine-status", emitMeetingEngineStatus},
         {"meeting-engine-mode", emitMeetingEngineMode},
+        // Capture recovery and the manual sync leave the work to the server or its own script;
+        // a batch waits on the server's recovery slot, never on the operation lock.
+        {"meeting-orphans", [](KivControlHelper& helper, const Arguments&) { emitMeetingOrphans(helper); }},
+        {"meeting-orphan-recover", emitMeetingOrphanRecover},
+        {"meeting-orphan-recover-all",
+         [](KivControlHelper& helper, const Arguments&) { emitMeetingOrphanRecoverAll(helper); }},
+        {"meeting-stranded-save", emitMeetingStrandedSave},
+        {"meeting-stranded-save-all",
+         [](KivControlHelper& helper, const Arguments&) { emitMeetingStrandedSaveAll(helper); }},
+        {"meeting-sync-now", [](KivControlHelper& helper, const Arguments&) { emitMeetingSyncNow(helper); }},
         {"voice-profiles", emitVoiceProfiles},
         {"voice-directory", emitVoiceDirectory},
         {"voice-merge", emitVoiceMerge},
         {"voice-ext-audio", emitVoiceExtAudio},
+        {"voice-held-groups", emitVoiceHeldGroups},
+        {"voice-held-discard", emitVoiceHeldDiscard},
+        {"voice-enroll-ext", emitVoiceEnrollExt},
+        {"voice-held-preview", emitVoiceHeldEnroll},
+        {"voice-held-enroll", emitVoiceHeldEnroll},
+        {"voice-held-apply", emitVoiceHeldEnroll},
+        {"voice-held-undo",
+         [](KivControlHelper& helper, const Arguments& args) { emitVoiceHeldBatch(helper, args, true); }},
+        {"voice-held-resume",
+         [](KivControlHelper& helper, const Arguments& args) { emitVoiceHeldBatch(helper, args, false); }},
+        {"voice-held-batches", emitVoiceHeldBatches},
         {"archive-dates", emitArchiveDates},
         {"archive-search", emitArchiveSearch},
         {"archive-day", emitArchiveDay},
+        {"archive-chat", emitArchiveChat},
+        {"archive-semantic", emitArchiveSemantic},
         {"review-audio", emitReviewAudio},
         {"review-audio-list", emitReviewAudioList},
         {"fetch-media", emitFetchedMedia},
+        // The pet gallery and the update feed are outside services; none of it changes the installation.
+        {"openpets-catalog", emitOpenPetsCatalog},
+        {"openpets-thumb", emitOpenPetsThumb},
+        {"check-app-update", emitAppUpdateCheck},
+        // The application's own update changes the application folder, never the server.
         {"stage-app-update", emitStageAppUpdate},
         {"apply-app-update", emitApplyAppUpdate},
         {"complete-app-update", emitCompleteAppUpdate},

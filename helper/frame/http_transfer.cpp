@@ -55,9 +55,12 @@ struct TransferProgress {
     curl_off_t sent = 0;
     curl_off_t received = 0;
 
+    bool followsRedirects;
+
     TransferProgress(const CurlFunctions& functions, CURL* handle, HTTPTransferReceiver& target,
                      const HTTPTransferRequest& request)
-        : curl(functions), easy(handle), receiver(target), deadlines(request.idleSeconds, request.limitSeconds) {}
+        : curl(functions), easy(handle), receiver(target), deadlines(request.idleSeconds, request.limitSeconds),
+          followsRedirects(request.httpsOnly && request.followsRedirects) {}
 
     // A status line starts a head; a blank line ends it; everything between is a header field.
     // Lines after the final head (trailers of a chunked body) are not part of it.
@@ -77,6 +80,9 @@ struct TransferProgress {
         curl.curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         // An interim answer (100 Continue) is followed by the real head.
         if (status >= 100 && status < 200) return true;
+        // A redirect that curl follows is followed by the head of the next answer; its own body is
+        // skipped by curl.
+        if (followsRedirects && status >= 300 && status < 400 && head.headers.contains("location")) return true;
         head.status = static_cast<int>(status);
         curl_off_t announced = -1;
         curl.curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
@@ -127,10 +133,18 @@ bool configure(CurlHandles& handles, const HTTPTransferRequest& request, Transfe
     CURL* easy = handles.easy;
     if (!addHeaderLines(handles, request)) return false;
     bool ok = curl.curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()) == CURLE_OK;
-    // Only web protocols; a redirect is an answer, never followed, so a pairing token in the
-    // headers cannot travel to another address.
-    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
+    // Only web protocols; a redirect is an answer unless an outside https request asks to follow
+    // it, so a pairing token in the headers cannot travel to another address.
+    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, request.httpsOnly ? "https" : "http,https") == CURLE_OK;
+    const bool follows = request.httpsOnly && request.followsRedirects;
+    ok = ok && curl.curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, follows ? 1L : 0L) == CURLE_OK;
+    if (follows) {
+        ok = ok && curl.curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK;
+        ok = ok && curl.curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L) == CURLE_OK;
+    }
+    if (request.certificateAuthorityFile) {
+        ok = ok && curl.curl_easy_setopt(easy, CURLOPT_CAINFO, request.certificateAuthorityFile->c_str()) == CURLE_OK;
+    }
     // A proxy from the environment would see loopback traffic and its token.
     ok = ok && curl.curl_easy_setopt(easy, CURLOPT_PROXY, "") == CURLE_OK;
     ok = ok && curl.curl_easy_setopt(easy, CURLOPT_NOPROXY, "*") == CURLE_OK;

@@ -42,6 +42,14 @@ struct HTTPTransferRequest {
     double idleSeconds = 5;
     // The whole exchange, after which the caller stops waiting for it.
     double limitSeconds = 7;
+    // An outside service: the address and every redirect must be https.
+    bool httpsOnly = false;
+    // Only with `httpsOnly`: redirects (at most five) are followed to https addresses instead of
+    // being the answer; a redirect to anything else fails the transfer. Only the final head and
+    // body reach the receiver.
+    bool followsRedirects = false;
+    // A certificate authority bundle that replaces the system's (the tests' own authority).
+    std::optional<std::string> certificateAuthorityFile = std::nullopt;
 };
 
 enum class HTTPTransferEnd {

@@ -2,6 +2,7 @@
 
 #include "frame/json_members.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -51,6 +52,14 @@ std::optional<double> numberMember(const nlohmann::json* object, std::string_vie
 nlohmann::json receivedMember(const nlohmann::json* object, std::string_view key, const nlohmann::json& fallback) {
     const nlohmann::json* member = anyMember(object, key);
     return member ? *member : fallback;
+}
+
+nlohmann::json objectArrayMember(const nlohmann::json* object, std::string_view key) {
+    const nlohmann::json* list = anyMember(object, key);
+    if (list == nullptr || !list->is_array()) return nlohmann::json::array();
+    const bool allObjects =
+        std::all_of(list->begin(), list->end(), [](const nlohmann::json& item) { return item.is_object(); });
+    return allObjects ? *list : nlohmann::json::array();
 }
 
 std::optional<std::int64_t> integerValue(const nlohmann::json& value) {

@@ -25,6 +25,10 @@ std::optional<double> numberMember(const nlohmann::json* object, std::string_vie
 nlohmann::json receivedMember(const nlohmann::json* object, std::string_view key,
                               const nlohmann::json& fallback = nullptr);
 
+// The member when it is an array whose every element is an object (an empty array included);
+// an empty array for an absent parent or member and for anything else.
+nlohmann::json objectArrayMember(const nlohmann::json* object, std::string_view key);
+
 // An integer-valued number as an integer; nothing for anything else.
 std::optional<std::int64_t> integerValue(const nlohmann::json& value);
 

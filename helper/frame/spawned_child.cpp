@@ -49,7 +49,7 @@ short closeInheritedDescriptors(posix_spawn_file_actions_t& actions) {
 #endif
 }
 
-void configureChildDescriptors(SpawnSettings& settings, int output, bool discardErrors) {
+void configureChildDescriptors(SpawnSettings& settings, int output, bool discardErrors, int input) {
     // Output first: should `output` itself be descriptor 0, it is copied before stdin replaces it.
     posix_spawn_file_actions_adddup2(&settings.actions, output, STDOUT_FILENO);
     if (discardErrors) {
@@ -57,7 +57,11 @@ void configureChildDescriptors(SpawnSettings& settings, int output, bool discard
     } else {
         posix_spawn_file_actions_adddup2(&settings.actions, output, STDERR_FILENO);
     }
-    posix_spawn_file_actions_addopen(&settings.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (input >= 0) {
+        posix_spawn_file_actions_adddup2(&settings.actions, input, STDIN_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&settings.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
     short flags = closeInheritedDescriptors(settings.actions);
 
     // Group 0: the child leads a new group whose id is its own process id.
@@ -86,9 +90,9 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 }  // namespace
 
 SpawnedChild::SpawnedChild(const std::string& executable, const Arguments& arguments,
-                           const Environment& environment, int output, bool discardErrors) {
+                           const Environment& environment, int output, bool discardErrors, int input) {
     SpawnSettings settings;
-    configureChildDescriptors(settings, output, discardErrors);
+    configureChildDescriptors(settings, output, discardErrors, input);
     std::vector<std::string> argumentTexts{executable};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environmentTexts = environmentBlock(environment);

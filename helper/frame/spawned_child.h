@@ -12,11 +12,11 @@
 class SpawnedChild {
 public:
     // Starts `executable` (no PATH search) with `arguments`, exactly `environment`, standard input
-    // on the null device, standard output on `output` and standard error there too, or on the null
-    // device with `discardErrors`. Descriptors other than these three are not inherited. Throws
-    // HelperError "Could not start <name>: <reason>".
+    // on `input` (the null device when it is -1), standard output on `output` and standard error
+    // there too, or on the null device with `discardErrors`. Descriptors other than these three are
+    // not inherited. Throws HelperError "Could not start <name>: <reason>".
     SpawnedChild(const std::string& executable, const Arguments& arguments, const Environment& environment,
-                 int output, bool discardErrors = false);
+                 int output, bool discardErrors = false, int input = -1);
     ~SpawnedChild();
     SpawnedChild(const SpawnedChild&) = delete;
     SpawnedChild& operator=(const SpawnedChild&) = delete;

@@ -7,6 +7,7 @@
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
 #include "meetings/archive_matching.h"
+#include "meetings/archive_members.h"
 #include "meetings/archive_text.h"
 #include "meetings/archive_topic.h"
 #include "sessions/commands/session_list_commands.h"
@@ -33,12 +34,8 @@ bool archiveRouteAbsent(const HTTPResponse& answer) {
 
 // The member when it is an array of objects only, else an empty array.
 json archiveObjectList(const json* object, std::string_view key) {
-    const json* list = anyMember(object, key);
-    if (list == nullptr || !list->is_array()) return json::array();
-    for (const json& item : *list) {
-        if (!item.is_object()) return json::array();
-    }
-    return *list;
+    const json* list = archiveObjectListMember(object, key);
+    return list != nullptr ? *list : json::array();
 }
 
 HTTPResponse archiveGet(const KivControlHelper& helper, const std::string& path, const std::string& token,
@@ -185,4 +182,26 @@ void emitArchiveDay(const KivControlHelper& helper, const Arguments& args) {
     }
     helper.emit(true, "Archive for " + *date,
                 {{"state", "ready"}, {"date", *date}, {"chats", rows}, {"query", query}, {"matchingChats", matchingChats}});
+}
+
+void emitArchiveChat(const KivControlHelper& helper, const Arguments& args) {
+    const auto date = KivControlHelper::option("--date", args);
+    if (!date || !isArchiveDateString(*date)) throw HelperError("Pass --date as YYYY-MM-DD.");
+    const auto indexText = KivControlHelper::option("--index", args);
+    const auto index = indexText ? signedDecimalInteger(*indexText) : std::nullopt;
+    if (!index || *index < 0) throw HelperError("Pass --index as a non-negative integer.");
+
+    const std::string path = "/api/archive/" + *date + "/chats/" + std::to_string(*index) + "/messages";
+    const HTTPResponse answer = archiveGet(helper, path, speakerReviewToken(helper), 60);
+    if (answer.status == 404) {
+        helper.emit(true, "That chat is no longer in the archive.", {{"state", "absent"}, {"messages", json::array()}});
+        return;
+    }
+    const json* body = archiveBodyObject(answer);
+    if (answer.status != 200 || body == nullptr) throw HelperError(archiveRequestFailed(answer.status));
+    helper.emit(true, "Chat " + std::to_string(*index) + " for " + *date,
+                {{"state", "ready"},
+                 {"date", *date},
+                 {"index", *index},
+                 {"messages", archiveObjectList(body, "messages")}});
 }

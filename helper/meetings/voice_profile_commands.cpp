@@ -1,7 +1,5 @@
 #include "meetings/voice_profile_commands.h"
 
-#include <algorithm>
-
 #include "frame/helper_error.h"
 #include "frame/json_members.h"
 #include "frame/json_text.h"
@@ -20,14 +18,6 @@ std::int64_t voiceInteger(const json& answer, std::string_view key) {
 
 std::string voiceText(const json& answer, std::string_view key) { return stringMember(&answer, key).value_or(""); }
 
-// The member when it is an array whose every element is an object, else an empty array.
-json voiceObjectList(const json& answer, std::string_view key) {
-    const json* list = anyMember(&answer, key);
-    if (list == nullptr || !list->is_array()) return json::array();
-    const bool allObjects = std::all_of(list->begin(), list->end(), [](const json& item) { return item.is_object(); });
-    return allObjects ? *list : json::array();
-}
-
 json voiceProfilesAnswer(const KivControlHelper& helper) { return speakerReviewBody(helper, "/api/voice/profiles"); }
 
 const json* voiceAnswerObject(const HTTPResponse& answer) {
@@ -41,7 +31,7 @@ void emitVoiceProfiles(const KivControlHelper& helper, const Arguments&) {
     helper.emit(true, "Voice profiles ready",
                 {{"owner", voiceText(answer, "owner")},
                  {"count", voiceInteger(answer, "count")},
-                 {"profiles", voiceObjectList(answer, "profiles")}});
+                 {"profiles", objectArrayMember(&answer, "profiles")}});
 }
 
 void emitVoiceDirectory(const KivControlHelper& helper, const Arguments& args) {
@@ -56,7 +46,7 @@ void emitVoiceDirectory(const KivControlHelper& helper, const Arguments& args) {
                      {"owner", voiceText(profiles, "owner")},
                      {"profileCount", voiceInteger(profiles, "count")},
                      {"totalEmbeddings", voiceInteger(profiles, "totalEmbeddings")},
-                     {"profiles", voiceObjectList(profiles, "profiles")}});
+                     {"profiles", objectArrayMember(&profiles, "profiles")}});
         return;
     }
     const json* body = voiceAnswerObject(answer);
@@ -77,7 +67,7 @@ void emitVoiceDirectory(const KivControlHelper& helper, const Arguments& args) {
                  {"truncated", boolMember(body, "truncated").value_or(false)},
                  {"unresolvedMeetings", voiceInteger(*body, "unresolvedMeetings")},
                  {"unresolvedSegments", voiceInteger(*body, "unresolvedSegments")},
-                 {"profiles", voiceObjectList(*body, "profiles")}});
+                 {"profiles", objectArrayMember(body, "profiles")}});
 }
 
 void emitVoiceMerge(const KivControlHelper& helper, const Arguments& args) {
@@ -127,7 +117,7 @@ void emitVoiceExtAudio(const KivControlHelper& helper, const Arguments&) {
     }
     const json* body = voiceAnswerObject(answer);
     if (answer.status != 200 || body == nullptr) throw HelperError(voiceRequestFailed(answer.status));
-    json sessions = voiceObjectList(*body, "sessions");
+    json sessions = objectArrayMember(body, "sessions");
     const std::string message = sessions.empty()
                                     ? "No unrecognized audio is being held."
                                     : std::to_string(sessions.size()) + " unrecognized session(s) available";

@@ -22,7 +22,12 @@
     X(curl_multi_perform)       \
     X(curl_multi_poll)          \
     X(curl_multi_info_read)     \
-    X(curl_multi_cleanup)
+    X(curl_multi_cleanup)       \
+    X(curl_url)                 \
+    X(curl_url_set)             \
+    X(curl_url_get)             \
+    X(curl_url_cleanup)         \
+    X(curl_free)
 
 // One member per function, named as curl names it: `curl.curl_easy_setopt(...)`.
 struct CurlFunctions {

@@ -7,14 +7,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <system_error>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
+#include "frame/held_broken_pipe_signal.h"
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "platform/clipboard.h"
@@ -55,33 +54,6 @@ public:
 
 private:
     int descriptor_;
-};
-
-// A program that exits without reading its input must not end the helper with SIGPIPE: while
-// this lives, the signal is held back from this thread and a write reports EPIPE instead.
-class HeldBrokenPipeSignal {
-public:
-    HeldBrokenPipeSignal() {
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous_);
-    }
-    ~HeldBrokenPipeSignal() {
-        // A SIGPIPE raised by our own write is discarded before the old mask returns.
-        sigset_t pipeSignal;
-        sigemptyset(&pipeSignal);
-        sigaddset(&pipeSignal, SIGPIPE);
-        const timespec noWait{0, 0};
-        while (sigtimedwait(&pipeSignal, nullptr, &noWait) == SIGPIPE) {
-        }
-        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-    }
-    HeldBrokenPipeSignal(const HeldBrokenPipeSignal&) = delete;
-    HeldBrokenPipeSignal& operator=(const HeldBrokenPipeSignal&) = delete;
-
-private:
-    sigset_t previous_;
 };
 
 // Starts the program with standard input on `input` and standard output and error on the null

@@ -7,15 +7,16 @@
 #include <filesystem>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
+#include "frame/url_parts.h"
+#include "platform/os_version.h"
 #include "runtime/digests.h"
 #include "runtime/stable_helper.h"
 #include "text/decimal_integer.h"
 #include "updates/control_app_folder.h"
+#include "updates/update_download.h"
 #include "updates/update_feed.h"
 #include "updates/update_folder.h"
-#include "updates/update_transfer.h"
 #include "updates/update_unpacking.h"
 #include "updates/update_work_blockers.h"
 
@@ -38,17 +39,13 @@ bool isLowerHexDigest(const std::string& digest) {
 
 // The stable listing with everything staging needs, the digest in lower case; nothing when any
 // part is missing, of the wrong type or malformed.
-std::optional<StagedListing> stagedListing(const nlohmann::json& feed) {
-    const nlohmann::json* stable = objectMember(objectMember(&feed, "channels"), "stable");
-    auto version = stringMember(stable, "version");
-    auto build = integerValuedMember(stable, "build");
-    auto url = stringMember(stable, "url");
-    auto digest = stringMember(stable, "sha256");
-    if (!version || !build || !url || !digest) return std::nullopt;
-    std::transform(digest->begin(), digest->end(), digest->begin(),
+std::optional<StagedListing> stagedListing(const std::optional<AppUpdateListing>& stable) {
+    if (!stable || !stable->sha256) return std::nullopt;
+    std::string digest = *stable->sha256;
+    std::transform(digest.begin(), digest.end(), digest.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (!isLowerHexDigest(*digest) || !updateURLParses(*url)) return std::nullopt;
-    return StagedListing{*version, *build, *url, *digest, stringMember(stable, "minMacOS")};
+    if (!isLowerHexDigest(digest) || !parseURL(stable->url)) return std::nullopt;
+    return StagedListing{stable->version, stable->build, stable->url, digest, stable->minMacOS};
 }
 
 void removeBuildFolderQuietly(const fs::path& folder) {
@@ -91,7 +88,7 @@ void emitStageAppUpdate(KivControlHelper& helper, const Arguments& args) {
     const std::string currentVersion = KivControlHelper::option("--current-version", args).value_or("");
     const auto buildText = KivControlHelper::option("--current-build", args);
     const std::int64_t currentBuild = (buildText ? signedDecimalInteger(*buildText) : std::nullopt).value_or(0);
-    const std::string source = appcastSource(helper, args);
+    const std::string source = appcastSource(args, helper.environment());
     const auto liveBundle = KivControlHelper::option("--live-bundle", args);
     nlohmann::json details{{"currentVersion", currentVersion}, {"currentBuild", currentBuild}, {"source", source}};
 
@@ -99,16 +96,17 @@ void emitStageAppUpdate(KivControlHelper& helper, const Arguments& args) {
         throw HelperError("Finish this first, then install: " + joinedWorkBlockers(blockers) +
                           ". The glasses server was not touched.");
     }
-    const auto feed = fetchAppcast(helper, source);
-    if (!feed) {
+    const auto document = fetchAppcast(helper, source);
+    if (!document) {
         details["reason"] = "unreachable";
         return helper.emit(true, "Update check unavailable", details);
     }
-    if (appcastKillSwitchOn(*feed)) {
+    const AppUpdateFeed feed = parseAppUpdateFeed(*document);
+    if (feed.killSwitch) {
         details["reason"] = "killSwitch";
         return helper.emit(true, "Update checks paused by publisher", details);
     }
-    const auto listing = stagedListing(*feed);
+    const auto listing = stagedListing(feed.stable);
     if (!listing) {
         details["reason"] = "malformed";
         return helper.emit(true, "Update listing is missing a SHA-256. Refusing to install.", details);

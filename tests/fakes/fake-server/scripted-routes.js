@@ -2,7 +2,7 @@
 // awkward ones a real server produces now and then (slow, hung, streamed, cut short).
 //
 // A rule: { method?, path, status?, headers?, json? | body? | bodyBase64? | chunks?, delayMs?,
-//           hang?, holdOpen?, contentLength?, destroyAfterHead?, times? }
+//           hang?, holdOpen?, contentLength?, destroyAfterHead?, dropConnection?, times? }
 //   method            matches any method when left out
 //   path              matched against the path alone, or against path and query when it has "?"
 //   json              any JSON value, sent with Content-Type application/json unless headers say
@@ -17,6 +17,8 @@
 //                     closed after the body, as a server that dies mid-answer
 //   destroyAfterHead  close the connection right after the head, which announces a chunked body
 //                     (or contentLength) that never comes
+//   dropConnection    close the connection without sending anything: a server that died while
+//                     handling the request, after it may already have acted on it
 //   times             answer only this many matching requests, then step aside for older rules:
 //                     a run of answers (loading, then ready) is scripted as rules with times
 // Rules are tried newest first, so a later script overrides an earlier one for the same route.
@@ -28,7 +30,7 @@
 
 const knownFields = new Set([
   'method', 'path', 'status', 'headers', 'json', 'body', 'bodyBase64', 'chunks', 'delayMs', 'hang',
-  'holdOpen', 'contentLength', 'destroyAfterHead', 'times',
+  'holdOpen', 'contentLength', 'destroyAfterHead', 'dropConnection', 'times',
 ]);
 
 function ruleProblem(rule) {
@@ -92,6 +94,10 @@ function closeConnection(response) {
 async function answer(rule, response) {
   if (rule.delayMs) await sleep(rule.delayMs);
   if (rule.hang || connectionGone(response)) return;
+  if (rule.dropConnection) {
+    response.socket.destroy();
+    return;
+  }
   const parts = bodyParts(rule);
   response.writeHead(rule.status ?? 200, responseHeaders(rule, parts));
   if (rule.destroyAfterHead) {

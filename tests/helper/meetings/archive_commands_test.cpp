@@ -1,6 +1,7 @@
-// "archive-dates", "archive-search" and "archive-day" as the real helper against the fake server:
-// the update hint on a server without the archive, option refusals before any call, the query's
-// encoding, cleaned snippets and the day's rows with their matches.
+// "archive-dates", "archive-search", "archive-day" and "archive-chat" as the real helper against
+// the fake server: the update hint on a server without the archive, option refusals before any
+// call, the query's encoding, cleaned snippets, the day's rows with their matches and one chat's
+// messages.
 
 #include "meeting_server_fixture.h"
 
@@ -188,6 +189,56 @@ TEST_F(ArchiveCommands, DayRefusesABadDateAndReadsTheAnswerByStatus) {
     EXPECT_EQ(run({"archive-day", "--date", "2026-08-30"})["details"],
               (json{{"state", "ready"}, {"date", "2026-08-30"}, {"chats", json::array()}, {"query", ""},
                     {"matchingChats", 0}}));
+}
+
+TEST_F(ArchiveCommands, ChatRefusesUnusableOptionsBeforeCallingTheServer) {
+    const std::pair<Arguments, std::string> cases[] = {
+        {{"archive-chat"}, "Pass --date as YYYY-MM-DD."},
+        {{"archive-chat", "--date", "30-08-2026", "--index", "1"}, "Pass --date as YYYY-MM-DD."},
+        {{"archive-chat", "--date", "2026-08-30/x", "--index", "1"}, "Pass --date as YYYY-MM-DD."},
+        {{"archive-chat", "--date", "2026-08-30"}, "Pass --index as a non-negative integer."},
+        {{"archive-chat", "--date", "2026-08-30", "--index", "-1"}, "Pass --index as a non-negative integer."},
+        {{"archive-chat", "--date", "2026-08-30", "--index", "two"}, "Pass --index as a non-negative integer."},
+        {{"archive-chat", "--date", "2026-08-30", "--index", "1/../2"}, "Pass --index as a non-negative integer."},
+        {{"archive-chat", "--date", "2026-08-30", "--index", ""}, "Pass --index as a non-negative integer."},
+    };
+    for (const auto& [args, message] : cases) {
+        EXPECT_EQ(run(args), (json{{"ok", false}, {"message", message}, {"details", json::object()}})) << args.back();
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(ArchiveCommands, ChatPassesTheServersMessagesOnAndReadsAGoneChatAsAbsent) {
+    const json messages = json::array({{{"no", 1}, {"query", "hi"}, {"text", "hello"}, {"timestamp", 5}, {"x", true}},
+                                       {{"no", 2}}});
+    answerOnce("/api/archive/2026-08-30/chats/2/messages", {{"json", {{"messages", messages}}}});
+    EXPECT_EQ(run({"archive-chat", "--date", "2026-08-30", "--index", "+2"}),
+              (json{{"ok", true}, {"message", "Chat 2 for 2026-08-30"},
+                    {"details", {{"state", "ready"}, {"date", "2026-08-30"}, {"index", 2}, {"messages", messages}}}}));
+
+    for (const json& body : {json::object(), json{{"messages", {{{"no", 1}}, "two"}}}, json{{"messages", "none"}}}) {
+        answerOnce("/api/archive/2026-08-30/chats/3/messages", {{"json", body}});
+        EXPECT_EQ(run({"archive-chat", "--index", "03", "--date", "2026-08-30"})["details"],
+                  (json{{"state", "ready"}, {"date", "2026-08-30"}, {"index", 3}, {"messages", json::array()}}))
+            << body.dump();
+    }
+
+    answerOnce("/api/archive/2026-08-30/chats/0/messages", {{"status", 404}});
+    EXPECT_EQ(run({"archive-chat", "--date", "2026-08-30", "--index", "0"}),
+              (json{{"ok", true}, {"message", "That chat is no longer in the archive."},
+                    {"details", {{"state", "absent"}, {"messages", json::array()}}}}));
+
+    const std::pair<json, std::string> failures[] = {
+        {{{"status", 500}, {"json", {{"messages", json::array()}}}}, "Request failed (500)"},
+        {{{"json", json::array()}}, "Request failed (200)"},
+        {{{"status", 401}}, "Unauthorized"},
+        {{{"status", 403}}, "Unauthorized"},
+    };
+    for (const auto& [answer, message] : failures) {
+        answerOnce("/api/archive/2026-08-30/chats/1/messages", answer);
+        EXPECT_EQ(run({"archive-chat", "--date", "2026-08-30", "--index", "1"})["message"], message) << answer.dump();
+    }
+    EXPECT_EQ(requestsTo("/api/archive/2026-08-30/chats/1/messages").back()["headers"]["x-kiv-token"], kMeetingToken);
 }
 
 }  // namespace

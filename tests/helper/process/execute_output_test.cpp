@@ -101,6 +101,40 @@ TEST_F(ExecuteOutput, ProgramThatCannotStartNamesItselfAndTheReason) {
     }
 }
 
+// Standard input given as text reaches the child whole, past the pipe's buffer and past the
+// 128 KiB that Linux allows one argument, and then closes; a child that never reads it, or that
+// writes as much as it reads, neither stalls the run nor ends the helper with SIGPIPE.
+ExecuteOptions feeding(std::string input) {
+    ExecuteOptions options = capture();
+    options.standardInput = std::move(input);
+    return options;
+}
+
+TEST_F(ExecuteOutput, FeedsStandardInputWholeThenEndsIt) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{131071}, std::size_t{131072},
+                                   std::size_t{1024 * 1024}}) {
+        CommandResult result = runScript("wc -c", feeding(std::string(size, 'q')));
+        EXPECT_EQ(result.code, 0) << size;
+        EXPECT_EQ(result.output, std::to_string(size));
+    }
+}
+
+TEST_F(ExecuteOutput, EchoesAsMuchAsItIsFedWithoutStalling) {
+    std::string input;
+    for (int line = 0; input.size() < 4 * 1024 * 1024; ++line) input += "line " + std::to_string(line) + "\n";
+    CommandResult result = runScript("cat", feeding(input));
+    EXPECT_EQ(result.output, input.substr(0, input.size() - 1));
+}
+
+TEST_F(ExecuteOutput, AChildThatNeverReadsItsInputEndsNormally) {
+    CommandResult result = runScript("echo ignored", feeding(std::string(1024 * 1024, 'q')));
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.output, "ignored");
+    // The helper itself went on: no SIGPIPE was left pending or delivered.
+    CommandResult after = runScript("wc -c", feeding("four"));
+    EXPECT_EQ(after.output, "4");
+}
+
 // The cap: 64 MiB exactly is returned whole; one byte more fails, and a writer that would never
 // stop is ended instead of filling memory. Separate tests, so that they can run side by side.
 constexpr std::size_t captureLimit = 64 * 1024 * 1024;

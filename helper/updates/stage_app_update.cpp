@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "frame/helper_error.h"
+#include "frame/http_message_rules.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/url_parts.h"
 #include "platform/os_version.h"
@@ -24,28 +25,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct StagedListing {
-    std::string version;
-    std::int64_t build = 0;
-    std::string url;
-    std::string sha256;
-    std::optional<std::string> minMacOS;
-};
-
 bool isLowerHexDigest(const std::string& digest) {
     return digest.size() == 64 && std::all_of(digest.begin(), digest.end(),
                                               [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// The stable listing with everything staging needs, the digest in lower case; nothing when any
-// part is missing, of the wrong type or malformed.
-std::optional<StagedListing> stagedListing(const std::optional<AppUpdateListing>& stable) {
+// The stable listing when it has everything staging needs, its digest in lower case; nothing when
+// the digest is missing or malformed or the address does not parse.
+std::optional<AppUpdateListing> stagedListing(std::optional<AppUpdateListing> stable) {
     if (!stable || !stable->sha256) return std::nullopt;
-    std::string digest = *stable->sha256;
-    std::transform(digest.begin(), digest.end(), digest.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (!isLowerHexDigest(digest) || !parseURL(stable->url)) return std::nullopt;
-    return StagedListing{stable->version, stable->build, stable->url, digest, stable->minMacOS};
+    stable->sha256 = lowercaseASCII(*stable->sha256);
+    if (!isLowerHexDigest(*stable->sha256) || !parseURL(stable->url)) return std::nullopt;
+    return stable;
 }
 
 void removeBuildFolderQuietly(const fs::path& folder) {
@@ -55,7 +46,7 @@ void removeBuildFolderQuietly(const fs::path& folder) {
 
 // Downloads, proves and unpacks the listed archive into a fresh build folder; gives the staged
 // application's path.
-fs::path stageListedArchive(KivControlHelper& helper, const StagedListing& listing, fs::path& zipPath) {
+fs::path stageListedArchive(KivControlHelper& helper, const AppUpdateListing& listing, fs::path& zipPath) {
     ensureAppUpdateDirectories(helper);
     const fs::path buildFolder = appUpdateBuildFolder(helper, listing.build);
     if (fs::exists(fs::symlink_status(buildFolder))) fs::remove_all(buildFolder);
@@ -65,7 +56,7 @@ fs::path stageListedArchive(KivControlHelper& helper, const StagedListing& listi
     downloadUpdate(helper, listing.url, zipPath);
 
     helper.progress("Checking SHA-256…");
-    if (sha256(zipPath) != listing.sha256) {
+    if (sha256(zipPath) != *listing.sha256) {
         removeBuildFolderQuietly(buildFolder);
         throw HelperError("The download did not match the published SHA-256. The file was discarded.");
     }
@@ -114,7 +105,7 @@ void emitStageAppUpdate(KivControlHelper& helper, const Arguments& args) {
     details["latestVersion"] = listing->version;
     details["latestBuild"] = listing->build;
     details["url"] = listing->url;
-    details["sha256"] = listing->sha256;
+    details["sha256"] = *listing->sha256;
     if (!appUpdateIsNewer(listing->build, currentBuild)) {
         details["reason"] = "upToDate";
         return helper.emit(true, "Kiv Control is up to date", details);
@@ -129,7 +120,7 @@ void emitStageAppUpdate(KivControlHelper& helper, const Arguments& args) {
     installStableHelper(helper);
 
     nlohmann::json pending{{"version", listing->version}, {"build", listing->build},
-                           {"sha256", listing->sha256},   {"stagedAppPath", stagedApp.string()},
+                           {"sha256", *listing->sha256},   {"stagedAppPath", stagedApp.string()},
                            {"zipPath", zipPath.string()}, {"stagedAt", appUpdateTimestamp(helper)}};
     if (liveBundle) pending["liveBundlePath"] = *liveBundle;
     writeAppUpdateJSON(helper, pending, helper.paths().updatesPendingURL);

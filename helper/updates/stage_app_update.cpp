@@ -90,12 +90,12 @@ void emitStageAppUpdate(KivControlHelper& helper, const Arguments& args) {
     const auto document = fetchAppcast(helper, source);
     if (!document) {
         details["reason"] = "unreachable";
-        return helper.emit(true, "Update check unavailable", details);
+        return helper.emit(true, appUpdateUnavailableMessage, details);
     }
     const AppUpdateFeed feed = parseAppUpdateFeed(*document);
     if (feed.killSwitch) {
         details["reason"] = "killSwitch";
-        return helper.emit(true, "Update checks paused by publisher", details);
+        return helper.emit(true, appUpdatePausedMessage, details);
     }
     const auto listing = stagedListing(feed.stable);
     if (!listing) {
@@ -108,7 +108,7 @@ void emitStageAppUpdate(KivControlHelper& helper, const Arguments& args) {
     details["sha256"] = *listing->sha256;
     if (!appUpdateIsNewer(listing->build, currentBuild)) {
         details["reason"] = "upToDate";
-        return helper.emit(true, "Kiv Control is up to date", details);
+        return helper.emit(true, appUpdateUpToDateMessage, details);
     }
     if (listing->minMacOS && !macOSAtLeast(*listing->minMacOS)) {
         throw HelperError("This update needs macOS " + *listing->minMacOS + ".");

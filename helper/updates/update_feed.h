@@ -68,6 +68,11 @@ inline constexpr std::int64_t appcastMaxBytes = 1024 * 1024;
 // at most `timeout` + 2 seconds. Never throws.
 std::optional<nlohmann::json> fetchAppcast(const KivControlHelper& helper, const std::string& address, int timeout = 6);
 
+// The replies that the check and the staging share when the feed leaves nothing to do.
+inline constexpr const char* appUpdateUnavailableMessage = "Update check unavailable";
+inline constexpr const char* appUpdatePausedMessage = "Update checks paused by publisher";
+inline constexpr const char* appUpdateUpToDateMessage = "Kiv Control is up to date";
+
 // True exactly when the listed build is greater than the running one; versions are never compared.
 constexpr bool appUpdateIsNewer(std::int64_t latestBuild, std::int64_t currentBuild) {
     return latestBuild > currentBuild;

@@ -61,7 +61,9 @@
 #include "tasks/morning_brief_commands.h"
 #include "tasks/task_changes.h"
 #include "tasks/task_list.h"
+#include "updates/apply_app_update.h"
 #include "updates/openpets_commands.h"
+#include "updates/stage_app_update.h"
 #include "updates/update_check_command.h"
 
 namespace {
@@ -258,6 +260,10 @@ const std::vector<CommandRow>& commandTable() {
         {"morning-brief", [](KivControlHelper& helper, const Arguments&) { emitMorningBrief(helper); }},
         {"set-morning-brief", [](KivControlHelper& helper, const Arguments&) { setMorningBrief(helper); }},
         {"run-morning-brief", [](KivControlHelper& helper, const Arguments&) { runMorningBrief(helper); }},
+        // The application's own update changes the application folder, never the server.
+        {"stage-app-update", emitStageAppUpdate},
+        {"apply-app-update", emitApplyAppUpdate},
+        {"complete-app-update", emitCompleteAppUpdate},
     };
     return table;
 }

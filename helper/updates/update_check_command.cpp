@@ -31,7 +31,7 @@ AppUpdateCheckReply appUpdateCheckReply(const std::optional<nlohmann::json>& doc
                            {"currentVersion", currentVersion},
                            {"currentBuild", currentBuild},
                            {"source", source}};
-    if (!document) return updateCheckOutcome(std::move(details), "unreachable", "Update check unavailable");
+    if (!document) return updateCheckOutcome(std::move(details), "unreachable", appUpdateUnavailableMessage);
 
     const auto feed = parseAppUpdateFeed(*document);
     // The notice goes with every outcome of a feed that was read.
@@ -42,9 +42,9 @@ AppUpdateCheckReply appUpdateCheckReply(const std::optional<nlohmann::json>& doc
     }
     if (feed.killSwitch) {
         details["killSwitch"] = true;
-        return updateCheckOutcome(std::move(details), "killSwitch", "Update checks paused by publisher");
+        return updateCheckOutcome(std::move(details), "killSwitch", appUpdatePausedMessage);
     }
-    if (!feed.stable) return updateCheckOutcome(std::move(details), "malformed", "Update check unavailable");
+    if (!feed.stable) return updateCheckOutcome(std::move(details), "malformed", appUpdateUnavailableMessage);
 
     const auto& listing = *feed.stable;
     addListing(details, listing);
@@ -56,7 +56,7 @@ AppUpdateCheckReply appUpdateCheckReply(const std::optional<nlohmann::json>& doc
         details["updateAvailable"] = true;
         return updateCheckOutcome(std::move(details), "newer", "Update available: " + listing.version);
     }
-    return updateCheckOutcome(std::move(details), "upToDate", "Kiv Control is up to date");
+    return updateCheckOutcome(std::move(details), "upToDate", appUpdateUpToDateMessage);
 }
 
 void emitAppUpdateCheck(KivControlHelper& helper, const Arguments& args) {

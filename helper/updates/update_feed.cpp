@@ -60,11 +60,14 @@ std::string appcastSource(const Arguments& args, const Environment& environment)
     return update_addresses::defaultAppcastURL;
 }
 
-std::optional<UpdateAddress> acceptedUpdateAddress(const KivControlHelper& helper, const std::string& address) {
+std::optional<UpdateAddress> acceptedUpdateAddress(const KivControlHelper& helper, const std::string& address,
+                                                   UpdateAddressUse use) {
     auto parts = parseURL(address);
     if (!parts) return std::nullopt;
-    // The scheme is compared as written: "HTTPS:" is not taken for the secure address.
-    if (parts->scheme == "https" && address.starts_with("https:")) {
+    // The feed's scheme is compared as written: "HTTPS:" is not taken for its secure address.
+    const bool writtenAsHTTPS = use == UpdateAddressUse::archive ? hasCaseInsensitivePrefix(address, "https:")
+                                                                 : address.starts_with("https:");
+    if (parts->scheme == "https" && writtenAsHTTPS) {
         return UpdateAddress{UpdateAddress::Kind::https, address};
     }
     if (parts->scheme == "file" && hasCaseInsensitivePrefix(address, "file:") && honouredTestHome(helper.environment())) {

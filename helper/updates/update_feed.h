@@ -47,16 +47,18 @@ AppUpdateFeed parseAppUpdateFeed(const nlohmann::json& document);
 // present wins even when empty.
 std::string appcastSource(const Arguments& args, const Environment& environment);
 
-// Where an update address may be read from: https (scheme written exactly "https"), or a local
-// file address only under a test home. Plain http and every other address are refused, before
-// any request.
+// Where an update address may be read from: https, or a local file address only under a test
+// home. Plain http and every other address are refused, before any request. The feed's scheme must
+// be written exactly "https"; the archive's may be in any case ("HTTPS:"), as feeds list it.
 struct UpdateAddress {
     enum class Kind { https, file };
     Kind kind = Kind::https;
     // The https address as given, or the file's path.
     std::string location;
 };
-std::optional<UpdateAddress> acceptedUpdateAddress(const KivControlHelper& helper, const std::string& address);
+enum class UpdateAddressUse { feed, archive };
+std::optional<UpdateAddress> acceptedUpdateAddress(const KivControlHelper& helper, const std::string& address,
+                                                   UpdateAddressUse use = UpdateAddressUse::feed);
 
 // The largest feed document read; a feed is a few KiB.
 inline constexpr std::int64_t appcastMaxBytes = 1024 * 1024;
@@ -65,6 +67,11 @@ inline constexpr std::int64_t appcastMaxBytes = 1024 * 1024;
 // followed only to https) and a body that is a JSON object; nothing otherwise. The request waits
 // at most `timeout` + 2 seconds. Never throws.
 std::optional<nlohmann::json> fetchAppcast(const KivControlHelper& helper, const std::string& address, int timeout = 6);
+
+// The replies that the check and the staging share when the feed leaves nothing to do.
+inline constexpr const char* appUpdateUnavailableMessage = "Update check unavailable";
+inline constexpr const char* appUpdatePausedMessage = "Update checks paused by publisher";
+inline constexpr const char* appUpdateUpToDateMessage = "Kiv Control is up to date";
 
 // True exactly when the listed build is greater than the running one; versions are never compared.
 constexpr bool appUpdateIsNewer(std::int64_t latestBuild, std::int64_t currentBuild) {

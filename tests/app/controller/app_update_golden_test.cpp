@@ -1,5 +1,6 @@
-// The real helper's golden update check (a newer build with a notice, written by a helper run and
-// kept in tests/fixtures) read by the controller: the update surfaces and the notice shows.
+// The real helper's golden update replies (written by helper runs and kept in tests/fixtures) read
+// by the controller: a check with a notice surfaces the update and the notice, a staged reply goes
+// on to the hand-over, and a launch with nothing pending goes on to the check.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -10,14 +11,17 @@
 
 namespace {
 
-TEST_F(ControllerFixture, theGoldenUpdateCheckSurfacesTheUpdateAndItsNotice) {
-    QFile file(QStringLiteral(KIV_FIXTURES_DIR "/app-update-check-golden.json"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+HelperResult appUpdateGoldenAnswer(const char* name) {
+    QFile file(QStringLiteral(KIV_FIXTURES_DIR "/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     const std::optional<HelperResponse> reply = HelperResponse::decode(file.readAll());
-    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply) << name;
+    return reply ? ScriptedHelperRunner::success(reply->details, reply->message) : HelperClientError::helperMissing();
+}
 
+TEST_F(ControllerFixture, theGoldenUpdateCheckSurfacesTheUpdateAndItsNotice) {
     model().appUpdates().checkForAppUpdateManually();
-    answer("check-app-update", ScriptedHelperRunner::success(reply->details, reply->message));
+    answer("check-app-update", appUpdateGoldenAnswer("app-update-check-golden.json"));
 
     const AppUpdateInfo update = model().appUpdates().appUpdate.get();
     EXPECT_TRUE(update.shouldSurface());
@@ -30,6 +34,28 @@ TEST_F(ControllerFixture, theGoldenUpdateCheckSurfacesTheUpdateAndItsNotice) {
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->noticeId, "pets-2");
     EXPECT_EQ(notice->noticeTitle, "Three new pet characters");
+}
+
+TEST_F(ControllerFixture, theGoldenStagedReplyHandsTheInstallOverToTheDetachedHelper) {
+    model().appUpdates().installAppUpdate();
+    answer("stage-app-update", appUpdateGoldenAnswer("app-update-staged-golden.json"));
+
+    EXPECT_EQ(callsOf("apply-app-update"), 1);
+    EXPECT_EQ(model().core().operationProgress.get(), "Installing\u2026");
+    EXPECT_FALSE(model().core().error.get());
+}
+
+TEST_F(ControllerFixture, theGoldenNothingPendingReplyAtLaunchGoesOnToTheCheck) {
+    helper.replyAutomatically("status", HelperClientError::helperMissing());
+    model(true);
+    clock.advance(0);
+    ASSERT_EQ(callsOf("check-app-update"), 0);
+
+    answer("complete-app-update", appUpdateGoldenAnswer("app-update-complete-none-golden.json"));
+
+    EXPECT_EQ(callsOf("check-app-update"), 1);
+    EXPECT_FALSE(model().core().error.get());
+    EXPECT_FALSE(model().core().notice.get());
 }
 
 }  // namespace

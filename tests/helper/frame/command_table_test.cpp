@@ -172,6 +172,10 @@ const std::map<std::string, bool> kTakesLock{
     {"morning-brief", false},
     {"set-morning-brief", false},
     {"run-morning-brief", false},
+    // The application's own update takes no lock: it changes the application folder, not the server.
+    {"stage-app-update", false},
+    {"apply-app-update", false},
+    {"complete-app-update", false},
 };
 
 std::map<std::string, bool> flagsInTheTable() {

@@ -1,0 +1,167 @@
+// Replacing the application folder: copy beside, verify, exchange, verify in place, clean up; and
+// exchange back when the check in place fails.
+
+#include "updates/app_swap.h"
+
+#include "frame/helper_error.h"
+#include "frame/json_members.h"
+#include "frame/kiv_control_helper.h"
+#include "frame/test_home.h"
+#include "platform/folder_exchange.h"
+#include "platform/running_executable.h"
+#include "updates/control_app_folder.h"
+#include "updates/detached_spawn.h"
+#include "updates/update_folder.h"
+#include "updates/update_work_blockers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double appQuitWaitSeconds = 60;
+constexpr double appQuitPollSeconds = 0.2;
+constexpr fs::copy_options swapFolderCopy = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
+
+struct PendingAppUpdate {
+    fs::path stagedApp;
+    std::string version;
+    std::int64_t build = 0;
+};
+
+// Staging unpacks only inside the update folder, and the swap removes the staged folder once it
+// is installed: a record naming a folder anywhere else is no staged update of ours.
+bool liesInUpdateFolder(const KivControlHelper& helper, const fs::path& path) {
+    std::error_code error;
+    const fs::path folder = fs::weakly_canonical(helper.paths().updatesRoot, error);
+    if (error) return false;
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    return !error && path.is_absolute() && resolved.string().rfind(folder.string() + "/", 0) == 0;
+}
+
+PendingAppUpdate pendingAppUpdate(const KivControlHelper& helper) {
+    const auto pending = appUpdatePending(helper);
+    const nlohmann::json* record = pending ? &*pending : nullptr;
+    auto staged = stringMember(record, "stagedAppPath");
+    auto version = stringMember(record, "version");
+    auto build = jsonInt(anyMember(record, "build"));
+    if (!staged || !version || !build || !liesInUpdateFolder(helper, *staged)) {
+        throw HelperError("No staged update to apply.");
+    }
+    return {*staged, *version, *build};
+}
+
+bool swapItemExists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+// A test may make the check of the new folder in place fail, to prove that the old one comes back;
+// honoured only under a test home.
+bool inPlaceCheckBrokenForTest(const KivControlHelper& helper) {
+    return environmentValue(helper.environment(), "KIV_CONTROL_TEST_BREAK_UPDATE") == "in-place-check" &&
+           honouredTestHome(helper.environment()).has_value();
+}
+
+void writeSwapRefusal(const KivControlHelper& helper, nlohmann::json record) {
+    record["at"] = appUpdateTimestamp(helper);
+    writeAppUpdateJSON(helper, record, helper.paths().updatesFailureURL);
+}
+
+void backUpLiveApp(const KivControlHelper& helper, const fs::path& live) {
+    const fs::path backup = helper.paths().updatesPrevious / controlAppFolderName;
+    if (swapItemExists(backup)) fs::remove_all(backup);
+    fs::copy(live, backup, swapFolderCopy);
+    const auto strings = bundleVersionStrings(live);
+    try {
+        writeAppUpdateJSON(helper,
+                           {{"version", strings ? strings->first : ""},
+                            {"build", bundleBuildNumber(live)},
+                            {"backedUpAt", appUpdateTimestamp(helper)}},
+                           helper.paths().updatesPrevious / "version.json");
+    } catch (const std::exception&) {
+        // The backup itself is in place; its note is only for a person looking at it.
+    }
+}
+
+void removeSwapFolderQuietly(const fs::path& folder) {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+// The staged application takes the live one's place. The copy beside the live folder lies on its
+// file system, so the exchange is one rename; the old folder is removed only once the new one has
+// passed its check where it now lies.
+void replaceLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pending, const fs::path& live) {
+    const fs::path beside = live.parent_path() / ("." + live.filename().string() + ".kiv-update");
+    if (swapItemExists(beside)) fs::remove_all(beside);
+    try {
+        fs::copy(pending.stagedApp, beside, swapFolderCopy);
+        verifyStagedControlApp(beside, pending.version, pending.build);
+    } catch (const std::exception&) {
+        removeSwapFolderQuietly(beside);
+        throw;
+    }
+    exchangeFolders(beside, live);
+    try {
+        verifyStagedControlApp(live, pending.version, pending.build);
+        if (inPlaceCheckBrokenForTest(helper)) throw HelperError("The test switch failed the check in place.");
+    } catch (const std::exception&) {
+        exchangeFolders(beside, live);
+        removeSwapFolderQuietly(beside);
+        reopenControlApp(helper, live);
+        throw HelperError("The installed update failed its check, so the previous Kiv Control was put back.");
+    }
+    removeSwapFolderQuietly(beside);
+    removeSwapFolderQuietly(pending.stagedApp);
+}
+
+}  // namespace
+
+RunningAppWatch::RunningAppWatch(const fs::path& bundle) : executable_(bundle / controlAppExecutable) {}
+
+bool RunningAppWatch::running() {
+    std::erase_if(watched_, [](const RunningProgram& program) { return !programStillRuns(program); });
+    if (!watched_.empty()) return true;
+    if (scanned_) {
+        // All that were found have ended; one started meanwhile must end too.
+        watched_ = processesRunningProgram(executable_);
+        return !watched_.empty();
+    }
+    scanned_ = true;
+    watched_ = processesRunningProgram(executable_);
+    return !watched_.empty();
+}
+
+void swapStagedApp(KivControlHelper& helper, const fs::path& live) {
+    const PendingAppUpdate pending = pendingAppUpdate(helper);
+    if (!swapItemExists(pending.stagedApp)) throw HelperError("The staged update is missing.");
+    verifyStagedControlApp(pending.stagedApp, pending.version, pending.build);
+
+    if (auto blockers = appUpdateWorkBlockers(helper); !blockers.empty()) {
+        writeSwapRefusal(helper, {{"reason", "busy"}, {"blockers", blockers}});
+        reopenControlApp(helper, live);
+        throw HelperError("Finish this first, then install: " + joinedWorkBlockers(blockers) + ".");
+    }
+
+    RunningAppWatch watch(live);
+    const double deadline = helper.clock().uptime() + appQuitWaitSeconds;
+    while (watch.running() && helper.clock().uptime() < deadline) helper.clock().sleep(appQuitPollSeconds);
+    if (watch.running()) {
+        writeSwapRefusal(helper, {{"reason", "quitTimeout"}});
+        throw HelperError("Kiv Control did not quit in time. The update was not installed.");
+    }
+
+    helper.ensurePrivateDirectory(helper.paths().updatesPrevious);
+    if (swapItemExists(live)) {
+        if (bundleBuildNumber(live) != pending.build) backUpLiveApp(helper, live);
+        replaceLiveApp(helper, pending, live);
+    } else {
+        fs::copy(pending.stagedApp, live, swapFolderCopy);
+    }
+    writeAppUpdateJSON(
+        helper, {{"version", pending.version}, {"build", pending.build}, {"appliedAt", appUpdateTimestamp(helper)}},
+        helper.paths().updatesSuccessURL);
+    reopenControlApp(helper, live);
+    helper.emit(true, "Installed Kiv Control " + pending.version,
+                {{"version", pending.version}, {"build", pending.build}, {"liveBundle", live.string()}});
+}

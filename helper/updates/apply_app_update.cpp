@@ -1,0 +1,86 @@
+// The application's two update steps around the swap.
+
+#include "updates/apply_app_update.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "frame/helper_error.h"
+#include "frame/json_members.h"
+#include "frame/kiv_control_helper.h"
+#include "platform/process_table.h"
+#include "runtime/stable_helper.h"
+#include "text/decimal_integer.h"
+#include "updates/app_swap.h"
+#include "updates/control_app_folder.h"
+#include "updates/detached_spawn.h"
+#include "updates/update_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder the application named, absolute, with "." and ".." segments and a trailing "/" gone.
+fs::path standardisedLiveBundle(const std::string& text) {
+    fs::path path = fs::absolute(text).lexically_normal();
+    if (path.filename().empty() && path.has_parent_path()) path = path.parent_path();
+    return path;
+}
+
+// The stable helper copy when it can run (it outlives this application folder), else this program.
+fs::path updaterExecutable(const KivControlHelper& helper) {
+    const fs::path& stable = helper.paths().stableHelper;
+    if (::access(stable.c_str(), X_OK) == 0 && fs::is_regular_file(stable)) return stable;
+    auto running = currentExecutablePath();
+    if (!running) throw HelperError("Could not start the updater.");
+    return *running;
+}
+
+void startDetachedSwap(KivControlHelper& helper, const Arguments& args, const fs::path& live) {
+    ensureAppUpdateDirectories(helper);
+    installStableHelper(helper);
+    Arguments swapArguments{"apply-app-update", "--swap", "--live-bundle", live.string()};
+    for (const char* passed : {"--current-version", "--current-build"}) {
+        if (auto value = KivControlHelper::option(passed, args)) {
+            swapArguments.push_back(passed);
+            swapArguments.push_back(*value);
+        }
+    }
+    const pid_t pid = spawnDetached(helper, updaterExecutable(helper), swapArguments);
+    helper.emit(true, "detached", {{"pid", pid}, {"liveBundle", live.string()}});
+}
+
+}  // namespace
+
+void emitApplyAppUpdate(KivControlHelper& helper, const Arguments& args) {
+    const auto liveText = KivControlHelper::option("--live-bundle", args);
+    if (!liveText || liveText->empty()) throw HelperError("apply-app-update requires --live-bundle");
+    const fs::path live = standardisedLiveBundle(*liveText);
+    // Only an installed application folder may be replaced; a missing one is simply created.
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(live, error)) && !isControlAppFolder(live)) {
+        throw HelperError("live bundle must be a Kiv Control application folder");
+    }
+    if (KivControlHelper::flag("--swap", args)) return swapStagedApp(helper, live);
+    if (KivControlHelper::flag("--detach", args)) return startDetachedSwap(helper, args, live);
+    throw HelperError("apply-app-update requires --detach");
+}
+
+void emitCompleteAppUpdate(KivControlHelper& helper, const Arguments& args) {
+    const auto buildText = KivControlHelper::option("--current-build", args);
+    const std::int64_t currentBuild = (buildText ? signedDecimalInteger(*buildText) : std::nullopt).value_or(0);
+    const auto pending = appUpdatePending(helper);
+    const auto pendingBuild = pending ? jsonInt(anyMember(&*pending, "build")) : std::nullopt;
+    if (!pendingBuild) return helper.emit(true, "No pending Control update", {{"reason", "none"}});
+    if (*pendingBuild != currentBuild) {
+        return helper.emit(
+            true, "Pending update is for a different build",
+            {{"reason", "buildMismatch"}, {"pendingBuild", *pendingBuild}, {"currentBuild", currentBuild}});
+    }
+    // The stable copy's folder may be gone since staging; the copy goes back in either way.
+    ensureAppUpdateDirectories(helper);
+    installStableHelper(helper);
+    std::error_code ignored;
+    fs::remove(helper.paths().updatesPendingURL, ignored);
+    helper.emit(true, "Control update complete", {{"reason", "complete"}, {"build", currentBuild}});
+}

@@ -1,0 +1,169 @@
+// apply-app-update and complete-app-update in a test home: the swap waits for the running
+// application, replaces its folder in one exchange, restores it when the new one fails in place,
+// and the next launch clears the staged record.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "frame/kiv_control_helper.h"
+#include "frame/record_file.h"
+#include "support/helper_error_text.h"
+#include "support/manual_helper_clock.h"
+#include "support/run_program.h"
+#include "support/temp_home.h"
+#include "running_stand_in_app.h"
+#include "update_archives.h"
+#include "updates/app_swap.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AppSwapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeControlAppFolder(live(), "1.0.0", 7);
+        writeControlAppFolder(staged(), "2.0.0", 8);
+        writeFile(updates() / "pending.json",
+                  nlohmann::json{{"version", "2.0.0"}, {"build", 8}, {"stagedAppPath", staged().string()}}.dump());
+    }
+
+    fs::path support() const { return home_.path() / "Library/Application Support/Kiv Control"; }
+    fs::path updates() const { return support() / "updates"; }
+    fs::path live() const { return home_.path() / "Applications/Kiv Control"; }
+    fs::path staged() const { return updates() / "8/extract/Kiv Control"; }
+    fs::path besideCopy() const { return live().parent_path() / ".Kiv Control.kiv-update"; }
+    std::string liveBuild() const { return installedBuildOf(live()); }
+
+    nlohmann::json run(const Arguments& arguments, const Environment& environment) {
+        last_ = runHelper(arguments, environment);
+        return last_.standardOutput.empty() ? nlohmann::json() : nlohmann::json::parse(last_.standardOutput);
+    }
+
+    TempHome home_;
+    ProgramRun last_;
+};
+
+TEST_F(AppSwapTest, AnAppThatDoesNotQuitWithinAMinuteLeavesItsFolderAndRecordsQuitTimeout) {
+    RunningStandInApp app(live());
+    ASSERT_TRUE(app.started());
+    ManualHelperClock clock;
+    KivControlHelper helper(home_.environment(), clock);
+    const double start = clock.uptime();
+
+    EXPECT_EQ(helperErrorOf([&] { swapStagedApp(helper, live()); }),
+              "Kiv Control did not quit in time. The update was not installed.");
+
+    EXPECT_GE(clock.uptime() - start, 60);
+    EXPECT_LT(clock.uptime() - start, 60.5);
+    const auto failure = readJSONFile(updates() / "last-failure.json");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ((*failure)["reason"], "quitTimeout");
+    EXPECT_EQ((*failure)["at"], "2026-05-01T09:31:00Z");
+    EXPECT_TRUE(fs::exists(staged()));
+    EXPECT_FALSE(fs::exists(updates() / "success.json"));
+    EXPECT_EQ(modeOf(updates() / "last-failure.json"), 0600u);
+}
+
+TEST_F(AppSwapTest, ANewFolderFailingItsCheckInPlaceIsSwappedBackForTheOldOne) {
+    Environment environment = home_.environment();
+    environment["KIV_CONTROL_TEST_BREAK_UPDATE"] = "in-place-check";
+
+    const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()}, environment);
+
+    EXPECT_EQ(reply["message"], "The installed update failed its check, so the previous Kiv Control was put back.");
+    EXPECT_EQ(last_.exitStatus, 1);
+    EXPECT_EQ(liveBuild(), "7");
+    EXPECT_FALSE(fs::exists(besideCopy()));
+    EXPECT_TRUE(fs::exists(staged()));
+    EXPECT_FALSE(fs::exists(updates() / "success.json"));
+    EXPECT_TRUE(fs::exists(updates() / "pending.json"));
+}
+
+TEST_F(AppSwapTest, OnlyAKivControlApplicationFolderIsReplaced) {
+    const fs::path buildTree = home_.path() / "build/bin";
+    writeFile(buildTree / "kiv-control", "program");
+    const fs::path otherApp = home_.path() / "Other";
+    writeControlAppFolder(otherApp, "1.0.0", 7);
+    writeFile(otherApp / "Info.plist", testInfoPlist("1.0.0", 7, "com.orrin.other"));
+    const fs::path linkToApp = home_.path() / "Linked";
+    fs::create_directory_symlink(live(), linkToApp);
+    const fs::path plainFile = home_.path() / "file";
+    writeFile(plainFile, "x");
+    for (const fs::path& refused : {buildTree, otherApp, linkToApp, plainFile, fs::path(home_.path())}) {
+        const auto reply = run({"apply-app-update", "--swap", "--live-bundle", refused.string()}, home_.environment());
+
+        EXPECT_EQ(reply["message"], "live bundle must be a Kiv Control application folder") << refused;
+    }
+    EXPECT_EQ(readFile(buildTree / "kiv-control"), "program");
+    EXPECT_EQ(liveBuild(), "7");
+    EXPECT_EQ(run({"apply-app-update", "--live-bundle", live().string()}, home_.environment())["message"],
+              "apply-app-update requires --detach");
+    EXPECT_EQ(run({"apply-app-update", "--live-bundle", "--swap"}, home_.environment())["message"],
+              "apply-app-update requires --live-bundle");
+}
+
+TEST_F(AppSwapTest, ARecordNamingAFolderOutsideTheUpdateFolderIsNoStagedUpdate) {
+    const fs::path elsewhere = home_.path() / "Elsewhere/Kiv Control";
+    writeControlAppFolder(elsewhere, "2.0.0", 8);
+    fs::create_directory_symlink(home_.path() / "Elsewhere", updates() / "escape");
+    for (const fs::path& named :
+         {elsewhere, updates() / "escape/Kiv Control", updates() / "../../Elsewhere/Kiv Control"}) {
+        writeFile(updates() / "pending.json",
+                  nlohmann::json{{"version", "2.0.0"}, {"build", 8}, {"stagedAppPath", named.string()}}.dump());
+
+        const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()}, home_.environment());
+
+        EXPECT_EQ(reply["message"], "No staged update to apply.") << named;
+    }
+    EXPECT_EQ(liveBuild(), "7");
+    EXPECT_EQ(installedBuildOf(elsewhere), "8");
+}
+
+TEST_F(AppSwapTest, AMissingLiveFolderReceivesACopyAndTheStagedFolderStays) {
+    fs::remove_all(live());
+
+    const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()}, home_.environment());
+
+    EXPECT_EQ(reply["message"], "Installed Kiv Control 2.0.0") << last_.standardOutput;
+    EXPECT_EQ(liveBuild(), "8");
+    EXPECT_TRUE(fs::exists(staged()));
+    EXPECT_TRUE(fs::exists(updates() / "success.json"));
+}
+
+TEST_F(AppSwapTest, ALiveFolderOfTheStagedBuildIsReplacedWithoutTouchingTheEarlierBackup) {
+    writeControlAppFolder(live(), "2.0.0", 8);
+    writeControlAppFolder(updates() / "previous/Kiv Control", "0.9.0", 5);
+
+    const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()}, home_.environment());
+
+    EXPECT_EQ(reply["details"]["build"], 8) << last_.standardOutput;
+    EXPECT_EQ(installedBuildOf(updates() / "previous/Kiv Control"), "5");
+}
+
+TEST_F(AppSwapTest, CompletingClearsTheRecordOnlyWhenTheStagedBuildRuns) {
+    struct Case {
+        std::string pendingBuild;
+        const char* currentBuild;
+        const char* reason;
+        bool pendingKept;
+    };
+    for (const Case& item : std::initializer_list<Case>{
+             {"8", "7", "buildMismatch", true}, {"\"8\"", "8", "none", true}, {"8", "8", "complete", false}}) {
+        writeFile(updates() / "pending.json", "{\"build\":" + item.pendingBuild + "}");
+
+        const auto reply =
+            run({"complete-app-update", "--current-version", "2.0.0", "--current-build", item.currentBuild},
+                home_.environment());
+
+        EXPECT_EQ(reply["details"]["reason"], item.reason);
+        EXPECT_EQ(last_.exitStatus, 0);
+        EXPECT_EQ(fs::exists(updates() / "pending.json"), item.pendingKept) << item.reason;
+    }
+    EXPECT_TRUE(fs::is_regular_file(support() / "bin/kiv-control-helper"));
+    EXPECT_EQ(run({"complete-app-update", "--current-build", "8"}, home_.environment())["message"],
+              "No pending Control update");
+}
+
+}  // namespace

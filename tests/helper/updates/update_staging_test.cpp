@@ -1,0 +1,181 @@
+// stage-app-update through the real helper in a test home, against feeds and archives the tests
+// write: the digest is proved before anything is unpacked, and only a whole, matching application
+// is recorded as staged.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "frame/record_file.h"
+#include "support/run_program.h"
+#include "support/temp_home.h"
+#include "update_archives.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using UpdateEntryKind = TestArchiveEntry::Kind;
+
+class UpdateStagingTest : public ::testing::Test {
+protected:
+    fs::path support() const { return home_.path() / "Library/Application Support/Kiv Control"; }
+    fs::path updates() const { return support() / "updates"; }
+    fs::path archive() const { return home_.path() / "published/update.tar.gz"; }
+    fs::path feedFile() const { return home_.path() / "published/appcast.json"; }
+
+    void publish(const std::vector<TestArchiveEntry>& entries, const nlohmann::json& feedOverride = nullptr) {
+        fs::create_directories(archive().parent_path());
+        writeTestArchive(archive(), entries);
+        writeFile(feedFile(), (feedOverride.is_null() ? testFeedFor(archive(), "2.0.0", 8) : feedOverride).dump());
+    }
+
+    nlohmann::json stage(const std::string& currentBuild = "7") {
+        last_ = runHelper({"stage-app-update", "--current-version", "1.0.0", "--current-build", currentBuild,
+                           "--appcast-url", "file://" + feedFile().string(), "--live-bundle", "/opt/Kiv Control"},
+                          home_.environment());
+        return nlohmann::json::parse(last_.standardOutput);
+    }
+
+    TempHome home_;
+    ProgramRun last_;
+};
+
+TEST_F(UpdateStagingTest, AWholeMatchingApplicationIsStagedAndRecorded) {
+    publish(controlAppEntries("2.0.0", 8));
+
+    const auto reply = stage();
+
+    ASSERT_EQ(reply["message"], "Update 2.0.0 verified and staged") << last_.standardOutput;
+    EXPECT_EQ(last_.exitStatus, 0);
+    const fs::path staged = updates() / "8/extract/Kiv Control";
+    EXPECT_EQ(reply["details"]["reason"], "staged");
+    EXPECT_EQ(reply["details"]["stagedAppPath"], staged.string());
+    EXPECT_EQ(reply["details"]["sha256"], sha256(archive()));
+    const auto pending = readJSONFile(updates() / "pending.json");
+    ASSERT_TRUE(pending);
+    EXPECT_EQ((*pending)["stagedAppPath"], staged.string());
+    EXPECT_EQ((*pending)["zipPath"], (updates() / "8/download.zip").string());
+    EXPECT_EQ((*pending)["build"], 8);
+    EXPECT_EQ((*pending)["liveBundlePath"], "/opt/Kiv Control");
+    EXPECT_EQ(modeOf(updates() / "pending.json"), 0600u);
+    EXPECT_TRUE(fs::is_regular_file(support() / "bin/kiv-control-helper"));
+    EXPECT_NE(last_.standardError.find("Checking SHA-256…"), std::string::npos);
+    EXPECT_NE(last_.standardError.find("Unpacking update…"), std::string::npos);
+}
+
+TEST_F(UpdateStagingTest, AWrongDigestDiscardsTheDownloadBeforeAnythingIsUnpacked) {
+    publish(controlAppEntries("2.0.0", 8));
+    writeFile(feedFile(), testFeedFor(archive(), "2.0.0", 8, std::string(64, 'a')).dump());
+
+    const auto reply = stage();
+
+    EXPECT_EQ(reply["message"], "The download did not match the published SHA-256. The file was discarded.");
+    EXPECT_EQ(last_.exitStatus, 1);
+    EXPECT_FALSE(fs::exists(updates() / "8/extract"));
+    EXPECT_FALSE(fs::exists(updates() / "8"));
+    EXPECT_FALSE(fs::exists(updates() / "pending.json"));
+}
+
+TEST_F(UpdateStagingTest, AHostileArchiveIsRefusedAndItsBuildFolderRemoved) {
+    for (const auto& hostile :
+         std::vector<TestArchiveEntry>{{"../x", UpdateEntryKind::file, "out"},
+                                       {"/tmp/kiv-staging-escape-probe", UpdateEntryKind::file, "out"},
+                                       {"Kiv Control/up", UpdateEntryKind::link, "../../../x"}}) {
+        auto entries = controlAppEntries("2.0.0", 8);
+        entries.push_back(hostile);
+        publish(entries);
+
+        const auto reply = stage();
+
+        EXPECT_EQ(reply["message"], "Could not unpack the update.") << hostile.path;
+        EXPECT_FALSE(fs::exists(updates() / "8"));
+        EXPECT_FALSE(fs::exists(updates() / "x"));
+        EXPECT_FALSE(fs::exists("/tmp/kiv-staging-escape-probe"));
+    }
+}
+
+TEST_F(UpdateStagingTest, AnApplicationThatIsNotTheListedOneIsNotStaged) {
+    struct Case {
+        std::vector<TestArchiveEntry> entries;
+        const char* message;
+    };
+    auto withoutLauncher = controlAppEntries("2.0.0", 8);
+    std::erase_if(withoutLauncher, [](const TestArchiveEntry& entry) { return entry.path.ends_with("kiv-launchd"); });
+    auto otherIdentifier = controlAppEntries("2.0.0", 8);
+    otherIdentifier.back().text = testInfoPlist("2.0.0", 8, "com.orrin.other");
+    auto withoutInfo = controlAppEntries("2.0.0", 8);
+    withoutInfo.pop_back();
+    for (const Case& item : std::initializer_list<Case>{
+             {controlAppEntries("2.0.0", 9), "The downloaded app build does not match the update listing."},
+             {controlAppEntries("2.0.1", 8), "The downloaded app version does not match the update listing."},
+             {otherIdentifier, "The downloaded app is not Kiv Control."},
+             {withoutInfo, "The downloaded app is missing Info.plist."},
+             {withoutLauncher, "The downloaded app failed its signature check."},
+             {controlAppEntries("2.0.0", 8, "Other"), "The downloaded update did not contain Kiv Control."}}) {
+        publish(item.entries);
+
+        EXPECT_EQ(stage()["message"], item.message);
+        EXPECT_EQ(last_.exitStatus, 1);
+        EXPECT_FALSE(fs::exists(updates() / "pending.json"));
+    }
+}
+
+TEST_F(UpdateStagingTest, AnApplicationInASubfolderIsFound) {
+    publish(controlAppEntries("2.0.0", 8, "release/Kiv Control"));
+
+    EXPECT_EQ(stage()["details"]["stagedAppPath"], (updates() / "8/extract/release/Kiv Control").string());
+}
+
+TEST_F(UpdateStagingTest, DeclinedListingsReplyOkAndCreateNoFolder) {
+    struct Case {
+        nlohmann::json feed;
+        std::string currentBuild;
+        const char* reason;
+        const char* message;
+    };
+    fs::create_directories(archive().parent_path());
+    writeTestArchive(archive(), controlAppEntries("2.0.0", 8));
+    auto feed = [&](const std::string& digest) { return testFeedFor(archive(), "2.0.0", 8, digest); };
+    auto withUpperDigest = feed(std::string(64, 'A'));
+    auto withoutDigest = feed("");
+    withoutDigest["channels"]["stable"].erase("sha256");
+    auto withBadURL = feed(std::string(64, 'a'));
+    withBadURL["channels"]["stable"]["url"] = "not a url";
+    auto paused = feed(std::string(64, 'a'));
+    paused["killSwitch"] = {{"disableAutoUpdate", true}};
+    const char* refusal = "Update listing is missing a SHA-256. Refusing to install.";
+    for (const Case& item :
+         std::initializer_list<Case>{{withUpperDigest, "8", "upToDate", "Kiv Control is up to date"},
+                                     {feed(std::string(63, 'a')), "7", "malformed", refusal},
+                                     {feed(std::string(63, 'a') + "g"), "7", "malformed", refusal},
+                                     {withoutDigest, "7", "malformed", refusal},
+                                     {withBadURL, "7", "malformed", refusal},
+                                     {paused, "7", "killSwitch", "Update checks paused by publisher"}}) {
+        writeFile(feedFile(), item.feed.dump());
+
+        const auto reply = stage(item.currentBuild);
+
+        EXPECT_EQ(reply["details"]["reason"], item.reason);
+        EXPECT_EQ(reply["message"], item.message);
+        EXPECT_EQ(last_.exitStatus, 0);
+        EXPECT_FALSE(fs::exists(updates() / "8"));
+    }
+    writeFile(feedFile(), withUpperDigest.dump());
+    EXPECT_EQ(stage("8")["details"]["sha256"], std::string(64, 'a')) << "recorded in lower case";
+}
+
+TEST_F(UpdateStagingTest, PlainHTTPAddressesAreRefused) {
+    publish(controlAppEntries("2.0.0", 8));
+    auto feed = testFeedFor(archive(), "2.0.0", 8);
+    feed["channels"]["stable"]["url"] = "http://127.0.0.1:9/update.tar.gz";
+    writeFile(feedFile(), feed.dump());
+
+    EXPECT_EQ(stage()["message"], "Updates must be downloaded over HTTPS.");
+
+    last_ = runHelper({"stage-app-update", "--current-build", "7", "--appcast-url", "http://127.0.0.1:9/appcast.json"},
+                      home_.environment());
+    EXPECT_EQ(nlohmann::json::parse(last_.standardOutput)["details"]["reason"], "unreachable");
+}
+
+}  // namespace

@@ -87,7 +87,9 @@ TEST_F(ContextBridgeTest, ReadPathTurnsEveryAnswerIntoTheObjectOrOneSentence) {
         json got;
         const std::string thrown = helperErrorOf([&] { got = contextBrowseResponse(helper(), "/api/memory"); });
         EXPECT_EQ(thrown, row.thrown) << row.status;
-        if (row.returned) EXPECT_EQ(got, *row.returned) << row.status;
+        if (row.returned) {
+            EXPECT_EQ(got, *row.returned) << row.status;
+        }
     }
     const BridgeCase learning[] = {
         {503, json{{"error", "bridge_missing"}}, {}, {}, learningNotConfiguredMessage},
@@ -129,7 +131,9 @@ TEST_F(ContextBridgeTest, ChangePathReadsNoBodyOfA404AndAcceptsOnlyItsStatuses) 
         answer(route, bridgeRule(row));
         json got;
         EXPECT_EQ(helperErrorOf([&] { got = contextMutateResponse(helper(), route); }), row.thrown) << row.status;
-        if (row.returned) EXPECT_EQ(got, *row.returned) << row.status;
+        if (row.returned) {
+            EXPECT_EQ(got, *row.returned) << row.status;
+        }
     }
     answer(route, {{"status", 200}, {"json", {{"ok", true}}}});
     const json put = contextMutateResponse(helper(), route, "PUT", R"({"a":1})", 20, learningNeeds, {200});
@@ -166,7 +170,9 @@ TEST_F(ContextBridgeTest, SetupPathShowsTheServersSentenceExceptWhereItMustNot) 
         answer(route, bridgeRule(row));
         json got;
         EXPECT_EQ(helperErrorOf([&] { got = setupRequest(helper(), route, "GET"); }), row.thrown) << row.status;
-        if (row.returned) EXPECT_EQ(got, *row.returned) << row.status;
+        if (row.returned) {
+            EXPECT_EQ(got, *row.returned) << row.status;
+        }
     }
     answer("/api/context/graph/setup/sample", {{"status", 200}, {"json", json::object()}});
     EXPECT_EQ(

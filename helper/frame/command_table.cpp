@@ -14,6 +14,7 @@
 #include "meetings/merge_actions.h"
 #include "meetings/merge_status_commands.h"
 #include "meetings/review_audio_commands.h"
+#include "meetings/stranded_video_uploads.h"
 #include "meetings/voice_profile_commands.h"
 #include "runtime/clipboard_expiry.h"
 #include "runtime/automatic_reconcile.h"
@@ -183,6 +184,9 @@ const std::vector<CommandRow>& commandTable() {
         {"review-audio", emitReviewAudio},
         {"review-audio-list", emitReviewAudioList},
         {"fetch-media", emitFetchedMedia},
+        // The stranded-upload clean-up cancels through the server, one upload at a time.
+        {"clear-stranded-video-uploads",
+         [](KivControlHelper& helper, const Arguments&) { clearStrandedVideoUploads(helper); }},
     };
     return table;
 }

@@ -120,6 +120,7 @@ const std::map<std::string, bool> kTakesLock{
     {"review-audio", false},
     {"review-audio-list", false},
     {"fetch-media", false},
+    {"clear-stranded-video-uploads", false},
 };
 
 std::map<std::string, bool> flagsInTheTable() {

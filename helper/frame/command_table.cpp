@@ -6,6 +6,7 @@
 #include "meetings/archive_commands.h"
 #include "meetings/fireflies_key_commands.h"
 #include "meetings/media_fetch_command.h"
+#include "meetings/meeting_audio_watch.h"
 #include "meetings/meeting_import_commands.h"
 #include "meetings/meeting_library_commands.h"
 #include "meetings/meeting_recorders.h"
@@ -187,6 +188,8 @@ const std::vector<CommandRow>& commandTable() {
         // The stranded-upload clean-up cancels through the server, one upload at a time.
         {"clear-stranded-video-uploads",
          [](KivControlHelper& helper, const Arguments&) { clearStrandedVideoUploads(helper); }},
+        // The audio watch only reads the server's data folder; it changes nothing.
+        {"meeting-audio-watch", [](KivControlHelper& helper, const Arguments&) { emitMeetingAudioWatch(helper); }},
     };
     return table;
 }

@@ -121,6 +121,7 @@ const std::map<std::string, bool> kTakesLock{
     {"review-audio-list", false},
     {"fetch-media", false},
     {"clear-stranded-video-uploads", false},
+    {"meeting-audio-watch", false},
 };
 
 std::map<std::string, bool> flagsInTheTable() {

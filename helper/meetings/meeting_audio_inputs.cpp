@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 #include "frame/json_members.h"
@@ -113,9 +114,21 @@ struct MeetingAudioHeartbeatLine {
     MeetingAudioHeartbeat heartbeat;
 };
 
-std::optional<MeetingAudioHeartbeatLine> meetingAudioHeartbeatLine(const std::string& line) {
-    // Most lines are other events: a plain substring test spares them the JSON parse.
+// Whether a line may hold an event of one of the sessions, each given as its id between double
+// quotes. A line without a backslash writes every JSON string literally, so such an event's session
+// id stands in it exactly so; a line with escapes may spell the id otherwise and is left to the
+// parser. The heartbeats of sessions no longer live, often most of the log, are never parsed.
+bool meetingAudioLineMayConcern(std::string_view line, const std::vector<std::string>& quotedSessionIds) {
+    if (line.find('\\') != std::string_view::npos) return true;
+    return std::any_of(quotedSessionIds.begin(), quotedSessionIds.end(),
+                       [&](const std::string& quoted) { return line.find(quoted) != std::string_view::npos; });
+}
+
+std::optional<MeetingAudioHeartbeatLine> meetingAudioHeartbeatLine(const std::string& line,
+                                                                   const std::vector<std::string>& quotedSessionIds) {
+    // Most lines are other events: plain substring tests spare them the JSON parse.
     if (line.find("\"heartbeat\"") == std::string::npos) return std::nullopt;
+    if (!meetingAudioLineMayConcern(line, quotedSessionIds)) return std::nullopt;
     const auto record = parseBoundedJSON(line);
     if (!record || !record->is_object() || stringMember(&*record, "event") != "heartbeat") return std::nullopt;
     auto sessionId = stringMember(&*record, "sessionId");
@@ -153,8 +166,10 @@ std::map<std::string, MeetingAudioHeartbeat> meetingAudioHeartbeats(
     std::map<std::string, MeetingAudioHeartbeat> newest;
     std::map<std::string, MeetingAudioHeartbeat> baselineBefore;
     std::map<std::string, MeetingAudioHeartbeat> baselineAfter;
+    std::vector<std::string> quotedSessionIds;
+    for (const auto& entry : lastChunkAt) quotedSessionIds.push_back('"' + entry.first + '"');
     for (const std::string& line : lines) {
-        auto parsed = meetingAudioHeartbeatLine(line);
+        auto parsed = meetingAudioHeartbeatLine(line, quotedSessionIds);
         if (!parsed) continue;
         const auto chunkTime = lastChunkAt.find(parsed->sessionId);
         if (chunkTime == lastChunkAt.end()) continue;

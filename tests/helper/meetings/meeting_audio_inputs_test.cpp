@@ -118,4 +118,15 @@ TEST_F(MeetingAudioInputs, BaselineBeforeTheChunkWithoutAQueueCountLeavesTheBase
     EXPECT_EQ(heartbeats.at("a").pendingAtLastChunk, std::nullopt);
 }
 
+// A session id may reach the log spelled with escapes; the line is still read as that capture's.
+TEST_F(MeetingAudioInputs, SessionIdSpelledWithEscapesStillNamesItsCapture) {
+    const std::vector<std::string> lines{
+        R"({"event":"heartbeat","sessionId":"\u0061\/b","server_received":1789399970000,"data":{"phase":"stop"}})",
+        R"({"event":"heartbeat","sessionId":"a/bc","server_received":1789399990000,"data":{}})",
+    };
+    const auto heartbeats = meetingAudioHeartbeats(lines, {{"a/b", meetingAudioTime(1789399930000)}});
+    ASSERT_EQ(heartbeats.size(), 1u);
+    EXPECT_EQ(heartbeats.at("a/b").phase, "stop");
+}
+
 }  // namespace

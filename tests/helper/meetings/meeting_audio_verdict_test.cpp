@@ -43,21 +43,21 @@ struct VerdictCase {
     std::optional<std::string> state;
 };
 
-void unchanged(MeetingAudioHeartbeat&) {}
+void verdictUnchanged(MeetingAudioHeartbeat&) {}
 
 const VerdictCase kVerdictCases[] = {
-    {"a chunk 59 s ago", 59, 5, unchanged, "reaching"},
-    {"silent, phone up and capturing", 90, 10, unchanged, "stopped"},
-    {"heartbeat exactly 30 s after the chunk", 90, 60, unchanged, "stopped"},
-    {"heartbeat 29 s after the chunk", 90, 61, unchanged, "phone_quiet"},
-    {"heartbeat before the chunk", 90, 100, unchanged, "phone_quiet"},
-    {"heartbeat exactly 180 s old", 300, 180, unchanged, "stopped"},
-    {"heartbeat 181 s old", 300, 181, unchanged, "phone_quiet"},
-    {"a locked phone's long heartbeat pause", 420, 161, unchanged, "stopped"},
-    {"no heartbeat inside the forget window", 1799, std::nullopt, unchanged, "phone_quiet"},
-    {"no heartbeat at the forget window", 1800, std::nullopt, unchanged, std::nullopt},
-    {"silent on both channels for the forget window", 1800, 1800, unchanged, std::nullopt},
-    {"long silence, fresh leading heartbeat", 2000, 60, unchanged, "stopped"},
+    {"a chunk 59 s ago", 59, 5, verdictUnchanged, "reaching"},
+    {"silent, phone up and capturing", 90, 10, verdictUnchanged, "stopped"},
+    {"heartbeat exactly 30 s after the chunk", 90, 60, verdictUnchanged, "stopped"},
+    {"heartbeat 29 s after the chunk", 90, 61, verdictUnchanged, "phone_quiet"},
+    {"heartbeat before the chunk", 90, 100, verdictUnchanged, "phone_quiet"},
+    {"heartbeat exactly 180 s old", 300, 180, verdictUnchanged, "stopped"},
+    {"heartbeat 181 s old", 300, 181, verdictUnchanged, "phone_quiet"},
+    {"a locked phone's long heartbeat pause", 420, 161, verdictUnchanged, "stopped"},
+    {"no heartbeat inside the forget window", 1799, std::nullopt, verdictUnchanged, "phone_quiet"},
+    {"no heartbeat at the forget window", 1800, std::nullopt, verdictUnchanged, std::nullopt},
+    {"silent on both channels for the forget window", 1800, 1800, verdictUnchanged, std::nullopt},
+    {"long silence, fresh leading heartbeat", 2000, 60, verdictUnchanged, "stopped"},
     {"paused on the phone", 90, 10, [](auto& h) { h.capturePaused = true; }, "paused"},
     {"phone ended the meeting, silent", 60, 10, [](auto& h) { h.phase = "stop"; }, std::nullopt},
     {"phone ended the meeting, last audio fresh", 59, 10, [](auto& h) { h.phase = "stop"; }, "reaching"},

@@ -101,12 +101,12 @@ TEST(StrandedVideoUploads, RegistryFollowsTheLoadedServersMediaRootThenItsDataFo
 }
 
 const char* const kStrandedInstance = "instance-0123";
-const std::string kOldUpload = "vu_000000000000000000000001";
-const std::string kRecentUpload = "vu_000000000000000000000002";
-const std::string kFinalizingUpload = "vu_000000000000000000000003";
-const std::string kPublishedUpload = "vu_000000000000000000000004";
-const std::string kUntimedUpload = "vu_000000000000000000000005";
-const std::string kRefusedUpload = "vu_000000000000000000000006";
+const std::string kStrandedOldUpload = "vu_000000000000000000000001";
+const std::string kStrandedRecentUpload = "vu_000000000000000000000002";
+const std::string kStrandedFinalizingUpload = "vu_000000000000000000000003";
+const std::string kStrandedPublishedUpload = "vu_000000000000000000000004";
+const std::string kStrandedUntimedUpload = "vu_000000000000000000000005";
+const std::string kStrandedRefusedUpload = "vu_000000000000000000000006";
 
 class StrandedVideoUploadCommand : public MeetingServerTest {
 protected:
@@ -133,21 +133,21 @@ protected:
 
 TEST_F(StrandedVideoUploadCommand, ServerWithoutTheClearRouteGetsTheRegistryWalked) {
     const std::int64_t farFuture = 4102444800000;  // 2100: never idle
-    writeManifest(kOldUpload, {{"uploadId", kOldUpload}, {"state", "receiving"}, {"updatedAtMs", 1000}});
-    writeManifest(kRecentUpload, {{"uploadId", kRecentUpload}, {"state", "receiving"}, {"updatedAtMs", farFuture}});
-    writeManifest("draft-3", {{"uploadId", kFinalizingUpload}, {"state", "finalizing"}});
-    writeManifest(kPublishedUpload, {{"uploadId", kPublishedUpload}, {"state", "published"}});
+    writeManifest(kStrandedOldUpload, {{"uploadId", kStrandedOldUpload}, {"state", "receiving"}, {"updatedAtMs", 1000}});
+    writeManifest(kStrandedRecentUpload, {{"uploadId", kStrandedRecentUpload}, {"state", "receiving"}, {"updatedAtMs", farFuture}});
+    writeManifest("draft-3", {{"uploadId", kStrandedFinalizingUpload}, {"state", "finalizing"}});
+    writeManifest(kStrandedPublishedUpload, {{"uploadId", kStrandedPublishedUpload}, {"state", "published"}});
     // An invalid id in the manifest is replaced by a valid folder name; with both invalid the
     // upload is passed over, as is a manifest that is not an object.
-    writeManifest(kUntimedUpload, {{"uploadId", "../../etc"}, {"state", "receiving"}});
+    writeManifest(kStrandedUntimedUpload, {{"uploadId", "../../etc"}, {"state", "receiving"}});
     writeManifest("not-an-upload", {{"uploadId", "vu_nope"}, {"state", "receiving"}});
-    writeManifest(kRefusedUpload, {{"uploadId", kRefusedUpload}, {"state", "receiving"}, {"updatedAtMs", 5.5}});
+    writeManifest(kStrandedRefusedUpload, {{"uploadId", kStrandedRefusedUpload}, {"state", "receiving"}, {"updatedAtMs", 5.5}});
     writeFile(registry / "vu_000000000000000000000007" / "manifest.json", "[1]");
     writeManifest(".hidden", {{"uploadId", "vu_000000000000000000000008"}, {"state", "receiving"}});
     server.script(json::array({{{"path", "/api/media/video-upload/clear-stranded"}, {"status", 405}}}));
-    answerCancel(kOldUpload, 200);
-    answerCancel(kUntimedUpload, 200);
-    answerCancel(kRefusedUpload, 500);
+    answerCancel(kStrandedOldUpload, 200);
+    answerCancel(kStrandedUntimedUpload, 200);
+    answerCancel(kStrandedRefusedUpload, 500);
 
     const json reply = run({"clear-stranded-video-uploads"});
     EXPECT_EQ(reply["ok"], true);
@@ -155,12 +155,12 @@ TEST_F(StrandedVideoUploadCommand, ServerWithoutTheClearRouteGetsTheRegistryWalk
     EXPECT_EQ(reply["details"]["via"], "disk");
     std::vector<std::string> cancelled = reply["details"]["cancelled"];
     std::sort(cancelled.begin(), cancelled.end());
-    EXPECT_EQ(cancelled, (std::vector<std::string>{kOldUpload, kUntimedUpload}));
+    EXPECT_EQ(cancelled, (std::vector<std::string>{kStrandedOldUpload, kStrandedUntimedUpload}));
     std::vector<json> skipped = reply["details"]["skipped"];
     std::sort(skipped.begin(), skipped.end());
-    EXPECT_EQ(skipped, (std::vector<json>{{{"reason", "cancel_failed"}, {"uploadId", kRefusedUpload}},
-                                          {{"reason", "finalizing"}, {"uploadId", kFinalizingUpload}},
-                                          {{"reason", "recently_updated"}, {"uploadId", kRecentUpload}}}));
+    EXPECT_EQ(skipped, (std::vector<json>{{{"reason", "cancel_failed"}, {"uploadId", kStrandedRefusedUpload}},
+                                          {{"reason", "finalizing"}, {"uploadId", kStrandedFinalizingUpload}},
+                                          {{"reason", "recently_updated"}, {"uploadId", kStrandedRecentUpload}}}));
 
     std::vector<std::string> deleted;
     for (const json& request : server.requests()) {
@@ -170,13 +170,13 @@ TEST_F(StrandedVideoUploadCommand, ServerWithoutTheClearRouteGetsTheRegistryWalk
         EXPECT_EQ(request["headers"]["x-kiv-token"], kMeetingToken);
     }
     std::sort(deleted.begin(), deleted.end());
-    EXPECT_EQ(deleted, (std::vector<std::string>{"/api/media/video-upload/" + kOldUpload,
-                                                 "/api/media/video-upload/" + kUntimedUpload,
-                                                 "/api/media/video-upload/" + kRefusedUpload}));
+    EXPECT_EQ(deleted, (std::vector<std::string>{"/api/media/video-upload/" + kStrandedOldUpload,
+                                                 "/api/media/video-upload/" + kStrandedUntimedUpload,
+                                                 "/api/media/video-upload/" + kStrandedRefusedUpload}));
 }
 
 TEST_F(StrandedVideoUploadCommand, OnlySkippedUploadsGiveTheLongerMessage) {
-    writeManifest(kFinalizingUpload, {{"state", "finalizing"}});
+    writeManifest(kStrandedFinalizingUpload, {{"state", "finalizing"}});
     const json reply = run({"clear-stranded-video-uploads"});  // the fake answers 404 by default
     EXPECT_EQ(reply["message"], "No stranded video uploads. In-progress and compressing uploads were left alone.");
     EXPECT_EQ(reply["details"]["cancelled"], json::array());
@@ -184,21 +184,21 @@ TEST_F(StrandedVideoUploadCommand, OnlySkippedUploadsGiveTheLongerMessage) {
 
 TEST_F(StrandedVideoUploadCommand, TheClearRoutesAnswerIsTheReply) {
     server.script(json::array({{{"method", "POST"}, {"path", "/api/media/video-upload/clear-stranded"},
-                                {"json", {{"cancelled", {kOldUpload, 7, kRecentUpload}},
-                                          {"skipped", {{{"uploadId", kFinalizingUpload}}, "odd"}}}}}}));
-    writeManifest(kUntimedUpload, {{"state", "receiving"}});  // never looked at
+                                {"json", {{"cancelled", {kStrandedOldUpload, 7, kStrandedRecentUpload}},
+                                          {"skipped", {{{"uploadId", kStrandedFinalizingUpload}}, "odd"}}}}}}));
+    writeManifest(kStrandedUntimedUpload, {{"state", "receiving"}});  // never looked at
 
     const json reply = run({"clear-stranded-video-uploads"});
     EXPECT_EQ(reply, (json{{"ok", true},
                            {"message", "Cleared 2 stranded video uploads."},
                            {"details",
-                            {{"cancelled", {kOldUpload, kRecentUpload}},
-                             {"skipped", {{{"uploadId", kFinalizingUpload}}, "odd"}},
+                            {{"cancelled", {kStrandedOldUpload, kStrandedRecentUpload}},
+                             {"skipped", {{{"uploadId", kStrandedFinalizingUpload}}, "odd"}},
                              {"via", "api"}}}}));
     const json clear = requestsTo("/api/media/video-upload/clear-stranded");
     ASSERT_EQ(clear.size(), 1u);
     EXPECT_EQ(clear[0]["headers"]["x-kiv-server-instance"], kStrandedInstance);
-    EXPECT_EQ(requestsTo("/api/media/video-upload/" + kUntimedUpload).size(), 0u);
+    EXPECT_EQ(requestsTo("/api/media/video-upload/" + kStrandedUntimedUpload).size(), 0u);
 }
 
 TEST_F(StrandedVideoUploadCommand, AnUnexpectedStatusFailsWithTheServersSentence) {
@@ -220,12 +220,12 @@ TEST_F(StrandedVideoUploadCommand, AnUnexpectedStatusFailsWithTheServersSentence
 
 TEST_F(StrandedVideoUploadCommand, NoServerIdentityMeansNothingIsCancelled) {
     answerModels({{"serverInstanceId", ""}});
-    writeManifest(kOldUpload, {{"state", "receiving"}});
+    writeManifest(kStrandedOldUpload, {{"state", "receiving"}});
 
     const json reply = run({"clear-stranded-video-uploads"});
     EXPECT_EQ(reply, (json{{"ok", false}, {"message", "Server identity is unavailable."}, {"details", json::object()}}));
     EXPECT_EQ(requestsTo("/api/media/video-upload/clear-stranded").size(), 0u);
-    EXPECT_EQ(requestsTo("/api/media/video-upload/" + kOldUpload).size(), 0u);
+    EXPECT_EQ(requestsTo("/api/media/video-upload/" + kStrandedOldUpload).size(), 0u);
 }
 
 }  // namespace

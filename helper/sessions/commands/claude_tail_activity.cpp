@@ -11,6 +11,7 @@
 
 #include "frame/json_members.h"
 #include "frame/record_file.h"
+#include "frame/tail_lines.h"
 #include "sessions/commands/working_state_rules.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/claude_sessions.h"
@@ -158,36 +159,7 @@ ClaudeTurn assistantTurn(const std::vector<std::string>& lines, size_t newest, c
 
 std::vector<std::string> claudeTailLines(int descriptor, std::int64_t start, std::int64_t end) {
     std::vector<std::string> lines;
-    if (descriptor < 0 || start < 0 || start >= end) return lines;
-    std::string bytes;
-    try {
-        bytes.resize(static_cast<size_t>(end - start));
-    } catch (const std::exception&) {
-        return lines;
-    }
-    size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t count = pread(descriptor, bytes.data() + filled, bytes.size() - filled,
-                                    static_cast<off_t>(start) + static_cast<off_t>(filled));
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        filled += static_cast<size_t>(count);
-    }
-    bytes.resize(filled);
-    if (bytes.empty()) return lines;
-    size_t position = 0;
-    bool first = true;
-    for (;;) {
-        const size_t feed = bytes.find('\n', position);
-        // The piece after the last line feed is empty or a line still being written.
-        if (feed == std::string::npos) break;
-        std::string_view piece(bytes.data() + position, feed - position);
-        const bool cutAtStart = first && start > 0;
-        first = false;
-        position = feed + 1;
-        if (cutAtStart || piece.empty() || !unicode_text::isValidUTF8(piece)) continue;
-        lines.emplace_back(piece);
-    }
+    forEachTailLine(descriptor, start, end, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 

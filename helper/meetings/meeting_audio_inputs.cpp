@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -12,7 +13,7 @@
 
 #include "frame/json_members.h"
 #include "frame/record_file.h"
-#include "sessions/commands/claude_tail_activity.h"
+#include "frame/tail_lines.h"
 #include "sessions/discovery/agent_files.h"
 
 namespace fs = std::filesystem;
@@ -76,13 +77,13 @@ private:
     std::int64_t size_ = 0;
 };
 
-// The complete lines among the last `bytes` bytes of one file, in file order. A read that starts
-// inside the file drops its first piece, which may be the end of a line cut in two.
-std::vector<std::string> meetingAudioTailLines(const fs::path& file, std::int64_t bytes) {
-    if (bytes <= 0) return {};
+// Visits the complete lines among the last `bytes` bytes of one file, in file order. A read that
+// starts inside the file passes over its first piece, which may be the end of a line cut in two.
+void meetingAudioTailLines(const fs::path& file, std::int64_t bytes, const std::function<void(std::string_view)>& visit) {
+    if (bytes <= 0) return;
     const MeetingAudioOpenLog log(file);
-    if (log.size() <= 0) return {};
-    return claudeTailLines(log.descriptor(), std::max<std::int64_t>(0, log.size() - bytes), log.size());
+    if (log.size() <= 0) return;
+    forEachTailLine(log.descriptor(), std::max<std::int64_t>(0, log.size() - bytes), log.size(), visit);
 }
 
 std::int64_t meetingAudioLogSize(const fs::path& file) {
@@ -114,6 +115,12 @@ struct MeetingAudioHeartbeatLine {
     MeetingAudioHeartbeat heartbeat;
 };
 
+// Whether `needle` occurs in `line`. The lines are JSON, full of double quotes: a search that
+// anchors on the needle's first character, itself a quote, would stop at every one of them.
+bool meetingAudioLineHolds(std::string_view line, std::string_view needle) {
+    return memmem(line.data(), line.size(), needle.data(), needle.size()) != nullptr;
+}
+
 // Whether a line may hold an event of one of the sessions, each given as its id between double
 // quotes. A line without a backslash writes every JSON string literally, so such an event's session
 // id stands in it exactly so; a line with escapes may spell the id otherwise and is left to the
@@ -121,13 +128,13 @@ struct MeetingAudioHeartbeatLine {
 bool meetingAudioLineMayConcern(std::string_view line, const std::vector<std::string>& quotedSessionIds) {
     if (line.find('\\') != std::string_view::npos) return true;
     return std::any_of(quotedSessionIds.begin(), quotedSessionIds.end(),
-                       [&](const std::string& quoted) { return line.find(quoted) != std::string_view::npos; });
+                       [&](const std::string& quoted) { return meetingAudioLineHolds(line, quoted); });
 }
 
-std::optional<MeetingAudioHeartbeatLine> meetingAudioHeartbeatLine(const std::string& line,
+std::optional<MeetingAudioHeartbeatLine> meetingAudioHeartbeatLine(std::string_view line,
                                                                    const std::vector<std::string>& quotedSessionIds) {
     // Most lines are other events: plain substring tests spare them the JSON parse.
-    if (line.find("\"heartbeat\"") == std::string::npos) return std::nullopt;
+    if (!meetingAudioLineHolds(line, "\"heartbeat\"")) return std::nullopt;
     if (!meetingAudioLineMayConcern(line, quotedSessionIds)) return std::nullopt;
     const auto record = parseBoundedJSON(line);
     if (!record || !record->is_object() || stringMember(&*record, "event") != "heartbeat") return std::nullopt;
@@ -152,53 +159,55 @@ std::vector<MeetingAudioLiveSession> meetingAudioLiveSessions(const fs::path& da
     return sessions;
 }
 
-std::vector<std::string> meetingAudioDiagLines(const fs::path& dataDir, std::int64_t maxBytes) {
+void meetingAudioDiagLines(const fs::path& dataDir, const std::function<void(std::string_view)>& visit,
+                           std::int64_t maxBytes) {
     const fs::path current = dataDir / "client-diagnostics.jsonl";
     const std::int64_t currentSize = meetingAudioLogSize(current);
-    std::vector<std::string> lines;
-    if (currentSize < maxBytes) lines = meetingAudioTailLines(dataDir / "client-diagnostics.jsonl.1", maxBytes - currentSize);
-    for (std::string& line : meetingAudioTailLines(current, maxBytes)) lines.push_back(std::move(line));
-    return lines;
+    if (currentSize < maxBytes) meetingAudioTailLines(dataDir / "client-diagnostics.jsonl.1", maxBytes - currentSize, visit);
+    meetingAudioTailLines(current, maxBytes, visit);
 }
 
-std::map<std::string, MeetingAudioHeartbeat> meetingAudioHeartbeats(
-    const std::vector<std::string>& lines, const std::map<std::string, SessionTime>& lastChunkAt) {
-    std::map<std::string, MeetingAudioHeartbeat> newest;
-    std::map<std::string, MeetingAudioHeartbeat> baselineBefore;
-    std::map<std::string, MeetingAudioHeartbeat> baselineAfter;
-    std::vector<std::string> quotedSessionIds;
-    for (const auto& entry : lastChunkAt) quotedSessionIds.push_back('"' + entry.first + '"');
-    for (const std::string& line : lines) {
-        auto parsed = meetingAudioHeartbeatLine(line, quotedSessionIds);
-        if (!parsed) continue;
-        const auto chunkTime = lastChunkAt.find(parsed->sessionId);
-        if (chunkTime == lastChunkAt.end()) continue;
-        const MeetingAudioHeartbeat& heartbeat = parsed->heartbeat;
-        const std::string& sessionId = parsed->sessionId;
+MeetingAudioHeartbeatReduction::MeetingAudioHeartbeatReduction(std::map<std::string, SessionTime> lastChunkAt)
+    : lastChunkAt_(std::move(lastChunkAt)) {
+    for (const auto& entry : lastChunkAt_) quotedSessionIds_.push_back('"' + entry.first + '"');
+}
 
-        // On equal receive times the heartbeat met first stays.
-        const auto stored = newest.find(sessionId);
-        if (stored == newest.end() || stored->second.receivedAt < heartbeat.receivedAt) newest.insert_or_assign(sessionId, heartbeat);
-        if (heartbeat.receivedAt <= chunkTime->second) {
-            const auto before = baselineBefore.find(sessionId);
-            if (before == baselineBefore.end() || before->second.receivedAt < heartbeat.receivedAt) {
-                baselineBefore.insert_or_assign(sessionId, heartbeat);
-            }
-        } else {
-            const auto after = baselineAfter.find(sessionId);
-            if (after == baselineAfter.end() || after->second.receivedAt > heartbeat.receivedAt) {
-                baselineAfter.insert_or_assign(sessionId, heartbeat);
-            }
+void MeetingAudioHeartbeatReduction::addLine(std::string_view line) {
+    auto parsed = meetingAudioHeartbeatLine(line, quotedSessionIds_);
+    if (!parsed) return;
+    const auto chunkTime = lastChunkAt_.find(parsed->sessionId);
+    if (chunkTime == lastChunkAt_.end()) return;
+    const MeetingAudioHeartbeat& heartbeat = parsed->heartbeat;
+    const std::string& sessionId = parsed->sessionId;
+
+    // On equal receive times the heartbeat met first stays.
+    const auto stored = newest_.find(sessionId);
+    if (stored == newest_.end() || stored->second.receivedAt < heartbeat.receivedAt) {
+        newest_.insert_or_assign(sessionId, heartbeat);
+    }
+    if (heartbeat.receivedAt <= chunkTime->second) {
+        const auto before = baselineBefore_.find(sessionId);
+        if (before == baselineBefore_.end() || before->second.receivedAt < heartbeat.receivedAt) {
+            baselineBefore_.insert_or_assign(sessionId, heartbeat);
+        }
+    } else {
+        const auto after = baselineAfter_.find(sessionId);
+        if (after == baselineAfter_.end() || after->second.receivedAt > heartbeat.receivedAt) {
+            baselineAfter_.insert_or_assign(sessionId, heartbeat);
         }
     }
-    for (auto& [sessionId, heartbeat] : newest) {
+}
+
+std::map<std::string, MeetingAudioHeartbeat> MeetingAudioHeartbeatReduction::heartbeats() const {
+    std::map<std::string, MeetingAudioHeartbeat> heartbeats = newest_;
+    for (auto& [sessionId, heartbeat] : heartbeats) {
         // A baseline before the last chunk without a queue count leaves the baseline absent: the
         // heartbeats after the chunk cannot stand in for the queue at the chunk.
-        if (const auto before = baselineBefore.find(sessionId); before != baselineBefore.end()) {
+        if (const auto before = baselineBefore_.find(sessionId); before != baselineBefore_.end()) {
             heartbeat.pendingAtLastChunk = before->second.pendingCount;
-        } else if (const auto after = baselineAfter.find(sessionId); after != baselineAfter.end()) {
+        } else if (const auto after = baselineAfter_.find(sessionId); after != baselineAfter_.end()) {
             heartbeat.pendingAtLastChunk = after->second.pendingCount;
         }
     }
-    return newest;
+    return heartbeats;
 }

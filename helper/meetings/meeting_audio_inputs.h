@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sessions/commands/session_time_texts.h"
@@ -64,14 +66,29 @@ struct MeetingAudioHeartbeat {
 // `lastActivityAt`, the latest last chunk first; none when the folder cannot be listed.
 std::vector<MeetingAudioLiveSession> meetingAudioLiveSessions(const std::filesystem::path& dataDir);
 
-// The complete lines of the last `maxBytes` bytes of "client-diagnostics.jsonl", oldest first. While
-// the current log is shorter than the budget, the rest of the budget is spent on the end of the
-// rotated "client-diagnostics.jsonl.1" first, so that heartbeats stay visible right after a rotation.
-std::vector<std::string> meetingAudioDiagLines(const std::filesystem::path& dataDir,
-                                               std::int64_t maxBytes = meetingAudioDiagTailBytes);
+// Visits the complete lines of the last `maxBytes` bytes of "client-diagnostics.jsonl", oldest
+// first. While the current log is shorter than the budget, the rest of the budget is spent on the
+// end of the rotated "client-diagnostics.jsonl.1" first, so that heartbeats stay visible right after
+// a rotation. The lines are handed over one at a time: the log's tail is never held whole.
+void meetingAudioDiagLines(const std::filesystem::path& dataDir, const std::function<void(std::string_view)>& visit,
+                           std::int64_t maxBytes = meetingAudioDiagTailBytes);
 
 // The newest heartbeat (by the server's receive time, not line order) of each capture named in
 // `lastChunkAt`, with its queue baseline: the queue of the newest heartbeat received at or before
-// the last chunk, else of the earliest one after it.
-std::map<std::string, MeetingAudioHeartbeat> meetingAudioHeartbeats(
-    const std::vector<std::string>& lines, const std::map<std::string, SessionTime>& lastChunkAt);
+// the last chunk, else of the earliest one after it. Lines are added in log order.
+class MeetingAudioHeartbeatReduction {
+public:
+    explicit MeetingAudioHeartbeatReduction(std::map<std::string, SessionTime> lastChunkAt);
+
+    void addLine(std::string_view line);
+    // Only session ids of `lastChunkAt` appear.
+    std::map<std::string, MeetingAudioHeartbeat> heartbeats() const;
+
+private:
+    std::map<std::string, SessionTime> lastChunkAt_;
+    // Each capture's id between double quotes, as a line without escapes must spell it.
+    std::vector<std::string> quotedSessionIds_;
+    std::map<std::string, MeetingAudioHeartbeat> newest_;
+    std::map<std::string, MeetingAudioHeartbeat> baselineBefore_;
+    std::map<std::string, MeetingAudioHeartbeat> baselineAfter_;
+};

@@ -95,7 +95,9 @@ json meetingAudioWatch(const std::filesystem::path& dataDir, SessionTime now) {
         const auto [stored, added] = lastChunkAt.emplace(session.sessionId, session.lastChunkAt);
         if (!added && stored->second < session.lastChunkAt) stored->second = session.lastChunkAt;
     }
-    const auto heartbeats = meetingAudioHeartbeats(meetingAudioDiagLines(dataDir), lastChunkAt);
+    MeetingAudioHeartbeatReduction reduction(std::move(lastChunkAt));
+    meetingAudioDiagLines(dataDir, [&](std::string_view line) { reduction.addLine(line); });
+    const auto heartbeats = reduction.heartbeats();
     for (const MeetingAudioLiveSession& session : sessions) {
         const auto found = heartbeats.find(session.sessionId);
         const auto heartbeat = found == heartbeats.end() ? std::nullopt : std::optional(found->second);

@@ -13,6 +13,20 @@ namespace {
 
 using nlohmann::json;
 
+std::vector<std::string> inputsDiagLines(const std::filesystem::path& dataDir,
+                                         std::int64_t maxBytes = meetingAudioDiagTailBytes) {
+    std::vector<std::string> lines;
+    meetingAudioDiagLines(dataDir, [&](std::string_view line) { lines.emplace_back(line); }, maxBytes);
+    return lines;
+}
+
+std::map<std::string, MeetingAudioHeartbeat> inputsHeartbeats(const std::vector<std::string>& lines,
+                                                              std::map<std::string, SessionTime> lastChunkAt) {
+    MeetingAudioHeartbeatReduction reduction(std::move(lastChunkAt));
+    for (const std::string& line : lines) reduction.addLine(line);
+    return reduction.heartbeats();
+}
+
 class MeetingAudioInputs : public ::testing::Test {
 protected:
     TempHome home;
@@ -23,7 +37,7 @@ TEST_F(MeetingAudioInputs, NoFolderMeansNoCaptures) {
     EXPECT_TRUE(meetingAudioLiveSessions(data).empty());
     std::filesystem::create_directories(data);
     EXPECT_TRUE(meetingAudioLiveSessions(data).empty());
-    EXPECT_TRUE(meetingAudioDiagLines(data).empty());
+    EXPECT_TRUE(inputsDiagLines(data).empty());
 }
 
 TEST_F(MeetingAudioInputs, CaptureFilesAreReadLenientlyAndNewestFirst) {
@@ -53,7 +67,7 @@ TEST_F(MeetingAudioInputs, ShortCurrentLogIsReadWholeAfterTheRotatedTail) {
     writeFile(data / "client-diagnostics.jsonl.1", "old one\nold two\nold three\n");
     writeFile(data / "client-diagnostics.jsonl", "new one\nnew two\nstill being writ");
     // 24 bytes of the rotated log's 26 are left: its first line is cut and dropped.
-    EXPECT_EQ(meetingAudioDiagLines(data, 56),
+    EXPECT_EQ(inputsDiagLines(data, 56),
               (std::vector<std::string>{"old two", "old three", "new one", "new two"}));
 }
 
@@ -61,14 +75,14 @@ TEST_F(MeetingAudioInputs, CurrentLogAsLargeAsTheBudgetLeavesTheRotatedLogUnread
     writeFile(data / "client-diagnostics.jsonl.1", "old\n");
     writeFile(data / "client-diagnostics.jsonl", "first\nsecond\nthird\n");
     // The tail starts inside the file: its first piece is dropped although here it is whole.
-    EXPECT_EQ(meetingAudioDiagLines(data, 13), (std::vector<std::string>{"third"}));
-    EXPECT_EQ(meetingAudioDiagLines(data, 19), (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(inputsDiagLines(data, 13), (std::vector<std::string>{"third"}));
+    EXPECT_EQ(inputsDiagLines(data, 19), (std::vector<std::string>{"first", "second", "third"}));
 }
 
 TEST_F(MeetingAudioInputs, HeartbeatsAreFoundInTheRotatedLogRightAfterARotation) {
     writeFile(data / "client-diagnostics.jsonl.1", meetingHeartbeatLine("a", 1789399970000));
     writeFile(data / "client-diagnostics.jsonl", "");
-    const auto heartbeats = meetingAudioHeartbeats(meetingAudioDiagLines(data), {{"a", meetingAudioTime(1789399930000)}});
+    const auto heartbeats = inputsHeartbeats(inputsDiagLines(data), {{"a", meetingAudioTime(1789399930000)}});
     ASSERT_TRUE(heartbeats.contains("a"));
     EXPECT_EQ(heartbeats.at("a").receivedAt, meetingAudioTime(1789399970000));
 }
@@ -99,7 +113,7 @@ TEST_F(MeetingAudioInputs, NewestHeartbeatByReceiveTimeCarriesTheQueueAtTheLastC
     };
     for (const Case& item : cases) {
         const auto heartbeats =
-            meetingAudioHeartbeats(meetingAudioQueueLines(), {{"a", meetingAudioTime(item.lastChunkMillis)}});
+            inputsHeartbeats(meetingAudioQueueLines(), {{"a", meetingAudioTime(item.lastChunkMillis)}});
         ASSERT_EQ(heartbeats.size(), 1u);
         const MeetingAudioHeartbeat& newest = heartbeats.at("a");
         EXPECT_EQ(newest.receivedAt, meetingAudioTime(1789399995000));
@@ -114,7 +128,7 @@ TEST_F(MeetingAudioInputs, BaselineBeforeTheChunkWithoutAQueueCountLeavesTheBase
         meetingHeartbeatLine("a", 1789399970000, {{"audioState", "recording"}}),
         meetingHeartbeatLine("a", 1789399990000, {{"pendingCount", 4}}),
     };
-    const auto heartbeats = meetingAudioHeartbeats(lines, {{"a", meetingAudioTime(1789399980000)}});
+    const auto heartbeats = inputsHeartbeats(lines, {{"a", meetingAudioTime(1789399980000)}});
     EXPECT_EQ(heartbeats.at("a").pendingAtLastChunk, std::nullopt);
 }
 
@@ -124,7 +138,7 @@ TEST_F(MeetingAudioInputs, SessionIdSpelledWithEscapesStillNamesItsCapture) {
         R"({"event":"heartbeat","sessionId":"\u0061\/b","server_received":1789399970000,"data":{"phase":"stop"}})",
         R"({"event":"heartbeat","sessionId":"a/bc","server_received":1789399990000,"data":{}})",
     };
-    const auto heartbeats = meetingAudioHeartbeats(lines, {{"a/b", meetingAudioTime(1789399930000)}});
+    const auto heartbeats = inputsHeartbeats(lines, {{"a/b", meetingAudioTime(1789399930000)}});
     ASSERT_EQ(heartbeats.size(), 1u);
     EXPECT_EQ(heartbeats.at("a/b").phase, "stop");
 }

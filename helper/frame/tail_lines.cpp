@@ -1,5 +1,7 @@
 #include "frame/tail_lines.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,16 @@ namespace {
 constexpr std::size_t kTailWindowBytes = 64 * 1024;
 
 }  // namespace
+
+OpenTailFile::OpenTailFile(const std::filesystem::path& path)
+    : descriptor_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) {
+    struct stat facts {};
+    if (descriptor_ >= 0 && fstat(descriptor_, &facts) == 0 && S_ISREG(facts.st_mode)) size_ = facts.st_size;
+}
+
+OpenTailFile::~OpenTailFile() {
+    if (descriptor_ >= 0) close(descriptor_);
+}
 
 void forEachTailLine(int descriptor, std::int64_t start, std::int64_t end,
                      const std::function<void(std::string_view)>& visit) {

@@ -5,8 +5,27 @@
 // few lines of a large log touch little fresh memory.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string_view>
+
+// A file another program writes, opened for reading without blocking (a FIFO put in its place must
+// not hang the reader) and sized from the open descriptor; closed with the object.
+class OpenTailFile {
+public:
+    explicit OpenTailFile(const std::filesystem::path& path);
+    ~OpenTailFile();
+    OpenTailFile(const OpenTailFile&) = delete;
+    OpenTailFile& operator=(const OpenTailFile&) = delete;
+
+    int descriptor() const { return descriptor_; }
+    // Zero for a file that could not be opened or is no regular file.
+    std::int64_t size() const { return size_; }
+
+private:
+    int descriptor_;
+    std::int64_t size_ = 0;
+};
 
 // Visits, in file order, the pieces of the bytes from `start` to `end` of an open file split at
 // every line feed, without their line feeds: the first piece is passed over when `start` is past

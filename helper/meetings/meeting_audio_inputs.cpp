@@ -1,9 +1,5 @@
 #include "meetings/meeting_audio_inputs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <cmath>
@@ -53,35 +49,11 @@ std::optional<MeetingAudioLiveSession> meetingAudioLiveSession(const fs::path& f
                                    dateFromEpochMillis(anyMember(&*record, "startTime"))};
 }
 
-// A regular file opened for reading without blocking (a FIFO in its place must not hang the
-// watch), closed with the object.
-class MeetingAudioOpenLog {
-public:
-    explicit MeetingAudioOpenLog(const fs::path& file)
-        : descriptor_(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) {
-        struct stat facts {};
-        if (descriptor_ >= 0 && fstat(descriptor_, &facts) == 0 && S_ISREG(facts.st_mode)) size_ = facts.st_size;
-    }
-    ~MeetingAudioOpenLog() {
-        if (descriptor_ >= 0) close(descriptor_);
-    }
-    MeetingAudioOpenLog(const MeetingAudioOpenLog&) = delete;
-    MeetingAudioOpenLog& operator=(const MeetingAudioOpenLog&) = delete;
-
-    int descriptor() const { return descriptor_; }
-    // Zero for a file that could not be opened or is no regular file.
-    std::int64_t size() const { return size_; }
-
-private:
-    int descriptor_;
-    std::int64_t size_ = 0;
-};
-
 // Visits the complete lines among the last `bytes` bytes of one file, in file order. A read that
 // starts inside the file passes over its first piece, which may be the end of a line cut in two.
 void meetingAudioTailLines(const fs::path& file, std::int64_t bytes, const std::function<void(std::string_view)>& visit) {
     if (bytes <= 0) return;
-    const MeetingAudioOpenLog log(file);
+    const OpenTailFile log(file);
     if (log.size() <= 0) return;
     forEachTailLine(log.descriptor(), std::max<std::int64_t>(0, log.size() - bytes), log.size(), visit);
 }

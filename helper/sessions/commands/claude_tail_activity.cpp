@@ -28,29 +28,6 @@ constexpr std::array<std::string_view, 8> kClaudeLocalCommandPrefixes{
     "<local-command-caveat>", "<bash-input>",      "<bash-stdout>",          "<bash-stderr>"};
 constexpr std::string_view kInterruptPrefix = "[Request interrupted by user";
 
-// A regular file opened for reading without blocking, closed with the object.
-class OpenTranscript {
-public:
-    explicit OpenTranscript(const std::filesystem::path& path)
-        : descriptor_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) {
-        struct stat facts {};
-        if (descriptor_ >= 0 && fstat(descriptor_, &facts) == 0 && S_ISREG(facts.st_mode)) size_ = facts.st_size;
-    }
-    ~OpenTranscript() {
-        if (descriptor_ >= 0) close(descriptor_);
-    }
-    OpenTranscript(const OpenTranscript&) = delete;
-    OpenTranscript& operator=(const OpenTranscript&) = delete;
-
-    int descriptor() const { return descriptor_; }
-    // Zero for a file that could not be opened or is no regular file.
-    std::int64_t size() const { return size_; }
-
-private:
-    int descriptor_;
-    std::int64_t size_ = 0;
-};
-
 std::optional<nlohmann::json> parsedRecord(const std::string& line) {
     auto record = parseBoundedJSON(line);
     if (!record || !record->is_object()) return std::nullopt;
@@ -250,7 +227,7 @@ std::optional<std::filesystem::path> claudeTranscriptURL(std::string_view sessio
 
 std::optional<ClaudeTurn> claudeTranscriptTurn(const std::filesystem::path& transcript, std::int64_t initialBytes,
                                                std::int64_t maxBytes) {
-    const OpenTranscript file(transcript);
+    const OpenTailFile file(transcript);
     const std::int64_t size = file.size();
     if (size <= 0) return std::nullopt;
     std::int64_t window = std::max<std::int64_t>(1, initialBytes);

@@ -13,6 +13,7 @@
 #include "meetings/held_voice_groups.h"
 #include "meetings/held_voice_naming.h"
 #include "meetings/media_fetch_command.h"
+#include "meetings/meeting_audio_watch.h"
 #include "meetings/meeting_import_commands.h"
 #include "meetings/meeting_library_commands.h"
 #include "meetings/meeting_recorders.h"
@@ -23,6 +24,7 @@
 #include "meetings/merge_status_commands.h"
 #include "meetings/review_audio_commands.h"
 #include "meetings/semantic_search_command.h"
+#include "meetings/stranded_video_uploads.h"
 #include "meetings/voice_profile_commands.h"
 #include "runtime/clipboard_expiry.h"
 #include "runtime/automatic_reconcile.h"
@@ -239,6 +241,11 @@ const std::vector<CommandRow>& commandTable() {
         {"review-audio", emitReviewAudio},
         {"review-audio-list", emitReviewAudioList},
         {"fetch-media", emitFetchedMedia},
+        // The stranded-upload clean-up cancels through the server, one upload at a time.
+        {"clear-stranded-video-uploads",
+         [](KivControlHelper& helper, const Arguments&) { clearStrandedVideoUploads(helper); }},
+        // The audio watch only reads the server's data folder; it changes nothing.
+        {"meeting-audio-watch", [](KivControlHelper& helper, const Arguments&) { emitMeetingAudioWatch(helper); }},
         // The pet gallery and the update feed are outside services; none of it changes the installation.
         {"openpets-catalog", emitOpenPetsCatalog},
         {"openpets-thumb", emitOpenPetsThumb},

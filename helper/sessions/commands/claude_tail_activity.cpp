@@ -11,6 +11,7 @@
 
 #include "frame/json_members.h"
 #include "frame/record_file.h"
+#include "frame/tail_lines.h"
 #include "sessions/commands/working_state_rules.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/claude_sessions.h"
@@ -26,29 +27,6 @@ constexpr std::array<std::string_view, 8> kClaudeLocalCommandPrefixes{
     "<command-name>",        "<command-message>", "<local-command-stdout>", "<local-command-stderr>",
     "<local-command-caveat>", "<bash-input>",      "<bash-stdout>",          "<bash-stderr>"};
 constexpr std::string_view kInterruptPrefix = "[Request interrupted by user";
-
-// A regular file opened for reading without blocking, closed with the object.
-class OpenTranscript {
-public:
-    explicit OpenTranscript(const std::filesystem::path& path)
-        : descriptor_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) {
-        struct stat facts {};
-        if (descriptor_ >= 0 && fstat(descriptor_, &facts) == 0 && S_ISREG(facts.st_mode)) size_ = facts.st_size;
-    }
-    ~OpenTranscript() {
-        if (descriptor_ >= 0) close(descriptor_);
-    }
-    OpenTranscript(const OpenTranscript&) = delete;
-    OpenTranscript& operator=(const OpenTranscript&) = delete;
-
-    int descriptor() const { return descriptor_; }
-    // Zero for a file that could not be opened or is no regular file.
-    std::int64_t size() const { return size_; }
-
-private:
-    int descriptor_;
-    std::int64_t size_ = 0;
-};
 
 std::optional<nlohmann::json> parsedRecord(const std::string& line) {
     auto record = parseBoundedJSON(line);
@@ -158,36 +136,7 @@ ClaudeTurn assistantTurn(const std::vector<std::string>& lines, size_t newest, c
 
 std::vector<std::string> claudeTailLines(int descriptor, std::int64_t start, std::int64_t end) {
     std::vector<std::string> lines;
-    if (descriptor < 0 || start < 0 || start >= end) return lines;
-    std::string bytes;
-    try {
-        bytes.resize(static_cast<size_t>(end - start));
-    } catch (const std::exception&) {
-        return lines;
-    }
-    size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t count = pread(descriptor, bytes.data() + filled, bytes.size() - filled,
-                                    static_cast<off_t>(start) + static_cast<off_t>(filled));
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        filled += static_cast<size_t>(count);
-    }
-    bytes.resize(filled);
-    if (bytes.empty()) return lines;
-    size_t position = 0;
-    bool first = true;
-    for (;;) {
-        const size_t feed = bytes.find('\n', position);
-        // The piece after the last line feed is empty or a line still being written.
-        if (feed == std::string::npos) break;
-        std::string_view piece(bytes.data() + position, feed - position);
-        const bool cutAtStart = first && start > 0;
-        first = false;
-        position = feed + 1;
-        if (cutAtStart || piece.empty() || !unicode_text::isValidUTF8(piece)) continue;
-        lines.emplace_back(piece);
-    }
+    forEachTailLine(descriptor, start, end, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
@@ -278,7 +227,7 @@ std::optional<std::filesystem::path> claudeTranscriptURL(std::string_view sessio
 
 std::optional<ClaudeTurn> claudeTranscriptTurn(const std::filesystem::path& transcript, std::int64_t initialBytes,
                                                std::int64_t maxBytes) {
-    const OpenTranscript file(transcript);
+    const OpenTailFile file(transcript);
     const std::int64_t size = file.size();
     if (size <= 0) return std::nullopt;
     std::int64_t window = std::max<std::int64_t>(1, initialBytes);

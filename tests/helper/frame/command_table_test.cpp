@@ -150,6 +150,8 @@ const std::map<std::string, bool> kTakesLock{
     {"review-audio", false},
     {"review-audio-list", false},
     {"fetch-media", false},
+    {"clear-stranded-video-uploads", false},
+    {"meeting-audio-watch", false},
     // The pet gallery and the update feed only read outside services.
     {"openpets-catalog", false},
     {"openpets-thumb", false},

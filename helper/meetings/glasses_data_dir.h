@@ -1,0 +1,12 @@
+#pragma once
+// Where the glasses server keeps its data: the few commands that read the server's files directly
+// (live captures, phone diagnostics, the video upload registry) look there, never through a route.
+
+#include <filesystem>
+
+class KivControlHelper;
+
+// `KIV_DATA_DIR` of the loaded server service when it is set and not empty, else ".kiv-glasses/data"
+// in the helper's home folder. The helper's own environment is not consulted: the server may run
+// with a folder the helper never saw.
+std::filesystem::path glassesDataDir(const KivControlHelper& helper);

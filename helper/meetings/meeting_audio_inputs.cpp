@@ -1,0 +1,185 @@
+#include "meetings/meeting_audio_inputs.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+#include "frame/json_members.h"
+#include "frame/record_file.h"
+#include "frame/tail_lines.h"
+#include "sessions/discovery/agent_files.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr std::int64_t kLargestCount = std::numeric_limits<std::int64_t>::max();
+
+// `maxChunkIndex` is the index of the newest chunk: its whole part plus one, never below zero. An
+// index at the top of the 64-bit range stays there instead of overflowing.
+std::int64_t meetingAudioChunkCount(const json* maxChunkIndex) {
+    if (maxChunkIndex == nullptr || !maxChunkIndex->is_number()) return 0;
+    if (maxChunkIndex->is_number_unsigned()) {
+        const auto index = maxChunkIndex->get<std::uint64_t>();
+        return index >= static_cast<std::uint64_t>(kLargestCount) ? kLargestCount
+                                                                        : static_cast<std::int64_t>(index) + 1;
+    }
+    if (maxChunkIndex->is_number_integer()) {
+        const auto index = maxChunkIndex->get<std::int64_t>();
+        return index == kLargestCount ? kLargestCount : std::max<std::int64_t>(index + 1, 0);
+    }
+    const double whole = std::trunc(maxChunkIndex->get<double>());
+    if (!(whole > -1)) return 0;
+    if (whole >= 9.2e18) return kLargestCount;
+    return static_cast<std::int64_t>(whole) + 1;
+}
+
+std::optional<MeetingAudioLiveSession> meetingAudioLiveSession(const fs::path& file) {
+    const auto record = readJSONFile(file);
+    if (!record || !record->is_object()) return std::nullopt;
+    const auto sessionId = stringMember(&*record, "sessionId");
+    if (!sessionId || sessionId->empty()) return std::nullopt;
+    const auto lastChunkAt = dateFromEpochMillis(anyMember(&*record, "lastActivityAt"));
+    if (!lastChunkAt) return std::nullopt;
+    return MeetingAudioLiveSession{*sessionId, *lastChunkAt, meetingAudioChunkCount(anyMember(&*record, "maxChunkIndex")),
+                                   dateFromEpochMillis(anyMember(&*record, "startTime"))};
+}
+
+// Visits the complete lines among the last `bytes` bytes of one file, in file order. A read that
+// starts inside the file passes over its first piece, which may be the end of a line cut in two.
+void meetingAudioTailLines(const fs::path& file, std::int64_t bytes, const std::function<void(std::string_view)>& visit) {
+    if (bytes <= 0) return;
+    const OpenTailFile log(file);
+    if (log.size() <= 0) return;
+    forEachTailLine(log.descriptor(), std::max<std::int64_t>(0, log.size() - bytes), log.size(), visit);
+}
+
+std::int64_t meetingAudioLogSize(const fs::path& file) {
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) return 0;
+    const auto size = fs::file_size(file, error);
+    return error ? 0 : static_cast<std::int64_t>(std::min<std::uintmax_t>(size, kLargestCount));
+}
+
+MeetingAudioHeartbeat meetingAudioHeartbeat(SessionTime receivedAt, const json* data) {
+    MeetingAudioHeartbeat heartbeat;
+    heartbeat.receivedAt = receivedAt;
+    heartbeat.audioState = stringMember(data, "audioState");
+    heartbeat.micEnabled = boolMember(data, "micEnabled");
+    heartbeat.capturePaused = boolMember(data, "capturePaused");
+    heartbeat.capturePauseReason = stringMember(data, "capturePauseReason");
+    heartbeat.phase = stringMember(data, "phase");
+    heartbeat.pendingCount = jsonInt(anyMember(data, "pendingCount"));
+    heartbeat.visibilityState = stringMember(data, "visibilityState");
+    heartbeat.bridgeProbe = stringMember(data, "audioBridgeProbe");
+    heartbeat.frameAgeMs = numberMember(data, "audioFrameAgeMs");
+    heartbeat.glassesConnected = boolMember(data, "audioGlassesConnected");
+    return heartbeat;
+}
+
+// The session and the heartbeat of one diagnostics line, when it is a heartbeat with a receive time.
+struct MeetingAudioHeartbeatLine {
+    std::string sessionId;
+    MeetingAudioHeartbeat heartbeat;
+};
+
+// Whether `needle` occurs in `line`. The lines are JSON, full of double quotes: a search that
+// anchors on the needle's first character, itself a quote, would stop at every one of them.
+bool meetingAudioLineHolds(std::string_view line, std::string_view needle) {
+    return memmem(line.data(), line.size(), needle.data(), needle.size()) != nullptr;
+}
+
+// Whether a line may hold an event of one of the sessions, each given as its id between double
+// quotes. A line without a backslash writes every JSON string literally, so such an event's session
+// id stands in it exactly so; a line with escapes may spell the id otherwise and is left to the
+// parser. The heartbeats of sessions no longer live, often most of the log, are never parsed.
+bool meetingAudioLineMayConcern(std::string_view line, const std::vector<std::string>& quotedSessionIds) {
+    if (line.find('\\') != std::string_view::npos) return true;
+    return std::any_of(quotedSessionIds.begin(), quotedSessionIds.end(),
+                       [&](const std::string& quoted) { return meetingAudioLineHolds(line, quoted); });
+}
+
+std::optional<MeetingAudioHeartbeatLine> meetingAudioHeartbeatLine(std::string_view line,
+                                                                   const std::vector<std::string>& quotedSessionIds) {
+    // Most lines are other events: plain substring tests spare them the JSON parse.
+    if (!meetingAudioLineHolds(line, "\"heartbeat\"")) return std::nullopt;
+    if (!meetingAudioLineMayConcern(line, quotedSessionIds)) return std::nullopt;
+    const auto record = parseBoundedJSON(line);
+    if (!record || !record->is_object() || stringMember(&*record, "event") != "heartbeat") return std::nullopt;
+    auto sessionId = stringMember(&*record, "sessionId");
+    if (!sessionId) return std::nullopt;
+    const auto receivedAt = dateFromEpochMillis(anyMember(&*record, "server_received"));
+    if (!receivedAt) return std::nullopt;
+    return MeetingAudioHeartbeatLine{std::move(*sessionId),
+                                     meetingAudioHeartbeat(*receivedAt, objectMember(&*record, "data"))};
+}
+
+}  // namespace
+
+std::vector<MeetingAudioLiveSession> meetingAudioLiveSessions(const fs::path& dataDir) {
+    std::vector<MeetingAudioLiveSession> sessions;
+    for (const FolderEntry& entry : folderEntries(dataDir / "active-sessions", true)) {
+        if (!entry.name.ends_with(".json")) continue;
+        if (auto session = meetingAudioLiveSession(entry.path)) sessions.push_back(std::move(*session));
+    }
+    std::stable_sort(sessions.begin(), sessions.end(),
+                     [](const auto& left, const auto& right) { return left.lastChunkAt > right.lastChunkAt; });
+    return sessions;
+}
+
+void meetingAudioDiagLines(const fs::path& dataDir, const std::function<void(std::string_view)>& visit,
+                           std::int64_t maxBytes) {
+    const fs::path current = dataDir / "client-diagnostics.jsonl";
+    const std::int64_t currentSize = meetingAudioLogSize(current);
+    if (currentSize < maxBytes) meetingAudioTailLines(dataDir / "client-diagnostics.jsonl.1", maxBytes - currentSize, visit);
+    meetingAudioTailLines(current, maxBytes, visit);
+}
+
+MeetingAudioHeartbeatReduction::MeetingAudioHeartbeatReduction(std::map<std::string, SessionTime> lastChunkAt)
+    : lastChunkAt_(std::move(lastChunkAt)) {
+    for (const auto& entry : lastChunkAt_) quotedSessionIds_.push_back('"' + entry.first + '"');
+}
+
+void MeetingAudioHeartbeatReduction::addLine(std::string_view line) {
+    auto parsed = meetingAudioHeartbeatLine(line, quotedSessionIds_);
+    if (!parsed) return;
+    const auto chunkTime = lastChunkAt_.find(parsed->sessionId);
+    if (chunkTime == lastChunkAt_.end()) return;
+    const MeetingAudioHeartbeat& heartbeat = parsed->heartbeat;
+    const std::string& sessionId = parsed->sessionId;
+
+    // On equal receive times the heartbeat met first stays.
+    const auto stored = newest_.find(sessionId);
+    if (stored == newest_.end() || stored->second.receivedAt < heartbeat.receivedAt) {
+        newest_.insert_or_assign(sessionId, heartbeat);
+    }
+    if (heartbeat.receivedAt <= chunkTime->second) {
+        const auto before = baselineBefore_.find(sessionId);
+        if (before == baselineBefore_.end() || before->second.receivedAt < heartbeat.receivedAt) {
+            baselineBefore_.insert_or_assign(sessionId, heartbeat);
+        }
+    } else {
+        const auto after = baselineAfter_.find(sessionId);
+        if (after == baselineAfter_.end() || after->second.receivedAt > heartbeat.receivedAt) {
+            baselineAfter_.insert_or_assign(sessionId, heartbeat);
+        }
+    }
+}
+
+std::map<std::string, MeetingAudioHeartbeat> MeetingAudioHeartbeatReduction::heartbeats() const {
+    std::map<std::string, MeetingAudioHeartbeat> heartbeats = newest_;
+    for (auto& [sessionId, heartbeat] : heartbeats) {
+        // A baseline before the last chunk without a queue count leaves the baseline absent: the
+        // heartbeats after the chunk cannot stand in for the queue at the chunk.
+        if (const auto before = baselineBefore_.find(sessionId); before != baselineBefore_.end()) {
+            heartbeat.pendingAtLastChunk = before->second.pendingCount;
+        } else if (const auto after = baselineAfter_.find(sessionId); after != baselineAfter_.end()) {
+            heartbeat.pendingAtLastChunk = after->second.pendingCount;
+        }
+    }
+    return heartbeats;
+}

@@ -31,4 +31,5 @@ private:
     std::unique_ptr<TerminalLauncher> terminal_;
     std::unique_ptr<LaunchAtLogin> launchAtLogin_;
     std::unique_ptr<HotKeyCenter> hotKeys_;
+    std::unique_ptr<MeetingAudioNotifier> meetingAudioNotifier_;
 };

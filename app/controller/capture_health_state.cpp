@@ -1,10 +1,11 @@
 // The two loads that follow a successful status run, with their time limits and the audio watch's
-// generation test.
+// generation test, and the meeting-audio notifications and permission check the watch drives.
 #include "controller/capture_health_state.h"
 
 namespace {
 
 constexpr double meetingAudioWatchLimitSeconds = 20;
+const QString meetingAudioLogArea = QStringLiteral("meeting-audio");
 
 HelperRequest requestFor(const QString& subcommand, std::optional<double> timeoutSeconds) {
     HelperRequest request;
@@ -51,17 +52,59 @@ void CaptureHealthState::loadMeetingAudioWatch(std::function<void()> done) {
     calls_.add(services_.helper.run(
         requestFor(QStringLiteral("meeting-audio-watch"), meetingAudioWatchLimitSeconds), this,
         [this, generation, done = std::move(done)](const HelperResult& result) {
-            if (generation == meetingAudioGeneration_ && !result.wasCancelled()) {
-                if (result.succeeded()) {
-                    meetingAudio.set(arrayAt(result.response().details, "sessions"));
-                } else {
-                    services_.desktop.log.write(QStringLiteral("meeting-audio"),
-                                                QStringLiteral("check failed: ") + result.error().errorDescription());
-                    meetingAudio.set({});
-                }
+            if (generation != meetingAudioGeneration_ || result.wasCancelled()) return done();
+            if (!result.succeeded()) {
+                // The ledger and the notifications stay: the next answer decides about them.
+                services_.desktop.log.write(meetingAudioLogArea,
+                                            QStringLiteral("check failed: ") + result.error().errorDescription());
+                meetingAudio.set({});
+                return done();
             }
-            done();
+            applyMeetingAudio(MeetingAudioWatch::decodeList(arrayAt(result.response().details, "sessions")),
+                              std::move(done));
         }));
+}
+
+void CaptureHealthState::applyMeetingAudio(QList<MeetingAudioWatch> rows, std::function<void()> done) {
+    meetingAudio.set(rows);
+    const MeetingAudioAlertUpdate update = meetingAudioLedger_.update(rows);
+    MeetingAudioNotifier& notifier = services_.desktop.meetingAudioNotifier;
+    for (const MeetingAudioWatch& row : update.post) notifier.post(row);
+    notifier.removeDelivered(update.resolved);
+    loadMeetingAlertPermission(std::move(done));
+}
+
+void CaptureHealthState::requestNotificationAuthorization() {
+    services_.desktop.meetingAudioNotifier.requestAuthorization();
+}
+
+void CaptureHealthState::loadMeetingAlertPermission(std::function<void()> done) {
+    // Without a live capture there is nothing to alert about, so nothing is read or asked.
+    if (meetingAudio->isEmpty()) return done();
+    services_.desktop.meetingAudioNotifier.alertsAllowed(
+        this, [this, done = std::move(done)](const NotificationPermission& permission) {
+            applyMeetingAlertPermission(permission);
+            done();
+        });
+}
+
+void CaptureHealthState::applyMeetingAlertPermission(const NotificationPermission& permission) {
+    if (permission.authorization == NotificationAuthorization::notDetermined) {
+        const double now = services_.clock.uptime();
+        if (!meetingAudioAskedAgainAt_ || now - *meetingAudioAskedAgainAt_ >= permissionAskIntervalSeconds) {
+            meetingAudioAskedAgainAt_ = now;
+            services_.desktop.meetingAudioNotifier.requestAuthorization();
+        }
+    }
+    const bool off = permission.authorization == NotificationAuthorization::denied ||
+                     (permission.authorization == NotificationAuthorization::authorized && !permission.alertsOn);
+    if (off == meetingAlertsOff.get()) return;
+    services_.desktop.log.write(meetingAudioLogArea,
+                                QStringLiteral("alerts %1 authorization=%2 alertsOn=%3")
+                                    .arg(off ? QStringLiteral("off") : QStringLiteral("on"))
+                                    .arg(static_cast<int>(permission.authorization))
+                                    .arg(permission.alertsOn ? QStringLiteral("true") : QStringLiteral("false")));
+    meetingAlertsOff.set(off);
 }
 
 void CaptureHealthState::statusRefreshFailed() {

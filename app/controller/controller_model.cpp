@@ -41,6 +41,7 @@ void ControllerModel::startBackgroundWork() {
     pet_.loadStoredCollections();
     // The Activity window can then show the cached session list as soon as it opens.
     sessionList_.hydrateClaudeSessionsFromCache();
+    captureHealth_.requestNotificationAuthorization();
 }
 
 HelperCall ControllerModel::runHelper(const QStringList& arguments, double timeoutSeconds,

@@ -18,6 +18,7 @@
 #include "platform/folder_dialog.h"
 #include "platform/hot_key_center.h"
 #include "platform/launch_at_login.h"
+#include "platform/meeting_audio_notifier.h"
 #include "platform/system_log.h"
 #include "platform/terminal_launcher.h"
 
@@ -30,6 +31,7 @@ struct DesktopServices {
     LaunchAtLogin& launchAtLogin;
     HotKeyCenter& hotKeys;
     SystemLog& log;
+    MeetingAudioNotifier& meetingAudioNotifier;
     // Ends the application (the self-update needs it gone before the new copy is swapped in).
     std::function<void()> quitApplication;
     // None on Linux, whose desktop grants no such trust: the model then reads "not trusted".

@@ -25,8 +25,8 @@ void DesktopActions::openHealth() {
 }
 
 void DesktopActions::openNotificationSettings() {
-    const QUrl settings(notificationSettingsAddress, QUrl::StrictMode);
-    if (settings.isValid()) services_.desktop.opener.openUrl(settings);
+    for (const QStringList& command : notificationSettingsCommands)
+        if (!services_.desktop.opener.launchProgram(command.first(), command.mid(1))) return;
 }
 
 void DesktopActions::openCursor() {

@@ -3,7 +3,9 @@
 // logs, the setup guide, the health page and the Cursor editor, and the guided transcription setup
 // in a terminal.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "controller/controller_services.h"
 #include "controller/core_state.h"
@@ -12,9 +14,10 @@ class DesktopActions {
 public:
     // The local server's health answer.
     static inline const QString healthAddress = QStringLiteral("http://127.0.0.1:3141/api/health");
-    // The notification settings page of this app, named by its bundle identifier.
-    static inline const QString notificationSettingsAddress =
-        QStringLiteral("x-apple.systempreferences:com.apple.Notifications-Settings.extension?id=com.orrin.control");
+    // The desktops' notification settings, tried in this order: GNOME's, then Plasma's.
+    static inline const QList<QStringList> notificationSettingsCommands{
+        {QStringLiteral("gnome-control-center"), QStringLiteral("notifications")},
+        {QStringLiteral("systemsettings"), QStringLiteral("kcm_notifications")}};
 
     DesktopActions(const ControllerServices& services, CoreState& core);
 
@@ -24,8 +27,8 @@ public:
     void openSetupGuide();
     // The server's health answer in the browser. Reports nothing.
     void openHealth();
-    // The desktop's notification settings for this app, where meeting-audio alerts are allowed.
-    // Reports nothing.
+    // The desktop's notification settings, where meeting-audio alerts are allowed: the first of
+    // the known settings programs that starts. Reports nothing, also when none is installed.
     void openNotificationSettings();
     // The Cursor editor, with the server's work folder when there is one; the outcome becomes
     // the notice or the error.

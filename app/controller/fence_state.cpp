@@ -1,9 +1,18 @@
 // Loading and releasing fences through the helper's "fences" and "fence-release".
 #include "controller/fence_state.h"
 
+namespace {
+
+QString fenceHeadlineFor(qsizetype count) {
+    return count == 0 ? QStringLiteral("None") : QString::number(count) + QStringLiteral(" fenced");
+}
+
+}  // namespace
+
 FenceState::FenceState(const ControllerServices& services, QObject* parent) : ModelState(parent), services_(services) {}
 
 void FenceState::loadFences(std::function<void()> done) {
+    ++loadsRunning_;
     fenceRecordsLoading.set(true);
     HelperRequest request;
     request.arguments = QStringList{QStringLiteral("fences")};
@@ -14,13 +23,14 @@ void FenceState::loadFences(std::function<void()> done) {
             if (const JSONArray* entries = details.value(QStringLiteral("fences")).arrayValue())
                 for (const JSONValue& entry : *entries)
                     if (const JSONObject* object = entry.objectValue()) records.append(FenceRecord::decode(*object));
+            fenceHeadline.set(fenceHeadlineFor(records.size()));
             fenceRecords.set(std::move(records));
             fenceDegraded.set(details.value(QStringLiteral("degraded")).boolValue().value_or(false));
             fenceRecordsError.set(std::nullopt);
         } else if (!result.wasCancelled()) {
             fenceRecordsError.set(result.error().errorDescription());
         }
-        fenceRecordsLoading.set(false);
+        if (--loadsRunning_ == 0) fenceRecordsLoading.set(false);
         if (done) done();
     }));
 }
@@ -33,17 +43,17 @@ void FenceState::askReleaseFence(const FenceRecord& record) {
 
 void FenceState::cancelReleaseFence() {
     fencePendingRelease.set(std::nullopt);
-    fenceReleasing.set(false);
 }
 
 void FenceState::releaseFence(const FenceRecord& record, bool confirm, std::function<void()> done) {
+    ++releasesRunning_;
     fenceReleasing.set(true);
     HelperRequest request;
     request.arguments = QStringList{QStringLiteral("fence-release"), QStringLiteral("--target"), record.target};
     if (confirm) request.arguments << QStringLiteral("--confirm");
     calls_.add(services_.helper.run(request, this, [this, done = std::move(done)](const HelperResult& result) {
         auto finish = [this, done] {
-            fenceReleasing.set(false);
+            if (--releasesRunning_ == 0) fenceReleasing.set(false);
             if (done) done();
         };
         if (result.wasCancelled()) return finish();

@@ -22,12 +22,16 @@ public:
 
     // In the order of the last successful "fences" reply.
     Published<QList<FenceRecord>> fenceRecords{*this, {}};
+    // Set while any load runs, until the last of overlapping loads has ended.
     Published<bool> fenceRecordsLoading{*this, false};
-    // The last load's failure; kept for diagnosis, no view shows it.
+    // The last load's failure; the fences card shows it in place of rows it can no longer vouch for.
     Published<std::optional<QString>> fenceRecordsError{*this, std::nullopt};
+    // "None" or "2 fenced"; empty until the first successful load.
+    Published<QString> fenceHeadline{*this, QString()};
     Published<bool> fenceDegraded{*this, false};
     // The fence whose release waits for the user's confirmation.
     Published<std::optional<FenceRecord>> fencePendingRelease{*this, std::nullopt};
+    // Set while any release runs, until the last of overlapping releases has ended.
     Published<bool> fenceReleasing{*this, false};
     Published<std::optional<QString>> fenceReleaseNote{*this, std::nullopt};
     Published<std::optional<QString>> fenceReleaseError{*this, std::nullopt};
@@ -36,7 +40,7 @@ public:
     void loadFences(std::function<void()> done = {});
     // Asks for the confirmation of releasing this fence.
     void askReleaseFence(const FenceRecord& record);
-    // Drops the pending release.
+    // Drops the pending release; a release already running goes on and keeps fenceReleasing set.
     void cancelReleaseFence();
     // Releases the fence, with the user's confirmation when confirm is set. A release that went
     // through clears the pending one and reloads the list; one that still needs confirmation keeps
@@ -45,5 +49,7 @@ public:
 
 private:
     const ControllerServices& services_;
+    int loadsRunning_ = 0;
+    int releasesRunning_ = 0;
     HelperCallGroup calls_;
 };

@@ -101,3 +101,32 @@ QString MeetingAudioWatch::panelCaption(const QTimeZone& zone, const QLocale& lo
     return QStringLiteral("No audio has reached this Mac since ") + since +
            QStringLiteral(". Unlock the phone and open Kiv to reconnect.");
 }
+
+QString MeetingAudioWatch::notificationTitle() const {
+    if (state == QLatin1String("paused")) return QStringLiteral("Meeting audio paused on your phone");
+    return QStringLiteral("Meeting audio stopped reaching your Mac");
+}
+
+std::optional<QString> MeetingAudioWatch::notificationSubtitle(const QTimeZone& zone, const QLocale& locale) const {
+    if (!startedAt) return std::nullopt;
+    return QStringLiteral("Meeting started ") + timeOfDay(*startedAt, zone, locale);
+}
+
+QString MeetingAudioWatch::notificationBody() const {
+    const QString silence = minutes(silenceSeconds);
+    if (state == QLatin1String("paused")) {
+        switch (pauseKind(pauseReason)) {
+        case PauseKind::storage:
+            return QStringLiteral("Phone storage paused the recording ") + silence +
+                   QStringLiteral(" ago. Open Kiv on your phone.");
+        case PauseKind::storageError:
+            return QStringLiteral("A storage error on your phone paused the recording ") + silence +
+                   QStringLiteral(" ago. Open Kiv on your phone.");
+        case PauseKind::other:
+            return QStringLiteral("Your phone paused the recording ") + silence +
+                   QStringLiteral(" ago. Open Kiv on your phone.");
+        }
+    }
+    return QStringLiteral("No audio from your phone for ") + silence +
+           QStringLiteral(". Unlock your phone and open Kiv to reconnect.");
+}

@@ -38,6 +38,11 @@ struct MeetingAudioWatch {
     QString rowValue() const;
     // The sentence under an alerting row.
     QString panelCaption(const QTimeZone& zone, const QLocale& locale) const;
+    // The desktop notification raised while the row alerts: its title, the meeting's start time
+    // when known, and the sentence that tells the user what to do on the phone.
+    QString notificationTitle() const;
+    std::optional<QString> notificationSubtitle(const QTimeZone& zone, const QLocale& locale) const;
+    QString notificationBody() const;
 
     bool operator==(const MeetingAudioWatch&) const = default;
 };

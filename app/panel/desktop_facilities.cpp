@@ -13,11 +13,12 @@ DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogi
       terminal_(makeTerminalLauncher()),
       launchAtLogin_(std::move(launchAtLogin)),
       hotKeys_(makeHotKeyCenter(*log_)),
-      outsideClicks_(makeOutsideClickMonitor()) {}
+      outsideClicks_(makeOutsideClickMonitor()),
+      meetingAudioNotifier_(makeMeetingAudioNotifier(*log_)) {}
 
 DesktopFacilities::~DesktopFacilities() = default;
 
 DesktopServices DesktopFacilities::services(std::function<void()> quitApplication) const {
-    return {*clipboard_,     *opener_, *folderDialog_, *fileDialog_, *terminal_, *launchAtLogin_,
-            *hotKeys_,       *log_,    std::move(quitApplication)};
+    return {*clipboard_, *opener_, *folderDialog_, *fileDialog_, *terminal_,
+            *launchAtLogin_, *hotKeys_, *log_, *meetingAudioNotifier_, std::move(quitApplication)};
 }

@@ -36,4 +36,5 @@ private:
     std::unique_ptr<LaunchAtLogin> launchAtLogin_;
     std::unique_ptr<HotKeyCenter> hotKeys_;
     std::unique_ptr<OutsideClickMonitor> outsideClicks_;
+    std::unique_ptr<MeetingAudioNotifier> meetingAudioNotifier_;
 };

@@ -1,4 +1,4 @@
-// The fences card's header, explanation, rows and release outcome.
+// The fences card's header, explanation, rows (or the failure of the last load) and release outcome.
 #include "panel/fences_card.h"
 
 #include <QHBoxLayout>
@@ -78,7 +78,11 @@ void FencesCard::refresh() {
     if (fences.fenceDegraded.get())
         widgets.append({symbolCaption(QStringLiteral("exclamationmark.triangle"), degradedWarning, KivType::body(10),
                                       PanelTone::amber)});
-    for (const FenceRecord& record : fences.fenceRecords.get()) widgets.append({fenceRow(fences, record)});
+    // After a failed load the rows may no longer be true, so the failure stands in their place.
+    if (fences.fenceRecordsError.get())
+        widgets.append({fenceNote(*fences.fenceRecordsError.get(), PanelTone::amber)});
+    else
+        for (const FenceRecord& record : fences.fenceRecords.get()) widgets.append({fenceRow(fences, record)});
     if (fences.fenceReleaseNote.get()) widgets.append({fenceNote(*fences.fenceReleaseNote.get(), PanelTone::secondary)});
     if (fences.fenceReleaseError.get()) widgets.append({fenceNote(*fences.fenceReleaseError.get(), PanelTone::amber)});
     replaceColumnWidgets(column(), widgets);

@@ -1,6 +1,7 @@
 #pragma once
 // The fences card: the threads the server stopped writing to because a turn's delivery is unknown,
-// each a row the user clicks to release it after a confirmation (the panel shows the dialog).
+// each a row the user clicks to release it after a confirmation (the panel shows the dialog). When
+// the last load failed, its failure is shown instead of rows that may no longer be current.
 // It keeps no state of its own; it redraws whenever the fence state changes.
 
 #include "panel/panel_card.h"

@@ -9,7 +9,7 @@ StatusCardInputs statusCardInputs(ControllerModel& model) {
     StatusCardInputs inputs;
     inputs.status = model.core().status.get();
     inputs.busy = model.core().busy();
-    inputs.meetingAudio = MeetingAudioWatch::decodeList(captures.meetingAudio.get());
+    inputs.meetingAudio = captures.meetingAudio.get();
     inputs.meetingAlertsOff = captures.meetingAlertsOff.get();
     inputs.recoverableOrphans = OrphanCapture::recoverableAmong(OrphanCapture::decodeList(captures.orphanCaptures.get()));
     inputs.strandedCaptures = StrandedCapture::decodeList(captures.strandedCaptures.get());

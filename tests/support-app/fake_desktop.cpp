@@ -33,6 +33,11 @@ std::optional<QString> FakeLaunchAtLogin::disable() {
     return std::nullopt;
 }
 
+void FakeMeetingAudioNotifier::alertsAllowed(QObject* /*context*/, std::function<void(NotificationPermission)> done) {
+    ++permissionReads;
+    done(permission);
+}
+
 DesktopServices FakeDesktop::services() {
-    return DesktopServices{clipboard, opener, folderDialog, fileDialog, terminal, launchAtLogin, hotKeys, log, [this] { ++quitRequests; }};
+    return DesktopServices{clipboard, opener, folderDialog, fileDialog, terminal, launchAtLogin, hotKeys, log, notifier, [this] { ++quitRequests; }};
 }

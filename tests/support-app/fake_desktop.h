@@ -80,6 +80,21 @@ public:
     QStringList lines;
 };
 
+// Records every call; alertsAllowed answers with `permission` at once.
+class FakeMeetingAudioNotifier final : public MeetingAudioNotifier {
+public:
+    void requestAuthorization() override { ++authorizationRequests; }
+    void alertsAllowed(QObject* context, std::function<void(NotificationPermission)> done) override;
+    void post(const MeetingAudioWatch& row) override { posts.append(row); }
+    void removeDelivered(const QStringList& sessionIds) override { removals.append(sessionIds); }
+
+    NotificationPermission permission{NotificationAuthorization::authorized, true};
+    int authorizationRequests = 0;
+    int permissionReads = 0;
+    QList<MeetingAudioWatch> posts;
+    QList<QStringList> removals;
+};
+
 // One of each, and the DesktopServices that hand them to a model.
 struct FakeDesktop {
     FakeClipboard clipboard;
@@ -90,6 +105,7 @@ struct FakeDesktop {
     FakeLaunchAtLogin launchAtLogin;
     FakeHotKeyCenter hotKeys;
     FakeSystemLog log;
+    FakeMeetingAudioNotifier notifier;
     int quitRequests = 0;
 
     DesktopServices services();

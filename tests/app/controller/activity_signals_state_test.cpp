@@ -1,5 +1,6 @@
 // The activity marks on the model: loading with its minute of reuse, the queue of sections opened
-// before the first reply, and the cursors and seen inbox entries kept in the preferences.
+// before the first reply (kept across a failed load), and the cursors and seen inbox entries kept
+// in the preferences.
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
@@ -81,6 +82,55 @@ TEST_F(ActivitySignalsStateTest, openingTasksMarksItsInboxSeenSortedAndDropsThat
     EXPECT_EQ(preferences.stringArrayValue(ActivitySignalsState::seenInboxKey), (QStringList{"a", "b", "c"}));
     marks().markActivityOpened(ActivitySection::messages);
     EXPECT_EQ(marks().activityCursorVersion.get(), version + 1) << "a section without a mark changes nothing";
+}
+
+TEST_F(ActivitySignalsStateTest, openingStoresTheSectionsNewestStampAsItsCursorWhateverWasStoredBefore) {
+    struct CursorCase {
+        const char* what;
+        std::optional<QString> storedBefore;
+        JSONValue newest;
+        bool dotBefore;
+        std::optional<QString> storedAfter;
+    };
+    const CursorCase cases[] = {
+        {"no cursor yet", std::nullopt, JSONValue("2025-03-14T08:00:00Z"), true, "2025-03-14T08:00:00Z"},
+        {"an older stamp still replaces a newer cursor", "2025-03-15T10:00:00Z", JSONValue("2025-03-14"), false,
+         "2025-03-14"},
+        {"a damaged cursor counts as none", "2025-3-01T00", JSONValue("2025-03-14"), true, "2025-03-14"},
+        {"a cursor dated after tomorrow counts as none", "2999-01-01", JSONValue("2025-03-14"), true, "2025-03-14"},
+        {"an empty stamp stores nothing", "2025-03-01", JSONValue(""), false, "2025-03-01"},
+        {"a stamp of another type stores nothing", "2025-03-01", JSONValue(20250314.0), false, "2025-03-01"},
+    };
+    for (const CursorCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        preferences.remove("activityCursor.memories");
+        if (c.storedBefore) preferences.setString("activityCursor.memories", *c.storedBefore);
+        load({{"memories", JSONObject{{"source", "context-status"}, {"newest", c.newest}}}});
+        EXPECT_EQ(marks().activityDot(ActivitySection::memories), c.dotBefore);
+        const qint64 version = marks().activityCursorVersion.get();
+        marks().markActivityOpened(ActivitySection::memories);
+        EXPECT_EQ(preferences.stringValue("activityCursor.memories"), c.storedAfter);
+        EXPECT_EQ(marks().activityCursorVersion.get(), version + 1);
+        EXPECT_FALSE(marks().activityDot(ActivitySection::memories));
+    }
+}
+
+TEST_F(ActivitySignalsStateTest, theQueueOfEarlyOpensOutlivesAFailedFirstLoad) {
+    marks().markActivityOpened(ActivitySection::tasks);
+    marks().markActivityOpened(ActivitySection::messages);
+    marks().loadActivitySignals(true);
+    answer("activity-signals", refusal("Unauthorized"));
+    EXPECT_FALSE(marks().activitySignals.get());
+    EXPECT_EQ(marks().activityNumber(ActivitySection::tasks), std::nullopt) << "no numbers before the first signals";
+
+    preferences.setArray(ActivitySignalsState::seenInboxKey, QVariantList{"z", 1});
+    load({{"tasks", tasksMark({{"inboxIDs", JSONArray{"t2", "t1"}}})},
+          {"messages", JSONObject{{"source", "recent-messages"}, {"newest", "2025-03-14T08:00:00Z"}}}});
+    EXPECT_EQ(marks().activityCursorVersion.get(), 2);
+    EXPECT_EQ(preferences.stringArrayValue(ActivitySignalsState::seenInboxKey), (QStringList{"t1", "t2"}))
+        << "a seen list that is not all text reads as empty";
+    EXPECT_EQ(preferences.stringValue("activityCursor.messages"), "2025-03-14T08:00:00Z");
+    EXPECT_EQ(marks().activityNumber(ActivitySection::tasks), std::nullopt);
 }
 
 }  // namespace

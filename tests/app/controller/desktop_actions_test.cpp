@@ -1,4 +1,5 @@
-// The desktop actions: the log folder, setup guide and health page openers, the Cursor editor,
+// The desktop actions: the log folder, setup guide and health page openers, the notification
+// settings, the Cursor editor,
 // the guided setup's argument list and notice, launch at login and the hot key.
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,21 @@ TEST_F(DesktopActionsTest, theHealthPageAndTheSetupGuideOpenInTheBrowser) {
 TEST_F(DesktopActionsTest, aSetupGuideAddressThatIsNoURLOpensNothing) {
     installation.setupGuideAddress = "not a url";
     actions().openSetupGuide();
+    EXPECT_TRUE(desktop.opener.opened.isEmpty());
+}
+
+TEST_F(DesktopActionsTest, notificationSettingsTryGnomeThenPlasmaAndReportNothingWhenNeitherStarts) {
+    actions().openNotificationSettings();
+    ASSERT_EQ(desktop.opener.launches.size(), 1);
+    EXPECT_EQ(desktop.opener.launches.at(0).program, "gnome-control-center");
+
+    desktop.opener.launches.clear();
+    desktop.opener.launchFailure = QStringLiteral("not installed");
+    actions().openNotificationSettings();
+    ASSERT_EQ(desktop.opener.launches.size(), 2);
+    EXPECT_EQ(desktop.opener.launches.at(1).program, "systemsettings");
+    EXPECT_EQ(desktop.opener.launches.at(1).arguments, QStringList{"kcm_notifications"});
+    EXPECT_FALSE(core().error.get());
     EXPECT_TRUE(desktop.opener.opened.isEmpty());
 }
 

@@ -116,4 +116,67 @@ TEST_F(FenceStateTest, theExplanationIsOneFixedText) {
               "check before releasing this.");
 }
 
+TEST_F(FenceStateTest, theHeadlineCountsTheLastSuccessfulLoadAndIsEmptyBeforeOne) {
+    EXPECT_EQ(fences().fenceHeadline.get(), "");
+    const JSONObject entry{{"target", "t"}};
+    const struct {
+        HelperResult reply;
+        const char* headline;
+    } steps[] = {
+        {refusal("Server stopped"), ""},
+        {ScriptedHelperRunner::success({{"fences", JSONArray{}}}), "None"},
+        {ScriptedHelperRunner::success({{"fences", JSONArray{entry, entry, JSONValue(3), entry}}}), "3 fenced"},
+        {refusal("Server stopped"), "3 fenced"},
+        {ScriptedHelperRunner::success({{"fences", JSONValue("not a list")}}), "None"},
+    };
+    for (const auto& step : steps) {
+        fences().loadFences();
+        answer("fences", step.reply);
+        EXPECT_EQ(fences().fenceHeadline.get(), step.headline);
+    }
+}
+
+TEST_F(FenceStateTest, overlappingLoadsShowLoadingUntilTheLastOneEnds) {
+    fences().loadFences();
+    const qsizetype first = latestCall("fences");
+    fences().loadFences();
+    helper.complete(first, ScriptedHelperRunner::success());
+    EXPECT_TRUE(fences().fenceRecordsLoading.get()) << "the second load still runs";
+    answer("fences", ScriptedHelperRunner::success());
+    EXPECT_FALSE(fences().fenceRecordsLoading.get());
+}
+
+TEST_F(FenceStateTest, cancellingDuringAReleaseDropsThePendingOneButNotTheRunningFlag) {
+    fences().askReleaseFence(fence("codex:t1"));
+    fences().releaseFence(fence("codex:t1"), false);
+    fences().cancelReleaseFence();
+    EXPECT_FALSE(fences().fencePendingRelease.get());
+    EXPECT_TRUE(fences().fenceReleasing.get()) << "the release still runs";
+    answer("fence-release", ScriptedHelperRunner::success({{"confirmationRequired", JSONValue(true)}}));
+    EXPECT_FALSE(fences().fenceReleasing.get());
+    EXPECT_EQ(fences().fenceReleaseNote.get(), FenceState::confirmationNote) << "the release applies its outcome";
+}
+
+TEST(FenceRecordLabel, theFenceTimeIsShownInTheUsersZoneOrAsUnknown) {
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const double mayFirst = QDateTime(QDate(2024, 5, 1), QTime(14, 5), QTimeZone::utc()).toMSecsSinceEpoch();
+    const struct {
+        JSONValue fencedAt;
+        QTimeZone zone;
+        const char* label;
+    } cases[] = {
+        {JSONValue(mayFirst), QTimeZone::utc(), "May 1, 14:05"},
+        {JSONValue(mayFirst), QTimeZone(QByteArrayLiteral("Europe/Berlin")), "May 1, 16:05"},
+        {JSONValue(1000.0), QTimeZone::utc(), "Jan 1, 00:00"},
+        {JSONValue(0.0), QTimeZone::utc(), "unknown time"},
+        {JSONValue(-5.0), QTimeZone::utc(), "unknown time"},
+        {JSONValue(QStringLiteral("1714572300000")), QTimeZone::utc(), "unknown time"},
+        {JSONValue(), QTimeZone::utc(), "unknown time"},
+    };
+    for (const auto& c : cases) {
+        const FenceRecord record = FenceRecord::decode(JSONObject{{"fencedAt", c.fencedAt}});
+        EXPECT_EQ(record.fencedAtLabel(english, c.zone), c.label) << record.fencedAt;
+    }
+}
+
 }  // namespace

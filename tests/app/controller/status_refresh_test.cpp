@@ -10,6 +10,7 @@
 namespace {
 
 const JSONObject runningServer{{"running", JSONValue(true)}, {"version", "6.30.1"}};
+const JSONArray liveCapture{JSONObject{{"sessionId", "live-1"}, {"state", "reaching"}}};
 
 class StatusRefreshTest : public ControllerFixture {
 protected:
@@ -46,7 +47,7 @@ TEST_F(StatusRefreshTest, theFirstCycleIsVisibleAndLoadsTheFollowUpsInOrder) {
     EXPECT_EQ(controller.core().status->version, "6.30.1");
     EXPECT_TRUE(controller.core().busy()) << "busy lasts until the follow-ups end";
     answer("meeting-orphans", ScriptedHelperRunner::success({{"items", JSONArray{JSONObject{{"sessionId", "a"}}}}}));
-    answer("meeting-audio-watch", ScriptedHelperRunner::success({{"sessions", JSONArray{JSONObject{}}}}));
+    answer("meeting-audio-watch", ScriptedHelperRunner::success({{"sessions", liveCapture}}));
     answer("activity-signals", ScriptedHelperRunner::success());
 
     EXPECT_EQ(statusLoopCalls(), (QStringList{"status", "meeting-orphans", "meeting-audio-watch", "activity-signals"}));
@@ -84,7 +85,7 @@ TEST_F(StatusRefreshTest, aFailedCycleMarksTheServerStoppedAndClearsTheMeetingAu
     controller.statusRefresh().refresh(true);
     answer("status", statusReply(runningServer));
     answer("meeting-orphans", ScriptedHelperRunner::success());
-    answer("meeting-audio-watch", ScriptedHelperRunner::success({{"sessions", JSONArray{JSONObject{}}}}));
+    answer("meeting-audio-watch", ScriptedHelperRunner::success({{"sessions", liveCapture}}));
     answer("activity-signals", ScriptedHelperRunner::success());
     ASSERT_EQ(controller.captureHealth().meetingAudio->size(), 1);
     const qsizetype callsBefore = helper.callCount();
@@ -169,14 +170,14 @@ TEST_F(StatusRefreshTest, theAudioWatchAsksOnlyWhileTheServerRunsAndDropsAnswers
     ASSERT_GE(watch, 0);
     controller.statusRefresh().refresh(true);
     answer("status", refusal("Server stopped."));
-    helper.complete(watch, ScriptedHelperRunner::success({{"sessions", JSONArray{JSONObject{}}}}));
+    helper.complete(watch, ScriptedHelperRunner::success({{"sessions", liveCapture}}));
     EXPECT_TRUE(controller.captureHealth().meetingAudio->isEmpty());
     EXPECT_TRUE(desktop.log.lines.isEmpty());
 }
 
 TEST_F(StatusRefreshTest, failedCaptureLoadsAreQuietAndKeepWhatIsStillTrue) {
     ControllerModel& controller = model();
-    const JSONArray oneCapture{JSONObject{{"sessionId", "a"}}};
+    const JSONArray oneCapture{JSONObject{{"sessionId", "a"}, {"state", "reaching"}}};
     struct Step {
         qint64 unsavedCaptures;
         bool loadsSucceed;

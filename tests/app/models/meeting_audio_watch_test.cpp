@@ -1,5 +1,5 @@
 // Meeting audio verdicts: which elements decode, the defaults that follow the state, the minutes
-// rounding, and the row label, value and caption per state and pause reason.
+// rounding, the row label, value and caption, and the notification texts per state and pause reason.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -118,6 +118,46 @@ TEST(MeetingAudioWatch, theCaptionOfAStoppedCaptureNamesTheLastChunksTime) {
         decoded(R"({"sessionId":"a","state":"stopped","lastChunkAt":"2026-03-02T14:05:09Z"})");
     EXPECT_TRUE(watch.panelCaption(utc, usEnglish).startsWith("No audio has reached this Mac since 2:05"))
         << watch.panelCaption(utc, usEnglish).toStdString();
+}
+
+struct NotificationCase {
+    const char* json;
+    const char* title;
+    const char* body;
+};
+
+TEST(MeetingAudioWatch, notificationTextsSpeakOfYourPhoneAndFollowTheStateAndPauseReason) {
+    const QList<NotificationCase> cases{
+        {R"({"sessionId":"a","state":"stopped","silenceSeconds":150})", "Meeting audio stopped reaching your Mac",
+         "No audio from your phone for 3 min. Unlock your phone and open Kiv to reconnect."},
+        {R"({"sessionId":"a","state":"paused","silenceSeconds":60,"pauseReason":"overflow"})",
+         "Meeting audio paused on your phone", "Phone storage paused the recording 1 min ago. Open Kiv on your phone."},
+        {R"({"sessionId":"a","state":"paused","silenceSeconds":240,"pauseReason":"failed"})",
+         "Meeting audio paused on your phone",
+         "A storage error on your phone paused the recording 4 min ago. Open Kiv on your phone."},
+        {R"({"sessionId":"a","state":"paused","pauseReason":"Quota"})", "Meeting audio paused on your phone",
+         "Your phone paused the recording 1 min ago. Open Kiv on your phone."},
+        {R"({"sessionId":"a","state":"paused"})", "Meeting audio paused on your phone",
+         "Your phone paused the recording 1 min ago. Open Kiv on your phone."},
+        {R"({"sessionId":"a","state":"warming","silenceSeconds":90})", "Meeting audio stopped reaching your Mac",
+         "No audio from your phone for 2 min. Unlock your phone and open Kiv to reconnect."},
+    };
+    for (const NotificationCase& c : cases) {
+        const MeetingAudioWatch watch = decoded(c.json);
+        EXPECT_EQ(watch.notificationTitle(), QString::fromUtf8(c.title)) << c.json;
+        EXPECT_EQ(watch.notificationBody(), QString::fromUtf8(c.body)) << c.json;
+    }
+}
+
+TEST(MeetingAudioWatch, theNotificationSubtitleNamesAWholeSecondStartTimeOnly) {
+    const MeetingAudioWatch known =
+        decoded(R"({"sessionId":"a","state":"stopped","startedAt":"2026-03-02T09:15:00Z"})");
+    const QString subtitle = known.notificationSubtitle(utc, usEnglish).value_or(QString());
+    EXPECT_TRUE(subtitle.startsWith("Meeting started 9:15") && subtitle.endsWith("AM")) << subtitle.toStdString();
+    for (const char* json : {R"({"sessionId":"a","state":"stopped","startedAt":"2026-03-02T09:15:00.250Z"})",
+                             R"({"sessionId":"a","state":"stopped","startedAt":"2026-03-02 09:15:00"})",
+                             R"({"sessionId":"a","state":"stopped"})"})
+        EXPECT_EQ(decoded(json).notificationSubtitle(utc, usEnglish), std::nullopt) << json;
 }
 
 }  // namespace

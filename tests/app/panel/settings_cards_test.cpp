@@ -1,6 +1,7 @@
 // The settings cards on an offscreen panel: the brief draft across reloads and its untouched
-// round trip, the domains Save, the utilities card while an operation runs, the fences and doctor
-// cards, and the Activity launcher with a recording openActivity.
+// round trip, the domains Save, the utilities card while an operation runs, the fences card (a
+// failed load in place of the rows) and the doctor card, and the Activity launcher with a
+// recording openActivity.
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +13,7 @@
 #include "panel/activity_launcher.h"
 #include "panel/doctor_card.h"
 #include "panel/domains_card.h"
+#include "panel/fences_card.h"
 #include "panel/morning_brief_card.h"
 #include "panel/panel_widgets.h"
 #include "panel/utilities_card.h"
@@ -189,6 +191,30 @@ TEST_F(SettingsCardsTest, runDoctorBringsUpTheDoctorCard) {
     EXPECT_TRUE(doctor->isVisible());
     EXPECT_TRUE(findLabel(doctor, "Whisper"));
     EXPECT_TRUE(findLabel(doctor, "DOCTOR"));
+}
+
+TEST_F(SettingsCardsTest, theFencesCardShowsAFailedLoadInPlaceOfRowsItCanNoLongerVouchFor) {
+    panel();
+    model().fences().loadFences();
+    answer("fences", ScriptedHelperRunner::success(
+                         {{"fences", JSONArray{JSONObject{{"target", "codex:t1"}, {"provider", "codex"}}}}}));
+    processPendingEvents();
+    auto* fences = card<FencesCard>(PanelSection::fencesCard);
+    ASSERT_TRUE(fences->isVisible());
+    EXPECT_TRUE(findLabel(fences, "codex"));
+
+    model().fences().loadFences();
+    answer("fences", HelperClientError::commandFailed("Server stopped"));
+    processPendingEvents();
+    EXPECT_TRUE(findLabel(fences, "Server stopped"));
+    EXPECT_FALSE(findLabel(fences, "codex"));
+
+    model().fences().loadFences();
+    answer("fences", ScriptedHelperRunner::success(
+                         {{"fences", JSONArray{JSONObject{{"target", "codex:t1"}, {"provider", "codex"}}}}}));
+    processPendingEvents();
+    EXPECT_TRUE(findLabel(fences, "codex"));
+    EXPECT_FALSE(findLabel(fences, "Server stopped"));
 }
 
 TEST_F(SettingsCardsTest, aSwitchRowEditsTheDraftAndApplySendsIt) {

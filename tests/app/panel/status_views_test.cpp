@@ -104,13 +104,18 @@ TEST_F(StatusViewsTest, captureButtonsRunTheirCaptureOnTheModel) {
 TEST_F(StatusViewsTest, runSyncNowAndNotificationSettingsActAtOnce) {
     StatusCardView card(model());
     card.show();
-    model().captureHealth().meetingAudio.set(JSONArray{JSONObject{{"sessionId", "s1"}, {"state", "stopped"}}});
+    MeetingAudioWatch stopped;
+    stopped.sessionId = QStringLiteral("s1");
+    stopped.state = QStringLiteral("stopped");
+    stopped.alert = true;
+    model().captureHealth().meetingAudio.set({stopped});
     model().captureHealth().meetingAlertsOff.set(true);
     settle();
 
     button(card, "Notification settings")->click();
-    ASSERT_EQ(desktop.opener.opened.size(), 1);
-    EXPECT_EQ(desktop.opener.opened.at(0).toString(), DesktopActions::notificationSettingsAddress);
+    ASSERT_EQ(desktop.opener.launches.size(), 1);
+    EXPECT_EQ(desktop.opener.launches.at(0).program, "gnome-control-center");
+    EXPECT_EQ(desktop.opener.launches.at(0).arguments, QStringList{"notifications"});
 
     button(card, "Run sync now")->click();
     EXPECT_EQ(helper.request(latestCall("meeting-sync-now")).arguments, QStringList{"meeting-sync-now"});

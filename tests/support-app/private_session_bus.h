@@ -1,0 +1,24 @@
+#pragma once
+// A D-Bus session bus of the test's own: a dbus-daemon on a socket under /tmp that activates no
+// service of the machine, so a test decides which services exist. Connections made to it are
+// named and closed by the test.
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class PrivateSessionBus {
+public:
+    // Starts the daemon; on failure says why no bus could start.
+    static std::unique_ptr<PrivateSessionBus> start(QString& failure);
+    ~PrivateSessionBus();
+
+    const QString& address() const { return address_; }
+
+private:
+    PrivateSessionBus() = default;
+    QTemporaryDir folder_{QStringLiteral("/tmp/kiv-dbus-XXXXXX")};
+    QProcess process_;
+    QString address_;
+};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "context/context_browse_commands.h"
+#include "context/graph_browse_commands.h"
 #include "context/learning_commands.h"
 #include "context/memory_workspace_commands.h"
 #include "frame/kiv_control_helper.h"
@@ -139,6 +140,12 @@ const std::vector<CommandRow>& commandTable() {
         {"context-memory-guardrails", emitContextMemoryGuardrails},
         {"context-memory-guardrails-run", emitContextMemoryGuardrailsRun},
         {"context-profile-owner", emitProfileOwner},
+        // The knowledge graph commands too only ask the server: it keeps the graph, its settings
+        // and its indexing runs, so none of them waits on a lock.
+        {"context-graph-status", emitContextGraphStatus},
+        {"context-graph-search", emitContextGraphSearch},
+        {"context-graph-entity", emitContextGraphEntity},
+        {"context-graph-passages", emitContextGraphPassages},
         {"claude-sessions",
          [](KivControlHelper& helper, const Arguments& args) { emitClaudeSessions(helper, false, args); }},
         // The pet's live rows take no options: whatever follows the name is never read.

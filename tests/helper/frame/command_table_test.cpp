@@ -67,6 +67,10 @@ const std::map<std::string, bool> kTakesLock{
     {"context-memory-guardrails", false},
     {"context-memory-guardrails-run", false},
     {"context-profile-owner", false},
+    {"context-graph-status", false},
+    {"context-graph-search", false},
+    {"context-graph-entity", false},
+    {"context-graph-passages", false},
     // The session lists only read the agents' files and ask the server; several run at once (the
     // quick and fresh lists and the pet), and none may wait for a lifecycle change.
     {"claude-sessions", false},

@@ -4,6 +4,7 @@
 
 #include "context/context_browse_commands.h"
 #include "context/graph_browse_commands.h"
+#include "context/graph_setup_commands.h"
 #include "context/learning_commands.h"
 #include "context/memory_workspace_commands.h"
 #include "frame/kiv_control_helper.h"
@@ -146,6 +147,12 @@ const std::vector<CommandRow>& commandTable() {
         {"context-graph-search", emitContextGraphSearch},
         {"context-graph-entity", emitContextGraphEntity},
         {"context-graph-passages", emitContextGraphPassages},
+        {"context-graph-setup", emitContextGraphSetup},
+        {"context-graph-setup-sources", emitContextGraphSetupSources},
+        {"context-graph-setup-owner", emitContextGraphSetupOwner},
+        {"context-graph-setup-embedding", emitContextGraphSetupEmbedding},
+        {"context-graph-setup-extraction", emitContextGraphSetupExtraction},
+        {"context-graph-schedule", emitContextGraphSchedule},
         {"claude-sessions",
          [](KivControlHelper& helper, const Arguments& args) { emitClaudeSessions(helper, false, args); }},
         // The pet's live rows take no options: whatever follows the name is never read.

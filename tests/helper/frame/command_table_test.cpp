@@ -71,6 +71,12 @@ const std::map<std::string, bool> kTakesLock{
     {"context-graph-search", false},
     {"context-graph-entity", false},
     {"context-graph-passages", false},
+    {"context-graph-setup", false},
+    {"context-graph-setup-sources", false},
+    {"context-graph-setup-owner", false},
+    {"context-graph-setup-embedding", false},
+    {"context-graph-setup-extraction", false},
+    {"context-graph-schedule", false},
     // The session lists only read the agents' files and ask the server; several run at once (the
     // quick and fresh lists and the pet), and none may wait for a lifecycle change.
     {"claude-sessions", false},

@@ -4,6 +4,7 @@
 
 #include "context/context_browse_commands.h"
 #include "context/graph_browse_commands.h"
+#include "context/graph_index_commands.h"
 #include "context/graph_setup_commands.h"
 #include "context/learning_commands.h"
 #include "context/memory_workspace_commands.h"
@@ -153,6 +154,11 @@ const std::vector<CommandRow>& commandTable() {
         {"context-graph-setup-embedding", emitContextGraphSetupEmbedding},
         {"context-graph-setup-extraction", emitContextGraphSetupExtraction},
         {"context-graph-schedule", emitContextGraphSchedule},
+        {"context-graph-index-build", emitContextGraphIndexBuild},
+        {"context-graph-ingest", emitContextGraphIngest},
+        {"context-graph-ingest-sample", emitContextGraphIngestSample},
+        {"context-graph-ingest-progress", emitContextGraphIngestProgress},
+        {"context-graph-ask", emitContextGraphAsk},
         {"claude-sessions",
          [](KivControlHelper& helper, const Arguments& args) { emitClaudeSessions(helper, false, args); }},
         // The pet's live rows take no options: whatever follows the name is never read.

@@ -77,6 +77,11 @@ const std::map<std::string, bool> kTakesLock{
     {"context-graph-setup-embedding", false},
     {"context-graph-setup-extraction", false},
     {"context-graph-schedule", false},
+    {"context-graph-index-build", false},
+    {"context-graph-ingest", false},
+    {"context-graph-ingest-sample", false},
+    {"context-graph-ingest-progress", false},
+    {"context-graph-ask", false},
     // The session lists only read the agents' files and ask the server; several run at once (the
     // quick and fresh lists and the pet), and none may wait for a lifecycle change.
     {"claude-sessions", false},

@@ -5,6 +5,7 @@
 #include "context/context_browse_commands.h"
 #include "context/graph_browse_commands.h"
 #include "context/graph_index_commands.h"
+#include "context/graph_merge_commands.h"
 #include "context/graph_setup_commands.h"
 #include "context/learning_commands.h"
 #include "context/memory_workspace_commands.h"
@@ -159,6 +160,10 @@ const std::vector<CommandRow>& commandTable() {
         {"context-graph-ingest-sample", emitContextGraphIngestSample},
         {"context-graph-ingest-progress", emitContextGraphIngestProgress},
         {"context-graph-ask", emitContextGraphAsk},
+        {"context-graph-duplicates", emitContextGraphDuplicates},
+        {"context-graph-merge-preview", emitContextGraphMergePreview},
+        {"context-graph-merge", emitContextGraphMerge},
+        {"context-graph-merge-status", emitContextGraphMergeStatus},
         {"claude-sessions",
          [](KivControlHelper& helper, const Arguments& args) { emitClaudeSessions(helper, false, args); }},
         // The pet's live rows take no options: whatever follows the name is never read.

@@ -82,6 +82,10 @@ const std::map<std::string, bool> kTakesLock{
     {"context-graph-ingest-sample", false},
     {"context-graph-ingest-progress", false},
     {"context-graph-ask", false},
+    {"context-graph-duplicates", false},
+    {"context-graph-merge-preview", false},
+    {"context-graph-merge", false},
+    {"context-graph-merge-status", false},
     // The session lists only read the agents' files and ask the server; several run at once (the
     // quick and fresh lists and the pet), and none may wait for a lifecycle change.
     {"claude-sessions", false},

@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "context/context_browse_commands.h"
+#include "context/graph_browse_commands.h"
+#include "context/graph_index_commands.h"
+#include "context/graph_merge_commands.h"
+#include "context/graph_setup_commands.h"
 #include "context/learning_commands.h"
 #include "context/memory_workspace_commands.h"
 #include "frame/kiv_control_helper.h"
@@ -143,6 +147,27 @@ const std::vector<CommandRow>& commandTable() {
         {"context-memory-guardrails", emitContextMemoryGuardrails},
         {"context-memory-guardrails-run", emitContextMemoryGuardrailsRun},
         {"context-profile-owner", emitProfileOwner},
+        // The knowledge graph commands too only ask the server: it keeps the graph, its settings
+        // and its indexing runs, so none of them waits on a lock.
+        {"context-graph-status", emitContextGraphStatus},
+        {"context-graph-search", emitContextGraphSearch},
+        {"context-graph-entity", emitContextGraphEntity},
+        {"context-graph-passages", emitContextGraphPassages},
+        {"context-graph-setup", emitContextGraphSetup},
+        {"context-graph-setup-sources", emitContextGraphSetupSources},
+        {"context-graph-setup-owner", emitContextGraphSetupOwner},
+        {"context-graph-setup-embedding", emitContextGraphSetupEmbedding},
+        {"context-graph-setup-extraction", emitContextGraphSetupExtraction},
+        {"context-graph-schedule", emitContextGraphSchedule},
+        {"context-graph-index-build", emitContextGraphIndexBuild},
+        {"context-graph-ingest", emitContextGraphIngest},
+        {"context-graph-ingest-sample", emitContextGraphIngestSample},
+        {"context-graph-ingest-progress", emitContextGraphIngestProgress},
+        {"context-graph-ask", emitContextGraphAsk},
+        {"context-graph-duplicates", emitContextGraphDuplicates},
+        {"context-graph-merge-preview", emitContextGraphMergePreview},
+        {"context-graph-merge", emitContextGraphMerge},
+        {"context-graph-merge-status", emitContextGraphMergeStatus},
         {"claude-sessions",
          [](KivControlHelper& helper, const Arguments& args) { emitClaudeSessions(helper, false, args); }},
         // The pet's live rows take no options: whatever follows the name is never read.

@@ -1,0 +1,14 @@
+#pragma once
+// How the server builds its knowledge graph on this Mac: the setup state, the source folders, the
+// ingestion owner, the embedding and extraction choices, and the scheduled indexing batches.
+
+#include "frame/environment.h"
+
+class KivControlHelper;
+
+void emitContextGraphSetup(const KivControlHelper& helper, const Arguments& args);
+void emitContextGraphSetupSources(const KivControlHelper& helper, const Arguments& args);
+void emitContextGraphSetupOwner(const KivControlHelper& helper, const Arguments& args);
+void emitContextGraphSetupEmbedding(const KivControlHelper& helper, const Arguments& args);
+void emitContextGraphSetupExtraction(const KivControlHelper& helper, const Arguments& args);
+void emitContextGraphSchedule(const KivControlHelper& helper, const Arguments& args);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "context/activity_signals_command.h"
+#include "context/message_era_reset.h"
+#include "context/recent_messages.h"
 #include "frame/kiv_control_helper.h"
 #include "meetings/archive_commands.h"
 #include "meetings/capture_list.h"
@@ -209,6 +212,11 @@ const std::vector<CommandRow>& commandTable() {
         {"review-audio", emitReviewAudio},
         {"review-audio-list", emitReviewAudioList},
         {"fetch-media", emitFetchedMedia},
+        // The conversation feed, the message count reset and the Activity marks only ask the
+        // server (the reset's fallback writes one file of the server's); none waits for a change.
+        {"recent-messages", emitRecentMessages},
+        {"reset-message-era", [](KivControlHelper& helper, const Arguments&) { resetMessageEra(helper); }},
+        {"activity-signals", [](KivControlHelper& helper, const Arguments&) { emitActivitySignals(helper); }},
     };
     return table;
 }

@@ -135,6 +135,10 @@ const std::map<std::string, bool> kTakesLock{
     {"review-audio", false},
     {"review-audio-list", false},
     {"fetch-media", false},
+    // The glasses conversation, the message count reset and the Activity marks ask the server only.
+    {"recent-messages", false},
+    {"reset-message-era", false},
+    {"activity-signals", false},
 };
 
 std::map<std::string, bool> flagsInTheTable() {

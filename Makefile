@@ -50,6 +50,7 @@ bench:
 	bench/session-list-vs-true.sh build/release/bin/kiv-control-helper
 	bench/session-search-vs-true.sh build/release/bin/kiv-control-helper
 	bench/meetings-vs-true.sh build/release/bin/kiv-control-helper
+	bench/activity-signals-vs-true.sh build/release/bin/kiv-control-helper
 	bench/install-update.sh build/release/bin/kiv-control-helper
 	bench/markdown-vs-cmark.sh build/release
 	build/release/bin/kiv-sessions-bench

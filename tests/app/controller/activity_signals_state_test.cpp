@@ -90,14 +90,14 @@ namespace {
 TEST_F(ActivitySignalsStateTest, theHelpersOwnReplyGivesEverySectionItsMark) {
     marks().loadActivitySignals(true);
     answer("activity-signals", goldenActivitySignals());
-    const ActivitySignals& signals = marks().activitySignals->value();
-    EXPECT_EQ(signals.legend(), QStringLiteral("Number = needs you \u00B7 Dot = new since you last opened it"));
-    EXPECT_EQ(signals.marks().keys(), (QStringList{"meetings", "memories", "messages", "sessions", "speakers", "tasks",
+    const ActivitySignals& decoded = marks().activitySignals->value();
+    EXPECT_EQ(decoded.legend(), QStringLiteral("Number = needs you \u00B7 Dot = new since you last opened it"));
+    EXPECT_EQ(decoded.marks().keys(), (QStringList{"meetings", "memories", "messages", "sessions", "speakers", "tasks",
                                                    "threads"}));
-    EXPECT_EQ(signals.mark("meetings")->source, QStringLiteral("meeting-orphans \u00B7 meetings"));
-    EXPECT_EQ(signals.number("memories"), 4);
-    EXPECT_EQ(signals.mark("messages")->newest, QStringLiteral("2026-08-29T10:40:00Z"));
-    EXPECT_EQ(signals.mark("tasks")->inboxIDs, (QStringList{"t1", "t2"}));
+    EXPECT_EQ(decoded.mark("meetings")->source, QStringLiteral("meeting-orphans \u00B7 meetings"));
+    EXPECT_EQ(decoded.number("memories"), 4);
+    EXPECT_EQ(decoded.mark("messages")->newest, QStringLiteral("2026-08-29T10:40:00Z"));
+    EXPECT_EQ(decoded.mark("tasks")->inboxIDs, (QStringList{"t1", "t2"}));
 }
 
 }  // namespace

@@ -107,7 +107,9 @@ TEST_F(MessageAndSignalCommands, RecentMessagesTellsAStoppedServerFromARefusedTo
         answer("/api/sessions/today/all-messages", testCase.messagesAnswer);
         const json reply = run({"recent-messages"});
         EXPECT_EQ(reply["message"], testCase.message) << testCase.name;
-        if (!testCase.token) EXPECT_TRUE(pathsAsked().empty()) << testCase.name;
+        if (!testCase.token) {
+            EXPECT_TRUE(pathsAsked().empty()) << testCase.name;
+        }
     }
     const json empty = run({"recent-messages"});
     EXPECT_EQ(empty["details"], (json{{"state", "empty"}, {"messages", json::array()}, {"count", 0}, {"date", nullptr}}));

@@ -305,7 +305,9 @@ TEST_F(NeedsYouBlock, RunsOnlyTheServersOwnScriptsWithTheServersEnvironment) {
         const auto block = blockFor({{"KIV_SCRIPTS_DIR", tools().string()}});
         EXPECT_EQ(block.has_value(), testCase.runs) << testCase.name;
         EXPECT_EQ(runs().empty(), !testCase.runs) << testCase.name;
-        if (testCase.runs) EXPECT_EQ(block, (json{{"count", 9}}));
+        if (testCase.runs) {
+            EXPECT_EQ(block, (json{{"count", 9}}));
+        }
     }
 }
 

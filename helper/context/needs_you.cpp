@@ -5,14 +5,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <exception>
 
 #include "frame/json_text.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/json_members.h"
 #include "frame/record_file.h"
+#include "meetings/meeting_sync_environment.h"
 #include "runtime/durable_write.h"
+#include "runtime/launchd_control.h"
+#include "settings/folder_paths.h"
+#include "settings/server_environment.h"
 #include "text/timestamps.h"
+#include "text/whitespace_trim.h"
 
 namespace fs = std::filesystem;
 
@@ -22,6 +28,11 @@ constexpr std::chrono::seconds kFreshFor{90};
 // Past this the reward setting may have changed, so an old block no longer speaks for it.
 constexpr std::chrono::seconds kRewardFlagValidFor{3600};
 constexpr double kScriptTimeoutSeconds = 10;
+// The block is a few counts and a short list; more output than this is no answer.
+constexpr std::size_t kScriptOutputLimit = 1024 * 1024;
+// A numeric stamp further than this from 1970 (about 285 years) is no time the nanosecond clock
+// can hold, so it is refused before its age could overflow.
+constexpr double kNumericStampLimitSeconds = 9.0e9;
 
 const char* const blockMembers[] = {"count",   "gates", "system_backlog", "window_days", "limit",
                                     "partial", "not_implemented", "items", "overflow", "reward_enabled"};
@@ -38,9 +49,7 @@ std::optional<CachedBlock> loadCache(const KivControlHelper& helper) {
     const nlohmann::json* block = objectMember(&*json, "needs_you");
     if (!block) return std::nullopt;
     CachedBlock cached{*block, std::nullopt};
-    if (auto stamp = stringMember(&*json, "fetched_at")) {
-        if (auto fetchedAt = timestamps::parseISO8601(*stamp)) cached.age = helper.clock().now() - *fetchedAt;
-    }
+    if (auto fetchedAt = needsYouCacheStamp(anyMember(&*json, "fetched_at"))) cached.age = helper.clock().now() - *fetchedAt;
     return cached;
 }
 
@@ -59,29 +68,42 @@ void saveCache(const KivControlHelper& helper, const nlohmann::json& block) {
     }
 }
 
-// The scripts' own interpreter in the folder KIV_SCRIPTS_DIR names. Only an absolute folder is
-// used, so that the helper's working folder never decides which program runs.
-std::optional<fs::path> scriptsFolder(const KivControlHelper& helper) {
-    auto folder = environmentValue(helper.environment(), "KIV_SCRIPTS_DIR");
-    if (!folder || folder->empty() || !fs::path(*folder).is_absolute()) return std::nullopt;
-    return fs::path(*folder);
+// The folder the loaded server runs its scripts from; only when the service names none, the one
+// the server is configured with. The helper's own environment never decides which program runs,
+// and only an absolute folder is used, so that the helper's working folder cannot either.
+std::optional<fs::path> scriptsFolder(const KivControlHelper& helper, const Environment& configured) {
+    auto named = loadedEnvironmentValue(helper, "KIV_SCRIPTS_DIR");
+    if (!named) named = environmentValue(configured, "KIV_SCRIPTS_DIR");
+    const std::string folder = trimWhitespaceAndNewlines(named.value_or(""));
+    if (folder.empty() || !fs::path(folder).is_absolute()) return std::nullopt;
+    return fs::path(folder);
+}
+
+bool needsYouScriptExists(const fs::path& script) {
+    std::error_code error;
+    return fs::exists(script, error);
 }
 
 std::optional<nlohmann::json> askScripts(const KivControlHelper& helper) {
-    auto folder = scriptsFolder(helper);
+    const Environment configured = serverEnvironment(helper);
+    auto folder = scriptsFolder(helper, configured);
     if (!folder) return std::nullopt;
+    const fs::path launcher = *folder / "kiv_python";
+    const fs::path script = *folder / "learning_events.py";
+    if (!isExecutableFile(launcher) || !needsYouScriptExists(script)) return std::nullopt;
     ExecuteOptions options;
     options.timeout = kScriptTimeoutSeconds;
+    options.outputLimit = kScriptOutputLimit;
+    options.environment = meetingSyncChildEnvironment(helper.environment(), configured, folder->string());
     CommandResult run;
     try {
-        run = helper.execute((*folder / "kiv_python").string(),
-                             {(*folder / "learning_events.py").string(), "needs-you"}, options);
+        run = helper.execute(launcher.string(), {script.string(), "needs-you"}, options);
     } catch (const std::exception&) {
         return std::nullopt;
     }
     if (run.code != 0) return std::nullopt;
-    auto answer = parseBoundedJSON(run.output);
-    if (!answer || !answer->is_object() || (!answer->contains("count") && !answer->contains("items"))) return std::nullopt;
+    auto answer = parseJSONObject(run.output);
+    if (!answer || (!answer->contains("count") && !answer->contains("items"))) return std::nullopt;
     nlohmann::json block = nlohmann::json::object();
     for (const char* member : blockMembers) {
         if (answer->contains(member)) block[member] = (*answer)[member];
@@ -90,6 +112,26 @@ std::optional<nlohmann::json> askScripts(const KivControlHelper& helper) {
 }
 
 }  // namespace
+
+std::optional<nlohmann::json> parseJSONObject(std::string_view text) {
+    const std::string trimmed = trimWhitespaceAndNewlines(std::string(text));
+    auto whole = parseBoundedJSON(trimmed);
+    if (whole && whole->is_object()) return whole;
+    const auto brace = trimmed.find('{');
+    if (brace == std::string::npos) return std::nullopt;
+    auto tail = parseBoundedJSON(std::string_view(trimmed).substr(brace));
+    if (tail && tail->is_object()) return tail;
+    return std::nullopt;
+}
+
+std::optional<std::chrono::system_clock::time_point> needsYouCacheStamp(const nlohmann::json* fetchedAt) {
+    if (fetchedAt == nullptr) return std::nullopt;
+    if (fetchedAt->is_string()) return timestamps::parseISO8601(fetchedAt->get<std::string>());
+    if (!fetchedAt->is_number()) return std::nullopt;
+    const double seconds = fetchedAt->get<double>();
+    if (!std::isfinite(seconds) || std::fabs(seconds) > kNumericStampLimitSeconds) return std::nullopt;
+    return timestamps::timePointFromUnixSeconds(seconds);
+}
 
 std::optional<std::int64_t> needsYouCount(const nlohmann::json* learning) {
     if (const nlohmann::json* block = objectMember(learning, "needs_you")) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "context/activity_signals_command.h"
 #include "context/context_browse_commands.h"
 #include "context/graph_browse_commands.h"
 #include "context/graph_index_commands.h"
@@ -9,6 +10,8 @@
 #include "context/graph_setup_commands.h"
 #include "context/learning_commands.h"
 #include "context/memory_workspace_commands.h"
+#include "context/message_era_reset.h"
+#include "context/recent_messages.h"
 #include "frame/kiv_control_helper.h"
 #include "meetings/archive_commands.h"
 #include "meetings/capture_list.h"
@@ -22,16 +25,16 @@
 #include "meetings/meeting_library_commands.h"
 #include "meetings/meeting_recorders.h"
 #include "meetings/meeting_speaker_commands.h"
-#include "meetings/meeting_sync_now.h"
 #include "meetings/meeting_suggestions.h"
+#include "meetings/meeting_sync_now.h"
 #include "meetings/merge_actions.h"
 #include "meetings/merge_status_commands.h"
 #include "meetings/review_audio_commands.h"
 #include "meetings/semantic_search_command.h"
 #include "meetings/stranded_video_uploads.h"
 #include "meetings/voice_profile_commands.h"
-#include "runtime/clipboard_expiry.h"
 #include "runtime/automatic_reconcile.h"
+#include "runtime/clipboard_expiry.h"
 #include "runtime/in_place_adoption.h"
 #include "runtime/install_transaction.h"
 #include "runtime/legacy_adoption.h"
@@ -296,6 +299,11 @@ const std::vector<CommandRow>& commandTable() {
         {"stage-app-update", emitStageAppUpdate},
         {"apply-app-update", emitApplyAppUpdate},
         {"complete-app-update", emitCompleteAppUpdate},
+        // The conversation feed, the message count reset and the Activity marks only ask the
+        // server (the reset's fallback writes one file of the server's); none waits for a change.
+        {"recent-messages", emitRecentMessages},
+        {"reset-message-era", [](KivControlHelper& helper, const Arguments&) { resetMessageEra(helper); }},
+        {"activity-signals", [](KivControlHelper& helper, const Arguments&) { emitActivitySignals(helper); }},
     };
     return table;
 }

@@ -5,6 +5,8 @@
 
 std::filesystem::path glassesDataDir(const KivControlHelper& helper) {
     const auto loaded = loadedEnvironmentValue(helper, "KIV_DATA_DIR");
-    if (loaded && !loaded->empty()) return std::filesystem::path(*loaded);
+    if (loaded && !loaded->empty() && std::filesystem::path(*loaded).is_absolute()) {
+        return std::filesystem::path(*loaded);
+    }
     return helper.paths().configDir / "data";
 }

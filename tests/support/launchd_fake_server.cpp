@@ -29,11 +29,13 @@ std::vector<std::string> programArguments(LaunchdFakeServer::Launch launch, int 
     return {"/bin/sh", "-c", "'" + *node + "' '" + script + "' --port " + portText + "; exit 0"};
 }
 
-void writeServerPlist(const KivControlHelper& helper, const std::vector<std::string>& programArguments) {
+void writeServerPlist(const KivControlHelper& helper, const std::vector<std::string>& programArguments,
+                      const Environment& jobVariables) {
     PropertyListArray arguments;
     for (const auto& argument : programArguments) arguments.push_back({argument});
     const std::string stateFile = (helper.home() / "fake-server-state.json").string();
     PropertyListDictionary variables{{"KIV_FAKE_SERVER_STATE", {stateFile}}};
+    for (const auto& [key, value] : jobVariables) variables[key] = PropertyListValue{value};
     PropertyListDictionary agent{{"Label", {std::string(KivControlHelper::label)}},
                                  {"ProgramArguments", {arguments}},
                                  {"EnvironmentVariables", {variables}},
@@ -65,13 +67,13 @@ void awaitBoot(const FakeServerControl& control, const std::optional<std::string
 
 }  // namespace
 
-LaunchdFakeServer::LaunchdFakeServer(const TempHome& home, Launch launch)
+LaunchdFakeServer::LaunchdFakeServer(const TempHome& home, Launch launch, const Environment& jobVariables)
     : port_(unusedLoopbackPort()), control_(port_), environment_(home.environment()) {
     environment_["KIV_CONTROL_TEST_API_PORT"] = std::to_string(port_);
     launchd_ = std::make_unique<KivControlHelper>(environment_);
     launchd_->useServiceManager(ServiceManager(KIV_LAUNCHD_BINARY));
     launchd_->ensureDirectories();
-    writeServerPlist(*launchd_, programArguments(launch, port_));
+    writeServerPlist(*launchd_, programArguments(launch, port_), jobVariables);
     bootstrapService(*launchd_, launchd_->paths().plistURL, "launchd could not start the fake server: ");
     try {
         awaitBoot(control_, std::nullopt, port_);

@@ -18,7 +18,9 @@ public:
     enum class Launch { direct, throughShell };
 
     // Bootstraps the job and waits until the server answers; throws std::runtime_error when not.
-    explicit LaunchdFakeServer(const TempHome& home, Launch launch = Launch::direct);
+    // `jobVariables` are added to the job's environment (what the loaded service reports).
+    explicit LaunchdFakeServer(const TempHome& home, Launch launch = Launch::direct,
+                               const Environment& jobVariables = {});
     ~LaunchdFakeServer();
     LaunchdFakeServer(const LaunchdFakeServer&) = delete;
     LaunchdFakeServer& operator=(const LaunchdFakeServer&) = delete;

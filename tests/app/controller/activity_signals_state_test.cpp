@@ -134,3 +134,20 @@ TEST_F(ActivitySignalsStateTest, theQueueOfEarlyOpensOutlivesAFailedFirstLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActivitySignalsStateTest, theHelpersOwnReplyGivesEverySectionItsMark) {
+    marks().loadActivitySignals(true);
+    answer("activity-signals", goldenActivitySignals());
+    const ActivitySignals& decoded = marks().activitySignals->value();
+    EXPECT_EQ(decoded.legend(), QStringLiteral("Number = needs you \u00B7 Dot = new since you last opened it"));
+    EXPECT_EQ(decoded.marks().keys(), (QStringList{"meetings", "memories", "messages", "sessions", "speakers", "tasks",
+                                                   "threads"}));
+    EXPECT_EQ(decoded.mark("meetings")->source, QStringLiteral("meeting-orphans \u00B7 meetings"));
+    EXPECT_EQ(decoded.number("memories"), 4);
+    EXPECT_EQ(decoded.mark("messages")->newest, QStringLiteral("2026-08-29T10:40:00Z"));
+    EXPECT_EQ(decoded.mark("tasks")->inboxIDs, (QStringList{"t1", "t2"}));
+}
+
+}  // namespace

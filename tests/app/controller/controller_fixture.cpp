@@ -1,6 +1,10 @@
 // The controller tests' fixture.
 #include "controller_fixture.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 ControllerFixture::ControllerFixture() : preferences(folder_.filePath(QStringLiteral("preferences.json"))) {
     installation.identity = AppIdentity{QStringLiteral("1.4.2"), QStringLiteral("512")};
     installation.homeFolder = folder_.filePath(QStringLiteral("home"));
@@ -39,7 +43,16 @@ void ControllerFixture::answer(const QString& subcommand, const HelperResult& re
 void ControllerFixture::answerFollowUpsAutomatically() {
     helper.replyAutomatically(QStringLiteral("meeting-orphans"), ScriptedHelperRunner::success());
     helper.replyAutomatically(QStringLiteral("meeting-audio-watch"), ScriptedHelperRunner::success());
-    helper.replyAutomatically(QStringLiteral("activity-signals"), ScriptedHelperRunner::success());
+    helper.replyAutomatically(QStringLiteral("activity-signals"), goldenActivitySignals());
+}
+
+HelperResult ControllerFixture::goldenActivitySignals() {
+    QFile file(QStringLiteral(KIV_FIXTURES_DIR "/activity-signals-golden.json"));
+    if (!file.open(QIODevice::ReadOnly)) ADD_FAILURE() << "the golden activity-signals reply is missing";
+    const QJsonObject reply = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject details = reply.value(QStringLiteral("details")).toObject();
+    return ScriptedHelperRunner::success(*JSONValue::fromJson(details).objectValue(),
+                                         reply.value(QStringLiteral("message")).toString());
 }
 
 HelperResult ControllerFixture::statusReply(const JSONObject& details) {

@@ -31,6 +31,8 @@ protected:
     void answerFollowUpsAutomatically();
 
     static HelperResult statusReply(const JSONObject& details);
+    // The reply a real helper gave to "activity-signals" against the fake server (tests/fixtures).
+    static HelperResult goldenActivitySignals();
     static HelperResult refusal(const QString& message) { return HelperClientError::commandFailed(message); }
 
     QTemporaryDir folder_{QStringLiteral("/tmp/kiv-controller-XXXXXX")};

@@ -22,7 +22,7 @@ protected:
         if (latestCall("meeting-audio-watch") > latestCall("status"))
             answer("meeting-audio-watch", ScriptedHelperRunner::success());
         if (latestCall("activity-signals") > latestCall("status"))
-            answer("activity-signals", ScriptedHelperRunner::success());
+            answer("activity-signals", goldenActivitySignals());
     }
 
     QStringList statusLoopCalls() const {
@@ -48,7 +48,7 @@ TEST_F(StatusRefreshTest, theFirstCycleIsVisibleAndLoadsTheFollowUpsInOrder) {
     EXPECT_TRUE(controller.core().busy()) << "busy lasts until the follow-ups end";
     answer("meeting-orphans", ScriptedHelperRunner::success({{"items", JSONArray{JSONObject{{"sessionId", "a"}}}}}));
     answer("meeting-audio-watch", ScriptedHelperRunner::success({{"sessions", liveCapture}}));
-    answer("activity-signals", ScriptedHelperRunner::success());
+    answer("activity-signals", goldenActivitySignals());
 
     EXPECT_EQ(statusLoopCalls(), (QStringList{"status", "meeting-orphans", "meeting-audio-watch", "activity-signals"}));
     EXPECT_EQ(helper.request(latestCall("meeting-orphans")).timeoutSeconds, std::nullopt);
@@ -86,7 +86,7 @@ TEST_F(StatusRefreshTest, aFailedCycleMarksTheServerStoppedAndClearsTheMeetingAu
     answer("status", statusReply(runningServer));
     answer("meeting-orphans", ScriptedHelperRunner::success());
     answer("meeting-audio-watch", ScriptedHelperRunner::success({{"sessions", liveCapture}}));
-    answer("activity-signals", ScriptedHelperRunner::success());
+    answer("activity-signals", goldenActivitySignals());
     ASSERT_EQ(controller.captureHealth().meetingAudio->size(), 1);
     const qsizetype callsBefore = helper.callCount();
     const quint64 generationBefore = controller.captureHealth().meetingAudioGeneration();
@@ -161,7 +161,7 @@ TEST_F(StatusRefreshTest, theAudioWatchAsksOnlyWhileTheServerRunsAndDropsAnswers
     answer("status", statusReply({{"running", JSONValue(false)}}));
     answer("meeting-orphans", ScriptedHelperRunner::success());
     EXPECT_EQ(callsOf("meeting-audio-watch"), 0);
-    answer("activity-signals", ScriptedHelperRunner::success());
+    answer("activity-signals", goldenActivitySignals());
 
     controller.statusRefresh().refresh(true);
     answer("status", statusReply(runningServer));
@@ -193,7 +193,7 @@ TEST_F(StatusRefreshTest, failedCaptureLoadsAreQuietAndKeepWhatIsStillTrue) {
         answer("meeting-orphans", step.loadsSucceed ? ScriptedHelperRunner::success({{"items", oneCapture}}) : failure);
         answer("meeting-audio-watch",
                step.loadsSucceed ? ScriptedHelperRunner::success({{"sessions", oneCapture}}) : failure);
-        answer("activity-signals", step.loadsSucceed ? ScriptedHelperRunner::success({{"cursor", JSONValue(1)}}) : failure);
+        answer("activity-signals", step.loadsSucceed ? goldenActivitySignals() : failure);
         EXPECT_EQ(controller.captureHealth().orphanCaptures->size(), step.orphansAfter);
         EXPECT_EQ(controller.captureHealth().meetingAudio->size(), step.audioAfter);
     }

@@ -8,7 +8,9 @@
 
 #include "context/needs_you.h"
 #include "helper/maintenance/maintenance_fixture.h"
+#include "platform/property_list.h"
 #include "status/learning_summary.h"
+#include "support/test_files.h"
 #include "text/timestamps.h"
 
 namespace {
@@ -167,13 +169,31 @@ TEST(LearningDoctorLine, SummarisesCountsAndStatesWithoutNames) {
     }
 }
 
-// The needs-you block comes from the server scripts' stand-in, cached for 90 seconds.
+// The needs-you block comes from the server scripts' stand-in, cached for 90 seconds. The scripts
+// folder is the one the server is configured with, never the helper's own KIV_SCRIPTS_DIR.
 class NeedsYouBlock : public MaintenanceServerTest {
 protected:
     NeedsYouBlock() {
         environment_["KIV_STANDIN_LOG"] = (home.path() / "tool-runs").string();
-        environment_["KIV_SCRIPTS_DIR"] = tools().string();
         installTools({"kiv_python"});
+        writeFile(tools() / "learning_events.py", "# the needs-you queue\n");
+        configureServer({{"KIV_SCRIPTS_DIR", tools().string()}});
+    }
+
+    // The server's launch agent environment.
+    void configureServer(const Environment& variables) const {
+        PropertyListDictionary dictionary;
+        for (const auto& [key, value] : variables) dictionary[key] = PropertyListValue{value};
+        const PropertyListDictionary agent{{"EnvironmentVariables", {dictionary}}};
+        writeFile(home.path() / "Library" / "LaunchAgents" / (std::string(KivControlHelper::label) + ".plist"),
+                  serializePropertyList({agent}, PropertyListFormat::xml).value());
+    }
+
+    std::optional<json> blockFor(const Environment& extra) {
+        Environment environment = environment_;
+        for (const auto& [key, value] : extra) environment[key] = value;
+        KivControlHelper configured(environment, clock);
+        return fetchNeedsYouBlock(configured);
     }
 
     std::string runs() const { return readFile(home.path() / "tool-runs"); }
@@ -240,6 +260,90 @@ TEST_F(NeedsYouBlock, TakesOnlyAnObjectWithACountOrItems) {
     environment["KIV_STANDIN_NEEDS_YOU"] = R"({"count":1,"secret":"x","partial":true})";
     KivControlHelper configured(environment, clock);
     EXPECT_EQ(fetchNeedsYouBlock(configured), (json{{"count", 1}, {"partial", true}}));
+}
+
+TEST_F(NeedsYouBlock, TakesTheObjectTheScriptPrintedAfterItsWarnings) {
+    const struct {
+        const char* output;
+        const char* exit;
+        std::optional<json> block;
+    } cases[] = {
+        {R"({"count":2})", "0", json{{"count", 2}}},
+        {"warning: slow disk\n{\"count\":2}", "0", json{{"count", 2}}},
+        {"{\"count\":2}\ndone", "0", std::nullopt},
+        {R"({"count":2})", "1", std::nullopt},
+        {R"({"total":2})", "0", std::nullopt},
+        {"", "0", std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        std::filesystem::remove(helper().paths().needsYouCacheURL);
+        EXPECT_EQ(blockFor({{"KIV_STANDIN_KIV_PYTHON_OUTPUT", testCase.output},
+                            {"KIV_STANDIN_KIV_PYTHON_EXIT", testCase.exit}}),
+                  testCase.block)
+            << testCase.output << " exit " << testCase.exit;
+    }
+}
+
+TEST_F(NeedsYouBlock, RunsOnlyTheServersOwnScriptsWithTheServersEnvironment) {
+    const auto elsewhere = home.path() / "elsewhere";
+    linkStandIns(elsewhere, {"kiv_python"});
+    const struct {
+        const char* name;
+        Environment server;
+        bool runs;
+    } cases[] = {
+        {"the helper's own folder is no server's", {}, false},
+        {"a relative folder", {{"KIV_SCRIPTS_DIR", "tools"}}, false},
+        {"no learning script beside the launcher", {{"KIV_SCRIPTS_DIR", elsewhere.string()}}, false},
+        {"the server's environment reaches the script",
+         {{"KIV_SCRIPTS_DIR", " " + tools().string() + "\n"}, {"KIV_STANDIN_KIV_PYTHON_OUTPUT", R"({"count":9})"}},
+         true},
+    };
+    for (const auto& testCase : cases) {
+        std::filesystem::remove(home.path() / "tool-runs");
+        configureServer(testCase.server);
+        const auto block = blockFor({{"KIV_SCRIPTS_DIR", tools().string()}});
+        EXPECT_EQ(block.has_value(), testCase.runs) << testCase.name;
+        EXPECT_EQ(runs().empty(), !testCase.runs) << testCase.name;
+        if (testCase.runs) {
+            EXPECT_EQ(block, (json{{"count", 9}}));
+        }
+    }
+}
+
+TEST_F(NeedsYouBlock, ACacheStampedInSecondsSince1970IsReadToo) {
+    environment_["KIV_STANDIN_KIV_PYTHON_EXIT"] = "1";
+    helper().ensureDirectories();
+    const double now = timestamps::unixSeconds(clock.now());
+    const struct {
+        json stamp;
+        json served;
+    } cases[] = {
+        {now - 30, {{"count", 5}, {"reward_enabled", true}}},
+        {now - 7200, {{"count", 5}}},
+        {1e300, {{"count", 5}}},  // no time: old
+        {"yesterday", {{"count", 5}}},
+    };
+    for (const auto& testCase : cases) {
+        std::ofstream(helper().paths().needsYouCacheURL)
+            << json{{"needs_you", {{"count", 5}, {"reward_enabled", true}}}, {"fetched_at", testCase.stamp}}.dump();
+        EXPECT_EQ(fetchNeedsYouBlock(helper()), testCase.served) << testCase.stamp.dump();
+    }
+    EXPECT_EQ(needsYouCacheStamp(nullptr), std::nullopt);
+}
+
+TEST(ParseJSONObject, SkipsLeadingLinesButNotTrailingOnes) {
+    const struct {
+        const char* text;
+        std::optional<json> object;
+    } cases[] = {
+        {" {\"a\":1}\n", json{{"a", 1}}},
+        {"note {x}\n{\"a\":1}", std::nullopt},  // the first brace opens no object
+        {"warn\n{\"a\":{\"b\":2}}", json{{"a", {{"b", 2}}}}},
+        {"[1]", std::nullopt},
+        {"{\"a\":1} trailing", std::nullopt},
+    };
+    for (const auto& testCase : cases) EXPECT_EQ(parseJSONObject(testCase.text), testCase.object) << testCase.text;
 }
 
 TEST_F(NeedsYouBlock, TheProfileIsReadFromTheHomeFolderByDefault) {

@@ -197,6 +197,10 @@ const std::map<std::string, bool> kTakesLock{
     {"stage-app-update", false},
     {"apply-app-update", false},
     {"complete-app-update", false},
+    // The glasses conversation, the message count reset and the Activity marks ask the server only.
+    {"recent-messages", false},
+    {"reset-message-era", false},
+    {"activity-signals", false},
 };
 
 std::map<std::string, bool> flagsInTheTable() {

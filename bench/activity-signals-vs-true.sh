@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Whole "activity-signals" runs, process start to reply line, against the fake server answering
+# all nine routes (the health probe, the token, nine sequential GETs; the context status carries its
+# needs-you count, so no script runs), measured side by side with /bin/true in the same run. The
+# status loop asks for the marks at most once a minute; the target is a median of at most 10 times
+# that of /bin/true.
+#
+# usage: bench/activity-signals-vs-true.sh path/to/kiv-control-helper
+#   RUNS sets the number of timed runs of each program (default 200).
+set -euo pipefail
+helper=${1:?usage: activity-signals-vs-true.sh path/to/kiv-control-helper}
+runs=${RUNS:-200}
+here=$(cd "$(dirname "$0")" && pwd)
+fakes=$here/../tests/fakes
+token=bench-pairing-token-0123456789abcdef
+
+home=$(mktemp -d /tmp/kiv-bench-signals-XXXXXX)
+result=$home/hyperfine.json
+# The fake server lives as long as its standard input stays open: the descriptor below.
+coproc server { exec node "$fakes/fake-server.js" --exit-with-stdin; }
+trap 'exec {server[1]}>&-; wait "$server_PID" 2>/dev/null || true; rm -rf "$home"' EXIT
+read -r listening port <&"${server[0]}"
+[[ $listening == LISTENING ]] || { echo "$0: the fake server did not start" >&2; exit 1; }
+
+# A busy day: 60 messages, 40 meetings, 50 memories and threads, 30 tasks, a few of everything else.
+node -e '
+  const port = process.argv[1];
+  const range = (n, f) => Array.from({ length: n }, (_, i) => f(i));
+  const day = (i) => `2026-09-${String(1 + (i % 28)).padStart(2, "0")}`;
+  const rules = [
+    { path: "/api/health", json: { status: "ok" } },
+    { path: "/api/sessions/today/all-messages",
+      json: { date: "2026-09-04", messages: range(60, (i) => ({ no: i + 1, timestamp: 1788000000000 + i * 60000, text: `turn ${i}` })) } },
+    { path: "/api/voice/ext-audio", json: { sessions: range(3, (i) => ({ sessionId: `ext-${i}` })) } },
+    { path: "/api/meeting/orphans", json: { strandedCount: 2, stranded: [{}, {}] } },
+    { path: "/api/meetings?limit=20", json: { meetings: range(40, (i) => ({ title: `Meeting ${i}`, date: day(i), time: "09:30" })) } },
+    { path: "/api/context/status", json: { learning: { needs_you: { count: 4, limit: 20 }, count: 40 }, graph: { state: "ready" } } },
+    { path: "/api/memory?limit=50", json: { items: range(50, (i) => ({ id: `mem-${i}`, created_at: `${day(i)}T08:00:00Z` })) } },
+    { path: "/api/threads?limit=50", json: { threads: range(50, (i) => ({ id: `thr-${i}`, last_seen: day(i) })) } },
+    { path: "/api/agent-sessions/fences", json: { fences: [{ target: "repo" }] } },
+    { path: "/api/tasks", json: { tasks: range(30, (i) => ({ id: `t${i}`, due: i % 4 === 0, section: i % 3 ? "active" : "inbox" })) } },
+  ];
+  fetch(`http://127.0.0.1:${port}/__fake/routes`, { method: "POST", body: JSON.stringify(rules) })
+    .then((r) => { if (!r.ok) throw new Error(`/__fake/routes: HTTP ${r.status}`); })
+    .catch((e) => { console.error(e.message); process.exit(1); });
+' "$port"
+mkdir -p "$home/.kiv-glasses"
+printf 'KIV_API_TOKEN=%s\n' "$token" >"$home/.kiv-glasses/.env"
+chmod 600 "$home/.kiv-glasses/.env"
+
+export KIV_CONTROL_TEST_HOME=$home HOME=$home KIV_CONTROL_TEST_API_PORT=$port PATH=/usr/bin:/bin
+"$helper" activity-signals | grep -q '"memories":{"needsYou":4,' ||
+  { echo "$0: activity-signals did not read the fake server's marks" >&2; exit 1; }
+
+command=(hyperfine --shell=none --warmup 20 --runs "$runs" --export-json "$result"
+         /bin/true "$helper activity-signals")
+echo "server: nine routes answered, the needs-you count in the context status"
+echo "command: ${command[*]}"
+"${command[@]}" >/dev/null
+
+node -e '
+  const results = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8")).results;
+  const [base, signals] = results.map((r) => r.median * 1000);
+  console.log(`/bin/true median:        ${base.toFixed(3)} ms`);
+  console.log(`activity-signals median: ${signals.toFixed(3)} ms`);
+  console.log(`ratio:                   ${(signals / base).toFixed(2)} (target at most 10.00)`);
+' "$result"

@@ -13,18 +13,13 @@ runs=${RUNS:-200}
 here=$(cd "$(dirname "$0")" && pwd)
 fakes=$here/../tests/fakes
 token=bench-pairing-token-0123456789abcdef
+source "$here/lib/helper-vs-true.sh"
 
-home=$(mktemp -d /tmp/kiv-bench-signals-XXXXXX)
-result=$home/hyperfine.json
-# The fake server lives as long as its standard input stays open: the descriptor below.
-coproc server { exec node "$fakes/fake-server.js" --exit-with-stdin; }
-trap 'exec {server[1]}>&-; wait "$server_PID" 2>/dev/null || true; rm -rf "$home"' EXIT
-read -r listening port <&"${server[0]}"
-[[ $listening == LISTENING ]] || { echo "$0: the fake server did not start" >&2; exit 1; }
+bench_home signals
+bench_fake_server
 
 # A busy day: 60 messages, 40 meetings, 50 memories and threads, 30 tasks, a few of everything else.
-node -e '
-  const port = process.argv[1];
+bench_control /__fake/routes "$(node -e '
   const range = (n, f) => Array.from({ length: n }, (_, i) => f(i));
   const day = (i) => `2026-09-${String(1 + (i % 28)).padStart(2, "0")}`;
   const rules = [
@@ -40,28 +35,13 @@ node -e '
     { path: "/api/agent-sessions/fences", json: { fences: [{ target: "repo" }] } },
     { path: "/api/tasks", json: { tasks: range(30, (i) => ({ id: `t${i}`, due: i % 4 === 0, section: i % 3 ? "active" : "inbox" })) } },
   ];
-  fetch(`http://127.0.0.1:${port}/__fake/routes`, { method: "POST", body: JSON.stringify(rules) })
-    .then((r) => { if (!r.ok) throw new Error(`/__fake/routes: HTTP ${r.status}`); })
-    .catch((e) => { console.error(e.message); process.exit(1); });
-' "$port"
-mkdir -p "$home/.kiv-glasses"
-printf 'KIV_API_TOKEN=%s\n' "$token" >"$home/.kiv-glasses/.env"
-chmod 600 "$home/.kiv-glasses/.env"
+  console.log(JSON.stringify(rules));
+')"
+bench_pairing_token "$token"
 
 export KIV_CONTROL_TEST_HOME=$home HOME=$home KIV_CONTROL_TEST_API_PORT=$port PATH=/usr/bin:/bin
 "$helper" activity-signals | grep -q '"memories":{"needsYou":4,' ||
   { echo "$0: activity-signals did not read the fake server's marks" >&2; exit 1; }
 
-command=(hyperfine --shell=none --warmup 20 --runs "$runs" --export-json "$result"
-         /bin/true "$helper activity-signals")
 echo "server: nine routes answered, the needs-you count in the context status"
-echo "command: ${command[*]}"
-"${command[@]}" >/dev/null
-
-node -e '
-  const results = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8")).results;
-  const [base, signals] = results.map((r) => r.median * 1000);
-  console.log(`/bin/true median:        ${base.toFixed(3)} ms`);
-  console.log(`activity-signals median: ${signals.toFixed(3)} ms`);
-  console.log(`ratio:                   ${(signals / base).toFixed(2)} (target at most 10.00)`);
-' "$result"
+bench_against_true activity-signals 10 "$helper activity-signals"

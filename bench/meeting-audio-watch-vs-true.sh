@@ -10,10 +10,9 @@
 set -euo pipefail
 helper=${1:?usage: meeting-audio-watch-vs-true.sh path/to/kiv-control-helper}
 runs=${RUNS:-200}
+source "$(cd "$(dirname "$0")" && pwd)/lib/helper-vs-true.sh"
 
-home=$(mktemp -d /tmp/kiv-bench-audio-watch-XXXXXX)
-result=$home/hyperfine.json
-trap 'rm -rf "$home"' EXIT
+bench_home audio-watch
 data=$home/.kiv-glasses/data
 mkdir -p "$data/active-sessions"
 
@@ -54,16 +53,5 @@ export KIV_CONTROL_TEST_HOME=$home HOME=$home PATH=/usr/bin:/bin
 "$helper" meeting-audio-watch | grep -q '"alerts":1,' ||
   { echo "$0: meeting-audio-watch did not judge the live capture stopped" >&2; exit 1; }
 
-command=(hyperfine --shell=none --warmup 20 --runs "$runs" --export-json "$result"
-         /bin/true "$helper meeting-audio-watch")
 echo "data folder: one live capture, diagnostics log of $(stat -c %s "$data/client-diagnostics.jsonl") bytes"
-echo "command: ${command[*]}"
-"${command[@]}" >/dev/null
-
-node -e '
-  const results = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8")).results;
-  const [base, watch] = results.map((r) => r.median * 1000);
-  console.log(`/bin/true median:           ${base.toFixed(3)} ms`);
-  console.log(`meeting-audio-watch median: ${watch.toFixed(3)} ms`);
-  console.log(`ratio:                      ${(watch / base).toFixed(2)} (target at most 8.00)`);
-' "$result"
+bench_against_true meeting-audio-watch 8 "$helper meeting-audio-watch"

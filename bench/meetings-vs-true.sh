@@ -13,19 +13,14 @@ runs=${RUNS:-200}
 here=$(cd "$(dirname "$0")" && pwd)
 fakes=$here/../tests/fakes
 token=bench-pairing-token-0123456789abcdef
+source "$here/lib/helper-vs-true.sh"
 
-home=$(mktemp -d /tmp/kiv-bench-meetings-XXXXXX)
-result=$home/hyperfine.json
-# The fake server lives as long as its standard input stays open: the descriptor below.
-coproc server { exec node "$fakes/fake-server.js" --exit-with-stdin; }
-trap 'exec {server[1]}>&-; wait "$server_PID" 2>/dev/null || true; rm -rf "$home"' EXIT
-read -r listening port <&"${server[0]}"
-[[ $listening == LISTENING ]] || { echo "$0: the fake server did not start" >&2; exit 1; }
+bench_home meetings
+bench_fake_server
 
 # The rules: a healthy server and 200 meetings of every kind the rows read (captures with voice
 # review, imports, merged records with their sources, split pieces, and a few without a session).
-node -e '
-  const port = process.argv[1];
+bench_control /__fake/routes "$(node -e '
   const meetings = [];
   for (let n = 0; n < 200; n += 1) {
     const meeting = {
@@ -49,28 +44,13 @@ node -e '
     { path: "/api/health", json: { status: "ok" } },
     { path: "/api/meetings", json: { meetings } },
   ];
-  fetch(`http://127.0.0.1:${port}/__fake/routes`, { method: "POST", body: JSON.stringify(rules) })
-    .then((r) => { if (!r.ok) throw new Error(`/__fake/routes: HTTP ${r.status}`); })
-    .catch((e) => { console.error(e.message); process.exit(1); });
-' "$port"
-mkdir -p "$home/.kiv-glasses"
-printf 'KIV_API_TOKEN=%s\n' "$token" >"$home/.kiv-glasses/.env"
-chmod 600 "$home/.kiv-glasses/.env"
+  console.log(JSON.stringify(rules));
+')"
+bench_pairing_token "$token"
 
 export KIV_CONTROL_TEST_HOME=$home HOME=$home KIV_CONTROL_TEST_API_PORT=$port PATH=/usr/bin:/bin
 "$helper" meetings --limit 200 | grep -q '"count":190,' ||
   { echo "$0: meetings did not project the fake server's 190 reviewable meetings" >&2; exit 1; }
 
-command=(hyperfine --shell=none --warmup 20 --runs "$runs" --export-json "$result"
-         /bin/true "$helper meetings --limit 200")
 echo "server: 200 meetings, 190 with a session id"
-echo "command: ${command[*]}"
-"${command[@]}" >/dev/null
-
-node -e '
-  const results = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8")).results;
-  const [base, meetings] = results.map((r) => r.median * 1000);
-  console.log(`/bin/true median: ${base.toFixed(3)} ms`);
-  console.log(`meetings median:  ${meetings.toFixed(3)} ms`);
-  console.log(`ratio:            ${(meetings / base).toFixed(2)} (target at most 6.00)`);
-' "$result"
+bench_against_true meetings 6 "$helper meetings --limit 200"

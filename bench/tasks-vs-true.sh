@@ -14,17 +14,12 @@ runs=${RUNS:-200}
 here=$(cd "$(dirname "$0")" && pwd)
 fakes=$here/../tests/fakes
 token=bench-pairing-token-0123456789abcdef
+source "$here/lib/helper-vs-true.sh"
 
-home=$(mktemp -d /tmp/kiv-bench-tasks-XXXXXX)
-result=$home/hyperfine.json
-# The fake server lives as long as its standard input stays open: the descriptor below.
-coproc server { exec node "$fakes/fake-server.js" --exit-with-stdin; }
-trap 'exec {server[1]}>&-; wait "$server_PID" 2>/dev/null || true; rm -rf "$home"' EXIT
-read -r listening port <&"${server[0]}"
-[[ $listening == LISTENING ]] || { echo "$0: the fake server did not start" >&2; exit 1; }
+bench_home tasks
+bench_fake_server
 
-node -e '
-  const port = process.argv[1];
+bench_control /__fake/routes "$(node -e '
   const columns = ["today", "carried", "running", "scheduled", "backlog", "done"];
   const tasks = [];
   for (let n = 0; n < 200; n += 1) {
@@ -47,28 +42,13 @@ node -e '
     { path: "/api/tasks/next", json: { task: tasks[3] } },
     { path: "/api/tasks/runs?limit=6", json: { runs } },
   ];
-  fetch(`http://127.0.0.1:${port}/__fake/routes`, { method: "POST", body: JSON.stringify(rules) })
-    .then((r) => { if (!r.ok) throw new Error(`/__fake/routes: HTTP ${r.status}`); })
-    .catch((e) => { console.error(e.message); process.exit(1); });
-' "$port"
-mkdir -p "$home/.kiv-glasses"
-printf 'KIV_API_TOKEN=%s\n' "$token" >"$home/.kiv-glasses/.env"
-chmod 600 "$home/.kiv-glasses/.env"
+  console.log(JSON.stringify(rules));
+')"
+bench_pairing_token "$token"
 
 export KIV_CONTROL_TEST_HOME=$home HOME=$home KIV_CONTROL_TEST_API_PORT=$port PATH=/usr/bin:/bin
 "$helper" tasks --limit 200 | grep -q '"count":50,' ||
   { echo "$0: tasks did not list 50 of the fake server's open tasks" >&2; exit 1; }
 
-command=(hyperfine --shell=none --warmup 20 --runs "$runs" --export-json "$result"
-         /bin/true "$helper tasks --limit 200")
 echo "server: 200 task rows (40 repeated ids), the next task, 6 runs"
-echo "command: ${command[*]}"
-"${command[@]}" >/dev/null
-
-node -e '
-  const results = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8")).results;
-  const [base, tasks] = results.map((r) => r.median * 1000);
-  console.log(`/bin/true median: ${base.toFixed(3)} ms`);
-  console.log(`tasks median:     ${tasks.toFixed(3)} ms`);
-  console.log(`ratio:            ${(tasks / base).toFixed(2)} (target at most 6.00)`);
-' "$result"
+bench_against_true tasks 6 "$helper tasks --limit 200"

@@ -24,6 +24,10 @@ void FakeServer::script(const nlohmann::json& rules) const { FakeServerControl(p
 
 nlohmann::json FakeServer::requests() const { return FakeServerControl(port()).requests(); }
 
+nlohmann::json FakeServer::requestsTo(const std::string& path) const {
+    return FakeServerControl(port()).requestsTo(path);
+}
+
 nlohmann::json FakeServer::configure(const nlohmann::json& settings) const {
     return FakeServerControl(port()).configure(settings);
 }

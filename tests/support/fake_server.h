@@ -29,6 +29,8 @@ public:
     // Every request the server received apart from control calls, oldest first: method, path
     // (with query), headers, rawHeaders ([name, value] in the order sent) and body.
     nlohmann::json requests() const;
+    // The requests whose path, query left out, is `path`, oldest first.
+    nlohmann::json requestsTo(const std::string& path) const;
     // Changes the settings of the stateful routes (token, maintenance status keys, provider
     // answers; see fake-server/server-state.js) and returns the fake's identity and version.
     nlohmann::json configure(const nlohmann::json& settings) const;

@@ -80,6 +80,15 @@ void FakeServerControl::script(const nlohmann::json& rules) const { call("POST",
 
 nlohmann::json FakeServerControl::requests() const { return call("GET", "/__fake/requests", ""); }
 
+nlohmann::json FakeServerControl::requestsTo(const std::string& path) const {
+    nlohmann::json found = nlohmann::json::array();
+    for (const auto& request : requests()) {
+        const std::string sent = request["path"];
+        if (sent.substr(0, sent.find('?')) == path) found.push_back(request);
+    }
+    return found;
+}
+
 nlohmann::json FakeServerControl::configure(const nlohmann::json& settings) const {
     return call("POST", "/__fake/server", settings.dump()).at("identity");
 }

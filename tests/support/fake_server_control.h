@@ -14,6 +14,8 @@ public:
     void script(const nlohmann::json& rules) const;
     // Every request the server received apart from control calls, oldest first.
     nlohmann::json requests() const;
+    // The requests whose path, query left out, is `path`, oldest first.
+    nlohmann::json requestsTo(const std::string& path) const;
     // Changes the settings of the stateful routes; returns the fake's identity and version.
     nlohmann::json configure(const nlohmann::json& settings) const;
     // Forgets every rule, setting and the request log.

@@ -3,25 +3,14 @@
 // on to the hand-over, and a launch with nothing pending goes on to the check.
 #include <gtest/gtest.h>
 
-#include <QFile>
-
 #include "controller_fixture.h"
-#include "models/helper_response.h"
 #include "support-app/printers.h"
 
 namespace {
 
-HelperResult appUpdateGoldenAnswer(const char* name) {
-    QFile file(QStringLiteral(KIV_FIXTURES_DIR "/") + QLatin1String(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    const std::optional<HelperResponse> reply = HelperResponse::decode(file.readAll());
-    EXPECT_TRUE(reply) << name;
-    return reply ? ScriptedHelperRunner::success(reply->details, reply->message) : HelperClientError::helperMissing();
-}
-
 TEST_F(ControllerFixture, theGoldenUpdateCheckSurfacesTheUpdateAndItsNotice) {
     model().appUpdates().checkForAppUpdateManually();
-    answer("check-app-update", appUpdateGoldenAnswer("app-update-check-golden.json"));
+    answer("check-app-update", goldenReply("app-update-check-golden.json"));
 
     const AppUpdateInfo update = model().appUpdates().appUpdate.get();
     EXPECT_TRUE(update.shouldSurface());
@@ -38,7 +27,7 @@ TEST_F(ControllerFixture, theGoldenUpdateCheckSurfacesTheUpdateAndItsNotice) {
 
 TEST_F(ControllerFixture, theGoldenStagedReplyHandsTheInstallOverToTheDetachedHelper) {
     model().appUpdates().installAppUpdate();
-    answer("stage-app-update", appUpdateGoldenAnswer("app-update-staged-golden.json"));
+    answer("stage-app-update", goldenReply("app-update-staged-golden.json"));
 
     EXPECT_EQ(callsOf("apply-app-update"), 1);
     EXPECT_EQ(model().core().operationProgress.get(), "Installing\u2026");
@@ -51,7 +40,7 @@ TEST_F(ControllerFixture, theGoldenNothingPendingReplyAtLaunchGoesOnToTheCheck) 
     clock.advance(0);
     ASSERT_EQ(callsOf("check-app-update"), 0);
 
-    answer("complete-app-update", appUpdateGoldenAnswer("app-update-complete-none-golden.json"));
+    answer("complete-app-update", goldenReply("app-update-complete-none-golden.json"));
 
     EXPECT_EQ(callsOf("check-app-update"), 1);
     EXPECT_FALSE(model().core().error.get());

@@ -1,20 +1,11 @@
 // The domains and morning brief cards' loads fed the reply lines the real helper prints
 // (tests/fixtures, written by the helper's own tests): the model reads them whole.
-#include <QFile>
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
 #include "support-app/printers.h"
 
 namespace {
-
-HelperResult goldenReply(const char* name) {
-    QFile file(QStringLiteral(KIV_FIXTURES_DIR "/") + QLatin1String(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    const std::optional<HelperResponse> response = HelperResponse::decode(file.readAll());
-    EXPECT_TRUE(response) << name;
-    return response.value_or(HelperResponse{});
-}
 
 using CardGoldenRepliesTest = ControllerFixture;
 

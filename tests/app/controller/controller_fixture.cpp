@@ -2,8 +2,8 @@
 #include "controller_fixture.h"
 
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
+
+#include "models/helper_response.h"
 
 ControllerFixture::ControllerFixture() : preferences(folder_.filePath(QStringLiteral("preferences.json"))) {
     installation.identity = AppIdentity{QStringLiteral("1.4.2"), QStringLiteral("512")};
@@ -46,14 +46,15 @@ void ControllerFixture::answerFollowUpsAutomatically() {
     helper.replyAutomatically(QStringLiteral("activity-signals"), goldenActivitySignals());
 }
 
-HelperResult ControllerFixture::goldenActivitySignals() {
-    QFile file(QStringLiteral(KIV_FIXTURES_DIR "/activity-signals-golden.json"));
-    if (!file.open(QIODevice::ReadOnly)) ADD_FAILURE() << "the golden activity-signals reply is missing";
-    const QJsonObject reply = QJsonDocument::fromJson(file.readAll()).object();
-    const QJsonObject details = reply.value(QStringLiteral("details")).toObject();
-    return ScriptedHelperRunner::success(*JSONValue::fromJson(details).objectValue(),
-                                         reply.value(QStringLiteral("message")).toString());
+HelperResult ControllerFixture::goldenReply(const char* fileName) {
+    QFile file(QStringLiteral(KIV_FIXTURES_DIR "/") + QLatin1String(fileName));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName << " is missing";
+    const std::optional<HelperResponse> reply = HelperResponse::decode(file.readAll());
+    EXPECT_TRUE(reply) << fileName << " is no reply line";
+    return reply ? ScriptedHelperRunner::success(reply->details, reply->message) : HelperClientError::helperMissing();
 }
+
+HelperResult ControllerFixture::goldenActivitySignals() { return goldenReply("activity-signals-golden.json"); }
 
 HelperResult ControllerFixture::statusReply(const JSONObject& details) {
     return ScriptedHelperRunner::success(details, QStringLiteral("Status refreshed"));

@@ -31,7 +31,9 @@ protected:
     void answerFollowUpsAutomatically();
 
     static HelperResult statusReply(const JSONObject& details);
-    // The reply a real helper gave to "activity-signals" against the fake server (tests/fixtures).
+    // A reply line the real helper printed, kept in tests/fixtures by the helper's own tests.
+    static HelperResult goldenReply(const char* fileName);
+    // The reply a real helper gave to "activity-signals" against the fake server.
     static HelperResult goldenActivitySignals();
     static HelperResult refusal(const QString& message) { return HelperClientError::commandFailed(message); }
 

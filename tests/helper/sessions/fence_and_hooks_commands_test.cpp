@@ -62,13 +62,7 @@ protected:
         }
     }
 
-    json requestsTo(const std::string& path) const {
-        json found = json::array();
-        for (const auto& request : server.control().requests()) {
-            if (request["path"] == path) found.push_back(request);
-        }
-        return found;
-    }
+    json requestsTo(const std::string& path) const { return server.control().requestsTo(path); }
 };
 
 TEST_F(ServerCommands, FencesPassOnAnArrayOfObjectsOrNothing) {

@@ -35,13 +35,7 @@ protected:
         return reply;
     }
 
-    json requestsTo(const std::string& path) const {
-        json found = json::array();
-        for (const auto& request : server.control().requests()) {
-            if (request["path"] == path) found.push_back(request);
-        }
-        return found;
-    }
+    json requestsTo(const std::string& path) const { return server.control().requestsTo(path); }
 
     void lockTaskFile(int times) const {
         server.control().script(json::array({{{"path", "/api/tasks/a"},

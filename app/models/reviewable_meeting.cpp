@@ -29,7 +29,7 @@ qint64 reviewableCount(const JSONObject& row, const char* key) {
     return parsed ? count : 0;
 }
 
-QString countPart(qint64 count, const char* noun) {
+QString reviewableCountPart(qint64 count, const char* noun) {
     return QStringLiteral("%1 %2%3").arg(count).arg(QString::fromLatin1(noun)).arg(count == 1 ? "" : "s");
 }
 
@@ -78,10 +78,10 @@ QString ReviewableMeeting::dateLine(ClockStyle clock) const {
 
 QString ReviewableMeeting::countsSummary() const {
     QStringList parts;
-    if (topicCount > 0) parts.append(countPart(topicCount, "topic"));
-    if (decisionCount > 0) parts.append(countPart(decisionCount, "decision"));
-    if (actionCount > 0) parts.append(countPart(actionCount, "action"));
-    if (attendeeCount > 0) parts.append(countPart(attendeeCount, "attendee"));
+    if (topicCount > 0) parts.append(reviewableCountPart(topicCount, "topic"));
+    if (decisionCount > 0) parts.append(reviewableCountPart(decisionCount, "decision"));
+    if (actionCount > 0) parts.append(reviewableCountPart(actionCount, "action"));
+    if (attendeeCount > 0) parts.append(reviewableCountPart(attendeeCount, "attendee"));
     return parts.isEmpty() ? source : parts.join(QStringLiteral(" \u00B7 "));
 }
 

@@ -14,6 +14,7 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       desktopActions_(services_, core_),
       captureActions_(services_, core_, captureHealth_, statusRefresh_, operations_),
       fences_(services_),
+      reviewInbox_(services_),
       domains_(services_),
       tasks_(services_, domains_),
       appearance_(services_),

@@ -21,6 +21,7 @@
 #include "controller/morning_brief_state.h"
 #include "controller/operation_runner.h"
 #include "controller/pet_state.h"
+#include "controller/review_inbox_state.h"
 #include "controller/server_settings_commands.h"
 #include "controller/session_chat_state.h"
 #include "controller/session_detail_state.h"
@@ -62,6 +63,7 @@ public:
     DesktopActions& desktopActions() { return desktopActions_; }
     CaptureActions& captureActions() { return captureActions_; }
     FenceState& fences() { return fences_; }
+    ReviewInboxState& reviewInbox() { return reviewInbox_; }
     DomainOptionsState& domains() { return domains_; }
     TasksState& tasks() { return tasks_; }
     AppearancePreferences& appearance() { return appearance_; }
@@ -95,6 +97,7 @@ private:
     DesktopActions desktopActions_;
     CaptureActions captureActions_;
     FenceState fences_;
+    ReviewInboxState reviewInbox_;
     DomainOptionsState domains_;
     TasksState tasks_;
     AppearancePreferences appearance_;

@@ -20,5 +20,8 @@ QString label(ClockStyle style);
 std::optional<ClockStyle> fromRawValue(const QString& raw);
 // The stored choice; twelve-hour when nothing usable is stored.
 ClockStyle load(const std::optional<QString>& stored);
+// A meeting's "H:MM" or "HH:MM" time as this style shows it: "14:05" becomes "2:05 PM" on the
+// twelve-hour clock. Any other text, and every text on the 24-hour clock, comes back unchanged.
+QString format(ClockStyle style, const QString& time);
 
 }  // namespace clock_style

@@ -1,6 +1,10 @@
 // The clock style's raw values, labels and loading.
 #include "models/clock_style.h"
 
+#include <QStringList>
+
+#include "models/lenient_fields.h"
+
 namespace clock_style {
 
 QString rawValue(ClockStyle style) {
@@ -20,6 +24,21 @@ std::optional<ClockStyle> fromRawValue(const QString& raw) {
 ClockStyle load(const std::optional<QString>& stored) {
     if (!stored) return ClockStyle::twelveHour;
     return fromRawValue(*stored).value_or(ClockStyle::twelveHour);
+}
+
+QString format(ClockStyle style, const QString& clock) {
+    if (style == ClockStyle::twentyFourHour) return clock;
+    const QStringList pieces = clock.split(QLatin1Char(':'));
+    if (pieces.size() != 2) return clock;
+    const QString& hourText = pieces.at(0);
+    const QString& minuteText = pieces.at(1);
+    if (minuteText.size() != 2 || hourText.isEmpty() || hourText.size() > 2) return clock;
+    const std::optional<qint64> hour = lenient_fields::decimalInteger(hourText);
+    const std::optional<qint64> minute = lenient_fields::decimalInteger(minuteText);
+    if (!hour || !minute || *hour < 0 || *hour > 23 || *minute < 0 || *minute > 59) return clock;
+    const qint64 shownHour = *hour % 12 == 0 ? 12 : *hour % 12;
+    const QLatin1String marker = *hour >= 12 ? QLatin1String("PM") : QLatin1String("AM");
+    return QStringLiteral("%1:%2 %3").arg(shownHour).arg(*minute, 2, 10, QLatin1Char('0')).arg(marker);
 }
 
 }  // namespace clock_style

@@ -6,37 +6,36 @@
 #include "models/session_search_hit.h"
 
 std::optional<LibraryMeeting> LibraryMeeting::decode(const JSONValue& value) {
-    using namespace lenient_fields;
     const JSONObject* object = value.objectValue();
     if (!object) return std::nullopt;
     LibraryMeeting row;
-    row.filename = text(*object, QStringLiteral("filename"));
-    row.month = text(*object, QStringLiteral("month"));
+    row.filename = lenient_fields::text(*object, QStringLiteral("filename"));
+    row.month = lenient_fields::text(*object, QStringLiteral("month"));
     if (row.filename.isEmpty() || row.month.isEmpty()) return std::nullopt;
-    row.domain = text(*object, QStringLiteral("domain"));
-    row.recordId = text(*object, QStringLiteral("recordId"));
+    row.domain = lenient_fields::text(*object, QStringLiteral("domain"));
+    row.recordId = lenient_fields::text(*object, QStringLiteral("recordId"));
     if (row.recordId.isEmpty())
         row.recordId = row.domain + QLatin1Char(':') + row.month + QLatin1Char(':') + row.filename;
-    row.sessionId = text(*object, QStringLiteral("sessionId"));
-    row.title = text(*object, QStringLiteral("title"), QStringLiteral("Untitled meeting"));
-    row.date = text(*object, QStringLiteral("date"));
-    row.time = text(*object, QStringLiteral("time"));
-    row.domainAbbr = text(*object, QStringLiteral("domainAbbr"));
-    row.duration = text(*object, QStringLiteral("duration"));
-    row.durationMinutes = integer(*object, QStringLiteral("durationMinutes"));
-    row.source = text(*object, QStringLiteral("source"));
-    row.librarySource = text(*object, QStringLiteral("librarySource"));
-    row.topicCount = integer(*object, QStringLiteral("topicCount"));
-    row.decisionCount = integer(*object, QStringLiteral("decisionCount"));
-    row.actionCount = integer(*object, QStringLiteral("actionCount"));
-    row.attendeeCount = integer(*object, QStringLiteral("attendeeCount"));
-    row.derivedKind = optionalText(*object, QStringLiteral("derivedKind"));
-    row.actionId = optionalText(*object, QStringLiteral("actionId"));
-    row.g2SessionIds = textList(*object, QStringLiteral("g2SessionIds"));
-    row.sourceSessionId = optionalText(*object, QStringLiteral("sourceSessionId"));
-    row.pieceIndex = optionalInteger(*object, QStringLiteral("pieceIndex"));
-    row.originDomain = optionalText(*object, QStringLiteral("originDomain"));
-    row.isMutable = boolean(*object, QStringLiteral("mutable"), true);
+    row.sessionId = lenient_fields::text(*object, QStringLiteral("sessionId"));
+    row.title = lenient_fields::text(*object, QStringLiteral("title"), QStringLiteral("Untitled meeting"));
+    row.date = lenient_fields::text(*object, QStringLiteral("date"));
+    row.time = lenient_fields::text(*object, QStringLiteral("time"));
+    row.domainAbbr = lenient_fields::text(*object, QStringLiteral("domainAbbr"));
+    row.duration = lenient_fields::text(*object, QStringLiteral("duration"));
+    row.durationMinutes = lenient_fields::integer(*object, QStringLiteral("durationMinutes"));
+    row.source = lenient_fields::text(*object, QStringLiteral("source"));
+    row.librarySource = lenient_fields::text(*object, QStringLiteral("librarySource"));
+    row.topicCount = lenient_fields::integer(*object, QStringLiteral("topicCount"));
+    row.decisionCount = lenient_fields::integer(*object, QStringLiteral("decisionCount"));
+    row.actionCount = lenient_fields::integer(*object, QStringLiteral("actionCount"));
+    row.attendeeCount = lenient_fields::integer(*object, QStringLiteral("attendeeCount"));
+    row.derivedKind = lenient_fields::optionalText(*object, QStringLiteral("derivedKind"));
+    row.actionId = lenient_fields::optionalText(*object, QStringLiteral("actionId"));
+    row.g2SessionIds = lenient_fields::textList(*object, QStringLiteral("g2SessionIds"));
+    row.sourceSessionId = lenient_fields::optionalText(*object, QStringLiteral("sourceSessionId"));
+    row.pieceIndex = lenient_fields::optionalInteger(*object, QStringLiteral("pieceIndex"));
+    row.originDomain = lenient_fields::optionalText(*object, QStringLiteral("originDomain"));
+    row.isMutable = lenient_fields::boolean(*object, QStringLiteral("mutable"), true);
     return row;
 }
 

@@ -45,29 +45,28 @@ QList<LibraryMeetingActionItem> detailActionItems(const JSONValue& value) {
 }  // namespace
 
 std::optional<LibraryMeetingDetail> LibraryMeetingDetail::decode(const JSONValue& value) {
-    using namespace lenient_fields;
     const JSONObject* object = value.objectValue();
     if (!object) return std::nullopt;
     LibraryMeetingDetail detail;
-    detail.title = text(*object, QStringLiteral("title"), detail.title);
-    detail.date = text(*object, QStringLiteral("date"));
-    detail.time = text(*object, QStringLiteral("time"));
-    detail.domain = text(*object, QStringLiteral("domain"));
-    detail.duration = text(*object, QStringLiteral("duration"));
-    detail.source = text(*object, QStringLiteral("source"));
-    detail.summary = text(*object, QStringLiteral("summary"));
-    detail.transcript = text(*object, QStringLiteral("transcript"));
-    detail.sourceContent = text(*object, QStringLiteral("sourceContent"));
-    detail.sourceTruncated = boolean(*object, QStringLiteral("sourceTruncated"), false);
-    detail.attendees = textList(*object, QStringLiteral("attendees"));
-    detail.topics = textList(*object, QStringLiteral("topics"));
-    detail.decisions = textList(*object, QStringLiteral("decisions"));
+    detail.title = lenient_fields::text(*object, QStringLiteral("title"), detail.title);
+    detail.date = lenient_fields::text(*object, QStringLiteral("date"));
+    detail.time = lenient_fields::text(*object, QStringLiteral("time"));
+    detail.domain = lenient_fields::text(*object, QStringLiteral("domain"));
+    detail.duration = lenient_fields::text(*object, QStringLiteral("duration"));
+    detail.source = lenient_fields::text(*object, QStringLiteral("source"));
+    detail.summary = lenient_fields::text(*object, QStringLiteral("summary"));
+    detail.transcript = lenient_fields::text(*object, QStringLiteral("transcript"));
+    detail.sourceContent = lenient_fields::text(*object, QStringLiteral("sourceContent"));
+    detail.sourceTruncated = lenient_fields::boolean(*object, QStringLiteral("sourceTruncated"), false);
+    detail.attendees = lenient_fields::textList(*object, QStringLiteral("attendees"));
+    detail.topics = lenient_fields::textList(*object, QStringLiteral("topics"));
+    detail.decisions = lenient_fields::textList(*object, QStringLiteral("decisions"));
     detail.actionItems = detailActionItems(object->value(QStringLiteral("actionItems")));
-    detail.librarySource = text(*object, QStringLiteral("librarySource"));
-    detail.derivedKind = optionalText(*object, QStringLiteral("derivedKind"));
-    detail.actionId = optionalText(*object, QStringLiteral("actionId"));
-    detail.recordId = text(*object, QStringLiteral("recordId"));
-    detail.isMutable = boolean(*object, QStringLiteral("mutable"), true);
-    detail.sources = decodeEach<LibraryMeetingSource>(object->value(QStringLiteral("sources")));
+    detail.librarySource = lenient_fields::text(*object, QStringLiteral("librarySource"));
+    detail.derivedKind = lenient_fields::optionalText(*object, QStringLiteral("derivedKind"));
+    detail.actionId = lenient_fields::optionalText(*object, QStringLiteral("actionId"));
+    detail.recordId = lenient_fields::text(*object, QStringLiteral("recordId"));
+    detail.isMutable = lenient_fields::boolean(*object, QStringLiteral("mutable"), true);
+    detail.sources = lenient_fields::decodeEach<LibraryMeetingSource>(object->value(QStringLiteral("sources")));
     return detail;
 }

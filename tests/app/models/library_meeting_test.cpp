@@ -147,18 +147,18 @@ INSTANTIATE_TEST_SUITE_P(
                     DomainLabelCase{R"("domain":"ßtudio")", "SStudio"},
                     DomainLabelCase{R"("domain":"")", ""}));
 
-struct SubtitleCase {
+struct LibrarySubtitleCase {
     const char* name;
     const char* json;
     ClockStyle clock;
     const char* subtitle;
 };
 
-void PrintTo(const SubtitleCase& c, std::ostream* out) {
+void PrintTo(const LibrarySubtitleCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class LibrarySubtitle : public testing::TestWithParam<SubtitleCase> {};
+class LibrarySubtitle : public testing::TestWithParam<LibrarySubtitleCase> {};
 
 TEST_P(LibrarySubtitle, joinsTheNonEmptyPartsWithMiddleDots) {
     const QByteArray json = QByteArray(R"({"filename":"a.md","month":"2026-03")") + GetParam().json + "}";
@@ -172,14 +172,14 @@ constexpr const char* librarySample =
 INSTANTIATE_TEST_SUITE_P(
     Cases, LibrarySubtitle,
     testing::Values(
-        SubtitleCase{"twelve hour", librarySample, ClockStyle::twelveHour,
+        LibrarySubtitleCase{"twelve hour", librarySample, ClockStyle::twelveHour,
                      "2026-03-14 · 1:05 PM · Client Work · 45 min · Glasses"},
-        SubtitleCase{"twenty-four hour", librarySample, ClockStyle::twentyFourHour,
+        LibrarySubtitleCase{"twenty-four hour", librarySample, ClockStyle::twentyFourHour,
                      "2026-03-14 · 13:05 · Client Work · 45 min · Glasses"},
-        SubtitleCase{"duration text wins", R"(,"duration":"1h","durationMinutes":45)", ClockStyle::twelveHour, "1h"},
-        SubtitleCase{"negative minutes", R"(,"date":"2026-03-14","durationMinutes":-3)", ClockStyle::twelveHour,
+        LibrarySubtitleCase{"duration text wins", R"(,"duration":"1h","durationMinutes":45)", ClockStyle::twelveHour, "1h"},
+        LibrarySubtitleCase{"negative minutes", R"(,"date":"2026-03-14","durationMinutes":-3)", ClockStyle::twelveHour,
                      "2026-03-14"},
-        SubtitleCase{"all empty", "", ClockStyle::twelveHour, ""}));
+        LibrarySubtitleCase{"all empty", "", ClockStyle::twelveHour, ""}));
 
 TEST(LibraryMeetingRecency, readsDateAndClockElseTheFileName) {
     const QTimeZone utc = QTimeZone::utc();

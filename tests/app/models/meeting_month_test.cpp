@@ -110,7 +110,7 @@ TEST(MeetingMonthDayKey, padsMonthAndDayInTheGivenZone) {
     EXPECT_EQ(meeting_month::dayKey(lateEvening, QTimeZone(7200)), "2026-03-06");
 }
 
-std::optional<LibraryMeetingDay> monthDay(const char* json) {
+std::optional<LibraryMeetingDay> libraryMonthDay(const char* json) {
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray("{\"v\":") + json + "}");
     return LibraryMeetingDay::decode(JSONValue::fromJson(document.object().value(QStringLiteral("v"))));
 }
@@ -127,7 +127,7 @@ void PrintTo(const MonthDayCase& c, std::ostream* out) {
 class LibraryMeetingDayDecoding : public testing::TestWithParam<MonthDayCase> {};
 
 TEST_P(LibraryMeetingDayDecoding, needsADateAndReadsTheCountLeniently) {
-    const std::optional<LibraryMeetingDay> day = monthDay(GetParam().json);
+    const std::optional<LibraryMeetingDay> day = libraryMonthDay(GetParam().json);
     ASSERT_EQ(day.has_value(), GetParam().count.has_value());
     if (day) EXPECT_EQ(*day, (LibraryMeetingDay{QStringLiteral("2026-03-14"), *GetParam().count}));
 }

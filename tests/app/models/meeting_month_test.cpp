@@ -108,6 +108,7 @@ TEST(MeetingMonthDayKey, padsMonthAndDayInTheGivenZone) {
     // 23:30 UTC on the fifth is already the sixth two hours east.
     const QDateTime lateEvening(QDate(2026, 3, 5), QTime(23, 30), monthZone);
     EXPECT_EQ(meeting_month::dayKey(lateEvening, QTimeZone(7200)), "2026-03-06");
+    EXPECT_EQ(meeting_month::dayKey(QDateTime(), monthZone), "");
 }
 
 std::optional<LibraryMeetingDay> libraryMonthDay(const char* json) {

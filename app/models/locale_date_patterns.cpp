@@ -43,8 +43,16 @@ QList<FormatPiece> tokenize(const QString& format) {
     return pieces;
 }
 
+bool isWeekday(const FormatPiece& piece) {
+    return piece.isField && piece.text.startsWith(QLatin1String("ddd"));
+}
+
 bool isWeekdayOrYear(const FormatPiece& piece) {
-    return piece.isField && (piece.text.startsWith(QLatin1Char('y')) || piece.text.startsWith(QLatin1String("ddd")));
+    return isWeekday(piece) || (piece.isField && piece.text.startsWith(QLatin1Char('y')));
+}
+
+bool isWeekdayOrDay(const FormatPiece& piece) {
+    return isWeekday(piece) || (piece.isField && piece.text.startsWith(QLatin1Char('d')));
 }
 
 bool isSeparatorLike(const FormatPiece& piece) {
@@ -74,6 +82,25 @@ bool isTrimmable(QChar character) {
     return character.isSpace() || character == QLatin1Char(',') || character == QChar(0x060C);
 }
 
+QList<FormatPiece> longFormatWithout(const QLocale& locale, bool (*removed)(const FormatPiece&)) {
+    QList<FormatPiece> pieces = tokenize(locale.dateFormat(QLocale::LongFormat));
+    for (qsizetype i = 0; i < pieces.size();) {
+        if (removed(pieces.at(i)))
+            removeWithSeparator(pieces, i);
+        else
+            ++i;
+    }
+    return pieces;
+}
+
+QString trimmedPattern(const QString& pattern) {
+    qsizetype start = 0;
+    qsizetype end = pattern.size();
+    while (start < end && isTrimmable(pattern.at(start))) ++start;
+    while (end > start && isTrimmable(pattern.at(end - 1))) --end;
+    return pattern.mid(start, end - start);
+}
+
 }  // namespace
 
 namespace locale_date_patterns {
@@ -83,22 +110,16 @@ QString hourMinute(const QLocale& locale) {
 }
 
 QString monthDay(const QLocale& locale) {
-    QList<FormatPiece> pieces = tokenize(locale.dateFormat(QLocale::LongFormat));
-    for (qsizetype i = 0; i < pieces.size();) {
-        if (isWeekdayOrYear(pieces.at(i)))
-            removeWithSeparator(pieces, i);
-        else
-            ++i;
-    }
     QString pattern;
-    for (const FormatPiece& piece : pieces) pattern += piece.isField && piece.text == QLatin1String("MMMM")
-                                                           ? QStringLiteral("MMM")
-                                                           : piece.text;
-    qsizetype start = 0;
-    qsizetype end = pattern.size();
-    while (start < end && isTrimmable(pattern.at(start))) ++start;
-    while (end > start && isTrimmable(pattern.at(end - 1))) --end;
-    return pattern.mid(start, end - start);
+    for (const FormatPiece& piece : longFormatWithout(locale, isWeekdayOrYear))
+        pattern += piece.isField && piece.text == QLatin1String("MMMM") ? QStringLiteral("MMM") : piece.text;
+    return trimmedPattern(pattern);
+}
+
+QString monthYear(const QLocale& locale) {
+    QString pattern;
+    for (const FormatPiece& piece : longFormatWithout(locale, isWeekdayOrDay)) pattern += piece.text;
+    return trimmedPattern(pattern);
 }
 
 }  // namespace locale_date_patterns

@@ -14,4 +14,8 @@ QString hourMinute(const QLocale& locale);
 // "M月d日"), taken from its long date format with the weekday and the year removed.
 QString monthDay(const QLocale& locale);
 
+// The full month name and the year in the locale's order and words ("MMMM yyyy", "yyyy年M月"),
+// taken from its long date format with the weekday and the day removed.
+QString monthYear(const QLocale& locale);
+
 }  // namespace locale_date_patterns

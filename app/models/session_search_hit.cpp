@@ -21,10 +21,14 @@ std::optional<SessionSearchHit> SessionSearchHit::decode(const JSONValue& value)
     return hit;
 }
 
-QString SessionSearchHit::matchLabel() const {
+QString searchMatchLabel(const QString& match) {
     if (match == QLatin1String("both")) return QStringLiteral("Keyword + meaning");
     if (match == QLatin1String("semantic")) return QStringLiteral("Meaning");
     return QStringLiteral("Keyword");
+}
+
+QString SessionSearchHit::matchLabel() const {
+    return searchMatchLabel(match);
 }
 
 const QSet<QString>& SessionSearchHit::stopwords() {

@@ -37,6 +37,10 @@ struct SessionSearchHit {
                                                qsizetype limit = 20);
 };
 
+// How a search hit matched, as every search list labels it: "Keyword + meaning" for "both",
+// "Meaning" for "semantic", "Keyword" for anything else.
+QString searchMatchLabel(const QString& match);
+
 // Characters as the user sees them (grapheme clusters), not code units.
 qsizetype userPerceivedLength(QStringView text);
 

@@ -73,8 +73,11 @@ TEST_F(PetAppearanceActionsTest, OnlyPatrolRestsAndNeverOnASingleFrame) {
     ASSERT_EQ(clips.size(), 1);  // idle's art is one frame, whatever the map says
     EXPECT_EQ(clips.first().frames.size(), 3);
     EXPECT_DOUBLE_EQ(clips.first().frameInterval, 0.3);
-    for (PetSpritePose pose : PetSpritePoses::allCases())
-        if (pose != PetSpritePose::patrol) EXPECT_TRUE(pet().petRestClips(pose).isEmpty());
+    for (PetSpritePose pose : PetSpritePoses::allCases()) {
+        if (pose != PetSpritePose::patrol) {
+            EXPECT_TRUE(pet().petRestClips(pose).isEmpty());
+        }
+    }
 }
 
 }  // namespace

@@ -172,7 +172,9 @@ TEST_F(PetCardsTest, PoseRowsListTheLivePosesThenTheOthersUnderMoreStates) {
         const bool hasArt = pet().petSpriteKit->preview(pose).has_value();
         auto* stepper = row->findChild<PetStepper*>("frameStepper");
         EXPECT_EQ(stepper != nullptr, hasArt);
-        if (stepper) EXPECT_EQ(stepper->value(), pet().petSpriteFrameCount(pose));
+        if (stepper) {
+            EXPECT_EQ(stepper->value(), pet().petSpriteFrameCount(pose));
+        }
         EXPECT_EQ(row->findChild<QWidget*>("posePlaceholder") != nullptr, !hasArt);
         EXPECT_TRUE(petCardWidgetWithText(row, "Choose"));
     }

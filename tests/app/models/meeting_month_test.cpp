@@ -56,7 +56,9 @@ class MeetingMonthParse : public testing::TestWithParam<MonthKeyCase> {};
 TEST_P(MeetingMonthParse, readsTwoDecimalPiecesAsTheMonthsFirstMidnight) {
     const std::optional<QDateTime> start = meeting_month::parse(QString::fromUtf8(GetParam().key), monthZone);
     ASSERT_EQ(start.has_value(), GetParam().first.has_value());
-    if (start) EXPECT_EQ(*start, QDateTime(*GetParam().first, QTime(0, 0), monthZone));
+    if (start) {
+        EXPECT_EQ(*start, QDateTime(*GetParam().first, QTime(0, 0), monthZone));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MeetingMonthParse,
@@ -130,7 +132,9 @@ class LibraryMeetingDayDecoding : public testing::TestWithParam<MonthDayCase> {}
 TEST_P(LibraryMeetingDayDecoding, needsADateAndReadsTheCountLeniently) {
     const std::optional<LibraryMeetingDay> day = libraryMonthDay(GetParam().json);
     ASSERT_EQ(day.has_value(), GetParam().count.has_value());
-    if (day) EXPECT_EQ(*day, (LibraryMeetingDay{QStringLiteral("2026-03-14"), *GetParam().count}));
+    if (day) {
+        EXPECT_EQ(*day, (LibraryMeetingDay{QStringLiteral("2026-03-14"), *GetParam().count}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LibraryMeetingDayDecoding,

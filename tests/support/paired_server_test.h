@@ -10,7 +10,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "support/fake_server.h"
-#include "support/run_program.h"
+#include "support/helper_reply.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
 
@@ -31,10 +31,7 @@ protected:
 
     // The reply of one run; its exit status must match `ok` (1 only for a thrown error).
     nlohmann::json run(const Arguments& args, const std::optional<std::string>& standardInput = std::nullopt) const {
-        const ProgramRun program = runHelper(args, server.helperEnvironment(home), standardInput);
-        const nlohmann::json reply = nlohmann::json::parse(program.standardOutput);
-        EXPECT_EQ(program.exitStatus, reply["ok"] == true ? 0 : 1) << program.standardOutput << program.standardError;
-        return reply;
+        return runHelperForReply(args, server.helperEnvironment(home), standardInput);
     }
 
     // `path` (with "?" also matched on its query) answers with `answer`'s fields, `times` times or

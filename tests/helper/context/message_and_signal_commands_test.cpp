@@ -12,6 +12,7 @@
 #include "frame/json_text.h"
 #include "frame/kiv_control_helper.h"
 #include "support/launchd_fake_server.h"
+#include "support/helper_reply.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
@@ -46,12 +47,7 @@ protected:
         server.control().script(json::array({rule}));
     }
 
-    json run(const Arguments& args) const {
-        const ProgramRun program = runHelper(args, server.helperEnvironment());
-        const json reply = json::parse(program.standardOutput);
-        EXPECT_EQ(program.exitStatus, reply["ok"] == true ? 0 : 1) << program.standardOutput;
-        return reply;
-    }
+    json run(const Arguments& args) const { return runHelperForReply(args, server.helperEnvironment()); }
 
     std::vector<std::string> pathsAsked() const {
         std::vector<std::string> paths;

@@ -9,6 +9,7 @@
 
 #include "meeting_server_fixture.h"
 #include "meetings/semantic_prompt.h"
+#include "support/helper_reply.h"
 #include "support/stand_ins.h"
 #include "text/timestamps.h"
 
@@ -50,10 +51,7 @@ protected:
 
     json search(Arguments args = {"--q", "baby gear", "--enabled"}) const {
         args.insert(args.begin(), "archive-semantic");
-        const ProgramRun program = runHelper(args, environment);
-        const json reply = json::parse(program.standardOutput);
-        EXPECT_EQ(program.exitStatus, reply["ok"] == true ? 0 : 1) << program.standardOutput << program.standardError;
-        return reply;
+        return runHelperForReply(args, environment);
     }
 
     void scriptIndex(const std::vector<std::string>& dates) const {

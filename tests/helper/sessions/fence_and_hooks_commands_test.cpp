@@ -7,6 +7,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "runtime/mutation_lock.h"
+#include "support/helper_reply.h"
 #include "support/launchd_fake_server.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
@@ -39,12 +40,7 @@ protected:
         server.control().script(json::array({kFenceHealthy}));
     }
 
-    json run(const Arguments& args) const {
-        const ProgramRun run = runHelper(args, server.helperEnvironment());
-        const json reply = json::parse(run.standardOutput);
-        EXPECT_EQ(run.exitStatus, reply["ok"] == true ? 0 : 1) << run.standardOutput;
-        return reply;
-    }
+    json run(const Arguments& args) const { return runHelperForReply(args, server.helperEnvironment()); }
 
     // Scripts `path` to answer once with each case's answer and checks the reply.
     void expectReplies(const Arguments& args, const std::string& path, const std::vector<ExpectedCommandReply>& cases) {

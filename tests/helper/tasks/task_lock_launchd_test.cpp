@@ -7,7 +7,7 @@
 
 #include "runtime/mutation_lock.h"
 #include "support/launchd_fake_server.h"
-#include "support/run_program.h"
+#include "support/helper_reply.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
 
@@ -28,12 +28,7 @@ protected:
         writePrivatePairingToken(helper.paths().envURL, kLaunchdTaskToken);
     }
 
-    json run(const Arguments& args) const {
-        const ProgramRun program = runHelper(args, server.helperEnvironment());
-        const json reply = json::parse(program.standardOutput);
-        EXPECT_EQ(program.exitStatus, reply["ok"] == true ? 0 : 1) << program.standardOutput;
-        return reply;
-    }
+    json run(const Arguments& args) const { return runHelperForReply(args, server.helperEnvironment()); }
 
     json requestsTo(const std::string& path) const { return server.control().requestsTo(path); }
 

@@ -34,7 +34,7 @@ struct DesktopServices {
     MeetingAudioNotifier& meetingAudioNotifier;
     // Ends the application (the self-update needs it gone before the new copy is swapped in).
     std::function<void()> quitApplication;
-    // None on Linux, whose desktop grants no such trust: the model then reads "not trusted".
+    // None when the desktop offers no such grant: the model then reads "not trusted".
     AccessibilityTrust* accessibility = nullptr;
 };
 

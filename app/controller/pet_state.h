@@ -145,9 +145,14 @@ public:
     // needed, else after its answer (or failure) has been applied.
     void loadPetSessions(std::function<void()> ended = {});
     void setPetEnabled(bool on);
+    // Asks for the trust the jump needs when it is missing, and opens the settings if it stays so.
     void requestPetJumpAccessibility();
     // Reads the permission again, as the application comes to the front.
     void refreshPetJumpTrust();
+    // Before a jump works through another application's controls: true when trusted; otherwise the
+    // pet says how to grant it, the settings open and the jump stops.
+    bool ensureAccessibilityTrust();
+    void openAccessibilitySettings();
 
     // Finished entries and job runs.
     void loadPetCompletions();

@@ -95,6 +95,25 @@ public:
     QList<QStringList> removals;
 };
 
+// Trusted or not as set; a prompt may change the answer (the user granting it in between). Every
+// question, prompt and settings open is recorded in order.
+class FakeAccessibilityTrust final : public AccessibilityTrust {
+public:
+    bool isTrusted() const override {
+        calls.append(QStringLiteral("ask"));
+        return trusted;
+    }
+    void promptForTrust() override {
+        calls.append(QStringLiteral("prompt"));
+        if (trustedAfterPrompt) trusted = *trustedAfterPrompt;
+    }
+    void openSettings() override { calls.append(QStringLiteral("settings")); }
+
+    bool trusted = false;
+    std::optional<bool> trustedAfterPrompt;
+    mutable QStringList calls;
+};
+
 // One of each, and the DesktopServices that hand them to a model.
 struct FakeDesktop {
     FakeClipboard clipboard;
@@ -106,6 +125,7 @@ struct FakeDesktop {
     FakeHotKeyCenter hotKeys;
     FakeSystemLog log;
     FakeMeetingAudioNotifier notifier;
+    FakeAccessibilityTrust accessibility;
     int quitRequests = 0;
 
     DesktopServices services();

@@ -153,6 +153,8 @@ public:
     // pet says how to grant it, the settings open and the jump stops.
     bool ensureAccessibilityTrust();
     void openAccessibilitySettings();
+    // The Codex route: the thread's deep link, else the Codex program with a notice over the pet.
+    void revealCodexThread(const std::optional<QString>& deepLink, const std::optional<QString>& appProgram);
 
     // Finished entries and job runs.
     void loadPetCompletions();

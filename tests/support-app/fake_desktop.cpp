@@ -3,7 +3,7 @@
 
 bool FakeDesktopOpener::openUrl(const QUrl& location) {
     opened.append(location);
-    return true;
+    return acceptsUrls;
 }
 
 std::optional<QString> FakeDesktopOpener::launchProgram(const QString& program, const QStringList& arguments) {

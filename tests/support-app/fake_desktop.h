@@ -28,6 +28,7 @@ public:
     QList<QUrl> opened;
     QList<Launch> launches;
     std::optional<QString> launchFailure;  // what launchProgram answers
+    bool acceptsUrls = true;               // what openUrl answers
 };
 
 class FakeFolderDialog final : public FolderDialog {

@@ -153,6 +153,10 @@ public:
     // pet says how to grant it, the settings open and the jump stops.
     bool ensureAccessibilityTrust();
     void openAccessibilitySettings();
+    // The application that shows a coding agent's process, and its full activation; none and false
+    // where the desktop gives no way to read or raise applications.
+    std::optional<HostApp> resolveHostApp(ProcessID pid) const;
+    bool activateProcess(ProcessID pid);
     // The Codex route: the thread's deep link, else the Codex program with a notice over the pet.
     void revealCodexThread(const std::optional<QString>& deepLink, const std::optional<QString>& appProgram);
 

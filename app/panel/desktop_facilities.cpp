@@ -15,12 +15,13 @@ DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogi
       hotKeys_(makeHotKeyCenter(*log_)),
       outsideClicks_(makeOutsideClickMonitor()),
       meetingAudioNotifier_(makeMeetingAudioNotifier(*log_)),
-      accessibility_(makeAccessibilityTrust(*opener_)) {}
+      accessibility_(makeAccessibilityTrust(*opener_)),
+      processes_(makeProcessTable()) {}
 
 DesktopFacilities::~DesktopFacilities() = default;
 
 DesktopServices DesktopFacilities::services(std::function<void()> quitApplication) const {
     return {*clipboard_, *opener_, *folderDialog_, *fileDialog_, *terminal_,
             *launchAtLogin_, *hotKeys_, *log_, *meetingAudioNotifier_, std::move(quitApplication),
-            accessibility_.get()};
+            accessibility_.get(), processes_.get()};
 }

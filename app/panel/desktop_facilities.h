@@ -38,4 +38,5 @@ private:
     std::unique_ptr<OutsideClickMonitor> outsideClicks_;
     std::unique_ptr<MeetingAudioNotifier> meetingAudioNotifier_;
     std::unique_ptr<AccessibilityTrust> accessibility_;
+    std::unique_ptr<ProcessTable> processes_;
 };

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "controller/controller_services.h"
+#include "support-app/fake_host_apps.h"
 
 class FakeClipboard final : public Clipboard {
 public:
@@ -127,6 +128,8 @@ struct FakeDesktop {
     FakeSystemLog log;
     FakeMeetingAudioNotifier notifier;
     FakeAccessibilityTrust accessibility;
+    FakeProcessTable processes;
+    FakeHostApps hostApps;
     int quitRequests = 0;
 
     DesktopServices services();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "jump/host_app_resolution.h"
-#include "jump_fakes.h"
+#include "support-app/fake_host_apps.h"
 
 namespace {
 

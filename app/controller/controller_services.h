@@ -16,9 +16,11 @@
 #include "platform/desktop_opener.h"
 #include "platform/file_dialog.h"
 #include "platform/folder_dialog.h"
+#include "platform/host_apps.h"
 #include "platform/hot_key_center.h"
 #include "platform/launch_at_login.h"
 #include "platform/meeting_audio_notifier.h"
+#include "platform/process_table.h"
 #include "platform/system_log.h"
 #include "platform/terminal_launcher.h"
 
@@ -34,8 +36,12 @@ struct DesktopServices {
     MeetingAudioNotifier& meetingAudioNotifier;
     // Ends the application (the self-update needs it gone before the new copy is swapped in).
     std::function<void()> quitApplication;
-    // None on Linux, whose desktop grants no such trust: the model then reads "not trusted".
+    // None when the desktop offers no such grant: the model then reads "not trusted".
     AccessibilityTrust* accessibility = nullptr;
+    // The kernel's process facts and the desktop's applications, for the jump to a session's host;
+    // none where the desktop gives no way to read or raise them (the jump then finds no host).
+    ProcessTable* processes = nullptr;
+    HostApps* hostApps = nullptr;
 };
 
 struct InstallationFacts {

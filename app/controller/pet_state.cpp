@@ -90,8 +90,30 @@ void PetState::refreshPetJumpTrust() {
 }
 
 void PetState::requestPetJumpAccessibility() {
+    refreshPetJumpTrust();
+    if (petJumpTrusted.get()) return;
+    if (AccessibilityTrust* trust = services_.desktop.accessibility) trust->promptForTrust();
+    refreshPetJumpTrust();
+    if (!petJumpTrusted.get()) openAccessibilitySettings();
+}
+
+void PetState::openAccessibilitySettings() {
+    if (AccessibilityTrust* trust = services_.desktop.accessibility) trust->openSettings();
+}
+
+bool PetState::ensureAccessibilityTrust() {
     AccessibilityTrust* trust = services_.desktop.accessibility;
-    if (!trust) return;
-    if (!trust->isTrusted()) trust->requestTrust();
-    petJumpTrusted.set(trust->isTrusted());
+    bool trusted = trust && trust->isTrusted();
+    if (!trusted && trust) {
+        // The prompt's own answer is never believed: the state is read again after it.
+        trust->promptForTrust();
+        trusted = trust->isTrusted();
+    }
+    petJumpTrusted.set(trusted);
+    if (!trusted) {
+        setPetNotice(QStringLiteral(
+            "Enable Kiv Control under Accessibility. Already on? Toggle it off and on, then reopen Kiv Control."));
+        openAccessibilitySettings();
+    }
+    return trusted;
 }

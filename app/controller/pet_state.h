@@ -145,9 +145,20 @@ public:
     // needed, else after its answer (or failure) has been applied.
     void loadPetSessions(std::function<void()> ended = {});
     void setPetEnabled(bool on);
+    // Asks for the trust the jump needs when it is missing, and opens the settings if it stays so.
     void requestPetJumpAccessibility();
     // Reads the permission again, as the application comes to the front.
     void refreshPetJumpTrust();
+    // Before a jump works through another application's controls: true when trusted; otherwise the
+    // pet says how to grant it, the settings open and the jump stops.
+    bool ensureAccessibilityTrust();
+    void openAccessibilitySettings();
+    // The application that shows a coding agent's process, and its full activation; none and false
+    // where the desktop gives no way to read or raise applications.
+    std::optional<HostApp> resolveHostApp(ProcessID pid) const;
+    bool activateProcess(ProcessID pid);
+    // The Codex route: the thread's deep link, else the Codex program with a notice over the pet.
+    void revealCodexThread(const std::optional<QString>& deepLink, const std::optional<QString>& appProgram);
 
     // Finished entries and job runs.
     void loadPetCompletions();

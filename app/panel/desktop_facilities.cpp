@@ -14,11 +14,14 @@ DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogi
       launchAtLogin_(std::move(launchAtLogin)),
       hotKeys_(makeHotKeyCenter(*log_)),
       outsideClicks_(makeOutsideClickMonitor()),
-      meetingAudioNotifier_(makeMeetingAudioNotifier(*log_)) {}
+      meetingAudioNotifier_(makeMeetingAudioNotifier(*log_)),
+      accessibility_(makeAccessibilityTrust(*opener_)),
+      processes_(makeProcessTable()) {}
 
 DesktopFacilities::~DesktopFacilities() = default;
 
 DesktopServices DesktopFacilities::services(std::function<void()> quitApplication) const {
     return {*clipboard_, *opener_, *folderDialog_, *fileDialog_, *terminal_,
-            *launchAtLogin_, *hotKeys_, *log_, *meetingAudioNotifier_, std::move(quitApplication)};
+            *launchAtLogin_, *hotKeys_, *log_, *meetingAudioNotifier_, std::move(quitApplication),
+            accessibility_.get(), processes_.get()};
 }

@@ -37,4 +37,6 @@ private:
     std::unique_ptr<HotKeyCenter> hotKeys_;
     std::unique_ptr<OutsideClickMonitor> outsideClicks_;
     std::unique_ptr<MeetingAudioNotifier> meetingAudioNotifier_;
+    std::unique_ptr<AccessibilityTrust> accessibility_;
+    std::unique_ptr<ProcessTable> processes_;
 };

@@ -1,12 +1,25 @@
 #pragma once
-// Whether the desktop lets this application drive other applications' windows, which the jump to a
-// coding session needs. The Linux desktop has no such grant: its backend is never trusted and its
-// request opens nothing, so the pet's Grant action only explains.
+// Whether the desktop lets this application read and press other applications' controls, which
+// the jump to a Cursor or Claude desktop session needs. The state is never cached here: every
+// decision asks again.
+
+#include <memory>
+
+class DesktopOpener;
 
 class AccessibilityTrust {
 public:
     virtual ~AccessibilityTrust() = default;
     virtual bool isTrusted() const = 0;
-    // Asks the desktop to prompt the user; untrusted afterwards, opens its settings where it has any.
-    virtual void requestTrust() = 0;
+    // Asks the desktop to show its own trust prompt where it has one; its answer is not used, the
+    // caller asks isTrusted() again.
+    virtual void promptForTrust() = 0;
+    // Opens the desktop's accessibility settings where the user grants the trust; a refusal is
+    // ignored.
+    virtual void openSettings() = 0;
 };
+
+// AT-SPI2: trusted while the session has an accessibility bus (org.a11y.Bus) and its status says
+// enabled (org.a11y.Status IsEnabled). There is no prompt; the settings step starts the first
+// accessibility settings program found on the search path.
+std::unique_ptr<AccessibilityTrust> makeAccessibilityTrust(DesktopOpener& opener);

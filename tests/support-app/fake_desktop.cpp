@@ -3,7 +3,7 @@
 
 bool FakeDesktopOpener::openUrl(const QUrl& location) {
     opened.append(location);
-    return true;
+    return acceptsUrls;
 }
 
 std::optional<QString> FakeDesktopOpener::launchProgram(const QString& program, const QStringList& arguments) {
@@ -39,5 +39,6 @@ void FakeMeetingAudioNotifier::alertsAllowed(QObject* /*context*/, std::function
 }
 
 DesktopServices FakeDesktop::services() {
-    return DesktopServices{clipboard, opener, folderDialog, fileDialog, terminal, launchAtLogin, hotKeys, log, notifier, [this] { ++quitRequests; }};
+    return DesktopServices{clipboard, opener, folderDialog, fileDialog, terminal, launchAtLogin, hotKeys, log, notifier, [this] { ++quitRequests; },
+                           &accessibility, &processes, &hostApps};
 }

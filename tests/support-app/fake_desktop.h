@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "controller/controller_services.h"
+#include "support-app/fake_host_apps.h"
 
 class FakeClipboard final : public Clipboard {
 public:
@@ -28,6 +29,7 @@ public:
     QList<QUrl> opened;
     QList<Launch> launches;
     std::optional<QString> launchFailure;  // what launchProgram answers
+    bool acceptsUrls = true;               // what openUrl answers
 };
 
 class FakeFolderDialog final : public FolderDialog {
@@ -95,6 +97,25 @@ public:
     QList<QStringList> removals;
 };
 
+// Trusted or not as set; a prompt may change the answer (the user granting it in between). Every
+// question, prompt and settings open is recorded in order.
+class FakeAccessibilityTrust final : public AccessibilityTrust {
+public:
+    bool isTrusted() const override {
+        calls.append(QStringLiteral("ask"));
+        return trusted;
+    }
+    void promptForTrust() override {
+        calls.append(QStringLiteral("prompt"));
+        if (trustedAfterPrompt) trusted = *trustedAfterPrompt;
+    }
+    void openSettings() override { calls.append(QStringLiteral("settings")); }
+
+    bool trusted = false;
+    std::optional<bool> trustedAfterPrompt;
+    mutable QStringList calls;
+};
+
 // One of each, and the DesktopServices that hand them to a model.
 struct FakeDesktop {
     FakeClipboard clipboard;
@@ -106,6 +127,9 @@ struct FakeDesktop {
     FakeHotKeyCenter hotKeys;
     FakeSystemLog log;
     FakeMeetingAudioNotifier notifier;
+    FakeAccessibilityTrust accessibility;
+    FakeProcessTable processes;
+    FakeHostApps hostApps;
     int quitRequests = 0;
 
     DesktopServices services();

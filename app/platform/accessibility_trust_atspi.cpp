@@ -1,0 +1,64 @@
+// The accessibility grant on a desktop with AT-SPI2: the toolkit exposes its controls once the
+// accessibility bus is running and enabled, so that is the trust the jump asks about.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include "platform/accessibility_trust.h"
+#include "platform/desktop_opener.h"
+
+namespace {
+
+const QString atspiBusService = QStringLiteral("org.a11y.Bus");
+const QString atspiBusPath = QStringLiteral("/org/a11y/bus");
+
+struct AccessibilitySettingsProgram {
+    const char* program;
+    const char* argument;  // empty: none
+};
+
+// The desktops' accessibility settings, tried in this order.
+constexpr AccessibilitySettingsProgram accessibilitySettingsPrograms[] = {
+    {"gnome-control-center", "universal-access"},
+    {"systemsettings", "kcm_access"},
+    {"xfce4-accessibility-settings", ""},
+    {"mate-at-properties", ""},
+};
+
+class AtspiAccessibilityTrust final : public AccessibilityTrust {
+public:
+    explicit AtspiAccessibilityTrust(DesktopOpener& opener) : opener_(opener) {}
+
+    bool isTrusted() const override {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected() || !bus.interface()) return false;
+        if (!bus.interface()->isServiceRegistered(atspiBusService).value()) return false;
+        QDBusInterface status(atspiBusService, atspiBusPath, QStringLiteral("org.a11y.Status"), bus);
+        if (!status.isValid()) return false;
+        const QVariant enabled = status.property("IsEnabled");
+        return enabled.isValid() && enabled.toBool();
+    }
+
+    void promptForTrust() override {}
+
+    void openSettings() override {
+        for (const AccessibilitySettingsProgram& candidate : accessibilitySettingsPrograms) {
+            const QString program = QStandardPaths::findExecutable(QString::fromLatin1(candidate.program));
+            if (program.isEmpty()) continue;
+            const QString argument = QString::fromLatin1(candidate.argument);
+            opener_.launchProgram(program, argument.isEmpty() ? QStringList() : QStringList{argument});
+            return;
+        }
+    }
+
+private:
+    DesktopOpener& opener_;
+};
+
+}  // namespace
+
+std::unique_ptr<AccessibilityTrust> makeAccessibilityTrust(DesktopOpener& opener) {
+    return std::make_unique<AtspiAccessibilityTrust>(opener);
+}

@@ -2,7 +2,8 @@
 #include "models/clock_style.h"
 
 #include <QStringList>
-#include <algorithm>
+
+#include "models/lenient_fields.h"
 
 namespace clock_style {
 
@@ -25,22 +26,19 @@ ClockStyle load(const std::optional<QString>& stored) {
     return fromRawValue(*stored).value_or(ClockStyle::twelveHour);
 }
 
-QString format(ClockStyle style, const QString& time) {
-    if (style != ClockStyle::twelveHour) return time;
-    const QStringList pieces = time.split(QLatin1Char(':'));
-    if (pieces.size() != 2 || pieces[1].size() != 2 || pieces[0].isEmpty() || pieces[0].size() > 2) return time;
-    const auto isDigits = [](const QString& text) {
-        return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    };
-    if (!isDigits(pieces[0]) || !isDigits(pieces[1])) return time;
-    const int hour = pieces[0].toInt();
-    const int minute = pieces[1].toInt();
-    if (hour > 23 || minute > 59) return time;
-    const int shown = hour % 12 == 0 ? 12 : hour % 12;
-    return QStringLiteral("%1:%2 %3")
-        .arg(shown)
-        .arg(minute, 2, 10, QLatin1Char('0'))
-        .arg(hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+QString format(ClockStyle style, const QString& clock) {
+    if (style == ClockStyle::twentyFourHour) return clock;
+    const QStringList pieces = clock.split(QLatin1Char(':'));
+    if (pieces.size() != 2) return clock;
+    const QString& hourText = pieces.at(0);
+    const QString& minuteText = pieces.at(1);
+    if (minuteText.size() != 2 || hourText.isEmpty() || hourText.size() > 2) return clock;
+    const std::optional<qint64> hour = lenient_fields::decimalInteger(hourText);
+    const std::optional<qint64> minute = lenient_fields::decimalInteger(minuteText);
+    if (!hour || !minute || *hour < 0 || *hour > 23 || *minute < 0 || *minute > 59) return clock;
+    const qint64 shownHour = *hour % 12 == 0 ? 12 : *hour % 12;
+    const QLatin1String marker = *hour >= 12 ? QLatin1String("PM") : QLatin1String("AM");
+    return QStringLiteral("%1:%2 %3").arg(shownHour).arg(*minute, 2, 10, QLatin1Char('0')).arg(marker);
 }
 
 }  // namespace clock_style

@@ -20,8 +20,9 @@ QString label(ClockStyle style);
 std::optional<ClockStyle> fromRawValue(const QString& raw);
 // The stored choice; twelve-hour when nothing usable is stored.
 ClockStyle load(const std::optional<QString>& stored);
-// A meeting's "H:MM" or "HH:MM" time as this style shows it: "14:05" becomes "2:05 PM" on the
-// twelve-hour clock. Any other text, and every text on the 24-hour clock, comes back unchanged.
-QString format(ClockStyle style, const QString& time);
+// A server clock text ("13:02", 24-hour) as the style shows it: "1:02 PM" on the 12-hour clock,
+// the same in every locale. A text that is not an hour and two-digit minute in range, and every
+// text on the 24-hour clock, comes back unchanged.
+QString format(ClockStyle style, const QString& clock);
 
 }  // namespace clock_style

@@ -4,30 +4,9 @@
 #include <QHash>
 #include <QStringList>
 
+#include "models/lenient_fields.h"
+
 namespace {
-
-QString reviewableText(const JSONObject& row, const char* key, const QString& fallback = {}) {
-    return row.value(QString::fromLatin1(key)).stringValue().value_or(fallback);
-}
-
-std::optional<QString> reviewableOptionalText(const JSONObject& row, const char* key) {
-    return row.value(QString::fromLatin1(key)).stringValue();
-}
-
-// A count the server may send as a number or as whole decimal text ("+3", "-2"); anything else is 0.
-qint64 reviewableCount(const JSONObject& row, const char* key) {
-    const JSONValue value = row.value(QString::fromLatin1(key));
-    if (const std::optional<qint64> number = value.intValue()) return *number;
-    const std::optional<QString> text = value.stringValue();
-    if (!text) return 0;
-    const qsizetype digitsFrom = text->startsWith(u'+') || text->startsWith(u'-') ? 1 : 0;
-    if (text->size() == digitsFrom) return 0;
-    for (qsizetype index = digitsFrom; index < text->size(); ++index)
-        if (text->at(index) < u'0' || text->at(index) > u'9') return 0;
-    bool parsed = false;
-    const qint64 count = text->toLongLong(&parsed);
-    return parsed ? count : 0;
-}
 
 QString reviewableCountPart(qint64 count, const char* noun) {
     return QStringLiteral("%1 %2%3").arg(count).arg(QString::fromLatin1(noun)).arg(count == 1 ? "" : "s");
@@ -42,24 +21,24 @@ std::optional<ReviewableMeeting> ReviewableMeeting::decode(const JSONValue& valu
     if (!sessionId || sessionId->isEmpty()) return std::nullopt;
     ReviewableMeeting meeting;
     meeting.sessionId = *sessionId;
-    meeting.title = reviewableText(*row, "title", meeting.title);
-    meeting.date = reviewableText(*row, "date");
-    meeting.time = reviewableText(*row, "time");
-    meeting.domain = reviewableText(*row, "domain");
-    meeting.duration = reviewableText(*row, "duration");
-    meeting.month = reviewableText(*row, "month");
-    meeting.filename = reviewableText(*row, "filename");
-    meeting.source = reviewableText(*row, "source");
-    meeting.topicCount = reviewableCount(*row, "topicCount");
-    meeting.decisionCount = reviewableCount(*row, "decisionCount");
-    meeting.actionCount = reviewableCount(*row, "actionCount");
-    meeting.attendeeCount = reviewableCount(*row, "attendeeCount");
-    meeting.recordId = reviewableText(*row, "recordId");
-    meeting.isMutable = row->value(QStringLiteral("mutable")).boolValue().value_or(true);
-    meeting.librarySource = reviewableText(*row, "librarySource", meeting.librarySource);
-    meeting.derivedKind = reviewableOptionalText(*row, "derivedKind");
-    meeting.actionId = reviewableOptionalText(*row, "actionId");
-    meeting.originDomain = reviewableOptionalText(*row, "originDomain");
+    meeting.title = lenient_fields::text(*row, QStringLiteral("title"), meeting.title);
+    meeting.date = lenient_fields::text(*row, QStringLiteral("date"));
+    meeting.time = lenient_fields::text(*row, QStringLiteral("time"));
+    meeting.domain = lenient_fields::text(*row, QStringLiteral("domain"));
+    meeting.duration = lenient_fields::text(*row, QStringLiteral("duration"));
+    meeting.month = lenient_fields::text(*row, QStringLiteral("month"));
+    meeting.filename = lenient_fields::text(*row, QStringLiteral("filename"));
+    meeting.source = lenient_fields::text(*row, QStringLiteral("source"));
+    meeting.topicCount = lenient_fields::integer(*row, QStringLiteral("topicCount"));
+    meeting.decisionCount = lenient_fields::integer(*row, QStringLiteral("decisionCount"));
+    meeting.actionCount = lenient_fields::integer(*row, QStringLiteral("actionCount"));
+    meeting.attendeeCount = lenient_fields::integer(*row, QStringLiteral("attendeeCount"));
+    meeting.recordId = lenient_fields::text(*row, QStringLiteral("recordId"));
+    meeting.isMutable = lenient_fields::boolean(*row, QStringLiteral("mutable"), true);
+    meeting.librarySource = lenient_fields::text(*row, QStringLiteral("librarySource"), meeting.librarySource);
+    meeting.derivedKind = lenient_fields::optionalText(*row, QStringLiteral("derivedKind"));
+    meeting.actionId = lenient_fields::optionalText(*row, QStringLiteral("actionId"));
+    meeting.originDomain = lenient_fields::optionalText(*row, QStringLiteral("originDomain"));
     if (const JSONObject* review = row->value(QStringLiteral("voiceReview")).objectValue()) {
         meeting.voiceCount = review->value(QStringLiteral("voices")).intValue();
         meeting.unattributedVoices = review->value(QStringLiteral("unattributedVoices")).intValue();

@@ -18,6 +18,7 @@
 #include "platform/folder_dialog.h"
 #include "platform/host_apps.h"
 #include "platform/hot_key_center.h"
+#include "platform/key_sink.h"
 #include "platform/launch_at_login.h"
 #include "platform/meeting_audio_notifier.h"
 #include "platform/process_table.h"
@@ -42,6 +43,8 @@ struct DesktopServices {
     // none where the desktop gives no way to read or raise them (the jump then finds no host).
     ProcessTable* processes = nullptr;
     HostApps* hostApps = nullptr;
+    // Key presses into another application's focused window; none where the desktop cannot type.
+    KeySink* keys = nullptr;
 };
 
 struct InstallationFacts {

@@ -2,6 +2,8 @@
 
 #include "panel/desktop_facilities.h"
 
+#include "platform/x11_key_sink.h"
+
 DesktopFacilities::DesktopFacilities() : DesktopFacilities(makeLaunchAtLogin()) {}
 
 DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogin)
@@ -16,12 +18,14 @@ DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogi
       outsideClicks_(makeOutsideClickMonitor()),
       meetingAudioNotifier_(makeMeetingAudioNotifier(*log_)),
       accessibility_(makeAccessibilityTrust(*opener_)),
-      processes_(makeProcessTable()) {}
+      processes_(makeProcessTable()),
+      hostApps_(makeHostApps()),
+      keys_(makeKeySink()) {}
 
 DesktopFacilities::~DesktopFacilities() = default;
 
 DesktopServices DesktopFacilities::services(std::function<void()> quitApplication) const {
     return {*clipboard_, *opener_, *folderDialog_, *fileDialog_, *terminal_,
             *launchAtLogin_, *hotKeys_, *log_, *meetingAudioNotifier_, std::move(quitApplication),
-            accessibility_.get(), processes_.get()};
+            accessibility_.get(), processes_.get(), hostApps_.get(), keys_.get()};
 }

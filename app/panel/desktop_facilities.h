@@ -39,4 +39,6 @@ private:
     std::unique_ptr<MeetingAudioNotifier> meetingAudioNotifier_;
     std::unique_ptr<AccessibilityTrust> accessibility_;
     std::unique_ptr<ProcessTable> processes_;
+    std::unique_ptr<HostApps> hostApps_;
+    std::unique_ptr<KeySink> keys_;
 };

@@ -19,6 +19,7 @@
 #include "platform/host_apps.h"
 #include "platform/hot_key_center.h"
 #include "platform/key_sink.h"
+#include "platform/keyboard_focus.h"
 #include "platform/launch_at_login.h"
 #include "platform/meeting_audio_notifier.h"
 #include "platform/process_table.h"
@@ -43,8 +44,10 @@ struct DesktopServices {
     // none where the desktop gives no way to read or raise them (the jump then finds no host).
     ProcessTable* processes = nullptr;
     HostApps* hostApps = nullptr;
-    // Key presses into another application's focused window; none where the desktop cannot type.
-    KeySink* keys = nullptr;
+    // Keystrokes into other applications' windows, and which process holds the keyboard focus
+    // that receives them; none where the desktop offers neither (the search fallback then types nothing).
+    KeySink* keySink = nullptr;
+    KeyboardFocus* keyboardFocus = nullptr;
 };
 
 struct InstallationFacts {

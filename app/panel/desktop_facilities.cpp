@@ -3,6 +3,7 @@
 #include "panel/desktop_facilities.h"
 
 #include "platform/x11_key_sink.h"
+#include "platform/x11_keyboard_focus.h"
 
 DesktopFacilities::DesktopFacilities() : DesktopFacilities(makeLaunchAtLogin()) {}
 
@@ -20,12 +21,14 @@ DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogi
       accessibility_(makeAccessibilityTrust(*opener_)),
       processes_(makeProcessTable()),
       hostApps_(makeHostApps()),
-      keys_(makeKeySink()) {}
+      keySink_(makeKeySink()),
+      keyboardFocus_(makeKeyboardFocus()) {}
 
 DesktopFacilities::~DesktopFacilities() = default;
 
 DesktopServices DesktopFacilities::services(std::function<void()> quitApplication) const {
     return {*clipboard_, *opener_, *folderDialog_, *fileDialog_, *terminal_,
             *launchAtLogin_, *hotKeys_, *log_, *meetingAudioNotifier_, std::move(quitApplication),
-            accessibility_.get(), processes_.get(), hostApps_.get(), keys_.get()};
+            accessibility_.get(), processes_.get(), hostApps_.get(), keySink_.get(),
+            keyboardFocus_.get()};
 }

@@ -40,5 +40,6 @@ private:
     std::unique_ptr<AccessibilityTrust> accessibility_;
     std::unique_ptr<ProcessTable> processes_;
     std::unique_ptr<HostApps> hostApps_;
-    std::unique_ptr<KeySink> keys_;
+    std::unique_ptr<KeySink> keySink_;
+    std::unique_ptr<KeyboardFocus> keyboardFocus_;
 };

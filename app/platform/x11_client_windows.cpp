@@ -19,6 +19,8 @@ constexpr std::uint32_t clientWindowsClassLimit = 256;
 constexpr std::uint32_t clientWindowsStateLimit = 64;
 // The ICCCM's WM_STATE value of a minimised (iconic) window.
 constexpr std::uint32_t clientWindowsIconicState = 3;
+// Deep enough for any toolkit's windows inside a client window.
+constexpr int clientWindowsFocusDepth = 16;
 // _NET_ACTIVE_WINDOW's source indication of a pager or other tool acting for the user.
 constexpr std::uint32_t clientWindowsPagerSource = 2;
 
@@ -134,6 +136,21 @@ std::optional<ProcessID> X11ClientWindows::windowProcess(xcb_window_t window) co
     const auto reply = clientWindowsAnswer(
         connection_, clientWindowsRequest(connection_, window, windowProcess_, XCB_ATOM_CARDINAL, 1));
     return clientWindowsProcess(reply.get());
+}
+
+std::optional<ProcessID> X11ClientWindows::focusedWindowProcess() const {
+    const ClientWindowsReply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr), &std::free);
+    if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) return std::nullopt;
+    xcb_window_t window = focus->focus;
+    for (int depth = 0; depth < clientWindowsFocusDepth; ++depth) {
+        if (const std::optional<ProcessID> owner = windowProcess(window)) return owner;
+        const ClientWindowsReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr), &std::free);
+        if (!tree || tree->parent == XCB_NONE || tree->parent == tree->root) return std::nullopt;
+        window = tree->parent;
+    }
+    return std::nullopt;
 }
 
 bool X11ClientWindows::requestActivation(xcb_window_t window) const {

@@ -31,6 +31,10 @@ public:
     std::optional<xcb_window_t> activeWindow() const;
     // The process that owns a window; none when the window names none.
     std::optional<ProcessID> windowProcess(xcb_window_t window) const;
+    // The owner of the window that holds the keyboard focus: the focus window or the nearest
+    // window above it that names its process; none when the focus is on no window (or follows
+    // the pointer) or no window up to the root names one.
+    std::optional<ProcessID> focusedWindowProcess() const;
     // Asks the window manager to bring the window forward, restoring it when minimised, as a pager
     // does on the user's behalf (source 2, so focus-stealing prevention lets it through). False
     // when the server refused the message.

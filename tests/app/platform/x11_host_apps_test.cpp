@@ -3,6 +3,7 @@
 // window manager's _NET_ACTIVE_WINDOW request, seen by a second connection that watches the root.
 // Without a window manager the root's viewable children are the windows; a test that writes the
 // window manager's properties itself checks the stacking list, minimised windows and the front.
+// The keyboard focus is told by the owner of the focused window or of one around it.
 #include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -13,6 +14,7 @@
 
 #include "jump/host_app_resolution.h"
 #include "platform/x11_host_apps.h"
+#include "platform/x11_keyboard_focus.h"
 #include "support-app/printers.h"
 #include "support-app/private_x_server.h"
 
@@ -175,6 +177,38 @@ TEST_F(X11HostAppsTest, FollowsTheWindowManagersStackingMinimisedWindowsAndActiv
     setWindowProperty(first, "_NET_WM_STATE", XCB_ATOM_ATOM, {hostWindowsAtom("_NET_WM_STATE_HIDDEN")});
     apps_->restoreMinimisedWindows(*front);
     EXPECT_EQ(requestedWindows(takeRequests()), QList<xcb_window_t>{first}) << "hidden is minimised too";
+    xcb_destroy_window(watcher_, stranger);
+}
+
+TEST_F(X11HostAppsTest, TheKeyboardFocusBelongsToTheProcessOwningTheFocusedWindowOrOneAroundIt) {
+    const X11KeyboardFocus focus(connection_);
+    const xcb_window_t first = hostWindows().at(0);
+    // A window inside the host's window (as a toolkit makes for a text field), and one of the
+    // test's own that names no process.
+    const xcb_window_t inner = xcb_generate_id(watcher_);
+    xcb_create_window(watcher_, XCB_COPY_FROM_PARENT, inner, first, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_window_t stranger = xcb_generate_id(watcher_);
+    xcb_create_window(watcher_, XCB_COPY_FROM_PARENT, stranger, root_, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const struct {
+        const char* name;
+        xcb_window_t window;
+        std::optional<ProcessID> owner;
+    } cases[] = {
+        {"the host's window", first, hostPid_},
+        {"a window inside it", inner, hostPid_},
+        {"a window naming no process", stranger, std::nullopt},
+        {"the pointer's window", XCB_INPUT_FOCUS_POINTER_ROOT, std::nullopt},
+        {"no window", XCB_NONE, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        if (c.window == first || c.window == inner || c.window == stranger) xcb_map_window(watcher_, c.window);
+        xcb_set_input_focus(watcher_, XCB_INPUT_FOCUS_NONE, c.window, XCB_CURRENT_TIME);
+        std::free(xcb_get_input_focus_reply(watcher_, xcb_get_input_focus(watcher_), nullptr));
+        EXPECT_EQ(focus.focusedWindowProcess(), c.owner) << c.name;
+    }
+    xcb_destroy_window(watcher_, inner);
     xcb_destroy_window(watcher_, stranger);
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace desktop_application_activation;
+namespace reopenActivation = desktop_application_activation;
 
 TEST(DesktopApplicationActivation, OnlyWellKnownBusNamesAreApplicationIdentifiers) {
     const std::pair<QString, bool> cases[] = {
@@ -32,8 +32,8 @@ TEST(DesktopApplicationActivation, OnlyWellKnownBusNamesAreApplicationIdentifier
         {QStringLiteral("org.") + QString(251, QLatin1Char('a')), true},
         {QStringLiteral("org.") + QString(252, QLatin1Char('a')), false},
     };
-    for (const auto& [name, valid] : cases) EXPECT_EQ(isWellKnownBusName(name), valid) << name.toStdString();
-    EXPECT_EQ(objectPathOf(QStringLiteral("org.kiv.Reopen-Probe")), "/org/kiv/Reopen_Probe");
+    for (const auto& [name, valid] : cases) EXPECT_EQ(reopenActivation::isWellKnownBusName(name), valid) << name.toStdString();
+    EXPECT_EQ(reopenActivation::objectPathOf(QStringLiteral("org.kiv.Reopen-Probe")), "/org/kiv/Reopen_Probe");
 }
 
 // Records every call that reaches its path.
@@ -60,10 +60,10 @@ TEST(DesktopApplicationActivation, ActivatesAnOwnedNameAndSendsNothingOtherwise)
         ASSERT_TRUE(application.registerVirtualObject(QStringLiteral("/org/kiv/Reopen_Probe"), &probe));
         ASSERT_TRUE(application.registerService(service));
 
-        EXPECT_FALSE(activateByBusName(jump, QStringLiteral("org.kiv.Nobody")));
-        EXPECT_FALSE(activateByBusName(jump, QStringLiteral("XTerm")));
-        EXPECT_FALSE(activateByBusName(QDBusConnection(QStringLiteral("kiv-reopen-unconnected")), service));
-        EXPECT_TRUE(activateByBusName(jump, service));
+        EXPECT_FALSE(reopenActivation::activateByBusName(jump, QStringLiteral("org.kiv.Nobody")));
+        EXPECT_FALSE(reopenActivation::activateByBusName(jump, QStringLiteral("XTerm")));
+        EXPECT_FALSE(reopenActivation::activateByBusName(QDBusConnection(QStringLiteral("kiv-reopen-unconnected")), service));
+        EXPECT_TRUE(reopenActivation::activateByBusName(jump, service));
         ASSERT_TRUE(processEventsUntil([&] { return !probe.calls.isEmpty(); }));
         processPendingEvents();
         ASSERT_EQ(probe.calls.size(), 1);

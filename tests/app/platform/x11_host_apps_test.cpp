@@ -127,7 +127,8 @@ TEST_F(X11HostAppsTest, TheChildOfAWindowOwningProcessResolvesToThatApplication)
     ASSERT_TRUE(found);
     EXPECT_EQ(found->pid, hostPid_);
     EXPECT_TRUE(found->regular);
-    EXPECT_FALSE(found->identifier.isEmpty()) << "Qt writes a window class";
+    // Qt writes the program's name as the instance and the application's name as the class.
+    EXPECT_EQ(found->identifier, "kiv-window-host");
     EXPECT_EQ(found->name, found->identifier);
     EXPECT_EQ(apps_->applicationOwning(childPid_), std::nullopt) << "a process without a window is no application";
     EXPECT_EQ(apps_->applicationsWithIdentifier(found->identifier), QList<HostApp>{*found});

@@ -18,6 +18,7 @@
 #include "controller/domain_options_state.h"
 #include "controller/fence_state.h"
 #include "controller/local_model_state.h"
+#include "controller/meeting_library_state.h"
 #include "controller/morning_brief_state.h"
 #include "controller/operation_runner.h"
 #include "controller/pet_state.h"
@@ -64,6 +65,7 @@ public:
     CaptureActions& captureActions() { return captureActions_; }
     FenceState& fences() { return fences_; }
     ReviewInboxState& reviewInbox() { return reviewInbox_; }
+    MeetingLibraryState& meetingLibrary() { return meetingLibrary_; }
     DomainOptionsState& domains() { return domains_; }
     TasksState& tasks() { return tasks_; }
     AppearancePreferences& appearance() { return appearance_; }
@@ -98,6 +100,8 @@ private:
     CaptureActions captureActions_;
     FenceState fences_;
     ReviewInboxState reviewInbox_;
+    // The meeting library's month comes before the domains, whose picker lists read its rows.
+    MeetingLibraryState meetingLibrary_;
     DomainOptionsState domains_;
     TasksState tasks_;
     AppearancePreferences appearance_;

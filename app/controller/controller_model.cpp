@@ -27,6 +27,7 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       sessionStream_(services_, sessionList_),
       sessionDetail_(services_, core_, sessionList_, sessionStream_, sessionChat_),
       sessionSearch_(services_, sessionList_),
+      librarySearch_(services_, meetingLibrary_, sessionSearch_.searchRecency),
       pet_(services_, core_, sessionList_, sessionChat_),
       backgroundWorkEnabled_(startBackgroundWork) {
     if (backgroundWorkEnabled_) this->startBackgroundWork();

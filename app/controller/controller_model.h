@@ -17,6 +17,7 @@
 #include "controller/desktop_actions.h"
 #include "controller/domain_options_state.h"
 #include "controller/fence_state.h"
+#include "controller/library_search_state.h"
 #include "controller/local_model_state.h"
 #include "controller/meeting_library_state.h"
 #include "controller/morning_brief_state.h"
@@ -66,6 +67,7 @@ public:
     FenceState& fences() { return fences_; }
     ReviewInboxState& reviewInbox() { return reviewInbox_; }
     MeetingLibraryState& meetingLibrary() { return meetingLibrary_; }
+    LibrarySearchState& librarySearch() { return librarySearch_; }
     DomainOptionsState& domains() { return domains_; }
     TasksState& tasks() { return tasks_; }
     AppearancePreferences& appearance() { return appearance_; }
@@ -115,6 +117,8 @@ private:
     SessionStreamState sessionStream_;
     SessionDetailState sessionDetail_;
     SessionSearchState sessionSearch_;
+    // The library search orders its hits by the session search's shared order.
+    LibrarySearchState librarySearch_;
     // The session pet reads the Sessions list for its first rows and the Activity routing.
     PetState pet_;
     const bool backgroundWorkEnabled_;

@@ -28,6 +28,7 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       sessionDetail_(services_, core_, sessionList_, sessionStream_, sessionChat_),
       sessionSearch_(services_, sessionList_),
       librarySearch_(services_, meetingLibrary_, sessionSearch_.searchRecency),
+      libraryMeetingDetail_(services_, core_),
       pet_(services_, core_, sessionList_, sessionChat_),
       backgroundWorkEnabled_(startBackgroundWork) {
     if (backgroundWorkEnabled_) this->startBackgroundWork();

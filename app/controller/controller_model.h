@@ -17,6 +17,7 @@
 #include "controller/desktop_actions.h"
 #include "controller/domain_options_state.h"
 #include "controller/fence_state.h"
+#include "controller/library_detail_state.h"
 #include "controller/library_search_state.h"
 #include "controller/local_model_state.h"
 #include "controller/meeting_library_state.h"
@@ -68,6 +69,7 @@ public:
     ReviewInboxState& reviewInbox() { return reviewInbox_; }
     MeetingLibraryState& meetingLibrary() { return meetingLibrary_; }
     LibrarySearchState& librarySearch() { return librarySearch_; }
+    LibraryDetailState& libraryMeetingDetail() { return libraryMeetingDetail_; }
     DomainOptionsState& domains() { return domains_; }
     TasksState& tasks() { return tasks_; }
     AppearancePreferences& appearance() { return appearance_; }
@@ -119,6 +121,7 @@ private:
     SessionSearchState sessionSearch_;
     // The library search orders its hits by the session search's shared order.
     LibrarySearchState librarySearch_;
+    LibraryDetailState libraryMeetingDetail_;
     // The session pet reads the Sessions list for its first rows and the Activity routing.
     PetState pet_;
     const bool backgroundWorkEnabled_;

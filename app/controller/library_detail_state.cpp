@@ -60,8 +60,10 @@ bool LibraryDetailState::isPlainPathPart(const QString& part) {
 bool LibraryDetailState::canRevealLibraryMeeting() const {
     if (!openLibraryRow->has_value()) return false;
     const LibraryMeeting& row = *openLibraryRow.get();
+    // The server names the folder: a relative one would resolve against the app's own working
+    // folder, so only an absolute path counts.
     const std::optional<QString>& folder = core_.status->operationsDirectory;
-    if (!folder || folder->isEmpty()) return false;
+    if (!folder || !QDir::isAbsolutePath(*folder) || folder->contains(QChar(u'\0'))) return false;
     const bool operationsRecord =
         row.librarySource == QLatin1String("kiv_operations") ||
         (row.librarySource.isEmpty() && !row.domain.isEmpty() && row.domain != QLatin1String("library"));

@@ -36,7 +36,7 @@ public:
     bool libraryRouteActive() const;
 
     // An open row of the operations folder (its library source "kiv_operations", or none and a
-    // domain other than "library"), a known operations folder, and a domain, month and file name
+    // domain other than "library"), an absolute operations folder, and a domain, month and file name
     // that are each one plain path part, so the path stays inside the folder.
     bool canRevealLibraryMeeting() const;
     // Shows <operations folder>/<domain>/meetings/<month>/<file name> in the file manager; does

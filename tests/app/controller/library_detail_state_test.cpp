@@ -167,6 +167,7 @@ TEST_F(LibraryDetail, revealRefusesRowsOutsideTheOperationsFolderAndPartsThatAre
         {"", "", "2026-03", "a.md", "/srv/ops", false},
         {"", "work", "2026-03", "a.md", "", false},
         {"", "work", "2026-03", "a.md", nullptr, false},
+        {"", "work", "2026-03", "a.md", "ops", false},
         {"", "..", "2026-03", "a.md", "/srv/ops", false},
         {"", "work", ".", "a.md", "/srv/ops", false},
         {"", "work", "2026-03", "../../etc/passwd", "/srv/ops", false},

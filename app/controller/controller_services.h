@@ -15,6 +15,7 @@
 #include "platform/clipboard.h"
 #include "platform/desktop_opener.h"
 #include "platform/file_dialog.h"
+#include "platform/file_revealer.h"
 #include "platform/folder_dialog.h"
 #include "platform/host_apps.h"
 #include "platform/hot_key_center.h"
@@ -29,6 +30,7 @@
 struct DesktopServices {
     Clipboard& clipboard;
     DesktopOpener& opener;
+    FileRevealer& fileRevealer;
     FolderDialog& folderDialog;
     FileDialog& fileDialog;
     TerminalLauncher& terminal;

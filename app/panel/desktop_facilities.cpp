@@ -11,6 +11,7 @@ DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogi
     : log_(makeSystemLog()),
       clipboard_(makeSystemClipboard()),
       opener_(makeDesktopOpener()),
+      fileRevealer_(makeFileRevealer(*opener_)),
       folderDialog_(makeFolderDialog()),
       fileDialog_(makeFileDialog()),
       terminal_(makeTerminalLauncher()),
@@ -27,7 +28,7 @@ DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogi
 DesktopFacilities::~DesktopFacilities() = default;
 
 DesktopServices DesktopFacilities::services(std::function<void()> quitApplication) const {
-    return {*clipboard_, *opener_, *folderDialog_, *fileDialog_, *terminal_,
+    return {*clipboard_, *opener_, *fileRevealer_, *folderDialog_, *fileDialog_, *terminal_,
             *launchAtLogin_, *hotKeys_, *log_, *meetingAudioNotifier_, std::move(quitApplication),
             accessibility_.get(), processes_.get(), hostApps_.get(), keySink_.get(),
             keyboardFocus_.get()};

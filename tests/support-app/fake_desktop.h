@@ -32,6 +32,12 @@ public:
     bool acceptsUrls = true;               // what openUrl answers
 };
 
+class FakeFileRevealer final : public FileRevealer {
+public:
+    void reveal(const QString& filePath) override { revealed.append(filePath); }
+    QStringList revealed;
+};
+
 class FakeFolderDialog final : public FolderDialog {
 public:
     std::optional<QString> chooseFolder(const FolderChoice& choice) override;
@@ -120,6 +126,7 @@ public:
 struct FakeDesktop {
     FakeClipboard clipboard;
     FakeDesktopOpener opener;
+    FakeFileRevealer fileRevealer;
     FakeFolderDialog folderDialog;
     FakeFileDialog fileDialog;
     FakeTerminalLauncher terminal;

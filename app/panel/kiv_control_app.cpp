@@ -6,6 +6,7 @@
 #include "panel/menu_bar_extra.h"
 #include "pet/panel/pet_panel.h"
 #include "pet/panel/qt_pet_screens.h"
+#include "pet/panel/session_pet_root.h"
 #include "pet/panel/session_pet_presenter.h"
 
 #include <QApplication>
@@ -45,11 +46,9 @@ bool KivControlApp::opensMemoriesAtLaunch(const QProcessEnvironment& environment
 void KivControlApp::startSessionPet() {
     petScreens_ = std::make_unique<QtPetScreens>();
     const PetPanelFactory makePanel = [this](SessionPetPresenter& presenter) {
-        return std::make_unique<PetPanel>(presenter, preferences_, [](double, QSizeF viewport) {
-            // The character's room alone, until the pet's views fill the panel.
-            auto* root = new QWidget();
-            root->setMinimumSize(viewport.toSize());
-            return root;
+        return std::make_unique<PetPanel>(presenter, preferences_, [this, &presenter](double scale, QSizeF viewport) {
+            return new SessionPetRoot(*model_, presenter, scale, viewport,
+                                      PetRootServices{Clock::system(), TimerSource::system()}, PetRootSlots{});
         });
     };
     petPresenter_ = std::make_unique<SessionPetPresenter>(SessionPetPresenterServices{

@@ -99,9 +99,10 @@ void SessionPetRoot::refresh() {
     const std::optional<ClaudeSession>& target = model_.sessionChat().petComposeTarget.get();
     const std::optional<QString> targetID = target ? std::optional<QString>(target->id) : std::nullopt;
     // A piece whose subject changed is built again, so its reveal and its content start afresh.
-    const auto drop = [this](PetRootItem item) {
+    bool dropped = false;
+    const auto drop = [this, &dropped](PetRootItem item) {
         if (QWidget* widget = itemWidget(item)) widget->deleteLater();
-        itemWidgets_.erase(item);
+        dropped = itemWidgets_.erase(item) > 0 || dropped;
     };
     if (targetID != builtComposerTarget_) drop(PetRootItem::composerCard);
     if (pet.petTerminalHint.get() != builtHint_) drop(PetRootItem::terminalHint);
@@ -114,7 +115,9 @@ void SessionPetRoot::refresh() {
 
     rebuildSpriteIfChanged();
     spriteSlot_->setToolTip(spriteHelp());
-    placeItems(SessionPetRootRules::items(now));
+    // Most changes (a keystroke in the card, a hover) leave the stack as it stands.
+    const QList<PetRootItem> items = SessionPetRootRules::items(now);
+    if (dropped || items != shownItems_) placeItems(items);
 }
 
 void SessionPetRoot::placeItems(const QList<PetRootItem>& items) {

@@ -3,7 +3,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -17,18 +16,6 @@
 #include "pet/views/pet_floating_text.h"
 #include "pet/views/pet_reveal.h"
 #include "pet/views/pet_sprite_interactions.h"
-
-namespace {
-
-// The first local file among the dropped addresses; web links and text are not art.
-std::optional<QString> petRootDroppedFile(const QMimeData* data) {
-    if (!data || !data->hasUrls()) return std::nullopt;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) return url.toLocalFile();
-    return std::nullopt;
-}
-
-}  // namespace
 
 SessionPetRoot::SessionPetRoot(ControllerModel& model, SessionPetPresenter& presenter, double characterScale,
                                QSizeF viewport, PetRootServices services, PetRootSlots pieces, QWidget* parent)
@@ -249,11 +236,11 @@ void SessionPetRoot::showSpriteMenu(const QPoint& at) {
 }
 
 void SessionPetRoot::dragEnterEvent(QDragEnterEvent* event) {
-    if (petRootDroppedFile(event->mimeData())) event->acceptProposedAction();
+    if (PetSpriteInteractions::droppedFile(event->mimeData())) event->acceptProposedAction();
 }
 
 void SessionPetRoot::dropEvent(QDropEvent* event) {
-    const std::optional<QString> file = petRootDroppedFile(event->mimeData());
+    const std::optional<QString> file = PetSpriteInteractions::droppedFile(event->mimeData());
     if (!file) return event->ignore();
     event->acceptProposedAction();
     // The drop is answered before the art is read; the root may be rebuilt by then.

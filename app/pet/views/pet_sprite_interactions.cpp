@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QMenu>
+#include <QMimeData>
 #include <memory>
 
 namespace PetSpriteInteractions {
@@ -50,6 +51,13 @@ void fillSpriteMenu(QMenu& menu, PetMotion current, std::function<void(PetMotion
     QObject::connect(hideAction, &QAction::triggered, &menu, [hide] {
         if (hide) hide();
     });
+}
+
+std::optional<QString> droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return std::nullopt;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return std::nullopt;
 }
 
 }  // namespace PetSpriteInteractions

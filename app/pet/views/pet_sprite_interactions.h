@@ -1,6 +1,7 @@
 #pragma once
 // What the sprite's own controls do: the double click that opens or closes the pet's lists, the
-// help text that names the pet's state, and the right-click menu that calms or hides the pet.
+// help text that names the pet's state, the right-click menu that calms or hides the pet, and the
+// file dropped on it as its art.
 
 #include <QString>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "pet/sprites/pet_sprite_pose.h"
 
 class QMenu;
+class QMimeData;
 
 struct PetListFlags {
     bool sessionsOpen = false;
@@ -35,5 +37,9 @@ QString spriteHelp(PetSpritePose pose, const std::optional<ClaudeSession>& focus
 // divider, and "Hide pet".
 void fillSpriteMenu(QMenu& menu, PetMotion current, std::function<void(PetMotion)> choose,
                     std::function<void()> hide);
+
+// The file a drop on the pet makes its art: the first local file among the dropped addresses;
+// none for text, web links or nothing.
+std::optional<QString> droppedFile(const QMimeData* data);
 
 }  // namespace PetSpriteInteractions

@@ -3,6 +3,7 @@
 
 #include <QActionGroup>
 #include <QMenu>
+#include <QMimeData>
 
 #include "pet/views/pet_sprite_interactions.h"
 
@@ -76,6 +77,32 @@ TEST(PetSpriteInteractionsTest, MenuKeepsOneMotionOnAndHidesThePet) {
 
     actions[4]->trigger();
     EXPECT_EQ(hidden, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PetSpriteInteractionsTest, DropTakesTheFirstLocalFileAndRefusesTextAndWebLinks) {
+    struct DropCase {
+        const char* name;
+        QList<QUrl> urls;
+        QString text;
+        std::optional<QString> file;
+    };
+    const DropCase cases[] = {
+        {"two files", {QUrl::fromLocalFile("/tmp/a.png"), QUrl::fromLocalFile("/tmp/b.png")}, {}, "/tmp/a.png"},
+        {"web link", {QUrl("https://example.com/cat.png")}, {}, std::nullopt},
+        {"link then file", {QUrl("https://example.com/x"), QUrl::fromLocalFile("/tmp/c.gif")}, {}, "/tmp/c.gif"},
+        {"text", {}, "/tmp/a.png", std::nullopt},
+    };
+    for (const DropCase& c : cases) {
+        QMimeData data;
+        if (!c.urls.isEmpty()) data.setUrls(c.urls);
+        if (!c.text.isEmpty()) data.setText(c.text);
+        EXPECT_EQ(PetSpriteInteractions::droppedFile(&data), c.file) << c.name;
+    }
+    EXPECT_EQ(PetSpriteInteractions::droppedFile(nullptr), std::nullopt);
 }
 
 }  // namespace

@@ -14,7 +14,10 @@ namespace PetFloatingTextRules {
 QStringList lines(const QString& text, const QFont& font, double width, int maxLines) {
     QStringList shown;
     if (text.isEmpty() || maxLines < 1) return shown;
-    QTextLayout layout(text, font);
+    // Line breaks in the text start new lines; the layout only knows the separator character.
+    QString laid = text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -22,14 +25,13 @@ QStringList lines(const QString& text, const QFont& font, double width, int maxL
     QTextLine line = layout.createLine();
     while (line.isValid()) {
         line.setLineWidth(std::max(1.0, width));
-        const int last = shown.size() == maxLines - 1;
-        if (last) {
+        if (shown.size() == maxLines - 1) {
             // The rest of the text on one line, cut where it runs out of room.
-            const QString rest = text.mid(line.textStart()).simplified();
+            const QString rest = laid.mid(line.textStart()).simplified();
             shown << QFontMetricsF(font).elidedText(rest, Qt::ElideRight, std::max(1.0, width));
             break;
         }
-        shown << text.mid(line.textStart(), line.textLength()).trimmed();
+        shown << laid.mid(line.textStart(), line.textLength()).trimmed();
         line = layout.createLine();
     }
     layout.endLayout();

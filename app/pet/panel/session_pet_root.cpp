@@ -17,6 +17,18 @@
 #include "pet/views/pet_reveal.h"
 #include "pet/views/pet_sprite_interactions.h"
 
+namespace {
+
+void petRootJumpToFocus(PetState& pet, SessionPetPresenter& presenter,
+                        const std::function<void(const ClaudeSession&)>& openInPlatform) {
+    const std::optional<ClaudeSession> focus = pet.petFocusSession();
+    if (!focus) return;
+    if (openInPlatform) return openInPlatform(*focus);
+    presenter.openInControl(*focus);
+}
+
+}  // namespace
+
 SessionPetRoot::SessionPetRoot(ControllerModel& model, SessionPetPresenter& presenter, double characterScale,
                                QSizeF viewport, PetRootServices services, PetRootSlots pieces, QWidget* parent)
     : QWidget(parent),
@@ -40,8 +52,14 @@ SessionPetRoot::SessionPetRoot(ControllerModel& model, SessionPetPresenter& pres
     spriteSlot_->setContextMenuPolicy(Qt::CustomContextMenu);
     spriteSlot_->setAccessibleName(QStringLiteral("Pet"));
     connect(spriteSlot_, &QWidget::customContextMenuRequested, this, &SessionPetRoot::showSpriteMenu);
-    new PetClickSeparator(spriteSlot_, services_.timers, [this] { handleSpriteClick(); },
-                          [this] { toggleSessionMenu(); });
+    // The presenter may build a new root while a click waits out the double-click interval; the
+    // click still jumps, on the model's pet state.
+    new PetClickSeparator(
+        spriteSlot_, services_.timers,
+        [&pet = model_.pet(), &presenter = presenter_, jump = pieces_.openInPlatform] {
+            petRootJumpToFocus(pet, presenter, jump);
+        },
+        [this] { toggleSessionMenu(); }, -1, &model_.pet());
     itemWidgets_[PetRootItem::sprite] = spriteSlot_;
 
     new HoverSensor(this, [&pet = model_.pet()](bool inside) { pet.setPetHover(inside); });
@@ -207,12 +225,7 @@ QString SessionPetRoot::spriteHelp() const {
     return PetSpriteInteractions::spriteHelp(model_.pet().petSpritePose(), model_.pet().petFocusSession(), hasList);
 }
 
-void SessionPetRoot::handleSpriteClick() {
-    const std::optional<ClaudeSession> focus = model_.pet().petFocusSession();
-    if (!focus) return;
-    if (pieces_.openInPlatform) return pieces_.openInPlatform(*focus);
-    presenter_.openInControl(*focus);
-}
+void SessionPetRoot::handleSpriteClick() { petRootJumpToFocus(model_.pet(), presenter_, pieces_.openInPlatform); }
 
 void SessionPetRoot::toggleSessionMenu() {
     PetState& pet = model_.pet();

@@ -5,13 +5,14 @@
 #include <QWidget>
 
 PetClickSeparator::PetClickSeparator(QWidget* target, TimerSource& timers, std::function<void()> onClick,
-                                     std::function<void()> onDoubleClick, double interval)
+                                     std::function<void()> onDoubleClick, double interval, QObject* clickContext)
     : QObject(target),
       target_(target),
       timers_(timers),
       onClick_(std::move(onClick)),
       onDoubleClick_(std::move(onDoubleClick)),
-      interval_(interval >= 0 ? interval : QApplication::doubleClickInterval() / 1000.0) {
+      interval_(interval >= 0 ? interval : QApplication::doubleClickInterval() / 1000.0),
+      clickContext_(clickContext ? clickContext : this) {
     target->installEventFilter(this);
 }
 
@@ -36,8 +37,8 @@ bool PetClickSeparator::eventFilter(QObject* watched, QEvent* event) {
         const bool click = pressed_ && inside && !releaseEndsDouble_;
         pressed_ = false;
         releaseEndsDouble_ = false;
-        if (click) pending_ = timers_.schedule(interval_, this, [this] {
-            if (onClick_) onClick_();
+        if (click && clickContext_) pending_ = timers_.schedule(interval_, clickContext_, [action = onClick_] {
+            if (action) action();
         });
         break;
     }

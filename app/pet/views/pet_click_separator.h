@@ -13,9 +13,11 @@ class QWidget;
 
 class PetClickSeparator final : public QObject {
 public:
-    // `interval` in seconds; by default the desktop's double-click interval.
+    // `interval` in seconds; by default the desktop's double-click interval. A click waiting out
+    // the interval still runs after the widget is gone, unless `clickContext` is gone too (by
+    // default the separator itself), so `onClick` must not need the widget.
     PetClickSeparator(QWidget* target, TimerSource& timers, std::function<void()> onClick,
-                      std::function<void()> onDoubleClick, double interval = -1);
+                      std::function<void()> onDoubleClick, double interval = -1, QObject* clickContext = nullptr);
 
     bool clickPending() const { return pending_.isPending(); }
     double interval() const { return interval_; }
@@ -29,6 +31,7 @@ private:
     std::function<void()> onClick_;
     std::function<void()> onDoubleClick_;
     double interval_;
+    QPointer<QObject> clickContext_;
     TimerHandle pending_;
     // The release that ends a double click is not a click of its own.
     bool releaseEndsDouble_ = false;

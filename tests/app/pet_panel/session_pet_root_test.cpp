@@ -113,6 +113,15 @@ TEST_F(SessionPetRootTest, ClickJumpsToTheFocusedSessionOnlyAfterTheDoubleClickI
     EXPECT_EQ(jumped, QStringList{QStringLiteral("claude:s1")});
 }
 
+TEST_F(SessionPetRootTest, ClickStillJumpsWhenTheRootIsRebuiltWhileItWaits) {
+    pet().petSessions.set({messageRow(QStringLiteral("s1"))});
+    QWidget* sprite = root().spriteSlot();
+    QTest::mouseClick(sprite, Qt::LeftButton, {}, sprite->rect().center());
+    root_.reset();
+    clock.advance(QApplication::doubleClickInterval() / 1000.0 + 0.01);
+    EXPECT_EQ(jumped, QStringList{QStringLiteral("claude:s1")});
+}
+
 TEST_F(SessionPetRootTest, DoubleClickOpensTheSessionListAndNeverJumps) {
     pet().petSessions.set({messageRow(QStringLiteral("s1"))});
     QWidget* sprite = root().spriteSlot();

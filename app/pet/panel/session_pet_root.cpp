@@ -1,5 +1,6 @@
 #include "pet/panel/session_pet_root.h"
 
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
@@ -62,10 +63,20 @@ SessionPetRoot::SessionPetRoot(ControllerModel& model, SessionPetPresenter& pres
         [this] { toggleSessionMenu(); }, -1, &model_.pet());
     itemWidgets_[PetRootItem::sprite] = spriteSlot_;
 
-    new HoverSensor(this, [&pet = model_.pet()](bool inside) { pet.setPetHover(inside); });
+    hoverSensor_ = new HoverSensor(this, [this](bool inside) {
+        // The presenter swaps roots under a resting pointer: the old one's leave is not the
+        // pointer's, and would hide the pills until the pointer moved out and in again.
+        if (!inside && rect().contains(mapFromGlobal(QCursor::pos()))) return;
+        model_.pet().setPetHover(inside);
+    });
     connect(&model_.pet(), &ModelState::changed, this, &SessionPetRoot::refresh);
     connect(&model_.sessionChat(), &ModelState::changed, this, &SessionPetRoot::refresh);
     refresh();
+}
+
+SessionPetRoot::~SessionPetRoot() {
+    // A root going away reports nothing: the pointer has not moved.
+    delete hoverSensor_;
 }
 
 bool SessionPetRoot::reduceMotion() const {

@@ -17,6 +17,7 @@
 #include "pet/views/session_pet_root_rules.h"
 #include "pet/views/session_pet_sprite.h"
 
+class HoverSensor;
 class SessionPetPresenter;
 class SessionPetRoot;
 
@@ -41,6 +42,7 @@ class SessionPetRoot final : public QWidget {
 public:
     SessionPetRoot(ControllerModel& model, SessionPetPresenter& presenter, double characterScale, QSizeF viewport,
                    PetRootServices services, PetRootSlots pieces, QWidget* parent = nullptr);
+    ~SessionPetRoot() override;
 
     ControllerModel& model() const { return model_; }
     SessionPetPresenter& presenter() const { return presenter_; }
@@ -101,6 +103,7 @@ private:
     std::optional<QString> builtHint_;
     std::optional<QString> builtNotice_;
     int builtFinishedCount_ = -1;
+    HoverSensor* hoverSensor_ = nullptr;
     QWidget* spriteSlot_ = nullptr;
     SessionPetSprite* sprite_ = nullptr;
     QString spriteKey_;

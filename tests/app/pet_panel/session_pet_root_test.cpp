@@ -150,6 +150,20 @@ TEST_F(SessionPetRootTest, PointerOnThePetRevealsAfterTheModelsDelay) {
     clock.advance(0.2);
     EXPECT_TRUE(pet().petHoverRevealed.get());
     EXPECT_TRUE(root().showPills());
+
+    // A leave while the pointer still rests on the pet (a root swapped under it) changes nothing.
+    QCursor::setPos(root().mapToGlobal(root().rect().center()));
+    QEvent swapped(QEvent::Leave);
+    QCoreApplication::sendEvent(&root(), &swapped);
+    clock.advance(0.5);
+    EXPECT_TRUE(pet().petHoverRevealed.get());
+
+    // The pointer really leaves: the reveal ends after the model's delay.
+    QCursor::setPos(root().mapToGlobal(QPoint(-50, -50)));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&root(), &leave);
+    clock.advance(0.5);
+    EXPECT_FALSE(pet().petHoverRevealed.get());
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ void SessionPetRoot::refresh() {
     bool dropped = false;
     const auto drop = [this, &dropped](PetRootItem item) {
         if (QWidget* widget = itemWidget(item)) widget->deleteLater();
+        if (services_.shown) services_.shown->items.erase(item);
         dropped = itemWidgets_.erase(item) > 0 || dropped;
     };
     if (targetID != builtComposerTarget_) drop(PetRootItem::composerCard);
@@ -151,7 +152,8 @@ void SessionPetRoot::placeItems(const QList<PetRootItem>& items) {
         QWidget* widget = itemWidget(item);
         if (!widget) {
             widget = buildItem(item);
-            if (SessionPetRootRules::revealed(item)) widget = new PetReveal(widget, reduceMotion());
+            const bool onScreen = services_.shown && services_.shown->items.contains(item);
+            if (SessionPetRootRules::revealed(item)) widget = new PetReveal(widget, reduceMotion(), nullptr, onScreen);
             itemWidgets_[item] = widget;
         }
         // Re-parenting hides a widget, which would play a list's reveal again on every change.
@@ -162,6 +164,7 @@ void SessionPetRoot::placeItems(const QList<PetRootItem>& items) {
         if (widget->isHidden()) widget->show();
     }
     shownItems_ = items;
+    if (services_.shown) services_.shown->items = std::set<PetRootItem>(items.begin(), items.end());
 }
 
 QWidget* SessionPetRoot::buildItem(PetRootItem item) {

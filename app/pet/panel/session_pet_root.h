@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <optional>
 
 #include "controller/controller_model.h"
@@ -33,9 +35,16 @@ struct PetRootSlots {
     std::function<void(const ClaudeSession& session)> openInPlatform;
 };
 
+// The revealed pieces on screen, kept across the roots the presenter builds one after another, so
+// that a list already open does not fade in again with each new root.
+struct PetRootShownItems {
+    std::set<PetRootItem> items;
+};
+
 struct PetRootServices {
     const Clock& clock;
     TimerSource& timers;
+    std::shared_ptr<PetRootShownItems> shown = nullptr;
 };
 
 class SessionPetRoot final : public QWidget {

@@ -14,8 +14,12 @@ double offset(double progress, bool reduceMotion) {
 
 }  // namespace PetRevealRules
 
-PetReveal::PetReveal(QWidget* content, bool reduceMotion, QWidget* parent)
-    : QWidget(parent), content_(content), reduceMotion_(reduceMotion), fade_(new QGraphicsOpacityEffect(this)) {
+PetReveal::PetReveal(QWidget* content, bool reduceMotion, QWidget* parent, bool alreadyShown)
+    : QWidget(parent),
+      content_(content),
+      reduceMotion_(reduceMotion),
+      fade_(new QGraphicsOpacityEffect(this)),
+      skipNextReveal_(alreadyShown) {
     content_->setParent(this);
     content_->setGraphicsEffect(fade_);
     setSizePolicy(content_->sizePolicy());
@@ -23,7 +27,8 @@ PetReveal::PetReveal(QWidget* content, bool reduceMotion, QWidget* parent)
     animation_.setEasingCurve(QEasingCurve::OutCubic);
     animation_.setStartValue(0.0);
     animation_.setEndValue(1.0);
-    connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { apply(value.toDouble()); });
+    connect(&animation_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { apply(value.toDouble()); });
     apply(0);
 }
 
@@ -45,7 +50,10 @@ void PetReveal::resizeEvent(QResizeEvent* event) {
 
 void PetReveal::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (reduceMotion_) return apply(1);
+    if (reduceMotion_ || skipNextReveal_) {
+        skipNextReveal_ = false;
+        return apply(1);
+    }
     animation_.stop();
     animation_.start();
 }

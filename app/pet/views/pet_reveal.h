@@ -21,8 +21,9 @@ double offset(double progress, bool reduceMotion);
 
 class PetReveal final : public QWidget {
 public:
-    // Takes over `content`.
-    PetReveal(QWidget* content, bool reduceMotion, QWidget* parent = nullptr);
+    // Takes over `content`. One `alreadyShown` stands where it was (a view rebuilt around it) and
+    // plays its reveal only after it has been hidden.
+    PetReveal(QWidget* content, bool reduceMotion, QWidget* parent = nullptr, bool alreadyShown = false);
 
     QWidget* content() const { return content_; }
     double progress() const { return progress_; }
@@ -46,4 +47,5 @@ private:
     QGraphicsOpacityEffect* fade_;
     QVariantAnimation animation_;
     double progress_ = 0;
+    bool skipNextReveal_;
 };

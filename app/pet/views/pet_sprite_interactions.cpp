@@ -23,8 +23,9 @@ QString spriteHelp(PetSpritePose pose, const std::optional<ClaudeSession>& focus
     static const QString separator = QStringLiteral(" \u00b7 ");
     QString head = PetSpritePoses::title(pose);
     if (focus) head += separator + focus->petStateCaption() + separator + focus->providerLabel();
-    const QString tail = hasList ? QStringLiteral(" \u00b7 double-click for the session list \u00b7 right-click to hide or calm it")
-                                 : QStringLiteral(" \u00b7 right-click to hide or calm it");
+    const QString tail =
+        hasList ? QStringLiteral(" \u00b7 double-click for the session list \u00b7 right-click to hide or calm it")
+                : QStringLiteral(" \u00b7 right-click to hide or calm it");
     return head + tail;
 }
 

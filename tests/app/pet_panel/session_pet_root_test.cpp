@@ -88,6 +88,28 @@ TEST_F(SessionPetRootTest, StackFollowsTheModelBetweenBuildsAndRevealsOnlyListsA
     EXPECT_TRUE(root().showPills());
 }
 
+TEST_F(SessionPetRootTest, ListAlreadyOpenDoesNotFadeInAgainInTheNextRoot) {
+    pet().petSessions.set({messageRow(QStringLiteral("s1"))});
+    pet().petExpanded.set(true);
+    const auto shown = std::make_shared<PetRootShownItems>();
+    const auto build = [&] {
+        auto built = std::make_unique<SessionPetRoot>(model(), *presenter, 1.0, QSizeF(120, 96),
+                                                      PetRootServices{clock, clock, shown}, PetRootSlots{});
+        built->show();
+        return built;
+    };
+    std::unique_ptr<SessionPetRoot> first = build();
+    EXPECT_LT(dynamic_cast<PetReveal*>(first->itemWidget(PetRootItem::sessionList))->progress(), 1);
+    first.reset();
+    std::unique_ptr<SessionPetRoot> second = build();
+    EXPECT_EQ(dynamic_cast<PetReveal*>(second->itemWidget(PetRootItem::sessionList))->progress(), 1);
+
+    // Closed and opened again, it fades in again.
+    pet().petExpanded.set(false);
+    pet().petExpanded.set(true);
+    EXPECT_LT(dynamic_cast<PetReveal*>(second->itemWidget(PetRootItem::sessionList))->progress(), 1);
+}
+
 TEST_F(SessionPetRootTest, CloseAllClearsTheFinishedListAndLeavesTheSessions) {
     pet().petSessions.set({messageRow(QStringLiteral("s1"))});
     pet().petCompletions.set({rootFinished(QStringLiteral("claude:a1"))});

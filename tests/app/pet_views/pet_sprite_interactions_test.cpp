@@ -47,7 +47,8 @@ TEST(PetSpriteInteractionsTest, HelpNamesPoseStateAndProviderThenTheWayToTheList
                              "right-click to hide or calm it"));
     EXPECT_EQ(PetSpriteInteractions::spriteHelp(PetSpritePose::idle, std::nullopt, false),
               QStringLiteral("Idle \u00b7 right-click to hide or calm it"));
-    EXPECT_EQ(PetSpriteInteractions::spriteHelp(PetSpritePose::waiting, interactionsSession("claude", "waiting"), false),
+    EXPECT_EQ(PetSpriteInteractions::spriteHelp(PetSpritePose::waiting, interactionsSession("claude", "waiting"),
+                                                false),
               QStringLiteral("Waiting \u00b7 Waiting \u00b7 Claude \u00b7 right-click to hide or calm it"));
 }
 

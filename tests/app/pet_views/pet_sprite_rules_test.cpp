@@ -56,7 +56,8 @@ TEST(PetSpriteRulesTest, ReducedMotionHoldsTheMiddleFrameOfASceneAndTheFirstOfOt
     for (const StillCase& c : {StillCase{PetSpritePose::duel, 8, 4}, StillCase{PetSpritePose::working, 8, 0},
                                StillCase{PetSpritePose::patrol, 3, 1}, StillCase{PetSpritePose::idle, 1, 0}}) {
         const PetSpriteInputs inputs = spriteRulesInputs(c.pose, c.frames, true);
-        for (double elapsed : {0.0, 0.35, 123456.7}) EXPECT_EQ(PetSpriteRules::playbackFrameIndex(inputs, elapsed), c.shown);
+        for (double elapsed : {0.0, 0.35, 123456.7})
+            EXPECT_EQ(PetSpriteRules::playbackFrameIndex(inputs, elapsed), c.shown);
         EXPECT_EQ(PetSpriteRules::bobOffset(inputs, 0.25), 0);
         EXPECT_EQ(PetSpriteRules::timelineInterval(inputs), 3600);
     }

@@ -2,7 +2,10 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace PetTickerLineRules {
 
@@ -23,6 +26,39 @@ double offset(double seconds, const QString& text, double fontSize, PetTicker::F
 }
 
 }  // namespace PetTickerLineRules
+
+namespace {
+
+// A scrolling line that went away, and when; a rebuilt line picks its phase up within a second.
+struct TickerLineDeparted {
+    QString text;
+    double fontSize;
+    PetTicker::Face face;
+    double startedAt;
+    double goneAt;
+};
+constexpr double tickerLineHandOverSeconds = 1.0;
+
+std::vector<TickerLineDeparted>& tickerLineDeparted() {
+    static std::vector<TickerLineDeparted> departed;
+    return departed;
+}
+
+std::optional<double> tickerLineTakeOver(const QString& text, double fontSize, PetTicker::Face face, double now) {
+    std::vector<TickerLineDeparted>& departed = tickerLineDeparted();
+    std::erase_if(departed, [now](const TickerLineDeparted& line) {
+        return line.goneAt > now || now - line.goneAt > tickerLineHandOverSeconds;
+    });
+    const auto found = std::find_if(departed.begin(), departed.end(), [&](const TickerLineDeparted& line) {
+        return line.text == text && line.fontSize == fontSize && line.face == face;
+    });
+    if (found == departed.end()) return std::nullopt;
+    const double startedAt = found->startedAt;
+    departed.erase(found);
+    return startedAt;
+}
+
+}  // namespace
 
 TickerLine::TickerLine(QString text, PetTickerLineStyle style, bool reduceMotion, bool active, const Clock& clock,
                        TimerSource& timers, QWidget* parent)
@@ -56,6 +92,13 @@ double TickerLine::currentOffset() const {
     return PetTickerLineRules::offset(clock_.uptime() - startedAt_, text_, style_.fontSize, style_.face);
 }
 
+TickerLine::~TickerLine() { leaveRolling(); }
+
+void TickerLine::leaveRolling() {
+    if (!wasScrolling_) return;
+    tickerLineDeparted().push_back({text_, style_.fontSize, style_.face, startedAt_, clock_.uptime()});
+}
+
 void TickerLine::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
@@ -77,18 +120,25 @@ void TickerLine::resizeEvent(QResizeEvent* event) {
 
 void TickerLine::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    restart();
+    // The first layout may have started the roll just before the line came on screen.
+    if (!wasScrolling_ || !isScrolling()) return restart();
+    if (!frame_.isPending()) scheduleFrame();
 }
 
 void TickerLine::hideEvent(QHideEvent* event) {
     frame_.cancel();
+    leaveRolling();
+    wasScrolling_ = false;
     QWidget::hideEvent(event);
 }
 
 void TickerLine::restart() {
     frame_.cancel();
-    startedAt_ = clock_.uptime();
+    const double now = clock_.uptime();
     wasScrolling_ = isScrolling();
+    const std::optional<double> continued =
+        wasScrolling_ ? tickerLineTakeOver(text_, style_.fontSize, style_.face, now) : std::nullopt;
+    startedAt_ = continued.value_or(now);
     update();
     if (wasScrolling_ && isVisible()) scheduleFrame();
 }

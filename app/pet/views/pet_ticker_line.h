@@ -1,7 +1,8 @@
 #pragma once
 // A one-line text of the pet's rows: shown whole when it fits; otherwise, while it may move, held
 // for a moment and then scrolled left in a seamless loop of two copies; cut with an ellipsis when
-// it may not move.
+// it may not move. The pet's views are rebuilt on every poll: a line that takes the place of one
+// that just went, with the same text, rolls on where that one was instead of holding again.
 
 #include <QColor>
 #include <QWidget>
@@ -37,6 +38,7 @@ class TickerLine final : public QWidget {
 public:
     TickerLine(QString text, PetTickerLineStyle style, bool reduceMotion, bool active, const Clock& clock,
                TimerSource& timers, QWidget* parent = nullptr);
+    ~TickerLine() override;
 
     void setText(const QString& text);
     void setActive(bool active);
@@ -58,6 +60,8 @@ private:
     // Back to the start: a changed text, scrolling decision or width holds again before it rolls.
     void restart();
     void scheduleFrame();
+    // Hands the rolling phase to a line rebuilt in this one's place.
+    void leaveRolling();
 
     QString text_;
     PetTickerLineStyle style_;

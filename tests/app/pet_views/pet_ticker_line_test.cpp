@@ -64,6 +64,28 @@ TEST(PetTickerLineTest, LineSnapsBackWhenItsTextChangesOrItIsWidenedToFit) {
     EXPECT_EQ(clock.pendingTimers(), 0);
 }
 
+TEST(PetTickerLineTest, LineRebuiltInThePlaceOfOneThatJustWentRollsOn) {
+    ManualClock clock;
+    PetTickerLineStyle style{tickerLineSize, Qt::black, PetTicker::Face::mono, KivType::Weight::semibold};
+    auto first = std::make_unique<TickerLine>(tickerLineText, style, false, true, clock, clock);
+    first->resize(50, first->height());
+    first->show();
+    clock.advance(2.4);
+    first.reset();
+    TickerLine rebuilt(tickerLineText, style, false, true, clock, clock);
+    rebuilt.resize(50, rebuilt.height());
+    rebuilt.show();
+    EXPECT_NEAR(rebuilt.currentOffset(), 26, 1e-6);
+
+    // A line shown long after the last one went starts by holding.
+    rebuilt.hide();
+    clock.advance(3);
+    TickerLine later(tickerLineText, style, false, true, clock, clock);
+    later.resize(50, later.height());
+    later.show();
+    EXPECT_EQ(later.currentOffset(), 0);
+}
+
 TEST(PetTickerLineTest, InactiveLineNeverScrolls) {
     ManualClock clock;
     PetTickerLineStyle style{tickerLineSize, Qt::black, PetTicker::Face::mono, KivType::Weight::semibold};

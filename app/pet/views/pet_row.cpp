@@ -1,0 +1,168 @@
+#include "pet/views/pet_row.h"
+
+#include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "design/kiv_type.h"
+#include "pet/views/pet_view_parts.h"
+
+PetRowView::PetRowView(PetRowContent content, PetRowRunner run, PetRowHover& hover, const PetSize& size,
+                       bool reduceMotion, QWidget* parent)
+    : QWidget(parent),
+      content_(std::move(content)),
+      run_(std::move(run)),
+      hover_(hover),
+      reduceMotion_(reduceMotion),
+      barInset_(size.length(6)),
+      barWidth_(size.length(3)),
+      barRadius_(size.length(2)) {
+    setAttribute(Qt::WA_Hover);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(buildText(size), 1);
+    row->addWidget(buildSlot(size), 0, Qt::AlignVCenter);
+    connect(&hover_, &PetRowHover::changed, this, &PetRowView::followHover);
+    hovered_ = hover_.isHovered(content_.id);
+    infoOpacity_->setOpacity(hovered_ ? 0 : 1);
+    actionOpacity_->setOpacity(hovered_ ? 1 : 0);
+    actionLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !hovered_);
+}
+
+QWidget* PetRowView::buildText(const PetSize& size) {
+    textArea_ = new PetLayoutButton(this);
+    textArea_->setToolTip(PetRowRules::rowHelp);
+    connect(textArea_, &QAbstractButton::clicked, this, [this] { run_(content_.primary); });
+    auto* label = new QVBoxLayout(textArea_);
+    label->setContentsMargins(int(size.length(11)), int(size.length(7)), 0, int(size.length(7)));
+    label->setSpacing(int(size.length(2)));
+
+    auto* headline = new QHBoxLayout();
+    headline->setSpacing(int(size.length(6)));
+    if (content_.breathing) {
+        auto* dot = new PetDot(content_.tint, size.length(5), textArea_);
+        petBreathe(dot, !reduceMotion_);
+        headline->addWidget(dot, 0, Qt::AlignVCenter);
+    }
+    auto* outcome = new PetTextLine(content_.outcome, KivType::body(size.typeSize(12), KivType::Weight::semibold),
+                                    PetRowTint::secondary, textArea_);
+    outcome->setPrimary(!content_.dim);
+    headline->addWidget(outcome, 1);
+    label->addLayout(headline);
+
+    auto* detail = new QHBoxLayout();
+    detail->setSpacing(int(size.length(5)));
+    detail->addWidget(new PetProviderGlyph(content_.mark, content_.markTint, size, textArea_), 0, Qt::AlignVCenter);
+    detail->addWidget(new PetTextLine(content_.title, KivType::body(size.typeSize(9)), PetRowTint::secondary, textArea_),
+                      1);
+    label->addLayout(detail);
+    return textArea_;
+}
+
+QWidget* PetRowView::buildSlot(const PetSize& size) {
+    auto* slot = new QWidget(this);
+    slot->setFixedWidth(int(size.length(74)));
+    auto* layers = new QStackedLayout(slot);
+    layers->setStackingMode(QStackedLayout::StackAll);
+
+    infoLayer_ = new QWidget(slot);
+    auto* info = new QVBoxLayout(infoLayer_);
+    info->setContentsMargins(0, 0, int(size.length(4)), 0);
+    info->setSpacing(int(size.length(2)));
+    info->addStretch(1);
+    auto* age = new PetTextLine(content_.age, KivType::mono(size.typeSize(8), KivType::Weight::bold), content_.tint,
+                                infoLayer_);
+    age->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    info->addWidget(age);
+    auto* second = new PetTextLine(content_.workspace.toLower(), KivType::body(size.typeSize(8)),
+                                   PetRowTint::secondary, infoLayer_);
+    second->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    info->addWidget(second);
+    info->addStretch(1);
+    infoOpacity_ = new QGraphicsOpacityEffect(infoLayer_);
+    infoLayer_->setGraphicsEffect(infoOpacity_);
+
+    actionLayer_ = new QWidget(slot);
+    auto* actions = new QHBoxLayout(actionLayer_);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(0);
+    actions->addStretch(1);
+    for (PetRowAction action : content_.actions) {
+        const PetRowActionLook look = PetRowRules::actionLook(action, content_);
+        auto* button = new PetSymbolButton(look.symbol, size.typeSize(9), size.length(4), actionLayer_);
+        button->setToolTip(look.help);
+        button->setAccessibleName(look.help);
+        connect(button, &QAbstractButton::clicked, this, [this, action] { run_(action); });
+        actions->addWidget(button, 0, Qt::AlignVCenter);
+        buttons_.append(button);
+    }
+    actionOpacity_ = new QGraphicsOpacityEffect(actionLayer_);
+    actionLayer_->setGraphicsEffect(actionOpacity_);
+
+    layers->addWidget(infoLayer_);
+    layers->addWidget(actionLayer_);
+    actionLayer_->raise();
+    return slot;
+}
+
+std::unique_ptr<QMenu> PetRowView::contextMenu() {
+    auto menu = std::make_unique<QMenu>();
+    for (PetRowAction action : content_.actions) {
+        QAction* item = menu->addAction(PetRowRules::actionLook(action, content_).menuLabel);
+        connect(item, &QAction::triggered, this, [this, action] { run_(action); });
+    }
+    return menu;
+}
+
+void PetRowView::enterEvent(QEnterEvent* event) {
+    hover_.entered(content_.id);
+    QWidget::enterEvent(event);
+}
+
+void PetRowView::leaveEvent(QEvent* event) {
+    hover_.left(content_.id);
+    QWidget::leaveEvent(event);
+}
+
+void PetRowView::contextMenuEvent(QContextMenuEvent* event) {
+    if (content_.actions.isEmpty()) return;
+    const std::unique_ptr<QMenu> menu = contextMenu();
+    menu->exec(event->globalPos());
+}
+
+void PetRowView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bar(0, barInset_, barWidth_, std::max(0.0, height() - 2 * barInset_));
+    QPainterPath shape;
+    shape.addRoundedRect(bar, barRadius_, barRadius_);
+    painter.fillPath(shape, petTintColor(content_.tint, this));
+}
+
+void PetRowView::followHover() {
+    const bool hovered = hover_.isHovered(content_.id);
+    if (hovered == hovered_) return;
+    hovered_ = hovered;
+    actionLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !hovered_);
+    fade(infoOpacity_, hovered_ ? 0 : 1);
+    fade(actionOpacity_, hovered_ ? 1 : 0);
+}
+
+void PetRowView::fade(QGraphicsOpacityEffect* effect, double to) {
+    if (reduceMotion_) {
+        effect->setOpacity(to);
+        return;
+    }
+    auto* swap = new QPropertyAnimation(effect, "opacity", effect);
+    swap->setDuration(hoverSwapMilliseconds);
+    swap->setEasingCurve(QEasingCurve::OutCubic);
+    swap->setEndValue(to);
+    swap->start(QAbstractAnimation::DeleteWhenStopped);
+}

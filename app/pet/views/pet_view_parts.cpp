@@ -1,0 +1,192 @@
+#include "pet/views/pet_view_parts.h"
+
+#include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <cmath>
+
+#include "design/kiv_brand.h"
+#include "design/kiv_icon_registry.h"
+#include "design/kiv_palette.h"
+
+QColor petTintColor(PetRowTint tint, const QWidget* widget) {
+    switch (tint) {
+    case PetRowTint::green: return KivPalette::green.resolved(widget);
+    case PetRowTint::amber: return KivPalette::amber.resolved(widget);
+    case PetRowTint::gold: return KivPalette::gold.resolved(widget);
+    case PetRowTint::secondary: break;
+    }
+    return kivSecondaryTextColor(widget);
+}
+
+PetTextLine::PetTextLine(QString text, QFont font, PetRowTint tint, QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), font_(std::move(font)), tint_(tint) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAccessibleName(text_);
+}
+
+void PetTextLine::setPrimary(bool primary) {
+    primary_ = primary;
+    update();
+}
+
+void PetTextLine::setTint(PetRowTint tint) {
+    tint_ = tint;
+    update();
+}
+
+void PetTextLine::setColor(const KivColor& color) {
+    color_ = color;
+    update();
+}
+
+void PetTextLine::setKerning(double points) {
+    font_.setLetterSpacing(QFont::AbsoluteSpacing, points);
+    updateGeometry();
+}
+
+QSize PetTextLine::sizeHint() const {
+    const QFontMetricsF metrics(font_);
+    return QSize(int(std::ceil(metrics.horizontalAdvance(text_))) + 1, int(std::ceil(metrics.height())));
+}
+
+QSize PetTextLine::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+void PetTextLine::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(font_);
+    painter.setPen(color_ ? color_->resolved(this) : primary_ ? kivPrimaryTextColor(this) : petTintColor(tint_, this));
+    const QString shown = QFontMetricsF(font_).elidedText(text_, Qt::ElideRight, width());
+    painter.drawText(rect(), int(alignment_) | Qt::TextSingleLine, shown);
+}
+
+PetListCard::PetListCard(const PetSize& size, QWidget* parent) : QWidget(parent), radius_(size.length(12)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void PetListCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, radius_, radius_);
+    // The platform's translucent material: the card colour, a little see-through.
+    painter.fillPath(shape, KivPalette::card.resolved(this, 0.92));
+    painter.setPen(QPen(KivPalette::line.resolved(this), 1));
+    painter.drawPath(shape);
+}
+
+QWidget* petListBody(QWidget* content, bool scrolls, double height, QWidget* parent) {
+    if (!scrolls) {
+        content->setParent(parent);
+        return content;
+    }
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    scroll->setFixedHeight(int(height));
+    return scroll;
+}
+
+void petBreathe(QWidget* widget, bool active) {
+    if (!active) {
+        widget->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    widget->setGraphicsEffect(effect);
+    auto* pulse = new QPropertyAnimation(effect, "opacity", effect);
+    pulse->setDuration(2800);
+    pulse->setKeyValueAt(0, 1.0);
+    pulse->setKeyValueAt(0.5, 0.62);
+    pulse->setKeyValueAt(1, 1.0);
+    pulse->setEasingCurve(QEasingCurve::InOutSine);
+    pulse->setLoopCount(-1);
+    pulse->start();
+}
+
+PetDot::PetDot(PetRowTint tint, double diameter, QWidget* parent) : QWidget(parent), tint_(tint) {
+    setFixedSize(int(diameter), int(diameter));
+}
+
+void PetDot::setColor(QColor color) {
+    color_ = std::move(color);
+    update();
+}
+
+void PetDot::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color_.value_or(petTintColor(tint_, this)));
+    painter.drawEllipse(QRectF(rect()));
+}
+
+PetProviderGlyph::PetProviderGlyph(const PetProvider::Mark& mark, QColor tint, const PetSize& size, QWidget* parent)
+    : QWidget(parent),
+      mark_(mark),
+      image_(mark.kind == PetProvider::Mark::Kind::asset ? KivBrand::svg(mark.name) : IconRegistry::image(mark.name)),
+      tint_(std::move(tint)),
+      side_(mark.kind == PetProvider::Mark::Kind::asset ? size.typeSize(11) : size.typeSize(10)) {
+    const int box = int(size.typeSize(12));
+    setFixedSize(box, std::max(box, int(std::ceil(side_))));
+}
+
+void PetProviderGlyph::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(0, (height() - side_) / 2, side_, side_);
+    image_.paint(painter, box, tint_);
+}
+
+PetLayoutButton::PetLayoutButton(QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QSize PetLayoutButton::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(); }
+
+QSize PetLayoutButton::minimumSizeHint() const { return layout() ? layout()->minimumSize() : QSize(); }
+
+PetDivider::PetDivider(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void PetDivider::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), KivPalette::line.resolved(this));
+}
+
+PetSymbolButton::PetSymbolButton(const QString& symbol, double symbolSize, double padding, QWidget* parent)
+    : QAbstractButton(parent),
+      symbol_(symbol),
+      image_(IconRegistry::image(symbol)),
+      symbolSize_(symbolSize),
+      padding_(padding) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(sizeHint());
+}
+
+QSize PetSymbolButton::sizeHint() const {
+    const int side = int(std::ceil(symbolSize_ + 2 * padding_));
+    return QSize(side, side);
+}
+
+void PetSymbolButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    image_.paint(painter, QRectF(padding_, padding_, symbolSize_, symbolSize_), kivSecondaryTextColor(this));
+}

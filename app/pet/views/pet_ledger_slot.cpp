@@ -164,7 +164,7 @@ PetLedgerSlotView::PetLedgerSlotView(ControllerModel& model, PetViewActions acti
     faces->setStackingMode(QStackedLayout::StackAll);
     faces->addWidget(buildBar(ledger, size));
     faces->addWidget(buildPills(ledger, size));
-    pillsFace_->raise();
+    faces->setCurrentWidget(pillsFace_);
     showFaces(false);
 }
 

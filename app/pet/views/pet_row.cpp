@@ -54,14 +54,16 @@ QWidget* PetRowView::buildText(const PetSize& size) {
     auto* outcome = new PetTextLine(content_.outcome, KivType::body(size.typeSize(12), KivType::Weight::semibold),
                                     PetRowTint::secondary, textArea_);
     outcome->setPrimary(!content_.dim);
+    outcome->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     headline->addWidget(outcome, 1);
     label->addLayout(headline);
 
     auto* detail = new QHBoxLayout();
     detail->setSpacing(int(size.length(5)));
     detail->addWidget(new PetProviderGlyph(content_.mark, content_.markTint, size, textArea_), 0, Qt::AlignVCenter);
-    detail->addWidget(new PetTextLine(content_.title, KivType::body(size.typeSize(9)), PetRowTint::secondary, textArea_),
-                      1);
+    auto* title = new PetTextLine(content_.title, KivType::body(size.typeSize(9)), PetRowTint::secondary, textArea_);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    detail->addWidget(title, 1);
     label->addLayout(detail);
     return textArea_;
 }
@@ -84,6 +86,7 @@ QWidget* PetRowView::buildSlot(const PetSize& size) {
     auto* second = new PetTextLine(content_.workspace.toLower(), KivType::body(size.typeSize(8)),
                                    PetRowTint::secondary, infoLayer_);
     second->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    second->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     info->addWidget(second);
     info->addStretch(1);
     infoOpacity_ = new QGraphicsOpacityEffect(infoLayer_);
@@ -108,7 +111,7 @@ QWidget* PetRowView::buildSlot(const PetSize& size) {
 
     layers->addWidget(infoLayer_);
     layers->addWidget(actionLayer_);
-    actionLayer_->raise();
+    layers->setCurrentWidget(actionLayer_);
     return slot;
 }
 

@@ -50,6 +50,8 @@ TEST_F(PetLedgerSlotTest, TheBarSharesItsWidthAndTheRunningSegmentBreathesUnless
     EXPECT_DOUBLE_EQ(view->track()->spans()[0].width, 50);
     EXPECT_DOUBLE_EQ(view->track()->spans()[1].x, 51);
     EXPECT_TRUE(view->track()->breathes());
+    view->resize(392, view->height());
+    EXPECT_FALSE(view->grab().isNull());
     EXPECT_EQ(pill(*view, "RUNNING")->text(), "RUNNING 2");
     EXPECT_EQ(pill(*view, "WAITING")->text(), "WAITING 1");
     EXPECT_TRUE(view->pillsFace()->testAttribute(Qt::WA_TransparentForMouseEvents));

@@ -1,6 +1,7 @@
 // The pet's session list, rows and finished list as widgets (offscreen) on a model with a manual
 // clock: what they show, and what a click on a row, its buttons, its menu and the restore button
 // does to the model and the two ways of opening a session.
+#include <QGraphicsOpacityEffect>
 #include <QMenu>
 #include <QScrollArea>
 #include <QTest>
@@ -155,6 +156,36 @@ TEST_F(PetListsTest, RowButtonsShowOnlyWhileHoveredAndRunTheirActions) {
 
     listsButton(waitingRow, "xmark")->click();
     EXPECT_TRUE(pet().petDismissals->stamps().contains("claude:w"));
+}
+
+TEST_F(PetListsTest, HoveringSwapsTheSlotWithinItsFadeAndAtOnceWithReducedMotion) {
+    const auto opacity = [](const QWidget* layer) {
+        return static_cast<QGraphicsOpacityEffect*>(layer->graphicsEffect())->opacity();
+    };
+    pet().petSessions.set({row("r", "running"), row("w", "waiting")});
+    PetSessionListView animated(model(), hover, actions());
+    animated.resize(392, animated.sizeHint().height());
+    animated.show();
+    EXPECT_FALSE(animated.grab().isNull());
+    PetRowView& row = *animated.rows()[0];
+    hover.entered(row.content().id);
+    EXPECT_DOUBLE_EQ(opacity(row.actionLayer()), 0);
+    QTest::qWait(PetRowView::hoverSwapMilliseconds + 120);
+    EXPECT_DOUBLE_EQ(opacity(row.actionLayer()), 1);
+    EXPECT_DOUBLE_EQ(opacity(row.infoLayer()), 0);
+    EXPECT_FALSE(animated.grab().isNull());
+
+    pet().setPetMotion(PetMotion::still);
+    PetSessionListView still(model(), hover, actions());
+    PetRowView& stillRow = *still.rows()[1];
+    EXPECT_DOUBLE_EQ(opacity(stillRow.actionLayer()), 0);
+    hover.entered(stillRow.content().id);
+    EXPECT_DOUBLE_EQ(opacity(stillRow.actionLayer()), 1);
+    EXPECT_DOUBLE_EQ(opacity(stillRow.infoLayer()), 0);
+    // A fresh list built while a row is hovered shows that row's buttons from the start.
+    const PetSessionListView rebuilt(model(), hover, actions());
+    EXPECT_TRUE(rebuilt.rows()[1]->hovered());
+    EXPECT_DOUBLE_EQ(opacity(rebuilt.rows()[1]->actionLayer()), 1);
 }
 
 TEST_F(PetListsTest, AScheduledJobRowOpensTheSessionViewAndOffersNoJump) {

@@ -26,7 +26,7 @@ QWidget* PetFinishedListView::buildContent(const PetSize& size) {
     const QList<PetCompletion> completions = pet.petCompletions.get();
     const QDateTime now = model_.clock().now();
     const QSet<QString> lookAlikes = PetRowRules::indistinguishableCompletionIDs(completions);
-    const bool reduceMotion = petViewsReduceMotion(pet);
+    const PetRowSurroundings surroundings{size, petViewsReduceMotion(pet), model_.clock(), model_.timers()};
 
     auto* content = new QWidget();
     auto* stack = new QVBoxLayout(content);
@@ -36,7 +36,7 @@ QWidget* PetFinishedListView::buildContent(const PetSize& size) {
         const PetRowContent row =
             PetRowRules::completionRow(completion, now, lookAlikes, bool(actions_.openInPlatform));
         auto* view = new PetRowView(
-            row, [this, completion](PetRowAction action) { run(completion, action); }, hover_, size, reduceMotion,
+            row, [this, completion](PetRowAction action) { run(completion, action); }, hover_, surroundings,
             content);
         stack->addWidget(view);
         rows_.append(view);

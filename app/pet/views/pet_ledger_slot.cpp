@@ -11,10 +11,10 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-#include <algorithm>
 #include <cmath>
 
 #include "design/kiv_type.h"
+#include "pet/views/ledger_breathing.h"
 #include "pet/views/pet_view_parts.h"
 
 namespace {
@@ -45,6 +45,44 @@ protected:
     }
 };
 
+// One segment of the track, a layer over the whole track that fills its span inside the capsule.
+class PetLedgerSegment final : public QWidget {
+public:
+    PetLedgerSegment(const PetLedgerRules::SegmentSpan& span, QWidget* track) : QWidget(track), span_(span) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(track->rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(petLedgerCapsule(QRectF(rect())));
+        painter.fillRect(QRectF(span_.x, 0, span_.width, height()),
+                         petTintColor(PetLedgerRules::segmentTint(span_.kind), this));
+    }
+
+private:
+    PetLedgerRules::SegmentSpan span_;
+};
+
+// The track's hairline, drawn over its segments.
+class PetLedgerOutline final : public QWidget {
+public:
+    explicit PetLedgerOutline(QWidget* track) : QWidget(track) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(track->rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(KivPalette::line.resolved(this), 1));
+        painter.drawPath(petLedgerCapsule(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)));
+    }
+};
+
 }  // namespace
 
 PetLedgerTrack::PetLedgerTrack(const PetLedger& ledger, const PetSize& size, bool reduceMotion, QWidget* parent)
@@ -52,24 +90,14 @@ PetLedgerTrack::PetLedgerTrack(const PetLedger& ledger, const PetSize& size, boo
       spans_(PetLedgerRules::segmentSpans(ledger, size.length(PetLedgerRules::barWidth),
                                           size.length(PetLedgerRules::segmentGap))) {
     setFixedSize(int(size.length(PetLedgerRules::barWidth)), int(size.length(PetLedgerRules::trackHeight)));
-    const bool running = std::any_of(spans_.begin(), spans_.end(), [](const PetLedgerRules::SegmentSpan& span) {
-        return span.kind == PetLedger::SegmentKind::running;
-    });
-    if (running && !reduceMotion) {
-        breathing_ = new QVariantAnimation(this);
-        breathing_->setDuration(2800);
-        breathing_->setKeyValueAt(0, 1.0);
-        breathing_->setKeyValueAt(0.5, 0.62);
-        breathing_->setKeyValueAt(1, 1.0);
-        breathing_->setEasingCurve(QEasingCurve::InOutSine);
-        breathing_->setLoopCount(-1);
-        connect(breathing_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-            runningOpacity_ = value.toDouble();
-            update();
-        });
-        breathing_->start();
+    for (const PetLedgerRules::SegmentSpan& span : spans_) {
+        auto* segment = new PetLedgerSegment(span, this);
+        if (span.kind == PetLedger::SegmentKind::running) breathing_ = new LedgerBreathing(segment, !reduceMotion);
     }
+    new PetLedgerOutline(this);
 }
+
+bool PetLedgerTrack::breathes() const { return breathing_ && breathing_->isActive(); }
 
 void PetLedgerTrack::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -77,16 +105,6 @@ void PetLedgerTrack::paintEvent(QPaintEvent*) {
     const QPainterPath shape = petLedgerCapsule(QRectF(rect()));
     painter.fillPath(shape, KivPalette::card.resolved(this));
     painter.fillPath(shape, KivPalette::line.resolved(this, 0.35));
-    painter.save();
-    painter.setClipPath(shape);
-    for (const PetLedgerRules::SegmentSpan& span : spans_) {
-        painter.setOpacity(span.kind == PetLedger::SegmentKind::running ? runningOpacity_ : 1.0);
-        painter.fillRect(QRectF(span.x, 0, span.width, height()),
-                         petTintColor(PetLedgerRules::segmentTint(span.kind), this));
-    }
-    painter.restore();
-    painter.setPen(QPen(KivPalette::line.resolved(this), 1));
-    painter.drawPath(petLedgerCapsule(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)));
 }
 
 PetLedgerPill::PetLedgerPill(const PetLedgerRules::Pill& pill, const PetSize& size, QWidget* parent)
@@ -149,11 +167,13 @@ void PetLedgerPill::paintEvent(QPaintEvent*) {
     painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 
-PetLedgerSlotView::PetLedgerSlotView(ControllerModel& model, PetViewActions actions, bool showPills, QWidget* parent)
+PetLedgerSlotView::PetLedgerSlotView(ControllerModel& model, PetViewActions actions,
+                                     std::function<bool()> showPills, QWidget* parent)
     : QWidget(parent),
       model_(model),
       actions_(std::move(actions)),
-      showPills_(showPills),
+      readShowPills_(std::move(showPills)),
+      showPills_(readShowPills_ && readShowPills_()),
       reduceMotion_(petViewsReduceMotion(model.pet())),
       rise_(model.pet().petSize->length(4)) {
     const PetSize size = model_.pet().petSize.get();
@@ -166,6 +186,11 @@ PetLedgerSlotView::PetLedgerSlotView(ControllerModel& model, PetViewActions acti
     faces->addWidget(buildPills(ledger, size));
     faces->setCurrentWidget(pillsFace_);
     showFaces(false);
+    if (readShowPills_) {
+        const auto follow = [this] { setShowPills(readShowPills_()); };
+        connect(&model_.pet(), &ModelState::changed, this, follow);
+        connect(&model_.sessionChat(), &ModelState::changed, this, follow);
+    }
 }
 
 QWidget* PetLedgerSlotView::buildBar(const PetLedger& ledger, const PetSize& size) {
@@ -222,20 +247,16 @@ void PetLedgerSlotView::showFaces(bool animated) {
     const double barTo = showPills_ ? 0 : 1;
     const double pillsTo = showPills_ ? 1 : 0;
     const double dropTo = showPills_ || reduceMotion_ ? 0 : rise_;
+    petFade(barOpacity_, barTo, petLedgerFadeMilliseconds, animated);
+    petFade(pillsOpacity_, pillsTo, petLedgerFadeMilliseconds, animated);
     if (!animated) {
-        barOpacity_->setOpacity(barTo);
-        pillsOpacity_->setOpacity(pillsTo);
         for (PetLedgerPill* pill : pills_) pill->setDrop(dropTo);
         return;
     }
-    for (auto [effect, to] : {std::pair{barOpacity_, barTo}, std::pair{pillsOpacity_, pillsTo}}) {
-        auto* fade = new QPropertyAnimation(effect, "opacity", effect);
-        fade->setDuration(petLedgerFadeMilliseconds);
-        fade->setEasingCurve(QEasingCurve::OutCubic);
-        fade->setEndValue(to);
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
-    }
     for (PetLedgerPill* pill : pills_) {
+        for (QSequentialAnimationGroup* running :
+             pill->findChildren<QSequentialAnimationGroup*>(Qt::FindDirectChildrenOnly))
+            running->stop();
         auto* sequence = new QSequentialAnimationGroup(pill);
         sequence->addPause(int(std::lround(PetLedgerRules::pillRiseDelay(pill->pill().index) * 1000)));
         auto* rise = new QVariantAnimation(sequence);

@@ -6,30 +6,31 @@
 
 #include <QAbstractButton>
 #include <QWidget>
+#include <functional>
 
 #include "controller/controller_model.h"
 #include "pet/views/pet_ledger_rules.h"
 #include "pet/views/pet_view_actions.h"
 
 class QGraphicsOpacityEffect;
-class QVariantAnimation;
+class LedgerBreathing;
 class PetTextLine;
 
-// The bar's track: the segments side by side, clipped to a capsule; the running one breathes.
+// The bar's track: the segments side by side on two capsules, clipped to a capsule and outlined.
+// Each segment is a layer of its own, so that the running one breathes alone.
 class PetLedgerTrack final : public QWidget {
     Q_OBJECT
 public:
     PetLedgerTrack(const PetLedger& ledger, const PetSize& size, bool reduceMotion, QWidget* parent = nullptr);
     const QList<PetLedgerRules::SegmentSpan>& spans() const { return spans_; }
-    bool breathes() const { return breathing_ != nullptr; }
+    bool breathes() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QList<PetLedgerRules::SegmentSpan> spans_;
-    double runningOpacity_ = 1;
-    QVariantAnimation* breathing_ = nullptr;
+    LedgerBreathing* breathing_ = nullptr;
 };
 
 // One pill: a dot, the label and its count on a capsule, dark while its list is open.
@@ -59,9 +60,10 @@ private:
 class PetLedgerSlotView final : public QWidget {
     Q_OBJECT
 public:
-    // `showPills` is the root's: the controls are revealed or a list is open, and there is
-    // anything to list.
-    PetLedgerSlotView(ControllerModel& model, PetViewActions actions, bool showPills, QWidget* parent = nullptr);
+    // `showPills` is the root's rule: the controls are revealed or a list is open, and there is
+    // anything to list. The slot asks it again whenever the pet's state or its message card changes.
+    PetLedgerSlotView(ControllerModel& model, PetViewActions actions, std::function<bool()> showPills,
+                      QWidget* parent = nullptr);
 
     // Cross-fades to the other face (at once under reduced motion); the pills rise one after
     // another from the left.
@@ -81,6 +83,7 @@ private:
 
     ControllerModel& model_;
     PetViewActions actions_;
+    std::function<bool()> readShowPills_;
     bool showPills_;
     bool reduceMotion_;
     double rise_;

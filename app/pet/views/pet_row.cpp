@@ -6,37 +6,40 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "design/kiv_palette.h"
 #include "design/kiv_type.h"
+#include "pet/views/ledger_breathing.h"
+#include "pet/views/pet_ticker_line.h"
 #include "pet/views/pet_view_parts.h"
 
-PetRowView::PetRowView(PetRowContent content, PetRowRunner run, PetRowHover& hover, const PetSize& size,
-                       bool reduceMotion, QWidget* parent)
+PetRowView::PetRowView(PetRowContent content, PetRowRunner run, PetRowHover& hover,
+                       const PetRowSurroundings& surroundings, QWidget* parent)
     : QWidget(parent),
       content_(std::move(content)),
       run_(std::move(run)),
       hover_(hover),
-      reduceMotion_(reduceMotion),
-      barInset_(size.length(6)),
-      barWidth_(size.length(3)),
-      barRadius_(size.length(2)) {
+      reduceMotion_(surroundings.reduceMotion),
+      barInset_(surroundings.size.length(6)),
+      barWidth_(surroundings.size.length(3)),
+      barRadius_(surroundings.size.length(2)) {
     setAttribute(Qt::WA_Hover);
+    hovered_ = hover_.isHovered(content_.id);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(buildText(size), 1);
-    row->addWidget(buildSlot(size), 0, Qt::AlignVCenter);
+    row->addWidget(buildText(surroundings), 1);
+    row->addWidget(buildSlot(surroundings.size), 0, Qt::AlignVCenter);
     connect(&hover_, &PetRowHover::changed, this, &PetRowView::followHover);
-    hovered_ = hover_.isHovered(content_.id);
-    infoOpacity_->setOpacity(hovered_ ? 0 : 1);
-    actionOpacity_->setOpacity(hovered_ ? 1 : 0);
+    petFade(infoOpacity_, hovered_ ? 0 : 1, 0, false);
+    petFade(actionOpacity_, hovered_ ? 1 : 0, 0, false);
     actionLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !hovered_);
 }
 
-QWidget* PetRowView::buildText(const PetSize& size) {
+QWidget* PetRowView::buildText(const PetRowSurroundings& surroundings) {
+    const PetSize& size = surroundings.size;
     textArea_ = new PetLayoutButton(this);
     textArea_->setToolTip(PetRowRules::rowHelp);
     connect(textArea_, &QAbstractButton::clicked, this, [this] { run_(content_.primary); });
@@ -48,14 +51,17 @@ QWidget* PetRowView::buildText(const PetSize& size) {
     headline->setSpacing(int(size.length(6)));
     if (content_.breathing) {
         auto* dot = new PetDot(content_.tint, size.length(5), textArea_);
-        petBreathe(dot, !reduceMotion_);
+        new LedgerBreathing(dot, !reduceMotion_);
         headline->addWidget(dot, 0, Qt::AlignVCenter);
     }
-    auto* outcome = new PetTextLine(content_.outcome, KivType::body(size.typeSize(12), KivType::Weight::semibold),
-                                    PetRowTint::secondary, textArea_);
-    outcome->setPrimary(!content_.dim);
-    outcome->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    headline->addWidget(outcome, 1);
+    const PetTickerLineStyle style{size.typeSize(12),
+                                   content_.dim ? kivSecondaryTextColor(this) : kivPrimaryTextColor(this),
+                                   PetTicker::Face::body, KivType::Weight::semibold};
+    headline_ = new TickerLine(content_.outcome, style, reduceMotion_, hovered_, surroundings.clock,
+                               surroundings.timers, textArea_);
+    headline_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    headline_->setAccessibleName(content_.outcome);
+    headline->addWidget(headline_, 1);
     label->addLayout(headline);
 
     auto* detail = new QHBoxLayout();
@@ -153,19 +159,8 @@ void PetRowView::followHover() {
     const bool hovered = hover_.isHovered(content_.id);
     if (hovered == hovered_) return;
     hovered_ = hovered;
+    headline_->setActive(hovered_);
     actionLayer_->setAttribute(Qt::WA_TransparentForMouseEvents, !hovered_);
-    fade(infoOpacity_, hovered_ ? 0 : 1);
-    fade(actionOpacity_, hovered_ ? 1 : 0);
-}
-
-void PetRowView::fade(QGraphicsOpacityEffect* effect, double to) {
-    if (reduceMotion_) {
-        effect->setOpacity(to);
-        return;
-    }
-    auto* swap = new QPropertyAnimation(effect, "opacity", effect);
-    swap->setDuration(hoverSwapMilliseconds);
-    swap->setEasingCurve(QEasingCurve::OutCubic);
-    swap->setEndValue(to);
-    swap->start(QAbstractAnimation::DeleteWhenStopped);
+    petFade(infoOpacity_, hovered_ ? 0 : 1, hoverSwapMilliseconds, !reduceMotion_);
+    petFade(actionOpacity_, hovered_ ? 1 : 0, hoverSwapMilliseconds, !reduceMotion_);
 }

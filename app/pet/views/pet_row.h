@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "models/clock.h"
+#include "models/timer_source.h"
 #include "pet/pet_appearance.h"
 #include "pet/views/pet_row_hover.h"
 #include "pet/views/pet_row_rules.h"
@@ -19,21 +21,33 @@ class QGraphicsOpacityEffect;
 class QMenu;
 class PetSymbolButton;
 class PetTextLine;
+class TickerLine;
 
 using PetRowRunner = std::function<void(PetRowAction)>;
+
+// What every row of a list is drawn with: the pet's size, whether motion is reduced, and the
+// clock and timers its headline scrolls by.
+struct PetRowSurroundings {
+    PetSize size;
+    bool reduceMotion = false;
+    const Clock& clock;
+    TimerSource& timers;
+};
 
 class PetRowView final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int hoverSwapMilliseconds = 180;
 
-    PetRowView(PetRowContent content, PetRowRunner run, PetRowHover& hover, const PetSize& size, bool reduceMotion,
+    PetRowView(PetRowContent content, PetRowRunner run, PetRowHover& hover, const PetRowSurroundings& surroundings,
                QWidget* parent = nullptr);
 
     const PetRowContent& content() const { return content_; }
     bool hovered() const { return hovered_; }
     // The clickable text area, which runs the primary action.
     QAbstractButton* textArea() const { return textArea_; }
+    // The headline, which scrolls a long text only while the row is hovered.
+    TickerLine* headline() const { return headline_; }
     // The hover buttons, in the order of the row's actions.
     const QList<PetSymbolButton*>& actionButtons() const { return buttons_; }
     QWidget* actionLayer() const { return actionLayer_; }
@@ -48,10 +62,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QWidget* buildText(const PetSize& size);
+    QWidget* buildText(const PetRowSurroundings& surroundings);
     QWidget* buildSlot(const PetSize& size);
     void followHover();
-    void fade(QGraphicsOpacityEffect* effect, double to);
 
     PetRowContent content_;
     PetRowRunner run_;
@@ -62,6 +75,7 @@ private:
     double barWidth_;
     double barRadius_;
     QAbstractButton* textArea_ = nullptr;
+    TickerLine* headline_ = nullptr;
     QWidget* infoLayer_ = nullptr;
     QWidget* actionLayer_ = nullptr;
     QGraphicsOpacityEffect* infoOpacity_ = nullptr;

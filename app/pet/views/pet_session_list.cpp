@@ -30,7 +30,7 @@ QWidget* PetSessionListView::buildContent(const PetSize& size) {
     const QList<ClaudeSession> sessions = pet.petSessions.get();
     const QDateTime now = model_.clock().now();
     const QSet<QString> lookAlikes = PetRowRules::indistinguishableSessionIDs(sessions);
-    const bool reduceMotion = petViewsReduceMotion(pet);
+    const PetRowSurroundings surroundings{size, petViewsReduceMotion(pet), model_.clock(), model_.timers()};
 
     auto* content = new QWidget();
     auto* stack = new QVBoxLayout(content);
@@ -48,7 +48,7 @@ QWidget* PetSessionListView::buildContent(const PetSize& size) {
                                           ? PetRowRules::missionRow(session, section.dot, facts, now, lookAlikes)
                                           : PetRowRules::idleRow(session, facts, now, lookAlikes);
             auto* view = new PetRowView(
-                row, [this, session](PetRowAction action) { run(session, action); }, hover_, size, reduceMotion,
+                row, [this, session](PetRowAction action) { run(session, action); }, hover_, surroundings,
                 content);
             stack->addWidget(view);
             rows_.append(view);

@@ -99,21 +99,22 @@ QWidget* petListBody(QWidget* content, bool scrolls, double height, QWidget* par
     return scroll;
 }
 
-void petBreathe(QWidget* widget, bool active) {
-    if (!active) {
-        widget->setGraphicsEffect(nullptr);
-        return;
-    }
-    auto* effect = new QGraphicsOpacityEffect(widget);
-    widget->setGraphicsEffect(effect);
-    auto* pulse = new QPropertyAnimation(effect, "opacity", effect);
-    pulse->setDuration(2800);
-    pulse->setKeyValueAt(0, 1.0);
-    pulse->setKeyValueAt(0.5, 0.62);
-    pulse->setKeyValueAt(1, 1.0);
-    pulse->setEasingCurve(QEasingCurve::InOutSine);
-    pulse->setLoopCount(-1);
-    pulse->start();
+void petFade(QGraphicsOpacityEffect* effect, double to, int milliseconds, bool animated) {
+    const auto settle = [effect, to] {
+        effect->setOpacity(to);
+        effect->setEnabled(to < 1);
+    };
+    // A newer fade replaces one still running, whose end would otherwise land after it began.
+    for (QPropertyAnimation* running : effect->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly))
+        running->stop();
+    if (!animated) return settle();
+    effect->setEnabled(true);
+    auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setDuration(milliseconds);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->setEndValue(to);
+    QObject::connect(fade, &QAbstractAnimation::finished, effect, settle);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 PetDot::PetDot(PetRowTint tint, double diameter, QWidget* parent) : QWidget(parent), tint_(tint) {

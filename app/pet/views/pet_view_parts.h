@@ -1,13 +1,15 @@
 #pragma once
-// Small pieces the pet's lists and ledger share: the colour of a row tint, a one-line text in
-// plain text cut at its end, the card both lists stand on, the scroll box of a long list, a
-// breathing pulse and a drawn symbol.
+// Small pieces the pet's views share: the colour of a row tint, a one-line text in plain text cut
+// at its end, the card both lists stand on, the scroll box of a long list, a dot, a divider, the
+// provider's mark and the symbol buttons.
 
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
 #include <QString>
 #include <QWidget>
+
+class QGraphicsOpacityEffect;
 
 #include "design/kiv_palette.h"
 #include "design/kiv_template_image.h"
@@ -63,8 +65,10 @@ private:
 // `content` as it is, or inside a scroll box without visible bars at a fixed height.
 QWidget* petListBody(QWidget* content, bool scrolls, double height, QWidget* parent);
 
-// A dot or segment that eases its opacity from 1 to 0.62 and back, 1.4 s each way, while active.
-void petBreathe(QWidget* widget, bool active);
+// Fades the effect to `to` with an ease-out, or sets it at once when not animated. At full
+// opacity the effect is switched off, so the content draws without an offscreen pass (a breathing
+// dot or segment inside is an effect of its own).
+void petFade(QGraphicsOpacityEffect* effect, double to, int milliseconds, bool animated);
 
 // A filled circle in a tint.
 class PetDot final : public QWidget {

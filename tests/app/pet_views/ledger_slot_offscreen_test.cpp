@@ -14,12 +14,12 @@ using pet_model_support::row;
 class PetLedgerSlotTest : public ControllerFixture {
 protected:
     PetState& pet() { return model().pet(); }
-    std::unique_ptr<PetLedgerSlotView> slot(bool showPills = true) {
+    std::unique_ptr<PetLedgerSlotView> slot() {
         return std::make_unique<PetLedgerSlotView>(
             model(),
             PetViewActions{[this](const ClaudeSession& s) { openedInControl << s.id; },
                            [this](const ClaudeSession& s) { openedInPlatform << s.id; }},
-            showPills);
+            [this] { return revealed; });
     }
     PetLedgerPill* pill(const PetLedgerSlotView& view, const QString& label) {
         for (PetLedgerPill* pill : view.pills())
@@ -27,6 +27,8 @@ protected:
         return nullptr;
     }
 
+    // The root's rule, as the slot reads it.
+    bool revealed = true;
     QStringList openedInControl;
     QStringList openedInPlatform;
 };
@@ -45,7 +47,8 @@ TEST_F(PetLedgerSlotTest, AnIdleLedgerShowsAnEmptyTrackAndOnlyThePillsItCanUse) 
 
 TEST_F(PetLedgerSlotTest, TheBarSharesItsWidthAndTheRunningSegmentBreathesUnlessMotionIsReduced) {
     pet().petSessions.set({row("w", "waiting"), row("r1", "running"), row("r2", "running")});
-    const std::unique_ptr<PetLedgerSlotView> view = slot(false);
+    revealed = false;
+    const std::unique_ptr<PetLedgerSlotView> view = slot();
     ASSERT_EQ(view->track()->spans().size(), 2);
     EXPECT_DOUBLE_EQ(view->track()->spans()[0].width, 50);
     EXPECT_DOUBLE_EQ(view->track()->spans()[1].x, 51);
@@ -60,13 +63,19 @@ TEST_F(PetLedgerSlotTest, TheBarSharesItsWidthAndTheRunningSegmentBreathesUnless
     EXPECT_FALSE(slot()->track()->breathes());
 }
 
-TEST_F(PetLedgerSlotTest, HiddenPillsCatchNoClicksAndRevealedOnesDo) {
+TEST_F(PetLedgerSlotTest, HiddenPillsCatchNoClicksAndTheSlotFollowsTheRevealAsThePetChanges) {
     pet().petSessions.set({row("r", "running")});
-    const std::unique_ptr<PetLedgerSlotView> view = slot(false);
+    revealed = false;
+    const std::unique_ptr<PetLedgerSlotView> view = slot();
+    EXPECT_FALSE(view->showsPills());
     EXPECT_TRUE(view->pillsFace()->testAttribute(Qt::WA_TransparentForMouseEvents));
-    view->setShowPills(true);
+    revealed = true;
+    pet().petHoverRevealed.set(true);
+    EXPECT_TRUE(view->showsPills());
     EXPECT_FALSE(view->pillsFace()->testAttribute(Qt::WA_TransparentForMouseEvents));
-    view->setShowPills(false);
+    revealed = false;
+    model().sessionChat().petComposeDraft.set("typing");
+    EXPECT_FALSE(view->showsPills());
     EXPECT_TRUE(view->pillsFace()->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 

@@ -11,6 +11,7 @@
 #include "app/pet/pet_model_support.h"
 #include "pet/views/pet_finished_list.h"
 #include "pet/views/pet_session_list.h"
+#include "pet/views/pet_ticker_line.h"
 #include "pet/views/pet_view_parts.h"
 #include "support-app/event_loop.h"
 
@@ -188,6 +189,31 @@ TEST_F(PetListsTest, HoveringSwapsTheSlotWithinItsFadeAndAtOnceWithReducedMotion
     EXPECT_DOUBLE_EQ(opacity(rebuilt.rows()[1]->actionLayer()), 1);
 }
 
+TEST_F(PetListsTest, ALongHeadlineScrollsOnlyWhileItsRowIsHoveredAndMotionIsAllowed) {
+    ClaudeSession wordy = row("long", "running");
+    wordy.name = QStringLiteral("A headline far too long for the narrow row of the pet's session list to hold");
+    pet().petSessions.set({wordy, row("short", "running")});
+    PetSessionListView list(model(), hover, actions());
+    list.resize(392, list.sizeHint().height());
+    list.show();
+    processPendingEvents();
+    TickerLine* headline = list.rows()[0]->headline();
+    EXPECT_FALSE(headline->isScrolling());
+    hover.entered("claude:long");
+    EXPECT_TRUE(headline->isScrolling());
+    EXPECT_FALSE(list.rows()[1]->headline()->isScrolling());
+    hover.entered("claude:short");
+    EXPECT_FALSE(headline->isScrolling());
+
+    pet().setPetMotion(PetMotion::still);
+    hover.entered("claude:long");
+    PetSessionListView still(model(), hover, actions());
+    still.resize(392, still.sizeHint().height());
+    still.show();
+    processPendingEvents();
+    EXPECT_FALSE(still.rows()[0]->headline()->isScrolling());
+}
+
 TEST_F(PetListsTest, AScheduledJobRowOpensTheSessionViewAndOffersNoJump) {
     pet().petSessions.set({jobRow("j", "running", "Nightly")});
     PetSessionListView list(model(), hover, actions());
@@ -243,7 +269,7 @@ TEST_F(PetListsTest, TheFinishedListShowsAJobEntryWithItsRunsAndOpensEntriesInTh
     const QStringList texts = listsTexts(list);
     EXPECT_TRUE(texts.contains("2 runs today"));
     EXPECT_TRUE(texts.contains("scheduled job"));
-    EXPECT_TRUE(texts.contains("Port the parser"));
+    EXPECT_EQ(list.rows()[0]->headline()->accessibleName(), "Port the parser");
     EXPECT_TRUE(texts.contains("10m"));
 
     PetRowView& jobRowView = *list.rows()[1];

@@ -50,6 +50,11 @@ void PetTextLine::setKerning(double points) {
     updateGeometry();
 }
 
+QColor PetTextLine::drawnColor() const {
+    if (color_) return color_->resolved(this);
+    return primary_ ? kivPrimaryTextColor(this) : petTintColor(tint_, this);
+}
+
 QSize PetTextLine::sizeHint() const {
     const QFontMetricsF metrics(font_);
     return QSize(int(std::ceil(metrics.horizontalAdvance(text_))) + 1, int(std::ceil(metrics.height())));
@@ -60,7 +65,7 @@ QSize PetTextLine::minimumSizeHint() const { return QSize(0, sizeHint().height()
 void PetTextLine::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setFont(font_);
-    painter.setPen(color_ ? color_->resolved(this) : primary_ ? kivPrimaryTextColor(this) : petTintColor(tint_, this));
+    painter.setPen(drawnColor());
     const QString shown = QFontMetricsF(font_).elidedText(text_, Qt::ElideRight, width());
     painter.drawText(rect(), int(alignment_) | Qt::TextSingleLine, shown);
 }

@@ -26,6 +26,9 @@ public:
     PetTextLine(QString text, QFont font, PetRowTint tint, QWidget* parent = nullptr);
 
     const QString& text() const { return text_; }
+    const QFont& textFont() const { return font_; }
+    // The colour the text is drawn in now, in the appearance where it stands.
+    QColor drawnColor() const;
     // The primary colour instead of a tint.
     void setPrimary(bool primary);
     void setTint(PetRowTint tint);

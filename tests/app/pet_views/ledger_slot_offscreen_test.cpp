@@ -38,6 +38,7 @@ TEST_F(PetLedgerSlotTest, AnIdleLedgerShowsAnEmptyTrackAndOnlyThePillsItCanUse) 
     EXPECT_TRUE(view->track()->spans().isEmpty());
     EXPECT_FALSE(view->track()->breathes());
     EXPECT_EQ(view->caption()->text(), "IDLE");
+    EXPECT_EQ(view->caption()->drawnColor(), kivSecondaryTextColor(view->caption()));
     EXPECT_EQ(view->height(), 42);
     for (const char* label : {"RUNNING", "DONE", "WAITING"}) EXPECT_FALSE(pill(*view, label)->isEnabled()) << label;
 
@@ -57,6 +58,7 @@ TEST_F(PetLedgerSlotTest, TheBarSharesItsWidthAndTheRunningSegmentBreathesUnless
     EXPECT_FALSE(view->grab().isNull());
     EXPECT_EQ(pill(*view, "RUNNING")->text(), "RUNNING 2");
     EXPECT_EQ(pill(*view, "WAITING")->text(), "WAITING 1");
+    EXPECT_EQ(view->caption()->drawnColor(), KivPalette::plateInk.resolved(view->caption()));
     EXPECT_TRUE(view->pillsFace()->testAttribute(Qt::WA_TransparentForMouseEvents));
 
     pet().setPetMotion(PetMotion::still);

@@ -2,6 +2,8 @@
 // clock: what they show, and what a click on a row, its buttons, its menu and the restore button
 // does to the model and the two ways of opening a session.
 #include <QGraphicsOpacityEffect>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMenu>
 #include <QScrollArea>
 #include <QTest>
@@ -9,6 +11,7 @@
 
 #include "app/controller/controller_fixture.h"
 #include "app/pet/pet_model_support.h"
+#include "design/kiv_type.h"
 #include "pet/views/pet_finished_list.h"
 #include "pet/views/pet_session_list.h"
 #include "pet/views/pet_ticker_line.h"
@@ -101,6 +104,42 @@ TEST_F(PetListsTest, WithOnlyDroppedSessionsTheCardHoldsTheRestoreButtonWhichBri
     const PetSessionListView fresh(model(), hover, actions());
     EXPECT_FALSE(fresh.restoreButton());
     EXPECT_TRUE(fresh.findChildren<PetDivider*>().isEmpty());
+}
+
+TEST_F(PetListsTest, RestoringBringsADroppedSessionBackIntoItsSectionAndTheButtonGoes) {
+    const QJsonObject waiting{{"id", "w"}, {"provider", "claude"}, {"state", "waiting"}, {"name", "Asks"},
+                              {"workspace", "kiv"}, {"updatedAt", "2025-03-14T09:00:00Z"}};
+    const HelperResult reply =
+        ScriptedHelperRunner::success(*JSONValue::fromJson(QJsonObject{{"sessions", QJsonArray{waiting}}}).objectValue());
+    pet().loadPetSessions();
+    answer("session-pet-live", reply);
+    ASSERT_EQ(pet().petSessions->size(), 1);
+    pet().dismissPetSession(pet().petSessions->first());
+    PetSessionListView dropped(model(), hover, actions());
+    EXPECT_TRUE(dropped.rows().isEmpty());
+    ASSERT_TRUE(dropped.restoreButton());
+    dropped.restoreButton()->click();
+    const PetSessionListView restored(model(), hover, actions());
+    ASSERT_EQ(restored.rows().size(), 1);
+    EXPECT_EQ(restored.rows()[0]->content().id, "claude:w");
+    EXPECT_TRUE(listsTexts(restored).contains("WAITING ON YOU 1"));
+    EXPECT_FALSE(restored.restoreButton());
+}
+
+TEST_F(PetListsTest, AtTheSmallSizeLengthsShrinkButNoTypeFallsBelowEight) {
+    PetSize smallPet;
+    smallPet.preset = PetSizePreset::small;
+    pet().petSessions.set({row("r", "running")});
+    const PetSessionListView medium(model(), hover, actions());
+    EXPECT_EQ(medium.rows()[0]->actionLayer()->parentWidget()->width(), 74);
+    pet().petSize.set(smallPet);
+    const PetSessionListView shrunk(model(), hover, actions());
+    EXPECT_EQ(shrunk.rows()[0]->actionLayer()->parentWidget()->width(), 56);
+    const QList<PetTextLine*> lines = shrunk.findChildren<PetTextLine*>();
+    ASSERT_FALSE(lines.isEmpty());
+    const double eight = KivType::body(8).pointSizeF();
+    for (const PetTextLine* line : lines)
+        EXPECT_GE(line->textFont().pointSizeF(), eight) << line->text().toStdString();
 }
 
 TEST_F(PetListsTest, AFourthSessionMovesTheRowsIntoAScrollBoxOfFixedHeight) {

@@ -1,6 +1,14 @@
 #include "pet/views/pet_row_hover.h"
 
+#include "controller/pet_state.h"
 #include "pet/views/pet_row_rules.h"
+
+PetRowHover::PetRowHover(PetState* pet, QObject* parent) : QObject(parent) {
+    if (!pet) return;
+    panelHover_ = pet->petHoverRevealed.follow([this](bool revealed) {
+        if (!revealed) set(std::nullopt);
+    });
+}
 
 void PetRowHover::entered(const QString& id) { set(PetRowRules::hoverAfterEnter(hoveredRowID_, id)); }
 

@@ -1,16 +1,22 @@
 #pragma once
-// The one row of the pet's two lists that the pointer is over. The root view holds one and hands
-// it to both lists, so it outlives their rebuilding; rows write it from their enter and leave
-// events and follow it to show their buttons.
+// The one row of the pet's two lists that the pointer is over. One lives beside the presenter and
+// is handed to both lists of every root it builds, so the hovered row outlives the rebuilding;
+// rows write it from their enter and leave events and follow it to show their buttons.
 
 #include <QObject>
 #include <QString>
 #include <optional>
 
+#include "controller/model_state.h"
+
+class PetState;
+
 class PetRowHover final : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    // With the pet's state, the hovered row is forgotten once the pointer has left the pet: a row
+    // rebuilt under the pointer hears no leave when the pointer jumps straight out of the panel.
+    explicit PetRowHover(PetState* pet = nullptr, QObject* parent = nullptr);
 
     const std::optional<QString>& hoveredRowID() const { return hoveredRowID_; }
     bool isHovered(const QString& id) const { return hoveredRowID_ == id; }
@@ -24,4 +30,5 @@ private:
     void set(std::optional<QString> id);
 
     std::optional<QString> hoveredRowID_;
+    PublishedSubscription panelHover_;
 };

@@ -253,6 +253,18 @@ TEST_F(PetListsTest, ALongHeadlineScrollsOnlyWhileItsRowIsHoveredAndMotionIsAllo
     EXPECT_FALSE(still.rows()[0]->headline()->isScrolling());
 }
 
+TEST_F(PetListsTest, TheHoveredRowIsForgottenOnceThePointerHasLeftThePet) {
+    PetRowHover panelHover(&pet());
+    pet().petSessions.set({row("r", "running")});
+    const PetSessionListView list(model(), panelHover, actions());
+    pet().petHoverRevealed.set(true);
+    panelHover.entered("claude:r");
+    EXPECT_TRUE(list.rows()[0]->hovered());
+    pet().petHoverRevealed.set(false);
+    EXPECT_EQ(panelHover.hoveredRowID(), std::nullopt);
+    EXPECT_FALSE(list.rows()[0]->hovered());
+}
+
 TEST_F(PetListsTest, AScheduledJobRowOpensTheSessionViewAndOffersNoJump) {
     pet().petSessions.set({jobRow("j", "running", "Nightly")});
     PetSessionListView list(model(), hover, actions());

@@ -98,8 +98,9 @@ QWidget* petListBody(QWidget* content, bool scrolls, double height, QWidget* par
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    content->setAutoFillBackground(false);
     scroll->setWidget(content);
+    // The scroll box fills its widget's background by default; the list stands on the card.
+    content->setAutoFillBackground(false);
     scroll->setFixedHeight(int(height));
     return scroll;
 }

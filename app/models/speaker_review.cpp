@@ -31,8 +31,15 @@ QList<Item> reviewList(const JSONObject& object, const QString& key) {
     return items;
 }
 
+bool reviewIsAscii(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar character) { return character.unicode() < 0x80; });
+}
+
+// Canonically equivalent spellings can differ only outside ASCII, so plain labels skip the
+// normalisation that every lookup of a ribbon slice would otherwise pay for.
 bool sameLabel(const QString& left, const QString& right) {
     if (left == right) return true;
+    if (reviewIsAscii(left) && reviewIsAscii(right)) return false;
     return left.normalized(QString::NormalizationForm_D) == right.normalized(QString::NormalizationForm_D);
 }
 

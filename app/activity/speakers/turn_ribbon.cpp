@@ -139,9 +139,14 @@ void TurnRibbon::paintEvent(QPaintEvent*) {
     clip.addRoundedRect(QRectF(0, 0, barWidth, turn_ribbon::barHeight), 3, 3);
     painter.setClipPath(clip);
     const double sliceWidth = barWidth / std::max<qsizetype>(slices.size(), 1);
+    // Edges on whole pixels, shared by neighbours: translucent tints must neither overlap nor
+    // leave a gap, or the bar shows stripes.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     for (const turn_ribbon::Column& column : slices) {
+        const double left = std::round(column.id * sliceWidth);
+        const double right = std::round((column.id + 1) * sliceWidth);
         painter.setOpacity(!hoveredColumn_ || *hoveredColumn_ == column.id ? 1.0 : 0.4);
-        painter.fillRect(QRectF(column.id * sliceWidth, 0, sliceWidth + 0.5, turn_ribbon::barHeight),
+        painter.fillRect(QRectF(left, 0, right - left, turn_ribbon::barHeight),
                          turn_ribbon::color(turn_ribbon::tint(column.speaker, order, review_), appearance));
     }
     painter.restore();

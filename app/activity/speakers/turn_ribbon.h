@@ -11,7 +11,8 @@
 #include "activity/speakers/turn_ribbon_layout.h"
 #include "models/speaker_review.h"
 
-// The caller's hovered run, which the ribbon both reads and writes.
+// The caller's hovered run, which the ribbon both reads and writes. A caller that sets it from
+// elsewhere calls update() on the ribbon so that the readout follows.
 struct HoveredSpanBinding {
     std::function<std::optional<SpeakerTimelineSpan>()> get;
     std::function<void(std::optional<SpeakerTimelineSpan>)> set;

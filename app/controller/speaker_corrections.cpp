@@ -68,6 +68,12 @@ void SpeakerReviewState::resetCorrections() {
     pendingCorrection.set(std::nullopt);
 }
 
+void SpeakerReviewState::cancelCorrection() {
+    // A preview still running is not stopped: its answer becomes the card when it arrives.
+    pendingCorrection.set(std::nullopt);
+    correctionScope.set(CorrectionScope::thisMeeting);
+}
+
 std::optional<SpeakerReview> SpeakerReviewState::editableReview() {
     const std::optional<SpeakerReview>& review = openReview.get();
     if (!review || !review->isMutable) {

@@ -298,3 +298,22 @@ TEST(CorrectionScopeTest, rawValuesLabelsAndDetails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpeakerCorrectionsTest, cancellingDropsTheCardButNotAPreviewStillRunning) {
+    openAndLoad(QStringLiteral("A"));
+    previewed(QStringLiteral("Grace"), {{"state", "preview"}}, CorrectionScope::everywhere);
+    review->correctionScope.set(CorrectionScope::everywhere);
+    review->namingVoice.set(QStringLiteral("Ada"));
+    review->previewDeattribution(QStringLiteral("Ada"));
+    review->cancelCorrection();
+    EXPECT_FALSE(review->pendingCorrection.get());
+    EXPECT_EQ(review->correctionScope.get(), CorrectionScope::thisMeeting);
+    EXPECT_EQ(review->namingVoice.get(), "Ada");
+    EXPECT_TRUE(review->mergeInFlight.get());
+    answer("meeting-deattribute", ScriptedHelperRunner::success({{"state", "preview"}}));
+    EXPECT_EQ(review->pendingCorrection.get()->message, "Removes Ada from this meeting.");
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/pet/pet_model_support.h"
+#include "design/kiv_palette.h"
 #include "pet/views/pet_row_rules.h"
 
 namespace {

@@ -9,8 +9,9 @@ namespace {
 class QtSystemLog final : public SystemLog {
 public:
     void write(const QString& area, const QString& message) override {
-        qInfo().noquote().nospace() << "KivControl " << area << ": " << message;
+        writeLine(QStringLiteral("KivControl ") + area + QStringLiteral(": ") + message);
     }
+    void writeLine(const QString& line) override { qInfo().noquote() << line; }
 };
 
 }  // namespace

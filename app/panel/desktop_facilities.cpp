@@ -16,12 +16,15 @@ DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogi
       outsideClicks_(makeOutsideClickMonitor()),
       meetingAudioNotifier_(makeMeetingAudioNotifier(*log_)),
       accessibility_(makeAccessibilityTrust(*opener_)),
-      processes_(makeProcessTable()) {}
+      processes_(makeProcessTable()),
+      keyboardFocus_(makeKeyboardFocus()) {}
 
 DesktopFacilities::~DesktopFacilities() = default;
 
 DesktopServices DesktopFacilities::services(std::function<void()> quitApplication) const {
-    return {*clipboard_, *opener_, *folderDialog_, *fileDialog_, *terminal_,
+    DesktopServices services{*clipboard_, *opener_, *folderDialog_, *fileDialog_, *terminal_,
             *launchAtLogin_, *hotKeys_, *log_, *meetingAudioNotifier_, std::move(quitApplication),
             accessibility_.get(), processes_.get()};
+    services.keyboardFocus = keyboardFocus_.get();
+    return services;
 }

@@ -39,4 +39,5 @@ private:
     std::unique_ptr<MeetingAudioNotifier> meetingAudioNotifier_;
     std::unique_ptr<AccessibilityTrust> accessibility_;
     std::unique_ptr<ProcessTable> processes_;
+    std::unique_ptr<KeyboardFocus> keyboardFocus_;
 };

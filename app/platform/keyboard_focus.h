@@ -2,6 +2,7 @@
 // Which process owns the window that holds the keyboard focus: typed keys land there, so the jump
 // types into another application only while that application's own window has the focus.
 
+#include <memory>
 #include <optional>
 
 #include "platform/process_table.h"
@@ -12,3 +13,6 @@ public:
     // None when no window holds the focus or its owner cannot be told.
     virtual std::optional<ProcessID> focusedWindowProcess() const = 0;
 };
+
+// The X server's input focus through Qt's own connection; none off X11, where no keys are typed.
+std::unique_ptr<KeyboardFocus> makeKeyboardFocus();

@@ -39,7 +39,7 @@ bool isClaudeRowControl(const QStringList& texts) {
     });
 }
 
-bool raiseFirstWindow(const JumpServices& jump, const HostApp& app) {
+bool raiseFirstClaudeWindow(const JumpServices& jump, const HostApp& app) {
     const AccessibleElementPtr element = jump.application(app.pid);
     if (!element) return false;
     const std::optional<QList<AccessibleElementPtr>> windows = element->windows();
@@ -94,7 +94,7 @@ private:
         if (!jump_.ensureAccessibilityTrust()) return;
         app_ = *app;
         if (const AccessibleElementPtr element = jump_.application(app_.pid)) element->exposeContents();
-        raiseFirstWindow(jump_, app_);
+        raiseFirstClaudeWindow(jump_, app_);
         bringClaudeForward(jump_, app_);
         jump_.waits.after(afterActivation, [self = shared_from_this()] { self->firstTab(); });
     }

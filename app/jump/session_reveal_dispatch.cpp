@@ -42,14 +42,14 @@ CursorTabChoice cursorTabChoice(const ClaudeSession& session, const QList<Claude
     return {QString(), QStringLiteral("Opened Agents. Another agent shares this name; pick it by hand.")};
 }
 
-std::optional<QString> nonEmpty(const QString& text) {
+std::optional<QString> revealNonEmpty(const QString& text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
 // The terminal route of a command-line Claude session; true when it ended the jump.
 bool revealInTerminal(const JumpServices& jump, const SessionRevealReply& reply, ProcessID pid) {
     const std::optional<HostApp> host = host_app_resolution::resolveHostApp(jump.processes, jump.apps, pid);
-    const std::optional<QString> hostId = host ? nonEmpty(host->identifier) : std::nullopt;
+    const std::optional<QString> hostId = host ? revealNonEmpty(host->identifier) : std::nullopt;
     if (pet_jump_route::route(reply.entrypoint, hostId) == PetJumpRoute::terminal && host) {
         const std::optional<bool> gate =
             pet_jump_route::procStartMatches(reply.procStart, jump.processes.processStartSeconds(pid), 1.0);

@@ -190,6 +190,29 @@ TEST_F(PetSessionJumpTest, SessionsTheTerminalCannotTakeGoOnToTheClaudeDesktopRo
     }
 }
 
+TEST_F(PetSessionJumpTest, TheClaudeDesktopRowIsPressedOnlyWithTheModelsTrust) {
+    const HostApp claudeApp{700, "com.anthropic.claudefordesktop", "Claude", true};
+    desktop.hostApps.running.append(claudeApp);
+    FakeElementPtr app = desktop.elements.addApplication(700);
+    FakeElementPtr window = desktop.elements.addWindow(app, QStringLiteral("Claude"));
+    FakeAccessibilityElements::adopt(window, desktop.elements.element("row", "AXButton", "Idle Fix the login flow"));
+    const HelperResult reply = jumpRevealReply({{"openMode", "session"}, {"bundleId", "com.anthropic.claudefordesktop"}});
+
+    jump(claude, reply);
+    EXPECT_EQ(notice(), QStringLiteral(
+                            "Enable Kiv Control under Accessibility. Already on? Toggle it off and on, then reopen Kiv Control."));
+    EXPECT_TRUE(desktop.accessibility.calls.contains(QStringLiteral("settings")));
+    EXPECT_TRUE(desktop.jumpJournal.entries.isEmpty());
+
+    desktop.accessibility.trusted = true;
+    jump(claude, reply);
+    EXPECT_EQ(notice(), std::nullopt);
+    clock.advance(1.0);
+    EXPECT_EQ(desktop.jumpJournal.entries.last(), QStringLiteral("press row"));
+    EXPECT_EQ(notice(), std::nullopt);
+    EXPECT_TRUE(pet().petJumpTrusted.get());
+}
+
 TEST_F(PetSessionJumpTest, OtherOpenModesActivateTheProcessOrStartTheApplication) {
     claudeUnder(kitty);
     jump(jumpSession("ollama", "o1", "Local chat"), jumpRevealReply({{"openMode", "app"}, {"pid", JSONValue(4200)}}));

@@ -138,6 +138,16 @@ TEST_F(ClaudeDesktopJumpTest, FailedScansEndInTheNoticeTheirRecordGives) {
     }
 }
 
+TEST_F(ClaudeDesktopJumpTest, AJumpWhoseModelIsGoneStopsAtItsNextPause) {
+    runClaude();
+    addRow(claudeWant);
+    revealClaudeSession(services(), std::nullopt, std::nullopt, claudeWant);
+    context.reset();
+    runOut();
+    EXPECT_EQ(journal.entries, QStringList({"0 ensure trust", "0 expose app 700", "0 raise window Claude"}));
+    EXPECT_TRUE(notices.isEmpty());
+}
+
 TEST_F(ClaudeDesktopJumpTest, TheCallersIdentifierIsTriedBeforeClaudesOwn) {
     runClaude();
     apps.running.prepend(HostApp{710, QStringLiteral("claude-beta"), QStringLiteral("Claude Beta"), true});

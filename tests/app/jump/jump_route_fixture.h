@@ -4,6 +4,7 @@
 // notices the route sets.
 
 #include <QObject>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "jump/jump_services.h"
@@ -26,7 +27,7 @@ struct JumpRouteWorld {
             .keyboardFocus = &keyboardFocus,
             .opener = opener,
             .log = log,
-            .waits = JumpWaits(clock, &context),
+            .waits = JumpWaits(clock, context.get()),
             .ensureAccessibilityTrust =
                 [this] {
                     journal.record(QStringLiteral("ensure trust"));
@@ -56,7 +57,8 @@ struct JumpRouteWorld {
     }
 
     ManualClock clock;
-    QObject context;
+    // The model a route runs for; a test may end it while the route waits.
+    std::unique_ptr<QObject> context = std::make_unique<QObject>();
     FakeJumpJournal journal;
     FakeAccessibilityElements elements{journal};
     FakeKeySink keys{journal};

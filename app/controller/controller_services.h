@@ -11,6 +11,7 @@
 #include "models/clock.h"
 #include "models/preferences_store.h"
 #include "models/timer_source.h"
+#include "platform/accessibility_elements.h"
 #include "platform/accessibility_trust.h"
 #include "platform/clipboard.h"
 #include "platform/desktop_opener.h"
@@ -46,6 +47,9 @@ struct DesktopServices {
     // none where the desktop gives no way to read or raise them (the jump then finds no host).
     ProcessTable* processes = nullptr;
     HostApps* hostApps = nullptr;
+    // Other applications' element trees and keystrokes into them, for the jumps into Cursor and
+    // the Claude desktop app; none where the desktop offers them (those jumps then find nothing).
+    AccessibilityElements* elements = nullptr;
     // Keystrokes into other applications' windows, and which process holds the keyboard focus
     // that receives them; none where the desktop offers neither (the search fallback then types nothing).
     KeySink* keySink = nullptr;

@@ -30,6 +30,6 @@ DesktopFacilities::~DesktopFacilities() = default;
 DesktopServices DesktopFacilities::services(std::function<void()> quitApplication) const {
     return {*clipboard_, *opener_, *fileRevealer_, *folderDialog_, *fileDialog_, *terminal_,
             *launchAtLogin_, *hotKeys_, *log_, *meetingAudioNotifier_, std::move(quitApplication),
-            accessibility_.get(), processes_.get(), hostApps_.get(), keySink_.get(),
-            keyboardFocus_.get()};
+            accessibility_.get(), processes_.get(), hostApps_.get(), /* elements: no reader yet */ nullptr,
+            keySink_.get(), keyboardFocus_.get()};
 }

@@ -40,5 +40,5 @@ void FakeMeetingAudioNotifier::alertsAllowed(QObject* /*context*/, std::function
 
 DesktopServices FakeDesktop::services() {
     return DesktopServices{clipboard, opener, fileRevealer, folderDialog, fileDialog, terminal, launchAtLogin, hotKeys, log, notifier, [this] { ++quitRequests; },
-                           &accessibility, &processes, &hostApps};
+                           &accessibility, &processes, &hostApps, &elements, &keySink, &keyboardFocus};
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "controller/controller_services.h"
+#include "support-app/fake_accessibility_elements.h"
 #include "support-app/fake_host_apps.h"
 
 class FakeClipboard final : public Clipboard {
@@ -85,6 +86,7 @@ public:
 class FakeSystemLog final : public SystemLog {
 public:
     void write(const QString& area, const QString& message) override { lines.append(area + QStringLiteral(": ") + message); }
+    void writeLine(const QString& line) override { lines.append(line); }
     QStringList lines;
 };
 
@@ -137,6 +139,10 @@ struct FakeDesktop {
     FakeAccessibilityTrust accessibility;
     FakeProcessTable processes;
     FakeHostApps hostApps;
+    FakeJumpJournal jumpJournal;
+    FakeAccessibilityElements elements{jumpJournal};
+    FakeKeySink keySink{jumpJournal};
+    FakeKeyboardFocus keyboardFocus;
     int quitRequests = 0;
 
     DesktopServices services();

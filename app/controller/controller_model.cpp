@@ -1,6 +1,20 @@
 // Building the model from its feature state objects, starting its loops and tearing them down.
 #include "controller/controller_model.h"
 
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+// Until the desktop's file manager can be asked to select a file, its folder is opened instead.
+FileRevealer revealInContainingFolder(DesktopOpener& opener) {
+    return [&opener](const QString& filePath) {
+        opener.openUrl(QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));
+    };
+}
+
+}  // namespace
+
 ControllerModel::ControllerModel(ControllerServices services, bool startBackgroundWork, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
@@ -26,6 +40,7 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       sessionStream_(services_, sessionList_),
       sessionDetail_(services_, core_, sessionList_, sessionStream_, sessionChat_),
       sessionSearch_(services_, sessionList_),
+      contextRecords_(services_, core_, sessionSearch_.searchRecency, revealInContainingFolder(services_.desktop.opener)),
       pet_(services_, core_, sessionList_, sessionChat_),
       backgroundWorkEnabled_(startBackgroundWork) {
     if (backgroundWorkEnabled_) this->startBackgroundWork();

@@ -12,6 +12,7 @@
 #include "controller/appearance_preferences.h"
 #include "controller/capture_actions.h"
 #include "controller/capture_health_state.h"
+#include "controller/context_records_state.h"
 #include "controller/controller_services.h"
 #include "controller/core_state.h"
 #include "controller/desktop_actions.h"
@@ -75,6 +76,7 @@ public:
     SessionDetailState& sessionDetail() { return sessionDetail_; }
     SessionSearchState& sessionSearch() { return sessionSearch_; }
     SessionChatState& sessionChat() { return sessionChat_; }
+    ContextRecordsState& contextRecords() { return contextRecords_; }
     PetState& pet() { return pet_; }
 
     // Runs one helper command for code outside the model, with the caller's time limit and input
@@ -111,6 +113,8 @@ private:
     SessionStreamState sessionStream_;
     SessionDetailState sessionDetail_;
     SessionSearchState sessionSearch_;
+    // The Memories and Threads sections order their hits by the sessions' shared recency choice.
+    ContextRecordsState contextRecords_;
     // The session pet reads the Sessions list for its first rows and the Activity routing.
     PetState pet_;
     const bool backgroundWorkEnabled_;

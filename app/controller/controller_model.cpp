@@ -18,6 +18,7 @@ FileRevealer revealInContainingFolder(DesktopOpener& opener) {
 ControllerModel::ControllerModel(ControllerServices services, bool startBackgroundWork, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
+      revealFile_(revealInContainingFolder(services_.desktop.opener)),
       systemIntegration_(services_, core_),
       appUpdates_(services_, core_),
       captureHealth_(services_, core_),
@@ -40,7 +41,7 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       sessionStream_(services_, sessionList_),
       sessionDetail_(services_, core_, sessionList_, sessionStream_, sessionChat_),
       sessionSearch_(services_, sessionList_),
-      contextRecords_(services_, core_, sessionSearch_.searchRecency, revealInContainingFolder(services_.desktop.opener)),
+      contextRecords_(services_, core_, sessionSearch_.searchRecency, revealFile_),
       pet_(services_, core_, sessionList_, sessionChat_),
       backgroundWorkEnabled_(startBackgroundWork) {
     if (backgroundWorkEnabled_) this->startBackgroundWork();
@@ -68,4 +69,18 @@ HelperCall ControllerModel::runHelper(const QStringList& arguments, double timeo
     request.timeoutSeconds = timeoutSeconds;
     request.standardInput = std::move(standardInput);
     return services_.helper.run(request, context, std::move(completion));
+}
+
+MemoriesBridgeFacilities ControllerModel::memoriesBridgeFacilities(std::function<void(ActivitySection)> openSection) {
+    return MemoriesBridgeFacilities{
+        [this](const QStringList& arguments, double timeoutSeconds, std::optional<QByteArray> standardInput,
+               QObject* context, HelperCompletionHandler completion) {
+            return runHelper(arguments, timeoutSeconds, std::move(standardInput), context, std::move(completion));
+        },
+        services_.desktop.clipboard,
+        [this](const QString& note) { core_.copyNote.set(note); },
+        revealFile_,
+        services_.desktop.folderDialog,
+        std::move(openSection),
+    };
 }

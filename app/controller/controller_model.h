@@ -19,6 +19,7 @@
 #include "controller/domain_options_state.h"
 #include "controller/fence_state.h"
 #include "controller/local_model_state.h"
+#include "controller/memories_bridge.h"
 #include "controller/morning_brief_state.h"
 #include "controller/operation_runner.h"
 #include "controller/pet_state.h"
@@ -84,10 +85,17 @@ public:
     HelperCall runHelper(const QStringList& arguments, double timeoutSeconds, std::optional<QByteArray> standardInput,
                          QObject* context, HelperCompletionHandler completion);
 
+    // What the Memories page's bridge works with: this model's helper runs, the clipboard, the
+    // shared copy note, the file manager and the folder dialog; the Activity window supplies the
+    // section switch.
+    MemoriesBridgeFacilities memoriesBridgeFacilities(std::function<void(ActivitySection)> openSection);
+
 private:
     void startBackgroundWork();
 
     const ControllerServices services_;
+    // Shows a record's markdown file in the file manager.
+    const FileRevealer revealFile_;
     CoreState core_;
     SystemIntegrationState systemIntegration_;
     AppUpdateState appUpdates_;

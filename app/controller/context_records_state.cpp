@@ -50,19 +50,12 @@ ContextRecord ContextRecordsState::buildRecord(bool isThread, const JSONObject& 
     return isThread ? ContextRecord::thread(object) : ContextRecord::memory(object);
 }
 
-QList<ContextSearchHit> ContextRecordsState::visibleHits(const QList<ContextSearchHit>& hits) const {
-    return search_recency::sorted<ContextSearchHit>(
-        hits, recency_.get(),
-        [](const ContextSearchHit& hit) { return search_recency::parseStamp(hit.record.createdAt); },
-        [](const ContextSearchHit& hit) { return hit.score; });
-}
-
 QList<ContextSearchHit> ContextRecordsState::visibleMemorySearchHits() const {
-    return visibleHits(memorySearchHits.get());
+    return ContextSearchHit::ordered(memorySearchHits.get(), recency_.get());
 }
 
 QList<ContextSearchHit> ContextRecordsState::visibleThreadSearchHits() const {
-    return visibleHits(threadSearchHits.get());
+    return ContextSearchHit::ordered(threadSearchHits.get(), recency_.get());
 }
 
 bool ContextRecordsState::contextRouteActive() const {

@@ -129,7 +129,6 @@ private:
     void runContextSearch(const QString& kind, const QString& query, const QUuid& id);
     void fetchContextDetail(const ContextRecord& record, const QString& kind);
     void cancelDetailFetch();
-    QList<ContextSearchHit> visibleHits(const QList<ContextSearchHit>& hits) const;
 
     const ControllerServices& services_;
     CoreState& core_;

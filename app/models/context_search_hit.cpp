@@ -26,3 +26,9 @@ std::optional<ContextSearchHit> ContextSearchHit::decode(const QString& kind, co
 QString ContextSearchHit::matchLabel() const {
     return searchMatchLabel(match);
 }
+
+QList<ContextSearchHit> ContextSearchHit::ordered(QList<ContextSearchHit> hits, SearchRecency recency) {
+    return search_recency::sorted<ContextSearchHit>(
+        std::move(hits), recency, [](const ContextSearchHit& hit) { return search_recency::parseStamp(hit.record.createdAt); },
+        [](const ContextSearchHit& hit) { return hit.score; });
+}

@@ -2,11 +2,13 @@
 // One hit of a memory or thread search: the record it points to with the search's snippet, how
 // it matched and its score.
 
+#include <QList>
 #include <QString>
 #include <optional>
 
 #include "models/context_record.h"
 #include "models/json_value.h"
+#include "models/search_recency.h"
 
 struct ContextSearchHit {
     ContextRecord record;
@@ -20,4 +22,8 @@ struct ContextSearchHit {
 
     const QString& id() const { return record.id; }
     QString matchLabel() const;
+
+    // The hits in the recency order, each dated by its record's stamp (a thread's last-seen one
+    // when the server sent it); an empty or unreadable stamp is no date.
+    static QList<ContextSearchHit> ordered(QList<ContextSearchHit> hits, SearchRecency recency);
 };

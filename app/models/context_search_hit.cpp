@@ -28,7 +28,10 @@ QString ContextSearchHit::matchLabel() const {
 }
 
 QList<ContextSearchHit> ContextSearchHit::ordered(QList<ContextSearchHit> hits, SearchRecency recency) {
+    // Looked up once: the system zone is costly to build, and every day-only stamp needs it.
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     return search_recency::sorted<ContextSearchHit>(
-        std::move(hits), recency, [](const ContextSearchHit& hit) { return search_recency::parseStamp(hit.record.createdAt); },
+        std::move(hits), recency,
+        [&zone](const ContextSearchHit& hit) { return search_recency::parseStamp(hit.record.createdAt, zone); },
         [](const ContextSearchHit& hit) { return hit.score; });
 }

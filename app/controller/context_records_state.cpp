@@ -8,11 +8,11 @@ namespace {
 const QString contextListLimit = QStringLiteral("50");
 const QString contextSearchLimit = QStringLiteral("20");
 
-bool isThreadKind(const QString& kind) {
+bool isContextThreadKind(const QString& kind) {
     return kind == QLatin1String("thread");
 }
 
-bool hasSearchableLength(const QString& query) {
+bool hasSearchableContextQuery(const QString& query) {
     return userPerceivedLength(QStringView(query).trimmed()) >= 2;
 }
 
@@ -33,7 +33,7 @@ ContextRecordsState::~ContextRecordsState() {
 }
 
 ContextRecordsState::Side ContextRecordsState::side(const QString& kind) {
-    if (isThreadKind(kind))
+    if (isContextThreadKind(kind))
         return {true,           threadRecords,    threadRecordsLoading, threadRecordsError,      threadHeadline,
                 threadQuery,    threadSearchHits, threadSearching,      threadSearchError,       threadSemanticAvailable,
                 threadLoads_,   threadSearch_};
@@ -109,11 +109,11 @@ void ContextRecordsState::applyList(Side& kindSide, const JSONObject& details) {
 }
 
 bool ContextRecordsState::isMemoryQueryActive() const {
-    return hasSearchableLength(memoryQuery.get());
+    return hasSearchableContextQuery(memoryQuery.get());
 }
 
 bool ContextRecordsState::isThreadQueryActive() const {
-    return hasSearchableLength(threadQuery.get());
+    return hasSearchableContextQuery(threadQuery.get());
 }
 
 void ContextRecordsState::scheduleContextSearch(const QString& kind) {
@@ -121,7 +121,7 @@ void ContextRecordsState::scheduleContextSearch(const QString& kind) {
     kindSide.search.pause.cancel();
     kindSide.search.call.cancel();
     const QString query = kindSide.query->trimmed();
-    if (!hasSearchableLength(query)) {
+    if (!hasSearchableContextQuery(query)) {
         kindSide.hits.set({});
         kindSide.searchError.set(std::nullopt);
         kindSide.searching.set(false);
@@ -180,13 +180,13 @@ void ContextRecordsState::openContextRecord(const ContextRecord& record, const Q
 void ContextRecordsState::fetchContextDetail(const ContextRecord& record, const QString& kind) {
     contextDetailLoading.set(true);
     HelperRequest request;
-    request.arguments = QStringList{listSubcommand(isThreadKind(kind)), QStringLiteral("--id"), record.id};
+    request.arguments = QStringList{listSubcommand(isContextThreadKind(kind)), QStringLiteral("--id"), record.id};
     const quint64 generation = detailGeneration_;
     detailCall_ = services_.helper.run(request, this, [this, generation, kind](const HelperResult& result) {
         // A newer open or a close owns the pane, its loading flag included.
         if (generation != detailGeneration_ || result.wasCancelled()) return;
         if (result.succeeded()) {
-            ContextRecord full = buildRecord(isThreadKind(kind), result.response().details);
+            ContextRecord full = buildRecord(isContextThreadKind(kind), result.response().details);
             if (!full.id.isEmpty() && !full.title.isEmpty()) contextDetail.set(std::move(full));
         } else {
             contextDetailError.set(result.error().errorDescription());
@@ -214,7 +214,7 @@ QString ContextRecordsState::groundedContext(const ContextRecord& record, const 
 }
 
 void ContextRecordsState::copyContextRecord(const ContextRecord& record) {
-    const bool thread = contextDetailKind.get() && isThreadKind(*contextDetailKind.get());
+    const bool thread = contextDetailKind.get() && isContextThreadKind(*contextDetailKind.get());
     services_.desktop.clipboard.setPlainText(
         groundedContext(record, thread ? QStringLiteral("Thread") : QStringLiteral("Memory")));
     core_.copyNote.set(copiedAsContext);

@@ -25,7 +25,7 @@ memories_page::HelperOperation buildPageOperation(const char* op, const char* ar
     return (*builder)(pageArgs(argsJSON));
 }
 
-const QString evt = QStringLiteral("evt_0123456789abcdef");
+const QString pageEventId = QStringLiteral("evt_0123456789abcdef");
 
 TEST(MemoriesPageOperations, everyRowBuildsItsArgumentListAndTimeLimit) {
     struct Row {
@@ -46,10 +46,10 @@ TEST(MemoriesPageOperations, everyRowBuildsItsArgumentListAndTimeLimit) {
          {"context-learning", "--limit", "50", "--days", "90", "--kind", "saved,used"}, 30},
         {"learning.list", R"({"sinceTs": ""})", {"context-learning", "--limit", "50", "--days", "90"}, 30},
         {"learning.review", R"({"limit": 999})", {"context-learning", "--to-review", "--limit", "200"}, 30},
-        {"learning.event", R"({"id": "evt_0123456789abcdef"})", {"context-learning", "--id", evt}, 30},
+        {"learning.event", R"({"id": "evt_0123456789abcdef"})", {"context-learning", "--id", pageEventId}, 30},
         {"learning.status", "{}", {"context-learning-status"}, 30},
         {"learning.decide", R"({"id": "evt_0123456789abcdef", "decision": "accept\nand more text"})",
-         {"context-learning-decide", "--id", evt, "--decision", "accept and more "}, 30},
+         {"context-learning-decide", "--id", pageEventId, "--decision", "accept and more "}, 30},
         {"memories.list", R"({"limit": 500})", {"context-memories", "--limit", "50"}, 30},
         {"memories.list", R"({"limit": 0})", {"context-memories", "--limit", "1"}, 30},
         {"memories.list", R"({"limit": -4})", {"context-memories", "--limit", "1"}, 30},

@@ -34,12 +34,12 @@ ContextRecordsState::~ContextRecordsState() {
 
 ContextRecordsState::Side ContextRecordsState::side(const QString& kind) {
     if (isContextThreadKind(kind))
-        return {true,           threadRecords,    threadRecordsLoading, threadRecordsError,      threadHeadline,
-                threadQuery,    threadSearchHits, threadSearching,      threadSearchError,       threadSemanticAvailable,
-                threadLoads_,   threadSearch_};
-    return {false,          memoryRecords,    memoryRecordsLoading, memoryRecordsError,      memoryHeadline,
-            memoryQuery,    memorySearchHits, memorySearching,      memorySearchError,       memorySemanticAvailable,
-            memoryLoads_,   memorySearch_};
+        return {true,         threadRecords,    threadRecordsLoading, threadRecordsError, threadHeadline,
+                threadQuery,  threadSearchHits, threadSearching,      threadSearchError,  threadSemanticAvailable,
+                threadLoads_, threadSearch_};
+    return {false,        memoryRecords,    memoryRecordsLoading, memoryRecordsError, memoryHeadline,
+            memoryQuery,  memorySearchHits, memorySearching,      memorySearchError,  memorySemanticAvailable,
+            memoryLoads_, memorySearch_};
 }
 
 QString ContextRecordsState::listSubcommand(bool isThread) {
@@ -139,9 +139,9 @@ void ContextRecordsState::runContextSearch(const QString& kind, const QString& q
     Side kindSide = side(kind);
     kindSide.searching.set(true);
     HelperRequest request;
-    request.arguments = QStringList{kindSide.isThread ? QStringLiteral("context-threads-search")
-                                                      : QStringLiteral("context-memories-search"),
-                                    QStringLiteral("--query"), query, QStringLiteral("--limit"), contextSearchLimit};
+    request.arguments = QStringList{
+        kindSide.isThread ? QStringLiteral("context-threads-search") : QStringLiteral("context-memories-search"),
+        QStringLiteral("--query"), query, QStringLiteral("--limit"), contextSearchLimit};
     kindSide.search.call = services_.helper.run(request, this, [this, kind, id](const HelperResult& result) {
         Side answered = side(kind);
         if (answered.search.id != id) return;
@@ -153,7 +153,8 @@ void ContextRecordsState::runContextSearch(const QString& kind, const QString& q
                     if (std::optional<ContextSearchHit> hit = ContextSearchHit::decode(kind, element))
                         hits.append(std::move(*hit));
             answered.hits.set(std::move(hits));
-            answered.semanticAvailable.set(details.value(QStringLiteral("semanticAvailable")).boolValue().value_or(false));
+            answered.semanticAvailable.set(
+                details.value(QStringLiteral("semanticAvailable")).boolValue().value_or(false));
             answered.searchError.set(std::nullopt);
         } else if (!result.wasCancelled()) {
             answered.searchError.set(result.error().errorDescription());

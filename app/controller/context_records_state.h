@@ -29,8 +29,8 @@ public:
     static inline const QString threadKind = QStringLiteral("thread");
     static inline const QString noMemories =
         QStringLiteral("No memories yet. Drop markdown into memory/, or configure a bridge for the vector store.");
-    static inline const QString noThreads =
-        QStringLiteral("No threads yet. Threads are markdown files in threads/, or tracked automatically with a bridge.");
+    static inline const QString noThreads = QStringLiteral(
+        "No threads yet. Threads are markdown files in threads/, or tracked automatically with a bridge.");
     static inline const QString copiedAsContext = QStringLiteral("Copied as grounded context");
 
     ContextRecordsState(const ControllerServices& services, CoreState& core, const Published<SearchRecency>& recency,

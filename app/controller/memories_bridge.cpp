@@ -156,6 +156,6 @@ QString MemoriesBridge::replyScript(qint64 id, const HelperResponse& reply) {
     // Line and paragraph separators are valid in JSON text but ended string literals in older
     // script engines; escaped, they mean the same in both.
     json.replace(QChar(0x2028), QStringLiteral("\\u2028")).replace(QChar(0x2029), QStringLiteral("\\u2029"));
-    return QStringLiteral("window.kivBridge && window.kivBridge.resolve(") + QString::number(id) + QStringLiteral(", ") +
-           json + u')';
+    return QStringLiteral("window.kivBridge && window.kivBridge.resolve(") + QString::number(id) +
+           QStringLiteral(", ") + json + u')';
 }

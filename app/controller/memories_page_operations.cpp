@@ -186,7 +186,10 @@ const OperationRow operationRows[] = {
     {"learning.list", 30, learningList},
     {"learning.review", 30,
      [](const PageArguments& a) {
-         return PageArgumentList(a, "context-learning").flag("--to-review").number("--limit", "limit", 1, 200, 200).done();
+         return PageArgumentList(a, "context-learning")
+             .flag("--to-review")
+             .number("--limit", "limit", 1, 200, 200)
+             .done();
      }},
     {"learning.event", 30,
      [](const PageArguments& a) { return PageArgumentList(a, "context-learning").eventId("--id", "id").done(); }},
@@ -347,7 +350,7 @@ QString text(const QJsonValue& value, qsizetype limit) {
 
 const QStringList& learningKinds() {
     static const QStringList kinds = {
-        QStringLiteral("captured"),     QStringLiteral("proposed"), QStringLiteral("promotable"),
+        QStringLiteral("captured"),     QStringLiteral("proposed"),  QStringLiteral("promotable"),
         QStringLiteral("saved"),        QStringLiteral("retrieved"), QStringLiteral("used"),
         QStringLiteral("checked"),      QStringLiteral("dismissed"), QStringLiteral("reverted"),
         QStringLiteral("consolidated"), QStringLiteral("previewed"), QStringLiteral("accepted"),

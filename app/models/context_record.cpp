@@ -1,7 +1,6 @@
 // Reading memory items and threads out of the helper's context replies.
 #include "models/context_record.h"
 
-
 namespace {
 
 const QString contextSeparator = QStringLiteral(" \u00B7 ");
@@ -111,7 +110,8 @@ QString ContextRecord::threadBody(const JSONObject& thread, const QStringList& t
     if (!topics.isEmpty()) facts.append(QStringLiteral("Topics: ") + topics.join(QStringLiteral(", ")));
     if (!facts.isEmpty()) blocks.append(facts.join(u'\n'));
 
-    appendContextSection(blocks, QStringLiteral("Stakeholders"), contextTrimmedStrings(thread, QStringLiteral("stakeholders")));
+    appendContextSection(blocks, QStringLiteral("Stakeholders"),
+                         contextTrimmedStrings(thread, QStringLiteral("stakeholders")));
 
     QStringList meetings;
     if (const JSONArray* elements = thread.value(QStringLiteral("meetings")).arrayValue())
@@ -125,7 +125,8 @@ QString ContextRecord::threadBody(const JSONObject& thread, const QStringList& t
         }
     appendContextSection(blocks, QStringLiteral("Meetings"), meetings, meetingCount);
 
-    appendContextSection(blocks, QStringLiteral("Milestones"), contextTrimmedStrings(thread, QStringLiteral("milestones")));
+    appendContextSection(blocks, QStringLiteral("Milestones"),
+                         contextTrimmedStrings(thread, QStringLiteral("milestones")));
     appendContextSection(blocks, QStringLiteral("Sources"), contextTrimmedStrings(thread, QStringLiteral("sources")));
     return blocks.join(QStringLiteral("\n\n"));
 }

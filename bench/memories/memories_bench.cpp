@@ -51,16 +51,24 @@ QByteArray threadListReply() {
                         number(meeting) + "\"}";
         if (!rows.isEmpty()) rows += ',';
         rows += "{\"id\":\"thread_" + number(index) + "\",\"name\":\"Pricing and launch plan " + number(index) +
-                "\",\"meeting_count\":" + number(4 + index % 9) + ",\"is_resolved\":" +
-                (index % 5 == 0 ? "true" : "false") + ",\"topics\":[\"pricing\",\"launch\",\"hiring\",\"budget\"],"
-                "\"first_seen\":\"" + day(index) + "\",\"last_seen\":\"" + day(index + 3) + "T10:15:00Z\","
-                "\"created_at\":\"" + day(index) + "\",\"target_date\":\"" + day(index + 40) + "\","
+                "\",\"meeting_count\":" + number(4 + index % 9) +
+                ",\"is_resolved\":" + (index % 5 == 0 ? "true" : "false") +
+                ",\"topics\":[\"pricing\",\"launch\",\"hiring\",\"budget\"],"
+                "\"first_seen\":\"" +
+                day(index) + "\",\"last_seen\":\"" + day(index + 3) +
+                "T10:15:00Z\","
+                "\"created_at\":\"" +
+                day(index) + "\",\"target_date\":\"" + day(index + 40) +
+                "\","
                 "\"serves_goal\":\"Ship the paid plan before the autumn conference\","
                 "\"manual_updates\":[{\"content\":\"Decided to ship in July after the pricing review with finance.\"},"
                 "{\"content\":\"Moved the launch email to the week after the conference.\"}],"
-                "\"stakeholders\":[\"Ana\",\"Ben\",\"Chidi\"],\"meetings\":[" + meetings + "],"
+                "\"stakeholders\":[\"Ana\",\"Ben\",\"Chidi\"],\"meetings\":[" +
+                meetings +
+                "],"
                 "\"milestones\":[\"Pricing page draft\",\"Beta invitations\",\"Launch email\"],"
-                "\"sources\":[\"threads/pricing-" + number(index) + ".md\",\"meetings/2025-06/kickoff.md\"]}";
+                "\"sources\":[\"threads/pricing-" +
+                number(index) + ".md\",\"meetings/2025-06/kickoff.md\"]}";
     }
     return "{\"details\":{\"threads\":[" + rows + "],\"shown\":" + number(threadCount) +
            ",\"activeCount\":412},\"message\":\"Threads ready\",\"ok\":true}";
@@ -71,17 +79,28 @@ QByteArray memorySearchReply() {
     for (int index = 0; index < hitCount; ++index) {
         QByteArray stamp;
         switch (index % 4) {
-        case 0: stamp = day(index); break;
-        case 1: stamp = day(index) + "T08:" + QByteArray::number(index % 60).rightJustified(2, '0') + ":00Z"; break;
-        case 2: stamp = day(index) + "T08:00:00.250+02:00"; break;
-        default: stamp = ""; break;
+            case 0:
+                stamp = day(index);
+                break;
+            case 1:
+                stamp = day(index) + "T08:" + QByteArray::number(index % 60).rightJustified(2, '0') + ":00Z";
+                break;
+            case 2:
+                stamp = day(index) + "T08:00:00.250+02:00";
+                break;
+            default:
+                stamp = "";
+                break;
         }
         if (!hits.isEmpty()) hits += ',';
         hits += "{\"id\":\"mem_" + number(index) + "\",\"summary\":\"Prefers morning meetings " + number(index) +
                 "\",\"content\":\"Prefers morning meetings before ten, and short agendas sent the day before.\","
-                "\"type\":\"preference\",\"created_at\":\"" + stamp + "\",\"snippet\":\"…morning meetings…\","
-                "\"match\":\"" + (index % 3 ? "both" : "keyword") + "\",\"keywordScore\":" +
-                number(index % 17) + ".5,\"semanticScore\":0." + number(index % 97) + "}";
+                "\"type\":\"preference\",\"created_at\":\"" +
+                stamp +
+                "\",\"snippet\":\"…morning meetings…\","
+                "\"match\":\"" +
+                (index % 3 ? "both" : "keyword") + "\",\"keywordScore\":" + number(index % 17) +
+                ".5,\"semanticScore\":0." + number(index % 97) + "}";
     }
     return "{\"details\":{\"hits\":[" + hits + "],\"semanticAvailable\":true},\"message\":\"\",\"ok\":true}";
 }
@@ -131,7 +150,8 @@ int main(int argc, char** argv) {
             if (const JSONArray* elements = response->details.value(QStringLiteral("threads")).arrayValue()) {
                 records.reserve(elements->size());
                 for (const JSONValue& element : *elements)
-                    if (const JSONObject* object = element.objectValue()) records.append(ContextRecord::thread(*object));
+                    if (const JSONObject* object = element.objectValue())
+                        records.append(ContextRecord::thread(*object));
             }
             sink = sink + records.size() + records.constLast().body.size();
         },
@@ -148,7 +168,8 @@ int main(int argc, char** argv) {
             if (const JSONArray* elements = response->details.value(QStringLiteral("hits")).arrayValue()) {
                 hits.reserve(elements->size());
                 for (const JSONValue& element : *elements)
-                    if (std::optional<ContextSearchHit> hit = ContextSearchHit::decode(QStringLiteral("memory"), element))
+                    if (std::optional<ContextSearchHit> hit =
+                            ContextSearchHit::decode(QStringLiteral("memory"), element))
                         hits.append(std::move(*hit));
             }
             for (SearchRecency recency : search_recency::allCases)

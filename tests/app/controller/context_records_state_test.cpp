@@ -23,7 +23,9 @@ protected:
     static JSONObject contextDetails(const QByteArray& json) {
         return *JSONValue::fromJson(QJsonDocument::fromJson(json).object()).objectValue();
     }
-    static HelperResult contextReply(const QByteArray& json) { return ScriptedHelperRunner::success(contextDetails(json)); }
+    static HelperResult contextReply(const QByteArray& json) {
+        return ScriptedHelperRunner::success(contextDetails(json));
+    }
     QStringList argumentsOf(qsizetype index) const { return helper.request(index).arguments; }
     QStringList recordIds(const QList<ContextRecord>& list) const {
         QStringList ids;
@@ -108,7 +110,8 @@ TEST_F(ContextRecords, listLoadsRunWithoutTimeLimitAndBuildTheHeadlines) {
             << entry.details;
         const std::optional<QString> error = (thread ? records.threadRecordsError : records.memoryRecordsError).get();
         if (entry.emptyCopy)
-            EXPECT_EQ(error, thread ? ContextRecordsState::noThreads : ContextRecordsState::noMemories) << entry.details;
+            EXPECT_EQ(error, thread ? ContextRecordsState::noThreads : ContextRecordsState::noMemories)
+                << entry.details;
         else
             EXPECT_FALSE(error) << entry.details;
     }
@@ -217,14 +220,16 @@ TEST_F(ContextRecords, aShortQueryClearsTheSearchButKeepsTheMeaningFlag) {
 }
 
 TEST_F(ContextRecords, visibleHitsFollowTheSharedRecencyOverDayOnlyIsoAndEmptyStamps) {
-    records.memorySearchHits.set({*ContextSearchHit::decode("memory", JSONValue(contextDetails(
-                                      R"({"id": "day", "created_at": "2025-06-10", "score": 0.1})"))),
-                                  *ContextSearchHit::decode("memory", JSONValue(contextDetails(
-                                      R"({"id": "iso", "created_at": "2025-06-01T08:00:00Z", "score": 0.2})"))),
-                                  *ContextSearchHit::decode("memory", JSONValue(contextDetails(
-                                      R"({"id": "none", "created_at": "", "score": 0.9})"))),
-                                  *ContextSearchHit::decode("memory", JSONValue(contextDetails(
-                                      R"({"id": "junk", "created_at": "soon", "score": 0.5})")))});
+    records.memorySearchHits.set(
+        {*ContextSearchHit::decode(
+             "memory", JSONValue(contextDetails(R"({"id": "day", "created_at": "2025-06-10", "score": 0.1})"))),
+         *ContextSearchHit::decode(
+             "memory",
+             JSONValue(contextDetails(R"({"id": "iso", "created_at": "2025-06-01T08:00:00Z", "score": 0.2})"))),
+         *ContextSearchHit::decode("memory",
+                                   JSONValue(contextDetails(R"({"id": "none", "created_at": "", "score": 0.9})"))),
+         *ContextSearchHit::decode(
+             "memory", JSONValue(contextDetails(R"({"id": "junk", "created_at": "soon", "score": 0.5})")))});
     EXPECT_EQ(hitIds(records.visibleMemorySearchHits()), (QStringList{"day", "iso", "none", "junk"}));
     recencyOwner.searchRecency.set(SearchRecency::oldest);
     EXPECT_EQ(hitIds(records.visibleMemorySearchHits()), (QStringList{"iso", "day", "none", "junk"}));
@@ -235,10 +240,11 @@ TEST_F(ContextRecords, visibleHitsFollowTheSharedRecencyOverDayOnlyIsoAndEmptySt
 
     // A thread goes by its last-seen stamp, not its creation stamp.
     records.threadSearchHits.set(
-        {*ContextSearchHit::decode("thread", JSONValue(contextDetails(
-             R"({"id": "a", "created_at": "2025-01-01", "last_seen": "2025-03-01", "score": 1})"))),
-         *ContextSearchHit::decode("thread", JSONValue(contextDetails(
-             R"({"id": "b", "created_at": "2025-02-01", "score": 1})")))});
+        {*ContextSearchHit::decode(
+             "thread", JSONValue(contextDetails(
+                           R"({"id": "a", "created_at": "2025-01-01", "last_seen": "2025-03-01", "score": 1})"))),
+         *ContextSearchHit::decode(
+             "thread", JSONValue(contextDetails(R"({"id": "b", "created_at": "2025-02-01", "score": 1})")))});
     recencyOwner.searchRecency.set(SearchRecency::newest);
     EXPECT_EQ(hitIds(records.visibleThreadSearchHits()), (QStringList{"a", "b"}));
 }
@@ -310,7 +316,8 @@ TEST_F(ContextRecords, closingMidFetchClosesAtOnceAndTheFetchEndsSilently) {
 }
 
 TEST_F(ContextRecords, copyWritesTheQuotedBlockByteForByte) {
-    const ContextRecord record{"42", "Title", "note \u00B7 2025-05-01", "Prefers morning meetings", "", std::nullopt, 0, false};
+    const ContextRecord record{"42", "Title", "note \u00B7 2025-05-01", "Prefers morning meetings", "", std::nullopt,
+                               0,    false};
     records.copyContextRecord(record);
     ContextRecord bare = record;
     bare.subtitle.clear();

@@ -20,28 +20,27 @@ protected:
         options.executableOverride = FakeHelper::executable();
         client = std::make_unique<HelperClient>(options);
         fake.script("context-threads",
-                    {{"reply", FakeHelper::reply(true, "Threads",
-                                                 {{"threads", QJsonArray{QJsonObject{{"id", "t1"},
-                                                                                     {"name", "Launch"},
-                                                                                     {"meeting_count", 2}}}},
-                                                  {"shown", 1},
-                                                  {"activeCount", 1}})}});
-        fake.script("context-memories-search",
-                    {{"reply", FakeHelper::reply(true, "Memory search",
-                                                 {{"hits", QJsonArray{QJsonObject{{"id", "m1"},
-                                                                                  {"summary", "Likes tea"},
-                                                                                  {"match", "both"},
-                                                                                  {"score", 0.8}}}},
-                                                  {"semanticAvailable", true}})}});
+                    {{"reply",
+                      FakeHelper::reply(
+                          true, "Threads",
+                          {{"threads", QJsonArray{QJsonObject{{"id", "t1"}, {"name", "Launch"}, {"meeting_count", 2}}}},
+                           {"shown", 1},
+                           {"activeCount", 1}})}});
+        fake.script(
+            "context-memories-search",
+            {{"reply", FakeHelper::reply(
+                           true, "Memory search",
+                           {{"hits", QJsonArray{QJsonObject{
+                                         {"id", "m1"}, {"summary", "Likes tea"}, {"match", "both"}, {"score", 0.8}}}},
+                            {"semanticAvailable", true}})}});
         // The same subcommand answers the list and the record by id.
-        fake.script("context-memories",
-                    {{"reply", FakeHelper::reply(true, "Memory", {{"id", "m1"},
-                                                                  {"summary", "Likes tea"},
-                                                                  {"type", "preference"},
-                                                                  {"content", "Prefers green tea."},
-                                                                  {"filePath", "/ctx/memory/m1.md"}})}});
-        fake.script("context-memory-workspace",
-                    {{"reply", FakeHelper::reply(true, "Workspace", {{"saved", true}})}});
+        fake.script("context-memories", {{"reply", FakeHelper::reply(true, "Memory",
+                                                                     {{"id", "m1"},
+                                                                      {"summary", "Likes tea"},
+                                                                      {"type", "preference"},
+                                                                      {"content", "Prefers green tea."},
+                                                                      {"filePath", "/ctx/memory/m1.md"}})}});
+        fake.script("context-memory-workspace", {{"reply", FakeHelper::reply(true, "Workspace", {{"saved", true}})}});
         model_ = std::make_unique<ControllerModel>(
             ControllerServices{*client, clock, clock, preferences, desktop.services(), installation}, false);
     }
@@ -73,8 +72,7 @@ TEST_F(MemoriesAgainstFakeHelper, listsSearchesOpensCopiesAndReveals) {
     const ContextRecord opened = *records.contextDetail.get();
     EXPECT_EQ(opened.body, "Prefers green tea.");
     records.copyContextRecord(opened);
-    EXPECT_EQ(desktop.clipboard.copies,
-              QStringList{"Memory m1 (preference)\n\n\"\"\"\nPrefers green tea.\n\"\"\""});
+    EXPECT_EQ(desktop.clipboard.copies, QStringList{"Memory m1 (preference)\n\n\"\"\"\nPrefers green tea.\n\"\"\""});
     records.revealContextRecord(opened);
     EXPECT_EQ(desktop.opener.opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/ctx/memory"))});
 
@@ -88,7 +86,8 @@ TEST_F(MemoriesAgainstFakeHelper, aPageRequestReachesTheHelperWithItsStandardInp
     const QUrl page(QStringLiteral("qrc:/memories/memories.html"));
     MemoriesBridge bridge(model_->memoriesBridgeFacilities([](ActivitySection) {}), page);
     bridge.attachPage([&](const QString& script) { scripts << script; });
-    bridge.receive(QJsonObject{{"id", 3}, {"op", "workspace.request"}, {"args", QJsonObject{{"action", "save"}}}}, page);
+    bridge.receive(QJsonObject{{"id", 3}, {"op", "workspace.request"}, {"args", QJsonObject{{"action", "save"}}}},
+                   page);
     ASSERT_TRUE(processEventsUntil([&] { return !scripts.isEmpty(); }));
     EXPECT_EQ(scripts.at(0),
               "window.kivBridge && window.kivBridge.resolve(3, {\"details\":{\"saved\":true},\"message\":\"Workspace\","

@@ -60,10 +60,15 @@ protected:
 
 TEST_F(MemoriesBridgeTest, messagesThatCannotBeAnsweredOrComeFromAnotherPageAreDropped) {
     const QByteArray dropped[] = {
-        R"("copy")", R"([1, "copy"])",         R"({"id": 2.5, "op": "copy"})",
-        R"({"id": "3", "op": "copy"})",        R"({"id": 3})",
-        R"({"id": 3, "op": 4})",               R"({"op": "copy"})",
-        R"({"id": 1e300, "op": "copy"})",      R"({"id": null, "op": "copy"})",
+        R"("copy")",
+        R"([1, "copy"])",
+        R"({"id": 2.5, "op": "copy"})",
+        R"({"id": "3", "op": "copy"})",
+        R"({"id": 3})",
+        R"({"id": 3, "op": 4})",
+        R"({"op": "copy"})",
+        R"({"id": 1e300, "op": "copy"})",
+        R"({"id": null, "op": "copy"})",
     };
     for (const QByteArray& message : dropped) send(message);
     send(R"({"id": 1, "op": "copy", "args": {"text": "x"}})", QUrl(QStringLiteral("http://127.0.0.1:3141/")));

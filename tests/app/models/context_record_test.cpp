@@ -69,7 +69,8 @@ TEST(ContextRecord, threadSubtitleCountsMeetingsShowsThreeTopicsAndOnlyABooleanR
         {R"({"meeting_count": "4"})", "", 0, false},
         {R"({"meeting_count": 2.9})", "2 meetings", 2, false},
         {R"({"topics": ["a", 3, "b", "c", "d", "e"]})", "a, b, c", 0, false},
-        {R"({"is_resolved": true, "meeting_count": 3, "topics": ["x"]})", "3 meetings \u00B7 x \u00B7 resolved", 3, true},
+        {R"({"is_resolved": true, "meeting_count": 3, "topics": ["x"]})", "3 meetings \u00B7 x \u00B7 resolved", 3,
+         true},
         {R"({"is_resolved": "true"})", "", 0, false},
         {R"({"is_resolved": 1})", "", 0, false},
     };
@@ -90,8 +91,9 @@ TEST(ContextRecord, threadBodyOfTheWorkedExample) {
         "manual_updates": [{"content": " Decided to ship in July "}, {"content": "  "}, "x", {"content": 3}],
         "target_date": "2025-07-01", "topics": ["pricing", "launch"], "meeting_count": 3,
         "meetings": [{"name": "Kickoff", "date": "2025-06-01"}]})"));
-    EXPECT_EQ(record.body, "Decided to ship in July\n\nTarget: 2025-07-01\nTopics: pricing, launch\n\n"
-                           "Meetings (1 of 3)\n- 2025-06-01 Kickoff");
+    EXPECT_EQ(record.body,
+              "Decided to ship in July\n\nTarget: 2025-07-01\nTopics: pricing, launch\n\n"
+              "Meetings (1 of 3)\n- 2025-06-01 Kickoff");
     EXPECT_EQ(record.subtitle, "3 meetings \u00B7 pricing, launch");
 }
 
@@ -142,11 +144,13 @@ TEST(ContextSearchHit, scoresSnippetsAndTheKindOfRecord) {
         {R"({"id": "a", "score": "0.5", "keywordScore": 0.3})", 0.3},
     };
     for (const Case& entry : cases)
-        EXPECT_DOUBLE_EQ(ContextSearchHit::decode(QStringLiteral("memory"), contextElement(entry.json))->score, entry.score)
+        EXPECT_DOUBLE_EQ(ContextSearchHit::decode(QStringLiteral("memory"), contextElement(entry.json))->score,
+                         entry.score)
             << entry.json;
 
     const std::optional<ContextSearchHit> thread = ContextSearchHit::decode(
-        QStringLiteral("thread"), contextElement(R"({"id": "t", "name": "Launch", "snippet": "…ship…", "match": "both"})"));
+        QStringLiteral("thread"),
+        contextElement(R"({"id": "t", "name": "Launch", "snippet": "…ship…", "match": "both"})"));
     ASSERT_TRUE(thread);
     EXPECT_EQ(thread->id(), "t");
     EXPECT_EQ(thread->record.title, "Launch");
@@ -159,9 +163,9 @@ TEST(ContextSearchHit, scoresSnippetsAndTheKindOfRecord) {
 }
 
 TEST(ContextSearchHit, matchLabels) {
-    const std::pair<const char*, const char*> labels[] = {
-        {"both", "Keyword + meaning"}, {"semantic", "Meaning"}, {"keyword", "Keyword"},
-        {"Semantic", "Keyword"},       {"BOTH", "Keyword"},     {"other", "Keyword"}};
+    const std::pair<const char*, const char*> labels[] = {{"both", "Keyword + meaning"}, {"semantic", "Meaning"},
+                                                          {"keyword", "Keyword"},        {"Semantic", "Keyword"},
+                                                          {"BOTH", "Keyword"},           {"other", "Keyword"}};
     for (const auto& [match, label] : labels) {
         ContextSearchHit hit;
         hit.match = QString::fromLatin1(match);

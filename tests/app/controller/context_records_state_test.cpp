@@ -352,4 +352,16 @@ TEST_F(ContextRecords, theModelOwnsOneStateThatRevealsThroughTheContainingFolder
     EXPECT_EQ(desktop.opener.opened.at(0), QUrl::fromLocalFile(QStringLiteral("/ctx/memory")));
 }
 
+TEST_F(ContextRecords, aModelTornDownStopsItsListSearchAndFetch) {
+    ContextRecordsState& owned = model().contextRecords();
+    owned.loadContextRecords(QStringLiteral("memory"));
+    owned.threadQuery.set(QStringLiteral("launch"));
+    owned.scheduleContextSearch(QStringLiteral("thread"));
+    clock.advance(0.35);
+    owned.openContextRecord(listed(QStringLiteral("m")), QStringLiteral("memory"));
+    ASSERT_EQ(helper.callCount(), 3);
+    destroyModel();
+    for (qsizetype index = 0; index < 3; ++index) EXPECT_TRUE(helper.isCancelled(index)) << index;
+}
+
 }  // namespace

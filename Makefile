@@ -17,6 +17,7 @@ TARGETS ?= all
 GALLERY_TARGETS = kiv-design-gallery kiv-panel-gallery kiv-pet-gallery kiv-activity-gallery
 BENCH_TARGETS = kiv-control-helper kiv-launchd kiv-markdown-bench kiv-markdown-document kiv-sessions-bench \
   kiv-pet-pack-bench kiv-speakers-bench
+  kiv-pet-pack-bench kiv-memories-bench
 
 build-release: deps
 	cmake --preset release
@@ -58,6 +59,7 @@ bench:
 	build/release/bin/kiv-sessions-bench
 	build/release/bin/kiv-speakers-bench
 	build/release/bin/kiv-pet-pack-bench
+	build/release/bin/kiv-memories-bench
 
 # Renders the design gallery offscreen to build/screenshots/*.png for a person to look at.
 screenshots:

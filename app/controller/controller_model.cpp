@@ -29,6 +29,7 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       sessionSearch_(services_, sessionList_),
       librarySearch_(services_, meetingLibrary_, sessionSearch_.searchRecency),
       libraryMeetingDetail_(services_, core_),
+      contextRecords_(services_, core_, sessionSearch_.searchRecency),
       pet_(services_, core_, sessionList_, sessionChat_),
       backgroundWorkEnabled_(startBackgroundWork) {
     if (backgroundWorkEnabled_) this->startBackgroundWork();
@@ -56,4 +57,18 @@ HelperCall ControllerModel::runHelper(const QStringList& arguments, double timeo
     request.timeoutSeconds = timeoutSeconds;
     request.standardInput = std::move(standardInput);
     return services_.helper.run(request, context, std::move(completion));
+}
+
+MemoriesBridgeFacilities ControllerModel::memoriesBridgeFacilities(std::function<void(ActivitySection)> openSection) {
+    return MemoriesBridgeFacilities{
+        [this](const QStringList& arguments, double timeoutSeconds, std::optional<QByteArray> standardInput,
+               QObject* context, HelperCompletionHandler completion) {
+            return runHelper(arguments, timeoutSeconds, std::move(standardInput), context, std::move(completion));
+        },
+        services_.desktop.clipboard,
+        [this](const QString& note) { core_.copyNote.set(note); },
+        services_.desktop.fileRevealer,
+        services_.desktop.folderDialog,
+        std::move(openSection),
+    };
 }

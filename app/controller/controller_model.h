@@ -12,6 +12,7 @@
 #include "controller/appearance_preferences.h"
 #include "controller/capture_actions.h"
 #include "controller/capture_health_state.h"
+#include "controller/context_records_state.h"
 #include "controller/controller_services.h"
 #include "controller/core_state.h"
 #include "controller/desktop_actions.h"
@@ -21,6 +22,7 @@
 #include "controller/library_search_state.h"
 #include "controller/local_model_state.h"
 #include "controller/meeting_library_state.h"
+#include "controller/memories_bridge.h"
 #include "controller/morning_brief_state.h"
 #include "controller/operation_runner.h"
 #include "controller/pet_state.h"
@@ -81,12 +83,18 @@ public:
     SessionDetailState& sessionDetail() { return sessionDetail_; }
     SessionSearchState& sessionSearch() { return sessionSearch_; }
     SessionChatState& sessionChat() { return sessionChat_; }
+    ContextRecordsState& contextRecords() { return contextRecords_; }
     PetState& pet() { return pet_; }
 
     // Runs one helper command for code outside the model, with the caller's time limit and input
     // and no progress; the result is the client's, unchanged, and no feedback state is touched.
     HelperCall runHelper(const QStringList& arguments, double timeoutSeconds, std::optional<QByteArray> standardInput,
                          QObject* context, HelperCompletionHandler completion);
+
+    // What the Memories page's bridge works with: this model's helper runs, the clipboard, the
+    // shared copy note, the file manager and the folder dialog; the Activity window supplies the
+    // section switch.
+    MemoriesBridgeFacilities memoriesBridgeFacilities(std::function<void(ActivitySection)> openSection);
 
 private:
     void startBackgroundWork();
@@ -122,6 +130,8 @@ private:
     // The library search orders its hits by the session search's shared order.
     LibrarySearchState librarySearch_;
     LibraryDetailState libraryMeetingDetail_;
+    // The Memories and Threads sections order their hits by the sessions' shared recency choice.
+    ContextRecordsState contextRecords_;
     // The session pet reads the Sessions list for its first rows and the Activity routing.
     PetState pet_;
     const bool backgroundWorkEnabled_;

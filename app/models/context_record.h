@@ -1,0 +1,32 @@
+#pragma once
+// One memory item or thread of the server's context store, as the Memories and Threads sections
+// show it: the server's snake_case keys read into a title, a subtitle line and a body text.
+// Built from the rows of "context-memories" and "context-threads" and from the single record they
+// return for "--id" (which alone carries "filePath", the markdown file behind the record).
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "models/json_value.h"
+
+struct ContextRecord {
+    QString id;
+    QString title;
+    QString subtitle;
+    QString body;
+    // The server's stamp exactly as sent, not parsed.
+    QString createdAt;
+    std::optional<QString> filePath;
+    qint64 meetingCount = 0;
+    bool isResolved = false;
+
+    friend bool operator==(const ContextRecord&, const ContextRecord&) = default;
+
+    // Never fail: every missing or mistyped key takes its fallback.
+    static ContextRecord memory(const JSONObject& item);
+    static ContextRecord thread(const JSONObject& thread);
+    // The thread's detail text: manual updates, facts, stakeholders, meetings, milestones and
+    // sources, as blocks separated by a blank line.
+    static QString threadBody(const JSONObject& thread, const QStringList& topics, qint64 meetingCount);
+};

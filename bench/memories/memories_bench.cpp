@@ -1,0 +1,182 @@
+// Times what the app does with the largest Memories and Threads replies, each beside the JSON
+// parse of the same bytes alone, medians of alternating runs in one process (target for each: at
+// most 3 times the parse):
+//   1. a context-threads reply of 1,000 threads read from its bytes as the app does (the reply
+//      model, then one record per thread with its subtitle and its body of manual updates, facts,
+//      stakeholders, meetings, milestones and sources);
+//   2. a memory search reply of 1,000 hits read from its bytes and ordered by each of the three
+//      recency choices, with stamps of a day only, internet date-times with and without a
+//      fraction, and none.
+// usage: kiv-memories-bench [RUNS]   (default 15)
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "models/context_record.h"
+#include "models/context_search_hit.h"
+#include "models/helper_response.h"
+#include "models/search_recency.h"
+
+namespace {
+
+constexpr int threadCount = 1000;
+constexpr int hitCount = 1000;
+constexpr double target = 3.0;
+
+QByteArray number(int value) {
+    return QByteArray::number(value);
+}
+
+QByteArray day(int index) {
+    return "2025-" + QByteArray::number(1 + index % 12).rightJustified(2, '0') + "-" +
+           QByteArray::number(1 + index % 28).rightJustified(2, '0');
+}
+
+QByteArray threadListReply() {
+    QByteArray rows;
+    for (int index = 0; index < threadCount; ++index) {
+        QByteArray meetings;
+        for (int meeting = 0; meeting < 6; ++meeting)
+            meetings += QByteArray(meeting ? "," : "") + "{\"name\":\"Weekly review " + number(meeting) +
+                        "\",\"date\":\"" + day(index + meeting) + "\",\"session_id\":\"s-" + number(index) + "-" +
+                        number(meeting) + "\"}";
+        if (!rows.isEmpty()) rows += ',';
+        rows += "{\"id\":\"thread_" + number(index) + "\",\"name\":\"Pricing and launch plan " + number(index) +
+                "\",\"meeting_count\":" + number(4 + index % 9) +
+                ",\"is_resolved\":" + (index % 5 == 0 ? "true" : "false") +
+                ",\"topics\":[\"pricing\",\"launch\",\"hiring\",\"budget\"],"
+                "\"first_seen\":\"" +
+                day(index) + "\",\"last_seen\":\"" + day(index + 3) +
+                "T10:15:00Z\","
+                "\"created_at\":\"" +
+                day(index) + "\",\"target_date\":\"" + day(index + 40) +
+                "\","
+                "\"serves_goal\":\"Ship the paid plan before the autumn conference\","
+                "\"manual_updates\":[{\"content\":\"Decided to ship in July after the pricing review with finance.\"},"
+                "{\"content\":\"Moved the launch email to the week after the conference.\"}],"
+                "\"stakeholders\":[\"Ana\",\"Ben\",\"Chidi\"],\"meetings\":[" +
+                meetings +
+                "],"
+                "\"milestones\":[\"Pricing page draft\",\"Beta invitations\",\"Launch email\"],"
+                "\"sources\":[\"threads/pricing-" +
+                number(index) + ".md\",\"meetings/2025-06/kickoff.md\"]}";
+    }
+    return "{\"details\":{\"threads\":[" + rows + "],\"shown\":" + number(threadCount) +
+           ",\"activeCount\":412},\"message\":\"Threads ready\",\"ok\":true}";
+}
+
+QByteArray memorySearchReply() {
+    QByteArray hits;
+    for (int index = 0; index < hitCount; ++index) {
+        QByteArray stamp;
+        switch (index % 4) {
+            case 0:
+                stamp = day(index);
+                break;
+            case 1:
+                stamp = day(index) + "T08:" + QByteArray::number(index % 60).rightJustified(2, '0') + ":00Z";
+                break;
+            case 2:
+                stamp = day(index) + "T08:00:00.250+02:00";
+                break;
+            default:
+                stamp = "";
+                break;
+        }
+        if (!hits.isEmpty()) hits += ',';
+        hits += "{\"id\":\"mem_" + number(index) + "\",\"summary\":\"Prefers morning meetings " + number(index) +
+                "\",\"content\":\"Prefers morning meetings before ten, and short agendas sent the day before.\","
+                "\"type\":\"preference\",\"created_at\":\"" +
+                stamp +
+                "\",\"snippet\":\"…morning meetings…\","
+                "\"match\":\"" +
+                (index % 3 ? "both" : "keyword") + "\",\"keywordScore\":" + number(index % 17) +
+                ".5,\"semanticScore\":0." + number(index % 97) + "}";
+    }
+    return "{\"details\":{\"hits\":[" + hits + "],\"semanticAvailable\":true},\"message\":\"\",\"ok\":true}";
+}
+
+// Medians of two pieces of work timed in alternation, so that a busy machine slows both alike.
+std::pair<double, double> alternatingMedians(int runs, const std::function<void()>& first,
+                                             const std::function<void()>& second) {
+    std::vector<double> firstTimes;
+    std::vector<double> secondTimes;
+    first();
+    second();
+    auto timed = [](const std::function<void()>& work) {
+        const auto begin = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    };
+    for (int run = 0; run < runs; ++run) {
+        firstTimes.push_back(timed(first));
+        secondTimes.push_back(timed(second));
+    }
+    std::sort(firstTimes.begin(), firstTimes.end());
+    std::sort(secondTimes.begin(), secondTimes.end());
+    return {firstTimes[firstTimes.size() / 2], secondTimes[secondTimes.size() / 2]};
+}
+
+// Keeps the optimiser from dropping the work.
+volatile qsizetype sink = 0;
+
+void report(const char* name, double ours, double parse) {
+    const double ratio = ours / parse;
+    std::printf("%-46s %9.3f ms   QJsonDocument alone %9.3f ms   ratio %.2fx (target <= %.0fx: %s)\n", name, ours,
+                parse, ratio, target, ratio <= target ? "met" : "MISSED");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    std::printf("command: %s %d (medians of %d alternating runs, in one process)\n", argv[0], runs, runs);
+
+    const QByteArray threads = threadListReply();
+    const auto [threadDecode, threadParse] = alternatingMedians(
+        runs,
+        [&] {
+            const std::optional<HelperResponse> response = HelperResponse::decode(threads);
+            QList<ContextRecord> records;
+            if (const JSONArray* elements = response->details.value(QStringLiteral("threads")).arrayValue()) {
+                records.reserve(elements->size());
+                for (const JSONValue& element : *elements)
+                    if (const JSONObject* object = element.objectValue())
+                        records.append(ContextRecord::thread(*object));
+            }
+            sink = sink + records.size() + records.constLast().body.size();
+        },
+        [&] { sink = sink + QJsonDocument::fromJson(threads).object().size(); });
+    std::printf("thread list reply: %d threads, %lld bytes\n", threadCount, static_cast<long long>(threads.size()));
+    report("decode the reply into threads with bodies", threadDecode, threadParse);
+
+    const QByteArray search = memorySearchReply();
+    const auto [hitOrder, hitParse] = alternatingMedians(
+        runs,
+        [&] {
+            const std::optional<HelperResponse> response = HelperResponse::decode(search);
+            QList<ContextSearchHit> hits;
+            if (const JSONArray* elements = response->details.value(QStringLiteral("hits")).arrayValue()) {
+                hits.reserve(elements->size());
+                for (const JSONValue& element : *elements)
+                    if (std::optional<ContextSearchHit> hit =
+                            ContextSearchHit::decode(QStringLiteral("memory"), element))
+                        hits.append(std::move(*hit));
+            }
+            for (SearchRecency recency : search_recency::allCases)
+                sink = sink + ContextSearchHit::ordered(hits, recency).constFirst().id().size();
+        },
+        [&] { sink = sink + QJsonDocument::fromJson(search).object().size(); });
+    std::printf("memory search reply: %d hits, %lld bytes\n", hitCount, static_cast<long long>(search.size()));
+    report("decode the hits + order by each recency", hitOrder, hitParse);
+    return 0;
+}

@@ -15,10 +15,11 @@
 #include "design/kiv_motion.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
-#include "pet/views/pet_buttons.h"
-#include "pet/views/pet_provider_glyph.h"
+#include "pet/views/pet_link_button.h"
+#include "pet/views/pet_row_rules.h"
 #include "pet/views/pet_send_button.h"
 #include "pet/views/pet_text.h"
+#include "pet/views/pet_view_parts.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ PetMessageCard::PetMessageCard(ControllerModel& model, PetOpenInControl openInCo
                          [](const QWidget* w) { return kivPrimaryTextColor(w); }, 1, this);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     header_->addWidget(title_, 1, Qt::AlignVCenter);
-    auto* close = new PetSymbolButton(QStringLiteral("xmark"), T(9), L(4), petSecondaryColor(), this);
+    auto* close = new PetSymbolButton(QStringLiteral("xmark"), T(9), L(4), this);
     close->setObjectName(QStringLiteral("close"));
     close->setToolTip(petComposerCloseHelp);
     close->setAccessibleName(petComposerCloseName);
@@ -229,7 +230,7 @@ void PetMessageCard::renderHeader(const ClaudeSession& target) {
         header_->removeWidget(glyph_);
         glyph_->deleteLater();
     }
-    glyph_ = new PetProviderGlyph(target.petProviderMark(), petProviderTint(target.provider), size_, this);
+    glyph_ = new PetProviderGlyph(target.petProviderMark(), PetRowRules::providerTint(target.provider), size_, this);
     header_->insertWidget(1, glyph_, 0, Qt::AlignVCenter);
     title_->setText(target.title());
 }

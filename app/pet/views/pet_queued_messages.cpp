@@ -8,8 +8,9 @@
 #include "controller/controller_model.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
-#include "pet/views/pet_buttons.h"
+#include "pet/views/pet_link_button.h"
 #include "pet/views/pet_text.h"
+#include "pet/views/pet_view_parts.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ void PetQueuedMessages::rebuild() {
                 [this, turn = rowLook.turn] { model_.pet().togglePetExpandedTurn(turn); });
         main->addWidget(textButton, 1, Qt::AlignTop);
         if (rowLook.showsCancel) {
-            auto* cancel = new PetSymbolButton(QStringLiteral("xmark"), T(8), L(3), petSecondaryColor(), row);
+            auto* cancel = new PetSymbolButton(QStringLiteral("xmark"), T(8), L(3), row);
             cancel->setObjectName(QStringLiteral("cancel"));
             cancel->setToolTip(petQueueCancelHelp);
             cancel->setAccessibleName(petQueueCancelName);

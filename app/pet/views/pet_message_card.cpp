@@ -1,6 +1,7 @@
 // The message card's widgets and how they follow the model.
 #include "pet/views/pet_message_card.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -346,6 +347,10 @@ void PetMessageCard::paintEvent(QPaintEvent*) {
 
 void PetMessageCard::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A card drawn again in a window that already has the keyboard takes it back at once, so no
+    // keystroke falls between two drawings; a window still becoming active is given the moment.
+    if (isActiveWindow() && !QApplication::focusWidget() && field_->isEnabled())
+        field_->setFocus(Qt::OtherFocusReason);
     focusTask_.cancel();
     focusTask_ = model_.timers().schedule(focusDelaySeconds, this, [this] {
         if (field_->isEnabled()) field_->setFocus(Qt::OtherFocusReason);

@@ -54,6 +54,62 @@ private:
     double strokeWidth_ = 0;
 };
 
+// The bubble of the text just sent: a rounded box around the text that it lays out itself, so
+// that box and text can be drawn lower while the bubble slides in.
+class PetSentBubble : public QWidget {
+public:
+    PetSentBubble(const PetSize& size, QWidget* parent)
+        : QWidget(parent), padX_(size.length(9)), padY_(size.length(5)), radius_(size.length(9)) {
+        text_ = new PetText(QString(), KivType::body(size.typeSize(10)),
+                            [](const QWidget* w) { return kivPrimaryTextColor(w); }, 3, this);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    }
+    PetText* text() const { return text_; }
+    void setAccepted(bool accepted) {
+        accepted_ = accepted;
+        update();
+    }
+    void setDrop(double drop) {
+        drop_ = drop;
+        place();
+        update();
+    }
+    QSize sizeHint() const override {
+        const QSize inner = text_->sizeHint();
+        return {inner.width() + int(2 * padX_), heightForWidth(inner.width() + int(2 * padX_))};
+    }
+    QSize minimumSizeHint() const override {
+        return {int(2 * padX_) + 20, int(2 * padY_) + text_->minimumSizeHint().height()};
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return text_->heightForWidth(std::max(1, width - int(2 * padX_))) + int(2 * padY_);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(accepted_ ? KivPalette::gold.resolved(this, 0.18) : KivPalette::raised.resolved(this));
+        painter.drawRoundedRect(QRectF(rect()).translated(0, drop_), radius_, radius_);
+    }
+
+private:
+    void place() {
+        text_->setGeometry(int(padX_), int(padY_ + drop_), std::max(1, width() - int(2 * padX_)),
+                           std::max(1, height() - int(2 * padY_)));
+    }
+
+    PetText* text_;
+    double padX_;
+    double padY_;
+    double radius_;
+    bool accepted_ = false;
+    double drop_ = 0;
+};
+
 QColor petStatusColor(PetStatusTint tint, const QWidget* widget) {
     switch (tint) {
     case PetStatusTint::green:
@@ -157,16 +213,25 @@ PetMessageCard::PetMessageCard(ControllerModel& model, PetOpenInControl openInCo
     bubbleLine->setContentsMargins(0, 0, 0, 0);
     bubbleLine->addSpacing(L(40));
     bubbleLine->addStretch(1);
-    auto* bubble = new PetCardBox(L(9), bubbleRow_);
+    auto* bubble = new PetSentBubble(size_, bubbleRow_);
     bubble_ = bubble;
-    auto* bubbleInside = new QVBoxLayout(bubble);
-    bubbleInside->setContentsMargins(L(9), L(5), L(9), L(5));
-    bubbleText_ = new PetText(QString(), KivType::body(T(10)), [](const QWidget* w) { return kivPrimaryTextColor(w); },
-                              3, bubble);
-    bubbleInside->addWidget(bubbleText_);
+    bubbleText_ = bubble->text();
     bubbleLine->addWidget(bubble);
-    bubbleRow_->setGraphicsEffect(new QGraphicsOpacityEffect(bubbleRow_));
+    auto* bubbleOpacity = new QGraphicsOpacityEffect(bubbleRow_);
+    bubbleRow_->setGraphicsEffect(bubbleOpacity);
     bubbleRow_->hide();
+    bubbleFade_ = new QPropertyAnimation(bubbleOpacity, "opacity", this);
+    bubbleFade_->setDuration(int(bubbleSeconds * 1000));
+    bubbleFade_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(bubbleFade_, &QPropertyAnimation::finished, this, [this] {
+        // A bubble that faded out is gone unless a new text arrived meanwhile.
+        if (!look_.sentBubble) bubbleRow_->hide();
+    });
+    bubbleSlide_ = new QVariantAnimation(this);
+    bubbleSlide_->setDuration(int(bubbleSeconds * 1000));
+    bubbleSlide_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(bubbleSlide_, &QVariantAnimation::valueChanged, this,
+            [bubble](const QVariant& drop) { bubble->setDrop(drop.toDouble()); });
     column_->addWidget(bubbleRow_);
 
     // 3. The field and the send button.
@@ -257,23 +322,31 @@ void PetMessageCard::render() {
     look_ = petComposerLook(facts);
     const bool still = reduceMotion();
 
-    // The bubble fades in when a new text appears (under reduced motion too: a fade is no motion).
+    // A new text slides the bubble in from below while it fades in (under reduced motion it only
+    // fades); a cleared text fades it out.
     const bool bubbleArrives = look_.sentBubble && look_.sentBubble != previousBubble;
+    const bool bubbleLeaves = !look_.sentBubble && previousBubble && bubbleRow_->isVisible();
     if (look_.sentBubble) bubbleText_->setText(*look_.sentBubble);
-    static_cast<PetCardBox*>(bubble_)->setColors(
-        [accepted = look_.accepted](const QWidget* w) {
-            return accepted ? KivPalette::gold.resolved(w, 0.18) : KivPalette::raised.resolved(w);
-        },
-        {}, 0);
-    bubbleRow_->setVisible(look_.sentBubble.has_value());
+    static_cast<PetSentBubble*>(bubble_)->setAccepted(look_.accepted);
     if (bubbleArrives) {
-        auto* effect = static_cast<QGraphicsOpacityEffect*>(bubbleRow_->graphicsEffect());
-        auto* fade = new QPropertyAnimation(effect, "opacity", bubbleRow_);
-        fade->setDuration(280);
-        fade->setEasingCurve(QEasingCurve::OutCubic);
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
+        bubbleRow_->show();
+        bubbleFade_->stop();
+        bubbleFade_->setStartValue(0.0);
+        bubbleFade_->setEndValue(1.0);
+        bubbleFade_->start();
+        bubbleSlide_->stop();
+        if (!still) {
+            bubbleSlide_->setStartValue(double(bubble_->sizeHint().height()));
+            bubbleSlide_->setEndValue(0.0);
+            bubbleSlide_->start();
+        }
+    } else if (bubbleLeaves) {
+        bubbleSlide_->stop();
+        static_cast<PetSentBubble*>(bubble_)->setDrop(0);
+        bubbleFade_->stop();
+        bubbleFade_->setStartValue(1.0);
+        bubbleFade_->setEndValue(0.0);
+        bubbleFade_->start();
     }
 
     // The field follows the draft unless it already holds it (then the cursor stays where it is).
@@ -330,7 +403,7 @@ void PetMessageCard::draftEdited() {
 
 QString PetMessageCard::statusText() const { return status_->isVisibleTo(this) ? status_->text() : QString(); }
 QString PetMessageCard::queueNoteText() const { return note_->isVisibleTo(this) ? note_->text() : QString(); }
-QString PetMessageCard::bubbleText() const { return bubbleRow_->isVisibleTo(this) ? bubbleText_->text() : QString(); }
+QString PetMessageCard::bubbleText() const { return look_.sentBubble.value_or(QString()); }
 bool PetMessageCard::failureLinkShown() const { return failureLink_->isVisibleTo(this); }
 
 void PetMessageCard::paintEvent(QPaintEvent*) {

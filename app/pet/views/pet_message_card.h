@@ -22,6 +22,8 @@ class PetLinkButton;
 class PetSendButton;
 class PetText;
 class QHBoxLayout;
+class QPropertyAnimation;
+class QVariantAnimation;
 class QVBoxLayout;
 
 // The card's field: grows from one to six lines, then scrolls. Return submits, Alt+Return (the
@@ -52,6 +54,8 @@ class PetMessageCard : public QWidget {
 public:
     // After the card shows, the field asks for the keyboard this much later, so typing starts at once.
     static constexpr double focusDelaySeconds = 0.08;
+    // How long the sent bubble takes to arrive or leave.
+    static constexpr double bubbleSeconds = 0.28;
 
     // `openInControl` opens the Activity window on a session (the presenter's openInControl).
     PetMessageCard(ControllerModel& model, PetOpenInControl openInControl, QWidget* parent = nullptr);
@@ -64,7 +68,8 @@ public:
     PetComposerField* field() const { return field_; }
     PetSendButton* sendButton() const { return send_; }
     PetQueuedMessages* queue() const { return queue_; }
-    // The visible status or hint line's text, the queue note's and the bubble's; empty when hidden.
+    // The visible status or hint line's text and the queue note's; empty when hidden. The bubble's
+    // text while the model has one.
     QString statusText() const;
     QString queueNoteText() const;
     QString bubbleText() const;
@@ -90,6 +95,8 @@ private:
     QWidget* bubbleRow_;
     PetText* bubbleText_;
     QWidget* bubble_;
+    QPropertyAnimation* bubbleFade_;
+    QVariantAnimation* bubbleSlide_;
     QWidget* fieldBox_;
     PetComposerField* field_;
     PetSendButton* send_;

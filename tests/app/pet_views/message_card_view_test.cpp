@@ -279,3 +279,18 @@ TEST_F(MessageCardViewTest, TheHeaderNamesTheSessionAndTheFieldItsProvider) {
     for (PetText* text : card_->findChildren<PetText*>()) titled = titled || text->text() == "Work";
     EXPECT_TRUE(titled);
 }
+
+TEST_F(MessageCardViewTest, AFailedSendFadesTheBubbleOutAndPutsTheTextBackInTheField) {
+    card();
+    QTest::keyClicks(card_->field(), QStringLiteral("try this"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(card_->bubbleText(), "try this");
+    // The attach is refused: the phase fails and the text goes back to the empty field.
+    answer("session-chat-attach", refusal(QStringLiteral("The server said no.")));
+    processPendingEvents();
+    EXPECT_EQ(chat().petSendPhase->kind(), PetSendPhase::Kind::failed);
+    EXPECT_TRUE(card_->bubbleText().isEmpty());
+    EXPECT_EQ(card_->field()->toPlainText(), "try this");
+    EXPECT_TRUE(card_->failureLinkShown());
+    EXPECT_TRUE(card_->sendButton()->look().clickable);
+}

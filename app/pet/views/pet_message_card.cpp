@@ -270,6 +270,14 @@ PetMessageCard::PetMessageCard(ControllerModel& model, PetOpenInControl openInCo
     });
     column_->addWidget(failureLink_, 0, Qt::AlignLeft);
 
+    borderBlend_ = new QVariantAnimation(this);
+    borderBlend_->setDuration(int(borderSeconds * 1000));
+    borderBlend_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(borderBlend_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        acceptedBlend_ = value.toDouble();
+        update();
+    });
+
     connect(&model_.sessionChat(), &ModelState::changed, this, &PetMessageCard::render);
     connect(&model_.pet(), &ModelState::changed, this, &PetMessageCard::render);
     render();
@@ -392,7 +400,19 @@ void PetMessageCard::render() {
     note_->setVisible(look_.queueNote.has_value());
     queue_->render();
     failureLink_->setVisible(look_.showsFailureLink);
-    if (wasAccepted != look_.accepted) update();
+    if (wasAccepted != look_.accepted) {
+        // The border turns gold (and back) over 0.3 s, at once under reduced motion.
+        borderBlend_->stop();
+        const double target = look_.accepted ? 1.0 : 0.0;
+        if (still) {
+            acceptedBlend_ = target;
+            update();
+        } else {
+            borderBlend_->setStartValue(acceptedBlend_);
+            borderBlend_->setEndValue(target);
+            borderBlend_->start();
+        }
+    }
     rendering_ = false;
 }
 
@@ -409,12 +429,18 @@ bool PetMessageCard::failureLinkShown() const { return failureLink_->isVisibleTo
 void PetMessageCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double stroke = look_.accepted ? 1.5 : 1.0;
+    const double blend = acceptedBlend_;
+    const double stroke = 1.0 + 0.5 * blend;
     const double radius = size_.length(12);
     const QRectF frame = QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
+    const QColor line = KivPalette::line.resolved(this);
+    const QColor gold = KivPalette::gold.resolved(this);
+    const auto mix = [blend](double from, double to) { return float(from + (to - from) * blend); };
+    const QColor border = QColor::fromRgbF(mix(line.redF(), gold.redF()), mix(line.greenF(), gold.greenF()),
+                                           mix(line.blueF(), gold.blueF()), mix(line.alphaF(), gold.alphaF()));
     // The regular material: the panel colour, a little translucent over the desktop.
     painter.setBrush(KivPalette::panel.resolved(this, 0.94));
-    painter.setPen(QPen(look_.accepted ? KivPalette::gold.resolved(this) : KivPalette::line.resolved(this), stroke));
+    painter.setPen(QPen(border, stroke));
     painter.drawRoundedRect(frame, radius, radius);
 }
 

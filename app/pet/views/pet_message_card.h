@@ -56,6 +56,8 @@ public:
     static constexpr double focusDelaySeconds = 0.08;
     // How long the sent bubble takes to arrive or leave.
     static constexpr double bubbleSeconds = 0.28;
+    // How long the border takes to turn gold once the session has the message, and back.
+    static constexpr double borderSeconds = 0.3;
 
     // `openInControl` opens the Activity window on a session (the presenter's openInControl).
     PetMessageCard(ControllerModel& model, PetOpenInControl openInControl, QWidget* parent = nullptr);
@@ -75,6 +77,7 @@ public:
     QString bubbleText() const;
     bool failureLinkShown() const;
     bool reduceMotion() const;
+    double acceptedBlend() const { return acceptedBlend_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -97,6 +100,9 @@ private:
     QWidget* bubble_;
     QPropertyAnimation* bubbleFade_;
     QVariantAnimation* bubbleSlide_;
+    QVariantAnimation* borderBlend_;
+    // 0 for the hairline border, 1 for the gold one of an accepted send.
+    double acceptedBlend_ = 0;
     QWidget* fieldBox_;
     PetComposerField* field_;
     PetSendButton* send_;

@@ -294,3 +294,15 @@ TEST_F(MessageCardViewTest, AFailedSendFadesTheBubbleOutAndPutsTheTextBackInTheF
     EXPECT_TRUE(card_->failureLinkShown());
     EXPECT_TRUE(card_->sendButton()->look().clickable);
 }
+
+TEST_F(MessageCardViewTest, TheBorderTurnsGoldOverTimeOrAtOnceUnderReducedMotion) {
+    card();
+    chat().petSendPhase.set(PetSendPhase::queued(QStringLiteral("Queued.")));
+    processPendingEvents();
+    EXPECT_LT(card_->acceptedBlend(), 1.0);
+    EXPECT_TRUE(processEventsUntil([this] { return card_->acceptedBlend() == 1.0; }, 2000));
+    pet().setPetMotion(PetMotion::still);
+    chat().petSendPhase.set(PetSendPhase::idle());
+    processPendingEvents();
+    EXPECT_EQ(card_->acceptedBlend(), 0.0);
+}

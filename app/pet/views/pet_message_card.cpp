@@ -170,6 +170,11 @@ void PetComposerField::keyPressEvent(QKeyEvent* event) {
     QPlainTextEdit::keyPressEvent(event);
 }
 
+void PetComposerField::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    fitHeight();
+}
+
 void PetComposerField::focusInEvent(QFocusEvent* event) {
     QPlainTextEdit::focusInEvent(event);
     if (onFocusChange) onFocusChange();

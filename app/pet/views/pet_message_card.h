@@ -45,6 +45,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A narrower field wraps onto more lines.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void fitHeight();

@@ -306,3 +306,17 @@ TEST_F(MessageCardViewTest, TheBorderTurnsGoldOverTimeOrAtOnceUnderReducedMotion
     processPendingEvents();
     EXPECT_EQ(card_->acceptedBlend(), 0.0);
 }
+
+TEST_F(MessageCardViewTest, TheFieldGrowsFromOneToSixLinesThenScrolls) {
+    card();
+    const int oneLine = card_->field()->height();
+    EXPECT_EQ(card_->field()->visibleLines(), 1);
+    chat().petComposeDraft.set(QStringLiteral("a\nb"));
+    processPendingEvents();
+    EXPECT_EQ(card_->field()->visibleLines(), 2);
+    EXPECT_GT(card_->field()->height(), oneLine);
+    chat().petComposeDraft.set(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"));
+    processPendingEvents();
+    EXPECT_EQ(card_->field()->visibleLines(), PetComposerField::maxVisibleLines);
+    EXPECT_EQ(card_->field()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+}

@@ -257,6 +257,7 @@ PetMessageCard::PetMessageCard(ControllerModel& model, PetOpenInControl openInCo
     field_->onSubmit = [this] { model_.pet().sendPetMessage(); };
     field_->onEscape = [this] { model_.pet().escapePetComposer(); };
     field_->onFocusChange = [this] {
+        if (focusReport_) focusReport_(field_->hasFocus());
         if (!rendering_) render();
     };
     connect(field_, &QPlainTextEdit::textChanged, this, &PetMessageCard::draftEdited);

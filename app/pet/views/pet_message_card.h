@@ -67,6 +67,8 @@ public:
 
     // Draws the model's card members again; called on every change of the pet's or the chat's state.
     void render();
+    // Told whenever the field takes or loses the keyboard (the root keeps it as its composer focus).
+    void setFocusReport(std::function<void(bool focused)> report) { focusReport_ = std::move(report); }
 
     const PetComposerLook& look() const { return look_; }
     PetComposerField* field() const { return field_; }
@@ -118,4 +120,5 @@ private:
     bool rendering_ = false;
     bool refocus_ = false;
     TimerHandle focusTask_;
+    std::function<void(bool)> focusReport_;
 };

@@ -252,6 +252,8 @@ TEST_F(MessageCardViewTest, CancelAsksTheServerAndTheLinksOpenTheSessionView) {
 
 TEST_F(MessageCardViewTest, TheFieldAsksForTheKeyboardAMomentAfterTheCardShows) {
     card();
+    QList<bool> reported;
+    card_->setFocusReport([&reported](bool focused) { reported << focused; });
     QApplication::setActiveWindow(card_.get());
     // Activation alone may hand the field the keyboard; the card's own request comes later.
     card_->field()->clearFocus();
@@ -259,6 +261,8 @@ TEST_F(MessageCardViewTest, TheFieldAsksForTheKeyboardAMomentAfterTheCardShows) 
     clock.advance(PetMessageCard::focusDelaySeconds);
     processPendingEvents();
     EXPECT_TRUE(card_->field()->hasFocus());
+    ASSERT_FALSE(reported.isEmpty());
+    EXPECT_TRUE(reported.last());
 }
 
 TEST_F(MessageCardViewTest, TheSendButtonFollowsThePetSize) {

@@ -452,10 +452,17 @@ void PetMessageCard::paintEvent(QPaintEvent*) {
 
 void PetMessageCard::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // A card drawn again in a window that already has the keyboard takes it back at once, so no
-    // keystroke falls between two drawings; a window still becoming active is given the moment.
-    if (isActiveWindow() && !QApplication::focusWidget() && field_->isEnabled())
+    // The panel may draw the card again while it is typed in: the new card takes over the keyboard
+    // and the cursor of the one it replaces at once, so no keystroke falls between the two.
+    auto* previous = dynamic_cast<PetComposerField*>(QApplication::focusWidget());
+    if (previous && previous != field_ && field_->isEnabled()) {
+        QTextCursor cursor = field_->textCursor();
+        cursor.setPosition(std::min(previous->textCursor().position(), int(field_->toPlainText().size())));
+        field_->setTextCursor(cursor);
         field_->setFocus(Qt::OtherFocusReason);
+    } else if (isActiveWindow() && !QApplication::focusWidget() && field_->isEnabled()) {
+        field_->setFocus(Qt::OtherFocusReason);
+    }
     focusTask_.cancel();
     focusTask_ = model_.timers().schedule(focusDelaySeconds, this, [this] {
         if (field_->isEnabled()) field_->setFocus(Qt::OtherFocusReason);

@@ -324,3 +324,27 @@ TEST_F(MessageCardViewTest, TheFieldGrowsFromOneToSixLinesThenScrolls) {
     EXPECT_EQ(card_->field()->visibleLines(), PetComposerField::maxVisibleLines);
     EXPECT_EQ(card_->field()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 }
+
+TEST_F(MessageCardViewTest, ACardDrawnAgainTakesOverTheKeyboardAndCursorOfTheOneItReplaces) {
+    card();
+    QWidget window;
+    window.resize(400, 300);
+    card_->setParent(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    card_->field()->setFocus();
+    QTest::keyClicks(card_->field(), QStringLiteral("hello world"));
+    QTextCursor cursor = card_->field()->textCursor();
+    cursor.setPosition(5);
+    card_->field()->setTextCursor(cursor);
+    processPendingEvents();
+    ASSERT_TRUE(card_->field()->hasFocus());
+    auto* again = new PetMessageCard(model(), {}, &window);
+    again->show();
+    processPendingEvents();
+    EXPECT_TRUE(again->field()->hasFocus());
+    EXPECT_EQ(again->field()->textCursor().position(), 5);
+    QTest::keyClicks(again->field(), QStringLiteral(","));
+    EXPECT_EQ(chat().petComposeDraft.get(), "hello, world");
+    card_.reset();
+}

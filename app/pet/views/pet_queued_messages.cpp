@@ -1,6 +1,7 @@
 // The message card's queued rows.
 #include "pet/views/pet_queued_messages.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -132,10 +133,15 @@ void PetQueuedMessages::rebuild() {
                                   1, row);
         state->setObjectName(QStringLiteral("state"));
         state->setFixedWidth(L(58));
+        // Lowered so that the label and the message share their first baseline.
+        const QFont messageFont = KivType::body(T(10));
+        const int baselineDrop =
+            std::max(0, qRound(QFontMetricsF(messageFont).ascent() - QFontMetricsF(state->font()).ascent()));
+        state->setContentsMargins(0, baselineDrop, 0, 0);
         main->addWidget(state, 0, Qt::AlignTop);
         SessionQueueOperations& queue = model_.sessionChat().queueOperations();
         const QString shown = target ? queue.queuedTurnText(*target, rowLook.turn) : rowLook.turn.preview;
-        auto* text = new PetText(shown, KivType::body(T(10)), [](const QWidget* w) { return kivPrimaryTextColor(w); },
+        auto* text = new PetText(shown, messageFont, [](const QWidget* w) { return kivPrimaryTextColor(w); },
                                  rowLook.unfolded ? 12 : 1, row);
         auto* textButton = new PetQueueTextButton(text, row);
         textButton->setObjectName(QStringLiteral("text"));

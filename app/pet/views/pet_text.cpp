@@ -88,19 +88,23 @@ QSize PetText::sizeHint() const {
     double natural = 0;
     for (const QString& line : text_.split(QLatin1Char('\n')))
         natural = std::max(natural, metrics.horizontalAdvance(line));
-    const int width = int(std::ceil(natural)) + 1;
+    const QMargins margins = contentsMargins();
+    const int width = int(std::ceil(natural)) + 1 + margins.left() + margins.right();
     return {width, heightForWidth(width)};
 }
 
 QSize PetText::minimumSizeHint() const {
     const QFontMetricsF metrics(font());
-    return {maxLines_ == 1 ? 0 : std::min(sizeHint().width(), 40), int(std::ceil(metrics.height()))};
+    const QMargins margins = contentsMargins();
+    return {maxLines_ == 1 ? 0 : std::min(sizeHint().width(), 40),
+            int(std::ceil(metrics.height())) + margins.top() + margins.bottom()};
 }
 
 int PetText::heightForWidth(int width) const {
     const QFontMetricsF metrics(font());
-    const auto lines = double(linesFor(width).size());
-    return int(std::ceil(metrics.height() + (lines - 1) * metrics.lineSpacing()));
+    const QMargins margins = contentsMargins();
+    const auto lines = double(linesFor(width - margins.left() - margins.right()).size());
+    return int(std::ceil(metrics.height() + (lines - 1) * metrics.lineSpacing())) + margins.top() + margins.bottom();
 }
 
 void PetText::paintEvent(QPaintEvent*) {
@@ -108,9 +112,10 @@ void PetText::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.setPen(color_(parentWidget() ? parentWidget() : this));
     const QFontMetricsF metrics(font());
-    double y = metrics.ascent();
-    for (const QString& line : linesFor(width())) {
-        painter.drawText(QPointF(0, y), line);
+    const QRect inside = contentsRect();
+    double y = inside.top() + metrics.ascent();
+    for (const QString& line : linesFor(inside.width())) {
+        painter.drawText(QPointF(inside.left(), y), line);
         y += metrics.lineSpacing();
     }
 }

@@ -26,7 +26,7 @@ public:
     void setMaxLines(int maxLines);
     int maxLines() const { return maxLines_; }
     // The lines drawn at the current width, the last one cut when the text goes on.
-    QStringList shownLines() const { return linesFor(width()); }
+    QStringList shownLines() const { return linesFor(contentsRect().width()); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -16,7 +16,7 @@ RUN_TARGETS = kiv-control kiv-control-helper kiv-launchd
 TARGETS ?= all
 GALLERY_TARGETS = kiv-design-gallery kiv-panel-gallery kiv-pet-gallery kiv-activity-gallery
 BENCH_TARGETS = kiv-control-helper kiv-launchd kiv-markdown-bench kiv-markdown-document kiv-sessions-bench \
-  kiv-pet-pack-bench kiv-control kiv-fake-helper
+  kiv-pet-pack-bench kiv-speakers-bench kiv-control kiv-fake-helper
 
 build-release: deps
 	cmake --preset release
@@ -56,6 +56,7 @@ bench:
 	bench/install-update.sh build/release/bin/kiv-control-helper
 	bench/markdown-vs-cmark.sh build/release
 	build/release/bin/kiv-sessions-bench
+	build/release/bin/kiv-speakers-bench
 	build/release/bin/kiv-pet-pack-bench
 	bench/pet-idle.sh build/release/bin
 

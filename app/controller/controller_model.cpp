@@ -15,7 +15,8 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       captureActions_(services_, core_, captureHealth_, statusRefresh_, operations_),
       fences_(services_),
       reviewInbox_(services_),
-      domains_(services_),
+      meetingLibrary_(services_),
+      domains_(services_, meetingLibrary_.libraryMeetings),
       tasks_(services_, domains_),
       appearance_(services_),
       morningBrief_(services_, core_, statusRefresh_),
@@ -26,6 +27,8 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       sessionStream_(services_, sessionList_),
       sessionDetail_(services_, core_, sessionList_, sessionStream_, sessionChat_),
       sessionSearch_(services_, sessionList_),
+      librarySearch_(services_, meetingLibrary_, sessionSearch_.searchRecency),
+      libraryMeetingDetail_(services_, core_),
       pet_(services_, core_, sessionList_, sessionChat_),
       backgroundWorkEnabled_(startBackgroundWork) {
     if (backgroundWorkEnabled_) this->startBackgroundWork();

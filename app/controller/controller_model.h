@@ -17,7 +17,10 @@
 #include "controller/desktop_actions.h"
 #include "controller/domain_options_state.h"
 #include "controller/fence_state.h"
+#include "controller/library_detail_state.h"
+#include "controller/library_search_state.h"
 #include "controller/local_model_state.h"
+#include "controller/meeting_library_state.h"
 #include "controller/morning_brief_state.h"
 #include "controller/operation_runner.h"
 #include "controller/pet_state.h"
@@ -64,6 +67,9 @@ public:
     CaptureActions& captureActions() { return captureActions_; }
     FenceState& fences() { return fences_; }
     ReviewInboxState& reviewInbox() { return reviewInbox_; }
+    MeetingLibraryState& meetingLibrary() { return meetingLibrary_; }
+    LibrarySearchState& librarySearch() { return librarySearch_; }
+    LibraryDetailState& libraryMeetingDetail() { return libraryMeetingDetail_; }
     DomainOptionsState& domains() { return domains_; }
     TasksState& tasks() { return tasks_; }
     AppearancePreferences& appearance() { return appearance_; }
@@ -98,6 +104,8 @@ private:
     CaptureActions captureActions_;
     FenceState fences_;
     ReviewInboxState reviewInbox_;
+    // The meeting library's month comes before the domains, whose picker lists read its rows.
+    MeetingLibraryState meetingLibrary_;
     DomainOptionsState domains_;
     TasksState tasks_;
     AppearancePreferences appearance_;
@@ -111,6 +119,9 @@ private:
     SessionStreamState sessionStream_;
     SessionDetailState sessionDetail_;
     SessionSearchState sessionSearch_;
+    // The library search orders its hits by the session search's shared order.
+    LibrarySearchState librarySearch_;
+    LibraryDetailState libraryMeetingDetail_;
     // The session pet reads the Sessions list for its first rows and the Activity routing.
     PetState pet_;
     const bool backgroundWorkEnabled_;

@@ -11,13 +11,17 @@
 #include "models/clock.h"
 #include "models/preferences_store.h"
 #include "models/timer_source.h"
+#include "platform/accessibility_elements.h"
 #include "platform/accessibility_trust.h"
 #include "platform/clipboard.h"
 #include "platform/desktop_opener.h"
 #include "platform/file_dialog.h"
+#include "platform/file_revealer.h"
 #include "platform/folder_dialog.h"
 #include "platform/host_apps.h"
 #include "platform/hot_key_center.h"
+#include "platform/key_sink.h"
+#include "platform/keyboard_focus.h"
 #include "platform/launch_at_login.h"
 #include "platform/meeting_audio_notifier.h"
 #include "platform/process_table.h"
@@ -27,6 +31,7 @@
 struct DesktopServices {
     Clipboard& clipboard;
     DesktopOpener& opener;
+    FileRevealer& fileRevealer;
     FolderDialog& folderDialog;
     FileDialog& fileDialog;
     TerminalLauncher& terminal;
@@ -42,6 +47,13 @@ struct DesktopServices {
     // none where the desktop gives no way to read or raise them (the jump then finds no host).
     ProcessTable* processes = nullptr;
     HostApps* hostApps = nullptr;
+    // Other applications' element trees and keystrokes into them, for the jumps into Cursor and
+    // the Claude desktop app; none where the desktop offers them (those jumps then find nothing).
+    AccessibilityElements* elements = nullptr;
+    // Keystrokes into other applications' windows, and which process holds the keyboard focus
+    // that receives them; none where the desktop offers neither (the search fallback then types nothing).
+    KeySink* keySink = nullptr;
+    KeyboardFocus* keyboardFocus = nullptr;
 };
 
 struct InstallationFacts {

@@ -1,19 +1,24 @@
 #pragma once
 // The one list of task domains the app offers (the meeting library, the Tasks section and the
 // panel's domains card share it): filled once from the helper's "domains", or derived on the spot
-// when the server lists none, and never emptied again once filled.
+// when the server lists none, and never emptied again once filled. Also the two lists of domain
+// names the meeting library's domain picker offers.
 
 #include <QList>
+#include <QStringList>
 #include <functional>
 
 #include "controller/controller_services.h"
 #include "controller/helper_call_group.h"
 #include "controller/model_state.h"
 #include "models/domain_option.h"
+#include "models/library_meeting.h"
 
 class DomainOptionsState final : public ModelState {
 public:
-    explicit DomainOptionsState(const ControllerServices& services, QObject* parent = nullptr);
+    // libraryMeetings: the meeting library's month, whose domains the picker lists offer.
+    DomainOptionsState(const ControllerServices& services, const Published<QList<LibraryMeeting>>& libraryMeetings,
+                       QObject* parent = nullptr);
 
     Published<QList<DomainOption>> domainOptions{*this, {}};
 
@@ -24,9 +29,18 @@ public:
     // The domains of the loaded tasks, or "personal" and "business" when there are none.
     QList<DomainOption> derivedDomainOptions() const;
 
+    // The month list's picker: "all", then the month's domains (empty ones left out), sorted. A
+    // domain with no meeting in the month is not offered.
+    QStringList libraryDomainOptions() const;
+    // The search's picker: "all", then the option names together with the month's domains,
+    // sorted: a search reaches every stored meeting, not only the month's.
+    QStringList librarySearchDomainOptions() const;
+
 private:
     void fallBackWhenEmpty();
+    QStringList monthDomains() const;
 
     const ControllerServices& services_;
+    const Published<QList<LibraryMeeting>>& libraryMeetings_;
     HelperCallGroup calls_;
 };

@@ -17,6 +17,7 @@
 #include "controller/model_state.h"
 #include "controller/media_fetch_gate.h"
 #include "helper_client/helper_call.h"
+#include "jump/jump_services.h"
 #include "models/claude_session.h"
 #include "models/queued_session_turn.h"
 #include "models/session_chat.h"
@@ -159,6 +160,11 @@ public:
     bool activateProcess(ProcessID pid);
     // The Codex route: the thread's deep link, else the Codex program with a notice over the pet.
     void revealCodexThread(const std::optional<QString>& deepLink, const std::optional<QString>& appProgram);
+    // A click on a session: the pet's focus moves there and its completion is seen at once, then
+    // the helper says where the session lives and one route brings that place forward. The
+    // outcome shows only as the pet notice, the terminal hint or the error text.
+    void openSessionInPlatform(const ClaudeSession& session);
+    static constexpr double sessionRevealTimeout = 8;
 
     // Finished entries and job runs.
     void loadPetCompletions();
@@ -253,6 +259,9 @@ public:
     void restorePetDismissals();
 
 private:
+    void revealPetSession(const ClaudeSession& session);
+    void jumpFromReveal(const HelperResponse& reply, const ClaudeSession& session);
+    JumpServices jumpServices();
     void applyPetSessions(const QList<ClaudeSession>& sessions, bool authoritative = false,
                           const QSet<QString>& suppressedIDs = {});
     void applyAuthoritativeChanges(const QList<ClaudeSession>& sessions, const QSet<QString>& suppressedIDs);

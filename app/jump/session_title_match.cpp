@@ -23,6 +23,11 @@ QString dropLeadingGraphemes(const QString& text, int count) {
     return text.mid(position);
 }
 
+QString leadingGraphemes(const QString& text, int count) {
+    const QString rest = dropLeadingGraphemes(text, count);
+    return text.left(text.size() - rest.size());
+}
+
 bool startsWith(const QString& text, const QString& prefix) {
     const QString whole = text.normalized(QString::NormalizationForm_C);
     const QString head = prefix.normalized(QString::NormalizationForm_C);

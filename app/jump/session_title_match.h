@@ -30,6 +30,8 @@ namespace session_title_text {
 // as the one character the user sees.
 int graphemeCount(const QString& text);
 QString dropLeadingGraphemes(const QString& text, int count);
+// The first `count` characters, the whole text when it is shorter.
+QString leadingGraphemes(const QString& text, int count);
 // Starts-with compared grapheme by grapheme after canonical composition.
 bool startsWith(const QString& text, const QString& prefix);
 }  // namespace session_title_text

@@ -29,6 +29,12 @@ QString title(const QString& key, const QLocale& locale, const QTimeZone& zone, 
     return locale.toString(start->date(), locale_date_patterns::monthYear(locale), calendar);
 }
 
+QString monthKey(const QDateTime& instant, const QTimeZone& zone, QCalendar calendar) {
+    if (!instant.isValid()) return QString();
+    const QCalendar::YearMonthDay parts = calendar.partsFromDate(instant.toTimeZone(zone).date());
+    return QString::asprintf("%04d-%02d", parts.year, parts.month);
+}
+
 QString dayKey(const QDateTime& instant, const QTimeZone& zone, QCalendar calendar) {
     // An invalid instant has no day; an empty key matches no day rather than a made-up one.
     if (!instant.isValid()) return QString();

@@ -23,6 +23,9 @@ std::optional<QDateTime> parse(const QString& key, const QTimeZone& zone = QTime
 // that does not parse is its own title.
 QString title(const QString& key, const QLocale& locale = QLocale(),
               const QTimeZone& zone = QTimeZone::systemTimeZone(), QCalendar calendar = QCalendar());
+// The instant's year and month in the zone and calendar ("2026-03"); empty for an invalid one.
+QString monthKey(const QDateTime& instant, const QTimeZone& zone = QTimeZone::systemTimeZone(),
+                 QCalendar calendar = QCalendar());
 // The instant's year-month-day in the zone and calendar ("2026-03-05"); empty for an invalid one.
 QString dayKey(const QDateTime& instant, const QTimeZone& zone = QTimeZone::systemTimeZone(),
                QCalendar calendar = QCalendar());

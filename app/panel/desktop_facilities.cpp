@@ -2,12 +2,16 @@
 
 #include "panel/desktop_facilities.h"
 
+#include "platform/x11_key_sink.h"
+#include "platform/x11_keyboard_focus.h"
+
 DesktopFacilities::DesktopFacilities() : DesktopFacilities(makeLaunchAtLogin()) {}
 
 DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogin)
     : log_(makeSystemLog()),
       clipboard_(makeSystemClipboard()),
       opener_(makeDesktopOpener()),
+      fileRevealer_(makeFileRevealer(*opener_)),
       folderDialog_(makeFolderDialog()),
       fileDialog_(makeFileDialog()),
       terminal_(makeTerminalLauncher()),
@@ -16,12 +20,16 @@ DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogi
       outsideClicks_(makeOutsideClickMonitor()),
       meetingAudioNotifier_(makeMeetingAudioNotifier(*log_)),
       accessibility_(makeAccessibilityTrust(*opener_)),
-      processes_(makeProcessTable()) {}
+      processes_(makeProcessTable()),
+      hostApps_(makeHostApps()),
+      keySink_(makeKeySink()),
+      keyboardFocus_(makeKeyboardFocus()) {}
 
 DesktopFacilities::~DesktopFacilities() = default;
 
 DesktopServices DesktopFacilities::services(std::function<void()> quitApplication) const {
-    return {*clipboard_, *opener_, *folderDialog_, *fileDialog_, *terminal_,
+    return {*clipboard_, *opener_, *fileRevealer_, *folderDialog_, *fileDialog_, *terminal_,
             *launchAtLogin_, *hotKeys_, *log_, *meetingAudioNotifier_, std::move(quitApplication),
-            accessibility_.get(), processes_.get()};
+            accessibility_.get(), processes_.get(), hostApps_.get(), /* elements: no reader yet */ nullptr,
+            keySink_.get(), keyboardFocus_.get()};
 }

@@ -30,6 +30,7 @@ private:
     std::unique_ptr<SystemLog> log_;
     std::unique_ptr<Clipboard> clipboard_;
     std::unique_ptr<DesktopOpener> opener_;
+    std::unique_ptr<FileRevealer> fileRevealer_;
     std::unique_ptr<FolderDialog> folderDialog_;
     std::unique_ptr<FileDialog> fileDialog_;
     std::unique_ptr<TerminalLauncher> terminal_;
@@ -39,4 +40,7 @@ private:
     std::unique_ptr<MeetingAudioNotifier> meetingAudioNotifier_;
     std::unique_ptr<AccessibilityTrust> accessibility_;
     std::unique_ptr<ProcessTable> processes_;
+    std::unique_ptr<HostApps> hostApps_;
+    std::unique_ptr<KeySink> keySink_;
+    std::unique_ptr<KeyboardFocus> keyboardFocus_;
 };

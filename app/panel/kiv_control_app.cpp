@@ -7,6 +7,7 @@
 #include "pet/panel/pet_panel.h"
 #include "pet/panel/qt_pet_screens.h"
 #include "pet/panel/session_pet_presenter.h"
+#include "pet/panel/session_pet_root.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -45,12 +46,12 @@ bool KivControlApp::opensMemoriesAtLaunch(const QProcessEnvironment& environment
 void KivControlApp::startSessionPet() {
     petScreens_ = std::make_unique<QtPetScreens>();
     const PetPanelFactory makePanel = [this](SessionPetPresenter& presenter) {
-        return std::make_unique<PetPanel>(presenter, preferences_, [](double, QSizeF viewport) {
-            // The character's room alone, until the pet's views fill the panel.
-            auto* root = new QWidget();
-            root->setMinimumSize(viewport.toSize());
-            return root;
-        });
+        auto shown = std::make_shared<PetRootShownItems>();
+        const PetRootBuilder buildRoot = [this, &presenter, shown](double scale, QSizeF viewport) {
+            return new SessionPetRoot(*model_, presenter, scale, viewport,
+                                      PetRootServices{Clock::system(), TimerSource::system(), shown}, PetRootSlots{});
+        };
+        return std::make_unique<PetPanel>(presenter, preferences_, buildRoot);
     };
     petPresenter_ = std::make_unique<SessionPetPresenter>(SessionPetPresenterServices{
         TimerSource::system(), desktop_.log(), desktop_.outsideClicks(), *petScreens_, makePanel});

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "platform/process_table.h"
@@ -34,3 +35,6 @@ public:
     // desktop accepted.
     virtual bool activate(const HostApp& app, bool allWindows) = 0;
 };
+
+// X11: the owners of the window manager's client windows; null on any other display.
+std::unique_ptr<HostApps> makeHostApps();

@@ -10,6 +10,8 @@ public:
     virtual ~SystemLog() = default;
     // One line, "KivControl <area>: <message>"; area names the part of the app that speaks.
     virtual void write(const QString& area, const QString& message) = 0;
+    // One line exactly as given, for lines whose area is not followed by a colon.
+    virtual void writeLine(const QString& line) = 0;
 };
 
 // Qt's message log (standard error, or the journal when the session routes it there).

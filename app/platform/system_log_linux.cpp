@@ -9,7 +9,14 @@ namespace {
 class QtSystemLog final : public SystemLog {
 public:
     void write(const QString& area, const QString& message) override {
-        qInfo().noquote().nospace() << "KivControl " << area << ": " << message;
+        writeLine(QStringLiteral("KivControl ") + area + QStringLiteral(": ") + message);
+    }
+    // Texts from other applications (a session's name) end up in lines; a line break inside one
+    // is written as an escape, so that no text can start a line of its own.
+    void writeLine(const QString& line) override {
+        QString single = line;
+        single.replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+        qInfo().noquote() << single;
     }
 };
 

@@ -39,6 +39,6 @@ void FakeMeetingAudioNotifier::alertsAllowed(QObject* /*context*/, std::function
 }
 
 DesktopServices FakeDesktop::services() {
-    return DesktopServices{clipboard, opener, folderDialog, fileDialog, terminal, launchAtLogin, hotKeys, log, notifier, [this] { ++quitRequests; },
-                           &accessibility, &processes, &hostApps};
+    return DesktopServices{clipboard, opener, fileRevealer, folderDialog, fileDialog, terminal, launchAtLogin, hotKeys, log, notifier, [this] { ++quitRequests; },
+                           &accessibility, &processes, &hostApps, &elements, &keySink, &keyboardFocus};
 }

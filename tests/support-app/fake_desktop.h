@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "controller/controller_services.h"
+#include "support-app/fake_accessibility_elements.h"
 #include "support-app/fake_host_apps.h"
 
 class FakeClipboard final : public Clipboard {
@@ -30,6 +31,12 @@ public:
     QList<Launch> launches;
     std::optional<QString> launchFailure;  // what launchProgram answers
     bool acceptsUrls = true;               // what openUrl answers
+};
+
+class FakeFileRevealer final : public FileRevealer {
+public:
+    void reveal(const QString& filePath) override { revealed.append(filePath); }
+    QStringList revealed;
 };
 
 class FakeFolderDialog final : public FolderDialog {
@@ -79,6 +86,7 @@ public:
 class FakeSystemLog final : public SystemLog {
 public:
     void write(const QString& area, const QString& message) override { lines.append(area + QStringLiteral(": ") + message); }
+    void writeLine(const QString& line) override { lines.append(line); }
     QStringList lines;
 };
 
@@ -120,6 +128,7 @@ public:
 struct FakeDesktop {
     FakeClipboard clipboard;
     FakeDesktopOpener opener;
+    FakeFileRevealer fileRevealer;
     FakeFolderDialog folderDialog;
     FakeFileDialog fileDialog;
     FakeTerminalLauncher terminal;
@@ -130,6 +139,10 @@ struct FakeDesktop {
     FakeAccessibilityTrust accessibility;
     FakeProcessTable processes;
     FakeHostApps hostApps;
+    FakeJumpJournal jumpJournal;
+    FakeAccessibilityElements elements{jumpJournal};
+    FakeKeySink keySink{jumpJournal};
+    FakeKeyboardFocus keyboardFocus;
     int quitRequests = 0;
 
     DesktopServices services();

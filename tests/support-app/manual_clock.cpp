@@ -15,6 +15,7 @@ double ManualClock::uptime() const {
 
 TimerHandle ManualClock::schedule(double seconds, QObject* context, std::function<void()> action) {
     auto scheduled = std::make_shared<ScheduledAction>(context, std::move(action));
+    scheduledDelays_.append(seconds);
     pending_.push_back({uptime_.load() + std::max(0.0, seconds), nextOrder_++, scheduled});
     return TimerHandle(scheduled);
 }

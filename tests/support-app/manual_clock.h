@@ -3,6 +3,7 @@
 // so loops of seconds or hours run at once.
 
 #include <QDateTime>
+#include <QList>
 #include <QTimeZone>
 #include <atomic>
 #include <vector>
@@ -23,6 +24,9 @@ public:
     void advance(double seconds);
     // Timers scheduled and not yet fired or cancelled.
     int pendingTimers() const;
+    // The delay of every timer ever scheduled, in the order asked, so that tests read a
+    // sequence's waits.
+    const QList<double>& scheduledDelays() const { return scheduledDelays_; }
 
 private:
     struct Pending {
@@ -37,4 +41,5 @@ private:
     const double startUptime_ = 1000.0;
     std::vector<Pending> pending_;
     quint64 nextOrder_ = 0;
+    QList<double> scheduledDelays_;
 };

@@ -1,6 +1,7 @@
 // kiv-activity-gallery: renders the Activity window (home, a section with a detail, a section no
-// feature has registered yet) and its shared cells, in the light and the dark appearance, to PNG
-// files for a person to look at. Runs offscreen on a model that runs no helper.
+// feature has registered yet), its shared cells and the speaker review's ribbon and ramp, in the
+// light and the dark appearance, to PNG files for a person to look at. Runs offscreen on a model
+// that runs no helper.
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include "activity/activity_home.h"
 #include "activity/activity_window.h"
 #include "activity/gallery/sessions_pages.h"
+#include "activity/gallery/speakers_pages.h"
 #include "activity/sessions/sessions_feature.h"
 #include "design/gallery/gallery_support.h"
 #include "panel/gallery/gallery_model.h"
@@ -168,6 +170,9 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<QWidget> cellPage(gallery::titledPage(QStringLiteral("Activity · shared cells"),
                                                           gallery::appearancePair([](KivAppearance) { return cells(); })));
     allSaved = gallery::savePage(cellPage.get(), folder, QStringLiteral("activity-cells")) && allSaved;
+    std::unique_ptr<QWidget> ribbonPage(
+        gallery::titledPage(QStringLiteral("Speakers · turn ribbon and confidence ramp"), gallerySpeakerRibbons()));
+    allSaved = gallery::savePage(ribbonPage.get(), folder, QStringLiteral("activity-speaker-ribbon")) && allSaved;
     std::printf("kiv-activity-gallery: wrote the Activity pages to %s\n", qPrintable(folder));
     return allSaved ? 0 : 1;
 }

@@ -266,7 +266,13 @@ QWidget* SessionDetailPane::buildFooter() {
     auto* actions = new QHBoxLayout;
     actions->setContentsMargins(24, 12, 24, 12);
     actions->setSpacing(10);
-    // "Open in platform" joins this row with the jump to a session's own window.
+    auto* open = new KivButton(QStringLiteral("Open in platform"), KivQuietButtonStyle{}, footer);
+    connect(open, &KivButton::clicked, this, [this] {
+        // The jump reports its own outcome over the pet; the pane shows none.
+        if (const std::optional<ClaudeSession> row = model_.sessionList().openClaudeRow.get())
+            model_.pet().openSessionInPlatform(*row);
+    });
+    actions->addWidget(open);
     if (look.showsCopy) {
         auto* copy = new KivButton(QStringLiteral("Copy session"), KivQuietButtonStyle{}, footer);
         copy->setEnabled(look.copyEnabled);

@@ -1,11 +1,144 @@
 #include "pet/views/pet_view_parts.h"
 
+#include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
+#include <QLayout>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <cmath>
 
 #include "design/kiv_brand.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
+
+QColor petTintColor(PetRowTint tint, const QWidget* widget) {
+    switch (tint) {
+    case PetRowTint::green: return KivPalette::green.resolved(widget);
+    case PetRowTint::amber: return KivPalette::amber.resolved(widget);
+    case PetRowTint::gold: return KivPalette::gold.resolved(widget);
+    case PetRowTint::secondary: break;
+    }
+    return kivSecondaryTextColor(widget);
+}
+
+PetTextLine::PetTextLine(QString text, QFont font, PetRowTint tint, QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), font_(std::move(font)), tint_(tint) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAccessibleName(text_);
+}
+
+void PetTextLine::setPrimary(bool primary) {
+    primary_ = primary;
+    update();
+}
+
+void PetTextLine::setTint(PetRowTint tint) {
+    tint_ = tint;
+    update();
+}
+
+void PetTextLine::setColor(const KivColor& color) {
+    color_ = color;
+    update();
+}
+
+void PetTextLine::setKerning(double points) {
+    font_.setLetterSpacing(QFont::AbsoluteSpacing, points);
+    updateGeometry();
+}
+
+QColor PetTextLine::drawnColor() const {
+    if (color_) return color_->resolved(this);
+    return primary_ ? kivPrimaryTextColor(this) : petTintColor(tint_, this);
+}
+
+QSize PetTextLine::sizeHint() const {
+    const QFontMetricsF metrics(font_);
+    return QSize(int(std::ceil(metrics.horizontalAdvance(text_))) + 1, int(std::ceil(metrics.height())));
+}
+
+QSize PetTextLine::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+void PetTextLine::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(font_);
+    painter.setPen(drawnColor());
+    const QString shown = QFontMetricsF(font_).elidedText(text_, Qt::ElideRight, width());
+    painter.drawText(rect(), int(alignment_) | Qt::TextSingleLine, shown);
+}
+
+PetListCard::PetListCard(const PetSize& size, QWidget* parent) : QWidget(parent), radius_(size.length(12)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void PetListCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, radius_, radius_);
+    // The platform's translucent material: the card colour, a little see-through.
+    painter.fillPath(shape, KivPalette::card.resolved(this, 0.92));
+    painter.setPen(QPen(KivPalette::line.resolved(this), 1));
+    painter.drawPath(shape);
+}
+
+QWidget* petListBody(QWidget* content, bool scrolls, double height, QWidget* parent) {
+    if (!scrolls) {
+        content->setParent(parent);
+        return content;
+    }
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setWidget(content);
+    // The scroll box fills its widget's background by default; the list stands on the card.
+    content->setAutoFillBackground(false);
+    scroll->setFixedHeight(int(height));
+    return scroll;
+}
+
+void petFade(QGraphicsOpacityEffect* effect, double to, int milliseconds, bool animated) {
+    const auto settle = [effect, to] {
+        effect->setOpacity(to);
+        effect->setEnabled(to < 1);
+    };
+    // A newer fade replaces one still running, whose end would otherwise land after it began.
+    for (QPropertyAnimation* running : effect->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly))
+        running->stop();
+    if (!animated) return settle();
+    effect->setEnabled(true);
+    auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setDuration(milliseconds);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->setEndValue(to);
+    QObject::connect(fade, &QAbstractAnimation::finished, effect, settle);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+PetDot::PetDot(PetRowTint tint, double diameter, QWidget* parent) : QWidget(parent), tint_(tint) {
+    setFixedSize(int(diameter), int(diameter));
+}
+
+void PetDot::setColor(QColor color) {
+    color_ = std::move(color);
+    update();
+}
+
+void PetDot::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color_.value_or(petTintColor(tint_, this)));
+    painter.drawEllipse(QRectF(rect()));
+}
 
 PetProviderGlyph::PetProviderGlyph(const PetProvider::Mark& mark, QColor tint, const PetSize& size, QWidget* parent)
     : QWidget(parent),
@@ -22,6 +155,25 @@ void PetProviderGlyph::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(0, (height() - side_) / 2, side_, side_);
     image_.paint(painter, box, tint_);
+}
+
+PetLayoutButton::PetLayoutButton(QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QSize PetLayoutButton::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(); }
+
+QSize PetLayoutButton::minimumSizeHint() const { return layout() ? layout()->minimumSize() : QSize(); }
+
+PetDivider::PetDivider(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void PetDivider::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), KivPalette::line.resolved(this));
 }
 
 PetSymbolButton::PetSymbolButton(const QString& symbol, double symbolSize, double padding, QWidget* parent)

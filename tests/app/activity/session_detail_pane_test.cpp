@@ -115,3 +115,16 @@ TEST_F(SessionDetailPaneTest, TheActivityDurationAdvancesOnTheClock) {
     clock.advance(60);
     EXPECT_EQ(activity->elapsedText(), "1m 11s");
 }
+
+TEST_F(SessionDetailPaneTest, OpenInPlatformAsksTheHelperWhereTheOpenSessionLives) {
+    pane();
+    KivButton* open = nullptr;
+    for (KivButton* button : pane_->findChildren<KivButton*>())
+        if (button->text() == "Open in platform") open = button;
+    ASSERT_NE(open, nullptr);
+    open->click();
+    ASSERT_TRUE(processEventsUntil([this] { return latestCall("session-reveal") >= 0; }, 2000));
+    EXPECT_EQ(helper.request(latestCall("session-reveal")).arguments.mid(0, 5),
+              QStringList({"session-reveal", "--provider", "claude", "--session", "s"}));
+    EXPECT_EQ(model().pet().petFocusID.get(), model().sessionList().openClaudeRow.get()->id);
+}

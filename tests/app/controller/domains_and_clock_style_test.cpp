@@ -64,6 +64,18 @@ TEST_F(DomainsTest, savingSendsTheNamesAndKeepsTheListWhenTheReplyNamesNone) {
     EXPECT_FALSE(model().tasks().tasksError.get());
 }
 
+TEST_F(DomainsTest, thePickersOfferAllThenTheMonthsDomainsAndForSearchTheOptionsToo) {
+    EXPECT_EQ(domains().libraryDomainOptions(), QStringList{"all"});
+    EXPECT_EQ(domains().librarySearchDomainOptions(), QStringList{"all"});
+    QList<LibraryMeeting> rows;
+    for (const char* domain : {"work", "home", "", "work", "Work"})
+        rows << *LibraryMeeting::decode(JSONObject{{"filename", "a.md"}, {"month", "2026-03"}, {"domain", domain}});
+    model().meetingLibrary().libraryMeetings.set(rows);
+    domains().domainOptions.set({DomainOption::derived("personal"), DomainOption::derived("work")});
+    EXPECT_EQ(domains().libraryDomainOptions(), (QStringList{"all", "Work", "home", "work"}));
+    EXPECT_EQ(domains().librarySearchDomainOptions(), (QStringList{"all", "Work", "home", "personal", "work"}));
+}
+
 using ClockStyleStateTest = ControllerFixture;
 
 TEST_F(ClockStyleStateTest, startsFromTheStoredStyleAndStoresOnlyAChange) {

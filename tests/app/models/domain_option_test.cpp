@@ -14,7 +14,8 @@ TEST(DomainOptionTest, labelsAndShortFormsFollowTheNamePieces) {
         const char* abbr;
     };
     const Case cases[] = {
-        {"personal", "Personal", "P"},       {"side-project", "Side Project", "SP"},
+        {"personal", "Personal", "P"},       {"business", "Business", "B"},
+        {"loam", "Loam", "L"},               {"side-project", "Side Project", "SP"},
         {"client_work", "Client Work", "CW"}, {"one-two-three", "One Two Three", "OT"},
         {"iOS-apps", "iOS Apps", "IA"},       {"my_ACME", "My ACME", "MA"},
         {"a__b", "A B", "AB"},               {"_x", "X", "X"},

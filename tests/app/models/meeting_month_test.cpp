@@ -113,6 +113,15 @@ TEST(MeetingMonthDayKey, padsMonthAndDayInTheGivenZone) {
     EXPECT_EQ(meeting_month::dayKey(QDateTime(), monthZone), "");
 }
 
+TEST(MeetingMonthKey, padsTheMonthAndCrossesTheYearInTheGivenZone) {
+    EXPECT_EQ(meeting_month::monthKey(QDateTime(QDate(2026, 3, 5), QTime(9, 0), monthZone), monthZone), "2026-03");
+    // 23:30 UTC on New Year's Eve is already January two hours east.
+    const QDateTime yearEnd(QDate(2025, 12, 31), QTime(23, 30), monthZone);
+    EXPECT_EQ(meeting_month::monthKey(yearEnd, monthZone), "2025-12");
+    EXPECT_EQ(meeting_month::monthKey(yearEnd, QTimeZone(7200)), "2026-01");
+    EXPECT_EQ(meeting_month::monthKey(QDateTime(), monthZone), "");
+}
+
 std::optional<LibraryMeetingDay> libraryMonthDay(const char* json) {
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray("{\"v\":") + json + "}");
     return LibraryMeetingDay::decode(JSONValue::fromJson(document.object().value(QStringLiteral("v"))));

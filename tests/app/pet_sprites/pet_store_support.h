@@ -37,6 +37,7 @@ public:
     void write(const QString& area, const QString& message) override {
         lines.append(QStringLiteral("KivControl ") + area + QStringLiteral(": ") + message);
     }
+    void writeLine(const QString& line) override { lines.append(line); }
     QStringList lines;
 };
 

@@ -75,6 +75,14 @@ TEST(SystemLog, writesOneLineNamingTheArea) {
     EXPECT_EQ(loggedLines, QStringList{"KivControl meeting-audio: check failed: Server stopped."});
 }
 
+TEST(SystemLog, aWholeLineStaysOneLineWhateverItCarries) {
+    loggedLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+    makeSystemLog()->writeLine("KivControl cursor-jump running-branch want=Fix\nKivControl forged\r line");
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(loggedLines, QStringList{"KivControl cursor-jump running-branch want=Fix\\nKivControl forged\\r line"});
+}
+
 TEST(Clipboard, holdsTheCopiedText) {
     QGuiApplication::clipboard()->setText("earlier");
     makeSystemClipboard()->setPlainText("redacted report");

@@ -1,0 +1,39 @@
+#pragma once
+// Makes a widget of the ledger breathe while it stands for running work: its opacity eases from 1
+// to 0.62 and back every 2.8 seconds; switched off it returns to full opacity at once.
+
+#include <QGraphicsOpacityEffect>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+namespace LedgerBreathingRules {
+
+constexpr double dimOpacity = 0.62;
+// One way, dim or bright; a whole breath takes twice as long.
+constexpr double halfBreathSeconds = 1.4;
+// A slow swing of opacity needs no more redraws than this; the pet idles in the background.
+constexpr int framesPerSecond = 20;
+
+// The opacity `seconds` into breathing (ease in and out each way); 1 when not active.
+double opacity(bool active, double seconds);
+
+}  // namespace LedgerBreathingRules
+
+class LedgerBreathing final : public QObject {
+public:
+    // Breathes `target` (its graphics effect is taken) while active; the object is its child.
+    LedgerBreathing(QWidget* target, bool active);
+
+    void setActive(bool active);
+    bool isActive() const { return active_; }
+    double opacity() const { return fade_->opacity(); }
+
+private:
+    void sync();
+
+    QGraphicsOpacityEffect* fade_;
+    QTimer frames_;
+    QElapsedTimer since_;
+    bool active_;
+};

@@ -1,0 +1,56 @@
+#include "pet/views/session_pet_sprite.h"
+
+#include <QPainter>
+#include <cmath>
+
+SessionPetSprite::SessionPetSprite(PetSpriteInputs inputs, const Clock& clock, TimerSource& timers, QWidget* parent)
+    : QWidget(parent), inputs_(std::move(inputs)), clock_(clock), timers_(timers) {
+    const QSizeF display = PetSpriteRules::displaySize(inputs_);
+    setFixedSize(int(std::lround(display.width())), int(std::lround(display.height())));
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void SessionPetSprite::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    scheduleTick();
+}
+
+void SessionPetSprite::hideEvent(QHideEvent* event) {
+    tick_.cancel();
+    QWidget::hideEvent(event);
+}
+
+void SessionPetSprite::scheduleTick() {
+    tick_.cancel();
+    if (PetSpriteRules::timelinePaused(inputs_)) return;
+    tick_ = timers_.schedule(PetSpriteRules::timelineInterval(inputs_), this, [this] {
+        update();
+        scheduleTick();
+    });
+}
+
+void SessionPetSprite::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const double elapsed = PetSpriteRules::elapsed(inputs_, clock_.now());
+    const QRectF box = QRectF(rect()).translated(0, PetSpriteRules::bobOffset(inputs_, elapsed));
+    shown_ = PetSpriteRules::contentImage(inputs_, elapsed);
+    if (!shown_ || shown_->isNull()) return paintFallback(painter, box);
+    const QSizeF fitted = QSizeF(shown_->size()).scaled(box.size(), Qt::KeepAspectRatio);
+    const QRectF target(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+    // A still image stays crisp at any size; frames are smoothed only when drawn smaller.
+    const bool custom = inputs_.frames.isEmpty();
+    const bool smooth = !custom && PetSpriteRules::smoothScaling(shown_->size(), height());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.drawImage(target, *shown_);
+}
+
+void SessionPetSprite::paintFallback(QPainter& painter, const QRectF& box) const {
+    const int unit = PetSpriteRules::fallbackUnit(box.size());
+    if (unit == 0) return;
+    const QPointF origin(box.x() + (box.width() - 16.0 * unit) / 2, box.y() + (box.height() - 16.0 * unit) / 2);
+    for (const PetFallbackCell& cell : PetSpriteRules::fallbackCells(inputs_.working))
+        painter.fillRect(QRectF(origin.x() + cell.cell.x() * unit, origin.y() + cell.cell.y() * unit,
+                                cell.cell.width() * unit, cell.cell.height() * unit),
+                         cell.color.resolved(this));
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The pet's character inside the panel: the pose's frames as a loop, the patrol playlist, a still
+// image or the built-in figure, bobbing while it works. It redraws only as often as the fastest
+// clip on screen needs, and not at all when nothing can change.
+
+#include <QWidget>
+
+#include "models/clock.h"
+#include "models/timer_source.h"
+#include "pet/views/pet_sprite_rules.h"
+
+class SessionPetSprite final : public QWidget {
+public:
+    SessionPetSprite(PetSpriteInputs inputs, const Clock& clock, TimerSource& timers, QWidget* parent = nullptr);
+
+    const PetSpriteInputs& inputs() const { return inputs_; }
+    // The image drawn on the last paint; none when it was the built-in figure.
+    const std::optional<QImage>& shownImage() const { return shown_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void scheduleTick();
+    void paintFallback(QPainter& painter, const QRectF& box) const;
+
+    PetSpriteInputs inputs_;
+    const Clock& clock_;
+    TimerSource& timers_;
+    TimerHandle tick_;
+    std::optional<QImage> shown_;
+};

@@ -1,0 +1,122 @@
+// The ledger slot as a widget (offscreen): the bar's segments and caption, the pills' states,
+// and what pressing each pill does to the model's lists and focus.
+#include <gtest/gtest.h>
+
+#include "app/controller/controller_fixture.h"
+#include "app/pet/pet_model_support.h"
+#include "pet/views/pet_ledger_slot.h"
+#include "pet/views/pet_view_parts.h"
+
+namespace {
+
+using pet_model_support::row;
+
+class PetLedgerSlotTest : public ControllerFixture {
+protected:
+    PetState& pet() { return model().pet(); }
+    std::unique_ptr<PetLedgerSlotView> slot() {
+        return std::make_unique<PetLedgerSlotView>(
+            model(),
+            PetViewActions{[this](const ClaudeSession& s) { openedInControl << s.id; },
+                           [this](const ClaudeSession& s) { openedInPlatform << s.id; }},
+            [this] { return revealed; });
+    }
+    PetLedgerPill* pill(const PetLedgerSlotView& view, const QString& label) {
+        for (PetLedgerPill* pill : view.pills())
+            if (pill->pill().label == label) return pill;
+        return nullptr;
+    }
+
+    // The root's rule, as the slot reads it.
+    bool revealed = true;
+    QStringList openedInControl;
+    QStringList openedInPlatform;
+};
+
+TEST_F(PetLedgerSlotTest, AnIdleLedgerShowsAnEmptyTrackAndOnlyThePillsItCanUse) {
+    const std::unique_ptr<PetLedgerSlotView> view = slot();
+    EXPECT_TRUE(view->track()->spans().isEmpty());
+    EXPECT_FALSE(view->track()->breathes());
+    EXPECT_EQ(view->caption()->text(), "IDLE");
+    EXPECT_EQ(view->caption()->drawnColor(), kivSecondaryTextColor(view->caption()));
+    EXPECT_EQ(view->height(), 42);
+    for (const char* label : {"RUNNING", "DONE", "WAITING"}) EXPECT_FALSE(pill(*view, label)->isEnabled()) << label;
+
+    pet().petDismissals.set(PetDismissals({{"claude:x", "1"}}));
+    EXPECT_TRUE(pill(*slot(), "RUNNING")->isEnabled());
+}
+
+TEST_F(PetLedgerSlotTest, TheBarSharesItsWidthAndTheRunningSegmentBreathesUnlessMotionIsReduced) {
+    pet().petSessions.set({row("w", "waiting"), row("r1", "running"), row("r2", "running")});
+    revealed = false;
+    const std::unique_ptr<PetLedgerSlotView> view = slot();
+    ASSERT_EQ(view->track()->spans().size(), 2);
+    EXPECT_DOUBLE_EQ(view->track()->spans()[0].width, 50);
+    EXPECT_DOUBLE_EQ(view->track()->spans()[1].x, 51);
+    EXPECT_TRUE(view->track()->breathes());
+    view->resize(392, view->height());
+    EXPECT_FALSE(view->grab().isNull());
+    EXPECT_EQ(pill(*view, "RUNNING")->text(), "RUNNING 2");
+    EXPECT_EQ(pill(*view, "WAITING")->text(), "WAITING 1");
+    EXPECT_EQ(view->caption()->drawnColor(), KivPalette::plateInk.resolved(view->caption()));
+    EXPECT_TRUE(view->pillsFace()->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    pet().setPetMotion(PetMotion::still);
+    EXPECT_FALSE(slot()->track()->breathes());
+}
+
+TEST_F(PetLedgerSlotTest, HiddenPillsCatchNoClicksAndTheSlotFollowsTheRevealAsThePetChanges) {
+    pet().petSessions.set({row("r", "running")});
+    revealed = false;
+    const std::unique_ptr<PetLedgerSlotView> view = slot();
+    EXPECT_FALSE(view->showsPills());
+    EXPECT_TRUE(view->pillsFace()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    revealed = true;
+    pet().petHoverRevealed.set(true);
+    EXPECT_TRUE(view->showsPills());
+    EXPECT_FALSE(view->pillsFace()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    revealed = false;
+    model().sessionChat().petComposeDraft.set("typing");
+    EXPECT_FALSE(view->showsPills());
+    EXPECT_TRUE(view->pillsFace()->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(PetLedgerSlotTest, DoneOpensTheFinishedListClosingTheSessionListAndClosesItAgain) {
+    PetCompletion entry;
+    entry.id = QStringLiteral("claude:f");
+    entry.sessionId = QStringLiteral("f");
+    entry.finishedAt = clock.now();
+    pet().petCompletions.set({entry});
+    pet().petSessions.set({row("r", "running")});
+    pet().petExpanded.set(true);
+    slot()->pills()[1]->click();
+    EXPECT_TRUE(pet().petCompletionsExpanded.get());
+    EXPECT_FALSE(pet().petExpanded.get());
+    EXPECT_EQ(pet().petLastOpenList.get(), PetListTab::done);
+    const std::unique_ptr<PetLedgerSlotView> open = slot();
+    EXPECT_TRUE(pill(*open, "DONE")->pill().open);
+    pill(*open, "DONE")->click();
+    EXPECT_FALSE(pet().petCompletionsExpanded.get());
+    pill(*slot(), "RUNNING")->click();
+    EXPECT_TRUE(pet().petExpanded.get());
+    EXPECT_EQ(pet().petLastOpenList.get(), PetListTab::running);
+}
+
+TEST_F(PetLedgerSlotTest, WaitingJumpsToTheOneWaitingSessionAndOpensTheListForSeveral) {
+    pet().petSessions.set({row("r", "running"), row("w", "waiting")});
+    pill(*slot(), "WAITING")->click();
+    EXPECT_EQ(openedInPlatform, QStringList{"claude:w"});
+    EXPECT_EQ(pet().petFocusID.get(), QString("claude:w"));
+    EXPECT_FALSE(pet().petExpanded.get());
+
+    pet().petLastOpenList.set(PetListTab::done);
+    pet().petCompletionsExpanded.set(true);
+    pet().petSessions.set({row("w", "waiting"), row("e", "error")});
+    pill(*slot(), "WAITING")->click();
+    EXPECT_EQ(openedInPlatform, QStringList{"claude:w"});
+    EXPECT_TRUE(pet().petExpanded.get());
+    EXPECT_FALSE(pet().petCompletionsExpanded.get());
+    EXPECT_EQ(pet().petLastOpenList.get(), PetListTab::done);
+}
+
+}  // namespace

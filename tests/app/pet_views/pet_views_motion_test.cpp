@@ -1,0 +1,96 @@
+// The hover sensor's reports, the reveal of lists and cards, and the ledger's breathing.
+#include <gtest/gtest.h>
+
+#include <QEnterEvent>
+#include <QLabel>
+#include <QTest>
+
+#include "pet/views/hover_sensor.h"
+#include "pet/views/ledger_breathing.h"
+#include "pet/views/pet_reveal.h"
+
+namespace {
+
+void motionSend(QWidget& widget, QEvent::Type type) {
+    if (type == QEvent::Enter) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), widget.mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(&widget, &enter);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&widget, &leave);
+    }
+}
+
+TEST(PetViewsMotionTest, HoverSensorReportsEachCrossingAndTakesNoClick) {
+    QWidget area;
+    area.resize(100, 100);
+    QList<bool> reports;
+    auto* sensor = new HoverSensor(&area, [&](bool inside) { reports << inside; });
+    motionSend(area, QEvent::Enter);
+    QTest::mouseMove(&area, QPoint(20, 20));
+    motionSend(area, QEvent::Leave);
+    EXPECT_EQ(reports, (QList<bool>{true, false}));
+
+    // A click goes on to the widget itself.
+    struct ClickCounter : QObject {
+        int presses = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::MouseButtonPress) ++presses;
+            return false;
+        }
+    } counter;
+    area.installEventFilter(&counter);
+    QTest::mousePress(&area, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(counter.presses, 1);
+
+    QList<bool> newer;
+    sensor->setOnChange([&](bool inside) { newer << inside; });
+    motionSend(area, QEvent::Enter);
+    EXPECT_EQ(reports.size(), 2);
+    EXPECT_EQ(newer, QList<bool>{true});
+}
+
+TEST(PetViewsMotionTest, RevealStartsHiddenAndLowUnlessMotionIsReduced) {
+    EXPECT_EQ(PetRevealRules::opacity(0), 0);
+    EXPECT_EQ(PetRevealRules::offset(0, false), 4);
+    EXPECT_EQ(PetRevealRules::offset(0.5, false), 2);
+    EXPECT_EQ(PetRevealRules::offset(1, false), 0);
+    EXPECT_EQ(PetRevealRules::offset(0, true), 0);
+
+    QWidget host;
+    auto* still = new PetReveal(new QLabel(QStringLiteral("card")), true, &host);
+    auto* moving = new PetReveal(new QLabel(QStringLiteral("card")), false, &host);
+    host.show();
+    EXPECT_EQ(still->progress(), 1);
+    EXPECT_EQ(still->content()->y(), 0);
+    EXPECT_LT(moving->progress(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(moving->progress(), 1.0, 2000);
+    EXPECT_EQ(moving->content()->y(), 0);
+
+    // Hidden and shown again, it plays again.
+    moving->hide();
+    EXPECT_EQ(moving->progress(), 0);
+    moving->show();
+    EXPECT_LT(moving->progress(), 1);
+}
+
+TEST(PetViewsMotionTest, BreathingSwingsBetweenFullAndDimAndStopsAtFull) {
+    struct BreathCase {
+        double seconds;
+        double opacity;
+    };
+    for (const BreathCase& c : {BreathCase{0, 1}, BreathCase{0.7, 0.81}, BreathCase{1.4, 0.62}, BreathCase{2.1, 0.81},
+                                BreathCase{2.8, 1}, BreathCase{4.2, 0.62}})
+        EXPECT_NEAR(LedgerBreathingRules::opacity(true, c.seconds), c.opacity, 1e-9) << c.seconds;
+    EXPECT_EQ(LedgerBreathingRules::opacity(false, 1.4), 1);
+
+    QWidget segment;
+    auto* breathing = new LedgerBreathing(&segment, true);
+    segment.show();
+    QTest::qWait(300);
+    EXPECT_LT(breathing->opacity(), 1);
+    breathing->setActive(false);
+    EXPECT_EQ(breathing->opacity(), 1);
+}
+
+}  // namespace

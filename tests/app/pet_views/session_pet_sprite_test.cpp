@@ -1,0 +1,58 @@
+// The sprite widget: its box, and redraws only as often as its timeline asks.
+#include <gtest/gtest.h>
+
+#include "pet/views/session_pet_sprite.h"
+#include "support-app/manual_clock.h"
+
+namespace {
+
+PetSpriteInputs spriteViewInputs(int frames, bool reduceMotion) {
+    PetSpriteInputs inputs;
+    inputs.pose = PetSpritePose::working;
+    inputs.working = true;
+    inputs.reduceMotion = reduceMotion;
+    inputs.frameInterval = 0.25;
+    inputs.characterScale = 2;
+    for (int index = 0; index < frames; ++index) {
+        QImage frame(32, 32, QImage::Format_ARGB32);
+        frame.fill(QColor(index * 40, 0, 0));
+        inputs.frames << frame;
+    }
+    return inputs;
+}
+
+TEST(SessionPetSpriteTest, DrawsInItsBoxAndRedrawsAtItsTimelineInterval) {
+    ManualClock clock;
+    SessionPetSprite sprite(spriteViewInputs(4, false), clock, clock);
+    EXPECT_EQ(sprite.size(), QSize(128, 128));
+    sprite.show();
+    EXPECT_EQ(clock.pendingTimers(), 1);
+    clock.advance(0.25);
+    EXPECT_EQ(clock.pendingTimers(), 1);
+    sprite.hide();
+    EXPECT_EQ(clock.pendingTimers(), 0);
+}
+
+TEST(SessionPetSpriteTest, StillSpriteUnderReducedMotionSchedulesNothing) {
+    ManualClock clock;
+    SessionPetSprite sprite(spriteViewInputs(1, true), clock, clock);
+    sprite.show();
+    EXPECT_EQ(clock.pendingTimers(), 0);
+    sprite.grab();
+    ASSERT_TRUE(sprite.shownImage().has_value());
+    EXPECT_EQ(sprite.shownImage()->pixelColor(0, 0), QColor(0, 0, 0));
+}
+
+TEST(SessionPetSpriteTest, WithoutArtItDrawsTheBuiltInFigure) {
+    ManualClock clock;
+    SessionPetSprite sprite(spriteViewInputs(0, false), clock, clock);
+    sprite.show();
+    const QImage drawn = sprite.grab().toImage();
+    EXPECT_FALSE(sprite.shownImage().has_value());
+    // A 128-point box has a grid unit of 8: the head's ink outline spans rows 16 to 24 above the
+    // gold, whichever way the figure bobs.
+    EXPECT_EQ(drawn.pixelColor(64, 20).rgb(),
+              KivPalette::ink.resolved(KivAppearance::light).rgb());
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <QFont>
 
 class PetLinkButton : public QAbstractButton {
+    Q_OBJECT
 public:
     PetLinkButton(const QString& title, const QFont& font, QWidget* parent = nullptr);
     QSize sizeHint() const override;

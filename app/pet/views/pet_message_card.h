@@ -29,6 +29,7 @@ class QVBoxLayout;
 // The card's field: grows from one to six lines, then scrolls. Return submits, Alt+Return (the
 // desktop's Option) breaks the line, Escape asks to leave.
 class PetComposerField : public QPlainTextEdit {
+    Q_OBJECT
 public:
     static constexpr int maxVisibleLines = 6;
 
@@ -53,6 +54,7 @@ private:
 };
 
 class PetMessageCard : public QWidget {
+    Q_OBJECT
 public:
     // After the card shows, the field asks for the keyboard this much later, so typing starts at once.
     static constexpr double focusDelaySeconds = 0.08;

@@ -16,6 +16,7 @@ class QVBoxLayout;
 using PetOpenInControl = std::function<void(const ClaudeSession&)>;
 
 class PetQueuedMessages : public QWidget {
+    Q_OBJECT
 public:
     PetQueuedMessages(ControllerModel& model, PetOpenInControl openInControl, QWidget* parent = nullptr);
 

@@ -14,6 +14,7 @@
 #include "pet/views/pet_message_card_rules.h"
 
 class PetSendButton : public QAbstractButton {
+    Q_OBJECT
 public:
     static constexpr double springSeconds = 0.32;
 

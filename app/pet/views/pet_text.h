@@ -16,6 +16,7 @@ PetTextColor petTertiaryColor();
 PetTextColor petFixedColor(QColor color);
 
 class PetText : public QWidget {
+    Q_OBJECT
 public:
     // maxLines 0: as many lines as the text needs; 1: one line cut at its end.
     PetText(const QString& text, const QFont& font, PetTextColor color, int maxLines, QWidget* parent = nullptr);

@@ -8,7 +8,7 @@
 #include "pet/panel/qt_pet_screens.h"
 #include "pet/panel/session_pet_presenter.h"
 #include "pet/panel/session_pet_root.h"
-#include "pet/views/pet_message_card.h"
+#include "pet/panel/session_pet_root_slots.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -48,15 +48,8 @@ void KivControlApp::startSessionPet() {
     petScreens_ = std::make_unique<QtPetScreens>();
     const PetPanelFactory makePanel = [this](SessionPetPresenter& presenter) {
         auto shown = std::make_shared<PetRootShownItems>();
-        PetRootSlots pieces;
-        pieces.composerCard = [&presenter](SessionPetRoot& root, const ClaudeSession&) -> QWidget* {
-            const PetOpenInControl openInControl = [&presenter](const ClaudeSession& session) {
-                presenter.openInControl(session);
-            };
-            auto* card = new PetMessageCard(root.model(), openInControl);
-            card->setFocusReport([&root](bool focused) { root.setComposerFocused(focused); });
-            return card;
-        };
+        const PetRootSlots pieces =
+            sessionPetRootSlots(*model_, presenter, std::make_shared<PetRowHover>(&model_->pet()));
         const PetRootBuilder buildRoot = [this, &presenter, shown, pieces](double scale, QSizeF viewport) {
             return new SessionPetRoot(*model_, presenter, scale, viewport,
                                       PetRootServices{Clock::system(), TimerSource::system(), shown}, pieces);

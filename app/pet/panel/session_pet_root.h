@@ -65,9 +65,6 @@ public:
     PetRootFacts facts() const;
     bool showPills() const { return SessionPetRootRules::showPills(facts()); }
 
-    // The list row under the pointer, shared by the rows.
-    const std::optional<QString>& hoveredRowID() const { return hoveredRowID_; }
-    void setHoveredRowID(std::optional<QString> id) { hoveredRowID_ = std::move(id); }
     // Whether the message card's field has the keyboard, kept by the card.
     bool composerFocused() const { return composerFocused_; }
     void setComposerFocused(bool focused) { composerFocused_ = focused; }
@@ -102,7 +99,6 @@ private:
     QSizeF viewport_;
     PetRootServices services_;
     PetRootSlots pieces_;
-    std::optional<QString> hoveredRowID_;
     bool composerFocused_ = false;
 
     QList<PetRootItem> shownItems_;

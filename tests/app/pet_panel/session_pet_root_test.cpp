@@ -7,6 +7,10 @@
 #include "app/controller/pet_message_fixture.h"
 #include "pet/panel/session_pet_presenter.h"
 #include "pet/panel/session_pet_root.h"
+#include "pet/panel/session_pet_root_slots.h"
+#include "pet/views/pet_finished_list.h"
+#include "pet/views/pet_ledger_slot.h"
+#include "pet/views/pet_session_list.h"
 #include "pet/views/pet_close_all_button.h"
 #include "pet/views/pet_floating_text.h"
 #include "pet/views/pet_reveal.h"
@@ -86,6 +90,18 @@ TEST_F(SessionPetRootTest, StackFollowsTheModelBetweenBuildsAndRevealsOnlyListsA
     EXPECT_EQ(finishedListsBuilt, 1);
     EXPECT_EQ(reveal->progress(), 1.0);
     EXPECT_TRUE(root().showPills());
+}
+
+TEST_F(SessionPetRootTest, TheAppsPiecesFillTheListsAndTheLedgerSlot) {
+    pet().petSessions.set({messageRow(QStringLiteral("s1"))});
+    pet().petCompletions.set({rootFinished(QStringLiteral("claude:a1"))});
+    pet().petExpanded.set(true);
+    pet().petCompletionsExpanded.set(true);
+    SessionPetRoot built(model(), *presenter, 1.0, QSizeF(120, 96), PetRootServices{clock, clock},
+                         sessionPetRootSlots(model(), *presenter, std::make_shared<PetRowHover>(&pet())));
+    EXPECT_NE(built.itemWidget(PetRootItem::sessionList)->findChild<PetSessionListView*>(), nullptr);
+    EXPECT_NE(built.itemWidget(PetRootItem::finishedList)->findChild<PetFinishedListView*>(), nullptr);
+    EXPECT_NE(built.findChild<PetLedgerSlotView*>(), nullptr);
 }
 
 TEST_F(SessionPetRootTest, ListAlreadyOpenDoesNotFadeInAgainInTheNextRoot) {

@@ -18,8 +18,11 @@ QWidget* meetingPartStandIn(const QString& name, QWidget* parent) {
 
 MeetingLibraryParts meetingLibraryParts() {
     MeetingLibraryParts parts;
+    // No pills until they are built: an empty place that takes no room in the row.
     parts.statusPills = [](ControllerModel&, const QString&, QWidget* parent) {
-        return meetingPartStandIn(QString(), parent);
+        auto* none = new QWidget(parent);
+        none->setFixedSize(0, 0);
+        return none;
     };
     parts.monthCalendar = [](ControllerModel&, QWidget* parent) {
         return meetingPartStandIn(QStringLiteral("Month calendar"), parent);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "activity/meetings/meeting_capture_banner.h"
@@ -208,6 +209,30 @@ TEST_F(MeetingLibraryBodyTest, aDomainChangeSearchesOnlyWhileAQueryIsActive) {
     ASSERT_EQ(callsOf(QStringLiteral("meetings-library-search")), 2);
     const QStringList arguments = helper.request(latestCall(QStringLiteral("meetings-library-search"))).arguments;
     EXPECT_EQ(arguments.at(arguments.indexOf("--domain") + 1), "work");
+}
+
+TEST_F(MeetingLibraryBodyTest, threeKeystrokesWithinThePauseSendOneSearchAndClearingSendsNone) {
+    MeetingLibraryBody& shown = body();
+    QLineEdit* field = shown.toolbar()->queryField();
+    for (const char* typed : {"bu", "bud", "budg"}) {
+        field->setText(QString::fromLatin1(typed));
+        clock.advance(0.1);
+    }
+    clock.advance(0.35);
+    ASSERT_EQ(callsOf(QStringLiteral("meetings-library-search")), 1);
+    const QStringList arguments = helper.request(latestCall(QStringLiteral("meetings-library-search"))).arguments;
+    EXPECT_EQ(arguments.at(arguments.indexOf("--query") + 1), "budg");
+
+    processPendingEvents();
+    ASSERT_TRUE(shown.toolbar()->clearButton()->isVisible());
+    shown.toolbar()->clearButton()->click();
+    clock.advance(1);
+    processPendingEvents();
+    EXPECT_EQ(callsOf(QStringLiteral("meetings-library-search")), 1);
+    EXPECT_EQ(model().librarySearch().libraryQuery.get(), "");
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(shown.contentState(), MeetingLibraryContent::empty);
+    EXPECT_TRUE(shown.calendar()->isVisible());
 }
 
 TEST_F(MeetingLibraryBodyTest, appearingReloadsTheCapturesQuietlyAndTheEngineStatus) {

@@ -50,9 +50,11 @@ ActivityFeatureFactory MeetingsFeature::factory(MeetingLibraryParts parts) {
 }
 
 void MeetingsFeature::attach(ActivityWindowHost& host) {
-    // Opening, loading and closing a meeting move the route and the breadcrumb.
+    // Opening, loading and closing a meeting move the route and the breadcrumb; a loaded month
+    // changes the home card's count.
     const auto redraw = [&host] { host.windowStateChanged(); };
     QObject::connect(&model_.libraryMeetingDetail(), &ModelState::changed, watcher_.get(), redraw);
+    QObject::connect(&model_.meetingLibrary(), &ModelState::changed, watcher_.get(), redraw);
 }
 
 void MeetingsFeature::fillRouteFlags(const ActivityWindowState&, ActivityRouteFlags& flags) const {

@@ -2,6 +2,7 @@
 #include "panel/kiv_control_app.h"
 
 #include "activity/activity_window_presenter.h"
+#include "activity/meetings/meetings_feature.h"
 #include "design/kiv_palette.h"
 #include "panel/menu_bar_extra.h"
 #include "pet/panel/pet_panel.h"
@@ -25,7 +26,8 @@ KivControlApp::KivControlApp(AppIdentity identity)
         desktop_.services([] { QCoreApplication::quit(); }),
         InstallationFacts::forThisApplication(std::move(identity))};
     model_ = std::make_unique<ControllerModel>(services);
-    activityWindow_ = std::make_unique<ActivityWindowPresenter>(preferences_);
+    activityWindow_ = std::make_unique<ActivityWindowPresenter>(
+        preferences_, QList<ActivityFeatureFactory>{MeetingsFeature::factory()});
     startSessionPet();
     // The design's colours for the standard widgets too, in the desktop's light or dark appearance.
     QApplication::setPalette(kivQtPalette(kivAppearanceOf(QApplication::palette())));

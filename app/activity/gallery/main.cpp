@@ -15,8 +15,10 @@
 #include "activity/activity_cells.h"
 #include "activity/activity_home.h"
 #include "activity/activity_window.h"
+#include "activity/gallery/meetings_pages.h"
 #include "activity/gallery/sessions_pages.h"
 #include "activity/gallery/speakers_pages.h"
+#include "activity/meetings/meetings_feature.h"
 #include "activity/sessions/sessions_feature.h"
 #include "design/gallery/gallery_support.h"
 #include "panel/gallery/gallery_model.h"
@@ -29,6 +31,7 @@ struct WindowPage {
     std::function<void(ActivityWindow&)> setUp;
     bool bothAppearances = true;
     bool withSessions = false;
+    bool withMeetings = false;
 };
 
 void noFurtherSetUp(ActivityWindow&) {}
@@ -52,6 +55,9 @@ const WindowPage windowPages[] = {
     {"activity-session-gate", "Session detail · the chat's gate and a live feed that is unavailable", gallerySessionGate,
      false, true},
     {"activity-session-job", "Session detail · a scheduled job's facts", gallerySessionJob, false, true},
+    {"activity-meetings-month", "Meetings · a month under the unsaved-captures banner", galleryMeetingsMonth, true,
+     false, true},
+    {"activity-meetings-search", "Meetings · search results, keyword only", galleryMeetingsSearch, false, false, true},
 };
 
 QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<std::unique_ptr<GalleryModel>>& models) {
@@ -59,8 +65,9 @@ QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<
     gallery.model().core().status.set(ServerStatus::decode(GalleryModel::fixtureStatus()));
     ActivityFeatures features;
     if (page.withSessions) features.add(std::make_unique<SessionsFeature>(gallery.model(), gallerySessionJobRuns));
+    if (page.withMeetings) features.add(std::make_unique<MeetingsFeature>(gallery.model()));
     auto* window = new ActivityWindow(gallery.model(), std::move(features));
-    window->setFixedSize(920, page.withSessions ? 900 : 680);
+    window->setFixedSize(920, page.withSessions || page.withMeetings ? 900 : 680);
     page.setUp(*window);
     return gallery::appearancePanel(appearance, window);
 }

@@ -1,0 +1,238 @@
+// The meeting library section's body.
+#include "activity/meetings/meeting_library_body.h"
+
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "activity/activity_section_list.h"
+#include "activity/meetings/meeting_capture_banner.h"
+#include "activity/meetings/meeting_library_rows.h"
+#include "activity/meetings/meeting_library_toolbar.h"
+#include "activity/sessions/sessions_widgets.h"
+#include "controller/controller_model.h"
+#include "controller/model_follower.h"
+#include "design/kiv_confirm.h"
+#include "design/kiv_row_card.h"
+#include "design/kiv_type.h"
+
+MeetingLibraryFacts meetingLibraryFacts(ControllerModel& model) {
+    const MeetingLibraryState& library = model.meetingLibrary();
+    const LibrarySearchState& search = model.librarySearch();
+    MeetingLibraryFacts facts;
+    facts.queryActive = search.isLibraryQueryActive();
+    facts.searching = search.librarySearching.get();
+    facts.searchHitsEmpty = search.librarySearchHits.get().isEmpty();
+    facts.visibleSearchHits = facts.queryActive ? search.visibleLibrarySearchHits().size() : 0;
+    facts.loading = library.libraryLoading.get();
+    facts.error = library.libraryError.get();
+    facts.meetingsEmpty = library.libraryMeetings.get().isEmpty();
+    facts.visibleMeetings = library.visibleLibraryMeetings().size();
+    facts.month = library.libraryMonth.get();
+    facts.day = library.libraryDay.get();
+    return facts;
+}
+
+ActivitySectionHeaderArguments meetingsHeader(ControllerModel& model) {
+    const MeetingLibraryFacts facts = meetingLibraryFacts(model);
+    ActivitySectionHeaderArguments header;
+    header.section = ActivitySection::meetings;
+    header.title = QStringLiteral("Meetings");
+    header.detail = meetingsHeaderDetail(facts);
+    QPointer<MeetingLibraryState> library(&model.meetingLibrary());
+    header.refresh = [library] {
+        if (library) library->loadLibraryMeetings();
+    };
+    header.refreshDisabled = facts.loading;
+    return header;
+}
+
+MeetingLibraryBody::MeetingLibraryBody(ControllerModel& model, MeetingLibraryParts parts, OpenMeeting onOpen,
+                                       QWidget* parent)
+    : QWidget(parent), model_(model), parts_(std::move(parts)), onOpen_(std::move(onOpen)) {
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    banner_ = new MeetingCaptureBanner(
+        model, [this] { askRecoverAllOrphans(); }, [this] { askSaveAllStranded(); }, this);
+    column_->addWidget(banner_);
+    calendar_ = parts_.monthCalendar ? parts_.monthCalendar(model, this) : new QWidget(this);
+    column_->addWidget(calendar_);
+    toolbar_ = new MeetingLibraryToolbar(model, parts_, this);
+    column_->addWidget(toolbar_);
+
+    // Every edit of the query schedules a search (the state debounces it and clears an inactive
+    // one); a domain change needs a new search only while a query is active, since the month
+    // list narrows to the domain by itself.
+    seenQuery_ = model.librarySearch().libraryQuery.get();
+    seenDomain_ = model.meetingLibrary().libraryDomainFilter.get();
+    queryFollower_ = model.librarySearch().libraryQuery.follow([this](const QString& query) {
+        if (query == seenQuery_) return;
+        seenQuery_ = query;
+        model_.librarySearch().scheduleLibrarySearch();
+    });
+    domainFollower_ = model.meetingLibrary().libraryDomainFilter.follow([this](const QString& domain) {
+        if (domain == seenDomain_) return;
+        seenDomain_ = domain;
+        if (model_.librarySearch().isLibraryQueryActive()) model_.librarySearch().scheduleLibrarySearch();
+    });
+    connect(&model.reviewInbox(), &ModelState::changed, this, [this] { pillsChanged_ = true; });
+    new ModelFollower(this,
+                      {&model.meetingLibrary(), &model.librarySearch(), &model.captureHealth(), &model.captureActions(),
+                       &model.core(), &model.reviewInbox(), &model.appearance(), &model.domains(),
+                       &model.sessionSearch()},
+                      [this] { render(); });
+    render();
+}
+
+void MeetingLibraryBody::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) return;
+    model_.captureHealth().loadOrphans(true, [] {});
+    if (parts_.loadEngineStatus) parts_.loadEngineStatus();
+}
+
+void MeetingLibraryBody::render() {
+    const MeetingLibraryFacts facts = meetingLibraryFacts(model_);
+    banner_->render();
+    calendar_->setVisible(!facts.queryActive);
+    toolbar_->sync();
+    const MeetingLibraryContent state = meetingLibraryContent(facts);
+    const QString key = contentKey(state, facts);
+    if (content_ && key == contentKey_ && !pillsChanged_) {
+        updateHeader();
+        return;
+    }
+    QWidget* content = buildContent(state, facts);
+    if (content_) {
+        delete column_->replaceWidget(content_, content);
+        content_->hide();
+        content_->deleteLater();
+    } else {
+        column_->addWidget(content, 1);
+    }
+    content_ = content;
+    shownState_ = state;
+    contentKey_ = key;
+    pillsChanged_ = false;
+    updateHeader();
+}
+
+QString MeetingLibraryBody::contentKey(MeetingLibraryContent state, const MeetingLibraryFacts& facts) const {
+    QStringList key{QString::number(static_cast<int>(state)),
+                    QString::number(static_cast<int>(model_.appearance().clockStyle.get()))};
+    switch (state) {
+    case MeetingLibraryContent::searchResults: {
+        const LibrarySearchState& search = model_.librarySearch();
+        const MeetingSearchResults results = meetingSearchResults(
+            search.librarySearching.get(), search.librarySearchHits.get().isEmpty(), search.librarySearchError.get());
+        key << QString::number(static_cast<int>(results.kind)) << results.text;
+        if (results.kind == MeetingSearchResults::Kind::hits)
+            for (const LibrarySearchHit& hit : search.visibleLibrarySearchHits())
+                key << hit.id() << hit.snippet << hit.match << hit.meeting.title;
+        break;
+    }
+    case MeetingLibraryContent::error: key << facts.error.value_or(QString()); break;
+    case MeetingLibraryContent::empty: key << meetingLibraryEmptyCopy(facts); break;
+    case MeetingLibraryContent::list:
+        for (const LibraryMeeting& meeting : model_.meetingLibrary().visibleLibraryMeetings())
+            key << meeting.id() << meeting.title << meeting.subtitle(ClockStyle::twentyFourHour) << meeting.sessionId;
+        break;
+    case MeetingLibraryContent::loading: break;
+    }
+    return key.join(QLatin1Char('\x1f'));
+}
+
+QWidget* MeetingLibraryBody::buildContent(MeetingLibraryContent state, const MeetingLibraryFacts& facts) {
+    switch (state) {
+    case MeetingLibraryContent::searchResults: return buildSearchResults();
+    case MeetingLibraryContent::loading: return activityCenteredProgress(meetingLibraryLoadingCaption(), this);
+    case MeetingLibraryContent::error: return messageBlock(*facts.error);
+    case MeetingLibraryContent::empty: return messageBlock(meetingLibraryEmptyCopy(facts));
+    case MeetingLibraryContent::list: break;
+    }
+    const QList<LibraryMeeting> meetings = model_.meetingLibrary().visibleLibraryMeetings();
+    const ClockStyle clock = model_.appearance().clockStyle.get();
+    return new MeetingLazyList(
+        meetings.size(),
+        [this, meetings, clock](qsizetype index, QWidget* parent) {
+            const LibraryMeeting& meeting = meetings.at(index);
+            KivRowCard* row = meetingRow(model_, parts_, meeting.title, meeting.subtitle(clock), meeting.sessionId);
+            row->setParent(parent);
+            connect(row, &KivRowCard::clicked, this, [this, meeting] {
+                if (onOpen_) onOpen_(meeting);
+            });
+            return row;
+        },
+        this);
+}
+
+QWidget* MeetingLibraryBody::buildSearchResults() {
+    const LibrarySearchState& search = model_.librarySearch();
+    const MeetingSearchResults results = meetingSearchResults(
+        search.librarySearching.get(), search.librarySearchHits.get().isEmpty(), search.librarySearchError.get());
+    if (results.kind == MeetingSearchResults::Kind::loading) return activityCenteredProgress(results.text, this);
+    if (results.kind == MeetingSearchResults::Kind::message) return messageBlock(results.text);
+    const QList<LibrarySearchHit> hits = search.visibleLibrarySearchHits();
+    const ClockStyle clock = model_.appearance().clockStyle.get();
+    return new MeetingLazyList(
+        hits.size(),
+        [this, hits, clock](qsizetype index, QWidget* parent) {
+            const LibrarySearchHit& hit = hits.at(index);
+            KivRowCard* row = meetingHitRow(model_, parts_, hit, clock);
+            row->setParent(parent);
+            connect(row, &KivRowCard::clicked, this, [this, meeting = hit.meeting] {
+                if (onOpen_) onOpen_(meeting);
+            });
+            return row;
+        },
+        this);
+}
+
+QWidget* MeetingLibraryBody::messageBlock(const QString& text) {
+    auto* frame = new QWidget(this);
+    auto* outer = new QVBoxLayout(frame);
+    outer->setContentsMargins(30, 30, 30, 30);
+    outer->addStretch(1);
+    // Texts from the model and the helper are shown verbatim, as plain text.
+    auto* message = new SessionsText(text, KivType::body(12), sessionsSecondaryColor(), frame);
+    message->setObjectName(QStringLiteral("meetingLibraryMessage"));
+    message->setWraps();
+    message->setAlignment(Qt::AlignHCenter);
+    message->setMaximumWidth(420);
+    outer->addWidget(message, 0, Qt::AlignHCenter);
+    outer->addStretch(1);
+    return frame;
+}
+
+KivConfirm* MeetingLibraryBody::confirmation() const { return KivConfirm::on(const_cast<MeetingLibraryBody*>(this)); }
+
+void MeetingLibraryBody::askRecoverAllOrphans() {
+    CaptureActions* actions = &model_.captureActions();
+    kivConfirm(this, QStringLiteral("Recover all unsaved captures?"),
+               QStringLiteral("Turns each unsaved capture into a meeting, one at a time. Session files are not deleted."),
+               {KivConfirmAction::normal(QStringLiteral("Recover all"), [actions] { actions->recoverAllOrphans(); }),
+                KivConfirmAction::cancel()})
+        ->setPresented(true);
+}
+
+void MeetingLibraryBody::askSaveAllStranded() {
+    CaptureActions* actions = &model_.captureActions();
+    kivConfirm(this, QStringLiteral("Save still-live captures as meetings?"),
+               QStringLiteral("Finalizes each still-live G2 capture. Session files become meetings; they are not deleted."),
+               {KivConfirmAction::normal(QStringLiteral("Save all"), [actions] { actions->saveAllStranded(); }),
+                KivConfirmAction::cancel()})
+        ->setPresented(true);
+}
+
+void MeetingLibraryBody::updateHeader() {
+    ActivitySectionHeaderArguments header = meetingsHeader(model_);
+    const QString key = header.detail + QLatin1Char('\x1f') + QString::number(header.refreshDisabled);
+    auto* frame = qobject_cast<ActivitySectionListFrame*>(parentWidget());
+    // Before the frame takes this view, it is built with a header from the same state.
+    if (key == headerKey_ || !frame) {
+        headerKey_ = key;
+        return;
+    }
+    headerKey_ = key;
+    frame->setHeader(std::move(header));
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The Meetings section below its header: the unsaved-captures banner, the month calendar (hidden
+// while a query is active), the toolbar, and one content area (loading, an error, the empty-state
+// sentence, the month's meetings or the search results). It keeps no library data: every change
+// of the model draws it again. Each time it appears it reloads the unsaved captures quietly and
+// the merge engine's status; a changed query, and a changed domain while a query is active,
+// schedule a search. Pressing a meeting hands it to `onOpen`.
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "activity/activity_cells.h"
+#include "activity/meetings/meeting_library_parts.h"
+#include "activity/meetings/meeting_library_rules.h"
+#include "controller/model_state.h"
+#include "models/library_meeting.h"
+
+class ControllerModel;
+class KivConfirm;
+class MeetingCaptureBanner;
+class MeetingLibraryToolbar;
+class QVBoxLayout;
+
+// The library facts of the model at this moment.
+MeetingLibraryFacts meetingLibraryFacts(ControllerModel& model);
+// The section header: "Meetings", its detail line and the month's refresh.
+ActivitySectionHeaderArguments meetingsHeader(ControllerModel& model);
+
+class MeetingLibraryBody : public QWidget {
+    Q_OBJECT
+public:
+    using OpenMeeting = std::function<void(const LibraryMeeting&)>;
+    MeetingLibraryBody(ControllerModel& model, MeetingLibraryParts parts, OpenMeeting onOpen,
+                       QWidget* parent = nullptr);
+
+    // Draws again from the model (also when the model changes).
+    void render();
+
+    MeetingLibraryContent contentState() const { return shownState_; }
+    QWidget* content() const { return content_; }
+    QWidget* calendar() const { return calendar_; }
+    MeetingCaptureBanner* banner() const { return banner_; }
+    MeetingLibraryToolbar* toolbar() const { return toolbar_; }
+    // The confirmation of either bulk capture action, over this view.
+    KivConfirm* confirmation() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildContent(MeetingLibraryContent state, const MeetingLibraryFacts& facts);
+    QWidget* buildSearchResults();
+    QWidget* messageBlock(const QString& text);
+    QString contentKey(MeetingLibraryContent state, const MeetingLibraryFacts& facts) const;
+    void askRecoverAllOrphans();
+    void askSaveAllStranded();
+    void updateHeader();
+
+    ControllerModel& model_;
+    MeetingLibraryParts parts_;
+    OpenMeeting onOpen_;
+    QVBoxLayout* column_;
+    MeetingCaptureBanner* banner_;
+    QWidget* calendar_;
+    MeetingLibraryToolbar* toolbar_;
+    QWidget* content_ = nullptr;
+    MeetingLibraryContent shownState_ = MeetingLibraryContent::empty;
+    QString contentKey_;
+    // The review state the pills read changed since the content was built.
+    bool pillsChanged_ = false;
+    QString headerKey_;
+    // The values the change handlers compare against: they run only for a real change.
+    QString seenQuery_;
+    QString seenDomain_;
+    PublishedSubscription queryFollower_;
+    PublishedSubscription domainFollower_;
+};

@@ -1,0 +1,145 @@
+// The meeting library's toolbar.
+#include "activity/meetings/meeting_library_toolbar.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "activity/meetings/meeting_library_body.h"
+#include "activity/meetings/meeting_library_rules.h"
+#include "activity/sessions/sessions_widgets.h"
+#include "controller/controller_model.h"
+#include "design/kiv_button.h"
+#include "design/kiv_chip_flow_layout.h"
+#include "design/kiv_field.h"
+#include "design/kiv_icon_registry.h"
+#include "design/kiv_palette.h"
+#include "design/kiv_type.h"
+
+MeetingLibraryToolbar::MeetingLibraryToolbar(ControllerModel& model, MeetingLibraryParts parts, QWidget* parent)
+    : QWidget(parent), model_(model), parts_(std::move(parts)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 8, 24, 8);
+    column->setSpacing(6);
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(10);
+
+    auto* group = new QWidget;
+    auto* groupRow = new QHBoxLayout(group);
+    groupRow->setContentsMargins(0, 0, 0, 0);
+    groupRow->setSpacing(6);
+    auto* glass = new QLabel(group);
+    glass->setPixmap(IconRegistry::icon(QStringLiteral("magnifyingglass"), kivSecondaryTextColor(this)).pixmap(13, 13));
+    groupRow->addWidget(glass);
+    field_ = new QLineEdit(group);
+    field_->setFrame(false);
+    field_->setPlaceholderText(QStringLiteral("Search topics, ideas…"));
+    field_->setAccessibleName(QStringLiteral("Search meetings"));
+    groupRow->addWidget(field_, 1);
+    clear_ = new QToolButton(group);
+    clear_->setAutoRaise(true);
+    clear_->setIcon(IconRegistry::icon(QStringLiteral("xmark.circle.fill"), kivSecondaryTextColor(this)));
+    clear_->setAccessibleName(QStringLiteral("Clear search"));
+    clear_->setCursor(Qt::PointingHandCursor);
+    clear_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
+    groupRow->addWidget(clear_);
+    KivField* fieldFrame = kivField(group);
+    fieldFrame->setMaximumWidth(320);
+    controls->addWidget(fieldFrame, 1);
+
+    domain_ = new QComboBox(this);
+    domain_->setAccessibleName(QStringLiteral("Domain"));
+    domain_->setToolTip(QStringLiteral("Domain"));
+    domain_->setMaximumWidth(180);
+    controls->addWidget(domain_);
+    recency_ = new QComboBox(this);
+    recency_->setAccessibleName(QStringLiteral("Recency"));
+    recency_->setToolTip(QStringLiteral("Recency"));
+    recency_->setMaximumWidth(150);
+    for (SearchRecency recency : search_recency::allCases)
+        recency_->addItem(search_recency::title(recency), QVariant::fromValue(static_cast<int>(recency)));
+    controls->addWidget(recency_);
+    controls->addStretch(1);
+    detail_ = new SessionsText(QString(), KivType::body(11), sessionsSecondaryColor(), this);
+    controls->addWidget(detail_);
+    column->addLayout(controls);
+
+    note_ = new SessionsText(QStringLiteral("Keyword only — meaning search needs the Kiv meeting index"),
+                             KivType::body(11), sessionsSecondaryColor(), this);
+    column->addWidget(note_);
+
+    auto* buttons = new QWidget(this);
+    auto* flow = new ChipFlowLayout(buttons, 8);
+    import_ = new KivButton(QStringLiteral("Import meetings"), KivQuietButtonStyle{}, buttons);
+    import_->setFont(KivType::body(11));
+    suggestions_ = new KivButton(QString(), KivQuietButtonStyle{}, buttons);
+    suggestions_->setFont(KivType::body(11));
+    flow->addWidget(import_);
+    flow->addWidget(suggestions_);
+    column->addWidget(buttons);
+
+    connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // The section's change handler schedules the search the new text calls for.
+        if (!syncing_) model_.librarySearch().libraryQuery.set(text);
+    });
+    connect(clear_, &QToolButton::clicked, this, [this] {
+        model_.librarySearch().libraryQuery.set(QString());
+        model_.librarySearch().scheduleLibrarySearch();
+    });
+    connect(domain_, &QComboBox::activated, this, [this](int index) {
+        model_.meetingLibrary().libraryDomainFilter.set(domain_->itemData(index).toString());
+    });
+    connect(recency_, &QComboBox::activated, this, [this](int index) {
+        model_.sessionSearch().searchRecency.set(static_cast<SearchRecency>(recency_->itemData(index).toInt()));
+    });
+    connect(import_, &KivButton::clicked, this, [this] {
+        if (parts_.openImport) parts_.openImport();
+    });
+    connect(suggestions_, &KivButton::clicked, this, [this] {
+        if (parts_.openSuggestions) parts_.openSuggestions();
+    });
+    sync();
+}
+
+void MeetingLibraryToolbar::sync() {
+    LibrarySearchState& search = model_.librarySearch();
+    syncing_ = true;
+    if (field_->text() != search.libraryQuery.get()) field_->setText(search.libraryQuery.get());
+    syncing_ = false;
+    clear_->setVisible(!search.libraryQuery.get().isEmpty());
+    const bool queryActive = search.isLibraryQueryActive();
+    syncDomains(queryActive);
+    const int recency = recency_->findData(static_cast<int>(model_.sessionSearch().searchRecency.get()));
+    if (recency != recency_->currentIndex()) recency_->setCurrentIndex(recency);
+    detail_->setText(meetingLibraryListDetail(meetingLibraryFacts(model_)));
+    note_->setVisible(meetingKeywordOnlyNoteShown(queryActive, search.librarySemanticAvailable.get()));
+    suggestions_->setText(meetingSuggestionsLabel(parts_.suggestedMerges ? parts_.suggestedMerges() : 0));
+}
+
+void MeetingLibraryToolbar::syncDomains(bool queryActive) {
+    const DomainOptionsState& domains = model_.domains();
+    const QStringList options =
+        queryActive ? domains.librarySearchDomainOptions() : domains.libraryDomainOptions();
+    domain_->setVisible(meetingDomainPickerShown(options, queryActive));
+    QStringList names{QStringLiteral("all")};
+    for (const QString& option : options)
+        if (option != QLatin1String("all")) names << option;
+    QStringList shown;
+    for (int index = 0; index < domain_->count(); ++index) shown << domain_->itemData(index).toString();
+    if (shown != names) {
+        domain_->clear();
+        for (const QString& name : names)
+            domain_->addItem(name == QLatin1String("all") ? QStringLiteral("All domains") : meetingDomainOptionLabel(name),
+                             name);
+    }
+    domain_->setCurrentIndex(domain_->findData(model_.meetingLibrary().libraryDomainFilter.get()));
+}
+
+void MeetingLibraryToolbar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), KivPalette::line.resolved(this));
+}

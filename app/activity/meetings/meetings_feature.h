@@ -1,0 +1,42 @@
+#pragma once
+// The Meetings section's part of the Activity window: its route flag (the detail pane shows while
+// a library meeting is open), opening, closing and loading library meetings for the shell's calls,
+// the library body and its header, the detail pane with its copy shortcut, and the breadcrumb and
+// home facts.
+
+#include <QObject>
+#include <memory>
+#include <optional>
+
+#include "activity/activity_feature.h"
+#include "activity/meetings/meeting_library_parts.h"
+
+class QWidget;
+
+// What Ctrl+C copies in the detail pane: the selected text of the focused widget when it has one
+// (a selectable label, a line or text edit); absent: nothing is selected there.
+std::optional<QString> meetingFocusedSelection(const QWidget* focus);
+
+class MeetingsFeature final : public ActivityFeature {
+public:
+    explicit MeetingsFeature(ControllerModel& model, MeetingLibraryParts parts = meetingLibraryParts());
+    ~MeetingsFeature() override;
+    // For the window's registration.
+    static ActivityFeatureFactory factory(MeetingLibraryParts parts = meetingLibraryParts());
+
+    ActivitySection section() const override { return ActivitySection::meetings; }
+    void attach(ActivityWindowHost& host) override;
+    void fillRouteFlags(const ActivityWindowState&, ActivityRouteFlags& flags) const override;
+    bool perform(const ActivityCall& call, const std::function<void()>& done) override;
+    void fillHomeFacts(ActivityHomeFacts& facts) const override;
+    void fillDetailFacts(const ActivityWindowState&, ActivityDetailFacts& facts) const override;
+    QWidget* detailPane(ActivityContentKind kind, ActivityWindowHost& host) override;
+    QWidget* listBody(ActivityWindowHost& host) override;
+    std::optional<ActivitySectionHeaderArguments> listHeader(ActivityWindowHost&) override;
+
+private:
+    ControllerModel& model_;
+    MeetingLibraryParts parts_;
+    // The context of the connections that redraw the window.
+    std::unique_ptr<QObject> watcher_;
+};

@@ -38,7 +38,7 @@ void CaptureHealthState::loadOrphans(bool quiet, std::function<void()> done) {
                                                 strandedCaptures.set({});
                                             }
                                         }
-                                        done();
+                                        if (done) done();
                                     }));
 }
 

@@ -32,7 +32,7 @@ public:
     // Each load calls done once it has ended, whatever the outcome; none of them fails.
     // Replaces both capture lists; a failure is shown as the error unless quiet, and empties the
     // lists when the status counts no unsaved captures.
-    void loadOrphans(bool quiet, std::function<void()> done);
+    void loadOrphans(bool quiet, std::function<void()> done = {});
     // While the server runs, asks which live captures still receive audio (20 s limit), posts and
     // withdraws their notifications, then reads the permission while a capture is live. Only the
     // newest watch applies its answer.

@@ -56,6 +56,8 @@ public:
     const Clock& clock() const { return services_.clock; }
     // The app's one timer source, for views that tick while shown.
     TimerSource& timers() const { return services_.timers; }
+    // The app's clipboard, for views that copy a selection exactly as it stands.
+    Clipboard& clipboard() const { return services_.desktop.clipboard; }
 
     CoreState& core() { return core_; }
     SystemIntegrationState& systemIntegration() { return systemIntegration_; }

@@ -87,7 +87,7 @@ MeetingLibraryBody::MeetingLibraryBody(ControllerModel& model, MeetingLibraryPar
 void MeetingLibraryBody::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
-    model_.captureHealth().loadOrphans(true, [] {});
+    model_.captureHealth().loadOrphans(true);
     if (parts_.loadEngineStatus) parts_.loadEngineStatus();
 }
 

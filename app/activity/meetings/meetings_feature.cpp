@@ -108,7 +108,7 @@ QWidget* MeetingsFeature::detailPane(ActivityContentKind kind, ActivityWindowHos
     ControllerModel* model = &model_;
     QObject::connect(copy, &QShortcut::activated, frame, [model] {
         if (const std::optional<QString> selected = meetingFocusedSelection(QApplication::focusWidget()))
-            model->memoriesBridgeFacilities({}).clipboard.setPlainText(*selected);
+            model->clipboard().setPlainText(*selected);
         else
             model->libraryMeetingDetail().copyLibraryMeeting(LibraryDetailState::LibraryCopyKind::context);
     });

@@ -26,5 +26,5 @@ struct MeetingLibraryParts {
     std::function<qint64()> suggestedMerges;
 };
 
-// The parts of this build: small labelled stand-ins where a piece is not built yet.
+// The pills, calendar and detail pane of this build; the import and merge places stay empty.
 MeetingLibraryParts meetingLibraryParts();

@@ -1,14 +1,6 @@
 // The Meetings section's feature.
 #include "activity/meetings/meetings_feature.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QShortcut>
-#include <QTextDocumentFragment>
-#include <QTextEdit>
-#include <QVBoxLayout>
 
 #include "activity/activity_window_host.h"
 #include "activity/meetings/meeting_library_body.h"
@@ -27,18 +19,6 @@ std::optional<LibraryMeeting> meetingsFeatureRow(ControllerModel& model, const Q
 }
 
 }  // namespace
-
-std::optional<QString> meetingFocusedSelection(const QWidget* focus) {
-    if (const auto* label = qobject_cast<const QLabel*>(focus); label && label->hasSelectedText())
-        return label->selectedText();
-    if (const auto* line = qobject_cast<const QLineEdit*>(focus); line && line->hasSelectedText())
-        return line->selectedText();
-    if (const auto* text = qobject_cast<const QTextEdit*>(focus); text && text->textCursor().hasSelection())
-        return text->textCursor().selection().toPlainText();
-    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(focus); plain && plain->textCursor().hasSelection())
-        return plain->textCursor().selection().toPlainText();
-    return std::nullopt;
-}
 
 MeetingsFeature::MeetingsFeature(ControllerModel& model, MeetingLibraryParts parts)
     : model_(model), parts_(std::move(parts)), watcher_(std::make_unique<QObject>()) {}
@@ -97,22 +77,7 @@ void MeetingsFeature::fillDetailFacts(const ActivityWindowState&, ActivityDetail
 
 QWidget* MeetingsFeature::detailPane(ActivityContentKind kind, ActivityWindowHost&) {
     if (kind != ActivityContentKind::libraryDetail || !parts_.detailPane) return nullptr;
-    auto* frame = new QWidget;
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(parts_.detailPane(model_, frame));
-    // Ctrl+C copies the text selected in the pane (its title is selectable), else the meeting as
-    // grounded context.
-    auto* copy = new QShortcut(QKeySequence::Copy, frame);
-    copy->setContext(Qt::WidgetWithChildrenShortcut);
-    ControllerModel* model = &model_;
-    QObject::connect(copy, &QShortcut::activated, frame, [model] {
-        if (const std::optional<QString> selected = meetingFocusedSelection(QApplication::focusWidget()))
-            model->clipboard().setPlainText(*selected);
-        else
-            model->libraryMeetingDetail().copyLibraryMeeting(LibraryDetailState::LibraryCopyKind::context);
-    });
-    return frame;
+    return parts_.detailPane(model_, nullptr);
 }
 
 QWidget* MeetingsFeature::listBody(ActivityWindowHost& host) {

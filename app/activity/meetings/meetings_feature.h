@@ -1,7 +1,7 @@
 #pragma once
 // The Meetings section's part of the Activity window: its route flag (the detail pane shows while
 // a library meeting is open), opening, closing and loading library meetings for the shell's calls,
-// the library body and its header, the detail pane with its copy shortcut, and the breadcrumb and
+// the library body and its header, the detail pane, and the breadcrumb and
 // home facts.
 
 #include <QObject>
@@ -12,10 +12,6 @@
 #include "activity/meetings/meeting_library_parts.h"
 
 class QWidget;
-
-// What Ctrl+C copies in the detail pane: the selected text of the focused widget when it has one
-// (a selectable label, a line or text edit); absent: nothing is selected there.
-std::optional<QString> meetingFocusedSelection(const QWidget* focus);
 
 class MeetingsFeature final : public ActivityFeature {
 public:

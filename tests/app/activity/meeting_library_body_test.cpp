@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "activity/meetings/meeting_capture_banner.h"
+#include "activity/meetings/meeting_detail_pane.h"
 #include "activity/meetings/meeting_library_body.h"
 #include "activity/meetings/meeting_library_rows.h"
 #include "activity/meetings/meeting_library_toolbar.h"
-#include "activity/meetings/meetings_feature.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "app/controller/controller_fixture.h"
 #include "design/kiv_button.h"

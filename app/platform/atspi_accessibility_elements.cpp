@@ -39,6 +39,7 @@ constexpr int atspiBusNameLimit = 512;
 // AT-SPI state bits (of the first of the two state words).
 constexpr quint32 atspiStateActive = 1u << 1;
 constexpr quint32 atspiStateFocused = 1u << 12;
+constexpr quint32 atspiStateMultiLine = 1u << 17;
 constexpr quint32 atspiStateShowing = 1u << 25;
 
 QAtomicInt atspiConnectionCounter;
@@ -147,7 +148,9 @@ public:
     std::optional<QString> role() const override {
         const std::optional<QString> name = roleName();
         if (!name) return std::nullopt;
-        return topLevel_ ? QStringLiteral("AXWindow") : atspi_names::axRoleForAtspiRole(*name);
+        if (topLevel_) return QStringLiteral("AXWindow");
+        const bool multiLine = atspi_names::roleDependsOnLines(*name) && (state() & atspiStateMultiLine);
+        return atspi_names::axRoleForAtspiRole(*name, multiLine);
     }
 
     std::optional<QString> title() const override {

@@ -30,7 +30,7 @@ const QHash<QString, QString>& atspiRoleTable() {
         {QStringLiteral("entry"), QStringLiteral("AXTextField")},
         {QStringLiteral("password text"), QStringLiteral("AXTextField")},
         {QStringLiteral("spin button"), QStringLiteral("AXTextField")},
-        {QStringLiteral("text"), QStringLiteral("AXTextArea")},
+        {QStringLiteral("text"), QStringLiteral("AXTextField")},
         {QStringLiteral("terminal"), QStringLiteral("AXTextArea")},
         {QStringLiteral("label"), QStringLiteral("AXStaticText")},
         {QStringLiteral("static"), QStringLiteral("AXStaticText")},
@@ -68,8 +68,13 @@ const QHash<QString, QString>& atspiRoleTable() {
 
 namespace atspi_names {
 
-QString axRoleForAtspiRole(const QString& atspiRole) {
+QString axRoleForAtspiRole(const QString& atspiRole, bool multiLine) {
+    if (multiLine && roleDependsOnLines(atspiRole)) return QStringLiteral("AXTextArea");
     return atspiRoleTable().value(atspiRole.trimmed().toLower(), QStringLiteral("AXUnknown"));
+}
+
+bool roleDependsOnLines(const QString& atspiRole) {
+    return atspiRole.trimmed().compare(QStringLiteral("text"), Qt::CaseInsensitive) == 0;
 }
 
 std::optional<int> pressActionIndex(const QStringList& actionNames) {

@@ -1,7 +1,8 @@
 // Another program's controls over a real accessibility bus: a private X server, a private session
-// bus and the desktop's accessibility bus launcher, with a Qt window of the test's own whose
-// clicks it reports. The backend finds the program by its process id, reads its window, roles and
-// labels, and the jump's own walks press its "Code" radio button and its session row. Where the
+// bus and the desktop's accessibility bus launcher, with Qt windows of the test's own whose
+// presses it reports. The backend finds the program by its process id, reads its windows, roles,
+// labels and focus, the jump's own walks press its "Code" radio button and its session row, and a
+// raised window reaches the root as the window manager's _NET_ACTIVE_WINDOW request. Where the
 // launcher is not installed the tests say so and skip.
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -18,6 +19,7 @@
 #include "jump/claude_desktop_jump.h"
 #include "jump/element_labels.h"
 #include "platform/atspi_accessibility_elements.h"
+#include "platform/x11_client_windows.h"
 #include "support-app/printers.h"
 #include "support-app/private_session_bus.h"
 #include "support-app/private_x_server.h"
@@ -88,7 +90,7 @@ protected:
         const QDeadlineTimer deadline(15'000);
         while (!deadline.hasExpired()) {
             application_ = elements_->application(ProcessID(host_.processId()));
-            if (application_ && !application_->windows().value_or(QList<AccessibleElementPtr>()).isEmpty()) break;
+            if (application_ && sessionsWindow()) break;
             QThread::msleep(100);
         }
         ASSERT_TRUE(application_) << "the backend finds the window host on the accessibility bus";
@@ -124,8 +126,9 @@ protected:
     }
 
     AccessibleElementPtr sessionsWindow() const {
-        const QList<AccessibleElementPtr> windows = application_->windows().value_or(QList<AccessibleElementPtr>());
-        return windows.isEmpty() ? nullptr : windows.first();
+        for (const AccessibleElementPtr& window : application_->windows().value_or(QList<AccessibleElementPtr>()))
+            if (window->title() == std::optional<QString>(QStringLiteral("Sessions"))) return window;
+        return nullptr;
     }
 
     std::unique_ptr<PrivateXServer> xServer_;
@@ -168,6 +171,48 @@ TEST_F(AtspiAccessibilityElementsTest, TheJumpsWalksPressTheCodeRadioButtonAndTh
     // The row's own menu button carries the name too and is never pressed; nor is the other row.
     for (const QByteArray& line : hostLines_) EXPECT_FALSE(line.contains("More options")) << line.constData();
     EXPECT_FALSE(hostLines_.contains(QByteArray("pressed Tidy the release notes")));
+}
+
+TEST_F(AtspiAccessibilityElementsTest, TheFocusedElementIsTheSearchFieldWithItsTextInItsWindow) {
+    const AccessibleElementPtr focused = application_->focusedElement();
+    ASSERT_TRUE(focused) << "the focus is found in the active window";
+    EXPECT_EQ(focused->role(), std::optional<QString>(QStringLiteral("AXTextField")));
+    EXPECT_EQ(focused->title(), std::optional<QString>(QStringLiteral("Search agents")));
+    EXPECT_EQ(focused->value(), std::optional<QString>(QStringLiteral("find me")));
+    const AccessibleElementPtr window = focused->window();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isSameElement(*sessionsWindow()));
+    EXPECT_EQ(window->role(), std::optional<QString>(QStringLiteral("AXWindow")));
+}
+
+TEST_F(AtspiAccessibilityElementsTest, RaisingAWindowAsksTheWindowManagerForTheX11WindowOfItsTitle) {
+    xcb_connection_t* watcher = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(watcher), 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(watcher)).data->root;
+    const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_request_check(watcher, xcb_change_window_attributes_checked(watcher, root, XCB_CW_EVENT_MASK, &events));
+    const X11ClientWindows windows(x11_);
+    xcb_window_t sessions = XCB_NONE;
+    for (const X11ClientWindow& window : windows.windows())
+        if (window.pid == ProcessID(host_.processId()) && windows.windowTitle(window.window) == QStringLiteral("Sessions"))
+            sessions = window.window;
+    ASSERT_NE(sessions, XCB_NONE);
+
+    sessionsWindow()->raiseWindow();
+    xcb_window_t requested = XCB_NONE;
+    const QDeadlineTimer deadline(5'000);
+    while (requested == XCB_NONE && !deadline.hasExpired()) {
+        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_poll_for_event(watcher), &std::free);
+        if (!event) {
+            QThread::msleep(20);
+            continue;
+        }
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE)
+            requested = reinterpret_cast<xcb_client_message_event_t*>(event.get())->window;
+    }
+    xcb_disconnect(watcher);
+    // Not the "Drafts" window above it, which is the application's topmost.
+    EXPECT_EQ(requested, sessions);
 }
 
 TEST_F(AtspiAccessibilityElementsTest, AnElementOfAnotherProcessIsNotFound) {

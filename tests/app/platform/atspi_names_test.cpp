@@ -27,7 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // A tab strip's tabs are what the jump presses as the "Code" radio button.
                     AtspiRoleCase{"page tab", "AXRadioButton"}, AtspiRoleCase{"menu bar", "AXMenuBar"},
                     AtspiRoleCase{"menu item", "AXMenuItem"}, AtspiRoleCase{"entry", "AXTextField"},
-                    AtspiRoleCase{"password text", "AXTextField"}, AtspiRoleCase{"text", "AXTextArea"},
+                    AtspiRoleCase{"password text", "AXTextField"}, AtspiRoleCase{"text", "AXTextField"},
                     AtspiRoleCase{"combo box", "AXComboBox"}, AtspiRoleCase{"label", "AXStaticText"},
                     AtspiRoleCase{"static", "AXStaticText"}, AtspiRoleCase{"list item", "AXRow"},
                     AtspiRoleCase{"panel", "AXGroup"}, AtspiRoleCase{"section", "AXGroup"}),
@@ -41,6 +41,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AtspiRoleNames, ReadInAnyCaseAndWithSurroundingSpace) {
     EXPECT_EQ(atspi_names::axRoleForAtspiRole(QStringLiteral(" Push Button ")), QStringLiteral("AXButton"));
     EXPECT_EQ(atspi_names::axRoleForAtspiRole(QStringLiteral("MENU BAR")), QStringLiteral("AXMenuBar"));
+}
+
+TEST(AtspiRoleNames, MultiLineTextIsATextAreaAndOnlyTextDependsOnLines) {
+    EXPECT_TRUE(atspi_names::roleDependsOnLines(QStringLiteral("text")));
+    EXPECT_EQ(atspi_names::axRoleForAtspiRole(QStringLiteral("text"), true), QStringLiteral("AXTextArea"));
+    EXPECT_EQ(atspi_names::axRoleForAtspiRole(QStringLiteral("text"), false), QStringLiteral("AXTextField"));
+    for (const QString& role : {QStringLiteral("push button"), QStringLiteral("entry"), QStringLiteral("terminal")}) {
+        EXPECT_FALSE(atspi_names::roleDependsOnLines(role)) << role.toStdString();
+        EXPECT_EQ(atspi_names::axRoleForAtspiRole(role, true), atspi_names::axRoleForAtspiRole(role, false));
+    }
 }
 
 TEST(AtspiRoleNames, AnUnlistedOrEmptyRoleIsUnknownNeverAControlTheJumpPresses) {

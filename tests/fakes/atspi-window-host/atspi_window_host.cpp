@@ -1,12 +1,14 @@
-// Shows the window "Sessions" on the X display of DISPLAY with a "Chat" and a "Code" radio button
-// and a sidebar of session rows, each a button with its row's menu button beside it. Every press,
-// however it comes (from the accessibility bus too), is written as "pressed <text>" on its
-// standard output; "ready" is written once the window is shown. It ends when its standard
+// Shows the window "Sessions" on the X display of DISPLAY with a "Chat" and a "Code" radio button,
+// a search field that holds the keyboard focus and the text "find me", and a sidebar of session
+// rows, each a button with its row's menu button beside it; then the window "Drafts" above it.
+// Every press, however it comes (from the accessibility bus too), is written as "pressed <text>"
+// on its standard output; "ready" is written once the window is shown. It ends when its standard
 // input closes. Qt exposes the controls on the accessibility bus when started with
 // QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSocketNotifier>
@@ -49,6 +51,9 @@ int main(int argc, char** argv) {
         modes->addWidget(button);
     }
     layout->addLayout(modes);
+    auto* search = new QLineEdit(QStringLiteral("find me"));
+    search->setAccessibleName(QStringLiteral("Search agents"));
+    layout->addWidget(search);
     for (const QString& session : {QStringLiteral("Tidy the release notes"), QStringLiteral("Running Fix the login redirect loop")}) {
         auto* row = new QHBoxLayout;
         for (const QString& text : {session, QStringLiteral("More options for ") + session}) {
@@ -59,6 +64,13 @@ int main(int argc, char** argv) {
         layout->addLayout(row);
     }
     window.show();
+    QWidget drafts;
+    drafts.setWindowTitle(QStringLiteral("Drafts"));
+    drafts.resize(120, 80);
+    drafts.show();
+    // Without a window manager Qt gives the window the keyboard focus itself.
+    window.activateWindow();
+    search->setFocus();
     std::printf("ready\n");
     std::fflush(stdout);
 

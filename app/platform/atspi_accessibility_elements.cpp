@@ -24,7 +24,7 @@ const QString atspiProperties = QStringLiteral("org.freedesktop.DBus.Properties"
 constexpr int atspiCallTimeout = 800;
 // What one application handle may spend in calls, all reads together, before it gives up.
 constexpr qint64 atspiHandleBudget = 10'000;
-// How much of one element the jump reads: children, text characters and actions.
+// How much of one element the jump reads: children, characters of a text or a name, and actions.
 constexpr int atspiChildLimit = 256;
 constexpr int atspiTextLimit = 2048;
 constexpr int atspiActionLimit = 16;
@@ -127,9 +127,10 @@ std::optional<QList<AtspiReference>> atspiReferences(const QVariant& value, int 
     return references;
 }
 
+// A text the application gives, cut at the length the jump reads of any label.
 std::optional<QString> atspiString(const std::optional<QVariant>& value) {
     if (!value || value->metaType() != QMetaType::fromType<QString>()) return std::nullopt;
-    return value->toString();
+    return value->toString().left(atspiTextLimit);
 }
 
 std::optional<int> atspiInteger(const std::optional<QVariant>& value) {

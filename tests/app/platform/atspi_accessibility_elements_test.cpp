@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "jump/claude_desktop_jump.h"
+#include "jump/cursor_agent_tab.h"
 #include "jump/element_labels.h"
 #include "platform/atspi_accessibility_elements.h"
 #include "platform/x11_client_windows.h"
@@ -171,6 +172,14 @@ TEST_F(AtspiAccessibilityElementsTest, TheJumpsWalksPressTheCodeRadioButtonAndTh
     // The row's own menu button carries the name too and is never pressed; nor is the other row.
     for (const QByteArray& line : hostLines_) EXPECT_FALSE(line.contains("More options")) << line.constData();
     EXPECT_FALSE(hostLines_.contains(QByteArray("pressed Tidy the release notes")));
+}
+
+TEST_F(AtspiAccessibilityElementsTest, TheMenuBarIsFoundInTheWindowsAndItsItemPressedByTitle) {
+    const AccessibleElementPtr menuBar = application_->menuBar();
+    ASSERT_TRUE(menuBar);
+    EXPECT_EQ(menuBar->role(), std::optional<QString>(QStringLiteral("AXMenuBar")));
+    ASSERT_TRUE(cursor_agent_tab::pressMenuItem({QStringLiteral("new agent"), QStringLiteral("Cursor Agents")}, *menuBar));
+    EXPECT_TRUE(awaitHostLine("pressed New Agent"));
 }
 
 TEST_F(AtspiAccessibilityElementsTest, TheFocusedElementIsTheSearchFieldWithItsTextInItsWindow) {

@@ -1,4 +1,5 @@
-// Shows the window "Sessions" on the X display of DISPLAY with a "Chat" and a "Code" radio button,
+// Shows the window "Sessions" on the X display of DISPLAY with a menu bar whose "File" menu holds
+// "New Agent", a "Chat" and a "Code" radio button,
 // a search field that holds the keyboard focus and the text "find me", and a sidebar of session
 // rows, each a button with its row's menu button beside it; then the window "Drafts" above it.
 // Every press, however it comes (from the accessibility bus too), is written as "pressed <text>"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSocketNotifier>
@@ -44,6 +46,13 @@ int main(int argc, char** argv) {
     QWidget window;
     window.setWindowTitle(QStringLiteral("Sessions"));
     auto* layout = new QVBoxLayout(&window);
+    auto* menuBar = new QMenuBar;
+    QAction* newAgent = menuBar->addMenu(QStringLiteral("File"))->addAction(QStringLiteral("New Agent"));
+    QObject::connect(newAgent, &QAction::triggered, [] {
+        std::printf("pressed New Agent\n");
+        std::fflush(stdout);
+    });
+    layout->setMenuBar(menuBar);
     auto* modes = new QHBoxLayout;
     for (const QString& mode : {QStringLiteral("Chat"), QStringLiteral("Code")}) {
         auto* button = new QRadioButton(mode);

@@ -11,6 +11,10 @@ struct AtspiRoleCase {
     const char* axRole;
 };
 
+void PrintTo(const AtspiRoleCase& role, std::ostream* out) {
+    *out << role.atspiRole;
+}
+
 class AtspiRoleTable : public testing::TestWithParam<AtspiRoleCase> {};
 
 TEST_P(AtspiRoleTable, NamesTheRoleTheJumpTests) {
@@ -63,6 +67,10 @@ struct AtspiPressCase {
     QStringList actions;
     std::optional<int> index;
 };
+
+void PrintTo(const AtspiPressCase& press, std::ostream* out) {
+    *out << "[" << press.actions.join(QStringLiteral(", ")).toStdString() << "]";
+}
 
 class AtspiPressAction : public testing::TestWithParam<AtspiPressCase> {};
 

@@ -22,6 +22,7 @@ DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogi
       accessibility_(makeAccessibilityTrust(*opener_)),
       processes_(makeProcessTable()),
       hostApps_(makeHostApps()),
+      elements_(makeAccessibilityElements()),
       keySink_(makeKeySink()),
       keyboardFocus_(makeKeyboardFocus()) {}
 
@@ -30,6 +31,6 @@ DesktopFacilities::~DesktopFacilities() = default;
 DesktopServices DesktopFacilities::services(std::function<void()> quitApplication) const {
     return {*clipboard_, *opener_, *fileRevealer_, *folderDialog_, *fileDialog_, *terminal_,
             *launchAtLogin_, *hotKeys_, *log_, *meetingAudioNotifier_, std::move(quitApplication),
-            accessibility_.get(), processes_.get(), hostApps_.get(), /* elements: no reader yet */ nullptr,
+            accessibility_.get(), processes_.get(), hostApps_.get(), elements_.get(),
             keySink_.get(), keyboardFocus_.get()};
 }

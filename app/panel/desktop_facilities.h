@@ -41,6 +41,7 @@ private:
     std::unique_ptr<AccessibilityTrust> accessibility_;
     std::unique_ptr<ProcessTable> processes_;
     std::unique_ptr<HostApps> hostApps_;
+    std::unique_ptr<AccessibilityElements> elements_;
     std::unique_ptr<KeySink> keySink_;
     std::unique_ptr<KeyboardFocus> keyboardFocus_;
 };

@@ -52,3 +52,6 @@ public:
     // The element of the running application with this process id; none when it cannot be reached.
     virtual AccessibleElementPtr application(ProcessID pid) const = 0;
 };
+
+// AT-SPI2 over the session bus's accessibility bus; its reads give none while there is no such bus.
+std::unique_ptr<AccessibilityElements> makeAccessibilityElements();

@@ -17,6 +17,8 @@ constexpr std::uint32_t clientWindowsListLimit = 4096;
 // WM_CLASS is two short names; 1 KiB is far more than any application writes.
 constexpr std::uint32_t clientWindowsClassLimit = 256;
 constexpr std::uint32_t clientWindowsStateLimit = 64;
+// A title is read this far (in 32-bit units): 4 KiB, far more than a title bar shows.
+constexpr std::uint32_t clientWindowsTitleLimit = 1024;
 // The ICCCM's WM_STATE value of a minimised (iconic) window.
 constexpr std::uint32_t clientWindowsIconicState = 3;
 // Deep enough for any toolkit's windows inside a client window.
@@ -77,9 +79,11 @@ X11ClientWindows::X11ClientWindows(xcb_connection_t* connection) : connection_(c
     const xcb_intern_atom_cookie_t cookies[] = {
         intern("_NET_CLIENT_LIST_STACKING"), intern("_NET_CLIENT_LIST"), intern("_NET_ACTIVE_WINDOW"),
         intern("_NET_WM_PID"), intern("WM_STATE"), intern("_NET_WM_STATE"), intern("_NET_WM_STATE_HIDDEN"),
+        intern("_NET_WM_NAME"), intern("UTF8_STRING"),
     };
     xcb_atom_t* atoms[] = {&clientListStacking_, &clientList_, &activeWindow_, &windowProcess_,
-                           &windowState_, &netWindowState_, &netWindowStateHidden_};
+                           &windowState_, &netWindowState_, &netWindowStateHidden_,
+                           &netWindowName_, &utf8String_};
     for (std::size_t index = 0; index < std::size(atoms); ++index)
         *atoms[index] = clientWindowsAtomReply(connection, cookies[index]);
 }
@@ -136,6 +140,21 @@ std::optional<ProcessID> X11ClientWindows::windowProcess(xcb_window_t window) co
     const auto reply = clientWindowsAnswer(
         connection_, clientWindowsRequest(connection_, window, windowProcess_, XCB_ATOM_CARDINAL, 1));
     return clientWindowsProcess(reply.get());
+}
+
+QString X11ClientWindows::windowTitle(xcb_window_t window) const {
+    if (netWindowName_ != XCB_NONE && utf8String_ != XCB_NONE) {
+        const auto reply = clientWindowsAnswer(
+            connection_, clientWindowsRequest(connection_, window, netWindowName_, utf8String_, clientWindowsTitleLimit));
+        if (reply && reply->format == 8 && reply->type == utf8String_)
+            return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                     xcb_get_property_value_length(reply.get()));
+    }
+    const auto reply = clientWindowsAnswer(
+        connection_, clientWindowsRequest(connection_, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, clientWindowsTitleLimit));
+    if (!reply || reply->format != 8) return {};
+    return QString::fromLatin1(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                               xcb_get_property_value_length(reply.get()));
 }
 
 std::optional<ProcessID> X11ClientWindows::focusedWindowProcess() const {

@@ -31,6 +31,8 @@ public:
     std::optional<xcb_window_t> activeWindow() const;
     // The process that owns a window; none when the window names none.
     std::optional<ProcessID> windowProcess(xcb_window_t window) const;
+    // The window's title (_NET_WM_NAME, else WM_NAME); empty when it has none.
+    QString windowTitle(xcb_window_t window) const;
     // The owner of the window that holds the keyboard focus: the focus window or the nearest
     // window above it that names its process; none when the focus is on no window (or follows
     // the pointer) or no window up to the root names one.
@@ -54,4 +56,6 @@ private:
     xcb_atom_t windowState_ = XCB_NONE;
     xcb_atom_t netWindowState_ = XCB_NONE;
     xcb_atom_t netWindowStateHidden_ = XCB_NONE;
+    xcb_atom_t netWindowName_ = XCB_NONE;
+    xcb_atom_t utf8String_ = XCB_NONE;
 };

@@ -16,8 +16,7 @@ RUN_TARGETS = kiv-control kiv-control-helper kiv-launchd
 TARGETS ?= all
 GALLERY_TARGETS = kiv-design-gallery kiv-panel-gallery kiv-pet-gallery kiv-activity-gallery
 BENCH_TARGETS = kiv-control-helper kiv-launchd kiv-markdown-bench kiv-markdown-document kiv-sessions-bench \
-  kiv-pet-pack-bench kiv-speakers-bench
-  kiv-pet-pack-bench kiv-memories-bench
+  kiv-pet-pack-bench kiv-speakers-bench kiv-memories-bench kiv-learning-bench
 
 build-release: deps
 	cmake --preset release
@@ -60,6 +59,7 @@ bench:
 	build/release/bin/kiv-speakers-bench
 	build/release/bin/kiv-pet-pack-bench
 	build/release/bin/kiv-memories-bench
+	build/release/bin/kiv-learning-bench
 
 # Renders the design gallery offscreen to build/screenshots/*.png for a person to look at.
 screenshots:

@@ -276,4 +276,18 @@ TEST_F(KnowledgeGraph, aSecondBuildCancelsTheFirst) {
     EXPECT_EQ(build.graphBuildState.get(), QStringLiteral("failed"));
 }
 
+TEST_F(KnowledgeGraph, aModelTornDownStopsItsLearningAndGraphRuns) {
+    ControllerModel& app = model();
+    app.learningFeed().openLearningEvent(LearningEvent{});
+    app.graphEntity().openGraphEntity(QStringLiteral("Alice"));
+    app.graphIndexBuild().buildGraphIndex();
+    app.knowledgeGraph().graphQuery.set(QStringLiteral("alice"));
+    app.knowledgeGraph().scheduleGraphSearch();
+    const qsizetype calls = helper.callCount();
+    destroyModel();
+    for (qsizetype index = 0; index < calls; ++index) EXPECT_TRUE(helper.isCancelled(index)) << index;
+    clock.advance(1);
+    EXPECT_EQ(helper.callCount(), calls);
+}
+
 }  // namespace

@@ -118,8 +118,8 @@ void LearningFeedState::applyFurtherPage(const JSONObject& details) {
 
 void LearningFeedState::loadToReviewEvents() {
     toReviewLoading.set(true);
-    const HelperRequest request = learningRequest(
-        {QStringLiteral("context-learning"), QStringLiteral("--to-review"), QStringLiteral("--limit"), QStringLiteral("200")});
+    const HelperRequest request = learningRequest({QStringLiteral("context-learning"), QStringLiteral("--to-review"),
+                                                   QStringLiteral("--limit"), QStringLiteral("200")});
     listCalls_.removeIf([](const HelperCall& call) { return call.isFinished(); });
     listCalls_.append(services_.helper.run(request, this, [this](const HelperResult& result) {
         if (result.succeeded())
@@ -201,9 +201,11 @@ QString LearningFeedState::groundedContext(const LearningEvent& event, const Gra
     }
     lines.append(quotes);
     if (entity) {
-        lines << QString() << QStringLiteral("Related knowledge: ") + entity->id + QStringLiteral(" (") + entity->type + u')';
+        lines << QString()
+              << QStringLiteral("Related knowledge: ") + entity->id + QStringLiteral(" (") + entity->type + u')';
         if (!entity->description.isEmpty()) lines.append(entity->description);
-        for (const GraphRelationship& edge : entity->edges.first(std::min(entity->edges.size(), learningCopiedEdgeLimit)))
+        const qsizetype edges = std::min(entity->edges.size(), learningCopiedEdgeLimit);
+        for (const GraphRelationship& edge : entity->edges.first(edges))
             lines.append(edge.contextLine());
     }
     return lines.join(u'\n');

@@ -35,7 +35,8 @@ public:
         "Nothing learned in the last 90 days. Corrections, saved memories and task proposals land here as they "
         "happen.");
     static inline const QString emptyQueue = QStringLiteral("Nothing to review.");
-    static inline const QString unreadableRecord = QStringLiteral("The server answered, but the record could not be read.");
+    static inline const QString unreadableRecord =
+        QStringLiteral("The server answered, but the record could not be read.");
     static inline const QString copiedAsContext = QStringLiteral("Copied as grounded context");
     static inline const QString copiedWithKnowledge = QStringLiteral("Copied with related knowledge");
 

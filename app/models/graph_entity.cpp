@@ -113,7 +113,8 @@ std::optional<QString> GraphEntity::sourceLine() const {
         return QStringLiteral("Source records: ") + resolved + QStringLiteral(" of ") + count +
                QStringLiteral(" resolved; the rest have no document id in the archive");
     if (*sourceStatus == QLatin1String("unresolved"))
-        return QStringLiteral("Source records: none of ") + count + QStringLiteral(" carry a document id in the archive");
+        return QStringLiteral("Source records: none of ") + count +
+               QStringLiteral(" carry a document id in the archive");
     return QStringLiteral("Source records: ") + *sourceStatus;
 }
 

@@ -122,7 +122,8 @@ TEST_F(KnowledgeGraph, anEntityLoadsItsRecordThenMentionsThenPassages) {
     EXPECT_EQ(helper.request(1).arguments,
               (QStringList{"context-memories-search", "--query", "Alice", "--limit", "8"}));
     EXPECT_TRUE(entities.graphMentionsLoading.get());
-    answer(QStringLiteral("context-memories-search"), graphReply(R"({"hits": [{"id": "m1", "summary": "Met Alice"}, 3]})"));
+    answer(QStringLiteral("context-memories-search"),
+           graphReply(R"({"hits": [{"id": "m1", "summary": "Met Alice"}, 3]})"));
     EXPECT_FALSE(entities.graphMentionsLoading.get());
     EXPECT_EQ(helper.request(2).arguments,
               (QStringList{"context-graph-passages", "--entity", "Alice", "--limit", "5"}));
@@ -193,9 +194,11 @@ TEST_F(KnowledgeGraph, copiesTwelveOfTwentyRelationships) {
     entity.description = QStringLiteral("An engineer");
     entity.descriptions = QStringList{QStringLiteral("An engineer"), QString(), QStringLiteral("Likes tea")};
     for (int i = 0; i < 20; ++i)
-        entity.edges.append({QStringLiteral("Alice"), QStringLiteral("P%1").arg(i), std::nullopt, QStringLiteral("knows")});
+        entity.edges.append(
+            {QStringLiteral("Alice"), QStringLiteral("P%1").arg(i), std::nullopt, QStringLiteral("knows")});
     entities.copyGraphEntity(entity);
-    QString expected = QStringLiteral("Knowledge Alice (person \u00B7 20 relationships)\n\n\"\"\"\nAn engineer\n\nLikes tea");
+    QString expected =
+        QStringLiteral("Knowledge Alice (person \u00B7 20 relationships)\n\n\"\"\"\nAn engineer\n\nLikes tea");
     for (int i = 0; i < 12; ++i) expected += QStringLiteral("\n- Alice \u2014 P%1: knows").arg(i);
     expected += QStringLiteral("\n\"\"\"");
     ASSERT_EQ(desktop.clipboard.copies.size(), 1);

@@ -79,7 +79,8 @@ TEST_F(LearningFeed, recentHeadlinesCountShownAgainstTotal) {
 }
 
 TEST_F(LearningFeed, unusableCursorsEndPagingWithoutAHelperRun) {
-    for (const char* cursor : {"null", R"({"since_ts": "t", "since_event_id": ""})", R"({"since_ts": 5, "since_event_id": "e"})"}) {
+    for (const char* cursor :
+         {"null", R"({"since_ts": "t", "since_event_id": ""})", R"({"since_ts": 5, "since_event_id": "e"})"}) {
         feed.loadLearningEvents();
         answer(QStringLiteral("context-learning"),
                learningReply(QByteArray(R"({"events": )") + eventsJson({"a"}) + R"(, "nextCursor": )" + cursor + "}"));
@@ -239,22 +240,24 @@ TEST_F(LearningFeed, copiesWithDetailAndEightRelationshipsOfTheOpenEntity) {
 
     GraphEntity entity = GraphEntity::placeholder(QStringLiteral("Tea"), QStringLiteral("topic"));
     for (int i = 0; i < 12; ++i)
-        entity.edges.append({QStringLiteral("Tea"), QStringLiteral("N%1").arg(i), 1.0 - i / 100.0, QStringLiteral("d%1").arg(i)});
+        entity.edges.append(
+            {QStringLiteral("Tea"), QStringLiteral("N%1").arg(i), 1.0 - i / 100.0, QStringLiteral("d%1").arg(i)});
     entities.openGraphEntity(entity);
     feed.copyLearningContext(event, true);
     QString expected = QStringLiteral(
-        "Learning evt_1 (Captured \u00B7 global \u00B7 2024-05-06T07:08:09Z)\n\n\"\"\"\nPrefer tea\nBefore: x\nRule: r\n"
-        "c\nb1\n\n\"\"\"\n\nRelated knowledge: Tea (topic)");
+        "Learning evt_1 (Captured \u00B7 global \u00B7 2024-05-06T07:08:09Z)\n\n\"\"\"\nPrefer tea\n"
+        "Before: x\nRule: r\nc\nb1\n\n\"\"\"\n\nRelated knowledge: Tea (topic)");
     for (int i = 0; i < 8; ++i) expected += QStringLiteral("\n- Tea \u2014 N%1: d%1").arg(i);
     ASSERT_EQ(desktop.clipboard.copies.size(), 2);
     EXPECT_EQ(desktop.clipboard.copies.at(0),
-              QStringLiteral("Learning evt_1 (Captured \u00B7 global \u00B7 2024-05-06T07:08:09Z)\n\n\"\"\"\nPrefer tea\n"
-                             "Before: x\nRule: r\nc\nb1\n\n\"\"\""));
+              QStringLiteral("Learning evt_1 (Captured \u00B7 global \u00B7 2024-05-06T07:08:09Z)\n\n\"\"\"\n"
+                             "Prefer tea\nBefore: x\nRule: r\nc\nb1\n\n\"\"\""));
     EXPECT_EQ(desktop.clipboard.copies.at(1).toUtf8(), expected.toUtf8());
     EXPECT_EQ(core.copyNote.get(), LearningFeedState::copiedWithKnowledge);
 
     feed.copyLearningContext(learningRow(QStringLiteral("e")), false);
-    EXPECT_EQ(desktop.clipboard.copies.last(), QStringLiteral("Learning e (Event \u00B7 unknown \u00B7 )\n\n\"\"\"\n(untitled)\n\"\"\""));
+    EXPECT_EQ(desktop.clipboard.copies.last(),
+              QStringLiteral("Learning e (Event \u00B7 unknown \u00B7 )\n\n\"\"\"\n(untitled)\n\"\"\""));
     EXPECT_EQ(core.copyNote.get(), LearningFeedState::copiedAsContext);
 }
 

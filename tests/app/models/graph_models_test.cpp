@@ -85,7 +85,8 @@ TEST(GraphEntity, edgesSortByWeightHighestFirstAndKeepTiesInReplyOrder) {
     const GraphEntity entity = graphEntityOf(R"({"id": "A", "edges": [
         {"source": "A", "target": "w02", "weight": 0.2}, {"source": "A", "target": "none"},
         {"source": "A", "target": "w09", "weight": 0.9}, {"source": "A", "target": "neg", "weight": -1},
-        {"source": "A", "target": "zero", "weight": 0}, {"source": "A", "target": ""}, {"source": 1, "target": "B"}]})");
+        {"source": "A", "target": "zero", "weight": 0}, {"source": "A", "target": ""},
+        {"source": 1, "target": "B"}]})");
     QStringList targets;
     for (const GraphRelationship& edge : entity.edges) targets << edge.target;
     EXPECT_EQ(targets, (QStringList{"w09", "w02", "none", "zero", "neg"}));

@@ -72,7 +72,8 @@ TEST(LearningEvent, appliesToKeepsStringsAndLabelledObjectsInOrder) {
     const LearningEvent event = learningEventOf(R"({"event_id": "e", "applies_to": [
         "a", "", 3, {"name": "Daily brief", "cadence": "daily"}, {"path": "/x"}, {"name": "", "path": "/y"}, {}]})");
     EXPECT_EQ(event.appliesTo,
-              (QStringList{QStringLiteral("a"), QString(), QStringLiteral("Daily brief \u00B7 daily"), QStringLiteral("/x")}));
+              (QStringList{QStringLiteral("a"), QString(), QStringLiteral("Daily brief \u00B7 daily"),
+                           QStringLiteral("/x")}));
 }
 
 TEST(LearningEvent, sourceRefsAndDetailKeepOnlyObjectsAndStringBodies) {
@@ -82,7 +83,8 @@ TEST(LearningEvent, sourceRefsAndDetailKeepOnlyObjectsAndStringBodies) {
     EXPECT_EQ(withRefs.detail, LearningEventDetail{});
     EXPECT_FALSE(learningEventOf(R"({"event_id": "e", "detail": "d"})").detail);
     const LearningEvent withBodies =
-        learningEventOf(R"({"event_id": "e", "detail": {"bodies": ["a", 1, null, "b"], "future": 1, "logged_times": 2}})");
+        learningEventOf(R"({"event_id": "e", "detail": {"bodies": ["a", 1, null, "b"], "future": 1,
+                             "logged_times": 2}})");
     ASSERT_TRUE(withBodies.detail);
     EXPECT_EQ(withBodies.detail->bodies, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_FALSE(withBodies.detail->future);
@@ -125,13 +127,15 @@ TEST(LearningEvent, rowSubtitleLeavesOutEmptyPartsAndARepeatedEngine) {
         {R"({"event_id": "e", "scope": "", "engine": "local", "ts": ""})", "local"},
         {R"({"event_id": "e", "ts": "2024-05-06"})", "unknown \u00B7 2024-05-06"},
     };
-    for (const Case& c : cases) EXPECT_EQ(learningEventOf(c.json).rowSubtitle(), QString::fromUtf8(c.subtitle)) << c.json;
+    for (const Case& c : cases)
+        EXPECT_EQ(learningEventOf(c.json).rowSubtitle(), QString::fromUtf8(c.subtitle)) << c.json;
 }
 
 TEST(LearningEvent, shortStampCountsUserPerceivedCharacters) {
     EXPECT_EQ(LearningEvent::shortStamp(QStringLiteral("2024-05-06T07:0")), QStringLiteral("2024-05-06T07:0"));
     EXPECT_EQ(LearningEvent::shortStamp(QStringLiteral("2024-05-06T07:08")), QStringLiteral("2024-05-06 07:08"));
-    EXPECT_EQ(LearningEvent::shortStamp(QStringLiteral("2023-11-14T22:13:20.000Z")), QStringLiteral("2023-11-14 22:13"));
+    EXPECT_EQ(LearningEvent::shortStamp(QStringLiteral("2023-11-14T22:13:20.000Z")),
+              QStringLiteral("2023-11-14 22:13"));
     // Fifteen letters with marks are fifteen characters, though more code units: kept whole.
     const QString marked = QString(QStringLiteral("e\u0301")).repeated(15);
     EXPECT_EQ(LearningEvent::shortStamp(marked), marked);

@@ -30,6 +30,10 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       librarySearch_(services_, meetingLibrary_, sessionSearch_.searchRecency),
       libraryMeetingDetail_(services_, core_),
       contextRecords_(services_, core_, sessionSearch_.searchRecency),
+      knowledgeGraph_(services_),
+      graphEntity_(services_, core_),
+      graphIndexBuild_(services_, knowledgeGraph_),
+      learningFeed_(services_, core_, graphEntity_.graphEntity),
       pet_(services_, core_, sessionList_, sessionChat_),
       backgroundWorkEnabled_(startBackgroundWork) {
     if (backgroundWorkEnabled_) this->startBackgroundWork();

@@ -18,6 +18,10 @@
 #include "controller/desktop_actions.h"
 #include "controller/domain_options_state.h"
 #include "controller/fence_state.h"
+#include "controller/graph_entity_state.h"
+#include "controller/graph_index_build_state.h"
+#include "controller/knowledge_graph_state.h"
+#include "controller/learning_feed_state.h"
 #include "controller/library_detail_state.h"
 #include "controller/library_search_state.h"
 #include "controller/local_model_state.h"
@@ -86,6 +90,10 @@ public:
     SessionSearchState& sessionSearch() { return sessionSearch_; }
     SessionChatState& sessionChat() { return sessionChat_; }
     ContextRecordsState& contextRecords() { return contextRecords_; }
+    KnowledgeGraphState& knowledgeGraph() { return knowledgeGraph_; }
+    GraphEntityState& graphEntity() { return graphEntity_; }
+    GraphIndexBuildState& graphIndexBuild() { return graphIndexBuild_; }
+    LearningFeedState& learningFeed() { return learningFeed_; }
     PetState& pet() { return pet_; }
 
     // Runs one helper command for code outside the model, with the caller's time limit and input
@@ -134,6 +142,11 @@ private:
     LibraryDetailState libraryMeetingDetail_;
     // The Memories and Threads sections order their hits by the sessions' shared recency choice.
     ContextRecordsState contextRecords_;
+    // The knowledge graph before the learning feed, whose copy adds the open entity.
+    KnowledgeGraphState knowledgeGraph_;
+    GraphEntityState graphEntity_;
+    GraphIndexBuildState graphIndexBuild_;
+    LearningFeedState learningFeed_;
     // The session pet reads the Sessions list for its first rows and the Activity routing.
     PetState pet_;
     const bool backgroundWorkEnabled_;

@@ -29,6 +29,10 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       sessionSearch_(services_, sessionList_),
       librarySearch_(services_, meetingLibrary_, sessionSearch_.searchRecency),
       libraryMeetingDetail_(services_, core_),
+      meetingEngine_(services_),
+      mergeActions_(services_, meetingEngine_, meetingLibrary_, libraryMeetingDetail_),
+      meetingImport_(services_, meetingPanes_, libraryMeetingDetail_, meetingEngine_),
+      meetingSuggestions_(services_, meetingPanes_, libraryMeetingDetail_, meetingEngine_, mergeActions_),
       contextRecords_(services_, core_, sessionSearch_.searchRecency),
       pet_(services_, core_, sessionList_, sessionChat_),
       backgroundWorkEnabled_(startBackgroundWork) {

@@ -71,7 +71,8 @@ TEST_F(MeetingImport, theKeyGoesTrimmedOnStandardInputAndInNoArgument) {
     imports().saveFirefliesKey(QStringLiteral("  ") + key + QStringLiteral(" \n"));
     ASSERT_EQ(callsOf(QStringLiteral("fireflies-key-set")), 1);
     const HelperRequest& request = helper.request(latestCall(QStringLiteral("fireflies-key-set")));
-    EXPECT_EQ(request.standardInput, key.toUtf8());
+    // Compared without printing: the key never shows in a failure message.
+    EXPECT_TRUE(request.standardInput == key.toUtf8());
     EXPECT_EQ(request.arguments, QStringList{"fireflies-key-set"});
     EXPECT_EQ(request.timeoutSeconds, 60.0);
     EXPECT_TRUE(imports().firefliesKeyBusy.get());

@@ -25,8 +25,13 @@
 #include "controller/library_detail_state.h"
 #include "controller/library_search_state.h"
 #include "controller/local_model_state.h"
+#include "controller/meeting_engine_state.h"
+#include "controller/meeting_import_actions.h"
 #include "controller/meeting_library_state.h"
+#include "controller/meeting_pane_switch.h"
+#include "controller/meeting_suggestions_state.h"
 #include "controller/memories_bridge.h"
+#include "controller/merge_actions_state.h"
 #include "controller/morning_brief_state.h"
 #include "controller/operation_runner.h"
 #include "controller/pet_state.h"
@@ -78,6 +83,11 @@ public:
     MeetingLibraryState& meetingLibrary() { return meetingLibrary_; }
     LibrarySearchState& librarySearch() { return librarySearch_; }
     LibraryDetailState& libraryMeetingDetail() { return libraryMeetingDetail_; }
+    MeetingPaneSwitch& meetingPanes() { return meetingPanes_; }
+    MeetingEngineState& meetingEngine() { return meetingEngine_; }
+    MergeActionsState& mergeActions() { return mergeActions_; }
+    MeetingImportActions& meetingImport() { return meetingImport_; }
+    MeetingSuggestionsState& meetingSuggestions() { return meetingSuggestions_; }
     DomainOptionsState& domains() { return domains_; }
     TasksState& tasks() { return tasks_; }
     AppearancePreferences& appearance() { return appearance_; }
@@ -140,6 +150,13 @@ private:
     // The library search orders its hits by the session search's shared order.
     LibrarySearchState librarySearch_;
     LibraryDetailState libraryMeetingDetail_;
+    // Meeting import and merge: the engine comes first, since the import load, the undo and the
+    // suggestions all reload its status; the suggestions reload the merge actions after an answer.
+    MeetingPaneSwitch meetingPanes_;
+    MeetingEngineState meetingEngine_;
+    MergeActionsState mergeActions_;
+    MeetingImportActions meetingImport_;
+    MeetingSuggestionsState meetingSuggestions_;
     // The Memories and Threads sections order their hits by the sessions' shared recency choice.
     ContextRecordsState contextRecords_;
     // The knowledge graph before the learning feed, whose copy adds the open entity.

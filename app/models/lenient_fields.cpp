@@ -34,6 +34,20 @@ qint64 integer(const JSONObject& object, const QString& key, qint64 fallback) {
     return optionalInteger(object, key).value_or(fallback);
 }
 
+std::optional<qint64> optionalNumber(const JSONObject& object, const QString& key) {
+    return object.value(key).intValue();
+}
+
+qint64 number(const JSONObject& object, const QString& key, qint64 fallback) {
+    return optionalNumber(object, key).value_or(fallback);
+}
+
+JSONObject member(const JSONObject& object, const QString& key) {
+    const JSONValue value = object.value(key);
+    const JSONObject* members = value.objectValue();
+    return members ? *members : JSONObject();
+}
+
 bool boolean(const JSONObject& object, const QString& key, bool fallback) {
     return object.value(key).boolValue().value_or(fallback);
 }

@@ -23,6 +23,12 @@ std::optional<QString> optionalText(const JSONObject& object, const QString& key
 // A JSON number truncated toward zero within 64 bits, else a whole decimal text, else nothing.
 std::optional<qint64> optionalInteger(const JSONObject& object, const QString& key);
 qint64 integer(const JSONObject& object, const QString& key, qint64 fallback = 0);
+// A JSON number truncated toward zero within 64 bits, and nothing else: a text of digits counts as
+// missing, for the replies that promise numbers.
+std::optional<qint64> optionalNumber(const JSONObject& object, const QString& key);
+qint64 number(const JSONObject& object, const QString& key, qint64 fallback = 0);
+// The object at key, else an empty one, so that every field read from it takes its default.
+JSONObject member(const JSONObject& object, const QString& key);
 // The JSON boolean at key, else the fallback.
 bool boolean(const JSONObject& object, const QString& key, bool fallback);
 // The JSON strings of the array at key in order, other elements skipped; empty for a non-array.

@@ -132,10 +132,11 @@ private:
     CaptureActions captureActions_;
     FenceState fences_;
     ReviewInboxState reviewInbox_;
-    // The meeting library's month comes before the domains, whose picker lists read its rows.
+    // The meeting library's month and the tasks come before the domains, which read their rows;
+    // the tasks save the domain list only once a save answers.
     MeetingLibraryState meetingLibrary_;
-    DomainOptionsState domains_;
     TasksState tasks_;
+    DomainOptionsState domains_;
     AppearancePreferences appearance_;
     MorningBriefState morningBrief_;
     LocalModelState localModels_;

@@ -7,20 +7,27 @@ namespace {
 
 constexpr double domainsLimitSeconds = 15;
 
-// "all" first, then the names once each, by Unicode code point (so "Work" sorts before "home").
-QStringList pickerChoices(QStringList names) {
+// The names once each, by Unicode code point (so "Work" sorts before "home").
+QStringList distinctByCodePoint(QStringList names) {
     names.removeDuplicates();
     std::sort(names.begin(), names.end(),
               [](const QString& left, const QString& right) { return left.toUcs4() < right.toUcs4(); });
-    names.prepend(QStringLiteral("all"));
     return names;
+}
+
+// "all" first, then the names once each, by code point.
+QStringList pickerChoices(const QStringList& names) {
+    QStringList choices = distinctByCodePoint(names);
+    choices.prepend(QStringLiteral("all"));
+    return choices;
 }
 
 }  // namespace
 
 DomainOptionsState::DomainOptionsState(const ControllerServices& services,
-                                       const Published<QList<LibraryMeeting>>& libraryMeetings, QObject* parent)
-    : ModelState(parent), services_(services), libraryMeetings_(libraryMeetings) {}
+                                       const Published<QList<LibraryMeeting>>& libraryMeetings,
+                                       const Published<QList<TaskRow>>& tasks, QObject* parent)
+    : ModelState(parent), services_(services), libraryMeetings_(libraryMeetings), tasks_(tasks) {}
 
 void DomainOptionsState::loadDomains(bool force, std::function<void()> done) {
     if (!force && !domainOptions->isEmpty()) {
@@ -44,8 +51,15 @@ void DomainOptionsState::loadDomains(bool force, std::function<void()> done) {
 }
 
 QList<DomainOption> DomainOptionsState::derivedDomainOptions() const {
-    // The app loads no task rows yet, so no task carries a domain to derive from.
-    return {DomainOption::derived(QStringLiteral("personal")), DomainOption::derived(QStringLiteral("business"))};
+    QStringList names;
+    for (const TaskRow& row : tasks_.get())
+        if (!row.domain.isEmpty()) names.append(row.domain);
+    // Without a task to go by, the two domains every user has.
+    if (names.isEmpty())
+        return {DomainOption::derived(QStringLiteral("personal")), DomainOption::derived(QStringLiteral("business"))};
+    QList<DomainOption> options;
+    for (const QString& name : distinctByCodePoint(names)) options.append(DomainOption::derived(name));
+    return options;
 }
 
 void DomainOptionsState::fallBackWhenEmpty() {

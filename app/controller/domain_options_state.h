@@ -13,12 +13,14 @@
 #include "controller/model_state.h"
 #include "models/domain_option.h"
 #include "models/library_meeting.h"
+#include "models/task_row.h"
 
 class DomainOptionsState final : public ModelState {
 public:
-    // libraryMeetings: the meeting library's month, whose domains the picker lists offer.
+    // libraryMeetings: the meeting library's month, whose domains the picker lists offer; tasks:
+    // the open tasks, whose domains make the list when the server names none.
     DomainOptionsState(const ControllerServices& services, const Published<QList<LibraryMeeting>>& libraryMeetings,
-                       QObject* parent = nullptr);
+                       const Published<QList<TaskRow>>& tasks, QObject* parent = nullptr);
 
     Published<QList<DomainOption>> domainOptions{*this, {}};
 
@@ -26,7 +28,8 @@ public:
     // reply with options replaces the list; no options or a failure fill an empty list with the
     // derived one and leave a filled list alone. Silent: no error is shown. done runs at the end.
     void loadDomains(bool force = false, std::function<void()> done = {});
-    // The domains of the loaded tasks, or "personal" and "business" when there are none.
+    // The domains of the loaded tasks (empty ones left out) once each, sorted, with labels and
+    // short forms made from their names; "personal" and "business" when no task has one.
     QList<DomainOption> derivedDomainOptions() const;
 
     // The month list's picker: "all", then the month's domains (empty ones left out), sorted. A
@@ -42,5 +45,6 @@ private:
 
     const ControllerServices& services_;
     const Published<QList<LibraryMeeting>>& libraryMeetings_;
+    const Published<QList<TaskRow>>& tasks_;
     HelperCallGroup calls_;
 };

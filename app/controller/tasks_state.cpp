@@ -1,20 +1,59 @@
-// Saving the domain list.
+// Loading the task list and saving the domain list.
 #include "controller/tasks_state.h"
 
-namespace {
-
-constexpr double taskCommandLimitSeconds = 30;
-
-}  // namespace
+#include "controller/domain_options_state.h"
 
 TasksState::TasksState(const ControllerServices& services, DomainOptionsState& domains, QObject* parent)
     : ModelState(parent), services_(services), domains_(domains) {}
 
-void TasksState::saveDomains(const QStringList& names, std::function<void(std::optional<QString> failure)> done) {
+void TasksState::loadTasks(bool force, std::function<void()> done) {
+    if (tasksLoadInFlight_) {
+        if (!force) {
+            // The running load still publishes its rows; this caller does not wait for them.
+            if (done) done();
+            return;
+        }
+        tasksLoadInFlight_->waiters.push_back([this, done = std::move(done)]() mutable { startLoad(std::move(done)); });
+        return;
+    }
+    startLoad(std::move(done));
+}
+
+void TasksState::startLoad(std::function<void()> done) {
+    const qint64 generation = ++tasksLoadGeneration_;
+    auto load = std::make_shared<TaskLoad>();
+    tasksLoadInFlight_ = load;
+    tasksLoading.set(true);
+    HelperRequest request;
+    request.arguments = QStringList{QStringLiteral("tasks"), QStringLiteral("--limit"), QStringLiteral("30")};
+    request.timeoutSeconds = commandLimitSeconds;
+    calls_.add(services_.helper.run(request, this,
+                                    [this, generation, load, done = std::move(done)](const HelperResult& result) {
+                                        if (result.wasCancelled()) return;
+                                        publishLoad(result);
+                                        // A later call has started a newer load when the generation moved on; that one
+                                        // owns the slot.
+                                        if (tasksLoadGeneration_ == generation) tasksLoadInFlight_.reset();
+                                        if (done) done();
+                                        for (std::function<void()>& waiter : load->waiters) waiter();
+                                    }));
+}
+
+void TasksState::publishLoad(const HelperResult& result) {
+    if (result.succeeded()) {
+        tasks.set(TaskRow::decodeList(result.response().details.value(QStringLiteral("tasks"))));
+        tasksError.set(std::nullopt);
+    } else {
+        tasksError.set(result.error().errorDescription());
+    }
+    tasksLoading.set(false);
+}
+
+void TasksState::saveDomains(const QStringList& names, TaskCommandDone done) {
     HelperRequest request;
     request.arguments = QStringList{QStringLiteral("set-domains")};
     for (const QString& name : names) request.arguments << QStringLiteral("--name") << name;
-    request.timeoutSeconds = taskCommandLimitSeconds;
+    request.timeoutSeconds = commandLimitSeconds;
     calls_.add(services_.helper.run(request, this, [this, done = std::move(done)](const HelperResult& result) {
         if (result.wasCancelled()) return;
         std::optional<QString> failure;

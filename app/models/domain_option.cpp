@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "models/user_perceived_text.h"
+
 namespace {
 
 QStringList namePieces(const QString& name) {
@@ -27,7 +29,9 @@ std::optional<DomainOption> DomainOption::decode(const JSONValue& value) {
     DomainOption option;
     option.name = *name;
     option.label = object->value(QStringLiteral("label")).stringValue().value_or(*name);
-    option.abbr = object->value(QStringLiteral("abbr")).stringValue().value_or(name->left(2).toUpper());
+    // Whole user-perceived characters, so an accented letter or an emoji is never cut in half.
+    option.abbr =
+        object->value(QStringLiteral("abbr")).stringValue().value_or(user_perceived_text::prefix(*name, 2).toUpper());
     return option;
 }
 

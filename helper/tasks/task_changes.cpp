@@ -94,11 +94,35 @@ std::string taskCaptureDomain(const Arguments& args) {
     return *domain;
 }
 
-std::string readTaskText() {
+// What a text on standard input is called in the refusals.
+struct TaskInputName {
+    const char* tooLong;
+    const char* late;
+};
+
+constexpr TaskInputName kTaskTextInput{"That task text is too long.",
+                                       "The task text did not arrive on standard input in time."};
+constexpr TaskInputName kFinishLineInput{"That finish line is too long.",
+                                         "The finish line did not arrive on standard input in time."};
+
+// All of standard input within the task text bound, ill-formed UTF-8 replaced, nothing trimmed.
+std::string readTaskInput(const TaskInputName& name) {
     const StandardInput input = readStandardInput(kTaskTextByteLimit, kTaskTextSeconds);
-    if (input.tooLong) throw HelperError("That task text is too long.");
-    if (input.timedOut) throw HelperError("The task text did not arrive on standard input in time.");
-    std::string text = trimWhitespaceAndNewlines(unicode_text::validUTF8(input.bytes));
+    if (input.tooLong) throw HelperError(name.tooLong);
+    if (input.timedOut) throw HelperError(name.late);
+    return unicode_text::validUTF8(input.bytes);
+}
+
+// The value of a text option, or all of standard input when the option is not given at all. Texts
+// come on standard input because an argument is seen by every local process, is limited to
+// 128 KiB, and can never begin with "--"; a flag given without its value stays a missing value.
+std::optional<std::string> taskTextOption(const Arguments& args, const std::string& flag, const TaskInputName& name) {
+    if (KivControlHelper::flag(flag, args)) return KivControlHelper::option(flag, args);
+    return readTaskInput(name);
+}
+
+std::string readTaskText() {
+    std::string text = trimWhitespaceAndNewlines(readTaskInput(kTaskTextInput));
     if (text.empty()) throw HelperError("Task text is required.");
     return text;
 }
@@ -107,7 +131,7 @@ std::string readTaskText() {
 
 void emitTaskSetText(const KivControlHelper& helper, const Arguments& args) {
     const DomainAndId task = emitTaskStageArgs(args);
-    auto text = KivControlHelper::option("--text", args);
+    const auto text = taskTextOption(args, "--text", kTaskTextInput);
     if (!text || trimWhitespaceAndNewlines(*text).empty()) throw HelperError("missing task text");
     sendTaskChange(helper, {.request = patchTask(task.id, {{"domain", task.domain}, {"text", *text}}),
                             .needsObject = false,
@@ -129,7 +153,8 @@ void emitTaskSetStage(const KivControlHelper& helper, const Arguments& args) {
 
 void emitTaskSetDoneWhen(const KivControlHelper& helper, const Arguments& args) {
     const DomainAndId task = emitTaskStageArgs(args);
-    const std::string doneWhen = trimWhitespaceAndNewlines(KivControlHelper::option("--done-when", args).value_or(""));
+    const std::string doneWhen =
+        trimWhitespaceAndNewlines(taskTextOption(args, "--done-when", kFinishLineInput).value_or(""));
     sendTaskChange(helper, {.request = patchTask(task.id, {{"domain", task.domain}, {"doneWhen", doneWhen}}),
                             .needsObject = false,
                             .failure = "The server could not set the finish line"});

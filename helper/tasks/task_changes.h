@@ -8,8 +8,10 @@
 
 class KivControlHelper;
 
+// The text comes from "--text", or on standard input when that option is not given.
 void emitTaskSetText(const KivControlHelper& helper, const Arguments& args);
 void emitTaskSetStage(const KivControlHelper& helper, const Arguments& args);
+// The finish line comes from "--done-when", or on standard input when that option is not given.
 void emitTaskSetDoneWhen(const KivControlHelper& helper, const Arguments& args);
 void emitTaskCheck(const KivControlHelper& helper, const Arguments& args);
 // The task text comes on standard input.

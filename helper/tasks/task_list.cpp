@@ -68,18 +68,22 @@ std::optional<json> taskRowProjection(const json& serverRow) {
     const auto id = stringMember(&serverRow, "id");
     if (!id || id->empty()) return std::nullopt;
     const json* runAt = anyMember(&serverRow, "runAt");
-    return json{{"id", *id},
-                {"ref", stringOrEmpty(serverRow, "ref")},
-                {"domain", stringOrEmpty(serverRow, "domain")},
-                {"title", stringOrEmpty(serverRow, "title")},
-                {"column", stringOrEmpty(serverRow, "column")},
-                {"section", stringOrEmpty(serverRow, "section")},
-                {"due", receivedMember(&serverRow, "due")},
-                {"missed", receivedMember(&serverRow, "missed")},
-                {"failed", receivedMember(&serverRow, "failed")},
-                {"late", receivedMember(&serverRow, "late")},
-                {"carriedOver", receivedMember(&serverRow, "carriedOver")},
-                {"runAt", runAt != nullptr && runAt->is_string() ? *runAt : json(nullptr)}};
+    json row{{"id", *id},
+             {"ref", stringOrEmpty(serverRow, "ref")},
+             {"domain", stringOrEmpty(serverRow, "domain")},
+             {"title", stringOrEmpty(serverRow, "title")},
+             {"column", stringOrEmpty(serverRow, "column")},
+             {"section", stringOrEmpty(serverRow, "section")},
+             {"due", receivedMember(&serverRow, "due")},
+             {"missed", receivedMember(&serverRow, "missed")},
+             {"failed", receivedMember(&serverRow, "failed")},
+             {"late", receivedMember(&serverRow, "late")},
+             {"carriedOver", receivedMember(&serverRow, "carriedOver")},
+             {"runAt", runAt != nullptr && runAt->is_string() ? *runAt : json(nullptr)}};
+    // What the Tasks section shows and edits of one task, passed on as the server holds it.
+    for (const char* key : {"text", "source", "checked", "agentState", "stage", "doneWhen"})
+        if (const json* value = anyMember(&serverRow, key)) row[key] = *value;
+    return row;
 }
 
 std::vector<json> filterTaskRows(const std::vector<json>& serverRows) {

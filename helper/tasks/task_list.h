@@ -14,7 +14,9 @@ class KivControlHelper;
 // True for the boolean true or a number other than zero; false for anything else or no member.
 bool taskFlag(const nlohmann::json& row, const std::string& key);
 
-// The twelve keys of a task row, or nothing when the server row has no non-empty string "id".
+// The twelve keys of a task row, and "text", "source", "checked", "agentState", "stage" and
+// "doneWhen" as the server row holds them when it has them; nothing when the server row has no
+// non-empty string "id".
 std::optional<nlohmann::json> taskRowProjection(const nlohmann::json& serverRow);
 
 // The open rows in urgency order: one row per id at its first position with its last values, a

@@ -37,9 +37,13 @@ TEST(DomainOptionTest, decodingNeedsANonEmptyNameAndFillsTheRest) {
         JSONObject{{"name", ""}},
         JSONObject{{"name", JSONValue(3)}},
         JSONValue("work"),
+        JSONObject{{"name", "e\u0301te\u0301"}},
+        JSONObject{{"name", "x"}},
     };
     EXPECT_EQ(DomainOption::decodeList(elements),
-              (QList<DomainOption>{{"loam", "Loam", "LM"}, {"client", "client", "CL"}}));
+              (QList<DomainOption>{{"loam", "Loam", "LM"}, {"client", "client", "CL"},
+                                         {"e\u0301te\u0301", "e\u0301te\u0301", "E\u0301T"},
+                                         {"x", "x", "X"}}));
     EXPECT_TRUE(DomainOption::decodeList(JSONObject{}).isEmpty());
 }
 

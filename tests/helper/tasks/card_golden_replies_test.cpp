@@ -1,5 +1,5 @@
-// The reply lines the control panel's domains and morning brief cards read, as the built helper
-// prints them for a server's answers. The lines are kept in tests/fixtures, where the application's
+// The reply lines the control panel's domains and morning brief cards and the Tasks section read,
+// as the built helper prints them for a server's answers. The lines are kept in tests/fixtures, where the application's
 // controller tests load them, so both sides agree on one real reply. To write them again after a
 // deliberate change, run this test with KIV_WRITE_GOLDEN_REPLIES=1 and commit the files.
 
@@ -19,6 +19,30 @@ const json kGoldenDomainsAnswer{
       {{"name", "client-work"}, {"label", "Client Work"}, {"abbr", "CW"}, {"taskCount", 2}},
       {{"name", "garden_club"}, {"taskCount", 0}}}},
     {"gate", {{"ready", true}}},
+};
+
+// A scheduled task, a task with its text, stage and finish line, one listed twice and a done one.
+const json kGoldenTasksAnswer{
+    {"tasks",
+     {{{"id", "t-ana"},
+       {"ref", "T12"},
+       {"domain", "client-work"},
+       {"title", "Call Ana"},
+       {"column", "scheduled"},
+       {"section", "inbox"},
+       {"runAt", "2026-12-18 09:05"}},
+      {{"id", "t-lease"},
+       {"domain", "personal"},
+       {"title", "Lease"},
+       {"column", "today"},
+       {"text", "  Read the lease\nand sign it"},
+       {"stage", "review"},
+       {"doneWhen", "Signed copy sent"},
+       {"checked", false},
+       {"due", true}},
+      {{"id", "t-tax"}, {"domain", "personal"}, {"title", "Tax"}, {"column", "other"}},
+      {{"id", "t-tax"}, {"domain", "personal"}, {"title", "Tax"}, {"column", "other"}, {"missed", true}},
+      {{"id", "t-old"}, {"domain", "personal"}, {"title", "Old"}, {"column", "done"}}}},
 };
 
 const json kGoldenBriefAnswer{
@@ -73,6 +97,7 @@ TEST_F(TaskServerTest, TheCardsGoldenRepliesAreWhatTheHelperPrints) {
     const GoldenReply replies[] = {
         {"domains-golden.json", {"domains"}, "/api/domains", kGoldenDomainsAnswer},
         {"morning-brief-golden.json", {"morning-brief"}, "/api/morning-brief", kGoldenBriefAnswer},
+        {"tasks-golden.json", {"tasks", "--limit", "30"}, "/api/tasks", kGoldenTasksAnswer},
     };
     const bool writing = std::getenv("KIV_WRITE_GOLDEN_REPLIES") != nullptr;
     for (const GoldenReply& golden : replies) {

@@ -25,7 +25,7 @@ TEST(TaskFlag, IsTrueOnlyForTrueOrANonZeroNumber) {
     EXPECT_FALSE(taskFlag(json::object(), "failed"));
 }
 
-TEST(TaskRowProjection, KeepsTwelveKeysWithTheirDefaults) {
+TEST(TaskRowProjection, KeepsTwelveKeysWithTheirDefaultsAndTheEditableOnesAsTheServerHoldsThem) {
     EXPECT_FALSE(taskRowProjection({{"title", "no id"}}));
     EXPECT_FALSE(taskRowProjection({{"id", ""}}));
     EXPECT_FALSE(taskRowProjection({{"id", 7}}));
@@ -34,6 +34,12 @@ TEST(TaskRowProjection, KeepsTwelveKeysWithTheirDefaults) {
     EXPECT_EQ(row, (json{{"id", "t1"}, {"ref", ""}, {"domain", ""}, {"title", ""}, {"column", ""}, {"section", ""},
                          {"due", "2026-12-18"}, {"missed", nullptr}, {"failed", nullptr}, {"late", false},
                          {"carriedOver", nullptr}, {"runAt", nullptr}}));
+    const json editable{{"text", "  Read the lease\n"}, {"source", "glasses"}, {"checked", false},
+                        {"agentState", "idle"},           {"stage", 3},          {"doneWhen", "Signed"}};
+    json serverRow = editable;
+    serverRow["id"] = "t2";
+    const json kept = *taskRowProjection(serverRow);
+    for (const auto& [key, value] : editable.items()) EXPECT_EQ(kept[key], value) << key;
 }
 
 TEST(FilterTaskRows, MergesByIdAndRanksFailedMissedTodayRunningScheduledOther) {

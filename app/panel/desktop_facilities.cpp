@@ -23,7 +23,8 @@ DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogi
       processes_(makeProcessTable()),
       hostApps_(makeHostApps()),
       keySink_(makeKeySink()),
-      keyboardFocus_(makeKeyboardFocus()) {}
+      keyboardFocus_(makeKeyboardFocus()),
+      audioPlayer_(makeSystemAudioPlayer()) {}
 
 DesktopFacilities::~DesktopFacilities() = default;
 
@@ -31,5 +32,5 @@ DesktopServices DesktopFacilities::services(std::function<void()> quitApplicatio
     return {*clipboard_, *opener_, *fileRevealer_, *folderDialog_, *fileDialog_, *terminal_,
             *launchAtLogin_, *hotKeys_, *log_, *meetingAudioNotifier_, std::move(quitApplication),
             accessibility_.get(), processes_.get(), hostApps_.get(), /* elements: no reader yet */ nullptr,
-            keySink_.get(), keyboardFocus_.get()};
+            keySink_.get(), keyboardFocus_.get(), audioPlayer_.get()};
 }

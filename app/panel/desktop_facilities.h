@@ -43,4 +43,5 @@ private:
     std::unique_ptr<HostApps> hostApps_;
     std::unique_ptr<KeySink> keySink_;
     std::unique_ptr<KeyboardFocus> keyboardFocus_;
+    std::unique_ptr<AudioPlayer> audioPlayer_;
 };

@@ -73,7 +73,8 @@ QList<VoiceDirectoryPerson> visibleVoices(const QList<VoiceDirectoryPerson>& dir
     ranked.reserve(size_t(directory.size()));
     for (const VoiceDirectoryPerson& person : directory)
         if (query.isEmpty() || voiceMatches(person, query))
-            ranked.push_back({&person, collator.sortKey(person.name), confidenceRank(person)});
+            // Folded first: the C locale's collation ignores the case setting.
+            ranked.push_back({&person, collator.sortKey(person.name.toCaseFolded()), confidenceRank(person)});
     std::stable_sort(ranked.begin(), ranked.end(), [sort](const RankedVoice& a, const RankedVoice& b) {
         if (int order = voiceKeyOrder(a, b, sort)) return order < 0;
         return a.nameKey.compare(b.nameKey) < 0;

@@ -16,8 +16,8 @@ RUN_TARGETS = kiv-control kiv-control-helper kiv-launchd
 TARGETS ?= all
 GALLERY_TARGETS = kiv-design-gallery kiv-panel-gallery kiv-pet-gallery kiv-activity-gallery
 BENCH_TARGETS = kiv-control-helper kiv-launchd kiv-markdown-bench kiv-markdown-document kiv-sessions-bench \
-  kiv-pet-pack-bench kiv-speakers-bench kiv-memories-bench kiv-meeting-library-bench kiv-learning-bench \
-  kiv-control kiv-fake-helper
+  kiv-pet-pack-bench kiv-speakers-bench kiv-voice-directory-bench kiv-memories-bench kiv-meeting-library-bench \
+  kiv-learning-bench kiv-control kiv-fake-helper
 
 build-release: deps
 	cmake --preset release
@@ -58,6 +58,7 @@ bench:
 	bench/markdown-vs-cmark.sh build/release
 	build/release/bin/kiv-sessions-bench
 	build/release/bin/kiv-speakers-bench
+	build/release/bin/kiv-voice-directory-bench
 	build/release/bin/kiv-pet-pack-bench
 	build/release/bin/kiv-memories-bench
 	build/release/bin/kiv-meeting-library-bench

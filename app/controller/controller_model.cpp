@@ -15,6 +15,13 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       captureActions_(services_, core_, captureHealth_, statusRefresh_, operations_),
       fences_(services_),
       reviewInbox_(services_),
+      voices_(services_, core_,
+              ReviewSessionReader{[this] { return speakerReview_.lastReviewSession.get(); },
+                                  [this] {
+                                      const std::optional<SpeakerReview>& review = speakerReview_.openReview.get();
+                                      return review ? std::optional<QString>(review->sessionId) : std::nullopt;
+                                  }}),
+      speakerReview_(services_, core_, reviewInbox_, voices_),
       meetingLibrary_(services_),
       tasks_(services_, domains_),
       domains_(services_, meetingLibrary_.libraryMeetings, tasks_.tasks),

@@ -43,9 +43,11 @@
 #include "controller/session_list_state.h"
 #include "controller/session_search_state.h"
 #include "controller/session_stream_state.h"
+#include "controller/speaker_review_state.h"
 #include "controller/status_refresh.h"
 #include "controller/system_integration_state.h"
 #include "controller/tasks_state.h"
+#include "controller/voice_state.h"
 
 class ControllerModel final : public QObject {
 public:
@@ -80,6 +82,8 @@ public:
     CaptureActions& captureActions() { return captureActions_; }
     FenceState& fences() { return fences_; }
     ReviewInboxState& reviewInbox() { return reviewInbox_; }
+    VoiceState& voices() { return voices_; }
+    SpeakerReviewState& speakerReview() { return speakerReview_; }
     MeetingLibraryState& meetingLibrary() { return meetingLibrary_; }
     LibrarySearchState& librarySearch() { return librarySearch_; }
     LibraryDetailState& libraryMeetingDetail() { return libraryMeetingDetail_; }
@@ -132,6 +136,9 @@ private:
     CaptureActions captureActions_;
     FenceState fences_;
     ReviewInboxState reviewInbox_;
+    // The voice state reads the open review's session only when it runs; the review is built on it.
+    VoiceState voices_;
+    SpeakerReviewState speakerReview_;
     // The meeting library's month and the tasks come before the domains, which read their rows;
     // the tasks save the domain list only once a save answers.
     MeetingLibraryState meetingLibrary_;

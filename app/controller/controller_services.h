@@ -13,6 +13,7 @@
 #include "models/timer_source.h"
 #include "platform/accessibility_elements.h"
 #include "platform/accessibility_trust.h"
+#include "platform/audio_player.h"
 #include "platform/clipboard.h"
 #include "platform/desktop_opener.h"
 #include "platform/file_dialog.h"
@@ -54,6 +55,8 @@ struct DesktopServices {
     // that receives them; none where the desktop offers neither (the search fallback then types nothing).
     KeySink* keySink = nullptr;
     KeyboardFocus* keyboardFocus = nullptr;
+    // The one player of voice clips; none where the app has no sound (playing then says so).
+    AudioPlayer* audioPlayer = nullptr;
 };
 
 struct InstallationFacts {

@@ -24,7 +24,8 @@ DesktopFacilities::DesktopFacilities(std::unique_ptr<LaunchAtLogin> launchAtLogi
       hostApps_(makeHostApps()),
       elements_(makeAccessibilityElements()),
       keySink_(makeKeySink()),
-      keyboardFocus_(makeKeyboardFocus()) {}
+      keyboardFocus_(makeKeyboardFocus()),
+      audioPlayer_(makeSystemAudioPlayer()) {}
 
 DesktopFacilities::~DesktopFacilities() = default;
 
@@ -32,5 +33,5 @@ DesktopServices DesktopFacilities::services(std::function<void()> quitApplicatio
     return {*clipboard_, *opener_, *fileRevealer_, *folderDialog_, *fileDialog_, *terminal_,
             *launchAtLogin_, *hotKeys_, *log_, *meetingAudioNotifier_, std::move(quitApplication),
             accessibility_.get(), processes_.get(), hostApps_.get(), elements_.get(),
-            keySink_.get(), keyboardFocus_.get()};
+            keySink_.get(), keyboardFocus_.get(), audioPlayer_.get()};
 }

@@ -44,4 +44,5 @@ private:
     std::unique_ptr<AccessibilityElements> elements_;
     std::unique_ptr<KeySink> keySink_;
     std::unique_ptr<KeyboardFocus> keyboardFocus_;
+    std::unique_ptr<AudioPlayer> audioPlayer_;
 };

@@ -1,6 +1,8 @@
 // The recording desktop stand-ins.
 #include "support-app/fake_desktop.h"
 
+#include <QFileInfo>
+
 bool FakeDesktopOpener::openUrl(const QUrl& location) {
     opened.append(location);
     return acceptsUrls;
@@ -38,7 +40,14 @@ void FakeMeetingAudioNotifier::alertsAllowed(QObject* /*context*/, std::function
     done(permission);
 }
 
+std::optional<QString> FakeAudioPlayer::open(const QString& path) {
+    if (refusal) return refusal;
+    if (!QFileInfo::exists(path)) return QStringLiteral("the clip's file could not be read.");
+    openedPaths.append(path);
+    return std::nullopt;
+}
+
 DesktopServices FakeDesktop::services() {
     return DesktopServices{clipboard, opener, fileRevealer, folderDialog, fileDialog, terminal, launchAtLogin, hotKeys, log, notifier, [this] { ++quitRequests; },
-                           &accessibility, &processes, &hostApps, &elements, &keySink, &keyboardFocus};
+                           &accessibility, &processes, &hostApps, &elements, &keySink, &keyboardFocus, &audioPlayer};
 }

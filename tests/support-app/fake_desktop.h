@@ -124,6 +124,21 @@ public:
     mutable QStringList calls;
 };
 
+// Opens a file when it exists (or fails with `refusal`), reading nothing from it; records the
+// paths opened and every play and stop, and still holds the clip after its file is gone.
+class FakeAudioPlayer final : public AudioPlayer {
+public:
+    std::optional<QString> open(const QString& path) override;
+    double duration() const override { return clipSeconds; }
+    void play() override { events.append(QStringLiteral("play ") + openedPaths.value(openedPaths.size() - 1)); }
+    void stop() override { events.append(QStringLiteral("stop")); }
+
+    std::optional<QString> refusal;
+    double clipSeconds = 1.5;
+    QStringList openedPaths;
+    QStringList events;
+};
+
 // One of each, and the DesktopServices that hand them to a model.
 struct FakeDesktop {
     FakeClipboard clipboard;
@@ -143,6 +158,7 @@ struct FakeDesktop {
     FakeAccessibilityElements elements{jumpJournal};
     FakeKeySink keySink{jumpJournal};
     FakeKeyboardFocus keyboardFocus;
+    FakeAudioPlayer audioPlayer;
     int quitRequests = 0;
 
     DesktopServices services();

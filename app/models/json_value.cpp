@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -39,12 +40,15 @@ JSONValue convertJson(const Value& value) {
     case QJsonValue::String:
         return JSONValue(value.toString());
     case QJsonValue::Object: {
-        JSONObject members;
+        // Built as a plain std::map and handed over whole: QMap's own insert checks for sharing and
+        // copies both key and value on every member, where this moves them.
+        std::map<QString, JSONValue> members;
         const QJsonObject object = value.toObject();
-        // The object's keys come in order, so each goes in at the end without a search.
+        // The object's keys come in order, so each goes in at the end without a search; a repeated
+        // key keeps its last value.
         for (auto it = object.begin(); it != object.end(); ++it)
-            members.insert(members.cend(), it.key(), convertJson(it.value()));
-        return JSONValue(std::move(members));
+            members.insert_or_assign(members.cend(), it.key(), convertJson(it.value()));
+        return JSONValue(JSONObject(std::move(members)));
     }
     case QJsonValue::Array: {
         JSONArray elements;

@@ -150,6 +150,14 @@ TEST(JSONValue, nestedValuesReadAndConvertBackRecursively) {
     EXPECT_EQ(QJsonValue::fromVariant(value.foundationValue()).toObject(), original);
 }
 
+TEST(JSONValue, objectMembersComeInKeyOrderAndARepeatedKeyKeepsItsLastValue) {
+    const JSONValue value = JSONValue::fromJson(QJsonDocument::fromJson(R"({"b":1,"é":4,"a":2,"a":3,"B":5})").object());
+    const JSONObject& members = *value.objectValue();
+    EXPECT_EQ(members.keys(), (QStringList{"B", "a", "b", "é"}));
+    EXPECT_EQ(members.value(QStringLiteral("a")).intValue(), 3);
+    EXPECT_EQ(members.value(QStringLiteral("é")).intValue(), 4);
+}
+
 TEST(JSONValue, copiesAreIndependentValues) {
     JSONValue first(JSONObject{{QStringLiteral("k"), JSONValue(1)}});
     const JSONValue copy = first;

@@ -129,6 +129,7 @@ void galleryMeetingsDetail(ActivityWindow& window) {
     ControllerModel& model = window.windowModel();
     const LibraryMeeting row = model.meetingLibrary().libraryMeetings.get().at(0);
     LibraryDetailState& detail = model.libraryMeetingDetail();
+    window.windowState().selectedLibraryRecordID = row.id();
     detail.openLibraryMeeting(row);
     detail.libraryDetail.set(galleryDetail(row));
     detail.libraryDetailLoading.set(false);

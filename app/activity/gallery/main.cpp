@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <functional>
@@ -55,13 +56,19 @@ const WindowPage windowPages[] = {
     {"activity-session-gate", "Session detail · the chat's gate and a live feed that is unavailable", gallerySessionGate,
      false, true},
     {"activity-session-job", "Session detail · a scheduled job's facts", gallerySessionJob, false, true},
-    {"activity-meetings-month", "Meetings · a month under the unsaved-captures banner", galleryMeetingsMonth, true,
-     false, true},
-    {"activity-meetings-search", "Meetings · search results, keyword only", galleryMeetingsSearch, false, false, true},
+    {"activity-meetings-month", "Meetings · a month with its dots, today the 18th", galleryMeetingsMonth, true, false,
+     true},
+    {"activity-meetings-day", "Meetings · the 14th chosen in the calendar", galleryMeetingsDay, true, false, true},
+    {"activity-meetings-banner", "Meetings · the month under the unsaved-captures banner", galleryMeetingsBanner,
+     true, false, true},
+    {"activity-meetings-search", "Meetings · search results, keyword only", galleryMeetingsSearch, true, false, true},
+    {"activity-meetings-detail", "Meetings · an open meeting in the detail pane", galleryMeetingsDetail, true, false,
+     true},
 };
 
 QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<std::unique_ptr<GalleryModel>>& models) {
-    GalleryModel& gallery = *models.emplace_back(std::make_unique<GalleryModel>());
+    GalleryModel& gallery = *models.emplace_back(
+        std::make_unique<GalleryModel>(page.withMeetings ? galleryMeetingsClock() : Clock::system()));
     gallery.model().core().status.set(ServerStatus::decode(GalleryModel::fixtureStatus()));
     ActivityFeatures features;
     if (page.withSessions) features.add(std::make_unique<SessionsFeature>(gallery.model(), gallerySessionJobRuns));
@@ -152,6 +159,10 @@ QWidget* cells() {
 
 int main(int argc, char* argv[]) {
     gallery::prepareRendering();
+    // Dates, day names and the week's first day are drawn as in the United States, in UTC, on any
+    // machine, so the pictures compare run to run.
+    qputenv("TZ", "UTC");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication application(argc, argv);
     QString folder;
     if (const int status = gallery::prepareOutputFolder(argc, argv, "kiv-activity-gallery", folder); status != 0)

@@ -1,10 +1,21 @@
 // Gallery scenes of the Meetings section.
 #include "activity/gallery/meetings_pages.h"
 
+#include <QTimeZone>
+
 #include "activity/activity_window.h"
 #include "controller/controller_model.h"
+#include "models/clock.h"
 
 namespace {
+
+class GalleryMeetingsClock final : public Clock {
+public:
+    QDateTime now() const override {
+        return QDateTime(QDate(2025, 3, 18), QTime(10, 0), QTimeZone::utc());
+    }
+    double uptime() const override { return 0; }
+};
 
 LibraryMeeting galleryMeeting(const QString& filename, const QString& title, const QString& date, const QString& time,
                               const QString& domain, const QString& sessionId = {}) {
@@ -39,9 +50,52 @@ void galleryShowMeetings(ActivityWindow& window) {
     model.meetingLibrary().libraryLoading.set(false);
 }
 
+LibraryMeetingDetail galleryDetail(const LibraryMeeting& row) {
+    LibraryMeetingDetail detail;
+    detail.title = row.title;
+    detail.date = row.date;
+    detail.time = row.time;
+    detail.domain = row.domain;
+    detail.duration = QStringLiteral("42 min");
+    detail.source = QStringLiteral("g2");
+    detail.summary = QStringLiteral(
+        "The team walked through last week's releases and agreed to hold the pricing floor until the next "
+        "review. Two customers asked for an export of their meeting notes; it goes on the roadmap.");
+    detail.transcript = QStringLiteral(
+        "Ada: Morning, everyone. Let's start with the releases.\n"
+        "Grace: The export fix shipped on Thursday, no reports since.\n"
+        "Ada: Good. Pricing next: finance wants the floor to stay.\n"
+        "Linus: Fine by sales, as long as we review it in April.");
+    detail.attendees = {QStringLiteral("Ada Lovelace"), QStringLiteral("Grace Hopper"), QStringLiteral("Linus T.")};
+    detail.topics = {QStringLiteral("Releases"), QStringLiteral("Pricing floor"), QStringLiteral("Note export")};
+    detail.decisions = {QStringLiteral("Keep the pricing floor until the April review")};
+    detail.actionItems = {{QStringLiteral("Draft the export format"), QStringLiteral("Grace")},
+                          {QStringLiteral("Book the April pricing review"), QString()}};
+    detail.librarySource = QStringLiteral("kiv_operations");
+    detail.recordId = row.recordId;
+    detail.sources = {{QStringLiteral("g2"), row.sessionId, QString()}};
+    return detail;
+}
+
 }  // namespace
 
+const Clock& galleryMeetingsClock() {
+    static const GalleryMeetingsClock clock;
+    return clock;
+}
+
 void galleryMeetingsMonth(ActivityWindow& window) {
+    window.select(ActivitySection::meetings);
+    galleryShowMeetings(window);
+}
+
+void galleryMeetingsDay(ActivityWindow& window) {
+    galleryMeetingsMonth(window);
+    MeetingLibraryState& library = window.windowModel().meetingLibrary();
+    library.selectLibraryDay(library.libraryMonth.get() + QStringLiteral("-14"));
+}
+
+void galleryMeetingsBanner(ActivityWindow& window) {
     window.select(ActivitySection::meetings);
     ControllerModel& model = window.windowModel();
     galleryShowMeetings(window);
@@ -68,4 +122,16 @@ void galleryMeetingsSearch(ActivityWindow& window) {
     search.librarySearchHits.set({keyword, both, meaning});
     search.librarySearching.set(false);
     search.librarySemanticAvailable.set(false);
+}
+
+void galleryMeetingsDetail(ActivityWindow& window) {
+    galleryMeetingsMonth(window);
+    ControllerModel& model = window.windowModel();
+    const LibraryMeeting row = model.meetingLibrary().libraryMeetings.get().at(0);
+    LibraryDetailState& detail = model.libraryMeetingDetail();
+    window.windowState().selectedLibraryRecordID = row.id();
+    detail.openLibraryMeeting(row);
+    detail.libraryDetail.set(galleryDetail(row));
+    detail.libraryDetailLoading.set(false);
+    window.windowStateChanged();
 }

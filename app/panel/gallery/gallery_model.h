@@ -6,12 +6,14 @@
 #include <memory>
 
 #include "controller/controller_model.h"
+#include "models/clock.h"
 #include "models/json_value.h"
 #include "panel/desktop_facilities.h"
 
 class GalleryModel {
 public:
-    GalleryModel();
+    // `clock` is the model's clock: pages whose text depends on today pass a fixed one.
+    explicit GalleryModel(const Clock& clock = Clock::system());
     ~GalleryModel();
 
     ControllerModel& model() { return *model_; }

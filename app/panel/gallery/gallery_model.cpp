@@ -29,7 +29,7 @@ private:
     QSet<QString> refused_;
 };
 
-GalleryModel::GalleryModel()
+GalleryModel::GalleryModel(const Clock& clock)
     : folder_(QDir::temp().filePath(QStringLiteral("kiv-panel-gallery-XXXXXX"))),
       helper_(std::make_unique<IdleHelperRunner>()),
       preferences_(std::make_unique<PreferencesStore>(folder_.filePath(QStringLiteral("preferences.json")))),
@@ -38,7 +38,7 @@ GalleryModel::GalleryModel()
     installation.identity = AppIdentity{QStringLiteral("1.4.2"), QStringLiteral("512")};
     installation.homeFolder = folder_.path();
     installation.applicationFolder = folder_.path();
-    model_ = std::make_unique<ControllerModel>(ControllerServices{*helper_, Clock::system(), TimerSource::system(),
+    model_ = std::make_unique<ControllerModel>(ControllerServices{*helper_, clock, TimerSource::system(),
                                                                   *preferences_, desktop_.services({}), installation},
                                                false);
 }

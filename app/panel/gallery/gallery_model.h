@@ -6,12 +6,14 @@
 #include <memory>
 
 #include "controller/controller_model.h"
+#include "models/clock.h"
 #include "models/json_value.h"
 #include "panel/desktop_facilities.h"
 
 class GalleryModel {
 public:
-    GalleryModel();
+    // `clock` stands still for pages whose texts read the time (ages, "today").
+    explicit GalleryModel(const Clock& clock = Clock::system());
     ~GalleryModel();
 
     ControllerModel& model() { return *model_; }

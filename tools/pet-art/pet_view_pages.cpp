@@ -146,7 +146,10 @@ bool petSavePage(const QString& folder, const QString& name, const QString& titl
 }
 
 QWidget* petListScene(PetGalleryScene& scene) {
-    scene.model().pet().petSessions.set(petGallerySessions());
+    // One row per section, so that the list's height cap leaves the idle section and the restore
+    // button in the picture.
+    const QList<ClaudeSession> sessions = petGallerySessions();
+    scene.model().pet().petSessions.set({sessions[0], sessions[2], sessions[4]});
     scene.model().pet().petDismissals.set(
         PetDismissals({{QStringLiteral("claude:gone1"), petGalleryStamp(90)}, {QStringLiteral("claude:gone2"), petGalleryStamp(95)}}));
     return new PetSessionListView(scene.model(), scene.hover, scene.actions());

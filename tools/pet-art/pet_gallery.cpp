@@ -1,14 +1,16 @@
 // kiv-pet-gallery OUTPUT_FOLDER draws one page per built-in character (pet-<id>.png): every live
 // pose's frames, cut from the installed resources as the pet loads them, at the render size of the
-// 48, 64 and 80 pixel pet sizes.
+// 48, 64 and 80 pixel pet sizes; then the pet panel's own views (pet_view_pages.h).
+#include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QPainter>
 #include <cstdio>
 
+#include "design/gallery/gallery_support.h"
 #include "pet/sprites/pet_sprite_kit.h"
 #include "pet/sprites/pet_sprite_store.h"
 #include "pet/sprites/pet_sprite_strip.h"
+#include "pet_view_pages.h"
 
 namespace {
 
@@ -78,25 +80,24 @@ QImage drawPage(const BundledPetCharacter& character, const PetSpriteKit& kit) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kiv-pet-gallery OUTPUT_FOLDER\n");
-        return 2;
-    }
-    const QDir output(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(output.path());
+    gallery::prepareRendering();
+    QApplication application(argc, argv);
+    QString folder;
+    if (const int status = gallery::prepareOutputFolder(argc, argv, "kiv-pet-gallery", folder); status != 0)
+        return status;
+    const QDir output(folder);
     const PetResourceBundle bundle = PetResourceBundle::main();
     for (const BundledPetCharacter& character : PetSpriteStore::bundledCharacters()) {
-        const auto folder = PetSpriteStore::bundledCharacterURL(character, bundle);
-        if (!folder) {
+        const auto characterFolder = PetSpriteStore::bundledCharacterURL(character, bundle);
+        if (!characterFolder) {
             std::fprintf(stderr, "kiv-pet-gallery: %s is missing from the resources\n", qPrintable(character.id));
             return 1;
         }
         const QString path = output.filePath(QStringLiteral("pet-%1.png").arg(character.id));
-        if (!drawPage(character, loadKit(*folder)).save(path)) {
+        if (!drawPage(character, loadKit(*characterFolder)).save(path)) {
             std::fprintf(stderr, "kiv-pet-gallery: could not write %s\n", qPrintable(path));
             return 1;
         }
     }
-    return 0;
+    return pet_view_pages::write(folder) ? 0 : 1;
 }

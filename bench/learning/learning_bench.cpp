@@ -11,13 +11,13 @@
 #include <QJsonObject>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "alternating_medians.h"
 #include "models/graph_entity.h"
 #include "models/helper_response.h"
 #include "models/learning_coverage.h"
@@ -74,27 +74,6 @@ QByteArray entityReply() {
            ",\"description\":\"An engineer\",\"descriptions\":[\"An engineer\",\"Leads pricing\"],\"edges\":[" + edges +
            "],\"neighbors\":[{\"id\":\"Ben\",\"type\":\"person\",\"degree\":4}],\"created_at\":1700000000},"
            "\"message\":\"Entity\",\"ok\":true}";
-}
-
-// Medians of two pieces of work timed in alternation, so that a busy machine slows both alike.
-std::pair<double, double> alternatingMedians(int runs, const std::function<void()>& first,
-                                             const std::function<void()>& second) {
-    std::vector<double> firstTimes;
-    std::vector<double> secondTimes;
-    first();
-    second();
-    auto timed = [](const std::function<void()>& work) {
-        const auto begin = std::chrono::steady_clock::now();
-        work();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    };
-    for (int run = 0; run < runs; ++run) {
-        firstTimes.push_back(timed(first));
-        secondTimes.push_back(timed(second));
-    }
-    std::sort(firstTimes.begin(), firstTimes.end());
-    std::sort(secondTimes.begin(), secondTimes.end());
-    return {firstTimes[firstTimes.size() / 2], secondTimes[secondTimes.size() / 2]};
 }
 
 // Keeps the optimiser from dropping the work.

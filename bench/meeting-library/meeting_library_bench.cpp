@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "activity/meetings/meeting_calendar_rules.h"
+#include "alternating_medians.h"
 #include "controller/meeting_library_state.h"
 #include "models/helper_response.h"
 #include "models/library_meeting.h"
@@ -62,27 +62,6 @@ QByteArray libraryReply() {
     return "{\"details\":{\"count\":" + QByteArray::number(rowCount) + ",\"days\":[" + days +
            "],\"meetings\":[" + rows + "],\"month\":\"" + benchMonth +
            "\"},\"message\":\"Meeting library ready\",\"ok\":true}";
-}
-
-// Medians of two pieces of work timed in alternation, so that a busy machine slows both alike.
-std::pair<double, double> alternatingMedians(int runs, const std::function<void()>& first,
-                                             const std::function<void()>& second) {
-    std::vector<double> firstTimes;
-    std::vector<double> secondTimes;
-    first();
-    second();
-    auto timed = [](const std::function<void()>& work) {
-        const auto begin = std::chrono::steady_clock::now();
-        work();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    };
-    for (int run = 0; run < runs; ++run) {
-        firstTimes.push_back(timed(first));
-        secondTimes.push_back(timed(second));
-    }
-    std::sort(firstTimes.begin(), firstTimes.end());
-    std::sort(secondTimes.begin(), secondTimes.end());
-    return {firstTimes[firstTimes.size() / 2], secondTimes[secondTimes.size() / 2]};
 }
 
 // Keeps the optimiser from dropping the work.

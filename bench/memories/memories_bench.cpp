@@ -14,13 +14,13 @@
 #include <QList>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "alternating_medians.h"
 #include "models/context_record.h"
 #include "models/context_search_hit.h"
 #include "models/helper_response.h"
@@ -103,27 +103,6 @@ QByteArray memorySearchReply() {
                 ".5,\"semanticScore\":0." + number(index % 97) + "}";
     }
     return "{\"details\":{\"hits\":[" + hits + "],\"semanticAvailable\":true},\"message\":\"\",\"ok\":true}";
-}
-
-// Medians of two pieces of work timed in alternation, so that a busy machine slows both alike.
-std::pair<double, double> alternatingMedians(int runs, const std::function<void()>& first,
-                                             const std::function<void()>& second) {
-    std::vector<double> firstTimes;
-    std::vector<double> secondTimes;
-    first();
-    second();
-    auto timed = [](const std::function<void()>& work) {
-        const auto begin = std::chrono::steady_clock::now();
-        work();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    };
-    for (int run = 0; run < runs; ++run) {
-        firstTimes.push_back(timed(first));
-        secondTimes.push_back(timed(second));
-    }
-    std::sort(firstTimes.begin(), firstTimes.end());
-    std::sort(secondTimes.begin(), secondTimes.end());
-    return {firstTimes[firstTimes.size() / 2], secondTimes[secondTimes.size() / 2]};
 }
 
 // Keeps the optimiser from dropping the work.

@@ -1,5 +1,5 @@
 #pragma once
-// The timing the speaker benchmarks share.
+// The timing the in-process benchmarks share.
 
 #include <algorithm>
 #include <chrono>

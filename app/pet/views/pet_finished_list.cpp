@@ -10,15 +10,8 @@ PetFinishedListView::PetFinishedListView(ControllerModel& model, PetRowHover& ho
                                          QWidget* parent)
     : QWidget(parent), model_(model), hover_(hover), actions_(std::move(actions)) {
     const PetSize size = model_.pet().petSize.get();
-    auto* card = new PetListCard(size, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card);
-    auto* inside = new QVBoxLayout(card);
-    inside->setContentsMargins(int(size.length(10)), int(size.length(4)), int(size.length(2)), int(size.length(4)));
     scrolls_ = PetFinishedListRules::scrolls(model_.pet().petCompletions->size());
-    inside->addWidget(
-        petListBody(buildContent(size), scrolls_, size.length(PetFinishedListRules::scrollHeight), card));
+    petPlaceInListCard(this, size, buildContent(size), scrolls_, size.length(PetFinishedListRules::scrollHeight));
 }
 
 QWidget* PetFinishedListView::buildContent(const PetSize& size) {

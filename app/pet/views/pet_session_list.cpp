@@ -14,15 +14,8 @@ PetSessionListView::PetSessionListView(ControllerModel& model, PetRowHover& hove
                                        QWidget* parent)
     : QWidget(parent), model_(model), hover_(hover), actions_(std::move(actions)) {
     const PetSize size = model_.pet().petSize.get();
-    auto* card = new PetListCard(size, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card);
-    auto* inside = new QVBoxLayout(card);
-    inside->setContentsMargins(int(size.length(10)), int(size.length(4)), int(size.length(2)), int(size.length(4)));
     scrolls_ = PetSessionListRules::scrolls(model_.pet().petSessions->size());
-    inside->addWidget(
-        petListBody(buildContent(size), scrolls_, size.length(PetSessionListRules::scrollHeight), card));
+    petPlaceInListCard(this, size, buildContent(size), scrolls_, size.length(PetSessionListRules::scrollHeight));
 }
 
 QWidget* PetSessionListView::buildContent(const PetSize& size) {

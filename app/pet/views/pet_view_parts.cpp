@@ -8,6 +8,7 @@
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <cmath>
 
 #include "design/kiv_brand.h"
@@ -86,6 +87,8 @@ void PetListCard::paintEvent(QPaintEvent*) {
     painter.drawPath(shape);
 }
 
+namespace {
+
 QWidget* petListBody(QWidget* content, bool scrolls, double height, QWidget* parent) {
     if (!scrolls) {
         content->setParent(parent);
@@ -103,6 +106,18 @@ QWidget* petListBody(QWidget* content, bool scrolls, double height, QWidget* par
     content->setAutoFillBackground(false);
     scroll->setFixedHeight(int(height));
     return scroll;
+}
+
+}  // namespace
+
+void petPlaceInListCard(QWidget* list, const PetSize& size, QWidget* content, bool scrolls, double scrollHeight) {
+    auto* card = new PetListCard(size, list);
+    auto* outer = new QVBoxLayout(list);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(card);
+    auto* inside = new QVBoxLayout(card);
+    inside->setContentsMargins(int(size.length(10)), int(size.length(4)), int(size.length(2)), int(size.length(4)));
+    inside->addWidget(petListBody(content, scrolls, scrollHeight, card));
 }
 
 void petFade(QGraphicsOpacityEffect* effect, double to, int milliseconds, bool animated) {

@@ -65,8 +65,9 @@ private:
     double radius_;
 };
 
-// `content` as it is, or inside a scroll box without visible bars at a fixed height.
-QWidget* petListBody(QWidget* content, bool scrolls, double height, QWidget* parent);
+// Fills `list` with the lists' card holding `content`, as it is or inside a scroll box without
+// visible bars at `scrollHeight`.
+void petPlaceInListCard(QWidget* list, const PetSize& size, QWidget* content, bool scrolls, double scrollHeight);
 
 // Fades the effect to `to` with an ease-out, or sets it at once when not animated. At full
 // opacity the effect is switched off, so the content draws without an offscreen pass (a breathing

@@ -19,6 +19,7 @@ HelperCall HelperTask::run(HelperRunner& runner, const HelperRequest& request, Q
         QTimer::singleShot(0, [refused] { refused->deliverResult(HelperClientError::cancelled()); });
         return HelperCall(refused);
     }
-    state_->current = runner.run(request, context, std::move(completion));
-    return state_->current;
+    const HelperCall call = runner.run(request, context, std::move(completion));
+    state_->current = WeakHelperCall(call);
+    return call;
 }

@@ -23,7 +23,8 @@ public:
 private:
     struct State {
         bool cancelled = false;
-        HelperCall current;
+        // The chain's completions hold the task, so the task holds its call weakly.
+        WeakHelperCall current;
     };
     std::shared_ptr<State> state_;
 };

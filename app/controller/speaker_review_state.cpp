@@ -66,7 +66,7 @@ void SpeakerReviewState::fetchReview(const QString& sessionId, const std::shared
         if (stillOpen(sessionId)) reviewLoading.set(false);
         if (done) done();
     };
-    fetch->call = services_.helper.run(
+    const HelperCall call = services_.helper.run(
         speakerReviewRequest("meeting-speakers", sessionId), this,
         [this, sessionId, fetch, finish = std::move(finish)](const HelperResult& result) {
             if (!result.succeeded()) {
@@ -83,7 +83,8 @@ void SpeakerReviewState::fetchReview(const QString& sessionId, const std::shared
             openReview.set(std::move(review));
             continueFetch(sessionId, fetch, finish);
         });
-    calls_.add(fetch->call);
+    fetch->call = WeakHelperCall(call);
+    calls_.add(call);
 }
 
 void SpeakerReviewState::continueFetch(const QString& sessionId, const std::shared_ptr<ReviewFetch>& fetch,
@@ -108,7 +109,7 @@ void SpeakerReviewState::continueFetch(const QString& sessionId, const std::shar
 
 void SpeakerReviewState::loadMeetingContent(const QString& sessionId, const std::shared_ptr<ReviewFetch>& fetch,
                                             std::function<void()> done) {
-    fetch->call = services_.helper.run(
+    const HelperCall call = services_.helper.run(
         speakerReviewRequest("meeting-content", sessionId), this,
         [this, sessionId, fetch, done = std::move(done)](const HelperResult& result) {
             if (isCurrent(sessionId, fetch)) {
@@ -128,7 +129,8 @@ void SpeakerReviewState::loadMeetingContent(const QString& sessionId, const std:
             }
             done();
         });
-    calls_.add(fetch->call);
+    fetch->call = WeakHelperCall(call);
+    calls_.add(call);
 }
 
 void SpeakerReviewState::copyMeeting(bool full) {

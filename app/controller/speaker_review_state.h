@@ -72,7 +72,8 @@ private:
     // which stops its running helper and keeps every later answer of it out of the state.
     struct ReviewFetch {
         bool cancelled = false;
-        HelperCall call;
+        // The fetch's completions hold the fetch, so it holds its call weakly.
+        WeakHelperCall call;
 
         void cancel() {
             cancelled = true;

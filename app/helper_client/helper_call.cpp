@@ -37,6 +37,10 @@ void HelperCall::cancel() const {
     if (state_) state_->cancel();
 }
 
+void WeakHelperCall::cancel() const {
+    if (const std::shared_ptr<HelperCallState> state = state_.lock()) state->cancel();
+}
+
 bool HelperCall::isFinished() const {
     return !state_ || state_->isFinished();
 }

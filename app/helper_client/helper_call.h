@@ -54,5 +54,20 @@ public:
     bool isFinished() const;
 
 private:
+    friend class WeakHelperCall;
     std::shared_ptr<HelperCallState> state_;
+};
+
+// A handle that cancels a call without keeping it alive: for an owner that the call's own
+// completion refers back to, where a strong handle would make a cycle that a call never answered
+// keeps for ever. Someone else (the runner, a call group) keeps the call while it runs.
+class WeakHelperCall {
+public:
+    WeakHelperCall() = default;
+    explicit WeakHelperCall(const HelperCall& call) : state_(call.state_) {}
+
+    void cancel() const;
+
+private:
+    std::weak_ptr<HelperCallState> state_;
 };

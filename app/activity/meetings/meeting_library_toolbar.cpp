@@ -3,7 +3,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QToolButton>
@@ -12,11 +11,12 @@
 #include "activity/meetings/meeting_library_body.h"
 #include "activity/meetings/meeting_library_rules.h"
 #include "activity/sessions/sessions_widgets.h"
+#include "activity/search_recency_picker.h"
 #include "controller/controller_model.h"
 #include "design/kiv_button.h"
 #include "design/kiv_chip_flow_layout.h"
 #include "design/kiv_field.h"
-#include "design/kiv_icon_registry.h"
+#include "design/kiv_search_field.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
 
@@ -28,40 +28,18 @@ MeetingLibraryToolbar::MeetingLibraryToolbar(ControllerModel& model, MeetingLibr
     auto* controls = new QHBoxLayout;
     controls->setSpacing(10);
 
-    auto* group = new QWidget;
-    auto* groupRow = new QHBoxLayout(group);
-    groupRow->setContentsMargins(0, 0, 0, 0);
-    groupRow->setSpacing(6);
-    auto* glass = new QLabel(group);
-    glass->setPixmap(IconRegistry::icon(QStringLiteral("magnifyingglass"), kivSecondaryTextColor(this)).pixmap(13, 13));
-    groupRow->addWidget(glass);
-    field_ = new QLineEdit(group);
-    field_->setFrame(false);
-    field_->setPlaceholderText(QStringLiteral("Search topics, ideas…"));
-    field_->setAccessibleName(QStringLiteral("Search meetings"));
-    groupRow->addWidget(field_, 1);
-    clear_ = new QToolButton(group);
-    clear_->setAutoRaise(true);
-    clear_->setIcon(IconRegistry::icon(QStringLiteral("xmark.circle.fill"), kivSecondaryTextColor(this)));
-    clear_->setAccessibleName(QStringLiteral("Clear search"));
-    clear_->setCursor(Qt::PointingHandCursor);
-    clear_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
-    groupRow->addWidget(clear_);
-    KivField* fieldFrame = kivField(group);
-    fieldFrame->setMaximumWidth(320);
-    controls->addWidget(fieldFrame, 1);
+    const KivSearchField search = kivSearchField(QStringLiteral("Search topics, ideas…"),
+                                                 QStringLiteral("Search meetings"), this);
+    field_ = search.query;
+    clear_ = search.clear;
+    controls->addWidget(search.frame, 1);
 
     domain_ = new QComboBox(this);
     domain_->setAccessibleName(QStringLiteral("Domain"));
     domain_->setToolTip(QStringLiteral("Domain"));
     domain_->setMaximumWidth(180);
     controls->addWidget(domain_);
-    recency_ = new QComboBox(this);
-    recency_->setAccessibleName(QStringLiteral("Recency"));
-    recency_->setToolTip(QStringLiteral("Recency"));
-    recency_->setMaximumWidth(150);
-    for (SearchRecency recency : search_recency::allCases)
-        recency_->addItem(search_recency::title(recency), QVariant::fromValue(static_cast<int>(recency)));
+    recency_ = searchRecencyPicker(this);
     controls->addWidget(recency_);
     controls->addStretch(1);
     detail_ = new SessionsText(QString(), KivType::body(11), sessionsSecondaryColor(), this);

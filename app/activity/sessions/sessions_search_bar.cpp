@@ -10,9 +10,10 @@
 
 #include "activity/sessions/sessions_list_rules.h"
 #include "activity/sessions/sessions_widgets.h"
+#include "activity/search_recency_picker.h"
 #include "controller/controller_model.h"
 #include "design/kiv_field.h"
-#include "design/kiv_icon_registry.h"
+#include "design/kiv_search_field.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
 
@@ -23,35 +24,13 @@ SessionsSearchBar::SessionsSearchBar(ControllerModel& model, QWidget* parent) : 
     auto* line = new QHBoxLayout;
     line->setSpacing(10);
 
-    auto* group = new QWidget;
-    auto* groupRow = new QHBoxLayout(group);
-    groupRow->setContentsMargins(0, 0, 0, 0);
-    groupRow->setSpacing(6);
-    auto* glass = new QLabel(group);
-    glass->setPixmap(IconRegistry::icon(QStringLiteral("magnifyingglass"), kivSecondaryTextColor(this)).pixmap(13, 13));
-    groupRow->addWidget(glass);
-    field_ = new QLineEdit(group);
-    field_->setFrame(false);
-    field_->setPlaceholderText(QStringLiteral("Search titles, transcripts…"));
-    field_->setAccessibleName(QStringLiteral("Search sessions"));
-    groupRow->addWidget(field_, 1);
-    clear_ = new QToolButton(group);
-    clear_->setAutoRaise(true);
-    clear_->setIcon(IconRegistry::icon(QStringLiteral("xmark.circle.fill"), kivSecondaryTextColor(this)));
-    clear_->setAccessibleName(QStringLiteral("Clear search"));
-    clear_->setCursor(Qt::PointingHandCursor);
-    clear_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
-    groupRow->addWidget(clear_);
-    KivField* fieldFrame = kivField(group);
-    fieldFrame->setMaximumWidth(320);
-    line->addWidget(fieldFrame, 1);
+    const KivSearchField search = kivSearchField(QStringLiteral("Search titles, transcripts…"),
+                                                 QStringLiteral("Search sessions"), this);
+    field_ = search.query;
+    clear_ = search.clear;
+    line->addWidget(search.frame, 1);
 
-    recency_ = new QComboBox(this);
-    recency_->setAccessibleName(QStringLiteral("Recency"));
-    recency_->setToolTip(QStringLiteral("Recency"));
-    recency_->setMaximumWidth(150);
-    for (SearchRecency recency : search_recency::allCases)
-        recency_->addItem(search_recency::title(recency), QVariant::fromValue(static_cast<int>(recency)));
+    recency_ = searchRecencyPicker(this);
     line->addWidget(recency_);
     line->addStretch(1);
     column->addLayout(line);

@@ -1,0 +1,17 @@
+// Builds the recency menu.
+#include "activity/search_recency_picker.h"
+
+#include <QComboBox>
+#include <QVariant>
+
+#include "models/search_recency.h"
+
+QComboBox* searchRecencyPicker(QWidget* parent) {
+    auto* picker = new QComboBox(parent);
+    picker->setAccessibleName(QStringLiteral("Recency"));
+    picker->setToolTip(QStringLiteral("Recency"));
+    picker->setMaximumWidth(150);
+    for (SearchRecency recency : search_recency::allCases)
+        picker->addItem(search_recency::title(recency), QVariant::fromValue(static_cast<int>(recency)));
+    return picker;
+}

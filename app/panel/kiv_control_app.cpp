@@ -3,6 +3,7 @@
 
 #include "activity/activity_window_presenter.h"
 #include "activity/meetings/meetings_feature.h"
+#include "activity/sessions/sessions_feature.h"
 #include "design/kiv_palette.h"
 #include "panel/menu_bar_extra.h"
 #include "pet/panel/pet_panel.h"
@@ -26,8 +27,11 @@ KivControlApp::KivControlApp(AppIdentity identity)
         desktop_.services([] { QCoreApplication::quit(); }),
         InstallationFacts::forThisApplication(std::move(identity))};
     model_ = std::make_unique<ControllerModel>(services);
-    activityWindow_ = std::make_unique<ActivityWindowPresenter>(
-        preferences_, QList<ActivityFeatureFactory>{MeetingsFeature::factory()});
+    const QList<ActivityFeatureFactory> activityFeatures{
+        SessionsFeature::factory([this] { return model_->pet().scheduledJobRuns.get(); }),
+        MeetingsFeature::factory(),
+    };
+    activityWindow_ = std::make_unique<ActivityWindowPresenter>(preferences_, activityFeatures);
     startSessionPet();
     // The design's colours for the standard widgets too, in the desktop's light or dark appearance.
     QApplication::setPalette(kivQtPalette(kivAppearanceOf(QApplication::palette())));

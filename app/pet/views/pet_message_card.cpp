@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -127,6 +128,13 @@ PetComposerField::PetComposerField(QWidget* parent) : QPlainTextEdit(parent) {
     setFrameShape(QFrame::NoFrame);
     setTabChangesFocus(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The field wraps at its own width, a long word anywhere, and never scrolls sideways: text put
+    // in while the card was still being laid out (narrower than it ends up) must not stay shifted
+    // left with its first letters cut.
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int offset) {
+        if (offset != 0) horizontalScrollBar()->setValue(0);
+    });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(false);

@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "controller/controller_model.h"
 #include "design/kiv_palette.h"
@@ -119,6 +121,14 @@ void PetQueuedMessages::rebuild() {
     headerRow->addStretch(1);
     column_->addWidget(header);
 
+    // The state labels share one column, 58 wide at the pet's scale. Their font never goes below
+    // 8, so on a small pet the column widens to the longest label shown instead of cutting it.
+    const QFont stateFont = KivType::mono(T(8), W::bold);
+    double widestState = 0;
+    for (const PetQueuedRowLook& rowLook : look_.rows)
+        widestState = std::max(widestState, QFontMetricsF(stateFont).horizontalAdvance(rowLook.stateLabel));
+    const int stateWidth = std::max(L(58), int(std::ceil(widestState)) + 1);
+
     const std::optional<ClaudeSession> target = model_.sessionChat().petComposeTarget.get();
     for (const PetQueuedRowLook& rowLook : look_.rows) {
         auto* row = new QWidget(this);
@@ -128,11 +138,11 @@ void PetQueuedMessages::rebuild() {
         rowColumn->setSpacing(L(4));
         auto* main = new QHBoxLayout;
         main->setSpacing(L(6));
-        auto* state = new PetText(rowLook.stateLabel, KivType::mono(T(8), W::bold),
+        auto* state = new PetText(rowLook.stateLabel, stateFont,
                                   [tint = rowLook.stateTint](const QWidget* w) { return petQueueTintColor(tint, w); },
                                   1, row);
         state->setObjectName(QStringLiteral("state"));
-        state->setFixedWidth(L(58));
+        state->setFixedWidth(stateWidth);
         // Lowered so that the label and the message share their first baseline.
         const QFont messageFont = KivType::body(T(10));
         const int baselineDrop =
@@ -162,7 +172,8 @@ void PetQueuedMessages::rebuild() {
         rowColumn->addLayout(main);
         if (rowLook.unfolded) {
             auto* detail = new QHBoxLayout;
-            detail->setContentsMargins(L(64), 0, 0, 0);
+            // Under the message text: past the state column and the spacing after it.
+            detail->setContentsMargins(stateWidth + L(6), 0, 0, 0);
             detail->setSpacing(L(10));
             if (rowLook.showsPreviewNote)
                 detail->addWidget(new PetText(petQueuePreviewNote, KivType::body(T(8)), petTertiaryColor(), 0, row), 1);

@@ -3,6 +3,7 @@
 // card's sizes following the pet.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -347,4 +348,61 @@ TEST_F(MessageCardViewTest, ACardDrawnAgainTakesOverTheKeyboardAndCursorOfTheOne
     QTest::keyClicks(again->field(), QStringLiteral(","));
     EXPECT_EQ(chat().petComposeDraft.get(), "hello, world");
     card_.reset();
+}
+
+TEST_F(MessageCardViewTest, QueueStateLabelsShowWholeAndTheDetailLineStartsUnderTheMessage) {
+    QJsonArray queue;
+    for (int index = 1; index <= 2; ++index) {
+        QJsonObject turn = waitingTurn(QStringLiteral("t%1").arg(index));
+        turn.insert(QStringLiteral("position"), index);
+        queue.append(turn);
+    }
+    queue.append(waitingTurn(QStringLiteral("t3"), QStringLiteral("delivering")));
+    for (const int pixels : {48, 64, 80}) {
+        SCOPED_TRACE(pixels);
+        pet().setPetCustomPixels(pixels);
+        card_.reset();
+        card(queue);
+        pet().togglePetExpandedTurn(chat().petQueuedTurns->first());
+        processPendingEvents();
+        QStringList labels;
+        for (const QString& id : {QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3")}) {
+            QWidget* row = queuedRow(id);
+            ASSERT_NE(row, nullptr) << id.toStdString();
+            auto* state = shown<PetText>(row, QStringLiteral("state"));
+            ASSERT_NE(state, nullptr);
+            labels << state->text();
+            EXPECT_EQ(state->shownLines(), QStringList{state->text()});
+            EXPECT_GE(button(QStringLiteral("text"), row)->x(), state->x() + state->width());
+        }
+        EXPECT_EQ(labels, (QStringList{"2nd in line", "3rd in line", "Delivering…"}));
+        QWidget* unfolded = queuedRow(QStringLiteral("t1"));
+        PetText* note = nullptr;
+        for (PetText* text : unfolded->findChildren<PetText*>())
+            if (text->text().startsWith(QStringLiteral("First 80 characters"))) note = text;
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->x(), button(QStringLiteral("text"), unfolded)->x());
+    }
+}
+
+TEST_F(MessageCardViewTest, TheFieldShowsItsTextFromTheFirstLetterAtEveryPetSize) {
+    // The text arrives before the card has its width, as when a queued message is put back to edit.
+    const QString text = QStringLiteral("Then run the whole test suite and tell me what failed, then fix it.");
+    for (const int pixels : {48, 64, 80}) {
+        SCOPED_TRACE(pixels);
+        pet().setPetCustomPixels(pixels);
+        card_.reset();
+        openOn(messageRow(QStringLiteral("s1")));
+        chat().petComposeDraft.set(text);
+        card_ = std::make_unique<PetMessageCard>(model(), [](const ClaudeSession&) {});
+        card_->resize(392, card_->sizeHint().height());
+        card_->show();
+        processPendingEvents();
+        PetComposerField* field = card_->field();
+        EXPECT_EQ(field->horizontalScrollBar()->value(), 0);
+        QTextCursor start = field->textCursor();
+        start.setPosition(0);
+        EXPECT_GE(field->cursorRect(start).left(), 0);
+        EXPECT_EQ(field->toPlainText(), text);
+    }
 }

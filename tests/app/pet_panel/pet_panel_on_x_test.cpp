@@ -1,0 +1,180 @@
+// The pet's window on a real X server (a private Xvfb, no window manager): the X server itself
+// is asked where the window stands. It rests in the bottom-right corner at the first placement's
+// lift, with the size the presenter measured; opening and closing the list grows and shrinks it
+// upward from that corner, and after a move by another client the new corner holds.
+//
+// The test application of every folder runs offscreen, and a process keeps the platform it
+// started with, so the test runs the X part in a copy of this executable started on the Xvfb.
+#include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScreen>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QWindow>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <xcb/xcb.h>
+
+#include "app/controller/pet_message_fixture.h"
+#include "pet/panel/pet_panel.h"
+#include "pet/panel/qt_pet_screens.h"
+#include "pet/panel/session_pet_presenter.h"
+#include "pet/pet_panel_placement.h"
+#include "support-app/event_loop.h"
+#include "support-app/fake_outside_click_monitor.h"
+#include "support-app/private_x_server.h"
+
+namespace {
+
+constexpr const char* petOnXChildVariable = "KIV_PET_PANEL_ON_X_CHILD";
+// What the list adds to the fake root's height while it is open.
+constexpr int petOnXListHeight = 200;
+
+// The window's rectangle as the X server has it, in root coordinates (y down).
+QRect petOnXGeometry(xcb_connection_t* connection, xcb_window_t window) {
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (!geometry) return {};
+    const xcb_window_t root = geometry->root;
+    const QSize size(geometry->width, geometry->height);
+    std::free(geometry);
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
+    if (!origin) return {};
+    const QRect rect(QPoint(origin->dst_x, origin->dst_y), size);
+    std::free(origin);
+    return rect;
+}
+
+class PetPanelOnXChild : public PetMessageFixture {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty(petOnXChildVariable))
+            GTEST_SKIP() << "runs only inside PetPanelOnX, on its private X server";
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        connection_ = xcb_connect(nullptr, nullptr);
+        ASSERT_EQ(xcb_connection_has_error(connection_), 0);
+        presenter_ = std::make_unique<SessionPetPresenter>(SessionPetPresenterServices{
+            clock, desktop.log, monitor_, screens_, [this](SessionPetPresenter& owner) {
+                auto created = std::make_unique<PetPanel>(owner, preferences, [this](double, QSizeF viewport) {
+                    auto* root = new QWidget();
+                    const int listHeight = pet().petExpanded.get() ? petOnXListHeight : 0;
+                    root->setFixedHeight(qRound(viewport.height()) + 60 + listHeight);
+                    lastViewport_ = viewport;
+                    return root;
+                });
+                panel_ = created.get();
+                return created;
+            }});
+    }
+    void TearDown() override {
+        presenter_.reset();
+        if (connection_) xcb_disconnect(connection_);
+    }
+
+    // The panel's height for the root of the moment: the fake root's, never below the floor.
+    int expectedHeight() {
+        const double root = std::round(lastViewport_.height()) + 60 + (pet().petExpanded.get() ? petOnXListHeight : 0);
+        return int(PetPanelPlacement::height(pet().petSize.get(), root));
+    }
+    // Where the X server has the window once it stands, at the height of the moment, with its
+    // bottom-left corner at `corner` (X coordinates), pushed left only where it would leave the
+    // screen; the last answer when it never does.
+    QRect settledAt(QPoint corner) {
+        QRect seen;
+        processEventsUntil(
+            [&] {
+                xcb_flush(connection_);
+                seen = petOnXGeometry(connection_, xcb_window_t(panel_->winId()));
+                const QSize size(panel_->geometry().width(), expectedHeight());
+                const int screenRight = QGuiApplication::primaryScreen()->geometry().right() + 1;
+                const int left = std::min(corner.x(), screenRight - size.width());
+                return seen == QRect(QPoint(left, corner.y() - size.height()), size);
+            },
+            5000);
+        return seen;
+    }
+    static QPoint bottomLeftOf(const QRect& rect) { return {rect.left(), rect.bottom() + 1}; }
+
+    FakeOutsideClickMonitor monitor_;
+    QtPetScreens screens_;
+    PetPanel* panel_ = nullptr;
+    QSizeF lastViewport_;
+    std::unique_ptr<SessionPetPresenter> presenter_;
+    xcb_connection_t* connection_ = nullptr;
+};
+
+TEST_F(PetPanelOnXChild, RestsBottomRightAndKeepsItsCornerThroughTheListAndAMove) {
+    presenter_->bindIfNeeded(model(), {});
+    ASSERT_NE(panel_, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), 5000));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // No window manager reserves anything: the visible frame is the whole screen.
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), screen);
+
+    // First placement: 280 in from the right edge and 28 above the bottom; the panel, wider than
+    // 280, is pushed left until its right edge meets the screen's.
+    const QPoint firstCorner(screen.right() + 1 - 280, screen.bottom() + 1 - 28);
+    const QRect resting = settledAt(firstCorner);
+    EXPECT_EQ(resting.size(),
+              QSize(int(PetPanelPlacement::width(pet().petSize.get(), lastViewport_)), expectedHeight()));
+    EXPECT_GE(resting.width(), 392);
+    EXPECT_EQ(resting.right() + 1, screen.right() + 1);
+    EXPECT_EQ(bottomLeftOf(resting).y(), screen.bottom() + 1 - 28);
+
+    // The list opens: the window grows upward, its bottom edge stays; it closes: back as it was.
+    pet().petExpanded.set(true);
+    const QRect open = settledAt(firstCorner);
+    EXPECT_EQ(open.height(), resting.height() + petOnXListHeight);
+    EXPECT_EQ(bottomLeftOf(open), bottomLeftOf(resting));
+    pet().petExpanded.set(false);
+    EXPECT_EQ(settledAt(firstCorner), resting);
+
+    // Another client moves the window (as a window manager's drag would): the pet rests there.
+    const QPoint moved = resting.topLeft() - QPoint(120, 90);
+    const std::uint32_t position[] = {std::uint32_t(moved.x()), std::uint32_t(moved.y())};
+    xcb_configure_window(connection_, xcb_window_t(panel_->winId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                         position);
+    xcb_flush(connection_);
+    const QRect dragged(moved, resting.size());
+    const QPoint draggedCorner = bottomLeftOf(dragged);
+    ASSERT_EQ(settledAt(draggedCorner), dragged);
+    ASSERT_TRUE(processEventsUntil([&] { return presenter_->restingAnchor() == panel_->frame().topLeft(); }, 5000));
+    pet().petExpanded.set(true);
+    const QRect openAfterMove = settledAt(draggedCorner);
+    EXPECT_EQ(bottomLeftOf(openAfterMove), draggedCorner);
+    EXPECT_EQ(openAfterMove.size(), open.size());
+    pet().petExpanded.set(false);
+    EXPECT_EQ(settledAt(draggedCorner), dragged);
+}
+
+TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
+    QString failure;
+    const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure);
+    if (!server) GTEST_SKIP() << failure.toStdString();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QString::fromLatin1(petOnXChildVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+    // The xcb platform talks to the session bus through libdbus, which keeps a buffer to the end;
+    // leaks of our own still fail the copy.
+    QTemporaryFile suppressions(QStringLiteral("/tmp/kiv-pet-on-x-lsan-XXXXXX"));
+    ASSERT_TRUE(suppressions.open());
+    suppressions.write("leak:libdbus-1.so\n");
+    suppressions.flush();
+    environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions.fileName());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=PetPanelOnXChild.*"), QStringLiteral("--gtest_brief=0")});
+    ASSERT_TRUE(child.waitForFinished(60'000)) << "the copy on the X server did not finish within a minute";
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+}  // namespace

@@ -16,12 +16,32 @@ void fillMeetingDetailText(MeetingDetailLook& look, const LibraryMeetingDetail& 
             look.blocks.append(meetingDetailBlock(QStringLiteral("Attendees"), detail.attendees.join(QStringLiteral(", "))));
         if (!detail.summary.isEmpty()) look.blocks.append(meetingDetailBlock(QStringLiteral("Summary"), detail.summary));
         if (!detail.transcript.isEmpty())
-            look.blocks.append(meetingDetailBlock(QStringLiteral("Transcript"), detail.transcript));
+            look.blocks.append(meetingDetailBlock(QStringLiteral("Transcript"), meetingTranscriptMarkdown(detail.transcript)));
     }
     look.showsEmptyNote = detail.summary.isEmpty() && detail.transcript.isEmpty();
 }
 
 }  // namespace
+
+QString meetingTranscriptMarkdown(const QString& transcript) {
+    QStringList lines = transcript.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    QStringList kept;
+    bool inFence = false;
+    bool previousJoins = false;
+    for (const QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        const bool fence = trimmed.startsWith(QLatin1String("```")) || trimmed.startsWith(QLatin1String("~~~"));
+        // Fences, the lines inside them and table rows keep their line breaks as written.
+        const bool joins = !trimmed.isEmpty() && !inFence && !fence && !trimmed.startsWith(QLatin1Char('|'));
+        if (joins && previousJoins) kept << QString();
+        kept << line;
+        previousJoins = joins;
+        if (fence) inFence = !inFence;
+    }
+    return kept.join(QLatin1Char('\n'));
+}
 
 MeetingDetailLook meetingDetailLook(const MeetingDetailFacts& facts) {
     MeetingDetailLook look;

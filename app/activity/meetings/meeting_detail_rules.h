@@ -70,6 +70,11 @@ struct MeetingDetailLook {
 
 MeetingDetailLook meetingDetailLook(const MeetingDetailFacts& facts);
 
+// A stored transcript holds one turn per line ("Ada: …" then "Grace: …"), but markdown joins the
+// lines of a paragraph into one: each break between two lines of text becomes a paragraph break.
+// Fenced code and table rows keep their lines as written.
+QString meetingTranscriptMarkdown(const QString& transcript);
+
 inline const QString meetingDetailLoadingCaption = QStringLiteral("Loading meeting…");
 inline const QString meetingDetailEmptyNote = QStringLiteral("This record has no summary or transcript stored.");
 inline const QString meetingDetailRevealTitle = QStringLiteral("Reveal in File Manager");

@@ -103,6 +103,8 @@ TEST(MeetingDetailRules, TextBlocksOrTheDocument) {
          false},
         {"no summary: only the transcript", detailRulesDetail("", "Ana: hello"), std::nullopt,
          {{"TRANSCRIPT", "Ana: hello"}}, false},
+        {"each turn of the transcript on a line of its own", detailRulesDetail("", "Ana: hello\nBen: hi"),
+         std::nullopt, {{"TRANSCRIPT", "Ana: hello\n\nBen: hi"}}, false},
         {"nothing stored: the note after the attendees", detailRulesDetail("", "", {"Ana"}), std::nullopt,
          {{"ATTENDEES", "Ana"}}, true},
         {"a document transcript stands alone", detailRulesDetail("We agreed.", "# Notes\n\n- one", {"Ana"}),
@@ -169,4 +171,16 @@ TEST(MeetingDetailRules, TheCopyNoteShowsOnlyUnderTheActionBar) {
     EXPECT_FALSE(meetingDetailLook(facts).copyNote);
     facts.detail = detailRulesDetail("s", "t");
     EXPECT_EQ(meetingDetailLook(facts).copyNote, "Copied as grounded context");
+}
+
+TEST(MeetingDetailRules, TranscriptLineBreaksSurviveMarkdownExceptInCodeAndTables) {
+    const std::pair<QString, QString> cases[] = {
+        {"Ana: hello\nBen: hi\nAna: bye", "Ana: hello\n\nBen: hi\n\nAna: bye"},
+        {"Ana: hello\r\nBen: hi", "Ana: hello\n\nBen: hi"},
+        {"Ana: hello\n\nBen: hi", "Ana: hello\n\nBen: hi"},
+        {"Ana: look\n```\nlet a = 1\nlet b = 2\n```\nBen: ok", "Ana: look\n```\nlet a = 1\nlet b = 2\n```\nBen: ok"},
+        {"| who | said |\n|---|---|\n| Ana | hi |", "| who | said |\n|---|---|\n| Ana | hi |"},
+        {"", ""},
+    };
+    for (const auto& [stored, shown] : cases) EXPECT_EQ(meetingTranscriptMarkdown(stored), shown) << stored.toStdString();
 }

@@ -1,13 +1,14 @@
 // Builds the recency menu.
 #include "activity/search_recency_picker.h"
 
-#include <QComboBox>
 #include <QVariant>
+
+#include "design/kiv_combo_box.h"
 
 #include "models/search_recency.h"
 
 QComboBox* searchRecencyPicker(QWidget* parent) {
-    auto* picker = new QComboBox(parent);
+    auto* picker = new KivComboBox(parent);
     picker->setAccessibleName(QStringLiteral("Recency"));
     picker->setToolTip(QStringLiteral("Recency"));
     picker->setMaximumWidth(150);

@@ -15,5 +15,5 @@ struct KivSearchField {
     QToolButton* clear;
 };
 
-// `iconContext` is the widget whose appearance (light or dark) tints the two glyphs.
-KivSearchField kivSearchField(const QString& placeholder, const QString& accessibleName, const QWidget* iconContext);
+// The two glyphs take the secondary text colour of the appearance they are drawn in.
+KivSearchField kivSearchField(const QString& placeholder, const QString& accessibleName);

@@ -2,15 +2,13 @@
 #include "activity/meetings/meeting_library_rows.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "activity/sessions/sessions_widgets.h"
 #include "design/activity_section.h"
-#include "design/kiv_icon_registry.h"
-#include "design/kiv_palette.h"
 #include "design/kiv_row_card.h"
+#include "design/kiv_symbol_view.h"
 #include "design/kiv_type.h"
 
 namespace {
@@ -32,9 +30,9 @@ KivRowCard* meetingRowCard(QVBoxLayout* texts, const QList<QWidget*>& trailing) 
     texts->setContentsMargins(0, 0, 0, 0);
     row->addLayout(texts, 1);
     for (QWidget* piece : trailing) row->addWidget(piece, 0, Qt::AlignTop);
-    auto* chevron = new QLabel(content);
+    // Coloured when drawn: rows are built before they join a dark window.
+    auto* chevron = new KivSymbolView(QStringLiteral("chevron.right"), 11, content);
     chevron->setObjectName(QStringLiteral("meetingRowChevron"));
-    chevron->setPixmap(IconRegistry::icon(QStringLiteral("chevron.right"), kivSecondaryTextColor(content)).pixmap(11, 11));
     row->addWidget(chevron, 0, Qt::AlignTop);
     return kivRowCard(content);
 }

@@ -15,6 +15,7 @@
 #include "controller/controller_model.h"
 #include "design/kiv_button.h"
 #include "design/kiv_chip_flow_layout.h"
+#include "design/kiv_combo_box.h"
 #include "design/kiv_field.h"
 #include "design/kiv_search_field.h"
 #include "design/kiv_palette.h"
@@ -29,12 +30,12 @@ MeetingLibraryToolbar::MeetingLibraryToolbar(ControllerModel& model, MeetingLibr
     controls->setSpacing(10);
 
     const KivSearchField search = kivSearchField(QStringLiteral("Search topics, ideas…"),
-                                                 QStringLiteral("Search meetings"), this);
+                                                 QStringLiteral("Search meetings"));
     field_ = search.query;
     clear_ = search.clear;
     controls->addWidget(search.frame, 1);
 
-    domain_ = new QComboBox(this);
+    domain_ = new KivComboBox(this);
     domain_->setAccessibleName(QStringLiteral("Domain"));
     domain_->setToolTip(QStringLiteral("Domain"));
     domain_->setMaximumWidth(180);

@@ -25,7 +25,7 @@ SessionsSearchBar::SessionsSearchBar(ControllerModel& model, QWidget* parent) : 
     line->setSpacing(10);
 
     const KivSearchField search = kivSearchField(QStringLiteral("Search titles, transcripts…"),
-                                                 QStringLiteral("Search sessions"), this);
+                                                 QStringLiteral("Search sessions"));
     field_ = search.query;
     clear_ = search.clear;
     line->addWidget(search.frame, 1);

@@ -1,0 +1,39 @@
+// Registry symbols drawn in the secondary text colour of wherever they stand, resolved each time
+// they are painted: a symbol built before its window turned dark (or moved into a dark one) is
+// drawn in the dark appearance's colour, not left in the light one's.
+#pragma once
+
+#include <QString>
+#include <QToolButton>
+#include <QWidget>
+
+#include "design/kiv_template_image.h"
+
+// A symbol of `side` points, nothing else.
+class KivSymbolView : public QWidget {
+public:
+    KivSymbolView(const QString &name, int side, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    KivTemplateImage image_;
+};
+
+// A borderless button showing only its symbol (the search field's clear button): secondary text
+// colour, the primary one while the pointer is over it or it is pressed.
+class KivSymbolToolButton : public QToolButton {
+public:
+    KivSymbolToolButton(const QString &name, int side, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override { return {side_, side_}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    KivTemplateImage image_;
+    int side_;
+};

@@ -2,6 +2,7 @@
 // helper): open the import pane from the library's toolbar, save a key, import now, move on to
 // the suggested merges, answer one, then open a merged meeting and undo its merge after the
 // preview, with Back closing the panes.
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -162,4 +163,45 @@ TEST_F(MeetingImportWalk, importSaveKeyImportAnswerASuggestionAndUndoAMergeAfter
     EXPECT_EQ(model().mergeActions().mergeRevertNote.get(), "Undone");
     EXPECT_FALSE(model().mergeActions().mergeRevertPreview.get());
     EXPECT_EQ(walkButton(QStringLiteral("Undo")), nullptr) << "an undone merge offers no undo";
+}
+
+TEST_F(MeetingImportWalk, aSourceLinkOpensTheMonthsRecordOfThatSourceAndAnEmptyRecordIsNoLink) {
+    const JSONObject merged{{"filename", "merged.md"}, {"month", "2025-03"},  {"date", "2025-03-14"},
+                            {"domain", "work"},      {"title", "Standup"}, {"derivedKind", "merge"}};
+    const JSONObject original{{"filename", "g2.md"},  {"month", "2025-03"}, {"date", "2025-03-14"},
+                              {"domain", "work"},     {"title", "Standup on the glasses"}};
+    helper.replyAutomatically(QStringLiteral("meetings-library"),
+                              walkReply({{"meetings", JSONArray{merged, original}}}));
+    helper.replyAutomatically(QStringLiteral("meeting-engine-status"), walkReply({{"mode", "apply"}}));
+    helper.replyAutomatically(QStringLiteral("meeting-actions"), walkReply({{"actions", JSONArray{}}}));
+    helper.replyAutomatically(
+        QStringLiteral("meeting-library-detail"),
+        walkReply({{"title", "Standup"},
+                   {"sources", JSONArray{JSONObject{{"kind", "g2"}, {"id", "g2-standup"}, {"recordId", "work:2025-03:g2.md"}},
+                                         JSONObject{{"kind", "fireflies"}, {"id", "ff-01"}}}}}));
+    ActivityWindow& shown = window();
+    settle();
+    auto* body = shown.contentView()->findChild<MeetingLibraryBody*>();
+    ASSERT_NE(body, nullptr);
+    const QList<KivRowCard*> rows = body->content()->findChildren<KivRowCard*>();
+    ASSERT_EQ(rows.size(), 2);
+    KivRowCard* mergedRow = nullptr;
+    for (KivRowCard* row : rows)
+        for (const QLabel* label : row->findChildren<QLabel*>())
+            if (label->text() == QLatin1String("Standup")) mergedRow = row;
+    ASSERT_NE(mergedRow, nullptr);
+    QTest::mouseClick(mergedRow, Qt::LeftButton, {}, mergedRow->rect().center());
+    settle();
+    auto* detail = qobject_cast<MeetingDetailPane*>(shown.contentView());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_NE(detail->mergedRecordActions(), nullptr);
+    auto* fireflies = detail->findChild<QAbstractButton*>(QStringLiteral("mergedSourceLink:fireflies:ff-01"));
+    ASSERT_NE(fireflies, nullptr);
+    EXPECT_FALSE(fireflies->isEnabled());
+    auto* glasses = detail->findChild<QAbstractButton*>(QStringLiteral("mergedSourceLink:work:2025-03:g2.md"));
+    ASSERT_NE(glasses, nullptr);
+    QTest::mouseClick(glasses, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(shown.windowState().selectedLibraryRecordID, QStringLiteral("work:2025-03:g2.md"));
+    EXPECT_EQ(model().libraryMeetingDetail().openLibraryRow->value().title, "Standup on the glasses");
 }

@@ -25,7 +25,6 @@ MeetingImportPane::MeetingImportPane(ControllerModel& model, bool autoLoads, QWi
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(14);
-    column->setAlignment(Qt::AlignTop);
 
     auto* header = new QWidget(content);
     auto* headerColumn = new QVBoxLayout(header);
@@ -59,6 +58,8 @@ MeetingImportPane::MeetingImportPane(ControllerModel& model, bool autoLoads, QWi
                           static_cast<QWidget*>(keyCard_), static_cast<QWidget*>(runCard_),
                           static_cast<QWidget*>(error_), static_cast<QWidget*>(engineRow_)})
         column->addWidget(part);
+    // A short column sits at the top.
+    column->addStretch(1);
     outer->addWidget(sessionsScroll(content, this));
 
     MeetingImportActions* imports = &model.meetingImport();

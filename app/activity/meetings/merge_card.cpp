@@ -18,7 +18,6 @@ MergeCard::MergeCard(int spacing, QWidget* parent) : QWidget(parent) {
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(padding, padding, padding, padding);
     column_->setSpacing(spacing);
-    column_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 }
 
 void MergeCard::paintEvent(QPaintEvent*) {

@@ -221,12 +221,12 @@ QWidget* MeetingSuggestionsPane::buildList() {
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(22, 14, 22, 14);
     column->setSpacing(14);
-    column->setAlignment(Qt::AlignTop);
     if (const QList<MeetingSuggestion> wouldMerge = suggestions.wouldMergeSuggestions(); !wouldMerge.isEmpty())
         column->addWidget(buildGroup(suggestionsWouldMergeTitle, wouldMerge, list));
     if (const QList<MeetingSuggestion> undecided = suggestions.undecidedSuggestions(); !undecided.isEmpty())
         column->addWidget(
             buildGroup(suggestionsSecondGroupTitle(model_.meetingEngine().meetingEngineStatus.get()), undecided, list));
+    column->addStretch(1);
     QScrollArea* scroll = sessionsScroll(list, this);
     scroll->setMinimumHeight(MERGE_LIST_MIN_HEIGHT);
     return scroll;

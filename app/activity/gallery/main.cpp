@@ -17,6 +17,7 @@
 #include "activity/activity_home.h"
 #include "activity/activity_window.h"
 #include "activity/gallery/meetings_pages.h"
+#include "activity/gallery/merge_pages.h"
 #include "activity/gallery/sessions_pages.h"
 #include "activity/gallery/speakers_pages.h"
 #include "activity/meetings/meetings_feature.h"
@@ -64,6 +65,18 @@ const WindowPage windowPages[] = {
     {"activity-meetings-search", "Meetings · search results, keyword only", galleryMeetingsSearch, true, false, true},
     {"activity-meetings-detail", "Meetings · an open meeting in the detail pane", galleryMeetingsDetail, true, false,
      true},
+    {"activity-merge-import-keys", "Import · the Fireflies key and run cards", galleryMergeImportKeys, true, false,
+     true},
+    {"activity-merge-import-route-absent", "Import · a server without the import routes", galleryMergeImportRouteAbsent,
+     true, false, true},
+    {"activity-merge-import-pipeline", "Import · a pipeline Mac: advise, a mode mismatch and an undo-all preview",
+     galleryMergeImportPipeline, true, false, true},
+    {"activity-merge-suggestions", "Suggested merges · both groups, a split, one answer on its way",
+     galleryMergeSuggestions, true, false, true},
+    {"activity-merge-suggestions-route-absent", "Suggested merges · a server without the route",
+     galleryMergeSuggestionsRouteAbsent, true, false, true},
+    {"activity-merge-record", "Meetings · a merged meeting with its undo preview and sources", galleryMergeRecord,
+     true, false, true},
 };
 
 QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<std::unique_ptr<GalleryModel>>& models) {
@@ -72,7 +85,12 @@ QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<
     gallery.model().core().status.set(ServerStatus::decode(GalleryModel::fixtureStatus()));
     ActivityFeatures features;
     if (page.withSessions) features.add(std::make_unique<SessionsFeature>(gallery.model(), gallerySessionJobRuns));
-    if (page.withMeetings) features.add(std::make_unique<MeetingsFeature>(gallery.model()));
+    if (page.withMeetings) {
+        auto meetings = std::make_unique<MeetingsFeature>(gallery.model());
+        // The scenes show held states; a load on appearance would wait on the idle helper.
+        meetings->setPanesLoadOnAppearance(false);
+        features.add(std::move(meetings));
+    }
     auto* window = new ActivityWindow(gallery.model(), std::move(features));
     window->setFixedSize(920, page.withSessions || page.withMeetings ? 900 : 680);
     page.setUp(*window);

@@ -79,7 +79,7 @@ MeetingLibraryBody::MeetingLibraryBody(ControllerModel& model, MeetingLibraryPar
     new ModelFollower(this,
                       {&model.meetingLibrary(), &model.librarySearch(), &model.captureHealth(), &model.captureActions(),
                        &model.core(), &model.reviewInbox(), &model.appearance(), &model.domains(),
-                       &model.sessionSearch()},
+                       &model.sessionSearch(), &model.meetingEngine()},
                       [this] { render(); });
     render();
 }

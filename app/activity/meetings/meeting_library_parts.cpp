@@ -4,6 +4,8 @@
 #include "activity/meetings/meeting_detail_pane.h"
 #include "activity/meetings/meeting_month_calendar.h"
 #include "activity/meetings/meeting_status_pills.h"
+#include "activity/meetings/merged_record_card.h"
+#include "activity/meetings/merged_record_rules.h"
 
 MeetingLibraryParts meetingLibraryParts() {
     MeetingLibraryParts parts;
@@ -14,7 +16,13 @@ MeetingLibraryParts meetingLibraryParts() {
         return new MeetingMonthCalendar(model, parent);
     };
     parts.detailPane = [](ControllerModel& model, QWidget* parent) -> QWidget* {
-        return new MeetingDetailPane(model, parent);
+        auto* pane = new MeetingDetailPane(model, parent);
+        pane->setMergedRecordActions([](ControllerModel& model, const LibraryMeeting& row,
+                                        MeetingDetailPane::SourceHandler onOpenSource, QWidget* parent) -> QWidget* {
+            if (!mergedRecordCardShown(row)) return nullptr;
+            return new MergedRecordActions(model, row, std::move(onOpenSource), parent);
+        });
+        return pane;
     };
     return parts;
 }

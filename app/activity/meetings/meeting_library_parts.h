@@ -26,5 +26,6 @@ struct MeetingLibraryParts {
     std::function<qint64()> suggestedMerges;
 };
 
-// The pills, calendar and detail pane of this build; the import and merge places stay empty.
+// The pills, calendar and detail pane (with the merged-record card) of this build; the import and
+// merge places need the model and the window, so the Meetings feature fills those left empty.
 MeetingLibraryParts meetingLibraryParts();

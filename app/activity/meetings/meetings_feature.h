@@ -1,8 +1,9 @@
 #pragma once
 // The Meetings section's part of the Activity window: its route flag (the detail pane shows while
-// a library meeting is open), opening, closing and loading library meetings for the shell's calls,
-// the library body and its header, the detail pane, and the breadcrumb and
-// home facts.
+// a library meeting is open, and those of the import and suggestions panes), opening, closing and
+// loading library meetings and closing the two panes for the shell's calls, the library body and
+// its header, the detail pane with its merged-record source links, the two panes, and the
+// breadcrumb and home facts.
 
 #include <QObject>
 #include <memory>
@@ -30,9 +31,14 @@ public:
     QWidget* listBody(ActivityWindowHost& host) override;
     std::optional<ActivitySectionHeaderArguments> listHeader(ActivityWindowHost&) override;
 
+    // Whether the import and suggestions panes load when they appear (the window's panes do; a
+    // gallery showing a held state does not).
+    void setPanesLoadOnAppearance(bool loads) { panesLoadOnAppearance_ = loads; }
+
 private:
     ControllerModel& model_;
     MeetingLibraryParts parts_;
+    bool panesLoadOnAppearance_ = true;
     // The context of the connections that redraw the window.
     std::unique_ptr<QObject> watcher_;
 };

@@ -1,0 +1,103 @@
+// The import and merge views' card and shared pieces.
+#include "activity/meetings/merge_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "design/kiv_button.h"
+#include "design/kiv_icon_registry.h"
+#include "design/kiv_type.h"
+
+MergeCard::MergeCard(int spacing, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("mergeCard"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(padding, padding, padding, padding);
+    column_->setSpacing(spacing);
+}
+
+void MergeCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF outline = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(outline, cornerRadius, cornerRadius);
+    painter.fillPath(path, KivPalette::card.resolved(this));
+    painter.setPen(QPen(KivPalette::line.resolved(this), 1));
+    painter.drawPath(path);
+}
+
+SessionsTextColor mergeTint(const KivColor& color) {
+    return [color](const QWidget* widget) { return color.resolved(widget); };
+}
+
+SessionsText* mergeText(const QString& text, const QFont& font, SessionsTextColor color, QWidget* parent) {
+    auto* label = new SessionsText(text, font, std::move(color), parent);
+    label->setWraps();
+    return label;
+}
+
+SessionsText* mergeCaption(const QString& text, double size, double tracking, QWidget* parent) {
+    auto* caption = new SessionsText(text, KivType::mono(size, KivType::Weight::semibold),
+                                     sessionsSecondaryColor(), parent);
+    caption->setLetterSpacing(tracking);
+    return caption;
+}
+
+namespace {
+
+// The symbol tinted like its text; drawn again when the appearance changes.
+class MergeSymbol final : public QLabel {
+public:
+    MergeSymbol(QString symbol, KivColor tint, int size, QWidget* parent)
+        : QLabel(parent), symbol_(std::move(symbol)), tint_(tint), size_(size) {
+        setFixedSize(size, size);
+        redraw();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) redraw();
+    }
+
+private:
+    void redraw() { setPixmap(IconRegistry::icon(symbol_, tint_.resolved(this)).pixmap(size_, size_)); }
+
+    QString symbol_;
+    KivColor tint_;
+    int size_;
+};
+
+}  // namespace
+
+QWidget* mergeSymbolLine(const QString& symbol, const QString& text, const QFont& font, const KivColor& tint,
+                         QWidget* parent) {
+    auto* line = new QWidget(parent);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    const int size = qRound(QFontInfo(font).pixelSize() * 1.1);
+    row->addWidget(new MergeSymbol(symbol, tint, size, line), 0, Qt::AlignTop);
+    row->addWidget(mergeText(text, font, mergeTint(tint), line), 1);
+    return line;
+}
+
+QWidget* mergeSpinner(QWidget* parent) {
+    auto* spinner = new QProgressBar(parent);
+    spinner->setObjectName(QStringLiteral("mergeSpinner"));
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(28, 4);
+    return spinner;
+}
+
+KivButton* mergeShownButton(const QWidget* root, const QString& title) {
+    for (KivButton* button : root->findChildren<KivButton*>())
+        if (button->text() == title && button->isVisibleTo(root)) return button;
+    return nullptr;
+}

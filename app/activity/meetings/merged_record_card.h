@@ -1,0 +1,44 @@
+#pragma once
+// The card under a merged, split or imported library record's title: where the record came from
+// and the state of the merge behind it, its two-step undo (a preview, then the confirmation that
+// sends the preview's hash), retry, diagnostics, a reload, and the sources it was made from. The
+// first showing loads the action list when it is empty, then this record's action when it is
+// still missing. It follows the model and is drawn afresh on each change.
+
+#include <functional>
+
+#include "activity/meetings/merge_card.h"
+#include "models/library_meeting.h"
+#include "models/library_meeting_detail.h"
+#include "models/merge_action.h"
+
+class ControllerModel;
+class KivButton;
+
+class MergedRecordActions final : public MergeCard {
+    Q_OBJECT
+public:
+    using SourceHandler = std::function<void(const LibraryMeetingSource&)>;
+
+    MergedRecordActions(ControllerModel& model, LibraryMeeting row, SourceHandler onOpenSource,
+                        QWidget* parent = nullptr);
+
+    void render();
+    // The shown button with that title; null when there is none.
+    KivButton* button(const QString& title) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void clearColumn();
+    QWidget* buildControls(const std::optional<MergeAction>& action);
+    QWidget* buildPreview(const MergeRevertPreview& preview);
+    QWidget* buildSourceLinks(const QList<LibraryMeetingSource>& sources);
+    void loadOnce();
+
+    ControllerModel& model_;
+    LibraryMeeting row_;
+    SourceHandler onOpenSource_;
+    bool loaded_ = false;
+};

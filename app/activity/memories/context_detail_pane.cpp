@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "activity/meetings/meeting_detail_pane.h"
+#include "activity/memories/context_list_view.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
@@ -74,7 +75,7 @@ ContextDetailPane::ContextDetailPane(ControllerModel& model, bool showsBackButto
     spinner_->setFixedSize(48, 6);
     header->addWidget(spinner_);
     column_->addLayout(header);
-    error_ = new SessionsText(QString(), QApplication::font(),
+    error_ = new SessionsText(QString(), contextSystemFont(10),
                               [](const QWidget* widget) { return KivPalette::amber.resolved(widget); }, this);
     error_->setObjectName(QStringLiteral("contextDetailError"));
     error_->setWraps();
@@ -166,9 +167,8 @@ QWidget* ContextDetailPane::buildRecord(const ContextDetailLook& look) {
     actions->addStretch(1);
     column->addLayout(actions);
     if (look.showsCopyNote) {
-        QFont caption = QApplication::font();
-        caption.setPointSizeF(10);
-        auto* note = new SessionsText(*model_.core().copyNote.get(), caption, sessionsSecondaryColor(), holder);
+        auto* note = new SessionsText(*model_.core().copyNote.get(), contextSystemFont(10), sessionsSecondaryColor(),
+                                      holder);
         note->setObjectName(QStringLiteral("contextDetailCopyNote"));
         column->addWidget(note);
     }

@@ -1,10 +1,10 @@
 // The Memories and Threads record browser.
 #include "activity/memories/context_list_view.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,12 +35,23 @@ bool contextLibraryAvailable(ControllerModel& model, const QString& kind) {
     return flag.value_or(false);
 }
 
-QLabel* contextChevron(QWidget* parent) {
-    auto* chevron = new QLabel(parent);
-    chevron->setObjectName(QStringLiteral("contextRowChevron"));
-    chevron->setPixmap(IconRegistry::icon(QStringLiteral("chevron.right"), kivSecondaryTextColor(parent)).pixmap(10, 10));
-    return chevron;
-}
+// The trailing chevron, drawn in the secondary colour of the appearance it stands in.
+class ContextChevron final : public QWidget {
+public:
+    explicit ContextChevron(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("contextRowChevron"));
+        setFixedSize(10, 10);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawPixmap(rect(), IconRegistry::icon(QStringLiteral("chevron.right"), kivSecondaryTextColor(this))
+                                       .pixmap(size(), devicePixelRatioF()));
+    }
+};
+
+QWidget* contextChevron(QWidget* parent) { return new ContextChevron(parent); }
 
 // Glyph, the text column and the chevron, 13 points apart, centred.
 QHBoxLayout* contextRowLine(QWidget* owner, ActivitySection section, QVBoxLayout* texts) {
@@ -61,6 +72,14 @@ SessionsText* contextLine(const QString& text, const QFont& font, SessionsTextCo
 }
 
 }  // namespace
+
+QFont contextSystemFont(double size, QFont::Weight weight, bool monospaced) {
+    QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
+    // The design's sizes are layout points; a font point is 4/3 of a pixel.
+    font.setPointSizeF(size * 72.0 / 96.0);
+    font.setWeight(weight);
+    return font;
+}
 
 ContextListFacts contextListFacts(ControllerModel& model, const QString& kind) {
     const ContextRecordsState& state = model.contextRecords();
@@ -120,21 +139,13 @@ ContextHitRow::ContextHitRow(const ContextSearchHit& hit, ActivitySection sectio
     auto* texts = new QVBoxLayout;
     QHBoxLayout* row = contextRowLine(this, section, texts);
     row->setContentsMargins(0, 13, 0, 13);
-    QFont title = font();
-    title.setPointSizeF(12.5);
-    title.setWeight(QFont::Medium);
-    texts->addWidget(contextLine(hit.record.title, title, sessionsPrimaryColor(), 2, "contextHitTitle"));
-    if (!hit.snippet.isEmpty()) {
-        QFont snippet = font();
-        snippet.setPointSizeF(10.5);
-        texts->addWidget(contextLine(hit.snippet, snippet, sessionsSecondaryColor(), 2, "contextHitSnippet"));
-    }
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(9.5);
-    texts->addWidget(contextLine(hit.record.id, mono, sessionsTertiaryColor(), 1, "contextHitID"));
-    QFont badge = font();
-    badge.setPointSizeF(10);
-    badge.setWeight(QFont::DemiBold);
+    texts->addWidget(contextLine(hit.record.title, contextSystemFont(12.5, QFont::Medium), sessionsPrimaryColor(), 2,
+                                 "contextHitTitle"));
+    if (!hit.snippet.isEmpty())
+        texts->addWidget(contextLine(hit.snippet, contextSystemFont(10.5), sessionsSecondaryColor(), 2, "contextHitSnippet"));
+    texts->addWidget(contextLine(hit.record.id, contextSystemFont(9.5, QFont::Normal, true), sessionsTertiaryColor(), 1,
+                                 "contextHitID"));
+    const QFont badge = contextSystemFont(10, QFont::DemiBold);
     const ActivityTint tint = sectionTint(section);
     auto* capsule = new SessionsCapsule(
         hit.matchLabel(), badge, sessionsPrimaryColor(),

@@ -4,6 +4,7 @@
 // state or the record rows). It follows the model; a row or a hit opens its record in the
 // window's detail pane.
 
+#include <QFont>
 #include <QWidget>
 
 #include "activity/memories/context_list_rules.h"
@@ -19,6 +20,10 @@ class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
 class SessionsText;
+
+// The platform's own face (the hit rows and captions use it, where the record rows use the
+// design's), at `size` layout points like the design's fonts.
+QFont contextSystemFont(double size, QFont::Weight weight = QFont::Normal, bool monospaced = false);
 
 // The list's facts and the search's facts as the model holds them for the kind.
 ContextListFacts contextListFacts(ControllerModel& model, const QString& kind);

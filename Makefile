@@ -14,7 +14,7 @@ deps:
 # The release preset builds only what the target at hand runs; the tests are built by the test preset.
 RUN_TARGETS = kiv-control kiv-control-helper kiv-launchd
 TARGETS ?= all
-GALLERY_TARGETS = kiv-design-gallery kiv-panel-gallery kiv-pet-gallery kiv-activity-gallery
+GALLERY_TARGETS = kiv-design-gallery kiv-panel-gallery kiv-pet-gallery kiv-activity-gallery kiv-memories-web-gallery
 BENCH_TARGETS = kiv-control-helper kiv-launchd kiv-markdown-bench kiv-markdown-document kiv-sessions-bench \
   kiv-pet-pack-bench kiv-speakers-bench kiv-voice-directory-bench kiv-memories-bench kiv-meeting-library-bench \
   kiv-learning-bench kiv-control kiv-fake-helper
@@ -73,3 +73,5 @@ screenshots:
 	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-panel-gallery build/screenshots
 	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-pet-gallery build/screenshots
 	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-activity-gallery build/screenshots
+	QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QT_QPA_PLATFORM=xcb \
+	  xvfb-run -a build/release/bin/kiv-memories-web-gallery build/screenshots

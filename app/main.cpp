@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <cstdio>
 
+#include "activity/memories/memories_web_view.h"
 #include "controller/app_identity.h"
 #include "panel/display_requirement.h"
 #include "panel/kiv_control_app.h"
@@ -15,9 +16,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(*missing));
         return 1;
     }
+    // The Memories page's web view draws through contexts shared from the start.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kiv Control"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kiv Control"));
-    KivControlApp app(AppIdentity::ofThisBuild());
+    KivControlApp app(AppIdentity::ofThisBuild(), memoriesWebSurface());
     return QApplication::exec();
 }

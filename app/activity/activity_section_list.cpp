@@ -1,7 +1,6 @@
 // Section list frames and detail heads.
 #include "activity/activity_section_list.h"
 
-#include <QFile>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -43,8 +42,6 @@ void ActivitySectionListFrame::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (overlay_) overlay_->setGeometry(rect());
 }
-
-bool activityMemoriesWebPageBundled() { return QFile::exists(QStringLiteral(":/memories/memories.html")); }
 
 namespace {
 

@@ -34,9 +34,5 @@ private:
     QPointer<QWidget> overlay_;
 };
 
-// Whether the Memories section shows the bundled web page; this build carries none, so it takes
-// the native pane.
-bool activityMemoriesWebPageBundled();
-
 // The detail head of `kind` around `pane`.
 QWidget* activityDetailHead(ActivityContentKind kind, QWidget* pane, QWidget* parent = nullptr);

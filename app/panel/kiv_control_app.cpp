@@ -3,6 +3,7 @@
 
 #include "activity/activity_window_presenter.h"
 #include "activity/meetings/meetings_feature.h"
+#include "activity/memories/memories_feature.h"
 #include "activity/sessions/sessions_feature.h"
 #include "design/kiv_palette.h"
 #include "panel/menu_bar_extra.h"
@@ -17,7 +18,7 @@
 #include <QProcessEnvironment>
 #include <QTimer>
 
-KivControlApp::KivControlApp(AppIdentity identity)
+KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWeb)
     : preferences_(PreferencesStore::defaultFilePath()) {
     ControllerServices services{
         helper_,
@@ -30,6 +31,8 @@ KivControlApp::KivControlApp(AppIdentity identity)
     const QList<ActivityFeatureFactory> activityFeatures{
         SessionsFeature::factory([this] { return model_->pet().scheduledJobRuns.get(); }),
         MeetingsFeature::factory(),
+        ContextSectionFeature::memories({{}, std::move(memoriesWeb)}),
+        ContextSectionFeature::threads(),
     };
     activityWindow_ = std::make_unique<ActivityWindowPresenter>(preferences_, activityFeatures);
     startSessionPet();

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <memory>
 
+#include "activity/memories/memories_feature.h"
 #include "controller/controller_model.h"
 #include "helper_client/helper_client.h"
 #include "models/preferences_store.h"
@@ -18,8 +19,9 @@ class SessionPetPresenter;
 
 class KivControlApp {
 public:
-    // Needs the QApplication. The identity is the version and build this copy was built as.
-    explicit KivControlApp(AppIdentity identity);
+    // Needs the QApplication. The identity is the version and build this copy was built as;
+    // `memoriesWeb` hosts a Memories page the resources carry (none: the native pane always).
+    explicit KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWeb = {});
     ~KivControlApp();
 
     // An alternate test home under /tmp/ with KIV_CONTROL_TEST_OPEN_MEMORY=1 opens the Activity

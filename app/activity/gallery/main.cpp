@@ -18,9 +18,11 @@
 #include "activity/activity_window.h"
 #include "activity/gallery/meetings_pages.h"
 #include "activity/gallery/merge_pages.h"
+#include "activity/gallery/memories_pages.h"
 #include "activity/gallery/sessions_pages.h"
 #include "activity/gallery/speakers_pages.h"
 #include "activity/meetings/meetings_feature.h"
+#include "activity/memories/memories_feature.h"
 #include "activity/sessions/sessions_feature.h"
 #include "design/gallery/gallery_support.h"
 #include "panel/gallery/gallery_model.h"
@@ -34,6 +36,7 @@ struct WindowPage {
     bool bothAppearances = true;
     bool withSessions = false;
     bool withMeetings = false;
+    bool withMemories = false;
 };
 
 void noFurtherSetUp(ActivityWindow&) {}
@@ -77,6 +80,15 @@ const WindowPage windowPages[] = {
      galleryMergeSuggestionsRouteAbsent, true, false, true},
     {"activity-merge-record", "Meetings · a merged meeting with its undo preview and sources", galleryMergeRecord,
      true, false, true},
+    {"activity-threads", "Threads · records with their counts", galleryThreadsList, true, false, false, true},
+    {"activity-memories-search", "Memories · hits under the keyword-only caption", galleryMemoryHits, true, false, false,
+     true},
+    {"activity-memories-connect", "Memories · a library the server does not report", galleryMemoriesConnect, true, false,
+     false, true},
+    {"activity-memory-detail", "Memories · an open record with its copy note, file path and error", galleryMemoryDetail,
+     true, false, false, true},
+    {"activity-memories-pane", "Memories · the native pane on All memories", galleryMemoriesPane, true, false, false,
+     true},
 };
 
 QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<std::unique_ptr<GalleryModel>>& models) {
@@ -91,8 +103,12 @@ QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<
         meetings->setPanesLoadOnAppearance(false);
         features.add(std::move(meetings));
     }
+    if (page.withMemories) {
+        features.add(std::make_unique<ContextSectionFeature>(gallery.model(), ActivitySection::memories));
+        features.add(std::make_unique<ContextSectionFeature>(gallery.model(), ActivitySection::threads));
+    }
     auto* window = new ActivityWindow(gallery.model(), std::move(features));
-    window->setFixedSize(920, page.withSessions || page.withMeetings ? 900 : 680);
+    window->setFixedSize(920, page.withSessions || page.withMeetings || page.withMemories ? 900 : 680);
     page.setUp(*window);
     return gallery::appearancePanel(appearance, window);
 }

@@ -1,0 +1,123 @@
+// The Memories and Threads sections' feature.
+#include "activity/memories/memories_feature.h"
+
+#include <QPointer>
+
+#include "activity/activity_window_host.h"
+#include "activity/memories/context_detail_pane.h"
+#include "activity/memories/context_list_view.h"
+#include "controller/controller_model.h"
+
+ContextSectionFeature::ContextSectionFeature(ControllerModel& model, ActivitySection section, MemoriesSurfaceParts parts)
+    : model_(model), section_(section), parts_(std::move(parts)), watcher_(std::make_unique<QObject>()) {}
+
+ContextSectionFeature::~ContextSectionFeature() = default;
+
+ActivityFeatureFactory ContextSectionFeature::memories(MemoriesSurfaceParts parts) {
+    return [parts](ControllerModel& model) {
+        return std::make_unique<ContextSectionFeature>(model, ActivitySection::memories, parts);
+    };
+}
+
+ActivityFeatureFactory ContextSectionFeature::threads() {
+    return [](ControllerModel& model) { return std::make_unique<ContextSectionFeature>(model, ActivitySection::threads); };
+}
+
+void ContextSectionFeature::attach(ActivityWindowHost& host) {
+    // Opening, fetching and closing a record move the route and the breadcrumb.
+    QObject::connect(&model_.contextRecords(), &ModelState::changed, watcher_.get(), [&host] { host.windowStateChanged(); });
+}
+
+void ContextSectionFeature::fillRouteFlags(const ActivityWindowState&, ActivityRouteFlags& flags) const {
+    flags.contextRouteActive = model_.contextRecords().contextRouteActive();
+}
+
+void ContextSectionFeature::loadRecords(const QString& kind, const std::function<void()>& done) {
+    ContextRecordsState& state = model_.contextRecords();
+    state.loadContextRecords(kind);
+    if (!done) return;
+    const Published<bool>& loading = contextIsThread(kind) ? state.threadRecordsLoading : state.memoryRecordsLoading;
+    if (!loading.get()) {
+        done();
+        return;
+    }
+    // The load reports no end of its own: its flag falling is the end.
+    auto* waiter = new QObject(watcher_.get());
+    QObject::connect(&state, &ModelState::changed, waiter, [waiter, &loading, done] {
+        if (loading.get() || waiter->property("ended").toBool()) return;
+        waiter->setProperty("ended", true);
+        waiter->deleteLater();
+        done();
+    });
+}
+
+bool ContextSectionFeature::perform(const ActivityCall& call, const std::function<void()>& done) {
+    const auto finish = [&done] {
+        if (done) done();
+    };
+    ContextRecordsState& records = model_.contextRecords();
+    switch (call.operation) {
+    case ActivityOperation::openMemoryRecord: {
+        ContextRecord record;
+        record.id = call.argument;
+        record.title = call.secondArgument;
+        records.openContextRecord(record, ContextRecordsState::memoryKind);
+        finish();
+        return true;
+    }
+    case ActivityOperation::closeContextDetail:
+        records.closeContextDetail();
+        finish();
+        return true;
+    case ActivityOperation::loadMemoryRecords: loadRecords(ContextRecordsState::memoryKind, done); return true;
+    case ActivityOperation::loadThreadRecords: loadRecords(ContextRecordsState::threadKind, done); return true;
+    default: break;
+    }
+    if (section_ != ActivitySection::memories) return false;
+    // The native pane's other subviews load and close through their own states.
+    switch (call.operation) {
+    case ActivityOperation::loadLearningEvents: model_.learningFeed().loadLearningEvents(); break;
+    case ActivityOperation::loadToReviewEvents: model_.learningFeed().loadToReviewEvents(); break;
+    case ActivityOperation::loadGraphStatus: {
+        auto once = std::make_shared<std::function<void()>>(done);
+        model_.knowledgeGraph().loadGraphStatus([once] {
+            if (*once) std::exchange(*once, {})();
+        });
+        return true;
+    }
+    case ActivityOperation::closeLearningDetail: model_.learningFeed().closeLearningDetail(); break;
+    case ActivityOperation::closeGraphEntity: model_.graphEntity().closeGraphEntity(); break;
+    default: return false;
+    }
+    finish();
+    return true;
+}
+
+std::optional<bool> ContextSectionFeature::listIsEmpty(ActivityList list) const {
+    if (list == ActivityList::memoryRecords) return model_.contextRecords().memoryRecords.get().isEmpty();
+    if (list == ActivityList::threadRecords) return model_.contextRecords().threadRecords.get().isEmpty();
+    return std::nullopt;
+}
+
+void ContextSectionFeature::fillDetailFacts(const ActivityWindowState&, ActivityDetailFacts& facts) const {
+    const ContextRecordsState& records = model_.contextRecords();
+    if (const std::optional<ContextRecord>& record = records.contextDetail.get())
+        facts.contextDetail = ActivityDetailFacts::Titled{record->id, record->title};
+    facts.contextDetailLoading = records.contextDetailLoading.get();
+}
+
+QWidget* ContextSectionFeature::detailPane(ActivityContentKind kind, ActivityWindowHost& host) {
+    // The window's own bar offers Back.
+    if (kind == ActivityContentKind::contextDetail) return new ContextDetailPane(model_, false);
+    if (section_ == ActivitySection::memories && parts_.bodies.detailPane)
+        return parts_.bodies.detailPane(kind, model_, host);
+    return nullptr;
+}
+
+QWidget* ContextSectionFeature::listBody(ActivityWindowHost& host) {
+    if (section_ == ActivitySection::threads) return new ContextListView(model_, host, ContextRecordsState::threadKind);
+    const std::optional<QUrl> page = parts_.page ? parts_.page() : std::nullopt;
+    if (memoriesSurface(page) == MemoriesSurface::page && parts_.web)
+        return parts_.web(model_, *page, [&host](ActivitySection section) { host.select(section); });
+    return new MemoriesPane(model_, host, parts_.bodies);
+}

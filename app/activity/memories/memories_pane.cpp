@@ -1,0 +1,96 @@
+// The Memories section's native pane.
+#include "activity/memories/memories_pane.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "activity/activity_cells.h"
+#include "activity/activity_tabs.h"
+#include "activity/activity_window_host.h"
+#include "activity/memories/context_list_view.h"
+#include "activity/memories/memories_section_rules.h"
+#include "design/kiv_palette.h"
+#include "design/kiv_type.h"
+
+void loadMemoriesSubview(ActivityWindowHost& host, std::optional<MemoriesSubview> subview) {
+    host.runTransition(memoriesSubviewLoad(host.windowState(), subview));
+}
+
+MemoriesPane::MemoriesPane(ControllerModel& model, ActivityWindowHost& host, MemoriesSubviewBodies bodies,
+                           QWidget* parent)
+    : QWidget(parent), model_(model), host_(host), bodies_(std::move(bodies)),
+      shown_(host.windowState().memoriesSubview) {
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    header_ = new QWidget(this);
+    auto* row = new QHBoxLayout(header_);
+    row->setContentsMargins(24, 8, 24, 9);
+    row->setSpacing(12);
+    picker_ = new QWidget(header_);
+    picker_->setObjectName(QStringLiteral("memoriesViewPicker"));
+    picker_->setAccessibleName(QStringLiteral("Memories view"));
+    picker_->setMaximumWidth(460);
+    auto* segments = new QHBoxLayout(picker_);
+    segments->setContentsMargins(0, 0, 0, 0);
+    segments->setSpacing(0);
+    segments_ = new QButtonGroup(picker_);
+    segments_->setExclusive(true);
+    for (MemoriesSubview subview : allTabCases<MemoriesSubview>()) {
+        auto* button = new QPushButton(tabTitle(subview), picker_);
+        button->setCheckable(true);
+        button->setFont(KivType::body(11.5));
+        button->setObjectName(tabRawValue(subview));
+        segments_->addButton(button, static_cast<int>(subview));
+        segments->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, subview] { choose(subview); });
+    }
+    row->addWidget(picker_);
+    row->addStretch(1);
+    column_->addWidget(header_);
+    showBody();
+}
+
+QAbstractButton* MemoriesPane::segment(MemoriesSubview subview) const {
+    return segments_->button(static_cast<int>(subview));
+}
+
+void MemoriesPane::choose(MemoriesSubview subview) {
+    const ActivityTransition change = memoriesSubviewChange(host_.windowState(), subview);
+    showBody();
+    if (!change.calls.isEmpty() || !change.loads.isEmpty()) host_.runTransition(change);
+}
+
+void MemoriesPane::showBody() {
+    const MemoriesSubview subview = host_.windowState().memoriesSubview;
+    if (QAbstractButton* button = segment(subview)) button->setChecked(true);
+    if (body_ && subview == shown_) return;
+    shown_ = subview;
+    QWidget* made = nullptr;
+    const auto drawn = [this](const MemoriesSubviewBody& body) { return body ? body(model_, host_) : nullptr; };
+    switch (subview) {
+    case MemoriesSubview::allMemories: made = new ContextListView(model_, host_, QStringLiteral("memory")); break;
+    case MemoriesSubview::recentLearning: made = drawn(bodies_.recentLearning); break;
+    case MemoriesSubview::toReview: made = drawn(bodies_.toReview); break;
+    case MemoriesSubview::knowledge: made = drawn(bodies_.knowledge); break;
+    }
+    if (!made) made = activityEmptyState(ActivitySection::memories, sectionSummary(ActivitySection::memories));
+    made->setParent(this);
+    if (body_) {
+        delete column_->replaceWidget(body_, made);
+        body_->hide();
+        body_->deleteLater();
+    } else {
+        column_->addWidget(made, 1);
+    }
+    made->show();
+    body_ = made;
+}
+
+void MemoriesPane::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(QRect(0, header_->geometry().bottom(), width(), 1), KivPalette::line.resolved(this));
+}

@@ -168,8 +168,8 @@ ContextSearchBar::ContextSearchBar(ControllerModel& model, QString kind, QWidget
     column->setSpacing(6);
     auto* line = new QHBoxLayout;
     line->setSpacing(10);
-    const KivSearchField search = kivSearchField(contextSearchPlaceholder, QStringLiteral("Search %1").arg(
-                                                     sectionTitle(contextSection(kind_)).toLower()), this);
+    const KivSearchField search = kivSearchField(
+        contextSearchPlaceholder, QStringLiteral("Search %1").arg(sectionTitle(contextSection(kind_)).toLower()));
     field_ = search.query;
     clear_ = search.clear;
     line->addWidget(search.frame, 1);

@@ -172,7 +172,9 @@ ActivityTransition activitySelect(ActivityWindowState& state, ActivitySection se
 QList<ActivityLoadStep> activitySpeakerSubviewLoad(SpeakerSubview tab) {
     switch (tab) {
     case SpeakerSubview::meetings: return {awaitStep(Op::loadReviewableMeetings)};
-    case SpeakerSubview::samples: return {awaitStep(Op::loadExtAudio)};
+    // Naming a held voice offers the enrolled names, so an empty directory loads after the held audio.
+    case SpeakerSubview::samples:
+        return {awaitStep(Op::loadExtAudio), awaitStep(Op::loadVoiceDirectory, ActivityList::voiceDirectory)};
     case SpeakerSubview::voices: return {awaitStep(Op::loadVoiceDirectory)};
     }
     return {};

@@ -5,6 +5,7 @@
 #include "activity/meetings/meetings_feature.h"
 #include "activity/memories/memories_feature.h"
 #include "activity/sessions/sessions_feature.h"
+#include "activity/speakers/speakers_feature.h"
 #include "design/kiv_palette.h"
 #include "panel/menu_bar_extra.h"
 #include "pet/panel/pet_panel.h"
@@ -31,6 +32,7 @@ KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWe
     const QList<ActivityFeatureFactory> activityFeatures{
         SessionsFeature::factory([this] { return model_->pet().scheduledJobRuns.get(); }),
         MeetingsFeature::factory(),
+        SpeakersFeature::factory(),
         ContextSectionFeature::memories({{}, std::move(memoriesWeb)}),
         ContextSectionFeature::threads(),
     };

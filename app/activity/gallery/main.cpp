@@ -21,6 +21,7 @@
 #include "activity/gallery/memories_pages.h"
 #include "activity/gallery/sessions_pages.h"
 #include "activity/gallery/speakers_pages.h"
+#include "activity/gallery/voices_pages.h"
 #include "activity/meetings/meetings_feature.h"
 #include "activity/memories/memories_feature.h"
 #include "activity/sessions/sessions_feature.h"
@@ -225,6 +226,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<QWidget> ribbonPage(
         gallery::titledPage(QStringLiteral("Speakers · turn ribbon and confidence ramp"), gallerySpeakerRibbons()));
     allSaved = gallery::savePage(ribbonPage.get(), folder, QStringLiteral("activity-speaker-ribbon")) && allSaved;
+    allSaved = saveGalleryVoicePages(folder) && allSaved;
     std::printf("kiv-activity-gallery: wrote the Activity pages to %s\n", qPrintable(folder));
     return allSaved ? 0 : 1;
 }

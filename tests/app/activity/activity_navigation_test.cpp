@@ -294,7 +294,8 @@ TEST(ActivityNavigationTest, SectionLoads) {
             << sectionRawValue(example.section).toStdString();
     state.speakerSubview = SpeakerSubview::samples;
     state.memoriesSubview = MemoriesSubview::recentLearning;
-    EXPECT_EQ(describeLoadSteps(activitySectionLoad(ActivitySection::speakers, state)), QStringList{"loadExtAudio"});
+    EXPECT_EQ(describeLoadSteps(activitySectionLoad(ActivitySection::speakers, state)),
+              (QStringList{"loadExtAudio", "loadVoiceDirectory if voiceDirectory empty"}));
     EXPECT_EQ(describeLoadSteps(activitySectionLoad(ActivitySection::memories, state)), QStringList{"loadLearningEvents"});
 }
 

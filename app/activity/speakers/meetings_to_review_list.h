@@ -1,0 +1,42 @@
+#pragma once
+// The "Meetings to review" list: the loading view, an empty state, or one plain row per visible
+// meeting (glyph, title, date line, counts, status pills, chevron). It follows the review inbox
+// and the clock style by itself; a row's click hands the meeting's session id to `onOpen`.
+
+#include <QWidget>
+#include <functional>
+
+#include "activity/speakers/meetings_to_review.h"
+#include "activity/speakers/speakers_plain_row.h"
+#include "models/clock_style.h"
+#include "models/reviewable_meeting.h"
+
+class ControllerModel;
+class QVBoxLayout;
+
+class SpeakerMeetingRow final : public SpeakersPlainRow {
+    Q_OBJECT
+public:
+    SpeakerMeetingRow(ControllerModel& model, const ReviewableMeeting& meeting, ClockStyle clock,
+                      QWidget* parent = nullptr);
+};
+
+class MeetingsToReviewList final : public QWidget {
+    Q_OBJECT
+public:
+    MeetingsToReviewList(ControllerModel& model, std::function<void(const QString&)> onOpen, QWidget* parent = nullptr);
+    void render();
+
+    MeetingsListContent shownContent() const { return shown_; }
+    QWidget* content() const { return content_; }
+
+private:
+    QWidget* buildRows();
+
+    ControllerModel& model_;
+    std::function<void(const QString&)> onOpen_;
+    QVBoxLayout* column_;
+    QWidget* content_ = nullptr;
+    MeetingsListContent shown_;
+    QString key_;
+};

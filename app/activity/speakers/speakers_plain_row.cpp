@@ -1,0 +1,50 @@
+#include "activity/speakers/speakers_plain_row.h"
+
+#include <QLayout>
+#include <QPainter>
+
+#include "design/kiv_icon_registry.h"
+#include "design/kiv_palette.h"
+
+SpeakersPlainRow::SpeakersPlainRow(int dividerInset, QWidget* parent)
+    : QAbstractButton(parent), dividerInset_(dividerInset) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QSize SpeakersPlainRow::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(); }
+QSize SpeakersPlainRow::minimumSizeHint() const { return layout() ? layout()->minimumSize() : QSize(); }
+
+void SpeakersPlainRow::letPointerThrough() {
+    for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SpeakersPlainRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (hovered_ || hasFocus()) painter.fillRect(rect().adjusted(0, 0, 0, -1), KivPalette::line.resolved(this, 0.3));
+    painter.fillRect(QRect(dividerInset_, height() - 1, std::max(0, width() - dividerInset_), 1),
+                     KivPalette::line.resolved(this));
+}
+
+void SpeakersPlainRow::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void SpeakersPlainRow::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+SpeakersSymbol::SpeakersSymbol(QString name, std::function<QColor(const QWidget*)> color, int size, QWidget* parent)
+    : QWidget(parent), name_(std::move(name)), color_(std::move(color)) {
+    setFixedSize(size, size);
+}
+
+void SpeakersSymbol::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    IconRegistry::image(name_).paint(painter, QRectF(rect()), color_(this));
+}

@@ -1,0 +1,40 @@
+#pragma once
+// A plain list row of the Speakers views that takes clicks over its whole rectangle: its children
+// are laid out by the caller and let the pointer through, the row is washed while hovered, and a
+// divider runs along its bottom from `dividerInset` points in.
+
+#include <QAbstractButton>
+#include <functional>
+
+class SpeakersPlainRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    SpeakersPlainRow(int dividerInset, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // Call once the children are in place.
+    void letPointerThrough();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    int dividerInset_;
+    bool hovered_ = false;
+};
+
+// A symbol from the icon registry whose colour is asked for at each paint, so it follows the
+// appearance of the window it ends up in.
+class SpeakersSymbol final : public QWidget {
+public:
+    SpeakersSymbol(QString name, std::function<QColor(const QWidget*)> color, int size, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString name_;
+    std::function<QColor(const QWidget*)> color_;
+};

@@ -125,7 +125,7 @@ QWidget* SpeakersSectionBody::buildControlBar() {
     }
     row->addWidget(picker);
 
-    const KivSearchField search = kivSearchField(QStringLiteral("Search voices"), QStringLiteral("Search enrolled voices"), this);
+    const KivSearchField search = kivSearchField(QStringLiteral("Search voices"), QStringLiteral("Search enrolled voices"));
     searchFrame_ = search.frame;
     searchFrame_->setParent(bar);
     searchFrame_->setMaximumWidth(280);

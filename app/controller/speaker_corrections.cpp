@@ -92,6 +92,11 @@ void SpeakerReviewState::endCorrection() {
     if (--runningCorrections_ == 0) mergeInFlight.set(false);
 }
 
+void SpeakerReviewState::endApply() {
+    applyingCorrection.set(std::nullopt);
+    endCorrection();
+}
+
 void SpeakerReviewState::runCorrection(const QStringList& arguments,
                                        std::function<void(const HelperResult&)> completion) {
     HelperRequest request;
@@ -212,6 +217,7 @@ void SpeakerReviewState::confirmCorrection(const PendingCorrection& pending, boo
                      pending.from, QStringLiteral("--confirm")};
     if (force) arguments.append(QStringLiteral("--force"));
     beginCorrection();
+    applyingCorrection.set(pending);
     runCorrection(arguments, [=, this](const HelperResult& result) {
         const QString& sessionId = pending.sessionId;
         if (!result.succeeded()) {
@@ -219,7 +225,7 @@ void SpeakerReviewState::confirmCorrection(const PendingCorrection& pending, boo
                 inbox_.reviewError.set(result.error().errorDescription());
                 pendingCorrection.set(std::nullopt);
             }
-            return endCorrection();
+            return endApply();
         }
         const JSONObject& details = result.response().details;
         const QString state = details.value(QStringLiteral("state")).stringValue().value_or(QString());
@@ -227,7 +233,7 @@ void SpeakerReviewState::confirmCorrection(const PendingCorrection& pending, boo
         if (state == QStringLiteral("applied") || state == QStringLiteral("merged"))
             return finishAppliedCorrection(pending, result.response());
         if (stillOpen(sessionId)) inbox_.reviewError.set(correctionNotAppliedText(state, details));
-        endCorrection();
+        endApply();
     });
 }
 
@@ -247,7 +253,7 @@ void SpeakerReviewState::finishAppliedCorrection(const PendingCorrection& pendin
         if (created && pending.to && !correctionNameKnown(self->voices_.voiceProfiles(), *pending.to))
             self->voices_.appendVoiceProfile(VoiceProfileOption{*pending.to, enrolled});
         self->reloadAfterChange(pending.sessionId, [self] {
-            if (self) self->endCorrection();
+            if (self) self->endApply();
         });
     });
 }

@@ -48,6 +48,9 @@ public:
     Published<std::optional<PendingCorrection>> pendingCorrection{*this, std::nullopt};
     // Set while any correction runs; overlapping ones keep it set until the last ends.
     Published<bool> mergeInFlight{*this, false};
+    // The correction being applied, from its Save until its outcome and reloads are in: its card
+    // cannot be dropped meanwhile, since the change still happens.
+    Published<std::optional<PendingCorrection>> applyingCorrection{*this, std::nullopt};
 
     bool reviewRouteActive() const;
 
@@ -94,6 +97,7 @@ private:
     std::optional<SpeakerReview> editableReview();
     void beginCorrection();
     void endCorrection();
+    void endApply();
     void runCorrection(const QStringList& arguments, std::function<void(const HelperResult&)> completion);
     bool stillOpen(const QString& sessionId) const { return lastReviewSession.get() == sessionId; }
     void finishAppliedCorrection(const PendingCorrection& correction, const HelperResponse& response);

@@ -129,6 +129,7 @@ struct SpeakerReview {
     // The voice's share of the speaking time of all voices whose names are asserted; nothing while
     // the coverage is under the floor.
     std::optional<double> shareOfIdentified(const ReviewVoice& voice) const;
+    friend bool operator==(const SpeakerReview&, const SpeakerReview&) = default;
 
 private:
     const ReviewVoice* firstVoiceLabelled(const QString& label) const;

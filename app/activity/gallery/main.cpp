@@ -227,6 +227,9 @@ int main(int argc, char* argv[]) {
         gallery::titledPage(QStringLiteral("Speakers · turn ribbon and confidence ramp"), gallerySpeakerRibbons()));
     allSaved = gallery::savePage(ribbonPage.get(), folder, QStringLiteral("activity-speaker-ribbon")) && allSaved;
     allSaved = saveGalleryVoicePages(folder) && allSaved;
+    std::unique_ptr<QWidget> reviewPage(
+        gallery::titledPage(QStringLiteral("Speakers · the speaker review pane"), gallerySpeakerReviewPanes(models)));
+    allSaved = gallery::savePage(reviewPage.get(), folder, QStringLiteral("activity-speaker-review")) && allSaved;
     std::printf("kiv-activity-gallery: wrote the Activity pages to %s\n", qPrintable(folder));
     return allSaved ? 0 : 1;
 }

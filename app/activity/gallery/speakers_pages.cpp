@@ -1,13 +1,18 @@
 #include "activity/gallery/speakers_pages.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <memory>
 
+#include "activity/activity_window_host.h"
 #include "activity/speakers/confidence_ramp.h"
+#include "activity/speakers/speaker_review_pane.h"
 #include "activity/speakers/turn_ribbon.h"
+#include "controller/controller_model.h"
 #include "design/gallery/gallery_support.h"
+#include "panel/gallery/gallery_model.h"
 
 namespace {
 
@@ -77,7 +82,128 @@ QWidget* galleryRibbonColumn() {
     return column;
 }
 
+// A window-sized frame around a review pane, standing in for the window that would host it.
+class GalleryReviewFrame final : public QWidget, public ActivityWindowHost {
+public:
+    explicit GalleryReviewFrame(ControllerModel& model) : model_(model) {
+        state_.selectedSpeakerSessionID = QStringLiteral("gallery");
+        setFixedSize(760, 900);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new SpeakerReviewPane(model, *this, this));
+    }
+    ActivityWindowState& windowState() override { return state_; }
+    ControllerModel& windowModel() override { return model_; }
+    void runTransition(const ActivityTransition&) override {}
+    void select(ActivitySection) override {}
+    void goBack() override {}
+    void goHome() override {}
+    void windowStateChanged() override {}
+
+private:
+    ControllerModel& model_;
+    ActivityWindowState state_;
+};
+
+// The sample meeting with what a review knows of its voices: quotes, times, scores and reasons.
+SpeakerReview galleryOpenReview() {
+    SpeakerReview review = gallerySampleReview();
+    review.title = QStringLiteral("Weekly standup");
+    review.recordId = QStringLiteral("work:2025-03:standup.md");
+    review.segments = 200;
+    review.assertedSegments = 132;
+    review.attributed = true;
+    review.attributedSpeakingMs = 2'000'000;
+    review.unattributedSpeakingMs = 400'000;
+    review.speakingTimeSource = QStringLiteral("words");
+    const auto phrase = [](const char* text, qint64 atMs, std::optional<qint64> chunk) {
+        SpeakerPhrase line;
+        line.text = QString::fromUtf8(text);
+        line.atMs = atMs;
+        line.chunkIndex = chunk;
+        return line;
+    };
+    for (ReviewVoice& voice : review.voices) {
+        voice.segments = 20;
+        if (voice.label == QLatin1String("Ada Lovelace")) {
+            voice.isOwner = true;
+            voice.reliability = ReviewVoice::Reliability::confident;
+            voice.speakingMs = 900'000;
+            voice.meanSimilarity = 0.82;
+            voice.segments = 75;
+            voice.phrases = {phrase("Let's keep the release on Thursday and move the pricing page after it.", 61'000, 1)};
+        } else if (voice.label == QLatin1String("Grace Hopper")) {
+            voice.speakingMs = 780'000;
+            voice.meanSimilarity = 0.55;
+            voice.segments = 57;
+            voice.phrases = {phrase("The compiler change is ready for review.", 250'000, 4),
+                             phrase("I'll pair with finance on Friday.", 1'210'000, std::nullopt)};
+        } else if (voice.label == QLatin1String("Linus")) {
+            voice.reliability = ReviewVoice::Reliability::unreliable;
+            voice.meanSimilarity = 0.41;
+            voice.assertionBlockers = {QStringLiteral("only 3 segments matched the profile")};
+            voice.thrashesWith = {{QStringLiteral("Ext 3"), 2.6}};
+            voice.phrases = {phrase("Patches welcome.", 790'000, 9)};
+        }
+    }
+    return review;
+}
+
+void galleryOpenReviewOn(ControllerModel& model) {
+    model.speakerReview().lastReviewSession.set(QStringLiteral("gallery"));
+    model.speakerReview().openReview.set(galleryOpenReview());
+    model.voices().retainedAudioChunks.set({1, 4, 9});
+    MeetingContent content;
+    content.sessionId = QStringLiteral("gallery");
+    content.summary = QStringLiteral("The release stays on Thursday; the pricing page follows it.");
+    content.actions = QStringLiteral("- [ ] Grace: pair with finance\n- [x] Ada: book the room");
+    content.clipboardSummary = QStringLiteral("Weekly standup");
+    content.fullChars = 48'000;
+    model.speakerReview().openContent.set(content);
+}
+
+QWidget* galleryReviewPane(KivAppearance appearance, GalleryModel& gallery, const std::function<void(ControllerModel&)>& setUp) {
+    ControllerModel& model = gallery.model();
+    model.core().status.set(ServerStatus::decode(GalleryModel::fixtureStatus()));
+    galleryOpenReviewOn(model);
+    setUp(model);
+    return gallery::appearancePanel(appearance, new GalleryReviewFrame(model));
+}
+
 }  // namespace
+
+QWidget* gallerySpeakerReviewPanes(std::vector<std::unique_ptr<GalleryModel>>& models) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(24);
+    // Light: a rename waiting for Save. Dark: the same with the error banner above it, and the
+    // naming controls of the unattributed voice open.
+    const auto pending = [](ControllerModel& model) {
+        PendingCorrection correction;
+        correction.from = QStringLiteral("Ext 3");
+        correction.to = QStringLiteral("Margaret");
+        correction.message = QStringLiteral("Renames Ext 3 to Margaret in this meeting only.");
+        correction.surfaces = {14, 1, 9};
+        correction.isNameAssignment = true;
+        correction.createsProfile = true;
+        correction.similarity = 0.47;
+        correction.sessionId = QStringLiteral("gallery");
+        model.speakerReview().pendingCorrection.set(correction);
+    };
+    const auto failing = [pending](ControllerModel& model) {
+        pending(model);
+        model.reviewInbox().reviewError.set(
+            QStringLiteral("This needs ziradez-ezoduv 6.21.18 or newer — use Update Server."));
+        model.voices().voiceProfilesList.set({{QStringLiteral("Margaret Hamilton"), 12}, {QStringLiteral("Mary"), 3}});
+        model.speakerReview().namingVoice.set(QStringLiteral("Ext 3"));
+    };
+    layout->addWidget(galleryReviewPane(KivAppearance::light,
+                                        *models.emplace_back(std::make_unique<GalleryModel>()), pending));
+    layout->addWidget(galleryReviewPane(KivAppearance::dark,
+                                        *models.emplace_back(std::make_unique<GalleryModel>()), failing));
+    return row;
+}
 
 QWidget* gallerySpeakerRibbons() {
     return gallery::appearancePair([](KivAppearance) { return galleryRibbonColumn(); });

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "activity/activity_window_host.h"
+#include "activity/speakers/speaker_review_pane.h"
 #include "activity/speakers/speakers_section_body.h"
 #include "activity/speakers/voice_detail_pane.h"
 #include "controller/controller_model.h"
@@ -139,6 +140,7 @@ std::optional<QString> SpeakersFeature::nextUnnamedReview(const QString& afterSe
 }
 
 QWidget* SpeakersFeature::detailPane(ActivityContentKind kind, ActivityWindowHost& host) {
+    if (kind == ActivityContentKind::speakerReview) return new SpeakerReviewPane(model_, host);
     if (kind != ActivityContentKind::voiceDetail) return nullptr;
     if (!speakersSelectedVoice(model_, host.windowState().selectedVoiceName)) return nullptr;
     return new SpeakersVoiceDetail(model_, host);

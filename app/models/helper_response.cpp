@@ -2,8 +2,9 @@
 // for a successful one.
 #include "models/helper_response.h"
 
-#include <QJsonDocument>
 #include <QJsonParseError>
+
+#include "models/json_value_parse.h"
 
 std::optional<HelperResponse> HelperResponse::decode(const QByteArray& text, QString* errorText) {
     auto fail = [errorText](const QString& reason) -> std::optional<HelperResponse> {
@@ -11,21 +12,21 @@ std::optional<HelperResponse> HelperResponse::decode(const QByteArray& text, QSt
         return std::nullopt;
     };
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
-    if (parseError.error != QJsonParseError::NoError) return fail(parseError.errorString());
-    if (!document.isObject()) return fail(QStringLiteral("the reply is not a JSON object"));
-    const QJsonObject object = document.object();
-    const QJsonValue ok = object.value(QLatin1String("ok"));
-    const QJsonValue message = object.value(QLatin1String("message"));
-    const QJsonValue details = object.value(QLatin1String("details"));
-    if (!ok.isBool()) return fail(QStringLiteral("\"ok\" is missing or not a boolean"));
-    if (!message.isString()) return fail(QStringLiteral("\"message\" is missing or not a string"));
-    if (!details.isObject()) return fail(QStringLiteral("\"details\" is missing or not an object"));
+    const std::optional<JSONValue> document = parseJSONText(text, &parseError);
+    if (!document) return fail(parseError.errorString());
+    const JSONObject* object = document->objectValue();
+    if (!object) return fail(QStringLiteral("the reply is not a JSON object"));
+    const JSONValue ok = object->value(QStringLiteral("ok"));
+    const JSONValue message = object->value(QStringLiteral("message"));
+    const JSONValue details = object->value(QStringLiteral("details"));
+    if (!ok.boolValue()) return fail(QStringLiteral("\"ok\" is missing or not a boolean"));
+    if (!message.stringValue()) return fail(QStringLiteral("\"message\" is missing or not a string"));
+    if (!details.objectValue()) return fail(QStringLiteral("\"details\" is missing or not an object"));
 
     HelperResponse response;
-    response.ok = ok.toBool();
-    response.message = message.toString();
-    response.details = *JSONValue::fromJson(details).objectValue();
+    response.ok = *ok.boolValue();
+    response.message = *message.stringValue();
+    response.details = *details.objectValue();
     return response;
 }
 

@@ -40,6 +40,8 @@ QList<Item> decodeEach(const JSONValue& value) {
     QList<Item> items;
     const JSONArray* elements = value.arrayValue();
     if (!elements) return items;
+    // Rows are large: growing the list as they come would move every row several times over.
+    items.reserve(elements->size());
     for (const JSONValue& element : *elements)
         if (std::optional<Item> item = Item::decode(element)) items.append(std::move(*item));
     return items;

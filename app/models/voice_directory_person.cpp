@@ -2,29 +2,29 @@
 
 namespace {
 
-QString voiceString(const JSONObject& object, const char* key, const QString& fallback = {}) {
-    return object.value(QLatin1String(key)).stringValue().value_or(fallback);
+QString voiceString(const JSONObject& object, const QString& key, const QString& fallback = {}) {
+    return object.value(key).stringValue().value_or(fallback);
 }
 
-qint64 voiceInt(const JSONObject& object, const char* key) {
-    return object.value(QLatin1String(key)).intValue().value_or(0);
+qint64 voiceInt(const JSONObject& object, const QString& key) {
+    return object.value(key).intValue().value_or(0);
 }
 
-bool voiceBool(const JSONObject& object, const char* key, bool fallback) {
-    return object.value(QLatin1String(key)).boolValue().value_or(fallback);
+bool voiceBool(const JSONObject& object, const QString& key, bool fallback) {
+    return object.value(key).boolValue().value_or(fallback);
 }
 
 // Every member is kept; one that is no number counts 0.
-QMap<QString, qint64> voiceCounts(const JSONObject& object, const char* key) {
+QMap<QString, qint64> voiceCounts(const JSONObject& object, const QString& key) {
     QMap<QString, qint64> counts;
-    if (const JSONObject* members = object.value(QLatin1String(key)).objectValue())
+    if (const JSONObject* members = object.value(key).objectValue())
         for (auto member = members->cbegin(); member != members->cend(); ++member)
             counts.insert(member.key(), member.value().intValue().value_or(0));
     return counts;
 }
 
-std::optional<QString> nonEmptyIdentifier(const JSONObject& object, const char* key) {
-    std::optional<QString> text = object.value(QLatin1String(key)).stringValue();
+std::optional<QString> nonEmptyIdentifier(const JSONObject& object, const QString& key) {
+    std::optional<QString> text = object.value(key).stringValue();
     if (!text || text->isEmpty()) return std::nullopt;
     return text;
 }
@@ -34,44 +34,44 @@ std::optional<QString> nonEmptyIdentifier(const JSONObject& object, const char* 
 std::optional<VoiceDirectoryAppearance> VoiceDirectoryAppearance::decode(const JSONValue& value) {
     const JSONObject* object = value.objectValue();
     if (!object) return std::nullopt;
-    const std::optional<QString> sessionId = nonEmptyIdentifier(*object, "sessionId");
+    const std::optional<QString> sessionId = nonEmptyIdentifier(*object, QStringLiteral("sessionId"));
     if (!sessionId) return std::nullopt;
     VoiceDirectoryAppearance appearance;
     appearance.sessionId = *sessionId;
-    appearance.title = voiceString(*object, "title", appearance.title);
-    appearance.date = voiceString(*object, "date");
-    appearance.source = voiceString(*object, "source");
-    appearance.isMutable = voiceBool(*object, "mutable", true);
-    appearance.segments = voiceInt(*object, "segments");
-    appearance.speakingMs = voiceInt(*object, "speakingMs");
-    appearance.speakingTimeSource = voiceString(*object, "speakingTimeSource", appearance.speakingTimeSource);
+    appearance.title = voiceString(*object, QStringLiteral("title"), appearance.title);
+    appearance.date = voiceString(*object, QStringLiteral("date"));
+    appearance.source = voiceString(*object, QStringLiteral("source"));
+    appearance.isMutable = voiceBool(*object, QStringLiteral("mutable"), true);
+    appearance.segments = voiceInt(*object, QStringLiteral("segments"));
+    appearance.speakingMs = voiceInt(*object, QStringLiteral("speakingMs"));
+    appearance.speakingTimeSource = voiceString(*object, QStringLiteral("speakingTimeSource"), appearance.speakingTimeSource);
     appearance.observedMatch = object->value(QStringLiteral("observedMatch")).doubleValue();
-    appearance.reliability = voiceString(*object, "reliability", appearance.reliability);
-    appearance.confirmedByHuman = voiceBool(*object, "confirmedByHuman", false);
-    appearance.needsReview = voiceBool(*object, "needsReview", false);
+    appearance.reliability = voiceString(*object, QStringLiteral("reliability"), appearance.reliability);
+    appearance.confirmedByHuman = voiceBool(*object, QStringLiteral("confirmedByHuman"), false);
+    appearance.needsReview = voiceBool(*object, QStringLiteral("needsReview"), false);
     return appearance;
 }
 
 std::optional<VoiceDirectoryPerson> VoiceDirectoryPerson::decode(const JSONValue& value) {
     const JSONObject* object = value.objectValue();
     if (!object) return std::nullopt;
-    const std::optional<QString> name = nonEmptyIdentifier(*object, "name");
+    const std::optional<QString> name = nonEmptyIdentifier(*object, QStringLiteral("name"));
     if (!name) return std::nullopt;
     VoiceDirectoryPerson person;
     person.name = *name;
-    person.isOwner = voiceBool(*object, "isOwner", false);
-    person.embeddings = voiceInt(*object, "embeddings");
-    person.sources = voiceCounts(*object, "sources");
-    person.sourcesAligned = voiceBool(*object, "sourcesAligned", true);
-    person.assertedSegments = voiceInt(*object, "assertedSegments");
-    person.candidateSegments = voiceInt(*object, "candidateSegments");
-    person.assertedSpeakingMs = voiceInt(*object, "assertedSpeakingMs");
-    person.candidateSpeakingMs = voiceInt(*object, "candidateSpeakingMs");
-    person.meetingCount = voiceInt(*object, "meetingCount");
-    person.reviewMeetingCount = voiceInt(*object, "reviewMeetingCount");
+    person.isOwner = voiceBool(*object, QStringLiteral("isOwner"), false);
+    person.embeddings = voiceInt(*object, QStringLiteral("embeddings"));
+    person.sources = voiceCounts(*object, QStringLiteral("sources"));
+    person.sourcesAligned = voiceBool(*object, QStringLiteral("sourcesAligned"), true);
+    person.assertedSegments = voiceInt(*object, QStringLiteral("assertedSegments"));
+    person.candidateSegments = voiceInt(*object, QStringLiteral("candidateSegments"));
+    person.assertedSpeakingMs = voiceInt(*object, QStringLiteral("assertedSpeakingMs"));
+    person.candidateSpeakingMs = voiceInt(*object, QStringLiteral("candidateSpeakingMs"));
+    person.meetingCount = voiceInt(*object, QStringLiteral("meetingCount"));
+    person.reviewMeetingCount = voiceInt(*object, QStringLiteral("reviewMeetingCount"));
     person.observedMatch = object->value(QStringLiteral("observedMatch")).doubleValue();
-    person.observedMatchSegments = voiceInt(*object, "observedMatchSegments");
-    person.reliabilityCounts = voiceCounts(*object, "reliabilityCounts");
+    person.observedMatchSegments = voiceInt(*object, QStringLiteral("observedMatchSegments"));
+    person.reliabilityCounts = voiceCounts(*object, QStringLiteral("reliabilityCounts"));
     person.firstSeen = object->value(QStringLiteral("firstSeen")).stringValue();
     person.lastSeen = object->value(QStringLiteral("lastSeen")).stringValue();
     if (const JSONArray* items = object->value(QStringLiteral("appearances")).arrayValue())

@@ -4,6 +4,7 @@
 #include "activity/activity_window_presenter.h"
 #include "activity/meetings/meetings_feature.h"
 #include "activity/sessions/sessions_feature.h"
+#include "activity/tasks/tasks_feature.h"
 #include "design/kiv_palette.h"
 #include "panel/menu_bar_extra.h"
 #include "pet/panel/pet_panel.h"
@@ -30,6 +31,7 @@ KivControlApp::KivControlApp(AppIdentity identity)
     const QList<ActivityFeatureFactory> activityFeatures{
         SessionsFeature::factory([this] { return model_->pet().scheduledJobRuns.get(); }),
         MeetingsFeature::factory(),
+        TasksFeature::factory(),
     };
     activityWindow_ = std::make_unique<ActivityWindowPresenter>(preferences_, activityFeatures);
     startSessionPet();

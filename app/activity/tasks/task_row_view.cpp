@@ -1,0 +1,87 @@
+// A task row.
+#include "activity/tasks/task_row_view.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "activity/sessions/sessions_widgets.h"
+#include "activity/tasks/task_actions.h"
+#include "activity/tasks/tasks_colours.h"
+#include "activity/tasks/tasks_rules.h"
+#include "design/kiv_button.h"
+#include "design/kiv_row_card.h"
+#include "design/kiv_type.h"
+
+namespace {
+
+QWidget* taskRowTag(const QString& text, QWidget* parent) {
+    QFont font = KivType::mono(8.5, KivType::Weight::semibold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    const SessionsTextColor fill = [](const QWidget* widget) {
+        QColor colour = kivPrimaryTextColor(widget);
+        colour.setAlphaF(0.06f);
+        return colour;
+    };
+    auto* tag = new SessionsCapsule(text, font, sessionsSecondaryColor(), fill, QMargins(6, 2, 6, 2), parent);
+    tag->setObjectName(QStringLiteral("taskTag"));
+    return tag;
+}
+
+SessionsText* taskRowMark(const QString& text, const KivColor& colour, QWidget* parent) {
+    auto* mark = new SessionsText(text, KivType::body(10.5, KivType::Weight::semibold),
+                                  sessionsFixedColor(colour.resolved(KivAppearance::light)), parent);
+    mark->setObjectName(QStringLiteral("taskMark"));
+    return mark;
+}
+
+}  // namespace
+
+TaskRowView::TaskRowView(const TaskRow& task, TaskActions& actions, QWidget* parent) : QWidget(parent), task_(task) {
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+
+    auto* textArea = new QWidget(content);
+    auto* column = new QVBoxLayout(textArea);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    auto* text = new SessionsText(taskDisplayText(task), KivType::body(13.5), sessionsPrimaryColor(), textArea);
+    text->setObjectName(QStringLiteral("taskText"));
+    text->setWraps();
+    column->addWidget(text);
+    auto* tags = new QHBoxLayout;
+    tags->setContentsMargins(0, 0, 0, 0);
+    tags->setSpacing(6);
+    for (const QString& tag : taskRowTags(task)) tags->addWidget(taskRowTag(tag, textArea));
+    tags->addStretch(1);
+    column->addLayout(tags);
+    row->addWidget(textArea, 1, Qt::AlignTop);
+    row->addSpacing(8);
+
+    if (task.missed.value_or(false))
+        row->addWidget(taskRowMark(QStringLiteral("Missed"), KivPalette::amber, content), 0, Qt::AlignTop);
+    if (task.failed.value_or(false))
+        row->addWidget(taskRowMark(QStringLiteral("Failed"), taskRed, content), 0, Qt::AlignTop);
+    schedule_ = new KivButton(QStringLiteral("Schedule"), KivQuietButtonStyle{}, content);
+    run_ = new KivButton(QStringLiteral("Run now"), KivQuietButtonStyle{}, content);
+    check_ = new KivButton(taskCheckTitle(task.checked), KivQuietButtonStyle{}, content);
+    for (KivButton* button : {schedule_, run_, check_}) row->addWidget(button, 0, Qt::AlignTop);
+
+    card_ = kivRowCard(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(card_);
+
+    TaskActions* target = &actions;
+    // The text, the tags and the blank space all reach the card, which opens the sheet.
+    connect(card_, &KivRowCard::clicked, this, [target, task] { target->openTaskDetail(task); });
+    connect(schedule_, &KivButton::clicked, this, [target, task] { target->openSchedulePopover(task); });
+    connect(run_, &KivButton::clicked, this, [target, task] { target->runTask(task); });
+    connect(check_, &KivButton::clicked, this, [target, task] { target->checkTask(task); });
+    setBusy(actions.state().taskBusy);
+}
+
+void TaskRowView::setBusy(bool busy) {
+    for (KivButton* button : {schedule_, run_, check_}) button->setEnabled(!busy);
+}

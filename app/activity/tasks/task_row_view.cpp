@@ -2,6 +2,7 @@
 #include "activity/tasks/task_row_view.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "activity/sessions/sessions_widgets.h"
@@ -13,6 +14,17 @@
 #include "design/kiv_type.h"
 
 namespace {
+
+// Holds the row's marks and buttons: a click on a button that is off (a list command runs) stops
+// here instead of reaching the card, which would open the sheet.
+class TaskRowActionStrip : public QWidget {
+public:
+    explicit TaskRowActionStrip(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+};
 
 QWidget* taskRowTag(const QString& text, QWidget* parent) {
     QFont font = KivType::mono(8.5, KivType::Weight::semibold);
@@ -59,14 +71,19 @@ TaskRowView::TaskRowView(const TaskRow& task, TaskActions& actions, QWidget* par
     row->addWidget(textArea, 1, Qt::AlignTop);
     row->addSpacing(8);
 
+    auto* strip = new TaskRowActionStrip(content);
+    auto* actionsRow = new QHBoxLayout(strip);
+    actionsRow->setContentsMargins(0, 0, 0, 0);
+    actionsRow->setSpacing(10);
     if (task.missed.value_or(false))
-        row->addWidget(taskRowMark(QStringLiteral("Missed"), KivPalette::amber, content), 0, Qt::AlignTop);
+        actionsRow->addWidget(taskRowMark(QStringLiteral("Missed"), KivPalette::amber, strip), 0, Qt::AlignTop);
     if (task.failed.value_or(false))
-        row->addWidget(taskRowMark(QStringLiteral("Failed"), taskRed, content), 0, Qt::AlignTop);
-    schedule_ = new KivButton(QStringLiteral("Schedule"), KivQuietButtonStyle{}, content);
-    run_ = new KivButton(QStringLiteral("Run now"), KivQuietButtonStyle{}, content);
-    check_ = new KivButton(taskCheckTitle(task.checked), KivQuietButtonStyle{}, content);
-    for (KivButton* button : {schedule_, run_, check_}) row->addWidget(button, 0, Qt::AlignTop);
+        actionsRow->addWidget(taskRowMark(QStringLiteral("Failed"), taskRed, strip), 0, Qt::AlignTop);
+    schedule_ = new KivButton(QStringLiteral("Schedule"), KivQuietButtonStyle{}, strip);
+    run_ = new KivButton(QStringLiteral("Run now"), KivQuietButtonStyle{}, strip);
+    check_ = new KivButton(taskCheckTitle(task.checked), KivQuietButtonStyle{}, strip);
+    for (KivButton* button : {schedule_, run_, check_}) actionsRow->addWidget(button, 0, Qt::AlignTop);
+    row->addWidget(strip, 0, Qt::AlignTop);
 
     card_ = kivRowCard(content);
     auto* outer = new QVBoxLayout(this);

@@ -95,6 +95,9 @@ TEST_F(TasksViewsTest, aRunningCommandDisablesCaptureAndEveryRowWhileTheTextStil
         EXPECT_FALSE(row->runButton()->isEnabled());
         EXPECT_FALSE(row->checkButton()->isEnabled());
     }
+    QTest::mouseClick(rows.last()->runButton(), Qt::LeftButton, {}, rows.last()->runButton()->rect().center());
+    processPendingEvents();
+    EXPECT_FALSE(feature_->actions()->taskDetail().has_value()) << "a button that is off opens nothing";
     auto* text = rows.last()->findChild<SessionsText*>(QStringLiteral("taskText"));
     ASSERT_NE(text, nullptr);
     QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());

@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include "activity/activity_cells.h"
+#include "activity/tasks/task_row_view.h"
+#include "activity/tasks/task_schedule_popover.h"
 #include "activity/tasks/tasks_rules.h"
 
 class ControllerModel;
@@ -17,8 +19,6 @@ class QComboBox;
 class QLineEdit;
 class QVBoxLayout;
 class TaskActions;
-class TaskRowView;
-class TaskSchedulePopover;
 
 // The model's facts for the status line and the content rule.
 TasksListFacts tasksListFacts(ControllerModel& model);

@@ -19,8 +19,10 @@
 #include "activity/gallery/meetings_pages.h"
 #include "activity/gallery/sessions_pages.h"
 #include "activity/gallery/speakers_pages.h"
+#include "activity/gallery/tasks_pages.h"
 #include "activity/meetings/meetings_feature.h"
 #include "activity/sessions/sessions_feature.h"
+#include "activity/tasks/tasks_feature.h"
 #include "design/gallery/gallery_support.h"
 #include "panel/gallery/gallery_model.h"
 
@@ -33,6 +35,7 @@ struct WindowPage {
     bool bothAppearances = true;
     bool withSessions = false;
     bool withMeetings = false;
+    bool withTasks = false;
 };
 
 void noFurtherSetUp(ActivityWindow&) {}
@@ -64,6 +67,19 @@ const WindowPage windowPages[] = {
     {"activity-meetings-search", "Meetings · search results, keyword only", galleryMeetingsSearch, true, false, true},
     {"activity-meetings-detail", "Meetings · an open meeting in the detail pane", galleryMeetingsDetail, true, false,
      true},
+    {"activity-tasks-list", "Tasks · rows with tags, Missed and Failed, and the stats", galleryTasksList, true, false,
+     false, true},
+    {"activity-tasks-gate-capture", "Tasks · a gate in the status line while a capture runs", galleryTasksGateCapture,
+     true, false, false, true},
+    {"activity-tasks-loading", "Tasks · the first load", galleryTasksLoading, false, false, false, true},
+    {"activity-tasks-error", "Tasks · a failed load with no rows", galleryTasksError, false, false, false, true},
+    {"activity-tasks-empty", "Tasks · no open tasks", galleryTasksEmpty, true, false, false, true},
+    {"activity-tasks-sheet", "Tasks · the detail sheet of a task without a finish line",
+     galleryTasksSheetNoFinishLine, true, false, false, true},
+    {"activity-tasks-sheet-done", "Tasks · the detail sheet of a done task", galleryTasksSheetDone, false, false,
+     false, true},
+    {"activity-tasks-popover", "Tasks · the schedule popover under a row's Schedule", galleryTasksPopover, true,
+     false, false, true},
 };
 
 QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<std::unique_ptr<GalleryModel>>& models) {
@@ -73,8 +89,9 @@ QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<
     ActivityFeatures features;
     if (page.withSessions) features.add(std::make_unique<SessionsFeature>(gallery.model(), gallerySessionJobRuns));
     if (page.withMeetings) features.add(std::make_unique<MeetingsFeature>(gallery.model()));
+    if (page.withTasks) features.add(std::make_unique<TasksFeature>(gallery.model()));
     auto* window = new ActivityWindow(gallery.model(), std::move(features));
-    window->setFixedSize(920, page.withSessions || page.withMeetings ? 900 : 680);
+    window->setFixedSize(920, page.withSessions || page.withMeetings || page.withTasks ? 900 : 680);
     page.setUp(*window);
     return gallery::appearancePanel(appearance, window);
 }

@@ -50,9 +50,11 @@ void DomainOptionsState::loadDomains(bool force, std::function<void()> done) {
     }));
 }
 
-QList<DomainOption> DomainOptionsState::derivedDomainOptions() const {
+QList<DomainOption> DomainOptionsState::derivedDomainOptions() const { return derivedDomainOptions(tasks_.get()); }
+
+QList<DomainOption> DomainOptionsState::derivedDomainOptions(const QList<TaskRow>& tasks) {
     QStringList names;
-    for (const TaskRow& row : tasks_.get())
+    for (const TaskRow& row : tasks)
         if (!row.domain.isEmpty()) names.append(row.domain);
     // Without a task to go by, the two domains every user has.
     if (names.isEmpty())

@@ -31,6 +31,8 @@ public:
     // The domains of the loaded tasks (empty ones left out) once each, sorted, with labels and
     // short forms made from their names; "personal" and "business" when no task has one.
     QList<DomainOption> derivedDomainOptions() const;
+    // The same list made from any task rows.
+    static QList<DomainOption> derivedDomainOptions(const QList<TaskRow>& tasks);
 
     // The month list's picker: "all", then the month's domains (empty ones left out), sorted. A
     // domain with no meeting in the month is not offered.

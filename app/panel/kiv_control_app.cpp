@@ -6,6 +6,7 @@
 #include "activity/memories/memories_feature.h"
 #include "activity/sessions/sessions_feature.h"
 #include "activity/speakers/speakers_feature.h"
+#include "activity/tasks/tasks_feature.h"
 #include "design/kiv_palette.h"
 #include "panel/menu_bar_extra.h"
 #include "pet/panel/pet_panel.h"
@@ -35,6 +36,7 @@ KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWe
         SpeakersFeature::factory(),
         ContextSectionFeature::memories({{}, std::move(memoriesWeb)}),
         ContextSectionFeature::threads(),
+        TasksFeature::factory(),
     };
     activityWindow_ = std::make_unique<ActivityWindowPresenter>(preferences_, activityFeatures);
     startSessionPet();

@@ -22,22 +22,31 @@
 #include "activity/gallery/sessions_pages.h"
 #include "activity/gallery/speakers_pages.h"
 #include "activity/gallery/voices_pages.h"
+#include "activity/gallery/tasks_pages.h"
 #include "activity/meetings/meetings_feature.h"
 #include "activity/memories/memories_feature.h"
 #include "activity/sessions/sessions_feature.h"
+#include "activity/tasks/tasks_feature.h"
 #include "design/gallery/gallery_support.h"
 #include "panel/gallery/gallery_model.h"
 
 namespace {
+
+// The sections whose features a page's window registers.
+enum GalleryFeature : unsigned {
+    noGalleryFeatures = 0,
+    sessionsFeature = 1u << 0,
+    meetingsFeature = 1u << 1,
+    memoriesFeature = 1u << 2,
+    tasksFeature = 1u << 3,
+};
 
 struct WindowPage {
     const char* name;
     const char* title;
     std::function<void(ActivityWindow&)> setUp;
     bool bothAppearances = true;
-    bool withSessions = false;
-    bool withMeetings = false;
-    bool withMemories = false;
+    unsigned features = noGalleryFeatures;
 };
 
 void noFurtherSetUp(ActivityWindow&) {}
@@ -52,64 +61,80 @@ const WindowPage windowPages[] = {
          window.windowState().selectedVoiceName = QStringLiteral("Ada Lovelace");
          window.windowStateChanged();
      }},
-    {"activity-unregistered", "Activity window · Tasks, before its feature arrives",
-     [](ActivityWindow& window) { window.select(ActivitySection::tasks); }},
-    {"activity-sessions", "Sessions · rows of the three providers, job runs and the hooks banner", gallerySessionsList,
-     true, true},
+    {"activity-unregistered", "Activity window · Messages, before its feature arrives",
+     [](ActivityWindow& window) { window.select(ActivitySection::messages); }},
+    {"activity-sessions", "Sessions · rows of the three providers, job runs and the hooks banner",
+     gallerySessionsList, true, sessionsFeature},
     {"activity-session-detail", "Session detail · transcript, live ACTIVITY, refusal box and a queue being edited",
-     gallerySessionDetail, true, true},
-    {"activity-session-gate", "Session detail · the chat's gate and a live feed that is unavailable", gallerySessionGate,
-     false, true},
-    {"activity-session-job", "Session detail · a scheduled job's facts", gallerySessionJob, false, true},
-    {"activity-meetings-month", "Meetings · a month with its dots, today the 18th", galleryMeetingsMonth, true, false,
-     true},
-    {"activity-meetings-day", "Meetings · the 14th chosen in the calendar", galleryMeetingsDay, true, false, true},
-    {"activity-meetings-banner", "Meetings · the month under the unsaved-captures banner", galleryMeetingsBanner,
-     true, false, true},
-    {"activity-meetings-search", "Meetings · search results, keyword only", galleryMeetingsSearch, true, false, true},
-    {"activity-meetings-detail", "Meetings · an open meeting in the detail pane", galleryMeetingsDetail, true, false,
-     true},
-    {"activity-merge-import-keys", "Import · the Fireflies key and run cards", galleryMergeImportKeys, true, false,
-     true},
-    {"activity-merge-import-route-absent", "Import · a server without the import routes", galleryMergeImportRouteAbsent,
-     true, false, true},
+     gallerySessionDetail, true, sessionsFeature},
+    {"activity-session-gate", "Session detail · the chat's gate and a live feed that is unavailable",
+     gallerySessionGate, false, sessionsFeature},
+    {"activity-session-job", "Session detail · a scheduled job's facts", gallerySessionJob, false, sessionsFeature},
+    {"activity-meetings-month", "Meetings · a month with its dots, today the 18th",
+     galleryMeetingsMonth, true, meetingsFeature},
+    {"activity-meetings-day", "Meetings · the 14th chosen in the calendar", galleryMeetingsDay, true, meetingsFeature},
+    {"activity-meetings-banner", "Meetings · the month under the unsaved-captures banner",
+     galleryMeetingsBanner, true, meetingsFeature},
+    {"activity-meetings-search", "Meetings · search results, keyword only",
+     galleryMeetingsSearch, true, meetingsFeature},
+    {"activity-meetings-detail", "Meetings · an open meeting in the detail pane",
+     galleryMeetingsDetail, true, meetingsFeature},
+    {"activity-merge-import-keys", "Import · the Fireflies key and run cards",
+     galleryMergeImportKeys, true, meetingsFeature},
+    {"activity-merge-import-route-absent", "Import · a server without the import routes",
+     galleryMergeImportRouteAbsent, true, meetingsFeature},
     {"activity-merge-import-pipeline", "Import · a pipeline Mac: advise, a mode mismatch and an undo-all preview",
-     galleryMergeImportPipeline, true, false, true},
+     galleryMergeImportPipeline, true, meetingsFeature},
     {"activity-merge-suggestions", "Suggested merges · both groups, a split, one answer on its way",
-     galleryMergeSuggestions, true, false, true},
+     galleryMergeSuggestions, true, meetingsFeature},
     {"activity-merge-suggestions-route-absent", "Suggested merges · a server without the route",
-     galleryMergeSuggestionsRouteAbsent, true, false, true},
-    {"activity-merge-record", "Meetings · a merged meeting with its undo preview and sources", galleryMergeRecord,
-     true, false, true},
-    {"activity-threads", "Threads · records with their counts", galleryThreadsList, true, false, false, true},
-    {"activity-memories-search", "Memories · hits under the keyword-only caption", galleryMemoryHits, true, false, false,
-     true},
-    {"activity-memories-connect", "Memories · a library the server does not report", galleryMemoriesConnect, true, false,
-     false, true},
-    {"activity-memory-detail", "Memories · an open record with its copy note, file path and error", galleryMemoryDetail,
-     true, false, false, true},
-    {"activity-memories-pane", "Memories · the native pane on All memories", galleryMemoriesPane, true, false, false,
-     true},
+     galleryMergeSuggestionsRouteAbsent, true, meetingsFeature},
+    {"activity-merge-record", "Meetings · a merged meeting with its undo preview and sources",
+     galleryMergeRecord, true, meetingsFeature},
+    {"activity-threads", "Threads · records with their counts", galleryThreadsList, true, memoriesFeature},
+    {"activity-memories-search", "Memories · hits under the keyword-only caption",
+     galleryMemoryHits, true, memoriesFeature},
+    {"activity-memories-connect", "Memories · a library the server does not report",
+     galleryMemoriesConnect, true, memoriesFeature},
+    {"activity-memory-detail", "Memories · an open record with its copy note, file path and error",
+     galleryMemoryDetail, true, memoriesFeature},
+    {"activity-memories-pane", "Memories · the native pane on All memories",
+     galleryMemoriesPane, true, memoriesFeature},
+    {"activity-tasks-list", "Tasks · rows with tags, Missed and Failed, and the stats",
+     galleryTasksList, true, tasksFeature},
+    {"activity-tasks-gate-capture", "Tasks · a gate in the status line while a capture runs",
+     galleryTasksGateCapture, true, tasksFeature},
+    {"activity-tasks-loading", "Tasks · the first load", galleryTasksLoading, false, tasksFeature},
+    {"activity-tasks-error", "Tasks · a failed load with no rows", galleryTasksError, false, tasksFeature},
+    {"activity-tasks-empty", "Tasks · no open tasks", galleryTasksEmpty, true, tasksFeature},
+    {"activity-tasks-sheet", "Tasks · the detail sheet of a task without a finish line",
+     galleryTasksSheetNoFinishLine, true, tasksFeature},
+    {"activity-tasks-sheet-done", "Tasks · the detail sheet of a done task",
+     galleryTasksSheetDone, false, tasksFeature},
+    {"activity-tasks-popover", "Tasks · the schedule popover under a row's Schedule",
+     galleryTasksPopover, true, tasksFeature},
 };
 
 QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<std::unique_ptr<GalleryModel>>& models) {
     GalleryModel& gallery = *models.emplace_back(
-        std::make_unique<GalleryModel>(page.withMeetings ? galleryMeetingsClock() : Clock::system()));
+        std::make_unique<GalleryModel>(page.features & meetingsFeature ? galleryMeetingsClock() : Clock::system()));
     gallery.model().core().status.set(ServerStatus::decode(GalleryModel::fixtureStatus()));
     ActivityFeatures features;
-    if (page.withSessions) features.add(std::make_unique<SessionsFeature>(gallery.model(), gallerySessionJobRuns));
-    if (page.withMeetings) {
+    if (page.features & sessionsFeature)
+        features.add(std::make_unique<SessionsFeature>(gallery.model(), gallerySessionJobRuns));
+    if (page.features & meetingsFeature) {
         auto meetings = std::make_unique<MeetingsFeature>(gallery.model());
         // The scenes show held states; a load on appearance would wait on the idle helper.
         meetings->setPanesLoadOnAppearance(false);
         features.add(std::move(meetings));
     }
-    if (page.withMemories) {
+    if (page.features & memoriesFeature) {
         features.add(std::make_unique<ContextSectionFeature>(gallery.model(), ActivitySection::memories));
         features.add(std::make_unique<ContextSectionFeature>(gallery.model(), ActivitySection::threads));
     }
+    if (page.features & tasksFeature) features.add(std::make_unique<TasksFeature>(gallery.model()));
     auto* window = new ActivityWindow(gallery.model(), std::move(features));
-    window->setFixedSize(920, page.withSessions || page.withMeetings || page.withMemories ? 900 : 680);
+    window->setFixedSize(920, page.features != noGalleryFeatures ? 900 : 680);
     page.setUp(*window);
     return gallery::appearancePanel(appearance, window);
 }

@@ -1,0 +1,182 @@
+// The Tasks section on screen (offscreen): choosing it loads the domains, reconciles the capture
+// domain and loads the list; while a list command runs Capture and every row's buttons are off
+// and a row's text still opens its sheet; the scrim holds a busy sheet open; one schedule
+// popover shows at a time and closing it forgets it.
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "activity/activity_section_list.h"
+#include "activity/activity_window.h"
+#include "activity/sessions/sessions_widgets.h"
+#include "activity/tasks/task_actions.h"
+#include "activity/tasks/task_detail_sheet.h"
+#include "activity/tasks/task_row_view.h"
+#include "activity/tasks/task_schedule_popover.h"
+#include "activity/tasks/tasks_feature.h"
+#include "activity/tasks/tasks_list_view.h"
+#include "app/controller/controller_fixture.h"
+#include "design/kiv_button.h"
+#include "design/kiv_row_card.h"
+#include "support-app/event_loop.h"
+
+namespace {
+
+JSONObject tasksViewRow(const QString& id, const QString& doneWhen = {}) {
+    JSONObject row{{"id", id}, {"domain", "personal"}, {"title", QStringLiteral("Task ") + id},
+                   {"column", "today"}, {"section", "today"}};
+    if (!doneWhen.isEmpty()) row.insert("doneWhen", doneWhen);
+    return row;
+}
+
+class TasksViewsTest : public ControllerFixture {
+protected:
+    ActivityWindow& window() {
+        ActivityFeatures features;
+        auto feature = std::make_unique<TasksFeature>(model());
+        feature_ = feature.get();
+        features.add(std::move(feature));
+        window_ = std::make_unique<ActivityWindow>(model(), std::move(features));
+        window_->resize(920, 680);
+        window_->show();
+        window_->select(ActivitySection::tasks);
+        processPendingEvents();
+        return *window_;
+    }
+    // Opens the section with two domains offered and these rows listed.
+    TasksListBody* shownWith(const JSONArray& rows) {
+        window();
+        answer(QStringLiteral("domains"),
+               ScriptedHelperRunner::success(JSONObject{
+                   {"domains", JSONValue(JSONArray{JSONObject{{"name", "personal"}}, JSONObject{{"name", "work"}}})}}));
+        processPendingEvents();
+        answer(QStringLiteral("tasks"), ScriptedHelperRunner::success(JSONObject{{"tasks", JSONValue(rows)}}));
+        processPendingEvents();
+        return window_->contentView()->findChild<TasksListBody*>();
+    }
+    TaskDetailOverlay* overlay() const { return window_->contentView()->findChild<TaskDetailOverlay*>(); }
+
+    std::unique_ptr<ActivityWindow> window_;
+    TasksFeature* feature_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TasksViewsTest, choosingTheSectionLoadsDomainsReconcilesThenLoadsTheList) {
+    TasksListBody* body = shownWith({tasksViewRow("t1"), tasksViewRow("t2")});
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(subcommands().filter(QRegularExpression("^(domains|tasks)$")), (QStringList{"domains", "tasks"}));
+    EXPECT_EQ(window_->windowState().tasks.taskDomain, QStringLiteral("personal"));
+    EXPECT_EQ(body->domainPicker()->currentData().toString(), QStringLiteral("personal"));
+    EXPECT_EQ(body->rows().size(), 2);
+    auto* frame = qobject_cast<ActivitySectionListFrame*>(body->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->header(), nullptr);
+    EXPECT_NE(frame->header()->statsRow(), nullptr);
+}
+
+TEST_F(TasksViewsTest, aRunningCommandDisablesCaptureAndEveryRowWhileTheTextStillOpensTheSheet) {
+    TasksListBody* body = shownWith({tasksViewRow("t1"), tasksViewRow("t2")});
+    ASSERT_NE(body, nullptr);
+    QTest::keyClicks(body->captureField(), QStringLiteral("Buy milk"));
+    processPendingEvents();
+    EXPECT_TRUE(body->captureButton()->isEnabled());
+    QList<TaskRowView*> rows = body->rows();
+    ASSERT_EQ(rows.size(), 2);
+    rows.first()->runButton()->click();
+    processPendingEvents();
+    EXPECT_FALSE(body->captureButton()->isEnabled());
+    rows = body->rows();
+    for (TaskRowView* row : rows) {
+        EXPECT_FALSE(row->scheduleButton()->isEnabled());
+        EXPECT_FALSE(row->runButton()->isEnabled());
+        EXPECT_FALSE(row->checkButton()->isEnabled());
+    }
+    QTest::mouseClick(rows.last()->runButton(), Qt::LeftButton, {}, rows.last()->runButton()->rect().center());
+    processPendingEvents();
+    EXPECT_FALSE(feature_->actions()->taskDetail().has_value()) << "a button that is off opens nothing";
+    auto* text = rows.last()->findChild<SessionsText*>(QStringLiteral("taskText"));
+    ASSERT_NE(text, nullptr);
+    QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());
+    processPendingEvents();
+    ASSERT_TRUE(feature_->actions()->taskDetail().has_value());
+    EXPECT_EQ(feature_->actions()->taskDetail()->id, QStringLiteral("t2"));
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_TRUE(overlay()->isVisible());
+
+    answer(QStringLiteral("task-run"), refusal(QStringLiteral("The task could not be started (HTTP 409).")));
+    processPendingEvents();
+    EXPECT_TRUE(body->captureButton()->isEnabled());
+    for (TaskRowView* row : body->rows()) EXPECT_TRUE(row->runButton()->isEnabled());
+}
+
+TEST_F(TasksViewsTest, theScrimHoldsABusySheetOpenAndClosesAnIdleOne) {
+    TasksListBody* body = shownWith({tasksViewRow("t1", "Shipped")});
+    ASSERT_NE(body, nullptr);
+    feature_->actions()->openTaskDetail(body->rows().first()->task());
+    processPendingEvents();
+    TaskDetailOverlay* layer = overlay();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->sheet(), nullptr);
+    EXPECT_TRUE(layer->sheet()->runNowButton()->isEnabled());
+    EXPECT_EQ(layer->sheet()->warning(), nullptr);
+    layer->sheet()->runNowButton()->click();
+    processPendingEvents();
+    EXPECT_FALSE(layer->sheet()->runNowButton()->isEnabled());
+    const QPoint corner(4, 4);
+    ASSERT_FALSE(layer->card()->geometry().contains(corner));
+    QTest::mouseClick(layer, Qt::LeftButton, {}, corner);
+    processPendingEvents();
+    EXPECT_TRUE(feature_->actions()->taskDetail().has_value()) << "a busy sheet ignores the scrim";
+    QTest::mouseClick(layer->sheet(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(feature_->actions()->taskDetail().has_value());
+
+    answer(QStringLiteral("task-run"), refusal(QStringLiteral("The task could not be started (HTTP 409).")));
+    processPendingEvents();
+    ASSERT_NE(layer->sheet(), nullptr);
+    EXPECT_FALSE(layer->sheet()->error()->isHidden());
+    QTest::mouseClick(layer, Qt::LeftButton, {}, corner);
+    processPendingEvents();
+    EXPECT_FALSE(feature_->actions()->taskDetail().has_value());
+    EXPECT_FALSE(layer->isVisible());
+}
+
+TEST_F(TasksViewsTest, aSheetWithoutAFinishLineWarnsAndKeepsRunNowOff) {
+    TasksListBody* body = shownWith({tasksViewRow("t1")});
+    ASSERT_NE(body, nullptr);
+    feature_->actions()->openTaskDetail(body->rows().first()->task());
+    processPendingEvents();
+    TaskDetailSheet* sheet = overlay()->sheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->warning(), nullptr);
+    EXPECT_EQ(sheet->warning()->fullText(), QStringLiteral("Run now needs a finish line."));
+    EXPECT_FALSE(sheet->runNowButton()->isEnabled());
+    EXPECT_TRUE(sheet->scheduleButton()->isEnabled());
+}
+
+TEST_F(TasksViewsTest, oneSchedulePopoverShowsAtATimeAndClosingItForgetsIt) {
+    TasksListBody* body = shownWith({tasksViewRow("t1"), tasksViewRow("t2")});
+    ASSERT_NE(body, nullptr);
+    QList<TaskRowView*> rows = body->rows();
+    rows.first()->scheduleButton()->click();
+    processPendingEvents();
+    QPointer<TaskSchedulePopover> first = body->popover();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->taskID(), QStringLiteral("t1"));
+    EXPECT_TRUE(first->isVisible());
+
+    feature_->actions()->openSchedulePopover(rows.last()->task());
+    processPendingEvents();
+    ASSERT_NE(body->popover(), nullptr);
+    EXPECT_EQ(body->popover()->taskID(), QStringLiteral("t2"));
+    EXPECT_TRUE(!first || !first->isVisible());
+    EXPECT_EQ(window_->windowState().tasks.schedulePopoverID, QStringLiteral("t2"));
+
+    body->popover()->close();
+    processPendingEvents();
+    EXPECT_FALSE(window_->windowState().tasks.schedulePopoverID.has_value());
+    EXPECT_EQ(body->popover(), nullptr);
+}

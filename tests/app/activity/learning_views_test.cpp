@@ -9,6 +9,7 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "app/controller/controller_fixture.h"
 #include "design/kiv_button.h"
+#include "design/kiv_icon_registry.h"
 #include "learning_test_host.h"
 #include "support-app/event_loop.h"
 
@@ -137,4 +138,37 @@ TEST_F(LearningViewsTest, CopyPassesTheCheckboxAndTheNoteShowsBelowTheActions) {
     EXPECT_TRUE(learningViewsTexts(*pane).contains(LearningFeedState::copiedWithKnowledge));
     // The checkbox keeps its value across redraws.
     EXPECT_TRUE(pane->includeGraphBox()->isChecked());
+}
+
+TEST_F(LearningViewsTest, LoadMoreShowsASpinnerWhilePagingAndAPressThenAsksForNothing) {
+    LearningFeedState& feed = model().learningFeed();
+    feed.learningEvents.set({learningViewsEvent("evt_5", "Paged")});
+    feed.learningNextCursor.set(LearningCursor{QStringLiteral("t"), QStringLiteral("evt_0000000000000001")});
+    std::unique_ptr<LearningListView> view;
+    shown(view, new LearningListView(model(), host, LearningFilter::recent));
+    QTest::mouseClick(learningViewsButton(*view, "Load more"), Qt::LeftButton);
+    processPendingEvents();
+    EXPECT_TRUE(feed.learningLoadingMore.get());
+    const qsizetype pages = callsOf("context-learning");
+    auto* spinning = view->findChild<KivButton*>("learningLoadMore");
+    ASSERT_NE(spinning, nullptr);
+    EXPECT_TRUE(spinning->text().isEmpty());
+    QTest::mouseClick(spinning, Qt::LeftButton);
+    processPendingEvents();
+    EXPECT_EQ(callsOf("context-learning"), pages);
+}
+
+TEST(LearningSymbols, EverySymbolTheViewsDrawIsOurOwn) {
+    QStringList names{"chevron.right", "chevron.left", "doc.on.doc", "arrow.up.right.square",
+                      "point.3.connected.trianglepath.dotted", "hammer", "magnifyingglass", "xmark.circle.fill"};
+    for (const char* type : {"captured", "saved", "proposed", "promotable", "checked", "used", "retrieved", "dismissed",
+                             "reverted", "reopened", "consolidated", "previewed", "something-new"}) {
+        LearningEvent event;
+        event.eventType = QString::fromLatin1(type);
+        names << event.kindGlyph();
+    }
+    LearningEvent proposal;
+    proposal.targetKind = QStringLiteral("task-proposal");
+    names << proposal.kindGlyph();
+    for (const QString& name : names) EXPECT_TRUE(IconRegistry::contains(name)) << name.toStdString();
 }

@@ -44,6 +44,14 @@ QWidget* learningDetailPiece(const LearningDetailPiece& piece, const std::functi
 
 }  // namespace
 
+QString LearningDetailPane::exploreTerm(const LearningEvent& event) {
+    if (!event.category.isEmpty() && event.category != event.scope) return event.category;
+    // Only the space splits: a tab or a line break stays inside its word.
+    const QStringList words = event.title.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString term = words.first(std::min<qsizetype>(4, words.size())).join(QLatin1Char(' '));
+    return term.isEmpty() ? event.title : term;
+}
+
 LearningDetailPane::Links learningDetailLinks(ActivityWindowHost& host) {
     LearningDetailPane::Links links;
     links.openSource = [&host](const LearningEvent& event) {

@@ -29,6 +29,10 @@ public:
     // As the Activity window shows it: no back button of its own, the links through the shell's moves.
     LearningDetailPane(ControllerModel& model, ActivityWindowHost& host, QWidget* parent = nullptr);
 
+    // The term "Explore in graph" hands on: the category when it says more than the scope, else the
+    // first four space-separated words of the title (the title unchanged when it has none).
+    static QString exploreTerm(const LearningEvent& event);
+
     void render();
     bool includeGraph() const { return includeGraph_; }
     QCheckBox* includeGraphBox() const { return includeBox_; }

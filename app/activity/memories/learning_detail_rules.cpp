@@ -103,14 +103,6 @@ QString learningKindLine(const LearningEvent& event) {
     return event.kindLabel() + learningDetailSeparator + event.rowSubtitle() + learningDetailSeparator + event.storeLabel();
 }
 
-QString exploreTerm(const LearningEvent& event) {
-    if (!event.category.isEmpty() && event.category != event.scope) return event.category;
-    // Only the space splits: a tab or a line break stays inside its word.
-    const QStringList words = event.title.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QString term = words.first(std::min<qsizetype>(4, words.size())).join(QLatin1Char(' '));
-    return term.isEmpty() ? event.title : term;
-}
-
 QList<LearningDetailSection> learningDetailSections(const LearningEvent& event, bool canOpenSource) {
     QList<LearningSection> sections;
     if (!event.sourceRefs.isEmpty() && !event.sourceRefs.first().excerpt.isEmpty()) {

@@ -1,6 +1,5 @@
 #pragma once
-// What the learning detail pane shows of one event, as data: the kind line, the search term that
-// "Explore in graph" hands on, and the body's sections below the title and identifier (source,
+// What the learning detail pane shows of one event, as data: the kind line and the body's sections below the title and identifier (source,
 // store record, version, truncation note, expected effect, evidence) in their order. The pane
 // draws these and nothing else, so every rule about presence and wording is decided here.
 
@@ -40,9 +39,6 @@ struct LearningDetailSection {
 
 // Kind, subtitle and store, every place kept even when empty.
 QString learningKindLine(const LearningEvent& event);
-// The first four space-separated words of the title, or the category when it says more than the
-// scope; the title unchanged when it has no word.
-QString exploreTerm(const LearningEvent& event);
 // `canOpenSource`: the pane was given a way to open a source record.
 QList<LearningDetailSection> learningDetailSections(const LearningEvent& event, bool canOpenSource);
 

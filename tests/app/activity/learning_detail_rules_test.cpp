@@ -1,6 +1,7 @@
 // The learning detail's sections, their wording and the term "Explore in graph" hands on.
 #include <gtest/gtest.h>
 
+#include "activity/memories/learning_detail_pane.h"
 #include "activity/memories/learning_detail_rules.h"
 
 namespace {
@@ -47,7 +48,7 @@ TEST(LearningDetailRules, ExploreTermTakesADistinctCategoryElseTheFirstFourWords
         event.category = QString::fromUtf8(test.category);
         event.scope = QString::fromUtf8(test.scope);
         event.title = QString::fromUtf8(test.title);
-        EXPECT_EQ(exploreTerm(event), QString::fromUtf8(test.term)) << test.title;
+        EXPECT_EQ(LearningDetailPane::exploreTerm(event), QString::fromUtf8(test.term)) << test.title;
     }
 }
 

@@ -256,15 +256,15 @@ QList<LearningGalleryPage> galleryLearningPages() {
                             learningGalleryRecent),
         learningGalleryPage("memories-to-review-empty", "To review · nothing waiting", learningGalleryToReviewEmpty),
         learningGalleryPage("memories-learning-proposal", "Learning detail · a task proposal with its copy note",
-                            learningGalleryProposal, {460, 820}),
+                            learningGalleryProposal, {520, 820}),
         learningGalleryPage("memories-learning-correction", "Learning detail · a correction with evidence and a failure",
-                            learningGalleryCorrection, {460, 980}),
+                            learningGalleryCorrection, {520, 980}),
         learningGalleryPage("memories-knowledge-owner", "Knowledge · idle, this Mac owns ingestion, a build running",
                             learningGalleryKnowledgeOwner, {760, 760}),
         learningGalleryPage("memories-knowledge-replica", "Knowledge · idle, a replica after a failed build",
                             learningGalleryKnowledgeReplica, {760, 760}),
         learningGalleryPage("memories-knowledge-results", "Knowledge · search results", learningGalleryResults),
         learningGalleryPage("memories-graph-entity", "Entity · relationships, chips, mentions and passages",
-                            learningGalleryEntity, {460, 1100}),
+                            learningGalleryEntity, {620, 1100}),
     };
 }

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "activity/memories/learning_widgets.h"
 #include "design/kiv_palette.h"
 #include "models/session_chat.h"
 
@@ -12,12 +13,7 @@ namespace {
 constexpr int flowChipPadX = 8;
 constexpr int flowChipPadY = 4;
 
-QFont flowChipFont() {
-    QFont font;
-    font.setPointSizeF(10.5);
-    font.setWeight(QFont::Medium);
-    return font;
-}
+QFont flowChipFont() { return learningFont(10.5, QFont::Medium); }
 
 }  // namespace
 

@@ -14,8 +14,11 @@
 #include "design/kiv_palette.h"
 
 QFont learningFont(double size, QFont::Weight weight, bool monospaced) {
+    // Sizes are layout points, as the design's own faces take them: font points count 72 an inch,
+    // layout points Qt's reference 96.
+    constexpr double fontPointsPerLayoutPoint = 72.0 / 96.0;
     QFont font = QFontDatabase::systemFont(monospaced ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont);
-    font.setPointSizeF(size);
+    font.setPointSizeF(size * fontPointsPerLayoutPoint);
     font.setWeight(weight);
     return font;
 }
@@ -71,7 +74,8 @@ QWidget* learningLabelledRow(const QString& label, const QString& value, int lab
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(spacing);
-    auto* name = learningText(label, 10.5, sessionsSecondaryColor(), holder, 1, QFont::DemiBold);
+    // A label wider than its box in this system font wraps rather than losing its end.
+    auto* name = learningText(label, 10.5, sessionsSecondaryColor(), holder, 0, QFont::DemiBold);
     name->setFixedWidth(labelWidth);
     name->setAlignment(Qt::AlignRight | Qt::AlignTop);
     row->addWidget(name, 0, Qt::AlignTop);

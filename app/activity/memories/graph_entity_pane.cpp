@@ -178,14 +178,15 @@ QWidget* GraphEntityPane::relationshipRow(const GraphRelationship& relationship,
     const QString other = relationship.other(entity.id);
     button->setAccessibleName(other);
     QBoxLayout* row = button->row();
+    QWidget* cell = button->content();
     row->setSpacing(8);
-    row->addWidget(learningText(other, 11.5, sessionsPrimaryColor(), button, 1, QFont::Medium), 0, Qt::AlignTop);
+    row->addWidget(learningText(other, 11.5, sessionsPrimaryColor(), cell, 1, QFont::Medium), 0, Qt::AlignTop);
     if (relationship.weight) {
         auto* weight = new SessionsText(graphWeightText(*relationship.weight), learningFont(9.5, QFont::Normal, true),
-                                        sessionsTertiaryColor(), button);
+                                        sessionsTertiaryColor(), cell);
         row->addWidget(weight, 0, Qt::AlignTop);
     }
-    row->addWidget(learningText(relationship.description, 10.5, sessionsSecondaryColor(), button, 2), 1, Qt::AlignTop);
+    row->addWidget(learningText(relationship.description, 10.5, sessionsSecondaryColor(), cell, 2), 1, Qt::AlignTop);
     connect(button, &LearningRowButton::clicked, this, [this, other] { model_.graphEntity().openGraphEntity(other); });
     return button;
 }
@@ -215,9 +216,11 @@ QWidget* GraphEntityPane::mentionRow(const ContextSearchHit& hit, QWidget* paren
     button->setObjectName(QStringLiteral("graphMention"));
     button->setAccessibleName(hit.record.title);
     QBoxLayout* row = button->row();
+    QWidget* cell = button->content();
     row->setSpacing(8);
-    row->addWidget(learningText(hit.record.title, 11, sessionsPrimaryColor(), button), 1);
-    row->addWidget(learningText(hit.matchLabel(), 9.5, sessionsTertiaryColor(), button));
+    row->addWidget(learningText(hit.record.title, 11, sessionsPrimaryColor(), cell));
+    row->addWidget(learningText(hit.matchLabel(), 9.5, sessionsTertiaryColor(), cell));
+    row->addStretch(1);
     button->setEnabled(bool(onOpenMemory_));
     const ContextRecord record = hit.record;
     connect(button, &LearningRowButton::clicked, this, [this, record] {

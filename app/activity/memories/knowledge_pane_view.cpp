@@ -145,21 +145,22 @@ QWidget* KnowledgePaneView::buildRow(const GraphEntity& entity, QWidget* parent)
     button->setObjectName(QStringLiteral("graphRow"));
     button->setAccessibleName(entity.id);
     QBoxLayout* row = button->row();
+    QWidget* cell = button->content();
     row->setContentsMargins(0, 13, 0, 13);
     row->setSpacing(13);
-    row->addWidget(new ActivitySectionGlyphView(ActivitySection::memories, false, button), 0, Qt::AlignVCenter);
+    row->addWidget(new ActivitySectionGlyphView(ActivitySection::memories, false, cell), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(learningText(entity.id, 12.5, sessionsPrimaryColor(), button, 1, QFont::Medium));
+    texts->addWidget(learningText(entity.id, 12.5, sessionsPrimaryColor(), cell, 1, QFont::Medium));
     if (!entity.description.isEmpty())
-        texts->addWidget(learningText(entity.description, 10.5, sessionsSecondaryColor(), button, 2));
+        texts->addWidget(learningText(entity.description, 10.5, sessionsSecondaryColor(), cell, 2));
     row->addLayout(texts, 1);
     if (entity.degree)
         row->addWidget(new SessionsText(QString::number(*entity.degree), learningFont(10, QFont::DemiBold, true),
-                                        sessionsSecondaryColor(), button),
+                                        sessionsSecondaryColor(), cell),
                        0, Qt::AlignVCenter);
-    if (!entity.type.isEmpty()) row->addWidget(learningTintCapsule(entity.type, button), 0, Qt::AlignVCenter);
-    row->addWidget(learningSymbol(QStringLiteral("chevron.right"), sessionsTertiaryColor()(this), 10, 12, button), 0,
+    if (!entity.type.isEmpty()) row->addWidget(learningTintCapsule(entity.type, cell), 0, Qt::AlignVCenter);
+    row->addWidget(new LearningSymbol(QStringLiteral("chevron.right"), sessionsTertiaryColor(), 10, 12, cell), 0,
                    Qt::AlignVCenter);
     connect(button, &LearningRowButton::clicked, this, [this, entity] { openHit(entity); });
     return button;

@@ -133,9 +133,7 @@ QWidget* LearningDetailPane::buildEvent(const LearningEvent& event) {
     column->setSpacing(12);
     column->addWidget(learningText(event.title, 13, sessionsPrimaryColor(), body, 0, QFont::DemiBold));
     column->addWidget(learningText(learningKindLine(event), 10, sessionsSecondaryColor(), body, 0));
-    auto* id = new SessionsText(event.id, learningFont(9.5, QFont::Normal, true), sessionsTertiaryColor(), body);
-    id->setSelectable();
-    column->addWidget(id);
+    column->addWidget(learningIdentifier(event.id, body));
     const std::function<void()> openSource = [this, event] {
         if (links_.openSource) links_.openSource(event);
     };

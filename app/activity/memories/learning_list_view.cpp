@@ -133,19 +133,18 @@ QWidget* LearningListView::buildRow(const LearningEvent& event, QWidget* parent)
     button->setObjectName(QStringLiteral("learningRow"));
     button->setAccessibleName(event.title);
     QBoxLayout* row = button->row();
+    QWidget* cell = button->content();
     row->setContentsMargins(0, 13, 0, 13);
     row->setSpacing(13);
-    row->addWidget(learningSymbol(event.kindGlyph(), learningMemoriesTint(), 15, 32, button), 0, Qt::AlignVCenter);
+    row->addWidget(new LearningSymbol(event.kindGlyph(), sessionsFixedColor(learningMemoriesTint()), 15, 32, cell), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(learningText(event.title, 12.5, sessionsPrimaryColor(), button, 2, QFont::Medium));
-    texts->addWidget(learningText(event.rowSubtitle(), 10.5, sessionsSecondaryColor(), button));
-    auto* id = new SessionsText(event.id, learningFont(9.5, QFont::Normal, true), sessionsTertiaryColor(), button);
-    id->setCut(SessionsText::Cut::end);
-    texts->addWidget(id);
+    texts->addWidget(learningText(event.title, 12.5, sessionsPrimaryColor(), cell, 2, QFont::Medium));
+    texts->addWidget(learningText(event.rowSubtitle(), 10.5, sessionsSecondaryColor(), cell));
+    texts->addWidget(learningIdentifier(event.id, cell));
     row->addLayout(texts, 1);
-    row->addWidget(learningTintCapsule(event.kindLabel(), button), 0, Qt::AlignVCenter);
-    row->addWidget(learningSymbol(QStringLiteral("chevron.right"), sessionsTertiaryColor()(this), 10, 12, button), 0,
+    row->addWidget(learningTintCapsule(event.kindLabel(), cell), 0, Qt::AlignVCenter);
+    row->addWidget(new LearningSymbol(QStringLiteral("chevron.right"), sessionsTertiaryColor(), 10, 12, cell), 0,
                    Qt::AlignVCenter);
     connect(button, &LearningRowButton::clicked, this, [this, event] { openRow(event); });
     return button;

@@ -4,7 +4,6 @@
 #include <QChildEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 
@@ -36,7 +35,13 @@ SessionsText* learningText(const QString& text, double size, SessionsTextColor c
 }
 
 LearningRowButton::LearningRowButton(QWidget* parent) : QAbstractButton(parent) {
-    row_ = new QHBoxLayout(this);
+    // The row's widgets sit on a plain holder: texts take their colours from where they stand, and
+    // the style gives buttons a palette of their own.
+    auto* holder = new QWidget(this);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(holder);
+    row_ = new QHBoxLayout(holder);
     row_->setContentsMargins(0, 0, 0, 0);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -49,10 +54,10 @@ void LearningRowButton::childEvent(QChildEvent* event) {
     if (event->polished() && event->child()->isWidgetType()) adopt(static_cast<QWidget*>(event->child()));
 }
 
-QSize LearningRowButton::sizeHint() const { return row_->sizeHint(); }
-QSize LearningRowButton::minimumSizeHint() const { return row_->minimumSize(); }
-bool LearningRowButton::hasHeightForWidth() const { return row_->hasHeightForWidth(); }
-int LearningRowButton::heightForWidth(int width) const { return row_->heightForWidth(width); }
+QSize LearningRowButton::sizeHint() const { return layout()->sizeHint(); }
+QSize LearningRowButton::minimumSizeHint() const { return layout()->minimumSize(); }
+bool LearningRowButton::hasHeightForWidth() const { return layout()->hasHeightForWidth(); }
+int LearningRowButton::heightForWidth(int width) const { return layout()->heightForWidth(width); }
 
 void LearningRowButton::paintEvent(QPaintEvent*) {
     if (!isDown()) return;
@@ -95,12 +100,31 @@ KivButton* learningSmallButton(const QString& title, const QString& symbol, QWid
     return button;
 }
 
-QLabel* learningSymbol(const QString& name, const QColor& color, int size, int frame, QWidget* parent) {
-    auto* symbol = new QLabel(parent);
-    symbol->setPixmap(IconRegistry::icon(name, color).pixmap(size, size));
-    symbol->setAlignment(Qt::AlignCenter);
-    symbol->setFixedSize(frame, frame);
-    return symbol;
+LearningSymbol::LearningSymbol(const QString& name, SessionsTextColor color, int size, int frame, QWidget* parent)
+    : QLabel(parent), name_(name), color_(std::move(color)), size_(size) {
+    setAlignment(Qt::AlignCenter);
+    setFixedSize(frame, frame);
+    draw();
+}
+
+void LearningSymbol::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) draw();
+}
+
+void LearningSymbol::showEvent(QShowEvent* event) {
+    QLabel::showEvent(event);
+    draw();
+}
+
+void LearningSymbol::draw() { setPixmap(IconRegistry::icon(name_, color_(this)).pixmap(size_, size_)); }
+
+SessionsText* learningIdentifier(const QString& id, QWidget* parent) {
+    auto* text = new SessionsText(id, learningFont(9.5, QFont::Normal, true), sessionsTertiaryColor(), parent);
+    text->setCut(SessionsText::Cut::end);
+    text->setContentsMargins(0, 0, 0, 2);
+    text->setSelectable();
+    return text;
 }
 
 QColor learningMemoriesTint(double opacity) {

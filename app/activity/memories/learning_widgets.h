@@ -6,13 +6,13 @@
 
 #include <QAbstractButton>
 #include <QFont>
+#include <QLabel>
 #include <QString>
 
 #include "activity/sessions/sessions_widgets.h"
 
 class KivButton;
 class QBoxLayout;
-class QLabel;
 
 // The platform's system font (monospaced when asked) at `size` points.
 QFont learningFont(double size, QFont::Weight weight = QFont::Normal, bool monospaced = false);
@@ -32,6 +32,8 @@ public:
     explicit LearningRowButton(QWidget* parent = nullptr);
     // The row's own layout; children added to it do not take the clicks.
     QBoxLayout* row() const { return row_; }
+    // The parent for the row's widgets (the holder the row lays out).
+    QWidget* content() const { return row_->parentWidget(); }
     void adopt(QWidget* child);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -56,8 +58,26 @@ QWidget* learningLabelledRow(const QString& label, const QString& value, int lab
 KivButton* learningLinkButton(const QString& title, QWidget* parent);
 // A quiet small button with a symbol.
 KivButton* learningSmallButton(const QString& title, const QString& symbol, QWidget* parent);
-// A symbol from the icon registry at `size` points in `color`, centred in a `frame` square.
-QLabel* learningSymbol(const QString& name, const QColor& color, int size, int frame, QWidget* parent);
+// A symbol from the icon registry at `size` points, centred in a `frame` square, in a colour
+// resolved again when the appearance around it changes.
+class LearningSymbol : public QLabel {
+    Q_OBJECT
+public:
+    LearningSymbol(const QString& name, SessionsTextColor color, int size, int frame, QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void draw();
+
+    QString name_;
+    SessionsTextColor color_;
+    int size_;
+};
+// An event or record identifier: monospaced, tertiary, with room under the line for underscores.
+SessionsText* learningIdentifier(const QString& id, QWidget* parent);
 QColor learningMemoriesTint(double opacity = 1);
 // A label on a capsule of the Memories tint at 16 %.
 QWidget* learningTintCapsule(const QString& text, QWidget* parent);

@@ -16,6 +16,7 @@
 #include "activity/activity_cells.h"
 #include "activity/activity_home.h"
 #include "activity/activity_window.h"
+#include "activity/gallery/learning_pages.h"
 #include "activity/gallery/meetings_pages.h"
 #include "activity/gallery/merge_pages.h"
 #include "activity/gallery/memories_pages.h"
@@ -255,6 +256,13 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<QWidget> reviewPage(
         gallery::titledPage(QStringLiteral("Speakers · the speaker review pane"), gallerySpeakerReviewPanes(models)));
     allSaved = gallery::savePage(reviewPage.get(), folder, QStringLiteral("activity-speaker-review")) && allSaved;
+    for (const LearningGalleryPage& page : galleryLearningPages()) {
+        std::unique_ptr<QWidget> shown(gallery::titledPage(
+            QString::fromUtf8(page.title), gallery::appearancePair([&page, &models](KivAppearance) {
+                return page.build(models);
+            })));
+        allSaved = gallery::savePage(shown.get(), folder, QString::fromLatin1(page.name)) && allSaved;
+    }
     std::printf("kiv-activity-gallery: wrote the Activity pages to %s\n", qPrintable(folder));
     return allSaved ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "activity/activity_window_host.h"
 #include "activity/memories/context_detail_pane.h"
 #include "activity/memories/context_list_view.h"
+#include "activity/memories/knowledge_learning_calls.h"
 #include "controller/controller_model.h"
 
 ContextSectionFeature::ContextSectionFeature(ControllerModel& model, ActivitySection section, MemoriesSurfaceParts parts)
@@ -25,11 +26,17 @@ ActivityFeatureFactory ContextSectionFeature::threads() {
 
 void ContextSectionFeature::attach(ActivityWindowHost& host) {
     // Opening, fetching and closing a record move the route and the breadcrumb.
-    QObject::connect(&model_.contextRecords(), &ModelState::changed, watcher_.get(), [&host] { host.windowStateChanged(); });
+    const auto redraw = [&host] { host.windowStateChanged(); };
+    QObject::connect(&model_.contextRecords(), &ModelState::changed, watcher_.get(), redraw);
+    if (section_ != ActivitySection::memories) return;
+    // So do a learning event's and an entity's, in the native pane's other subviews.
+    QObject::connect(&model_.learningFeed(), &ModelState::changed, watcher_.get(), redraw);
+    QObject::connect(&model_.graphEntity(), &ModelState::changed, watcher_.get(), redraw);
 }
 
 void ContextSectionFeature::fillRouteFlags(const ActivityWindowState&, ActivityRouteFlags& flags) const {
     flags.contextRouteActive = model_.contextRecords().contextRouteActive();
+    if (section_ == ActivitySection::memories) fillLearningKnowledgeRouteFlags(model_, flags);
 }
 
 void ContextSectionFeature::loadRecords(const QString& kind, const std::function<void()>& done) {
@@ -73,24 +80,8 @@ bool ContextSectionFeature::perform(const ActivityCall& call, const std::functio
     case ActivityOperation::loadThreadRecords: loadRecords(ContextRecordsState::threadKind, done); return true;
     default: break;
     }
-    if (section_ != ActivitySection::memories) return false;
     // The native pane's other subviews load and close through their own states.
-    switch (call.operation) {
-    case ActivityOperation::loadLearningEvents: model_.learningFeed().loadLearningEvents(); break;
-    case ActivityOperation::loadToReviewEvents: model_.learningFeed().loadToReviewEvents(); break;
-    case ActivityOperation::loadGraphStatus: {
-        auto once = std::make_shared<std::function<void()>>(done);
-        model_.knowledgeGraph().loadGraphStatus([once] {
-            if (*once) std::exchange(*once, {})();
-        });
-        return true;
-    }
-    case ActivityOperation::closeLearningDetail: model_.learningFeed().closeLearningDetail(); break;
-    case ActivityOperation::closeGraphEntity: model_.graphEntity().closeGraphEntity(); break;
-    default: return false;
-    }
-    finish();
-    return true;
+    return section_ == ActivitySection::memories && performLearningKnowledgeCall(model_, call, done);
 }
 
 std::optional<bool> ContextSectionFeature::listIsEmpty(ActivityList list) const {
@@ -104,13 +95,13 @@ void ContextSectionFeature::fillDetailFacts(const ActivityWindowState&, Activity
     if (const std::optional<ContextRecord>& record = records.contextDetail.get())
         facts.contextDetail = ActivityDetailFacts::Titled{record->id, record->title};
     facts.contextDetailLoading = records.contextDetailLoading.get();
+    if (section_ == ActivitySection::memories) fillLearningKnowledgeDetailFacts(model_, facts);
 }
 
 QWidget* ContextSectionFeature::detailPane(ActivityContentKind kind, ActivityWindowHost& host) {
     // The window's own bar offers Back.
     if (kind == ActivityContentKind::contextDetail) return new ContextDetailPane(model_, false);
-    if (section_ == ActivitySection::memories && parts_.bodies.detailPane)
-        return parts_.bodies.detailPane(kind, model_, host);
+    if (section_ == ActivitySection::memories) return learningKnowledgeDetailPane(kind, model_, host);
     return nullptr;
 }
 
@@ -119,5 +110,5 @@ QWidget* ContextSectionFeature::listBody(ActivityWindowHost& host) {
     const std::optional<QUrl> page = parts_.page ? parts_.page() : std::nullopt;
     if (memoriesSurface(page) == MemoriesSurface::page && parts_.web)
         return parts_.web(model_, *page, [&host](ActivitySection section) { host.select(section); });
-    return new MemoriesPane(model_, host, parts_.bodies);
+    return new MemoriesPane(model_, host);
 }

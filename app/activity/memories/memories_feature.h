@@ -19,7 +19,6 @@ using MemoriesWebSurface = std::function<QWidget*(ControllerModel& model, const 
                                                   std::function<void(ActivitySection)> openSection)>;
 
 struct MemoriesSurfaceParts {
-    MemoriesSubviewBodies bodies;
     // Without one the native pane shows even when a page is bundled.
     MemoriesWebSurface web;
     MemoriesPageLookup page = memoriesBundleUrl;

@@ -11,6 +11,8 @@
 #include "activity/activity_tabs.h"
 #include "activity/activity_window_host.h"
 #include "activity/memories/context_list_view.h"
+#include "activity/memories/knowledge_pane_view.h"
+#include "activity/memories/learning_list_view.h"
 #include "activity/memories/memories_section_rules.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
@@ -19,10 +21,8 @@ void loadMemoriesSubview(ActivityWindowHost& host, std::optional<MemoriesSubview
     host.runTransition(memoriesSubviewLoad(host.windowState(), subview));
 }
 
-MemoriesPane::MemoriesPane(ControllerModel& model, ActivityWindowHost& host, MemoriesSubviewBodies bodies,
-                           QWidget* parent)
-    : QWidget(parent), model_(model), host_(host), bodies_(std::move(bodies)),
-      shown_(host.windowState().memoriesSubview) {
+MemoriesPane::MemoriesPane(ControllerModel& model, ActivityWindowHost& host, QWidget* parent)
+    : QWidget(parent), model_(model), host_(host), shown_(host.windowState().memoriesSubview) {
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
@@ -70,14 +70,12 @@ void MemoriesPane::showBody() {
     if (body_ && subview == shown_) return;
     shown_ = subview;
     QWidget* made = nullptr;
-    const auto drawn = [this](const MemoriesSubviewBody& body) { return body ? body(model_, host_) : nullptr; };
     switch (subview) {
     case MemoriesSubview::allMemories: made = new ContextListView(model_, host_, QStringLiteral("memory")); break;
-    case MemoriesSubview::recentLearning: made = drawn(bodies_.recentLearning); break;
-    case MemoriesSubview::toReview: made = drawn(bodies_.toReview); break;
-    case MemoriesSubview::knowledge: made = drawn(bodies_.knowledge); break;
+    case MemoriesSubview::recentLearning: made = new LearningListView(model_, host_, LearningFilter::recent); break;
+    case MemoriesSubview::toReview: made = new LearningListView(model_, host_, LearningFilter::toReview); break;
+    case MemoriesSubview::knowledge: made = new KnowledgePaneView(model_, host_); break;
     }
-    if (!made) made = activityEmptyState(ActivitySection::memories, sectionSummary(ActivitySection::memories));
     made->setParent(this);
     if (body_) {
         delete column_->replaceWidget(body_, made);

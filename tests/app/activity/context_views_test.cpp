@@ -11,6 +11,8 @@
 #include "activity/activity_window.h"
 #include "activity/memories/context_detail_pane.h"
 #include "activity/memories/context_list_view.h"
+#include "activity/memories/knowledge_pane_view.h"
+#include "activity/memories/learning_list_view.h"
 #include "activity/memories/memories_feature.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "app/controller/controller_fixture.h"
@@ -173,15 +175,7 @@ TEST_F(ContextViewsTest, TheRecordPaneCopiesRevealsAndShowsItsPathNoteAndError) 
 
 TEST_F(ContextViewsTest, ThePickerSwitchesSubviewsClosingTheRecordAndLoadingTheNewOne) {
     connectLibraries(true, false);
-    int knowledgeBodies = 0;
-    MemoriesSurfaceParts parts;
-    parts.bodies.knowledge = [&knowledgeBodies](ControllerModel&, ActivityWindowHost&) {
-        ++knowledgeBodies;
-        auto* body = new QWidget;
-        body->setObjectName(QStringLiteral("knowledgeBody"));
-        return body;
-    };
-    window(ActivitySection::memories, parts);
+    window(ActivitySection::memories);
     EXPECT_EQ(callsOf("context-memories"), 1);
     MemoriesPane* pane = shown<MemoriesPane>();
     ASSERT_NE(pane, nullptr);
@@ -196,12 +190,10 @@ TEST_F(ContextViewsTest, ThePickerSwitchesSubviewsClosingTheRecordAndLoadingTheN
     processPendingEvents();
     EXPECT_FALSE(model().contextRecords().contextDetail.get());
     EXPECT_EQ(callsOf("context-graph-status"), 1);
-    EXPECT_EQ(knowledgeBodies, 1);
-    EXPECT_EQ(pane->body()->objectName(), QStringLiteral("knowledgeBody"));
-    // A subview without a body shows the section's empty state.
+    EXPECT_NE(qobject_cast<KnowledgePaneView*>(pane->body()), nullptr);
     pane->segment(MemoriesSubview::toReview)->click();
     processPendingEvents();
-    EXPECT_EQ(pane->body()->findChild<QWidget*>(QStringLiteral("knowledgeBody")), nullptr);
+    EXPECT_NE(qobject_cast<LearningListView*>(pane->body()), nullptr);
     EXPECT_EQ(callsOf("context-learning"), 1);
 }
 

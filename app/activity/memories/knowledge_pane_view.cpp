@@ -1,0 +1,185 @@
+// The knowledge pane, its search bar and its results.
+#include "activity/memories/knowledge_pane_view.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "activity/activity_cells.h"
+#include "activity/activity_window_host.h"
+#include "activity/memories/knowledge_pane_rules.h"
+#include "activity/memories/knowledge_sync_card.h"
+#include "activity/memories/learning_widgets.h"
+#include "controller/controller_model.h"
+#include "controller/model_follower.h"
+#include "design/kiv_field.h"
+#include "design/kiv_palette.h"
+#include "design/kiv_search_field.h"
+
+namespace {
+
+const QString knowledgeFootnote = QStringLiteral(
+    "Search above to open an entity: its descriptions, relationships by weight, neighbors, and the memories that "
+    "mention it. Merging, renaming and removing arrive in a later release.");
+
+QWidget* knowledgeRowDivider(QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(46, 0, 0, 0);
+    row->addWidget(sessionsDivider(holder));
+    return holder;
+}
+
+}  // namespace
+
+KnowledgeSearchBar::KnowledgeSearchBar(ControllerModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(24, 8, 24, 8);
+    line->setSpacing(10);
+    const KivSearchField search = kivSearchField(QStringLiteral("Search people, projects, companies\u2026"),
+                                                 QStringLiteral("Search the knowledge graph"), this);
+    search.frame->setMaximumWidth(360);
+    field_ = search.query;
+    clear_ = search.clear;
+    line->addWidget(search.frame, 1);
+    line->addStretch(1);
+    connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (syncing_) return;
+        model_.knowledgeGraph().graphQuery.set(text);
+        model_.knowledgeGraph().scheduleGraphSearch();
+    });
+    connect(clear_, &QToolButton::clicked, this, [this] {
+        model_.knowledgeGraph().graphQuery.set(QString());
+        model_.knowledgeGraph().scheduleGraphSearch();
+    });
+    new ModelFollower(this, {&model.knowledgeGraph()}, [this] { sync(); });
+    sync();
+}
+
+void KnowledgeSearchBar::sync() {
+    const QString& query = model_.knowledgeGraph().graphQuery.get();
+    syncing_ = true;
+    if (field_->text() != query) field_->setText(query);
+    syncing_ = false;
+    // A query of spaces still has something to clear.
+    clear_->setVisible(!query.isEmpty());
+}
+
+void KnowledgeSearchBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), KivPalette::line.resolved(this));
+}
+
+KnowledgePaneView::KnowledgePaneView(ControllerModel& model, ActivityWindowHost& host, QWidget* parent)
+    : QWidget(parent), model_(model), host_(host) {
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    search_ = new KnowledgeSearchBar(model, this);
+    column_->addWidget(search_);
+    new ModelFollower(this, {&model.knowledgeGraph()}, [this] { render(); });
+    render();
+}
+
+void KnowledgePaneView::render() {
+    const KnowledgeGraphState& graph = model_.knowledgeGraph();
+    ActivitySectionHeaderArguments arguments;
+    arguments.section = ActivitySection::memories;
+    arguments.title = QStringLiteral("Knowledge");
+    arguments.detail = knowledgeHeadline({graph.isGraphQueryActive(), graph.graphSearching.get(),
+                                          graph.graphSearchTotal.get(), graph.graphStatusError.get(),
+                                          graph.graphStatus.get()});
+    arguments.refresh = [this] { model_.knowledgeGraph().loadGraphStatus(); };
+    auto* header = new ActivitySectionHeader(arguments, this);
+    header->setObjectName(QStringLiteral("knowledgeHeader"));
+    if (header_) {
+        delete column_->replaceWidget(header_, header);
+        header_->hide();
+        header_->deleteLater();
+    } else {
+        column_->insertWidget(0, header);
+    }
+    header_ = header;
+    const bool results = graph.isGraphQueryActive();
+    // The idle content follows the model by itself (the Sync card has its own follower), so it is
+    // built once and keeps its scroll position while status loads come and go.
+    if (body_ && !results && !showingResults_) return;
+    showingResults_ = results;
+    QWidget* body = results ? buildResults() : buildIdle();
+    if (body_) {
+        delete column_->replaceWidget(body_, body);
+        body_->hide();
+        body_->deleteLater();
+    } else {
+        column_->addWidget(body, 1);
+    }
+    body_ = body;
+}
+
+QWidget* KnowledgePaneView::buildResults() {
+    const KnowledgeGraphState& graph = model_.knowledgeGraph();
+    const GraphResultsLook look = graphResultsLook({graph.graphSearching.get(), graph.graphSearchError.get(),
+                                                    graph.graphSearchIndexState.get(), graph.graphSearchHits.get().size()});
+    switch (look.display) {
+    case GraphResultsLook::Display::progress: return activityCenteredProgress(look.text, this);
+    case GraphResultsLook::Display::empty: return activityEmptyState(ActivitySection::memories, look.text, this);
+    case GraphResultsLook::Display::list: break;
+    }
+    auto* rows = new QWidget;
+    rows->setObjectName(QStringLiteral("graphResults"));
+    auto* list = new QVBoxLayout(rows);
+    list->setContentsMargins(22, 0, 22, 22);
+    list->setSpacing(0);
+    for (const GraphEntity& entity : graph.graphSearchHits.get()) {
+        list->addWidget(buildRow(entity, rows));
+        list->addWidget(knowledgeRowDivider(rows));
+    }
+    list->addStretch(1);
+    return sessionsScroll(rows, this);
+}
+
+QWidget* KnowledgePaneView::buildRow(const GraphEntity& entity, QWidget* parent) {
+    auto* button = new LearningRowButton(parent);
+    button->setObjectName(QStringLiteral("graphRow"));
+    button->setAccessibleName(entity.id);
+    QBoxLayout* row = button->row();
+    QWidget* cell = button->content();
+    row->setContentsMargins(0, 13, 0, 13);
+    row->setSpacing(13);
+    row->addWidget(new ActivitySectionGlyphView(ActivitySection::memories, false, cell), 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(learningText(entity.id, 12.5, sessionsPrimaryColor(), cell, 1, QFont::Medium));
+    if (!entity.description.isEmpty())
+        texts->addWidget(learningText(entity.description, 10.5, sessionsSecondaryColor(), cell, 2));
+    row->addLayout(texts, 1);
+    if (entity.degree)
+        row->addWidget(new SessionsText(QString::number(*entity.degree), learningFont(10, QFont::DemiBold, true),
+                                        sessionsSecondaryColor(), cell),
+                       0, Qt::AlignVCenter);
+    if (!entity.type.isEmpty()) row->addWidget(learningTintCapsule(entity.type, cell), 0, Qt::AlignVCenter);
+    row->addWidget(new LearningSymbol(QStringLiteral("chevron.right"), sessionsTertiaryColor(), 10, 12, cell), 0,
+                   Qt::AlignVCenter);
+    connect(button, &LearningRowButton::clicked, this, [this, entity] { openHit(entity); });
+    return button;
+}
+
+void KnowledgePaneView::openHit(const GraphEntity& entity) {
+    host_.windowState().selectedGraphEntityID = entity.id;
+    model_.graphEntity().openGraphEntity(entity);
+    host_.windowStateChanged();
+}
+
+QWidget* KnowledgePaneView::buildIdle() {
+    auto* idle = new QWidget;
+    auto* column = new QVBoxLayout(idle);
+    column->setContentsMargins(22, 16, 22, 16);
+    column->setSpacing(14);
+    column->addWidget(new KnowledgeSyncCard(model_, idle));
+    auto* footnote = learningText(knowledgeFootnote, 11, sessionsSecondaryColor(), idle, 0);
+    column->addWidget(footnote);
+    column->addStretch(1);
+    return sessionsScroll(idle, this);
+}

@@ -34,7 +34,7 @@ KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWe
         SessionsFeature::factory([this] { return model_->pet().scheduledJobRuns.get(); }),
         MeetingsFeature::factory(),
         SpeakersFeature::factory(),
-        ContextSectionFeature::memories({{}, std::move(memoriesWeb)}),
+        ContextSectionFeature::memories({std::move(memoriesWeb)}),
         ContextSectionFeature::threads(),
         TasksFeature::factory(),
     };

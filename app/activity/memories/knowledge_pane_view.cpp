@@ -39,7 +39,7 @@ KnowledgeSearchBar::KnowledgeSearchBar(ControllerModel& model, QWidget* parent) 
     line->setContentsMargins(24, 8, 24, 8);
     line->setSpacing(10);
     const KivSearchField search = kivSearchField(QStringLiteral("Search people, projects, companies\u2026"),
-                                                 QStringLiteral("Search the knowledge graph"), this);
+                                                 QStringLiteral("Search the knowledge graph"));
     search.frame->setMaximumWidth(360);
     field_ = search.query;
     clear_ = search.clear;

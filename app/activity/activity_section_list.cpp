@@ -1,5 +1,6 @@
 // Section list frames and detail heads.
 #include "activity/activity_section_list.h"
+#include "design/kiv_block_swap.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -27,13 +28,7 @@ ActivitySectionListFrame::ActivitySectionListFrame(std::optional<ActivitySection
 
 void ActivitySectionListFrame::setHeader(ActivitySectionHeaderArguments header) {
     auto* replacement = new ActivitySectionHeader(std::move(header), this);
-    if (header_) {
-        delete column_->replaceWidget(header_, replacement);
-        header_->hide();
-        header_->deleteLater();
-    } else {
-        column_->insertWidget(0, replacement);
-    }
+    kivSwapBlock(column_, header_, replacement, 0);
     header_ = replacement;
     if (overlay_) overlay_->raise();
 }

@@ -17,6 +17,7 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_new_pill.h"
 #include "design/kiv_palette.h"
@@ -127,13 +128,7 @@ void MeetingDetailPane::render() {
 }
 
 void MeetingDetailPane::replaceBlock(QWidget*& slot, QWidget* made, int index, int stretch) {
-    if (slot) {
-        delete column_->replaceWidget(slot, made);
-        slot->hide();
-        slot->deleteLater();
-    } else {
-        column_->insertWidget(index, made, stretch);
-    }
+    kivSwapBlock(column_, slot, made, index, stretch);
     slot = made;
 }
 

@@ -11,6 +11,7 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_confirm.h"
 #include "design/kiv_row_card.h"
 #include "design/kiv_type.h"
@@ -103,13 +104,7 @@ void MeetingLibraryBody::render() {
         return;
     }
     QWidget* content = buildContent(state, facts);
-    if (content_) {
-        delete column_->replaceWidget(content_, content);
-        content_->hide();
-        content_->deleteLater();
-    } else {
-        column_->addWidget(content, 1);
-    }
+    kivSwapBlock(column_, content_, content, -1, 1);
     content_ = content;
     shownState_ = state;
     contentKey_ = key;

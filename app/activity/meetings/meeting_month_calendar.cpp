@@ -11,6 +11,7 @@
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
 #include "design/activity_section.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
@@ -107,13 +108,7 @@ void MeetingMonthCalendar::render() {
     title_->setText(meeting_month::title(library.libraryMonth.get()));
 
     QWidget* grid = buildGrid();
-    if (grid_) {
-        delete column_->replaceWidget(grid_, grid);
-        grid_->hide();
-        grid_->deleteLater();
-    } else {
-        column_->addWidget(grid);
-    }
+    kivSwapBlock(column_, grid_, grid);
     grid_ = grid;
 
     if (allMonthRow_) {

@@ -12,6 +12,7 @@
 #include "activity/meetings/suggestions_pane_rules.h"
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_chip_flow_layout.h"
 #include "design/kiv_row_card.h"
@@ -91,13 +92,7 @@ void MeetingSuggestionsPane::render() {
     if (content_ && key == contentKey_) return;
     contentKey_ = key;
     QWidget* made = buildContent();
-    if (content_) {
-        delete column_->replaceWidget(content_, made);
-        content_->hide();
-        content_->deleteLater();
-    } else {
-        column_->addWidget(made, 1);
-    }
+    kivSwapBlock(column_, content_, made, -1, 1);
     content_ = made;
 }
 

@@ -13,6 +13,7 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
@@ -105,13 +106,7 @@ void ContextDetailPane::render() {
     if (!record_ || joined != recordKey_) {
         recordKey_ = joined;
         QWidget* made = buildRecord(look);
-        if (record_) {
-            delete column_->replaceWidget(record_, made);
-            record_->hide();
-            record_->deleteLater();
-        } else {
-            column_->insertWidget(1, made, 1);
-        }
+        kivSwapBlock(column_, record_, made, 1, 1);
         record_ = made;
     }
     error_->setText(state.contextDetailError.get().value_or(QString()));

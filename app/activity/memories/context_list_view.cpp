@@ -18,6 +18,7 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_field.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
@@ -234,13 +235,7 @@ void ContextListView::render() {
     searchBar_->sync();
     searchBar_->setVisible(contextShowsSearchBar(facts));
     QWidget* body = buildBody(contextListBody(facts));
-    if (body_) {
-        delete column_->replaceWidget(body_, body);
-        body_->hide();
-        body_->deleteLater();
-    } else {
-        column_->addWidget(body, 1);
-    }
+    kivSwapBlock(column_, body_, body, -1, 1);
     body_ = body;
 }
 
@@ -261,13 +256,7 @@ void ContextListView::replaceHeader(const ContextListFacts& facts) {
         if (state) state->loadContextRecords(kind);
     };
     auto* header = new ActivitySectionHeader(std::move(arguments), this);
-    if (header_) {
-        delete column_->replaceWidget(header_, header);
-        header_->hide();
-        header_->deleteLater();
-    } else {
-        column_->insertWidget(0, header);
-    }
+    kivSwapBlock(column_, header_, header, 0);
     header_ = header;
 }
 

@@ -14,6 +14,7 @@
 #include "activity/memories/learning_widgets.h"
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_field.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_search_field.h"
@@ -94,13 +95,7 @@ void KnowledgePaneView::render() {
     arguments.refresh = [this] { model_.knowledgeGraph().loadGraphStatus(); };
     auto* header = new ActivitySectionHeader(arguments, this);
     header->setObjectName(QStringLiteral("knowledgeHeader"));
-    if (header_) {
-        delete column_->replaceWidget(header_, header);
-        header_->hide();
-        header_->deleteLater();
-    } else {
-        column_->insertWidget(0, header);
-    }
+    kivSwapBlock(column_, header_, header, 0);
     header_ = header;
     const bool results = graph.isGraphQueryActive();
     // The idle content follows the model by itself (the Sync card has its own follower), so it is
@@ -108,13 +103,7 @@ void KnowledgePaneView::render() {
     if (body_ && !results && !showingResults_) return;
     showingResults_ = results;
     QWidget* body = results ? buildResults() : buildIdle();
-    if (body_) {
-        delete column_->replaceWidget(body_, body);
-        body_->hide();
-        body_->deleteLater();
-    } else {
-        column_->addWidget(body, 1);
-    }
+    kivSwapBlock(column_, body_, body, -1, 1);
     body_ = body;
 }
 

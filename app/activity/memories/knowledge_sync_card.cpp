@@ -9,6 +9,7 @@
 #include "activity/memories/learning_widgets.h"
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_palette.h"
 
@@ -68,13 +69,7 @@ void KnowledgeSyncCard::render() {
             column->addWidget(build_, 0, Qt::AlignLeft);
         }
     }
-    if (content_) {
-        delete column_->replaceWidget(content_, content);
-        content_->hide();
-        content_->deleteLater();
-    } else {
-        column_->addWidget(content);
-    }
+    kivSwapBlock(column_, content_, content);
     content_ = content;
 }
 

@@ -11,6 +11,7 @@
 #include "activity/memories/learning_widgets.h"
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 
 namespace {
@@ -97,13 +98,7 @@ void LearningDetailPane::render() {
         column->addWidget(failure);
     }
     if (!feed.learningDetail.get()) column->addStretch(1);
-    if (content_) {
-        delete column_->replaceWidget(content_, content);
-        content_->hide();
-        content_->deleteLater();
-    } else {
-        column_->addWidget(content);
-    }
+    kivSwapBlock(column_, content_, content);
     content_ = content;
 }
 

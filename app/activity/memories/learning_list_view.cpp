@@ -9,6 +9,7 @@
 #include "activity/memories/learning_widgets.h"
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 
 namespace {
@@ -58,13 +59,7 @@ void LearningListView::render() {
     };
     for (auto [slot, made] : {std::pair<QWidget**, QWidget*>{&header_, new ActivitySectionHeader(arguments, this)},
                               std::pair<QWidget**, QWidget*>{&body_, buildBody()}}) {
-        if (*slot) {
-            delete column_->replaceWidget(*slot, made);
-            (*slot)->hide();
-            (*slot)->deleteLater();
-        } else {
-            column_->addWidget(made, made == body_ ? 1 : 0);
-        }
+        kivSwapBlock(column_, *slot, made);
         *slot = made;
     }
     column_->setStretchFactor(body_, 1);

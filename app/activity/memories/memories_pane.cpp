@@ -14,6 +14,7 @@
 #include "activity/memories/knowledge_pane_view.h"
 #include "activity/memories/learning_list_view.h"
 #include "activity/memories/memories_section_rules.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
 
@@ -77,13 +78,7 @@ void MemoriesPane::showBody() {
     case MemoriesSubview::knowledge: made = new KnowledgePaneView(model_, host_); break;
     }
     made->setParent(this);
-    if (body_) {
-        delete column_->replaceWidget(body_, made);
-        body_->hide();
-        body_->deleteLater();
-    } else {
-        column_->addWidget(made, 1);
-    }
+    kivSwapBlock(column_, body_, made, -1, 1);
     made->show();
     body_ = made;
 }

@@ -7,6 +7,7 @@
 
 #include "activity/sessions/session_detail_rules.h"
 #include "activity/sessions/sessions_widgets.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_type.h"
 
 namespace {
@@ -122,13 +123,7 @@ void SessionActivityFeedView::render() {
         footer->addStretch(1);
         column->addLayout(footer);
     }
-    if (content_) {
-        delete column_->replaceWidget(content_, content);
-        content_->hide();
-        content_->deleteLater();
-    } else {
-        column_->addWidget(content);
-    }
+    kivSwapBlock(column_, content_, content);
     content_ = content;
 }
 

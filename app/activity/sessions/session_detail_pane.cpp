@@ -14,6 +14,7 @@
 #include "controller/model_follower.h"
 #include "controller/controller_model.h"
 #include "design/activity_section.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_confirm.h"
 #include "design/kiv_type.h"
@@ -117,13 +118,7 @@ SessionDetailPane::SessionDetailPane(ControllerModel& model, QWidget* parent) : 
 }
 
 void SessionDetailPane::replace(QWidget*& slot, QWidget* made, int index) {
-    if (slot) {
-        delete column_->replaceWidget(slot, made);
-        slot->hide();
-        slot->deleteLater();
-    } else {
-        column_->insertWidget(index, made, made == body_ ? 1 : 0);
-    }
+    kivSwapBlock(column_, slot, made, index, made == body_ ? 1 : 0);
     slot = made;
 }
 
@@ -131,13 +126,7 @@ void SessionDetailPane::render() {
     QWidget* header = buildHeader();
     replace(header_, header, 0);
     QWidget* body = buildBody();
-    if (body_) {
-        delete column_->replaceWidget(body_, body);
-        body_->hide();
-        body_->deleteLater();
-    } else {
-        column_->insertWidget(1, body, 1);
-    }
+    kivSwapBlock(column_, body_, body, 1, 1);
     body_ = body;
     QWidget* footer = buildFooter();
     replace(footer_, footer, 2);

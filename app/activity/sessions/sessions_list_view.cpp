@@ -16,6 +16,7 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
 #include "pet/pet_session_rows.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_type.h"
 
@@ -173,13 +174,7 @@ void SessionsListView::render() {
     const QList<ClaudeSession> visible = sessionsVisible(model_);
     const QList<ScheduledJobRun> runs = jobRuns_ ? jobRuns_() : QList<ScheduledJobRun>();
     QWidget* body = buildBody(sessionsBody(sessionsListFacts(model_, visible), runs.isEmpty()), visible, runs);
-    if (body_) {
-        delete column_->replaceWidget(body_, body);
-        body_->hide();
-        body_->deleteLater();
-    } else {
-        column_->addWidget(body, 1);
-    }
+    kivSwapBlock(column_, body_, body, -1, 1);
     body_ = body;
     updateHeader();
 }

@@ -9,6 +9,7 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
@@ -70,13 +71,7 @@ void MeetingsToReviewList::render() {
     case MeetingsListContent::Kind::empty: built = activityEmptyState(ActivitySection::speakers, content.text, this); break;
     case MeetingsListContent::Kind::rows: built = buildRows(); break;
     }
-    if (content_) {
-        delete column_->replaceWidget(content_, built);
-        content_->hide();
-        content_->deleteLater();
-    } else {
-        column_->addWidget(built, 1);
-    }
+    kivSwapBlock(column_, content_, built, -1, 1);
     content_ = built;
     shown_ = content;
     key_ = joined;

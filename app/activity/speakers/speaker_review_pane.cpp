@@ -12,6 +12,7 @@
 #include "activity/speakers/speaker_review_regions.h"
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_palette.h"
 
@@ -135,13 +136,7 @@ void SpeakerReviewPane::render() {
 }
 
 void SpeakerReviewPane::replaceBlock(QWidget*& slot, QWidget* made, int index, int stretch) {
-    if (slot) {
-        delete column_->replaceWidget(slot, made);
-        slot->hide();
-        slot->deleteLater();
-    } else {
-        column_->insertWidget(index, made, stretch);
-    }
+    kivSwapBlock(column_, slot, made, index, stretch);
     slot = made;
 }
 

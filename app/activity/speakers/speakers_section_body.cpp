@@ -17,6 +17,7 @@
 #include "activity/speakers/voice_directory_list.h"
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_field.h"
 #include "design/kiv_palette.h"
@@ -282,13 +283,7 @@ void SpeakersSectionBody::renderContent() {
             }
             break;
         }
-        if (content_) {
-            delete column_->replaceWidget(content_, built);
-            content_->hide();
-            content_->deleteLater();
-        } else {
-            column_->addWidget(built, 1);
-        }
+        kivSwapBlock(column_, content_, built, -1, 1);
         content_ = built;
         contentKey_ = key;
     }

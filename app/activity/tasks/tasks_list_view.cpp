@@ -14,6 +14,7 @@
 #include "activity/tasks/task_schedule_popover.h"
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_field.h"
 
@@ -113,13 +114,7 @@ void TasksListBody::render() {
                         (content.kind == TasksContent::Kind::list ? tasksRowsKey(model_.tasks().tasks.get()) : QString());
     if (!content_ || key != contentKey_) {
         QWidget* built = buildContent(content);
-        if (content_) {
-            delete column_->replaceWidget(content_, built);
-            content_->hide();
-            content_->deleteLater();
-        } else {
-            column_->addWidget(built, 1);
-        }
+        kivSwapBlock(column_, content_, built, -1, 1);
         content_ = built;
         shownContent_ = content;
         contentKey_ = key;

@@ -1,0 +1,10 @@
+// Views that rebuild a block of themselves (a header, a body, a footer) swap it in place.
+#pragma once
+
+class QBoxLayout;
+class QWidget;
+
+// Puts `made` where `shown` stands in `column`; with nothing shown yet, inserts it at `index`
+// (-1: the end) with `stretch`. The old block is hidden at once and deleted once the events under
+// way (perhaps a click on one of its own buttons) are done.
+void kivSwapBlock(QBoxLayout* column, QWidget* shown, QWidget* made, int index = -1, int stretch = 0);

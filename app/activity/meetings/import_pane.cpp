@@ -2,9 +2,7 @@
 #include "activity/meetings/import_pane.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "activity/meetings/fireflies_key_card.h"
@@ -17,7 +15,7 @@
 #include "design/kiv_type.h"
 
 MeetingImportPane::MeetingImportPane(ControllerModel& model, bool autoLoads, QWidget* parent)
-    : QWidget(parent), model_(model), autoLoads_(autoLoads) {
+    : MergePane(autoLoads, parent), model_(model) {
     setObjectName(QStringLiteral("meetingImportPane"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -68,8 +66,6 @@ MeetingImportPane::MeetingImportPane(ControllerModel& model, bool autoLoads, QWi
     new ModelFollower(this, {imports, &model.core()}, [this] { render(); });
     render();
 }
-
-MeetingImportPane::~MeetingImportPane() { appearance_.cancel(); }
 
 MergeCard* MeetingImportPane::buildRouteAbsentCard() {
     auto* card = new MergeCard(8);
@@ -122,20 +118,4 @@ void MeetingImportPane::render() {
 
 KivButton* MeetingImportPane::button(const QString& title) const { return mergeShownButton(this, title); }
 
-void MeetingImportPane::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), KivPalette::panel.resolved(this));
-}
-
-void MeetingImportPane::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (event->spontaneous() || !autoLoads_) return;
-    appearance_.cancel();
-    appearance_ = HelperTask();
-    model_.meetingImport().loadMeetingImport({}, appearance_);
-}
-
-void MeetingImportPane::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    if (!event->spontaneous()) appearance_.cancel();
-}
+void MeetingImportPane::loadOnAppearance(HelperTask& task) { model_.meetingImport().loadMeetingImport({}, task); }

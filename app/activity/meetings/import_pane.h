@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "controller/helper_task.h"
+#include "activity/meetings/merge_pane.h"
 
 class ControllerModel;
 class FirefliesKeyCard;
@@ -17,11 +17,10 @@ class MeetingEngineStatusRow;
 class MergeCard;
 class SessionsText;
 
-class MeetingImportPane final : public QWidget {
+class MeetingImportPane final : public MergePane {
     Q_OBJECT
 public:
     explicit MeetingImportPane(ControllerModel& model, bool autoLoads = true, QWidget* parent = nullptr);
-    ~MeetingImportPane() override;
 
     void render();
     FirefliesKeyCard* keyCard() const { return keyCard_; }
@@ -31,18 +30,13 @@ public:
     KivButton* button(const QString& title) const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    void loadOnAppearance(HelperTask& task) override;
 
 private:
     MergeCard* buildRouteAbsentCard();
     MergeCard* buildPipelineCard();
 
     ControllerModel& model_;
-    bool autoLoads_;
-    // The load of the pane's present appearance.
-    HelperTask appearance_;
     KivButton* refresh_;
     QWidget* spinner_;
     SessionsText* headline_;

@@ -2,9 +2,7 @@
 #include "activity/meetings/suggestions_pane.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "activity/activity_cells.h"
@@ -49,7 +47,7 @@ QWidget* suggestionsColumnWidget(QWidget* parent, int spacing, QVBoxLayout** col
 }  // namespace
 
 MeetingSuggestionsPane::MeetingSuggestionsPane(ControllerModel& model, bool autoLoads, QWidget* parent)
-    : QWidget(parent), model_(model), autoLoads_(autoLoads) {
+    : MergePane(autoLoads, parent), model_(model) {
     setObjectName(QStringLiteral("meetingSuggestionsPane"));
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
@@ -80,8 +78,6 @@ MeetingSuggestionsPane::MeetingSuggestionsPane(ControllerModel& model, bool auto
                       [this] { render(); });
     render();
 }
-
-MeetingSuggestionsPane::~MeetingSuggestionsPane() { appearance_.cancel(); }
 
 void MeetingSuggestionsPane::render() {
     const bool loading = model_.meetingSuggestions().meetingSuggestionsLoading.get();
@@ -287,20 +283,4 @@ QWidget* MeetingSuggestionsPane::buildRow(const MeetingSuggestion& suggestion, b
 
 KivButton* MeetingSuggestionsPane::button(const QString& title) const { return mergeShownButton(this, title); }
 
-void MeetingSuggestionsPane::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), KivPalette::panel.resolved(this));
-}
-
-void MeetingSuggestionsPane::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (event->spontaneous() || !autoLoads_) return;
-    appearance_.cancel();
-    appearance_ = HelperTask();
-    model_.meetingSuggestions().loadMeetingSuggestions({}, appearance_);
-}
-
-void MeetingSuggestionsPane::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    if (!event->spontaneous()) appearance_.cancel();
-}
+void MeetingSuggestionsPane::loadOnAppearance(HelperTask& task) { model_.meetingSuggestions().loadMeetingSuggestions({}, task); }

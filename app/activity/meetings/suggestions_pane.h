@@ -10,18 +10,17 @@
 #include <QWidget>
 #include <functional>
 
-#include "controller/helper_task.h"
+#include "activity/meetings/merge_pane.h"
 #include "models/meeting_suggestion.h"
 
 class ControllerModel;
 class KivButton;
 class QVBoxLayout;
 
-class MeetingSuggestionsPane final : public QWidget {
+class MeetingSuggestionsPane final : public MergePane {
     Q_OBJECT
 public:
     explicit MeetingSuggestionsPane(ControllerModel& model, bool autoLoads = true, QWidget* parent = nullptr);
-    ~MeetingSuggestionsPane() override;
 
     void render();
     // The shown button with that title; null when there is none.
@@ -30,9 +29,7 @@ public:
     QString contentName() const { return contentName_; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    void loadOnAppearance(HelperTask& task) override;
 
 private:
     void renderHeaderNote();
@@ -45,8 +42,6 @@ private:
     QString contentKey() const;
 
     ControllerModel& model_;
-    bool autoLoads_;
-    HelperTask appearance_;
     QVBoxLayout* column_;
     QVBoxLayout* headerColumn_;
     KivButton* refresh_;

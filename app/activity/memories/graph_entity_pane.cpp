@@ -44,39 +44,20 @@ void GraphEntityPane::render() {
         auto* copy = learningSmallButton(QStringLiteral("Copy context"), QStringLiteral("doc.on.doc"), content);
         connect(copy, &KivButton::clicked, this, [this, entity = *entity] { model_.graphEntity().copyGraphEntity(entity); });
         column->addWidget(copy, 0, Qt::AlignLeft);
-        if (const std::optional<QString>& note = model_.core().copyNote.get()) {
-            auto* copied = learningText(*note, learningCaption2, sessionsSecondaryColor(), content);
-            copied->setObjectName(QStringLiteral("graphCopyNote"));
-            column->addWidget(copied);
-        }
     }
-    if (const std::optional<QString>& error = state.graphEntityError.get()) {
-        auto* failure = learningText(*error, learningCaption2, learningAmber(), content, 0);
-        failure->setObjectName(QStringLiteral("graphEntityError"));
-        column->addWidget(failure);
-    }
+    learningAddStatusLines(column, content, state.graphEntity.get() ? model_.core().copyNote.get() : std::nullopt,
+                           QStringLiteral("graphCopyNote"), state.graphEntityError.get(),
+                           QStringLiteral("graphEntityError"));
     if (!state.graphEntity.get()) column->addStretch(1);
     kivSwapBlock(column_, content_, content);
     content_ = content;
 }
 
 QWidget* GraphEntityPane::buildHeader() {
-    auto* header = new QWidget;
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    if (showsBackButton_) {
-        auto* back = new KivButton(QStringLiteral("Knowledge"), KivTextButtonStyle{}, header);
-        back->setSymbol(QStringLiteral("chevron.left"));
-        connect(back, &KivButton::clicked, this, [this] { model_.graphEntity().closeGraphEntity(); });
-        row->addWidget(back);
-    }
-    row->addStretch(1);
-    if (model_.graphEntity().graphEntityLoading.get()) {
-        QWidget* progress = learningProgress(28, header);
-        progress->setObjectName(QStringLiteral("graphEntityProgress"));
-        row->addWidget(progress);
-    }
-    return header;
+    std::function<void()> back;
+    if (showsBackButton_) back = [this] { model_.graphEntity().closeGraphEntity(); };
+    return learningDetailTopRow(QStringLiteral("Knowledge"), std::move(back),
+                                model_.graphEntity().graphEntityLoading.get(), QStringLiteral("graphEntityProgress"));
 }
 
 QWidget* GraphEntityPane::buildContent(const GraphEntity& entity) {

@@ -86,39 +86,21 @@ void LearningDetailPane::render() {
     if (const std::optional<LearningEvent>& event = feed.learningDetail.get()) {
         column->addWidget(sessionsScroll(buildEvent(*event), content), 1);
         column->addWidget(buildActions(*event));
-        if (const std::optional<QString>& note = model_.core().copyNote.get()) {
-            auto* copied = learningText(*note, learningCaption2, sessionsSecondaryColor(), content);
-            copied->setObjectName(QStringLiteral("learningCopyNote"));
-            column->addWidget(copied);
-        }
     }
-    if (const std::optional<QString>& error = feed.learningDetailError.get()) {
-        auto* failure = learningText(*error, learningCaption2, learningAmber(), content, 0);
-        failure->setObjectName(QStringLiteral("learningDetailError"));
-        column->addWidget(failure);
-    }
+    learningAddStatusLines(column, content, feed.learningDetail.get() ? model_.core().copyNote.get() : std::nullopt,
+                           QStringLiteral("learningCopyNote"), feed.learningDetailError.get(),
+                           QStringLiteral("learningDetailError"));
     if (!feed.learningDetail.get()) column->addStretch(1);
     kivSwapBlock(column_, content_, content);
     content_ = content;
 }
 
 QWidget* LearningDetailPane::buildHeader() {
-    auto* header = new QWidget;
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    if (showsBackButton_) {
-        auto* back = new KivButton(QStringLiteral("Learning"), KivTextButtonStyle{}, header);
-        back->setSymbol(QStringLiteral("chevron.left"));
-        connect(back, &KivButton::clicked, this, [this] { model_.learningFeed().closeLearningDetail(); });
-        row->addWidget(back);
-    }
-    row->addStretch(1);
-    if (model_.learningFeed().learningDetailLoading.get()) {
-        QWidget* progress = learningProgress(28, header);
-        progress->setObjectName(QStringLiteral("learningDetailProgress"));
-        row->addWidget(progress);
-    }
-    return header;
+    std::function<void()> back;
+    if (showsBackButton_) back = [this] { model_.learningFeed().closeLearningDetail(); };
+    return learningDetailTopRow(QStringLiteral("Learning"), std::move(back),
+                                model_.learningFeed().learningDetailLoading.get(),
+                                QStringLiteral("learningDetailProgress"));
 }
 
 QWidget* LearningDetailPane::buildEvent(const LearningEvent& event) {

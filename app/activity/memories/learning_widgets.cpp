@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QProgressBar>
+#include <QVBoxLayout>
 
 #include "design/activity_section.h"
 #include "design/kiv_button.h"
@@ -143,4 +144,38 @@ QWidget* learningProgress(int width, QWidget* parent) {
     progress->setTextVisible(false);
     progress->setFixedSize(width, 4);
     return progress;
+}
+
+QWidget* learningDetailTopRow(const QString& backTitle, std::function<void()> back, bool loading,
+                              const QString& progressName) {
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    if (back) {
+        auto* button = new KivButton(backTitle, KivTextButtonStyle{}, header);
+        button->setSymbol(QStringLiteral("chevron.left"));
+        QObject::connect(button, &KivButton::clicked, button, std::move(back));
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    if (loading) {
+        QWidget* progress = learningProgress(28, header);
+        progress->setObjectName(progressName);
+        row->addWidget(progress);
+    }
+    return header;
+}
+
+void learningAddStatusLines(QVBoxLayout* column, QWidget* parent, const std::optional<QString>& copyNote,
+                            const QString& noteName, const std::optional<QString>& error, const QString& errorName) {
+    if (copyNote) {
+        auto* copied = learningText(*copyNote, learningCaption2, sessionsSecondaryColor(), parent);
+        copied->setObjectName(noteName);
+        column->addWidget(copied);
+    }
+    if (error) {
+        auto* failure = learningText(*error, learningCaption2, learningAmber(), parent, 0);
+        failure->setObjectName(errorName);
+        column->addWidget(failure);
+    }
 }

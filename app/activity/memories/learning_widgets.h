@@ -8,8 +8,12 @@
 #include <QFont>
 #include <QLabel>
 #include <QString>
+#include <functional>
+#include <optional>
 
 #include "activity/sessions/sessions_widgets.h"
+
+class QVBoxLayout;
 
 class KivButton;
 class QBoxLayout;
@@ -83,3 +87,10 @@ QColor learningMemoriesTint(double opacity = 1);
 QWidget* learningTintCapsule(const QString& text, QWidget* parent);
 // An indeterminate bar: `width` 28 for small, 18 for mini.
 QWidget* learningProgress(int width, QWidget* parent);
+// A detail pane's top row: a Back button titled `backTitle` when `back` is given, and a small
+// progress bar named `progressName` while `loading`.
+QWidget* learningDetailTopRow(const QString& backTitle, std::function<void()> back, bool loading,
+                              const QString& progressName);
+// A detail pane's closing lines, each when there is one: the copy note, then the error in amber.
+void learningAddStatusLines(QVBoxLayout* column, QWidget* parent, const std::optional<QString>& copyNote,
+                            const QString& noteName, const std::optional<QString>& error, const QString& errorName);

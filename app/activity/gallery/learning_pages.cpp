@@ -3,8 +3,7 @@
 
 #include <QVBoxLayout>
 
-#include "activity/activity_window_host.h"
-#include "activity/activity_window_state.h"
+#include "activity/gallery/gallery_window_host.h"
 #include "activity/memories/graph_entity_pane.h"
 #include "activity/memories/knowledge_pane_view.h"
 #include "activity/memories/learning_detail_pane.h"
@@ -14,23 +13,6 @@
 
 namespace {
 
-// The window the scenes stand in: it keeps a state and ignores every move.
-class LearningGalleryHost final : public ActivityWindowHost {
-public:
-    explicit LearningGalleryHost(ControllerModel& model) : model_(model) {}
-    ActivityWindowState& windowState() override { return state_; }
-    ControllerModel& windowModel() override { return model_; }
-    void runTransition(const ActivityTransition&) override {}
-    void select(ActivitySection) override {}
-    void goBack() override {}
-    void goHome() override {}
-    void windowStateChanged() override {}
-
-private:
-    ControllerModel& model_;
-    ActivityWindowState state_;
-};
-
 using LearningScene = std::function<QWidget*(ControllerModel&, ActivityWindowHost&)>;
 
 QWidget* learningGalleryFrame(std::vector<std::unique_ptr<GalleryModel>>& models,
@@ -38,7 +20,7 @@ QWidget* learningGalleryFrame(std::vector<std::unique_ptr<GalleryModel>>& models
     GalleryModel& gallery = *models.emplace_back(std::make_unique<GalleryModel>());
     auto* frame = new QWidget;
     frame->setFixedSize(size);
-    auto* host = new LearningGalleryHost(gallery.model());
+    auto* host = new GalleryWindowHost(gallery.model());
     // The host lives as long as the frame that shows its scene.
     QObject::connect(frame, &QObject::destroyed, [host] { delete host; });
     auto* column = new QVBoxLayout(frame);

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "activity/activity_window_host.h"
+#include "activity/gallery/gallery_window_host.h"
 #include "activity/speakers/confidence_ramp.h"
 #include "activity/speakers/speaker_review_pane.h"
 #include "activity/speakers/turn_ribbon.h"
@@ -83,26 +83,18 @@ QWidget* galleryRibbonColumn() {
 }
 
 // A window-sized frame around a review pane, standing in for the window that would host it.
-class GalleryReviewFrame final : public QWidget, public ActivityWindowHost {
+class GalleryReviewFrame final : public QWidget {
 public:
-    explicit GalleryReviewFrame(ControllerModel& model) : model_(model) {
-        state_.selectedSpeakerSessionID = QStringLiteral("gallery");
+    explicit GalleryReviewFrame(ControllerModel& model) : host_(model) {
+        host_.windowState().selectedSpeakerSessionID = QStringLiteral("gallery");
         setFixedSize(760, 900);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new SpeakerReviewPane(model, *this, this));
+        layout->addWidget(new SpeakerReviewPane(model, host_, this));
     }
-    ActivityWindowState& windowState() override { return state_; }
-    ControllerModel& windowModel() override { return model_; }
-    void runTransition(const ActivityTransition&) override {}
-    void select(ActivitySection) override {}
-    void goBack() override {}
-    void goHome() override {}
-    void windowStateChanged() override {}
 
 private:
-    ControllerModel& model_;
-    ActivityWindowState state_;
+    GalleryWindowHost host_;
 };
 
 // The sample meeting with what a review knows of its voices: quotes, times, scores and reasons.

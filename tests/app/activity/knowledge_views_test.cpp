@@ -13,7 +13,7 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "app/controller/controller_fixture.h"
 #include "design/kiv_button.h"
-#include "learning_test_host.h"
+#include "activity_test_host.h"
 #include "support-app/event_loop.h"
 
 namespace {
@@ -51,7 +51,7 @@ protected:
         processPendingEvents();
         return *holder;
     }
-    LearningTestHost host{model()};
+    ActivityTestHost host{model()};
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "app/controller/controller_fixture.h"
 #include "design/kiv_button.h"
 #include "design/kiv_icon_registry.h"
-#include "learning_test_host.h"
+#include "activity_test_host.h"
 #include "support-app/event_loop.h"
 
 namespace {
@@ -48,7 +48,7 @@ protected:
         processPendingEvents();
         return *holder;
     }
-    LearningTestHost host{model()};
+    ActivityTestHost host{model()};
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "activity/activity_window_host.h"
+#include "app/activity/activity_test_host.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "activity/speakers/speaker_review_pane.h"
 #include "activity/speakers/turn_ribbon.h"
@@ -18,27 +19,6 @@
 #include "support-app/printers.h"
 
 namespace {
-
-// Records the moves the pane asks of its window.
-class SpeakerPaneHost final : public ActivityWindowHost {
-public:
-    explicit SpeakerPaneHost(ControllerModel& model) : model_(model) {}
-    ActivityWindowState& windowState() override { return state; }
-    ControllerModel& windowModel() override { return model_; }
-    void runTransition(const ActivityTransition& transition) override {
-        for (const ActivityCall& call : transition.calls) calls << call.describe();
-    }
-    void select(ActivitySection) override {}
-    void goBack() override {}
-    void goHome() override {}
-    void windowStateChanged() override {}
-
-    ActivityWindowState state;
-    QStringList calls;
-
-private:
-    ControllerModel& model_;
-};
 
 SpeakerReview speakerPaneReview(bool isMutable = true) {
     const JSONArray voices{
@@ -136,7 +116,7 @@ protected:
         processPendingEvents();
     }
 
-    SpeakerPaneHost host;
+    ActivityTestHost host;
     std::unique_ptr<SpeakerReviewPane> pane_;
 };
 

@@ -1,15 +1,15 @@
 #pragma once
-// A stand-in for the Activity window under the learning and knowledge views: it keeps the window
-// state, applies each move's state change and records the calls the move asks for.
+// A stand-in for the Activity window under a view tested alone: it keeps the window state and
+// records the calls and loads each move asks for, and how often the view asked for a redraw.
 
 #include <QStringList>
 
 #include "activity/activity_window_host.h"
 #include "activity/activity_window_state.h"
 
-class LearningTestHost final : public ActivityWindowHost {
+class ActivityTestHost final : public ActivityWindowHost {
 public:
-    explicit LearningTestHost(ControllerModel& model) : model_(model) {}
+    explicit ActivityTestHost(ControllerModel& model) : model_(model) {}
 
     ActivityWindowState& windowState() override { return state; }
     ControllerModel& windowModel() override { return model_; }

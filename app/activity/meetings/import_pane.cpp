@@ -28,18 +28,11 @@ MeetingImportPane::MeetingImportPane(ControllerModel& model, bool autoLoads, QWi
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(0, 0, 0, 0);
     headerColumn->setSpacing(6);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(new SessionsText(QStringLiteral("Import meetings"), KivType::display(20, KivType::Weight::medium),
-                                         sessionsPrimaryColor(), header),
-                        0, Qt::AlignBaseline);
-    titleRow->addStretch(1);
-    spinner_ = mergeSpinner(header);
-    refresh_ = new KivButton(QStringLiteral("Refresh"), KivQuietButtonStyle{}, header);
-    auto* close = new KivButton(QStringLiteral("Close"), KivQuietButtonStyle{}, header);
-    titleRow->addWidget(spinner_, 0, Qt::AlignVCenter);
-    titleRow->addWidget(refresh_);
-    titleRow->addWidget(close);
-    headerColumn->addLayout(titleRow);
+    const TitleRow titleRow = buildTitleRow(QStringLiteral("Import meetings"), header);
+    spinner_ = titleRow.spinner;
+    refresh_ = titleRow.refresh;
+    KivButton* close = titleRow.close;
+    headerColumn->addLayout(titleRow.row);
     headline_ = mergeText(QString(), KivType::body(12.5), sessionsPrimaryColor(), header);
     guidance_ = mergeText(QString(), KivType::body(11), sessionsSecondaryColor(), header);
     headerColumn->addWidget(headline_);

@@ -56,18 +56,11 @@ MeetingSuggestionsPane::MeetingSuggestionsPane(ControllerModel& model, bool auto
     headerColumn_ = new QVBoxLayout(header);
     headerColumn_->setContentsMargins(22, 14, 22, 14);
     headerColumn_->setSpacing(6);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(new SessionsText(QStringLiteral("Suggested merges"), KivType::display(20, KivType::Weight::medium),
-                                         sessionsPrimaryColor(), header),
-                        0, Qt::AlignBaseline);
-    titleRow->addStretch(1);
-    spinner_ = mergeSpinner(header);
-    refresh_ = new KivButton(QStringLiteral("Refresh"), KivQuietButtonStyle{}, header);
-    auto* close = new KivButton(QStringLiteral("Close"), KivQuietButtonStyle{}, header);
-    titleRow->addWidget(spinner_, 0, Qt::AlignVCenter);
-    titleRow->addWidget(refresh_);
-    titleRow->addWidget(close);
-    headerColumn_->addLayout(titleRow);
+    const TitleRow titleRow = buildTitleRow(QStringLiteral("Suggested merges"), header);
+    spinner_ = titleRow.spinner;
+    refresh_ = titleRow.refresh;
+    KivButton* close = titleRow.close;
+    headerColumn_->addLayout(titleRow.row);
     column_->addWidget(header);
     column_->addWidget(sessionsDivider(this));
 

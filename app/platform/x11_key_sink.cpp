@@ -150,7 +150,9 @@ void X11KeySink::restoreBorrowedKeys() {
         for (const xcb_keycode_t keycode : borrowed_)
             xcb_change_keyboard_mapping(connection_, 1, keycode, std::uint8_t(mapping->symbolsPerKeycode),
                                         empty.data());
-        xcb_flush(connection_);
+        // A round trip, so that once the keys are given back no client can still read them lent:
+        // another connection's requests are not ordered after ours until the server has ours.
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
     borrowed_.clear();
 }

@@ -6,8 +6,8 @@
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
 
-KivSymbolView::KivSymbolView(const QString &name, int side, QWidget *parent)
-    : QWidget(parent), image_(IconRegistry::image(name))
+KivSymbolView::KivSymbolView(const QString &name, int side, QWidget *parent, KivSymbolColor color)
+    : QWidget(parent), image_(IconRegistry::image(name)), color_(color ? std::move(color) : kivSecondaryTextColor)
 {
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -17,7 +17,7 @@ void KivSymbolView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    image_.paint(painter, QRectF(rect()), kivSecondaryTextColor(this));
+    image_.paint(painter, QRectF(rect()), color_(this));
 }
 
 KivSymbolToolButton::KivSymbolToolButton(const QString &name, int side, QWidget *parent)

@@ -1,24 +1,30 @@
-// Registry symbols drawn in the secondary text colour of wherever they stand, resolved each time
-// they are painted: a symbol built before its window turned dark (or moved into a dark one) is
+// Registry symbols drawn in a text colour of wherever they stand (the secondary one unless told),
+// resolved each time they are painted: a symbol built before its window turned dark (or moved into a dark one) is
 // drawn in the dark appearance's colour, not left in the light one's.
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 
 #include "design/kiv_template_image.h"
+
+// The colour of a symbol for the widget it is painted in.
+using KivSymbolColor = std::function<QColor(const QWidget *)>;
 
 // A symbol of `side` points, nothing else.
 class KivSymbolView : public QWidget {
 public:
-    KivSymbolView(const QString &name, int side, QWidget *parent = nullptr);
+    KivSymbolView(const QString &name, int side, QWidget *parent = nullptr, KivSymbolColor color = {});
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     KivTemplateImage image_;
+    KivSymbolColor color_;
 };
 
 // A borderless button showing only its symbol (the search field's clear button): secondary text

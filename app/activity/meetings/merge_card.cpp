@@ -2,14 +2,13 @@
 #include "activity/meetings/merge_card.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
 #include "design/kiv_button.h"
-#include "design/kiv_icon_registry.h"
+#include "design/kiv_symbol_view.h"
 #include "design/kiv_type.h"
 
 MergeCard::MergeCard(int spacing, QWidget* parent) : QWidget(parent) {
@@ -48,33 +47,6 @@ SessionsText* mergeCaption(const QString& text, double size, double tracking, QW
     return caption;
 }
 
-namespace {
-
-// The symbol tinted like its text; drawn again when the appearance changes.
-class MergeSymbol final : public QLabel {
-public:
-    MergeSymbol(QString symbol, KivColor tint, int size, QWidget* parent)
-        : QLabel(parent), symbol_(std::move(symbol)), tint_(tint), size_(size) {
-        setFixedSize(size, size);
-        redraw();
-    }
-
-protected:
-    void changeEvent(QEvent* event) override {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) redraw();
-    }
-
-private:
-    void redraw() { setPixmap(IconRegistry::icon(symbol_, tint_.resolved(this)).pixmap(size_, size_)); }
-
-    QString symbol_;
-    KivColor tint_;
-    int size_;
-};
-
-}  // namespace
-
 QWidget* mergeSymbolLine(const QString& symbol, const QString& text, const QFont& font, const KivColor& tint,
                          QWidget* parent) {
     auto* line = new QWidget(parent);
@@ -82,7 +54,9 @@ QWidget* mergeSymbolLine(const QString& symbol, const QString& text, const QFont
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     const int size = qRound(QFontInfo(font).pixelSize() * 1.1);
-    row->addWidget(new MergeSymbol(symbol, tint, size, line), 0, Qt::AlignTop);
+    row->addWidget(
+        new KivSymbolView(symbol, size, line, [tint](const QWidget* widget) { return tint.resolved(widget); }), 0,
+        Qt::AlignTop);
     row->addWidget(mergeText(text, font, mergeTint(tint), line), 1);
     return line;
 }

@@ -12,6 +12,7 @@
 #include "design/kiv_block_swap.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
+#include "design/kiv_symbol_view.h"
 #include "design/kiv_type.h"
 
 SpeakerMeetingRow::SpeakerMeetingRow(ControllerModel& model, const ReviewableMeeting& meeting, ClockStyle clock,
@@ -33,7 +34,7 @@ SpeakerMeetingRow::SpeakerMeetingRow(ControllerModel& model, const ReviewableMee
     row->addLayout(texts, 1);
     const ReviewInboxState& inbox = model.reviewInbox();
     row->addWidget(new MeetingStatusPills(inbox.isNewReviewableMeeting(meeting.sessionId), inbox.voiceTag(meeting), this));
-    row->addWidget(new SpeakersSymbol(QStringLiteral("chevron.right"), kivSecondaryTextColor, 10, this));
+    row->addWidget(new KivSymbolView(QStringLiteral("chevron.right"), 10, this));
     letPointerThrough();
 }
 

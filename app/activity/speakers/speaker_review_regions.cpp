@@ -1,33 +1,14 @@
 #include "activity/speakers/speaker_review_regions.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "design/kiv_button.h"
-#include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
+#include "design/kiv_symbol_view.h"
 
 namespace {
-
-// A symbol in the text colour where it stands, drawn again when the appearance changes.
-class SpeakerReviewSymbol final : public QWidget {
-public:
-    SpeakerReviewSymbol(QString name, int size, QWidget* parent) : QWidget(parent), name_(std::move(name)) {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        IconRegistry::image(name_).paint(painter, QRectF(rect()), kivPrimaryTextColor(this));
-    }
-
-private:
-    QString name_;
-};
 
 // A strip filled with amber at a low opacity in either appearance.
 class SpeakerReviewBannerStrip final : public QWidget {
@@ -85,7 +66,7 @@ QWidget* speakerTimelineRegionView(const SpeakerReview& review, HoveredSpanBindi
         auto* row = new QHBoxLayout(holder);
         row->setContentsMargins(16, 10, 16, 10);
         row->setSpacing(7);
-        row->addWidget(new SpeakerReviewSymbol(QStringLiteral("arrow.up.circle"), 11, holder), 0, Qt::AlignVCenter);
+        row->addWidget(new KivSymbolView(QStringLiteral("arrow.up.circle"), 11, holder, kivPrimaryTextColor), 0, Qt::AlignVCenter);
         row->addWidget(speakerReviewWrapped(speakerTimelineVersionNote, speakerReviewFont(11),
                                             sessionsSecondaryColor(), holder),
                        1);
@@ -161,7 +142,7 @@ QWidget* speakerReviewErrorBanner(const QString& error, std::function<void()> on
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(8);
-    row->addWidget(new SpeakerReviewSymbol(QStringLiteral("exclamationmark.triangle"), 11, strip), 0, Qt::AlignTop);
+    row->addWidget(new KivSymbolView(QStringLiteral("exclamationmark.triangle"), 11, strip, kivPrimaryTextColor), 0, Qt::AlignTop);
     row->addWidget(speakerReviewWrapped(error, speakerReviewFont(11), sessionsPrimaryColor(), strip), 1);
     auto* dismiss = new KivButton(QStringLiteral("Dismiss"), KivQuietButtonStyle{}, strip);
     QObject::connect(dismiss, &QAbstractButton::clicked, holder, std::move(onDismiss));

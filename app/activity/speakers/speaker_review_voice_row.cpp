@@ -14,8 +14,8 @@
 #include "controller/controller_model.h"
 #include "design/kiv_button.h"
 #include "design/kiv_field.h"
-#include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
+#include "design/kiv_symbol_view.h"
 
 namespace {
 
@@ -34,24 +34,6 @@ protected:
 
 private:
     bool dimmed_;
-};
-
-// The symbol of a small inline label ("lock"), in the secondary text colour.
-class SpeakerRowSymbol final : public QWidget {
-public:
-    SpeakerRowSymbol(QString name, int size, QWidget* parent) : QWidget(parent), name_(std::move(name)) {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        IconRegistry::image(name_).paint(painter, QRectF(rect()), kivSecondaryTextColor(this));
-    }
-
-private:
-    QString name_;
 };
 
 QHBoxLayout* speakerRowLine(QWidget* holder, int spacing) {
@@ -175,7 +157,7 @@ void SpeakerReviewVoiceRow::rebuild(const Look& look) {
     case SpeakerRowControls::readOnly: {
         auto* lock = new QWidget(this);
         QHBoxLayout* row = speakerRowLine(lock, 5);
-        row->addWidget(new SpeakerRowSymbol(QStringLiteral("lock"), 10, lock), 0, Qt::AlignVCenter);
+        row->addWidget(new KivSymbolView(QStringLiteral("lock"), 10, lock), 0, Qt::AlignVCenter);
         row->addWidget(new SessionsText(speakerReadOnlyNote, speakerReviewFont(10.5), sessionsSecondaryColor(), lock), 1);
         add(lock);
         break;

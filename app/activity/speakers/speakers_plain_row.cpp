@@ -3,7 +3,6 @@
 #include <QLayout>
 #include <QPainter>
 
-#include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
 
 SpeakersPlainRow::SpeakersPlainRow(int dividerInset, QWidget* parent)
@@ -38,13 +37,3 @@ void SpeakersPlainRow::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
 }
 
-SpeakersSymbol::SpeakersSymbol(QString name, std::function<QColor(const QWidget*)> color, int size, QWidget* parent)
-    : QWidget(parent), name_(std::move(name)), color_(std::move(color)) {
-    setFixedSize(size, size);
-}
-
-void SpeakersSymbol::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    IconRegistry::image(name_).paint(painter, QRectF(rect()), color_(this));
-}

@@ -4,7 +4,6 @@
 // divider runs along its bottom from `dividerInset` points in.
 
 #include <QAbstractButton>
-#include <functional>
 
 class SpeakersPlainRow : public QAbstractButton {
     Q_OBJECT
@@ -25,16 +24,3 @@ private:
     bool hovered_ = false;
 };
 
-// A symbol from the icon registry whose colour is asked for at each paint, so it follows the
-// appearance of the window it ends up in.
-class SpeakersSymbol final : public QWidget {
-public:
-    SpeakersSymbol(QString name, std::function<QColor(const QWidget*)> color, int size, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString name_;
-    std::function<QColor(const QWidget*)> color_;
-};

@@ -11,6 +11,7 @@
 #include "activity/speakers/voice_detail_rules.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
+#include "design/kiv_symbol_view.h"
 #include "design/kiv_type.h"
 
 using namespace voice_detail;
@@ -26,8 +27,8 @@ SessionsText* detailText(const QString& text, const QFont& font, SessionsTextCol
     return new SessionsText(text, font, std::move(color), parent);
 }
 
-QWidget* detailSymbol(const QString& name, std::function<QColor(const QWidget*)> color, int size, QWidget* parent) {
-    return new SpeakersSymbol(name, std::move(color), size, parent);
+QWidget* detailSymbol(const QString& name, KivSymbolColor color, int size, QWidget* parent) {
+    return new KivSymbolView(name, size, parent, std::move(color));
 }
 
 // A text on a capsule of its tint at 0.16, in the primary colour.

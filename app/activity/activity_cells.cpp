@@ -161,16 +161,20 @@ QWidget* activityEmptyState(ActivitySection section, const QString& text, QWidge
     return frame;
 }
 
+QProgressBar* activityBusyBar(int width, int height, QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedSize(width, height);
+    return bar;
+}
+
 QWidget* activityCenteredProgress(const QString& caption, QWidget* parent) {
     auto* frame = new QWidget(parent);
     auto* outer = new QVBoxLayout(frame);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addStretch(1);
-    auto* progress = new QProgressBar(frame);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedSize(96, 6);
-    outer->addWidget(progress, 0, Qt::AlignHCenter);
+    outer->addWidget(activityBusyBar(96, 6, frame), 0, Qt::AlignHCenter);
     outer->addSpacing(10);
     QLabel* words = label(caption, KivType::body(11.5), frame);
     words->setObjectName(QStringLiteral("activityProgressCaption"));

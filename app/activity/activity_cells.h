@@ -13,6 +13,7 @@
 #include "design/activity_section.h"
 
 class QAbstractButton;
+class QProgressBar;
 
 // The section's drawn outline in the secondary text colour: 42 points when large, else 17.
 class ActivitySectionGlyphView : public QWidget {
@@ -75,6 +76,8 @@ private:
 QWidget* activityEmptyState(ActivitySection section, const QString& text, QWidget* parent = nullptr);
 // An indeterminate progress over a short caption, centred.
 QWidget* activityCenteredProgress(const QString& caption, QWidget* parent = nullptr);
+// The views' busy indicator: an indeterminate bar without text, `width` by `height` points.
+QProgressBar* activityBusyBar(int width, int height, QWidget* parent);
 // "video" takes the memories tint, "document" the meetings tint, anything else the messages tint.
 QColor activityAttachmentTint(const QString& category);
 

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "activity/activity_cells.h"
 #include "design/kiv_button.h"
 #include "design/kiv_symbol_view.h"
 #include "design/kiv_type.h"
@@ -62,11 +63,8 @@ QWidget* mergeSymbolLine(const QString& symbol, const QString& text, const QFont
 }
 
 QWidget* mergeSpinner(QWidget* parent) {
-    auto* spinner = new QProgressBar(parent);
+    QProgressBar* spinner = activityBusyBar(28, 4, parent);
     spinner->setObjectName(QStringLiteral("mergeSpinner"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(28, 4);
     return spinner;
 }
 

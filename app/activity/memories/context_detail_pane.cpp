@@ -8,6 +8,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "activity/activity_cells.h"
 #include "activity/meetings/meeting_detail_pane.h"
 #include "activity/memories/context_list_view.h"
 #include "activity/sessions/sessions_widgets.h"
@@ -70,10 +71,7 @@ ContextDetailPane::ContextDetailPane(ControllerModel& model, bool showsBackButto
     connect(back_, &KivButton::clicked, this, [this] { model_.contextRecords().closeContextDetail(); });
     header->addWidget(back_);
     header->addStretch(1);
-    spinner_ = new QProgressBar(this);
-    spinner_->setRange(0, 0);
-    spinner_->setTextVisible(false);
-    spinner_->setFixedSize(48, 6);
+    spinner_ = activityBusyBar(48, 6, this);
     header->addWidget(spinner_);
     column_->addLayout(header);
     error_ = new SessionsText(QString(), contextSystemFont(10),

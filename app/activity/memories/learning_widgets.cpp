@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "activity/activity_cells.h"
 #include "design/activity_section.h"
 #include "design/kiv_button.h"
 #include "design/kiv_icon_registry.h"
@@ -139,11 +140,7 @@ QWidget* learningTintCapsule(const QString& text, QWidget* parent) {
 }
 
 QWidget* learningProgress(int width, QWidget* parent) {
-    auto* progress = new QProgressBar(parent);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedSize(width, 4);
-    return progress;
+    return activityBusyBar(width, 4, parent);
 }
 
 QWidget* learningDetailTopRow(const QString& backTitle, std::function<void()> back, bool loading,

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "activity/activity_cells.h"
 #include "activity/sessions/session_detail_rules.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
@@ -54,11 +55,7 @@ QWidget* composerProgressLine(const QString& text, QWidget* parent) {
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    auto* spinner = new QProgressBar(line);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(28, 6);
-    row->addWidget(spinner, 0, Qt::AlignVCenter);
+    row->addWidget(activityBusyBar(28, 6, line), 0, Qt::AlignVCenter);
     row->addWidget(new SessionsText(text, KivType::body(11), sessionsSecondaryColor(), line), 1);
     return line;
 }

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "activity/activity_cells.h"
 #include "activity/speakers/speaker_review_regions.h"
 #include "activity/speakers/speaker_review_rules.h"
 #include "controller/controller_model.h"
@@ -81,11 +82,8 @@ QWidget* speakerCorrectionCard(ControllerModel& model, const PendingCorrection& 
     QObject::connect(second, &QAbstractButton::clicked, body, [&review] { review.cancelCorrection(); });
     row->addWidget(second);
     if (buttons.spinner) {
-        auto* progress = new QProgressBar(body);
+        QProgressBar* progress = activityBusyBar(36, 4, body);
         progress->setObjectName(QStringLiteral("speakerCorrectionBusy"));
-        progress->setRange(0, 0);
-        progress->setTextVisible(false);
-        progress->setFixedSize(36, 4);
         row->addWidget(progress, 0, Qt::AlignVCenter);
     }
     row->addStretch(1);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "activity/activity_cells.h"
 #include "activity/speakers/confidence_ramp.h"
 #include "activity/speakers/speaker_review_regions.h"
 #include "activity/speakers/speaker_review_rules.h"
@@ -56,10 +57,7 @@ SpeakerNameButton::SpeakerNameButton(const QString& name, const QString& note, b
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(title, 1);
     if (busy) {
-        auto* progress = new QProgressBar(this);
-        progress->setRange(0, 0);
-        progress->setTextVisible(false);
-        progress->setFixedSize(28, 4);
+        QProgressBar* progress = activityBusyBar(28, 4, this);
         progress->setAttribute(Qt::WA_TransparentForMouseEvents);
         progress->setObjectName(QStringLiteral("speakerNameBusy"));
         row->addWidget(progress, 0, Qt::AlignVCenter);

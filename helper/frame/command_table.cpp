@@ -45,6 +45,7 @@
 #include "runtime/server_restart.h"
 #include "runtime/server_start_stop.h"
 #include "runtime/token_copy.h"
+#include "selftest/self_test_command.h"
 #include "sessions/commands/fence_commands.h"
 #include "sessions/commands/session_chat_attach_commands.h"
 #include "sessions/commands/session_chat_fork_command.h"
@@ -94,6 +95,9 @@ CommandRow rowWithFixedReply(std::string name, std::string message, DetailsHandl
 
 const std::vector<CommandRow>& commandTable() {
     static const std::vector<CommandRow> table{
+        // The self-test rows run outside the operation lock: the lock child takes it itself.
+        {"self-test", [](KivControlHelper& helper, const Arguments&) { selfTest(helper); }},
+        {"self-test-lock-crash", [](KivControlHelper& helper, const Arguments&) { selfTestLockCrash(helper); }},
         rowWithFixedReply("status", "Status refreshed",
                           [](KivControlHelper& helper, const Arguments&) { return statusDetails(helper); }),
         rowWithFixedReply("doctor", "Doctor complete",

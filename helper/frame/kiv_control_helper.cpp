@@ -35,6 +35,14 @@ const std::set<std::string> KivControlHelper::providerEnvironmentKeys{
 
 KivControlHelper::KivControlHelper() : KivControlHelper(currentProcessEnvironment()) {}
 
+void KivControlHelper::setEnvironmentValue(const std::string& key, const std::optional<std::string>& value) {
+    if (value) {
+        environment_[key] = *value;
+    } else {
+        environment_.erase(key);
+    }
+}
+
 KivControlHelper::KivControlHelper(Environment environment, const Clock& clock)
     : environment_(std::move(environment)),
       clock_(clock),

@@ -44,6 +44,9 @@ public:
     const std::filesystem::path& home() const { return home_; }
     const HelperPaths& paths() const { return paths_; }
     const Environment& environment() const { return environment_; }
+    // The self-test changes one variable for the rest of its run (and puts it back): every later
+    // lookup reads this map, never the process environment again. No value removes the key.
+    void setEnvironmentValue(const std::string& key, const std::optional<std::string>& value);
     const Clock& clock() const { return clock_; }
     // The service manager every launchd question and change goes through.
     const ServiceManager& serviceManager() const { return serviceManager_; }

@@ -35,6 +35,9 @@ const std::map<std::string, bool> kTakesLock{
     {"token", false},
     {"expire-clipboard", false},
     {"run-server", false},
+    // The self-test runs outside the lock; its crash child takes the lock itself.
+    {"self-test", false},
+    {"self-test-lock-crash", false},
     // In-place management of an adopted server.
     {"adopt-in-place", true},
     {"release-in-place", true},

@@ -1,0 +1,100 @@
+// The two self-test subcommands as the built helper runs them: the isolation refusal, the lock
+// child's crash, and a whole run in a fresh home.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "frame/kiv_control_helper.h"
+#include "runtime/mutation_lock.h"
+#include "support/run_program.h"
+#include "support/temp_home.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The whole suite's passing evaluations, as the run counts them.
+constexpr int kSelfTestPasses = 0;
+
+const std::string kIsolationRefusal =
+    R"({"details":{},"message":"self-test lock harness requires an isolated temporary home","ok":false})";
+
+// Only what the run needs: no exported server keys or agent paths of the machine running the tests.
+Environment bareEnvironment(const std::filesystem::path& home, const std::optional<std::string>& testHome) {
+    Environment environment{{"PATH", "/usr/bin:/bin"}, {"HOME", home.string()}};
+    if (testHome) environment["KIV_CONTROL_TEST_HOME"] = *testHome;
+    return environment;
+}
+
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+std::filesystem::path crashMarker(const TempHome& home) {
+    return KivControlHelper(home.environment()).paths().runtimeRoot / "lock-holder-crashed";
+}
+
+TEST(SelfTestIsolation, BothSubcommandsRefuseAHomeTheFrameDoesNotHonourAndTouchNothing) {
+    TempHome home;
+    TempHome outside;
+    const auto link = home.path().parent_path() / (home.path().filename().string() + "-link");
+    std::filesystem::create_directory_symlink("/usr", link);
+    const std::optional<std::string> refusedHomes[] = {
+        std::nullopt,
+        "/tmpx/kiv-home",
+        "tmp/kiv-home",
+        "/TMP/kiv-home",
+        "/tmp/../" + outside.path().relative_path().string() + "/../../usr",
+        link.string(),
+    };
+    for (const char* command : {"self-test", "self-test-lock-crash"}) {
+        for (const auto& testHome : refusedHomes) {
+            const ProgramRun run = runHelper({command}, bareEnvironment(home.path(), testHome));
+            EXPECT_EQ(run.standardOutput, kIsolationRefusal + "\n") << command << " " << testHome.value_or("(unset)");
+            EXPECT_EQ(run.exitStatus, 1);
+            EXPECT_TRUE(std::filesystem::is_empty(home.path())) << command << " wrote into the real home";
+        }
+    }
+    std::filesystem::remove(link);
+}
+
+TEST(SelfTestLockCrash, TheChildDiesHoldingTheLockAndTheNextTakesItAtOnce) {
+    TempHome home;
+    for (int round = 0; round < 2; ++round) {
+        const ProgramRun run = runHelper({"self-test-lock-crash"}, bareEnvironment(home.path(), home.path().string()));
+        EXPECT_EQ(run.exitStatus, 128 + 9) << run.standardOutput << run.standardError;
+        EXPECT_EQ(run.standardOutput, "");
+        EXPECT_EQ(fileText(crashMarker(home)), "locked\n");
+    }
+    const auto lockFile = crashMarker(home).parent_path() / "operation.lock";
+    EXPECT_TRUE(fileText(lockFile).starts_with("pid=")) << "the dead child's line stays in the lock file";
+}
+
+TEST(SelfTestLockCrash, WhileAnotherProcessHoldsTheLockTheChildIsRefusedAndWritesNoMarker) {
+    TempHome home;
+    const KivControlHelper holder(home.environment());
+    const MutationLock lock(holder);
+    const ProgramRun run = runHelper({"self-test-lock-crash"}, bareEnvironment(home.path(), home.path().string()));
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(json::parse(run.standardOutput)["message"],
+              "Another Kiv Control lifecycle operation is running. This lock is crash-safe; retry after the "
+              "current helper exits.");
+    EXPECT_FALSE(std::filesystem::exists(crashMarker(home)));
+}
+
+TEST(SelfTestRunCommand, AFreshTestHomePassesEveryCheckAndRepliesWithTheCount) {
+    TempHome home;
+    const ProgramRun run = runHelper({"self-test"}, bareEnvironment(home.path(), home.path().string()));
+    ASSERT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
+    const std::string count = std::to_string(kSelfTestPasses);
+    EXPECT_EQ(run.standardOutput, R"({"details":{"tests":)" + count + R"(},"message":")" + count +
+                                      " deterministic helper tests passed\",\"ok\":true}\n");
+}
+
+}  // namespace

@@ -54,6 +54,7 @@ bench:
 	bench/tasks-vs-true.sh build/release/bin/kiv-control-helper
 	bench/meeting-audio-watch-vs-true.sh build/release/bin/kiv-control-helper
 	bench/activity-signals-vs-true.sh build/release/bin/kiv-control-helper
+	bench/selftest-vs-true.sh build/release/bin/kiv-control-helper
 	bench/install-update.sh build/release/bin/kiv-control-helper
 	bench/markdown-vs-cmark.sh build/release
 	build/release/bin/kiv-sessions-bench

@@ -41,12 +41,19 @@ bench_against_true() {
     local command=(hyperfine --shell=none --warmup 20 --runs "$runs" --export-json "$result" /bin/true "$measured")
     echo "command: ${command[*]}"
     "${command[@]}" >/dev/null
+    bench_print_medians "$result" "$label" "$target"
+}
+
+# bench_print_medians RESULT LABEL TARGET: the two medians of a hyperfine result (/bin/true first)
+# and their ratio, against TARGET unless it is "-".
+bench_print_medians() {
     node -e '
       const [file, label, target] = process.argv.slice(1);
       const [base, measured] = JSON.parse(require("fs").readFileSync(file, "utf8")).results.map((r) => r.median * 1000);
       const width = Math.max(label.length, "/bin/true".length) + " median: ".length;
+      const goal = target === "-" ? "" : ` (target at most ${Number(target).toFixed(2)})`;
       console.log(`${"/bin/true median: ".padEnd(width)}${base.toFixed(3)} ms`);
       console.log(`${`${label} median: `.padEnd(width)}${measured.toFixed(3)} ms`);
-      console.log(`${"ratio: ".padEnd(width)}${(measured / base).toFixed(2)} (target at most ${Number(target).toFixed(2)})`);
-    ' "$result" "$label" "$target"
+      console.log(`${"ratio: ".padEnd(width)}${(measured / base).toFixed(2)}${goal}`);
+    ' "$1" "$2" "$3"
 }

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Whole "self-test" runs, each in a fresh test home, beside /bin/true in one hyperfine run. There is
+# no target: about three seconds of every run are the designed waits of the child-process checks,
+# and the figure only has to fit comfortably in CI.
+#
+# usage: bench/selftest-vs-true.sh path/to/kiv-control-helper
+#   RUNS sets the number of timed runs of each program (default 10).
+set -euo pipefail
+helper=$(realpath "${1:?usage: selftest-vs-true.sh path/to/kiv-control-helper}")
+runs=${RUNS:-10}
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/helper-vs-true.sh"
+
+bench_home selftest
+fresh=$home/run
+export KIV_CONTROL_TEST_HOME=$fresh HOME=$fresh PATH=/usr/bin:/bin
+mkdir "$fresh"
+"$helper" self-test | grep -q '"ok":true' ||
+  { echo "$0: the self-test did not pass in a fresh test home" >&2; exit 1; }
+
+result=$home/hyperfine.json
+command=(hyperfine --shell=none --warmup 1 --runs "$runs" --prepare "bash -c 'rm -rf $fresh && mkdir $fresh'"
+  --export-json "$result" /bin/true "$helper self-test")
+echo "command: ${command[*]}"
+"${command[@]}" >/dev/null
+bench_print_medians "$result" self-test -

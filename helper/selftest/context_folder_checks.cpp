@@ -20,8 +20,7 @@ bool contextFolderStateIs(const nlohmann::json& result, const std::string& state
 
 bool contextFolderCreatedNothing(const nlohmann::json& result) {
     const auto entry = result.find("created");
-    return entry != result.end() && entry->is_array() && entry->empty() &&
-           std::all_of(entry->begin(), entry->end(), [](const nlohmann::json& item) { return item.is_string(); });
+    return entry != result.end() && entry->is_array() && entry->empty();
 }
 
 }  // namespace

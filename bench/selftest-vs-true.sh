@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Whole "self-test" runs, each in a fresh test home, beside /bin/true in one hyperfine run. There is
-# no target: about three seconds of every run are the designed waits of the child-process checks,
-# and the figure only has to fit comfortably in CI.
+# Whole "self-test" runs, each in a fresh test home with only PATH, HOME and the test home set,
+# beside /bin/true in one hyperfine run. There is no target: about three seconds of every run are
+# the designed waits of the child-process checks (the drain grace of an output held open and the
+# kill of a child that ignores the termination request); the figure only has to fit CI comfortably.
 #
 # usage: bench/selftest-vs-true.sh path/to/kiv-control-helper
 #   RUNS sets the number of timed runs of each program (default 10).
@@ -13,14 +14,15 @@ source "$here/lib/helper-vs-true.sh"
 
 bench_home selftest
 fresh=$home/run
-export KIV_CONTROL_TEST_HOME=$fresh HOME=$fresh PATH=/usr/bin:/bin
+# No exported server keys or agent paths of the machine running the benchmark.
+selftest="env -i PATH=/usr/bin:/bin HOME=$fresh KIV_CONTROL_TEST_HOME=$fresh $helper self-test"
 mkdir "$fresh"
-"$helper" self-test | grep -q '"ok":true' ||
+$selftest | grep -q '"ok":true' ||
   { echo "$0: the self-test did not pass in a fresh test home" >&2; exit 1; }
 
 result=$home/hyperfine.json
 command=(hyperfine --shell=none --warmup 1 --runs "$runs" --prepare "bash -c 'rm -rf $fresh && mkdir $fresh'"
-  --export-json "$result" /bin/true "$helper self-test")
+  --export-json "$result" /bin/true "$selftest")
 echo "command: ${command[*]}"
 "${command[@]}" >/dev/null
 bench_print_medians "$result" self-test -

@@ -124,8 +124,11 @@ std::optional<int> SpawnedChild::terminationCode() {
     if (result != 0 || info.si_pid == 0) return std::nullopt;
     // si_status is the exit status for a normal exit and the signal's number otherwise.
     code_ = info.si_status;
+    signalled_ = info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED;
     return code_;
 }
+
+bool SpawnedChild::endedBySignal() { return terminationCode() && signalled_; }
 
 bool SpawnedChild::waitForTermination(double seconds) {
     using namespace std::chrono;

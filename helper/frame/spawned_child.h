@@ -23,6 +23,8 @@ public:
 
     // The exit status, or the signal's number for a child ended by a signal; nothing while it runs.
     std::optional<int> terminationCode();
+    // Whether the child ended by a signal rather than by exiting; false while it runs.
+    bool endedBySignal();
     // Waits in real time, at most `seconds`, for the child to end; true when it has.
     bool waitForTermination(double seconds);
     // Sends `signal` to the child and to every process still in its group.
@@ -34,4 +36,5 @@ private:
     // step; -1 where the kernel offers no process descriptors.
     int exitDescriptor_ = -1;
     std::optional<int> code_;
+    bool signalled_ = false;
 };

@@ -1,7 +1,24 @@
 #include "selftest/self_test_catalogue.h"
 
+#include "selftest/self_test_checks.h"
+
 const std::vector<SelfTestChecks>& selfTestCatalogue() {
     static const std::vector<SelfTestChecks> catalogue{
+        childProcessPortAndFeatureGateChecks,
+        meetingLibraryAndNotesFolderChecks,
+        serverEnvironmentAllowListChecks,
+        contextFolderAndReplyBodyChecks,
+        contractManifestAndProviderEnvironmentChecks,
+        serverSettingMappingChecks,
+        proofGateAndRedactionChecks,
+        managedPathChecks,
+        providerHealthGateChecks,
+        whisperAndInPlaceStateChecks,
+        inPlaceWorkspaceChecks,
+        clipboardReceiptChecks,
+        maintenanceReceiptChecks,
+        lifecycleLockChecks,
+        cursorProbeChecks,
     };
     return catalogue;
 }

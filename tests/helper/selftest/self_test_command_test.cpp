@@ -17,7 +17,7 @@ namespace {
 using nlohmann::json;
 
 // The whole suite's passing evaluations, as the run counts them.
-constexpr int kSelfTestPasses = 0;
+constexpr int kSelfTestPasses = 115;
 
 const std::string kIsolationRefusal =
     R"({"details":{},"message":"self-test lock harness requires an isolated temporary home","ok":false})";
@@ -95,6 +95,20 @@ TEST(SelfTestRunCommand, AFreshTestHomePassesEveryCheckAndRepliesWithTheCount) {
     const std::string count = std::to_string(kSelfTestPasses);
     EXPECT_EQ(run.standardOutput, R"({"details":{"tests":)" + count + R"(},"message":")" + count +
                                       " deterministic helper tests passed\",\"ok\":true}\n");
+}
+
+TEST(SelfTestRunCommand, AHomeSeededToFailOneCheckEndsWithThatChecksTextAndNoCount) {
+    TempHome home;
+    // A third meeting domain where the discovery check expects exactly two.
+    std::filesystem::create_directories(home.path() / "selftest-ops" / "zeta" / "meetings");
+    const ProgramRun run = runHelper({"self-test"}, bareEnvironment(home.path(), home.path().string()));
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(json::parse(run.standardOutput),
+              (json{{"details", json::object()},
+                    {"message",
+                     "self-test failed: discovery must find arbitrary domain names and skip non-domains, got "
+                     "[\"QRS trial\", \"harborway\", \"zeta\"]"},
+                    {"ok", false}}));
 }
 
 }  // namespace

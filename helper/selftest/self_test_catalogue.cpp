@@ -1,7 +1,10 @@
 #include "selftest/self_test_catalogue.h"
 
+#include "selftest/self_test_checks.h"
+
 const std::vector<SelfTestChecks>& selfTestCatalogue() {
     static const std::vector<SelfTestChecks> catalogue{
+        reviewAudioRouteAndHeldMemberChecks,
     };
     return catalogue;
 }

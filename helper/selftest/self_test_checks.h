@@ -1,0 +1,6 @@
+#pragma once
+// The check groups of the self-test, one function each, declared in the order the run evaluates them.
+
+class SelfTestRun;
+
+void reviewAudioRouteAndHeldMemberChecks(SelfTestRun& run);

@@ -5,6 +5,7 @@
 const std::vector<SelfTestChecks>& selfTestCatalogue() {
     static const std::vector<SelfTestChecks> catalogue{
         reviewAudioRouteAndHeldMemberChecks,
+        heldGroupSummaryAndNamingChecks,
     };
     return catalogue;
 }

@@ -4,3 +4,4 @@
 class SelfTestRun;
 
 void reviewAudioRouteAndHeldMemberChecks(SelfTestRun& run);
+void heldGroupSummaryAndNamingChecks(SelfTestRun& run);

@@ -6,6 +6,7 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
     static const std::vector<SelfTestChecks> catalogue{
         reviewAudioRouteAndHeldMemberChecks,
         heldGroupSummaryAndNamingChecks,
+        recentMessagesSliceAndMediaReferenceChecks,
     };
     return catalogue;
 }

@@ -5,3 +5,4 @@ class SelfTestRun;
 
 void reviewAudioRouteAndHeldMemberChecks(SelfTestRun& run);
 void heldGroupSummaryAndNamingChecks(SelfTestRun& run);
+void recentMessagesSliceAndMediaReferenceChecks(SelfTestRun& run);

@@ -7,6 +7,7 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         reviewAudioRouteAndHeldMemberChecks,
         heldGroupSummaryAndNamingChecks,
         recentMessagesSliceAndMediaReferenceChecks,
+        recentMessageNormalisationChecks,
     };
     return catalogue;
 }

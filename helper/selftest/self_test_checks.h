@@ -6,3 +6,4 @@ class SelfTestRun;
 void reviewAudioRouteAndHeldMemberChecks(SelfTestRun& run);
 void heldGroupSummaryAndNamingChecks(SelfTestRun& run);
 void recentMessagesSliceAndMediaReferenceChecks(SelfTestRun& run);
+void recentMessageNormalisationChecks(SelfTestRun& run);

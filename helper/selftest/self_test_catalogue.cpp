@@ -8,6 +8,7 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         heldGroupSummaryAndNamingChecks,
         recentMessagesSliceAndMediaReferenceChecks,
         recentMessageNormalisationChecks,
+        mediaTransferChecks,
     };
     return catalogue;
 }

@@ -7,3 +7,4 @@ void reviewAudioRouteAndHeldMemberChecks(SelfTestRun& run);
 void heldGroupSummaryAndNamingChecks(SelfTestRun& run);
 void recentMessagesSliceAndMediaReferenceChecks(SelfTestRun& run);
 void recentMessageNormalisationChecks(SelfTestRun& run);
+void mediaTransferChecks(SelfTestRun& run);

@@ -9,6 +9,7 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         recentMessagesSliceAndMediaReferenceChecks,
         recentMessageNormalisationChecks,
         mediaTransferChecks,
+        pairingTokenAndEmailRedactionChecks,
     };
     return catalogue;
 }

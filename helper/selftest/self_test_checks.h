@@ -8,3 +8,4 @@ void heldGroupSummaryAndNamingChecks(SelfTestRun& run);
 void recentMessagesSliceAndMediaReferenceChecks(SelfTestRun& run);
 void recentMessageNormalisationChecks(SelfTestRun& run);
 void mediaTransferChecks(SelfTestRun& run);
+void pairingTokenAndEmailRedactionChecks(SelfTestRun& run);

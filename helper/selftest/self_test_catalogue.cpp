@@ -10,6 +10,7 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         recentMessageNormalisationChecks,
         mediaTransferChecks,
         pairingTokenAndEmailRedactionChecks,
+        meetingRowAndLibraryProjectionChecks,
     };
     return catalogue;
 }

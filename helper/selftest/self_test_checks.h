@@ -9,3 +9,4 @@ void recentMessagesSliceAndMediaReferenceChecks(SelfTestRun& run);
 void recentMessageNormalisationChecks(SelfTestRun& run);
 void mediaTransferChecks(SelfTestRun& run);
 void pairingTokenAndEmailRedactionChecks(SelfTestRun& run);
+void meetingRowAndLibraryProjectionChecks(SelfTestRun& run);

@@ -11,6 +11,7 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         mediaTransferChecks,
         pairingTokenAndEmailRedactionChecks,
         meetingRowAndLibraryProjectionChecks,
+        searchHitProjectionChecks,
     };
     return catalogue;
 }

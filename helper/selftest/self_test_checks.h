@@ -10,3 +10,4 @@ void recentMessageNormalisationChecks(SelfTestRun& run);
 void mediaTransferChecks(SelfTestRun& run);
 void pairingTokenAndEmailRedactionChecks(SelfTestRun& run);
 void meetingRowAndLibraryProjectionChecks(SelfTestRun& run);
+void searchHitProjectionChecks(SelfTestRun& run);

@@ -12,6 +12,7 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         pairingTokenAndEmailRedactionChecks,
         meetingRowAndLibraryProjectionChecks,
         searchHitProjectionChecks,
+        sessionRowAndDroppedProjectionChecks,
     };
     return catalogue;
 }

@@ -11,3 +11,4 @@ void mediaTransferChecks(SelfTestRun& run);
 void pairingTokenAndEmailRedactionChecks(SelfTestRun& run);
 void meetingRowAndLibraryProjectionChecks(SelfTestRun& run);
 void searchHitProjectionChecks(SelfTestRun& run);
+void sessionRowAndDroppedProjectionChecks(SelfTestRun& run);

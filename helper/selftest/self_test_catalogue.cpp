@@ -13,6 +13,7 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         meetingRowAndLibraryProjectionChecks,
         searchHitProjectionChecks,
         sessionRowAndDroppedProjectionChecks,
+        sessionIndexDropAndListCacheChecks,
     };
     return catalogue;
 }

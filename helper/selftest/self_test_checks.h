@@ -12,3 +12,4 @@ void pairingTokenAndEmailRedactionChecks(SelfTestRun& run);
 void meetingRowAndLibraryProjectionChecks(SelfTestRun& run);
 void searchHitProjectionChecks(SelfTestRun& run);
 void sessionRowAndDroppedProjectionChecks(SelfTestRun& run);
+void sessionIndexDropAndListCacheChecks(SelfTestRun& run);

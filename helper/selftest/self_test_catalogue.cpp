@@ -14,6 +14,7 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         searchHitProjectionChecks,
         sessionRowAndDroppedProjectionChecks,
         sessionIndexDropAndListCacheChecks,
+        sessionKeywordSearchChecks,
     };
     return catalogue;
 }

@@ -13,3 +13,4 @@ void meetingRowAndLibraryProjectionChecks(SelfTestRun& run);
 void searchHitProjectionChecks(SelfTestRun& run);
 void sessionRowAndDroppedProjectionChecks(SelfTestRun& run);
 void sessionIndexDropAndListCacheChecks(SelfTestRun& run);
+void sessionKeywordSearchChecks(SelfTestRun& run);

@@ -15,6 +15,7 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         sessionRowAndDroppedProjectionChecks,
         sessionIndexDropAndListCacheChecks,
         sessionKeywordSearchChecks,
+        idleMeetingWorkOverlayAndSyncRowChecks,
     };
     return catalogue;
 }

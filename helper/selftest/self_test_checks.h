@@ -14,3 +14,4 @@ void searchHitProjectionChecks(SelfTestRun& run);
 void sessionRowAndDroppedProjectionChecks(SelfTestRun& run);
 void sessionIndexDropAndListCacheChecks(SelfTestRun& run);
 void sessionKeywordSearchChecks(SelfTestRun& run);
+void idleMeetingWorkOverlayAndSyncRowChecks(SelfTestRun& run);

@@ -42,7 +42,9 @@ void mediaTransferChecks(SelfTestRun& run) {
         // The response head is what the transfer hands over first; it records the announced length,
         // so a later finish can tell a body that ends short.
         const std::string message = "media transfer accepts an in-budget declared response";
-        run.expect([&] { return capped->receiveHead(HTTPResponseHead{.status = 200, .headers = {}, .expectedLength = 4}); }, message);
+        run.expect(
+            [&] { return capped->receiveHead(HTTPResponseHead{.status = 200, .headers = {}, .expectedLength = 4}); },
+            message);
     }
     {
         const std::string message = "media transfer accepts a partial in-budget chunk";

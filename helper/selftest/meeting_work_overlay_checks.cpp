@@ -18,7 +18,9 @@ void idleMeetingWorkOverlayAndSyncRowChecks(SelfTestRun& run) {
         const std::string message = "library handoff overlays Idle";
         const MeetingWorkSummary handoff = overlayIdleMeetingWork(false, "Idle", false, 1, 0);
         run.expect(
-            [&] { return handoff.active && handoff.blocksRestart && handoff.label.find("Saving") != std::string::npos; },
+            [&] {
+                return handoff.active && handoff.blocksRestart && handoff.label.find("Saving") != std::string::npos;
+            },
             message);
     }
     {
@@ -62,7 +64,9 @@ void idleMeetingWorkOverlayAndSyncRowChecks(SelfTestRun& run) {
     {
         const std::string message = "a polishing row keeps its percent and segments";
         run.expect(
-            [&] { return numberEntryIs(syncRows[0], "percent", 62) && numberEntryIs(syncRows[0], "segmentsTotal", 113); },
+            [&] {
+                return numberEntryIs(syncRows[0], "percent", 62) && numberEntryIs(syncRows[0], "segmentsTotal", 113);
+            },
             message);
     }
 }

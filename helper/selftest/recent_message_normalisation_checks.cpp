@@ -34,13 +34,16 @@ void recentMessageNormalisationChecks(SelfTestRun& run) {
                                               {"messageEra", "era-2026-09"}});
     {
         const std::string message = "recent-messages origin + originId pass through";
-        run.expect([&] { return textEntryIs(full, "origin", "routine") && textEntryIs(full, "originId", "morning-brief"); },
-                   message);
+        run.expect(
+            [&] { return textEntryIs(full, "origin", "routine") && textEntryIs(full, "originId", "morning-brief"); },
+            message);
     }
     {
         const std::string message = "recent-messages model + era pass through";
         run.expect(
-            [&] { return textEntryIs(full, "modelPreference", "opus") && textEntryIs(full, "messageEra", "era-2026-09"); },
+            [&] {
+                return textEntryIs(full, "modelPreference", "opus") && textEntryIs(full, "messageEra", "era-2026-09");
+            },
             message);
     }
 
@@ -121,8 +124,8 @@ void recentMessageNormalisationChecks(SelfTestRun& run) {
         const std::string message = "recent-messages empty model is absent, not empty";
         run.expect(
             [&] {
-                return entryIsAbsent(
-                    normalizeRecentMessage({{"query", "q"}, {"text", "a"}, {"modelPreference", ""}}), "modelPreference");
+                return entryIsAbsent(normalizeRecentMessage({{"query", "q"}, {"text", "a"}, {"modelPreference", ""}}),
+                                     "modelPreference");
             },
             message);
     }

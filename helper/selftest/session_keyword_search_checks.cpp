@@ -31,7 +31,8 @@ void sessionKeywordSearchChecks(SelfTestRun& run) {
     }
     {
         const std::string message = "session keyword snippet comes from the prompt";
-        run.expect([&] { return unicode_text::lowercased(result.snippet).find(promptTokens.front()) != std::string::npos; },
-                   message);
+        run.expect(
+            [&] { return unicode_text::lowercased(result.snippet).find(promptTokens.front()) != std::string::npos; },
+            message);
     }
 }

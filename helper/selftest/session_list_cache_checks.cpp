@@ -43,7 +43,8 @@ void sessionIndexDropAndListCacheChecks(SelfTestRun& run) {
         {"huge", "cursor", kCacheCheckWorkspace, cacheCheckSecondsBefore(now, 60), 34603008, false},
     };
     const DroppedCounts dropped = agentSessionIndexDropped(
-        records, now, SelectionLimits{.window = 604800.0, .perProviderLimit = 1, .listLimit = 80, .maxFileBytes = 33554432});
+        records, now,
+        SelectionLimits{.window = 604800.0, .perProviderLimit = 1, .listLimit = 80, .maxFileBytes = 33554432});
     {
         const std::string message = "index dropped.age counts old unpinned rows without opening a body";
         run.expect([&] { return cacheCheckDroppedCountIs(dropped, "age", 1); }, message);
@@ -72,8 +73,8 @@ void sessionIndexDropAndListCacheChecks(SelfTestRun& run) {
                                   {"updatedAt", isoString(now)},
                                   {"pinned", false},
                                   {"discussion_summary", ""}};
-    const json cache = sessionListCachePayload({cachedRow}, DroppedCounts{{"age", 1691}, {"limit", 88}, {"oversized", 0}},
-                                               true, "", false, now);
+    const json cache = sessionListCachePayload(
+        {cachedRow}, DroppedCounts{{"age", 1691}, {"limit", 88}, {"oversized", 0}}, true, "", false, now);
     atomicWriteData(cache.dump(), cacheFile, 0600);
     const std::optional<json> readBack = readSessionListCache(cacheFile, now);
     {
@@ -87,8 +88,12 @@ void sessionIndexDropAndListCacheChecks(SelfTestRun& run) {
     }
     {
         const std::string message = "session list cache keeps dropped.age";
-        run.expect([&] { return cacheCheckDroppedCountIs(agentSessionDroppedProjection(readBack.value_or(json::object())), "age", 1691); },
-                   message);
+        run.expect(
+            [&] {
+                return cacheCheckDroppedCountIs(agentSessionDroppedProjection(readBack.value_or(json::object())), "age",
+                                                1691);
+            },
+            message);
     }
     {
         const std::string message = "session list cache older than 7 days is ignored";

@@ -19,6 +19,18 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         maintenanceReceiptChecks,
         lifecycleLockChecks,
         cursorProbeChecks,
+        reviewAudioRouteAndHeldMemberChecks,
+        heldGroupSummaryAndNamingChecks,
+        recentMessagesSliceAndMediaReferenceChecks,
+        recentMessageNormalisationChecks,
+        mediaTransferChecks,
+        pairingTokenAndEmailRedactionChecks,
+        meetingRowAndLibraryProjectionChecks,
+        searchHitProjectionChecks,
+        sessionRowAndDroppedProjectionChecks,
+        sessionIndexDropAndListCacheChecks,
+        sessionKeywordSearchChecks,
+        idleMeetingWorkOverlayAndSyncRowChecks,
     };
     return catalogue;
 }

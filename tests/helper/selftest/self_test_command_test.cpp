@@ -17,7 +17,7 @@ namespace {
 using nlohmann::json;
 
 // The whole suite's passing evaluations, as the run counts them.
-constexpr int kSelfTestPasses = 115;
+constexpr int kSelfTestPasses = 227;
 
 const std::string kIsolationRefusal =
     R"({"details":{},"message":"self-test lock harness requires an isolated temporary home","ok":false})";
@@ -86,6 +86,17 @@ TEST(SelfTestLockCrash, WhileAnotherProcessHoldsTheLockTheChildIsRefusedAndWrite
               "Another Kiv Control lifecycle operation is running. This lock is crash-safe; retry after the "
               "current helper exits.");
     EXPECT_FALSE(std::filesystem::exists(crashMarker(home)));
+}
+
+TEST(SelfTestRunCommand, AFixtureStepThatCannotWriteEndsTheRunWithItsOwnErrorUncounted) {
+    TempHome home;
+    // A folder where the session list cache file belongs: the cache check's write cannot replace it.
+    const auto cacheFile = KivControlHelper(home.environment()).paths().support / "session-list-cache.json";
+    std::filesystem::create_directories(cacheFile / "occupied");
+    const ProgramRun run = runHelper({"self-test"}, bareEnvironment(home.path(), home.path().string()));
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.standardOutput,
+              R"({"details":{},"message":"Could not atomically commit durable state.","ok":false})" "\n");
 }
 
 TEST(SelfTestRunCommand, AFreshTestHomePassesEveryCheckAndRepliesWithTheCount) {

@@ -17,7 +17,7 @@ namespace {
 using nlohmann::json;
 
 // The whole suite's passing evaluations, as the run counts them.
-constexpr int kSelfTestPasses = 227;
+constexpr int kSelfTestPasses = 476;
 
 const std::string kIsolationRefusal =
     R"({"details":{},"message":"self-test lock harness requires an isolated temporary home","ok":false})";
@@ -120,6 +120,25 @@ TEST(SelfTestRunCommand, AHomeSeededToFailOneCheckEndsWithThatChecksTextAndNoCou
                      "self-test failed: discovery must find arbitrary domain names and skip non-domains, got "
                      "[\"QRS trial\", \"harborway\", \"zeta\"]"},
                     {"ok", false}}));
+}
+
+TEST(SelfTestRunCommand, TheGalleryChecksFollowTheCatalogAddressTheHelperReads) {
+    TempHome home;
+    Environment environment = bareEnvironment(home.path(), home.path().string());
+    environment["KIV_CONTROL_TEST_OPENPETS_CATALOG_URL"] = "https://pets.gallery.test/catalog.json";
+    const ProgramRun run = runHelper({"self-test"}, environment);
+    EXPECT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
+}
+
+TEST(SelfTestRunCommand, ACatalogAddressWithoutAHostFailsTheFirstGalleryCheck) {
+    TempHome home;
+    Environment environment = bareEnvironment(home.path(), home.path().string());
+    environment["KIV_CONTROL_TEST_OPENPETS_CATALOG_URL"] = "file:///catalog.json";
+    const ProgramRun run = runHelper({"self-test"}, environment);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.standardOutput,
+              R"({"details":{},"message":"self-test failed: a live catalog preview URL must be accepted","ok":false})"
+              "\n");
 }
 
 }  // namespace

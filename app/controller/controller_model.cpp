@@ -22,6 +22,7 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
                                       return review ? std::optional<QString>(review->sessionId) : std::nullopt;
                                   }}),
       speakerReview_(services_, core_, reviewInbox_, voices_),
+      heldVoices_(services_, voices_),
       meetingLibrary_(services_),
       tasks_(services_, domains_),
       domains_(services_, meetingLibrary_.libraryMeetings, tasks_.tasks),

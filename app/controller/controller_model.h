@@ -18,6 +18,7 @@
 #include "controller/desktop_actions.h"
 #include "controller/domain_options_state.h"
 #include "controller/fence_state.h"
+#include "controller/held_voice_state.h"
 #include "controller/graph_entity_state.h"
 #include "controller/graph_index_build_state.h"
 #include "controller/knowledge_graph_state.h"
@@ -84,6 +85,7 @@ public:
     ReviewInboxState& reviewInbox() { return reviewInbox_; }
     VoiceState& voices() { return voices_; }
     SpeakerReviewState& speakerReview() { return speakerReview_; }
+    HeldVoiceState& heldVoices() { return heldVoices_; }
     MeetingLibraryState& meetingLibrary() { return meetingLibrary_; }
     LibrarySearchState& librarySearch() { return librarySearch_; }
     LibraryDetailState& libraryMeetingDetail() { return libraryMeetingDetail_; }
@@ -139,6 +141,8 @@ private:
     // The voice state reads the open review's session only when it runs; the review is built on it.
     VoiceState voices_;
     SpeakerReviewState speakerReview_;
+    // Held voices play through the voice state's player and reload its directory after a naming.
+    HeldVoiceState heldVoices_;
     // The meeting library's month and the tasks come before the domains, which read their rows;
     // the tasks save the domain list only once a save answers.
     MeetingLibraryState meetingLibrary_;

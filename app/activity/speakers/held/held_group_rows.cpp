@@ -181,7 +181,7 @@ QWidget* heldGroupsBody(const HeldViewContext& context, QWidget* parent) {
     }
     if (groupListScrolls(rows)) {
         stack->addStretch(1);
-        QScrollArea* scroll = sessionsScroll(list, body);
+        QScrollArea* scroll = heldScroll(list, body);
         scroll->setObjectName(QStringLiteral("heldGroupScroll"));
         scroll->setMinimumHeight(heldGroupListMinHeight);
         column->addWidget(scroll, 1);

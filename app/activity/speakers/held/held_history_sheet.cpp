@@ -96,7 +96,7 @@ void HeldNamingHistorySheet::rebuild() {
     stack->setSpacing(12);
     for (const HeldNamingBatch& batch : held.heldNamingBatches.get()) stack->addWidget(batchCard(batch, cards));
     stack->addStretch(1);
-    column->addWidget(sessionsScroll(cards, content_), 1);
+    column->addWidget(heldScroll(cards, content_), 1);
     column->addWidget(heldText(QStringLiteral("Voice samples stay enrolled. Audio is never restored. Per-copy results show "
                                               "any labels that could not be reverted."),
                                KivType::body(10.5), heldMutedColor(), content_));

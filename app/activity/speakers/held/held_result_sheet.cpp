@@ -131,7 +131,7 @@ void HeldNamingResultSheet::rebuild() {
         close_ = nullptr;
         return;
     }
-    QScrollArea* scroll = sessionsScroll(new HeldNamingResultContent(model_, *receipt), content_);
+    QScrollArea* scroll = heldScroll(new HeldNamingResultContent(model_, *receipt), content_);
     column->addWidget(scroll, 1);
     auto* bar = new QHBoxLayout;
     close_ = heldButton(QStringLiteral("Close"), KivTextButtonStyle{}, content_, close);

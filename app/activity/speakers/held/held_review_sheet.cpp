@@ -130,7 +130,7 @@ void HeldNamingReviewSheet::rebuild() {
     note_->setObjectName(QStringLiteral("heldReviewPlaybackNote"));
     stack->addWidget(note_);
     stack->addStretch(1);
-    QScrollArea* scroll = sessionsScroll(scrolled, content_);
+    QScrollArea* scroll = heldScroll(scrolled, content_);
     scroll->setMinimumHeight(120);
     column->addWidget(scroll, 1);
 

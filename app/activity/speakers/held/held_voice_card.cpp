@@ -89,7 +89,7 @@ QWidget* heldCardSessionList(const HeldViewContext& context, QWidget* parent) {
         return list;
     }
     stack->addStretch(1);
-    QScrollArea* scroll = sessionsScroll(list, parent);
+    QScrollArea* scroll = heldScroll(list, parent);
     scroll->setObjectName(QStringLiteral("heldSessionScroll"));
     scroll->setMinimumHeight(extAudioListMinHeight);
     return scroll;

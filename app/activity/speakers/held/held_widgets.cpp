@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
+#include <QScrollArea>
 
 #include "activity/activity_cells.h"
 #include "activity/activity_window_host.h"
@@ -41,6 +42,15 @@ KivButton* heldButton(const QString& title, KivButtonStyle style, QWidget* paren
 }
 
 QWidget* heldSpinner(QWidget* parent) { return activityBusyBar(28, 5, parent); }
+
+QScrollArea* heldScroll(QWidget* content, QWidget* parent) {
+    QScrollArea* scroll = sessionsScroll(content, parent);
+    // The window colour stays: it tells the views inside which appearance they stand in.
+    QPalette clear = scroll->viewport()->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    scroll->viewport()->setPalette(clear);
+    return scroll;
+}
 
 HeldSurface::HeldSurface(double radius, KivColor fill, bool outlined, QWidget* parent)
     : QWidget(parent), radius_(radius), fill_(fill), outlined_(outlined) {}

@@ -13,6 +13,7 @@
 #include "design/kiv_palette.h"
 
 class ActivityWindowHost;
+class QScrollArea;
 class ControllerModel;
 class HeldVoiceState;
 class VoiceState;
@@ -39,6 +40,9 @@ SessionsText* heldText(const QString& text, const QFont& font, SessionsTextColor
 SessionsText* heldLine(const QString& text, const QFont& font, SessionsTextColor color, QWidget* parent);
 KivButton* heldButton(const QString& title, KivButtonStyle style, QWidget* parent, std::function<void()> action);
 QWidget* heldSpinner(QWidget* parent);
+// A borderless vertical scroller whose viewport lets the sheet or card behind it show through,
+// also while its scroll bar is shown.
+QScrollArea* heldScroll(QWidget* content, QWidget* parent);
 
 // A rounded rectangle filled with one of the palette's colours, with an optional hairline outline.
 class HeldSurface : public QWidget {

@@ -89,6 +89,25 @@ TEST_F(HeldNamingSheetsTest, TheReviewSheetShowsPreparingThenWhyNoneCameThenTheP
     EXPECT_FALSE(sheet.previewNameButton()->isEnabled());
 }
 
+TEST_F(HeldNamingSheetsTest, ANewPreviewRefillsTheNameFieldWithTheNameTheServerPreviewed) {
+    namingOffered();
+    held().heldNamingPreview.set(preview(60));
+    held().heldNamingShowReview.set(true);
+    HeldNamingReviewSheet sheet(model());
+    sheet.nameField()->setText(QStringLiteral("Ada L"));
+    emit sheet.nameField()->textEdited(sheet.nameField()->text());
+    // The same preview again keeps what was typed.
+    held().heldNamingPreview.set(preview(60));
+    processPendingEvents();
+    EXPECT_EQ(sheet.nameField()->text(), QStringLiteral("Ada L"));
+    JSONObject next = preview(60).raw;
+    next.insert(QStringLiteral("previewHash"), QString(64, QLatin1Char('d')));
+    next.insert(QStringLiteral("speaker"), QStringLiteral("Ada Lovelace"));
+    held().heldNamingPreview.set(HeldNamingReceipt(next));
+    processPendingEvents();
+    EXPECT_EQ(sheet.nameField()->text(), QStringLiteral("Ada Lovelace"));
+}
+
 TEST_F(HeldNamingSheetsTest, ApplyTurnsOffWithinASecondOfTheExpiry) {
     namingOffered();
     held().heldNamingPreview.set(preview(30));

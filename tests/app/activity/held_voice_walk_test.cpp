@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "activity/activity_window.h"
+#include "activity/speakers/held/held_listen_strip.h"
 #include "activity/speakers/held/held_result_sheet.h"
 #include "activity/speakers/held/held_review_sheet.h"
 #include "activity/speakers/held/held_voice_card.h"
@@ -192,6 +193,25 @@ TEST_F(HeldVoiceWalkTest, WithoutGroupingTheSessionsAreListedWithADisabledName) 
     EXPECT_TRUE(lines.contains(QStringLiteral("1 of 2")));
     EXPECT_TRUE(lines.contains(QStringLiteral(
         "Update the Kiv server to 6.46.0 or newer to preview, apply and undo meeting labels.")));
+
+    // Next steps to the second chunk without playing; play then asks for that chunk and shows Stop.
+    auto* strip = card()->findChild<HeldListenStrip*>();
+    ASSERT_NE(strip, nullptr);
+    strip->nextButton()->click();
+    strip = inCard<HeldListenStrip>(QStringLiteral("heldListenStrip"));
+    EXPECT_EQ(strip->positionText(), QStringLiteral("2 of 2"));
+    EXPECT_EQ(callsOf(QStringLiteral("review-audio")), 0);
+    strip->playButton()->click();
+    EXPECT_EQ(argumentsOf(QStringLiteral("review-audio")),
+              (QStringList{QStringLiteral("review-audio"), QStringLiteral("--session"), QStringLiteral("m1"),
+                           QStringLiteral("--ext-chunk"), QStringLiteral("3")}));
+    strip = inCard<HeldListenStrip>(QStringLiteral("heldListenStrip"));
+    EXPECT_EQ(strip->playButton()->accessibleName(), QStringLiteral("Stop"));
+    // Next on the last chunk wraps to the first and stops the clip.
+    strip->nextButton()->click();
+    strip = inCard<HeldListenStrip>(QStringLiteral("heldListenStrip"));
+    EXPECT_EQ(strip->positionText(), QStringLiteral("1 of 2"));
+    EXPECT_EQ(strip->playButton()->accessibleName(), QStringLiteral("Listen to sample 1 of 2"));
 }
 
 TEST_F(HeldVoiceWalkTest, EscapeOverAnOpenUndoConfirmationKeepsTheLabelsThenClosesTheOverlay) {

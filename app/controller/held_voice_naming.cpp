@@ -80,7 +80,6 @@ void HeldVoiceState::applyHeldNaming(std::function<void()> done) {
         return finishNamingStep(done);
     }
     if (!heldNamingCanApply() || !preview->previewHash) return finishNamingStep(done);
-    addVoiceBusy.set(true);
     // The name is the one the preview answered for, never the field's current text.
     QStringList arguments{QStringLiteral("voice-held-apply"),  QStringLiteral("--name"),
                           preview->speaker,                    QStringLiteral("--members"),
@@ -88,6 +87,7 @@ void HeldVoiceState::applyHeldNaming(std::function<void()> done) {
                           *preview->previewHash,               QStringLiteral("--confirm")};
     if (heldNamingOwnerAck.get()) arguments.append(QStringLiteral("--owner-ack"));
     if (heldNamingListened.get()) arguments.append(QStringLiteral("--listened"));
+    addVoiceBusy.set(true);
     runHeld(arguments, [this, done = std::move(done)](const HelperResult& result) mutable {
         applyApplyReply(result, [this, done = std::move(done)] { endBusy(done); });
     });

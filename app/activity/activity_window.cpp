@@ -301,7 +301,11 @@ void ActivityWindow::renderOverlay() {
         overlay_->setSheet(nullptr);
     }
     overlaySheetKey_ = sheetKey;
-    if (escape_) escape_->setEnabled(!(undoConfirm_ && undoConfirm_->isPresented()));
+    // An open confirmation takes Escape (its cancel); a second Escape then closes the overlay.
+    bool confirming = undoConfirm_ && undoConfirm_->isPresented();
+    for (const KivConfirm* sheetConfirm : overlay_->findChildren<KivConfirm*>())
+        confirming = confirming || sheetConfirm->isPresented();
+    if (escape_) escape_->setEnabled(!confirming);
 }
 
 void ActivityWindow::renderErrorAlert() {

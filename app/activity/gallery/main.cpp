@@ -16,6 +16,7 @@
 #include "activity/activity_cells.h"
 #include "activity/activity_home.h"
 #include "activity/activity_window.h"
+#include "activity/gallery/held_voice_pages.h"
 #include "activity/gallery/learning_pages.h"
 #include "activity/gallery/meetings_pages.h"
 #include "activity/gallery/merge_pages.h"
@@ -27,6 +28,7 @@
 #include "activity/meetings/meetings_feature.h"
 #include "activity/memories/memories_feature.h"
 #include "activity/sessions/sessions_feature.h"
+#include "activity/speakers/speakers_feature.h"
 #include "activity/tasks/tasks_feature.h"
 #include "design/gallery/gallery_support.h"
 #include "panel/gallery/gallery_model.h"
@@ -40,6 +42,7 @@ enum GalleryFeature : unsigned {
     meetingsFeature = 1u << 1,
     memoriesFeature = 1u << 2,
     tasksFeature = 1u << 3,
+    speakersFeature = 1u << 4,
 };
 
 struct WindowPage {
@@ -114,11 +117,23 @@ const WindowPage windowPages[] = {
      galleryTasksSheetDone, false, tasksFeature},
     {"activity-tasks-popover", "Tasks · the schedule popover under a row's Schedule",
      galleryTasksPopover, true, tasksFeature},
+    {"activity-held-card", "Samples to review · groups, loose samples, the status bar and a naming form with its hint",
+     galleryHeldCard, true, speakersFeature},
+    {"activity-held-discard", "Samples to review · a group's discard waiting for confirmation",
+     galleryHeldDiscard, false, speakersFeature},
+    {"activity-held-review", "Held naming · the review sheet asking for both acknowledgements, with its expiry line",
+     galleryHeldReview, true, speakersFeature},
+    {"activity-held-result", "Held naming · an applied naming's result", galleryHeldResultApplied, true, speakersFeature},
+    {"activity-held-result-undone", "Held naming · a partial undo's result", galleryHeldResultUndonePartial, false,
+     speakersFeature},
+    {"activity-held-history", "Held naming · the history: interrupted, applied and reverted", galleryHeldHistory, true,
+     speakersFeature},
 };
 
 QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<std::unique_ptr<GalleryModel>>& models) {
     GalleryModel& gallery = *models.emplace_back(
-        std::make_unique<GalleryModel>(page.features & meetingsFeature ? galleryMeetingsClock() : Clock::system()));
+        std::make_unique<GalleryModel>(page.features & (meetingsFeature | speakersFeature) ? galleryMeetingsClock()
+                                                                                           : Clock::system()));
     gallery.model().core().status.set(ServerStatus::decode(GalleryModel::fixtureStatus()));
     ActivityFeatures features;
     if (page.features & sessionsFeature)
@@ -134,6 +149,7 @@ QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<
         features.add(std::make_unique<ContextSectionFeature>(gallery.model(), ActivitySection::threads));
     }
     if (page.features & tasksFeature) features.add(std::make_unique<TasksFeature>(gallery.model()));
+    if (page.features & speakersFeature) features.add(std::make_unique<SpeakersFeature>(gallery.model()));
     auto* window = new ActivityWindow(gallery.model(), std::move(features));
     window->setFixedSize(920, page.features != noGalleryFeatures ? 900 : 680);
     page.setUp(*window);

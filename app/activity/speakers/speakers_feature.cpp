@@ -3,10 +3,14 @@
 #include <QVBoxLayout>
 
 #include "activity/activity_window_host.h"
+#include "activity/speakers/held/held_history_sheet.h"
+#include "activity/speakers/held/held_result_sheet.h"
+#include "activity/speakers/held/held_review_sheet.h"
 #include "activity/speakers/speaker_review_pane.h"
 #include "activity/speakers/speakers_section_body.h"
 #include "activity/speakers/voice_detail_pane.h"
 #include "controller/controller_model.h"
+#include "controller/held_voice_state.h"
 #include "controller/model_follower.h"
 
 namespace {
@@ -80,6 +84,8 @@ void SpeakersFeature::attach(ActivityWindowHost& host) {
     const auto redraw = [&host] { host.windowStateChanged(); };
     QObject::connect(&model_.voices(), &ModelState::changed, watcher_.get(), redraw);
     QObject::connect(&model_.speakerReview(), &ModelState::changed, watcher_.get(), redraw);
+    // A preview that arrives or goes away opens or closes the held-naming overlay.
+    QObject::connect(&model_.heldVoices(), &ModelState::changed, watcher_.get(), redraw);
 }
 
 void SpeakersFeature::fillRouteFlags(const ActivityWindowState& state, ActivityRouteFlags& flags) const {
@@ -109,6 +115,17 @@ bool SpeakersFeature::perform(const ActivityCall& call, const std::function<void
     case ActivityOperation::loadVoiceDirectory:
         model_.voices().loadVoiceDirectory(false, done);
         return true;
+    case ActivityOperation::loadExtAudio:
+        model_.heldVoices().loadExtAudio(done);
+        return true;
+    case ActivityOperation::cancelHeldNamingPreview:
+        model_.heldVoices().cancelHeldNamingPreview();
+        finish();
+        return true;
+    case ActivityOperation::undoHeldNaming:
+        model_.heldVoices().undoHeldNaming(call.argument);
+        finish();
+        return true;
     default:
         return false;
     }
@@ -118,6 +135,7 @@ std::optional<bool> SpeakersFeature::listIsEmpty(ActivityList list) const {
     switch (list) {
     case ActivityList::reviewableMeetings: return model_.reviewInbox().reviewableMeetings->isEmpty();
     case ActivityList::voiceDirectory: return model_.voices().voiceDirectory->isEmpty();
+    case ActivityList::extAudioSessions: return model_.heldVoices().extAudioSessions->isEmpty();
     default: return std::nullopt;
     }
 }
@@ -137,6 +155,35 @@ std::optional<QString> SpeakersFeature::nextUnnamedReview(const QString& afterSe
     if (const std::optional<ReviewableMeeting> next = model_.reviewInbox().nextUnnamedMeeting(afterSessionID))
         return next->sessionId;
     return std::nullopt;
+}
+
+bool SpeakersFeature::heldNamingShowReview() const { return model_.heldVoices().heldNamingShowReview.get(); }
+
+bool SpeakersFeature::heldVoiceBusy() const { return model_.heldVoices().addVoiceBusy.get(); }
+
+QWidget* SpeakersFeature::heldNamingSheet(ActivityWindowHost& host) {
+    // A due review wins over the result, and the result over the history.
+    if (heldNamingShowReview()) return new HeldNamingReviewSheet(model_);
+    HeldNamingWindowState& flags = host.windowState().heldNaming;
+    ActivityWindowHost* window = &host;
+    const auto redraw = [window] { window->windowStateChanged(); };
+    if (flags.heldNamingResultOpen) {
+        auto* sheet = new HeldNamingResultSheet(model_, [window] {
+            window->windowState().heldNaming.heldNamingResultOpen = false;
+            window->windowStateChanged();
+        });
+        QObject::connect(sheet, &HeldNamingResultSheet::confirmationChanged, sheet, redraw);
+        return sheet;
+    }
+    if (flags.heldNamingHistoryOpen) {
+        auto* sheet = new HeldNamingHistorySheet(model_, [window] {
+            window->windowState().heldNaming.heldNamingHistoryOpen = false;
+            window->windowStateChanged();
+        });
+        QObject::connect(sheet, &HeldNamingHistorySheet::confirmationChanged, sheet, redraw);
+        return sheet;
+    }
+    return nullptr;
 }
 
 QWidget* SpeakersFeature::detailPane(ActivityContentKind kind, ActivityWindowHost& host) {

@@ -2,7 +2,7 @@
 // The Speakers section's part of the Activity window: its route flags (a voice of the directory is
 // selected, a speaker review is open or loading), the review and list calls and loads the shell
 // asks for, the home card's count, the breadcrumb's meeting title, the section body with its
-// header, the voice detail pane, and the 45-second peek for new meetings as its window task. The
+// header, the voice detail pane, the held-naming overlay's sheets, and the 45-second peek for new meetings as its window task. The
 // speaker review pane itself joins separately.
 
 #include <QObject>
@@ -25,6 +25,9 @@ public:
     void fillHomeFacts(ActivityHomeFacts& facts) const override;
     void fillDetailFacts(const ActivityWindowState&, ActivityDetailFacts& facts) const override;
     std::optional<QString> nextUnnamedReview(const QString& afterSessionID) const override;
+    bool heldNamingShowReview() const override;
+    bool heldVoiceBusy() const override;
+    QWidget* heldNamingSheet(ActivityWindowHost& host) override;
     QWidget* detailPane(ActivityContentKind kind, ActivityWindowHost& host) override;
     QWidget* listBody(ActivityWindowHost& host) override;
     std::optional<ActivitySectionHeaderArguments> listHeader(ActivityWindowHost& host) override;

@@ -11,11 +11,14 @@
 
 #include "activity/activity_section_list.h"
 #include "activity/activity_window_host.h"
+#include "activity/speakers/held/held_voice_card.h"
+#include "activity/speakers/held/held_voice_rules.h"
 #include "activity/speakers/meetings_to_review_list.h"
 #include "activity/speakers/speakers_section_rules.h"
 #include "activity/speakers/visible_voices.h"
 #include "activity/speakers/voice_directory_list.h"
 #include "controller/controller_model.h"
+#include "controller/held_voice_state.h"
 #include "controller/model_follower.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
@@ -52,11 +55,25 @@ SpeakerMeetingCounts speakersMeetingCounts(const ReviewInboxState& inbox) {
     return counts;
 }
 
+HeldSamplesFacts speakersHeldFacts(HeldVoiceState& held) {
+    held_voice::SectionFacts section;
+    section.heldGroupsState = held.heldGroupsState.get();
+    section.heldGroupsSamples = held.heldGroupsSamples.get();
+    section.heldGroupsEmbedded = held.heldGroupsEmbedded.get();
+    HeldSamplesFacts facts;
+    facts.heldGroupsState = held.heldGroupsState.get();
+    facts.extAudioLoadFailed = held.extAudioLoadFailed.get();
+    facts.heldGroupsUsable = held_voice::heldGroupsUsable(section);
+    facts.heldGroups = held.heldGroups->size();
+    facts.heldLoose = held.heldLoose->size();
+    facts.extAudioSessions = held.extAudioSessions->size();
+    return facts;
+}
+
 QString speakersDetail(ControllerModel& model, SpeakerSubview subview) {
     switch (subview) {
     case SpeakerSubview::meetings: return speakerMeetingsDetail(speakersMeetingCounts(model.reviewInbox()));
-    // No held-voice answer reaches this build yet, so the line says the server is being asked.
-    case SpeakerSubview::samples: return heldSamplesDetail(HeldSamplesFacts{});
+    case SpeakerSubview::samples: return heldSamplesDetail(speakersHeldFacts(model.heldVoices()));
     case SpeakerSubview::voices:
         return speakerVoicesDetail(model.voices().voiceDirectory.get(), model.voices().voiceDirectoryRouteAvailable.get());
     }
@@ -82,7 +99,8 @@ ActivitySectionHeaderArguments speakersHeader(ActivityWindowHost& host) {
     header.refreshTitle =
         speakerRefreshTitle(subview, inbox.meetingsRefreshNeeded.get(), inbox.pendingNewMeetingCount.get());
     header.refreshDisabled = speakerRefreshDisabled(
-        subview, {inbox.meetingsLoading.get(), false, model.voices().voiceDirectoryLoading.get()});
+        subview, {inbox.meetingsLoading.get(), model.heldVoices().extAudioLoading.get(),
+                  model.voices().voiceDirectoryLoading.get()});
     header.refreshProminent = subview == SpeakerSubview::meetings && inbox.meetingsRefreshNeeded.get();
     ActivityWindowHost* window = &host;
     header.refresh = [window] {
@@ -102,7 +120,8 @@ SpeakersSectionBody::SpeakersSectionBody(ActivityWindowHost& host, QWidget* pare
     column_->setSpacing(0);
     bar_ = buildControlBar();
     column_->addWidget(bar_);
-    new ModelFollower(this, {&model_.voices(), &model_.reviewInbox(), &model_.speakerReview()}, [this] { render(); });
+    new ModelFollower(this, {&model_.voices(), &model_.reviewInbox(), &model_.speakerReview(), &model_.heldVoices()},
+                      [this] { render(); });
     render();
 }
 
@@ -179,6 +198,8 @@ void SpeakersSectionBody::chooseSubview(SpeakerSubview subview) {
     state.speakerSubview = subview;
     state.selectedVoiceName.reset();
     state.selectedSpeakerSessionID.reset();
+    // The outcome of a held-voice action belongs to the tab it was taken on.
+    model_.heldVoices().addVoiceResult.set(std::nullopt);
     render();
     // The load runs on even when the subview changes again before it ends.
     host_.runTransition({{activityCall(ActivityOperation::closeSpeakerReview)}, false, activitySpeakerSubviewLoad(subview)});
@@ -261,8 +282,8 @@ void SpeakersSectionBody::renderContent() {
             built = new MeetingsToReviewList(model_, [this](const QString& sessionId) { openMeeting(sessionId); }, this);
             break;
         case SpeakerSubview::samples:
-            // Held voices are not listed by this build: the section's own empty state stands in.
-            built = activityEmptyState(ActivitySection::speakers, sectionSummary(ActivitySection::speakers), this);
+            // The card follows the held-voice state by itself; the subview keeps the one card.
+            built = new HeldVoiceCard(host_, this);
             break;
         case SpeakerSubview::voices:
             if (listState == voice_directory::ListState::loading) {

@@ -233,7 +233,12 @@ TEST_F(SpeakersFeatureTest, AnEmptyDirectoryOpensSamplesToReviewWhichLoadsTheDir
     open->click();
     processPendingEvents();
     EXPECT_EQ(shown.windowState().speakerSubview, SpeakerSubview::samples);
-    // The directory is still empty, so the samples subview asks for it again, without a refresh.
+    // The held audio loads first; the directory is still empty, so the samples subview then asks
+    // for it again, without a refresh.
+    answer(QStringLiteral("voice-ext-audio"), ScriptedHelperRunner::success({{"state", "ready"}}));
+    processPendingEvents();
+    answer(QStringLiteral("voice-held-groups"), ScriptedHelperRunner::success({{"state", "route_absent"}}));
+    processPendingEvents();
     EXPECT_EQ(callsOf(QStringLiteral("voice-directory")), 2);
     EXPECT_EQ(argumentsOf(QStringLiteral("voice-directory")), QStringList{QStringLiteral("voice-directory")});
     ASSERT_NE(header(), nullptr);

@@ -1,0 +1,130 @@
+#include "activity/speakers/held/held_history_sheet.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "activity/speakers/held/held_meeting_detail.h"
+#include "activity/speakers/held/held_naming_sheet_rules.h"
+#include "controller/controller_model.h"
+#include "controller/held_voice_state.h"
+#include "controller/model_follower.h"
+#include "design/kiv_confirm.h"
+#include "design/kiv_type.h"
+
+using namespace held_naming;
+
+HeldNamingHistorySheet::HeldNamingHistorySheet(ControllerModel& model, std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent), model_(model), onClose_(std::move(onClose)) {
+    setObjectName(QStringLiteral("heldNamingHistorySheet"));
+    setMinimumSize(600, 400);
+    setMaximumHeight(680);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(24, 24, 24, 24);
+    column_->setSpacing(0);
+    new ModelFollower(this, {&model.heldVoices()}, [this] { rebuild(); });
+    rebuild();
+}
+
+QWidget* HeldNamingHistorySheet::batchCard(const HeldNamingBatch& batch, QWidget* parent) {
+    HeldVoiceState& held = model_.heldVoices();
+    auto* card = new HeldSurface(9, KivPalette::card, false, parent);
+    card->setObjectName(QStringLiteral("heldBatchCard"));
+    card->setAccessibleName(batch.batchId);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(13, 13, 13, 13);
+    column->setSpacing(9);
+    auto* header = new QHBoxLayout;
+    header->addWidget(heldLine(batch.speaker, KivType::body(13, KivType::Weight::semibold), sessionsPrimaryColor(), card), 1);
+    SessionsText* tag = heldLine(historyTag(batch), KivType::mono(9), heldAccentColor(), card);
+    tag->setObjectName(QStringLiteral("heldBatchTag"));
+    header->addWidget(tag);
+    column->addLayout(header);
+    for (const HeldNamingMeeting& meeting : batch.meetings) column->addWidget(new HeldNamingMeetingDetail(model_, meeting, false, card));
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(10);
+    const bool enabled = !held.addVoiceBusy.get() && held.heldNamingAvailable.get();
+    ControllerModel* model = &model_;
+    if (historyResumeShown(batch)) {
+        KivButton* resume = heldButton(QStringLiteral("Resume"), KivPrimaryButtonStyle{}, card, [this, model, batch] {
+            if (onClose_) onClose_();
+            model->heldVoices().resumeHeldNaming(batch);
+        });
+        resume->setObjectName(QStringLiteral("heldBatchResume"));
+        resume->setEnabled(enabled);
+        actions->addWidget(resume);
+    }
+    if (const std::optional<QString> title = historyRevertTitle(batch)) {
+        const QString handle = *batch.undoHandle;
+        KivButton* revert = heldButton(*title, KivQuietButtonStyle{}, card, [this, handle] { presentUndo(handle); });
+        revert->setObjectName(QStringLiteral("heldBatchRevert"));
+        revert->setEnabled(enabled);
+        actions->addWidget(revert);
+    }
+    actions->addStretch(1);
+    column->addLayout(actions);
+    return card;
+}
+
+void HeldNamingHistorySheet::rebuild() {
+    HeldVoiceState& held = model_.heldVoices();
+    // Built again on every change: the cards are few and keep no state of their own.
+    if (content_) {
+        column_->removeWidget(content_);
+        content_->hide();
+        content_->deleteLater();
+    }
+    content_ = new QWidget(this);
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(15);
+    column_->addWidget(content_, 1);
+    column->addWidget(heldLine(QStringLiteral("Recent naming"), KivType::display(25), sessionsPrimaryColor(), content_));
+    column->addWidget(heldText(QStringLiteral("Interrupted naming never resumes automatically. Resume opens a fresh preview; "
+                                              "Revert restores this naming’s labels where later changes allow it."),
+                               KivType::body(11.5), heldMutedColor(), content_));
+    if (!held.heldNamingAvailable.get())
+        column->addWidget(heldText(QStringLiteral("Update the Kiv server to 6.46.0 or newer to review and undo naming."),
+                                   KivType::body(12), sessionsPrimaryColor(), content_));
+    if (const std::optional<QString>& result = held.addVoiceResult.get()) {
+        SessionsText* note = heldText(*result, KivType::body(11.5), heldAccentColor(), content_);
+        note->setObjectName(QStringLiteral("heldHistoryOutcome"));
+        column->addWidget(note);
+    }
+    auto* cards = new QWidget;
+    auto* stack = new QVBoxLayout(cards);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(12);
+    for (const HeldNamingBatch& batch : held.heldNamingBatches.get()) stack->addWidget(batchCard(batch, cards));
+    stack->addStretch(1);
+    column->addWidget(heldScroll(cards, content_), 1);
+    column->addWidget(heldText(QStringLiteral("Voice samples stay enrolled. Audio is never restored. Per-copy results show "
+                                              "any labels that could not be reverted."),
+                               KivType::body(10.5), heldMutedColor(), content_));
+    auto* bar = new QHBoxLayout;
+    KivButton* close = heldButton(QStringLiteral("Close"), KivTextButtonStyle{}, content_, [this] {
+        if (onClose_) onClose_();
+    });
+    close->setObjectName(QStringLiteral("heldHistoryClose"));
+    bar->addWidget(close);
+    bar->addStretch(1);
+    if (held.addVoiceBusy.get()) bar->addWidget(heldSpinner(content_), 0, Qt::AlignVCenter);
+    column->addLayout(bar);
+    if (confirm_ && confirm_->isPresented()) confirm_->raise();
+}
+
+void HeldNamingHistorySheet::presentUndo(const QString& handle) {
+    undoHandle_ = handle;
+    ControllerModel* model = &model_;
+    KivConfirm* before = confirm_;
+    confirm_ = kivConfirm(this, undoTitle, undoMessage,
+                          {KivConfirmAction::destructive(QStringLiteral("Undo labels"),
+                                                         [model, handle] { model->heldVoices().undoHeldNaming(handle); }),
+                           KivConfirmAction::cancel(QStringLiteral("Keep labels"))});
+    // The view keeps one dialog, so it is followed once.
+    if (confirm_ != before)
+        connect(confirm_, &KivConfirm::presentedChanged, this, [this](bool presented) {
+            if (!presented) undoHandle_.reset();
+            emit confirmationChanged();
+        });
+    confirm_->setPresented(true);
+}

@@ -31,6 +31,20 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         sessionIndexDropAndListCacheChecks,
         sessionKeywordSearchChecks,
         idleMeetingWorkOverlayAndSyncRowChecks,
+        meetingSyncBoundAndRestartBlockerChecks,
+        strandedAndOrphanedCaptureChecks,
+        sessionProcessLivenessChecks,
+        claudeTurnActivityChecks,
+        petTurnStateChecks,
+        peerRowTimeChecks,
+        cachedLivenessOverlayChecks,
+        codexRolloutLookupAndTurnMarkerChecks,
+        codexAndCursorPetRowChecks,
+        serverStateFieldChecks,
+        serverSentEventFrameChecks,
+        transcriptResolutionAndTailChecks,
+        claudeDesktopTabTitleChecks,
+        processArgumentBufferChecks,
     };
     return catalogue;
 }

@@ -45,6 +45,11 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         transcriptResolutionAndTailChecks,
         claudeDesktopTabTitleChecks,
         processArgumentBufferChecks,
+        processArgumentsAndScheduledJobOriginChecks,
+        meetingAudioSilenceAndHeartbeatChecks,
+        meetingAudioStopQueueAndForgetChecks,
+        meetingAudioHeartbeatSelectionChecks,
+        meetingAudioWatchFolderChecks,
     };
     return catalogue;
 }

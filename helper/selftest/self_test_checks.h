@@ -44,3 +44,8 @@ void serverSentEventFrameChecks(SelfTestRun& run);
 void transcriptResolutionAndTailChecks(SelfTestRun& run);
 void claudeDesktopTabTitleChecks(SelfTestRun& run);
 void processArgumentBufferChecks(SelfTestRun& run);
+void processArgumentsAndScheduledJobOriginChecks(SelfTestRun& run);
+void meetingAudioSilenceAndHeartbeatChecks(SelfTestRun& run);
+void meetingAudioStopQueueAndForgetChecks(SelfTestRun& run);
+void meetingAudioHeartbeatSelectionChecks(SelfTestRun& run);
+void meetingAudioWatchFolderChecks(SelfTestRun& run);

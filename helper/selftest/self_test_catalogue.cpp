@@ -50,6 +50,8 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         meetingAudioStopQueueAndForgetChecks,
         meetingAudioHeartbeatSelectionChecks,
         meetingAudioWatchFolderChecks,
+        sessionRevealModeAndDeepLinkChecks,
+        liveWorkingStateChecks,
     };
     return catalogue;
 }

@@ -49,3 +49,5 @@ void meetingAudioSilenceAndHeartbeatChecks(SelfTestRun& run);
 void meetingAudioStopQueueAndForgetChecks(SelfTestRun& run);
 void meetingAudioHeartbeatSelectionChecks(SelfTestRun& run);
 void meetingAudioWatchFolderChecks(SelfTestRun& run);
+void sessionRevealModeAndDeepLinkChecks(SelfTestRun& run);
+void liveWorkingStateChecks(SelfTestRun& run);

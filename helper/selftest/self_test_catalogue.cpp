@@ -52,6 +52,8 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         meetingAudioWatchFolderChecks,
         sessionRevealModeAndDeepLinkChecks,
         liveWorkingStateChecks,
+        sessionRowTitleAndPetRowChecks,
+        workspaceListingAndLookupChecks,
     };
     return catalogue;
 }

@@ -51,3 +51,5 @@ void meetingAudioHeartbeatSelectionChecks(SelfTestRun& run);
 void meetingAudioWatchFolderChecks(SelfTestRun& run);
 void sessionRevealModeAndDeepLinkChecks(SelfTestRun& run);
 void liveWorkingStateChecks(SelfTestRun& run);
+void sessionRowTitleAndPetRowChecks(SelfTestRun& run);
+void workspaceListingAndLookupChecks(SelfTestRun& run);

@@ -54,6 +54,7 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         liveWorkingStateChecks,
         sessionRowTitleAndPetRowChecks,
         workspaceListingAndLookupChecks,
+        transcriptHistoryAndCopyBriefChecks,
     };
     return catalogue;
 }

@@ -53,3 +53,4 @@ void sessionRevealModeAndDeepLinkChecks(SelfTestRun& run);
 void liveWorkingStateChecks(SelfTestRun& run);
 void sessionRowTitleAndPetRowChecks(SelfTestRun& run);
 void workspaceListingAndLookupChecks(SelfTestRun& run);
+void transcriptHistoryAndCopyBriefChecks(SelfTestRun& run);

@@ -55,6 +55,7 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         sessionRowTitleAndPetRowChecks,
         workspaceListingAndLookupChecks,
         transcriptHistoryAndCopyBriefChecks,
+        codexThreadListingChecks,
     };
     return catalogue;
 }

@@ -54,3 +54,4 @@ void liveWorkingStateChecks(SelfTestRun& run);
 void sessionRowTitleAndPetRowChecks(SelfTestRun& run);
 void workspaceListingAndLookupChecks(SelfTestRun& run);
 void transcriptHistoryAndCopyBriefChecks(SelfTestRun& run);
+void codexThreadListingChecks(SelfTestRun& run);

@@ -56,6 +56,7 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         workspaceListingAndLookupChecks,
         transcriptHistoryAndCopyBriefChecks,
         codexThreadListingChecks,
+        cursorTitleHistoryAndComposerHeaderChecks,
     };
     return catalogue;
 }

@@ -55,3 +55,4 @@ void sessionRowTitleAndPetRowChecks(SelfTestRun& run);
 void workspaceListingAndLookupChecks(SelfTestRun& run);
 void transcriptHistoryAndCopyBriefChecks(SelfTestRun& run);
 void codexThreadListingChecks(SelfTestRun& run);
+void cursorTitleHistoryAndComposerHeaderChecks(SelfTestRun& run);

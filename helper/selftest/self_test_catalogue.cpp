@@ -57,6 +57,7 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         transcriptHistoryAndCopyBriefChecks,
         codexThreadListingChecks,
         cursorTitleHistoryAndComposerHeaderChecks,
+        cursorPinAndClaudeStarChecks,
     };
     return catalogue;
 }

@@ -56,3 +56,4 @@ void workspaceListingAndLookupChecks(SelfTestRun& run);
 void transcriptHistoryAndCopyBriefChecks(SelfTestRun& run);
 void codexThreadListingChecks(SelfTestRun& run);
 void cursorTitleHistoryAndComposerHeaderChecks(SelfTestRun& run);
+void cursorPinAndClaudeStarChecks(SelfTestRun& run);

@@ -17,7 +17,7 @@ namespace {
 using nlohmann::json;
 
 // The whole suite's passing evaluations, as the run counts them.
-constexpr int kSelfTestPasses = 466;
+constexpr int kSelfTestPasses = 476;
 
 const std::string kIsolationRefusal =
     R"({"details":{},"message":"self-test lock harness requires an isolated temporary home","ok":false})";

@@ -58,6 +58,7 @@ const std::vector<SelfTestChecks>& selfTestCatalogue() {
         codexThreadListingChecks,
         cursorTitleHistoryAndComposerHeaderChecks,
         cursorPinAndClaudeStarChecks,
+        sidebarTitleAndKeywordSearchChecks,
     };
     return catalogue;
 }

@@ -57,3 +57,4 @@ void transcriptHistoryAndCopyBriefChecks(SelfTestRun& run);
 void codexThreadListingChecks(SelfTestRun& run);
 void cursorTitleHistoryAndComposerHeaderChecks(SelfTestRun& run);
 void cursorPinAndClaudeStarChecks(SelfTestRun& run);
+void sidebarTitleAndKeywordSearchChecks(SelfTestRun& run);

@@ -10,11 +10,11 @@
 // What a conversation record carries besides its type and time. Content comes from the first of
 // `stringContent`, `text`, `tool` and `blocks` that is given; the others are then left out.
 struct LiveActInputs {
-    std::optional<std::string> stop;           // the assistant's stop reason
-    std::optional<std::string> text;           // one text block
-    std::optional<std::string> stringContent;  // content written as a plain string
-    std::optional<std::string> tool;           // one pending tool call of this name
-    std::vector<std::string> blocks;           // bare blocks of these types
+    std::optional<std::string> stop{};           // the assistant's stop reason
+    std::optional<std::string> text{};           // one text block
+    std::optional<std::string> stringContent{};  // content written as a plain string
+    std::optional<std::string> tool{};           // one pending tool call of this name
+    std::vector<std::string> blocks{};           // bare blocks of these types
     bool meta = false;
 };
 

@@ -20,10 +20,10 @@ struct AudioBeatInputs {
     std::string state = "recording_continuous";
     std::optional<bool> mic = true;
     std::optional<bool> paused = false;
-    std::optional<std::string> reason;
+    std::optional<std::string> reason{};
     std::optional<std::string> phase = "tick";
-    std::optional<std::int64_t> pending;
-    std::optional<std::int64_t> pendingAtLastChunk;
+    std::optional<std::int64_t> pending{};
+    std::optional<std::int64_t> pendingAtLastChunk{};
 };
 
 // Always "hidden", as a phone in a pocket reports.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/kiv_control_helper.h"
+#include "platform/desktop_apps.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_entries.h"
 #include "selftest/self_test_files.h"
@@ -40,8 +41,11 @@ void workspaceListingAndLookupChecks(SelfTestRun& run) {
         const std::string message = "cursor maps to Cursor.app when installed";
         run.expect(
             [&] {
+                // The bundle path on macOS; elsewhere whatever Cursor's own package installs.
                 const auto app = desktopApp("cursor", run.helper().home(), run.helper().environment());
-                return !app || app->path == "/Applications/Cursor.app";
+                const auto cursor = installedDesktopApp({"/Applications/Cursor.app", "com.todesktop.230313mzl4w4u92"},
+                                                        run.helper().home(), run.helper().environment());
+                return !app || (cursor && app->path == cursor->path);
             },
             message);
     }

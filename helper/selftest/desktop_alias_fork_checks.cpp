@@ -7,6 +7,7 @@
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_files.h"
 #include "selftest/self_test_run.h"
+#include "selftest/session_title_folder.h"
 #include "sessions/commands/local_fork_session.h"
 #include "sessions/commands/session_chat_identifiers.h"
 #include "sessions/discovery/claude_desktop_index.h"
@@ -21,57 +22,6 @@ constexpr const char* kAliasCliId = "c5ec6a69-24c3-479d-bb40-9b3f1fe6eabf";
 constexpr const char* kAliasForkId = "c5ec6a69-aaaa-bbbb-cccc-111111111111";
 
 std::string aliasDesktopFileName(const std::string& id) { return "local_" + id + ".json"; }
-
-// The transcript folder the alias checks resolve in: transcripts of the earlier session checks in
-// "proj", the command-line transcript a Desktop session names, and three Desktop session files.
-std::filesystem::path makeClaudeTitleScratch(SelfTestRun& run) {
-    const std::filesystem::path root = run.makeTemporaryFolder("kiv-claude-title-");
-    const std::filesystem::path projects = root / "proj";
-    SelfTestRun::makeDir(projects);
-    for (const char* id : {"d3786335-cfb4-4556-9a4a-7308ce66eab1", "bbbbbbbb-bbbb-cccc-dddd-ffffffffffff",
-                           "aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee", "a4b2b4dd-e40c-4b08-8a11-c89a018c197d",
-                           "c0ffeeee-aaaa-bbbb-cccc-ddddeeee0001"}) {
-        selfTestWriteFile(projects / (std::string(id) + ".jsonl"),
-                          R"({"type":"user","message":{"role":"user","content":"earlier session"}})"
-                          "\n");
-    }
-    selfTestWriteFile(projects / (std::string(kAliasCliId) + ".jsonl"),
-                      R"({"type":"user","message":{"role":"user","content":"Split by severity"}})"
-                      "\n");
-
-    const std::filesystem::path workspace = root / "claude-code-sessions" / "account" / "workspace";
-    SelfTestRun::makeDir(workspace);
-    for (const char* id : {"f92b10f3-413a-461a-bee9-19d269355b15", "c0ffeeee-aaaa-bbbb-cccc-ddddeeee0001"}) {
-        const nlohmann::json session{{"sessionId", std::string("local_") + id}, {"cwd", "/repo"}, {"title", "Earlier"}};
-        selfTestWriteFile(workspace / aliasDesktopFileName(id), session.dump() + "\n");
-    }
-    selfTestWriteFile(workspace / aliasDesktopFileName(kAliasDesktopId),
-                      std::string(R"({"sessionId":"local_)") + kAliasDesktopId + R"(","cliSessionId":")" + kAliasCliId +
-                          R"(","cwd":"/repo","title":"POS complexity and competitive challenges"})"
-                          "\n");
-    return root;
-}
-
-// The Cursor history parse: a user query and an assistant reply with one tool call.
-ParsedTranscript parsedCursorHistory(const std::filesystem::path& root) {
-    const std::string id = "bbbbbbbb-1111-2222-3333-cccccccccccc";
-    const std::filesystem::path folder = root / "cursor-proj" / "agent-transcripts" / id;
-    SelfTestRun::makeDir(folder);
-    const std::filesystem::path file = folder / (id + ".jsonl");
-    using nlohmann::json;
-    const json query{
-        {"role", "user"},
-        {"message",
-         {{"content",
-           json::array({{{"type", "text"}, {"text", "<user_query>Show Codex and Cursor too</user_query>"}}})}}}};
-    const json reply{
-        {"role", "assistant"},
-        {"message",
-         {{"content", json::array({{{"type", "text"}, {"text", "Will badge them."}},
-                                   {{"type", "tool_use"}, {"name", "Read"}, {"input", json::object()}}})}}}};
-    selfTestWriteFile(file, query.dump() + "\n" + reply.dump() + "\n");
-    return parseCursorTranscript(file);
-}
 
 bool aliasResolvesTo(const std::optional<std::filesystem::path>& found, const std::filesystem::path& expected) {
     if (!found) return false;
@@ -91,8 +41,10 @@ void removeAliasFixture(const std::filesystem::path& file) {
 }  // namespace
 
 void desktopAliasForkAndKickstartChecks(SelfTestRun& run) {
-    const std::filesystem::path root = makeClaudeTitleScratch(run);
-    const ParsedTranscript cursorHistory = parsedCursorHistory(root);
+    // The earlier session checks left their transcripts, the command-line transcript a Desktop
+    // session names and three Desktop session files in the title folder.
+    const std::filesystem::path root = selfTestTitleFolder(run);
+    const ParsedTranscript cursorHistory = parseCursorTranscript(selfTestCursorTranscript(run));
     const std::filesystem::path desktopRoot = root / "claude-code-sessions";
     const auto find = [&](const std::string& id) { return findClaudeSessionFile(id, root, desktopRoot); };
 

@@ -8,6 +8,7 @@
 
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_entries.h"
+#include "selftest/self_test_fixtures.h"
 #include "selftest/self_test_run.h"
 #include "status/meeting_status.h"
 
@@ -51,12 +52,7 @@ void idleMeetingWorkOverlayAndSyncRowChecks(SelfTestRun& run) {
             message);
     }
 
-    const json syncRows = meetingSyncRows(json::parse(R"json([
-        {"meetingId":"meeting_1789754707558_277naf","phase":"hq_polish","percent":62,"segmentsDone":70,
-         "segmentsTotal":113,"chunkFiles":1135,"label":"HQ polish 62% (70/113)"},
-        {"meetingId":"meeting_1789761552246_qfcpyr","phase":"pending","chunkFiles":216,
-         "label":"HQ polish \u00b7 216 chunks"},
-        {"phase":"queued","label":"no id"}])json"));
+    const json syncRows = selfTestMeetingSyncRows();
     {
         const std::string message = "a sync row without a meeting id is dropped";
         run.expect([&] { return syncRows.is_array() && syncRows.size() == 2; }, message);

@@ -3,6 +3,7 @@
 #include "frame/kiv_control_helper.h"
 #include "runtime/digests.h"
 #include "selftest/self_test_run.h"
+#include "status/meeting_status.h"
 
 std::filesystem::path selfTestOperationsTree(const SelfTestRun& run) { return run.helper().home() / "selftest-ops"; }
 
@@ -26,3 +27,12 @@ nlohmann::json selfTestUnavailableProviderBody() {
 }
 
 std::string selfTestSecretDigest() { return tokenDigest(kSelfTestNeverEmitSecret); }
+
+nlohmann::json selfTestMeetingSyncRows() {
+    return meetingSyncRows(nlohmann::json::parse(R"json([
+        {"meetingId":"meeting_1789754707558_277naf","phase":"hq_polish","percent":62,"segmentsDone":70,
+         "segmentsTotal":113,"chunkFiles":1135,"label":"HQ polish 62% (70/113)"},
+        {"meetingId":"meeting_1789761552246_qfcpyr","phase":"pending","chunkFiles":216,
+         "label":"HQ polish \u00b7 216 chunks"},
+        {"phase":"queued","label":"no id"}])json"));
+}

@@ -21,3 +21,7 @@ nlohmann::json selfTestUnavailableProviderBody();
 inline constexpr const char* kSelfTestNeverEmitSecret =
     "never-emit-this-test-secret-into-any-output-0123456789";
 std::string selfTestSecretDigest();
+
+// The meeting sync rows of a polishing meeting, a waiting one and one without an id, projected
+// once: the idle-overlay group and the restart-blocker group both read the projection.
+nlohmann::json selfTestMeetingSyncRows();

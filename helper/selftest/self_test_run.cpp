@@ -21,14 +21,21 @@ void SelfTestRun::makeDir(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
 }
 
-std::filesystem::path SelfTestRun::makeTemporaryFolder(const std::string& prefix) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / (prefix + randomUUID());
+std::filesystem::path SelfTestRun::makeTemporaryFolder(const std::string& prefix, const std::string& suffix) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / (prefix + randomUUID() + suffix);
     std::filesystem::create_directory(folder);
     atExit([folder] {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     });
+    temporaryFolders_[prefix] = folder;
     return folder;
+}
+
+std::optional<std::filesystem::path> SelfTestRun::temporaryFolder(const std::string& prefix) const {
+    const auto found = temporaryFolders_.find(prefix);
+    if (found == temporaryFolders_.end()) return std::nullopt;
+    return found->second;
 }
 
 void SelfTestRun::atExit(std::function<void()> step) { cleanUps_.push_back(std::move(step)); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -39,8 +40,11 @@ public:
     // Creates `folder` and its missing parents; an existing folder is fine. Errors pass unchanged.
     static void makeDir(const std::filesystem::path& folder);
 
-    // A new folder "<prefix><UUID>" in the system temporary folder, removed when the run is left.
-    std::filesystem::path makeTemporaryFolder(const std::string& prefix);
+    // A new folder "<prefix><UUID><suffix>" in the system temporary folder, removed when the run
+    // is left.
+    std::filesystem::path makeTemporaryFolder(const std::string& prefix, const std::string& suffix = "");
+    // The folder this run made last with `prefix`, for a later group that keeps filling it.
+    std::optional<std::filesystem::path> temporaryFolder(const std::string& prefix) const;
 
     // Runs `step` when the run is left, before every step armed earlier.
     void atExit(std::function<void()> step);
@@ -53,6 +57,7 @@ private:
     KivControlHelper& helper_;
     std::int64_t passes_ = 0;
     std::vector<std::function<void()>> cleanUps_;
+    std::map<std::string, std::filesystem::path> temporaryFolders_;
     std::function<void()> environmentRestore_;
 };
 

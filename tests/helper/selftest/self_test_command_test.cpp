@@ -17,7 +17,7 @@ namespace {
 using nlohmann::json;
 
 // The whole suite's passing evaluations, as the run counts them.
-constexpr int kSelfTestPasses = 476;
+constexpr int kSelfTestPasses = 736;
 
 const std::string kIsolationRefusal =
     R"({"details":{},"message":"self-test lock harness requires an isolated temporary home","ok":false})";
@@ -88,6 +88,12 @@ TEST(SelfTestLockCrash, WhileAnotherProcessHoldsTheLockTheChildIsRefusedAndWrite
     EXPECT_FALSE(std::filesystem::exists(crashMarker(home)));
 }
 
+std::string passingReply() {
+    const std::string count = std::to_string(kSelfTestPasses);
+    return R"({"details":{"tests":)" + count + R"(},"message":")" + count +
+           " deterministic helper tests passed\",\"ok\":true}\n";
+}
+
 TEST(SelfTestRunCommand, AFixtureStepThatCannotWriteEndsTheRunWithItsOwnErrorUncounted) {
     TempHome home;
     // A folder where the session list cache file belongs: the cache check's write cannot replace it.
@@ -103,9 +109,34 @@ TEST(SelfTestRunCommand, AFreshTestHomePassesEveryCheckAndRepliesWithTheCount) {
     TempHome home;
     const ProgramRun run = runHelper({"self-test"}, bareEnvironment(home.path(), home.path().string()));
     ASSERT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
-    const std::string count = std::to_string(kSelfTestPasses);
-    EXPECT_EQ(run.standardOutput, R"({"details":{"tests":)" + count + R"(},"message":")" + count +
-                                      " deterministic helper tests passed\",\"ok\":true}\n");
+    EXPECT_EQ(run.standardOutput, passingReply());
+}
+
+// Calendar lookups and local listing dates go through named zones, never the machine's own
+// offset: a zone 45 minutes off the hour gives the same verdicts.
+TEST(SelfTestRunCommand, AZoneWithAQuarterHourOffsetPassesEveryCheckToo) {
+    TempHome home;
+    Environment environment = bareEnvironment(home.path(), home.path().string());
+    environment["TZ"] = "Asia/Kathmandu";
+    const ProgramRun run = runHelper({"self-test"}, environment);
+    ASSERT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
+    EXPECT_EQ(run.standardOutput, passingReply());
+}
+
+// Every fixture folder lies in the system temporary folder and goes when the run ends.
+TEST(SelfTestRunCommand, APassingRunLeavesTheTemporaryFolderAsItFoundIt) {
+    TempHome home;
+    TempHome temporary;
+    Environment environment = bareEnvironment(home.path(), home.path().string());
+    environment["TMPDIR"] = temporary.path().string();
+    const ProgramRun run = runHelper({"self-test"}, environment);
+    ASSERT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
+    EXPECT_EQ(run.standardOutput, passingReply());
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary.path())) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 TEST(SelfTestRunCommand, AHomeSeededToFailOneCheckEndsWithThatChecksTextAndNoCount) {

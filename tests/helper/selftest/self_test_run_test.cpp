@@ -78,6 +78,23 @@ TEST_F(SelfTestRunTest, CleanUpStepsRunInReverseOrderWithTheEnvironmentRestoreLa
     EXPECT_EQ(helper.environment().count(kAgentVariable), 0u);
 }
 
+// A later check group finds the folder an earlier group made and keeps filling it; a name may
+// carry a fixed ending, and the folder is removed all the same.
+TEST_F(SelfTestRunTest, ALaterGroupFindsTheFolderAnEarlierGroupMadeWithItsPrefix) {
+    std::filesystem::path made;
+    {
+        SelfTestRun run(helper);
+        EXPECT_EQ(run.temporaryFolder("kiv-run-live "), std::nullopt);
+        made = run.makeTemporaryFolder("kiv-run-live ", ".d");
+        EXPECT_TRUE(made.filename().string().starts_with("kiv-run-live "));
+        EXPECT_TRUE(made.filename().string().ends_with(".d"));
+        EXPECT_TRUE(std::filesystem::is_directory(made));
+        EXPECT_EQ(run.temporaryFolder("kiv-run-live "), made);
+        EXPECT_EQ(run.temporaryFolder("kiv-run-other-"), std::nullopt);
+    }
+    EXPECT_FALSE(std::filesystem::exists(made));
+}
+
 // Absent stays absent, an empty text stays empty, a value comes back, after success or a failure.
 TEST_F(SelfTestRunTest, TheOverriddenVariableIsPutBackAsItWasHoweverTheRunEnds) {
     const std::optional<std::string> before[] = {std::nullopt, std::string(), std::string("/usr/bin/agent")};

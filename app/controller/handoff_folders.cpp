@@ -1,4 +1,5 @@
 #include "controller/handoff_folders.h"
+#include "controller/media_transfer_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,9 +14,10 @@
 
 namespace {
 
+// The hand-offs lie beside the media transfers, in the same cache folder.
 const QStringList& handoffBaseComponents() {
-    static const QStringList components{QStringLiteral("Library"), QStringLiteral("Caches"),
-                                        QStringLiteral("com.orrin.KivControl")};
+    static const QStringList components = MediaTransferFile::folderComponents().mid(
+        0, MediaTransferFile::folderComponents().size() - 1);
     return components;
 }
 

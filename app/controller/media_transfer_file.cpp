@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFile>
 
+#include "kiv_shared/media_transfers_folder.h"
+
 QStringList MediaTransferFile::folderComponents() {
-    return {QStringLiteral("Library"), QStringLiteral("Caches"), QStringLiteral("com.orrin.KivControl"),
-            QStringLiteral("MediaTransfers")};
+    // The helper writes there by the same constant.
+    return QString::fromLatin1(mediaTransfersFolder.data(), qsizetype(mediaTransfersFolder.size()))
+        .split(QLatin1Char('/'));
 }
 
 QString MediaTransferFile::folderPath(const QString& homeFolder) {

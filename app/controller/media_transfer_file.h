@@ -16,7 +16,8 @@
 
 class MediaTransferFile {
 public:
-    // The folder "Library/Caches/com.orrin.KivControl/MediaTransfers" under the home folder.
+    // The folder "Library/Caches/com.orrin.KivControl/MediaTransfers" under the home folder, as the
+    // helper and the app share it.
     static QStringList folderComponents();
     static QString folderPath(const QString& homeFolder);
 

@@ -101,6 +101,14 @@ QString trimmedPattern(const QString& pattern) {
     return pattern.mid(start, end - start);
 }
 
+// The pieces with the full month name shortened to its abbreviation, trimmed.
+QString abbreviatedMonthPattern(const QList<FormatPiece>& pieces) {
+    QString pattern;
+    for (const FormatPiece& piece : pieces)
+        pattern += piece.isField && piece.text == QLatin1String("MMMM") ? QStringLiteral("MMM") : piece.text;
+    return trimmedPattern(pattern);
+}
+
 }  // namespace
 
 namespace locale_date_patterns {
@@ -110,10 +118,11 @@ QString hourMinute(const QLocale& locale) {
 }
 
 QString monthDay(const QLocale& locale) {
-    QString pattern;
-    for (const FormatPiece& piece : longFormatWithout(locale, isWeekdayOrYear))
-        pattern += piece.isField && piece.text == QLatin1String("MMMM") ? QStringLiteral("MMM") : piece.text;
-    return trimmedPattern(pattern);
+    return abbreviatedMonthPattern(longFormatWithout(locale, isWeekdayOrYear));
+}
+
+QString monthDayYear(const QLocale& locale) {
+    return abbreviatedMonthPattern(longFormatWithout(locale, isWeekday));
 }
 
 QString monthYear(const QLocale& locale) {

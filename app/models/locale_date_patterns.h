@@ -14,6 +14,10 @@ QString hourMinute(const QLocale& locale);
 // "M月d日"), taken from its long date format with the weekday and the year removed.
 QString monthDay(const QLocale& locale);
 
+// The abbreviated month, the day and the year in the locale's order ("MMM d, yyyy", "d. MMM yyyy"),
+// taken from its long date format with the weekday removed.
+QString monthDayYear(const QLocale& locale);
+
 // The full month name and the year in the locale's order and words ("MMMM yyyy", "yyyy年M月"),
 // taken from its long date format with the weekday and the day removed.
 QString monthYear(const QLocale& locale);

@@ -30,6 +30,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MonthDayPatterns,
                                          PatternCase{"ja_JP", "M月d日"}, PatternCase{"ko_KR", "M월 d일"},
                                          PatternCase{"ar_EG", "d MMM"}));
 
+TEST(LocaleDatePatterns, monthDayYearKeepsTheYearInTheLocalesPlace) {
+    EXPECT_EQ(locale_date_patterns::monthDayYear(QLocale(QStringLiteral("en_US"))), QStringLiteral("MMM d, yyyy"));
+    EXPECT_EQ(locale_date_patterns::monthDayYear(QLocale(QStringLiteral("de_DE"))), QStringLiteral("d. MMM yyyy"));
+}
+
 TEST(LocaleDatePatterns, hourMinuteFollowsTheLocalesClock) {
     EXPECT_EQ(locale_date_patterns::hourMinute(QLocale(QStringLiteral("en_US"))), QStringLiteral("h:mm AP"));
     EXPECT_EQ(locale_date_patterns::hourMinute(QLocale(QStringLiteral("de_DE"))), QStringLiteral("HH:mm"));

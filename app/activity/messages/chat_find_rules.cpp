@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "models/search_mark.h"
 #include "models/user_perceived_text.h"
 
 bool chatFindControlsShown(const QString& findText) {
@@ -20,6 +21,17 @@ std::optional<int> chatFindStep(int cursor, int step, qsizetype matchCount) {
     if (matchCount == 0) return std::nullopt;
     const qint64 count = matchCount;
     return int(((qint64(cursor) + step) % count + count) % count);
+}
+
+bool chatMessageMatches(const QString& findText, const ArchiveMessage& message) {
+    return SearchMark::isSearchable(findText) && SearchMark::matches(findText, {message.query, message.text});
+}
+
+QList<qint64> chatMatchIDs(const QString& findText, const QList<ArchiveMessage>& messages) {
+    QList<qint64> ids;
+    for (const ArchiveMessage& message : messages)
+        if (chatMessageMatches(findText, message)) ids.append(message.id());
+    return ids;
 }
 
 QString archiveChatSubtitle(const QString& date, qsizetype messageCount) {

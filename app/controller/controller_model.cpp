@@ -45,8 +45,13 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       graphEntity_(services_, core_),
       graphIndexBuild_(services_, knowledgeGraph_),
       learningFeed_(services_, core_, graphEntity_.graphEntity),
+      recentTurns_(services_, core_),
+      archive_(services_, core_),
       pet_(services_, core_, sessionList_, sessionChat_),
       backgroundWorkEnabled_(startBackgroundWork) {
+    operations_.addSuccessFollowUp(QStringLiteral("reset-message-era"), [this](std::function<void()> done) {
+        recentTurns_.refreshRecentMessages(true, std::move(done));
+    });
     if (backgroundWorkEnabled_) this->startBackgroundWork();
 }
 

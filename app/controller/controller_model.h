@@ -10,6 +10,7 @@
 #include "controller/activity_signals_state.h"
 #include "controller/app_update_state.h"
 #include "controller/appearance_preferences.h"
+#include "controller/archive_state.h"
 #include "controller/capture_actions.h"
 #include "controller/capture_health_state.h"
 #include "controller/context_records_state.h"
@@ -34,6 +35,7 @@
 #include "controller/merge_actions_state.h"
 #include "controller/morning_brief_state.h"
 #include "controller/operation_runner.h"
+#include "controller/recent_messages_state.h"
 #include "controller/pet_state.h"
 #include "controller/review_inbox_state.h"
 #include "controller/server_settings_commands.h"
@@ -108,6 +110,8 @@ public:
     GraphEntityState& graphEntity() { return graphEntity_; }
     GraphIndexBuildState& graphIndexBuild() { return graphIndexBuild_; }
     LearningFeedState& learningFeed() { return learningFeed_; }
+    RecentMessagesState& recentTurns() { return recentTurns_; }
+    ArchiveState& archive() { return archive_; }
     PetState& pet() { return pet_; }
 
     // Runs one helper command for code outside the model, with the caller's time limit and input
@@ -172,6 +176,9 @@ private:
     GraphEntityState graphEntity_;
     GraphIndexBuildState graphIndexBuild_;
     LearningFeedState learningFeed_;
+    // Today's glasses turns and the messages archive; a reset of the message era reloads the turns.
+    RecentMessagesState recentTurns_;
+    ArchiveState archive_;
     // The session pet reads the Sessions list for its first rows and the Activity routing.
     PetState pet_;
     const bool backgroundWorkEnabled_;

@@ -36,7 +36,9 @@ MessageDetailPane::MessageDetailPane(ControllerModel& model, GlassesTurn turn, c
     outer->setContentsMargins(0, 0, 0, 0);
     auto* body = new QWidget(this);
     body->setMaximumWidth(kMessageDetailMaxWidth);
-    outer->addWidget(body, 1, Qt::AlignHCenter | Qt::AlignTop);
+    outer->addStretch(1);
+    outer->addWidget(body, 1000);
+    outer->addStretch(1);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(18);

@@ -116,7 +116,10 @@ QWidget* ArchiveChatView::buildChat(const QList<ArchiveMessage>& messages) {
     auto* column = new QVBoxLayout(columnHolder);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(18);
-    centring->addWidget(columnHolder, 1, Qt::AlignHCenter);
+    // The spare width beyond 820 points goes to both sides evenly.
+    centring->addStretch(0);
+    centring->addWidget(columnHolder, 1);
+    centring->addStretch(0);
     column->addWidget(archiveChatHeader(date_, index_, messages.size(), columnHolder));
 
     const QString& findText = host_.windowState().chatQuery;

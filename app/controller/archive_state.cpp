@@ -41,12 +41,10 @@ QString ArchiveState::trimmedArchiveQuery() const {
 
 void ArchiveState::loadArchiveDays() {
     archiveLoading.set(true);
-    ++daysInFlight_;
     const quint64 request = ++daysRequested_;
     forgetFinishedCalls();
     otherCalls_.append(services_.helper.run(archiveRequest({QStringLiteral("archive-dates")}), this,
                                             [this, request](const HelperResult& result) {
-                                                --daysInFlight_;
                                                 // An older list never replaces one asked for later.
                                                 if (request > daysShown_ && !result.wasCancelled()) {
                                                     daysShown_ = request;
@@ -57,7 +55,8 @@ void ArchiveState::loadArchiveDays() {
                                                         archiveNotice.set(result.error().errorDescription());
                                                     }
                                                 }
-                                                if (daysInFlight_ == 0) archiveLoading.set(false);
+                                                // Loading ends once the newest request has answered.
+                                                if (daysShown_ == daysRequested_) archiveLoading.set(false);
                                             }));
 }
 

@@ -94,7 +94,6 @@ private:
     CoreState& core_;
     quint64 daysRequested_ = 0;
     quint64 daysShown_ = 0;
-    int daysInFlight_ = 0;
     quint64 searchGeneration_ = 0;
     quint64 dayGeneration_ = 0;
     quint64 chatGeneration_ = 0;

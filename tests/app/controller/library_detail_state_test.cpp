@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
+#include "support-app/event_loop.h"
 #include "support-app/printers.h"
 
 namespace {

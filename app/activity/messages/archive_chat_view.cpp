@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -20,6 +22,7 @@
 #include "design/kiv_block_swap.h"
 #include "design/activity_section.h"
 #include "design/kiv_button.h"
+#include "design/kiv_motion.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
 
@@ -198,7 +201,19 @@ void ArchiveChatView::bringIntoView(qint64 id) {
         if (item->messageID() != id) continue;
         // Margins that leave the message in the middle of the view when it fits.
         const int spare = std::max(0, scroller_->viewport()->height() - item->height());
+        QScrollBar* bar = scroller_->verticalScrollBar();
+        const int from = bar->value();
         scroller_->ensureWidgetVisible(item, 0, spare / 2);
+        const int to = bar->value();
+        if (from == to || KivMotion::reduceMotion()) return;
+        // The view glides there in a quarter of a second.
+        bar->setValue(from);
+        auto* glide = new QPropertyAnimation(bar, "value", bar);
+        glide->setDuration(250);
+        glide->setEasingCurve(QEasingCurve::InOutQuad);
+        glide->setStartValue(from);
+        glide->setEndValue(to);
+        glide->start(QAbstractAnimation::DeleteWhenStopped);
         return;
     }
 }

@@ -225,15 +225,13 @@ void ArchiveState::setSemanticSearchEnabled(bool enabled) {
 void ArchiveState::runArchiveSemantic() {
     const QString query = trimmedArchiveQuery();
     if (!SearchMark::isSearchable(query) || !semanticSearchEnabled.get()) return;
-    archiveSemanticRunning.set(true);
+    semanticRuns_.begin();
     archiveSemanticNotice.set(std::nullopt);
-    ++semanticInFlight_;
     forgetFinishedCalls();
     otherCalls_.append(services_.helper.run(
         archiveRequest({QStringLiteral("archive-semantic"), QStringLiteral("--q"), query, QStringLiteral("--enabled")},
                        semanticTimeout),
         this, [this, query](const HelperResult& result) {
-            --semanticInFlight_;
             // Days related to an earlier text would pass for an answer to the one now typed.
             if (query == trimmedArchiveQuery() && !result.wasCancelled()) {
                 if (result.succeeded()) {
@@ -243,7 +241,7 @@ void ArchiveState::runArchiveSemantic() {
                     archiveSemanticNotice.set(result.error().errorDescription());
                 }
             }
-            if (semanticInFlight_ == 0) archiveSemanticRunning.set(false);
+            semanticRuns_.end();
         }));
 }
 

@@ -45,10 +45,13 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       graphEntity_(services_, core_),
       graphIndexBuild_(services_, knowledgeGraph_),
       learningFeed_(services_, core_, graphEntity_.graphEntity),
+      media_(services_, core_),
       recentTurns_(services_, core_),
       archive_(services_, core_),
       pet_(services_, core_, sessionList_, sessionChat_),
       backgroundWorkEnabled_(startBackgroundWork) {
+    recentTurns_.setThumbnailHooks({[this] { media_.cancelAllThumbnailLoads(); },
+                                    [this](const QList<GlassesTurn>& turns) { media_.reconcilePreviewCache(turns); }});
     operations_.addSuccessFollowUp(QStringLiteral("reset-message-era"), [this](std::function<void()> done) {
         recentTurns_.refreshRecentMessages(true, std::move(done));
     });
@@ -61,6 +64,8 @@ ControllerModel::~ControllerModel() {
 }
 
 void ControllerModel::startBackgroundWork() {
+    // Image hand-offs older than a day go first; a failure here only leaves them for the next try.
+    MediaState::pruneMediaHandoffs(services_.installation.homeFolder, services_.clock.now());
     statusRefresh_.startLoop();
     appUpdates_.startLoop();
     pet_.loadStoredCollections();

@@ -23,6 +23,7 @@
 #include "controller/graph_index_build_state.h"
 #include "controller/knowledge_graph_state.h"
 #include "controller/learning_feed_state.h"
+#include "controller/media_state.h"
 #include "controller/library_detail_state.h"
 #include "controller/library_search_state.h"
 #include "controller/local_model_state.h"
@@ -110,6 +111,7 @@ public:
     GraphEntityState& graphEntity() { return graphEntity_; }
     GraphIndexBuildState& graphIndexBuild() { return graphIndexBuild_; }
     LearningFeedState& learningFeed() { return learningFeed_; }
+    MediaState& media() { return media_; }
     RecentMessagesState& recentTurns() { return recentTurns_; }
     ArchiveState& archive() { return archive_; }
     PetState& pet() { return pet_; }
@@ -176,6 +178,9 @@ private:
     GraphEntityState graphEntity_;
     GraphIndexBuildState graphIndexBuild_;
     LearningFeedState learningFeed_;
+    // The attachments' thumbnails, previews and hand-offs come before today's turns, whose every
+    // refresh stops the thumbnail loads and keeps only the loaded thumbnails still listed.
+    MediaState media_;
     // Today's glasses turns and the messages archive; a reset of the message era reloads the turns.
     RecentMessagesState recentTurns_;
     ArchiveState archive_;

@@ -5,6 +5,7 @@
 // Main thread only.
 
 #include <QList>
+#include <QString>
 #include <functional>
 
 class MediaFetchGate {
@@ -22,4 +23,23 @@ public:
 private:
     int available_ = slotCount;
     QList<std::function<void()>> waiting_;
+};
+
+// Why an attachment fetch produced no usable file although the helper answered: the helper's own
+// state word when it made no file, or a reply or file that failed the app's checks.
+class MediaFetchError {
+public:
+    static MediaFetchError unavailable(QString state) { return MediaFetchError(std::move(state), false); }
+    static MediaFetchError invalidResponse() { return MediaFetchError(QString(), true); }
+
+    bool isInvalidResponse() const { return invalid_; }
+    const QString& state() const { return state_; }
+    // What the user reads, by the state word as the helper wrote it (letter case counts).
+    QString errorDescription() const;
+
+private:
+    MediaFetchError(QString state, bool invalid) : state_(std::move(state)), invalid_(invalid) {}
+
+    QString state_;
+    bool invalid_;
 };

@@ -43,6 +43,13 @@ public:
     void refreshRecentMessages(bool quiet = false, std::function<void()> done = {});
     // Puts the turn's two-line text on the clipboard and says "Copied".
     void copyTurn(const GlassesTurn& turn);
+    // Puts today's whole conversation on the clipboard as one text, oldest turn first, and says
+    // "Copied"; also with no turns.
+    void copyHandoff();
+    // That text: a header with the day (the server's, else today's date in UTC) and the count, an
+    // instruction line, then each turn's two lines and an empty line.
+    static QString plainTextHandoff(const QList<GlassesTurn>& turns, const std::optional<QString>& day,
+                                    const QDateTime& now);
 
     // The status a failed refresh ends in, by its text: "Server stopped" first, then
     // "Unauthorized", in any letter case; anything else is an error.

@@ -1,10 +1,8 @@
 // Playing one voice clip at a time: fetching it through the helper, opening it with the app's
 // player, deleting the transfer file, and ending the clip on a timer of its length.
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 
+#include "controller/media_transfer_file.h"
 #include "controller/voice_state.h"
 
 namespace {
@@ -26,19 +24,13 @@ QString VoiceState::heldSampleKey(const QString& sessionId, qint64 chunkIndex) {
 }
 
 QString VoiceState::mediaTransfersFolder(const QString& homeFolder) {
-    return QDir::cleanPath(homeFolder + QStringLiteral("/Library/Caches/com.orrin.KivControl/MediaTransfers"));
+    return MediaTransferFile::folderPath(homeFolder);
 }
 
 bool VoiceState::isMediaTransferFile(const QString& path, const QString& homeFolder) {
-    if (homeFolder.isEmpty() || !QDir::isAbsolutePath(path)) return false;
-    const QString folder = mediaTransfersFolder(homeFolder);
-    const QString cleaned = QDir::cleanPath(path);
-    const QFileInfo file(cleaned);
-    if (file.absolutePath() != folder) return false;
     // A link in the file's place, or anywhere on the way to it, could lead the player or the
-    // deletion anywhere; the resolved path must be the plain one.
-    if (file.isSymLink() || !file.isFile()) return false;
-    return QFileInfo(folder).canonicalFilePath() == folder && file.canonicalFilePath() == cleaned;
+    // deletion anywhere: the same guard as every other media transfer.
+    return std::holds_alternative<std::shared_ptr<MediaTransferFile>>(MediaTransferFile::open(homeFolder, path));
 }
 
 void VoiceState::playPhrase(const SpeakerPhrase& phrase, const QString& voice) {
@@ -160,7 +152,9 @@ void VoiceState::endRequest(const Request& request, const QString& text) {
 
 void VoiceState::deleteTransfer(const QString& path) const {
     // A failed deletion is left to the helper's pruning.
-    if (isMediaTransferFile(path, services_.installation.homeFolder)) QFile::remove(path);
+    FolderResult<std::shared_ptr<MediaTransferFile>> opened =
+        MediaTransferFile::open(services_.installation.homeFolder, path);
+    if (auto* file = std::get_if<std::shared_ptr<MediaTransferFile>>(&opened)) (*file)->remove();
 }
 
 void VoiceState::clipEnded(const Request& request) {

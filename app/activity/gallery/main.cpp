@@ -20,6 +20,7 @@
 #include "activity/gallery/learning_pages.h"
 #include "activity/gallery/meetings_pages.h"
 #include "activity/gallery/merge_pages.h"
+#include "activity/gallery/messages_pages.h"
 #include "activity/gallery/memories_pages.h"
 #include "activity/gallery/sessions_pages.h"
 #include "activity/gallery/speakers_pages.h"
@@ -27,6 +28,7 @@
 #include "activity/gallery/tasks_pages.h"
 #include "activity/meetings/meetings_feature.h"
 #include "activity/memories/memories_feature.h"
+#include "activity/messages/messages_feature.h"
 #include "activity/sessions/sessions_feature.h"
 #include "activity/tasks/tasks_feature.h"
 #include "design/gallery/gallery_support.h"
@@ -41,6 +43,7 @@ enum GalleryFeature : unsigned {
     meetingsFeature = 1u << 1,
     memoriesFeature = 1u << 2,
     tasksFeature = 1u << 3,
+    messagesFeature = 1u << 4,
 };
 
 struct WindowPage {
@@ -115,11 +118,18 @@ const WindowPage windowPages[] = {
      galleryTasksSheetDone, false, tasksFeature},
     {"activity-tasks-popover", "Tasks · the schedule popover under a row's Schedule",
      galleryTasksPopover, true, tasksFeature},
+    {"activity-messages-recent", "Messages · today's turns with ROUTINE and TASK rows under the crossing strip",
+     galleryMessagesRecent, true, messagesFeature},
+    {"activity-messages-detail", "Messages · a turn's detail with a tile in each thumbnail state",
+     galleryMessagesDetail, true, messagesFeature},
+    {"activity-messages-media", "Messages · an opened image in the media detail",
+     galleryMessagesMedia, true, messagesFeature},
 };
 
 QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<std::unique_ptr<GalleryModel>>& models) {
     GalleryModel& gallery = *models.emplace_back(
-        std::make_unique<GalleryModel>(page.features & meetingsFeature ? galleryMeetingsClock() : Clock::system()));
+        std::make_unique<GalleryModel>(page.features & (meetingsFeature | messagesFeature) ? galleryMeetingsClock()
+                                                                                         : Clock::system()));
     gallery.model().core().status.set(ServerStatus::decode(GalleryModel::fixtureStatus()));
     ActivityFeatures features;
     if (page.features & sessionsFeature)
@@ -135,6 +145,7 @@ QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<
         features.add(std::make_unique<ContextSectionFeature>(gallery.model(), ActivitySection::threads));
     }
     if (page.features & tasksFeature) features.add(std::make_unique<TasksFeature>(gallery.model()));
+    if (page.features & messagesFeature) features.add(std::make_unique<MessagesFeature>(gallery.model()));
     auto* window = new ActivityWindow(gallery.model(), std::move(features));
     window->setFixedSize(920, page.features != noGalleryFeatures ? 900 : 680);
     page.setUp(*window);

@@ -17,7 +17,7 @@ TARGETS ?= all
 GALLERY_TARGETS = kiv-design-gallery kiv-panel-gallery kiv-pet-gallery kiv-activity-gallery kiv-memories-web-gallery
 BENCH_TARGETS = kiv-control-helper kiv-launchd kiv-markdown-bench kiv-markdown-document kiv-sessions-bench \
   kiv-pet-pack-bench kiv-speakers-bench kiv-voice-directory-bench kiv-memories-bench kiv-meeting-library-bench \
-  kiv-learning-bench kiv-tasks-bench kiv-control kiv-fake-helper
+  kiv-learning-bench kiv-tasks-bench kiv-messages-bench kiv-control kiv-fake-helper
 
 build-release: deps
 	cmake --preset release
@@ -64,6 +64,7 @@ bench:
 	build/release/bin/kiv-meeting-library-bench
 	build/release/bin/kiv-learning-bench
 	build/release/bin/kiv-tasks-bench
+	build/release/bin/kiv-messages-bench
 	bench/pet-idle.sh build/release/bin
 
 # Renders the design gallery offscreen to build/screenshots/*.png for a person to look at.

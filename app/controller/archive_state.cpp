@@ -41,12 +41,10 @@ QString ArchiveState::trimmedArchiveQuery() const {
 
 void ArchiveState::loadArchiveDays() {
     archiveLoading.set(true);
-    ++daysInFlight_;
     const quint64 request = ++daysRequested_;
     forgetFinishedCalls();
     otherCalls_.append(services_.helper.run(archiveRequest({QStringLiteral("archive-dates")}), this,
                                             [this, request](const HelperResult& result) {
-                                                --daysInFlight_;
                                                 // An older list never replaces one asked for later.
                                                 if (request > daysShown_ && !result.wasCancelled()) {
                                                     daysShown_ = request;
@@ -57,7 +55,8 @@ void ArchiveState::loadArchiveDays() {
                                                         archiveNotice.set(result.error().errorDescription());
                                                     }
                                                 }
-                                                if (daysInFlight_ == 0) archiveLoading.set(false);
+                                                // Loading ends once the newest request has answered.
+                                                if (daysShown_ == daysRequested_) archiveLoading.set(false);
                                             }));
 }
 
@@ -226,15 +225,13 @@ void ArchiveState::setSemanticSearchEnabled(bool enabled) {
 void ArchiveState::runArchiveSemantic() {
     const QString query = trimmedArchiveQuery();
     if (!SearchMark::isSearchable(query) || !semanticSearchEnabled.get()) return;
-    archiveSemanticRunning.set(true);
+    semanticRuns_.begin();
     archiveSemanticNotice.set(std::nullopt);
-    ++semanticInFlight_;
     forgetFinishedCalls();
     otherCalls_.append(services_.helper.run(
         archiveRequest({QStringLiteral("archive-semantic"), QStringLiteral("--q"), query, QStringLiteral("--enabled")},
                        semanticTimeout),
         this, [this, query](const HelperResult& result) {
-            --semanticInFlight_;
             // Days related to an earlier text would pass for an answer to the one now typed.
             if (query == trimmedArchiveQuery() && !result.wasCancelled()) {
                 if (result.succeeded()) {
@@ -244,7 +241,7 @@ void ArchiveState::runArchiveSemantic() {
                     archiveSemanticNotice.set(result.error().errorDescription());
                 }
             }
-            if (semanticInFlight_ == 0) archiveSemanticRunning.set(false);
+            semanticRuns_.end();
         }));
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "controller/controller_services.h"
+#include "controller/counted_flag.h"
 #include "controller/core_state.h"
 #include "controller/model_state.h"
 #include "models/archive_models.h"
@@ -94,11 +95,11 @@ private:
     CoreState& core_;
     quint64 daysRequested_ = 0;
     quint64 daysShown_ = 0;
-    int daysInFlight_ = 0;
     quint64 searchGeneration_ = 0;
     quint64 dayGeneration_ = 0;
     quint64 chatGeneration_ = 0;
-    int semanticInFlight_ = 0;
+    // Runs by meaning may overlap; the flag stays up until the last has ended.
+    CountedFlag semanticRuns_{archiveSemanticRunning};
     HelperCall searchCall_;
     HelperCall dayCall_;
     HelperCall chatCall_;

@@ -16,6 +16,7 @@
 #include "activity/activity_cells.h"
 #include "activity/activity_home.h"
 #include "activity/activity_window.h"
+#include "activity/gallery/archive_pages.h"
 #include "activity/gallery/learning_pages.h"
 #include "activity/gallery/meetings_pages.h"
 #include "activity/gallery/merge_pages.h"
@@ -267,7 +268,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<QWidget> reviewPage(
         gallery::titledPage(QStringLiteral("Speakers · the speaker review pane"), gallerySpeakerReviewPanes(models)));
     allSaved = gallery::savePage(reviewPage.get(), folder, QStringLiteral("activity-speaker-review")) && allSaved;
-    for (const LearningGalleryPage& page : galleryLearningPages()) {
+    for (const LearningGalleryPage& page : galleryLearningPages() + galleryArchivePages()) {
         std::unique_ptr<QWidget> shown(gallery::titledPage(
             QString::fromUtf8(page.title), gallery::appearancePair([&page, &models](KivAppearance) {
                 return page.build(models);

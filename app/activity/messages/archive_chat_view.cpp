@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -20,6 +22,7 @@
 #include "design/kiv_block_swap.h"
 #include "design/activity_section.h"
 #include "design/kiv_button.h"
+#include "design/kiv_motion.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
 
@@ -116,7 +119,10 @@ QWidget* ArchiveChatView::buildChat(const QList<ArchiveMessage>& messages) {
     auto* column = new QVBoxLayout(columnHolder);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(18);
-    centring->addWidget(columnHolder, 1, Qt::AlignHCenter);
+    // The spare width beyond 820 points goes to both sides evenly.
+    centring->addStretch(0);
+    centring->addWidget(columnHolder, 1);
+    centring->addStretch(0);
     column->addWidget(archiveChatHeader(date_, index_, messages.size(), columnHolder));
 
     const QString& findText = host_.windowState().chatQuery;
@@ -195,7 +201,19 @@ void ArchiveChatView::bringIntoView(qint64 id) {
         if (item->messageID() != id) continue;
         // Margins that leave the message in the middle of the view when it fits.
         const int spare = std::max(0, scroller_->viewport()->height() - item->height());
+        QScrollBar* bar = scroller_->verticalScrollBar();
+        const int from = bar->value();
         scroller_->ensureWidgetVisible(item, 0, spare / 2);
+        const int to = bar->value();
+        if (from == to || KivMotion::reduceMotion()) return;
+        // The view glides there in a quarter of a second.
+        bar->setValue(from);
+        auto* glide = new QPropertyAnimation(bar, "value", bar);
+        glide->setDuration(250);
+        glide->setEasingCurve(QEasingCurve::InOutQuad);
+        glide->setStartValue(from);
+        glide->setEndValue(to);
+        glide->start(QAbstractAnimation::DeleteWhenStopped);
         return;
     }
 }

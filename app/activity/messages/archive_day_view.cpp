@@ -113,15 +113,15 @@ QWidget* ArchiveDayView::buildBody(QWidget* page) {
             }
             const ArchiveChat& chat = visible.at(index);
             KivRowCard* row = archiveChatRow(chat, now);
-            row->setParent(parent);
             const int chatIndex = int(chat.index);
             QObject::connect(row, &KivRowCard::clicked, row, [window, date, chatIndex] {
                 window->runTransition(activityOpenArchiveChat(window->windowState(), date, chatIndex));
             });
-            return row;
+            return archiveRowBlock(row, parent);
         },
         holder);
     list->setObjectName(QStringLiteral("archiveDayChats"));
+    archiveFlushList(list);
     column->addWidget(list, 1);
     return holder;
 }

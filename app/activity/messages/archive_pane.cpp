@@ -28,17 +28,6 @@ SessionsText* archivePaneMetaLine(const QString& meta, QWidget* parent) {
     return line;
 }
 
-// A clickable row and the divider under it, as one block of the lazy list.
-QWidget* archivePaneRowBlock(KivRowCard* row, QWidget* parent) {
-    auto* block = new QWidget(parent);
-    auto* column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(row);
-    column->addWidget(sessionsDivider(block));
-    return block;
-}
-
 }  // namespace
 
 ArchivePane::ArchivePane(ActivityWindowHost& host, QWidget* parent)
@@ -132,17 +121,13 @@ QWidget* ArchivePane::buildList(bool hits) {
             }
             if (hits) {
                 const ArchiveHit& hit = hitRows.at(index - 1);
-                return archivePaneRowBlock(open(archiveHitRow(hit), hit.date), parent);
+                return archiveRowBlock(open(archiveHitRow(hit), hit.date), parent);
             }
             const ArchiveDay& day = dayRows.at(index - 1);
-            return archivePaneRowBlock(open(archiveDayRow(day), day.date), parent);
+            return archiveRowBlock(open(archiveDayRow(day), day.date), parent);
         },
         this);
     list->setObjectName(hits ? QStringLiteral("archiveHitList") : QStringLiteral("archiveDayList"));
-    // Rows sit flush, under 4 points at the top.
-    if (QLayout* rows = list->widget()->layout()) {
-        rows->setContentsMargins(0, 4, 0, 0);
-        rows->setSpacing(0);
-    }
+    archiveFlushList(list);
     return list;
 }

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "activity/meetings/meeting_library_rows.h"
 #include "activity/messages/archive_day_rules.h"
 #include "activity/messages/archive_meaning_rules.h"
 #include "activity/messages/archive_pane_rules.h"
@@ -107,4 +108,21 @@ KivRowCard* archiveRelatedRow(const ArchiveSemanticHit& hit) {
                    archiveCountText(archiveRelatedChatCount(int(hit.chatCount)))}));
     texts->addWidget(archiveRowLine(hit.why, sessionsSecondaryColor(), 0));
     return archiveRowCard(texts, "archiveRelatedRow");
+}
+
+QWidget* archiveRowBlock(KivRowCard* row, QWidget* parent) {
+    auto* block = new QWidget(parent);
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(row);
+    column->addWidget(sessionsDivider(block));
+    return block;
+}
+
+void archiveFlushList(MeetingLazyList* list) {
+    if (QLayout* rows = list->widget()->layout()) {
+        rows->setContentsMargins(0, 4, 0, 0);
+        rows->setSpacing(0);
+    }
 }

@@ -3,6 +3,8 @@
 // a day with "Only matches", and a chat whose find text is seeded, framed and stepped through.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -228,6 +230,28 @@ TEST_F(ArchiveViewsTest, aChatSeedsItsFindTextFramesMatchesAndStepsToThem) {
     static_cast<KivButton*>(chat.items().at(1)->copyButton())->click();
     ASSERT_FALSE(desktop.clipboard.copies.isEmpty());
     EXPECT_EQ(desktop.clipboard.copies.last(), QStringLiteral("[Msg 2] User: And the lake?\n[Msg 2] Kiv: East."));
+}
+
+TEST_F(ArchiveViewsTest, aStepBringsItsMessageIntoView) {
+    QList<ArchiveMessage> messages;
+    for (qint64 ordinal = 0; ordinal < 12; ++ordinal)
+        messages.append(archiveViewsMessage(ordinal, QStringLiteral("question %1").arg(ordinal),
+                                            ordinal == 10 ? QStringLiteral("the lighthouse") : QStringLiteral("no")));
+    archive().archiveMessages.set(messages);
+    ArchiveChatView chat(host(), QStringLiteral("2026-03-04"), 0);
+    chat.resize(700, 400);
+    chat.show();
+    settle();
+    QScrollBar* bar = chat.scroller()->verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0) << "the view never scrolls by itself";
+    QTest::keyClicks(chat.findBar()->field(), QStringLiteral("lighthouse"));
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(chat.findBar()->field(), Qt::Key_Return);
+    ArchiveChatMessageItem* target = chat.items().at(10);
+    ASSERT_TRUE(processEventsUntil([&] {
+        const QRect shown(QPoint(0, bar->value()), chat.scroller()->viewport()->size());
+        return shown.contains(QRect(target->mapTo(chat.scroller()->widget(), QPoint(0, 0)), target->size()));
+    }));
 }
 
 TEST_F(ArchiveViewsTest, aFindTextOfItsOwnIsKeptWhenAChatOpens) {

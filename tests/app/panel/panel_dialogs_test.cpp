@@ -114,6 +114,8 @@ const FlagDialogCase flagDialogCases[] = {
 
 TEST_F(PanelDialogsTest, eachFlagDialogSaysItsTextsAndItsConfirmingButtonRunsItsCommand) {
     helper.replyAutomatically("status", statusReply({}));
+    // A message-era reset reloads today's turns before its closing refresh.
+    helper.replyAutomatically("recent-messages", ScriptedHelperRunner::success({}));
     for (const FlagDialogCase& c : flagDialogCases) {
         SCOPED_TRACE(c.name);
         Published<bool>& flag = state().*c.flag;

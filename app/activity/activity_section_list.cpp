@@ -63,7 +63,8 @@ QWidget* stacked(QWidget* pane, const QMargins& margins, int spacing, Qt::Alignm
 QWidget* activityDetailHead(ActivityContentKind kind, QWidget* pane, QWidget* parent) {
     switch (kind) {
     case ActivityContentKind::mediaDetail:
-        return stacked(pane, QMargins(24, 24, 24, 24), 12, Qt::AlignLeft | Qt::AlignTop, parent);
+        // The fitted image takes all the room the margins leave.
+        return stacked(pane, QMargins(24, 24, 24, 24), 12, Qt::Alignment(), parent);
     case ActivityContentKind::messageDetail:
     case ActivityContentKind::voiceDetail:
         return scrolled(pane, parent);

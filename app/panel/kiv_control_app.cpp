@@ -4,6 +4,7 @@
 #include "activity/activity_window_presenter.h"
 #include "activity/meetings/meetings_feature.h"
 #include "activity/memories/memories_feature.h"
+#include "activity/messages/messages_feature.h"
 #include "activity/sessions/sessions_feature.h"
 #include "activity/speakers/speakers_feature.h"
 #include "activity/tasks/tasks_feature.h"
@@ -37,6 +38,7 @@ KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWe
         ContextSectionFeature::memories({std::move(memoriesWeb)}),
         ContextSectionFeature::threads(),
         TasksFeature::factory(),
+        MessagesFeature::factory(),
     };
     activityWindow_ = std::make_unique<ActivityWindowPresenter>(preferences_, activityFeatures);
     startSessionPet();

@@ -17,9 +17,11 @@
 #include "activity/activity_home.h"
 #include "activity/activity_window.h"
 #include "activity/gallery/held_voice_pages.h"
+#include "activity/gallery/archive_pages.h"
 #include "activity/gallery/learning_pages.h"
 #include "activity/gallery/meetings_pages.h"
 #include "activity/gallery/merge_pages.h"
+#include "activity/gallery/messages_pages.h"
 #include "activity/gallery/memories_pages.h"
 #include "activity/gallery/sessions_pages.h"
 #include "activity/gallery/speakers_pages.h"
@@ -27,6 +29,7 @@
 #include "activity/gallery/tasks_pages.h"
 #include "activity/meetings/meetings_feature.h"
 #include "activity/memories/memories_feature.h"
+#include "activity/messages/messages_feature.h"
 #include "activity/sessions/sessions_feature.h"
 #include "activity/speakers/speakers_feature.h"
 #include "activity/tasks/tasks_feature.h"
@@ -43,6 +46,7 @@ enum GalleryFeature : unsigned {
     memoriesFeature = 1u << 2,
     tasksFeature = 1u << 3,
     speakersFeature = 1u << 4,
+    messagesFeature = 1u << 5,
 };
 
 struct WindowPage {
@@ -128,12 +132,19 @@ const WindowPage windowPages[] = {
      speakersFeature},
     {"activity-held-history", "Held naming · the history: interrupted, applied and reverted", galleryHeldHistory, true,
      speakersFeature},
+    {"activity-messages-recent", "Messages · today's turns with ROUTINE and TASK rows under the crossing strip",
+     galleryMessagesRecent, true, messagesFeature},
+    {"activity-messages-detail", "Messages · a turn's detail with a tile in each thumbnail state",
+     galleryMessagesDetail, true, messagesFeature},
+    {"activity-messages-media", "Messages · an opened image in the media detail",
+     galleryMessagesMedia, true, messagesFeature},
 };
 
 QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<std::unique_ptr<GalleryModel>>& models) {
     GalleryModel& gallery = *models.emplace_back(
-        std::make_unique<GalleryModel>(page.features & (meetingsFeature | speakersFeature) ? galleryMeetingsClock()
-                                                                                           : Clock::system()));
+        std::make_unique<GalleryModel>(page.features & (meetingsFeature | speakersFeature | messagesFeature)
+                                           ? galleryMeetingsClock()
+                                           : Clock::system()));
     gallery.model().core().status.set(ServerStatus::decode(GalleryModel::fixtureStatus()));
     ActivityFeatures features;
     if (page.features & sessionsFeature)
@@ -150,6 +161,7 @@ QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<
     }
     if (page.features & tasksFeature) features.add(std::make_unique<TasksFeature>(gallery.model()));
     if (page.features & speakersFeature) features.add(std::make_unique<SpeakersFeature>(gallery.model()));
+    if (page.features & messagesFeature) features.add(std::make_unique<MessagesFeature>(gallery.model()));
     auto* window = new ActivityWindow(gallery.model(), std::move(features));
     window->setFixedSize(920, page.features != noGalleryFeatures ? 900 : 680);
     page.setUp(*window);
@@ -272,7 +284,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<QWidget> reviewPage(
         gallery::titledPage(QStringLiteral("Speakers · the speaker review pane"), gallerySpeakerReviewPanes(models)));
     allSaved = gallery::savePage(reviewPage.get(), folder, QStringLiteral("activity-speaker-review")) && allSaved;
-    for (const LearningGalleryPage& page : galleryLearningPages()) {
+    for (const LearningGalleryPage& page : galleryLearningPages() + galleryArchivePages()) {
         std::unique_ptr<QWidget> shown(gallery::titledPage(
             QString::fromUtf8(page.title), gallery::appearancePair([&page, &models](KivAppearance) {
                 return page.build(models);

@@ -52,6 +52,12 @@ KivMarkdownText::KivMarkdownText(KivMarkdownAttributedText text, Style style, QW
     buildDocument();
 }
 
+void KivMarkdownText::setMarks(Marks marks)
+{
+    marks_ = std::move(marks);
+    buildDocument();
+}
+
 KivMarkdownText *KivMarkdownText::fromMarkdown(QStringView source, const Style &style, QWidget *parent)
 {
     return new KivMarkdownText(KivMarkdownInline::attributed(source), style, parent);
@@ -89,6 +95,19 @@ void KivMarkdownText::buildDocument()
     for (const KivMarkdownInlineRun &run : text_.runs) {
         // Inserted as text: a line break in the run becomes a new line, nothing else is interpreted.
         cursor.insertText(text_.textOf(run).toString(), kivMarkdownRunFormat(run, appearance));
+    }
+    if (marks_) {
+        const int end = document_->characterCount() - 1;
+        for (const QTextLayout::FormatRange &mark : marks_(appearance)) {
+            // A range outside the text (a stale or foreign one) marks nothing.
+            if (mark.start < 0 || mark.length <= 0 || mark.start + mark.length > end) {
+                continue;
+            }
+            QTextCursor marked(document_);
+            marked.setPosition(mark.start);
+            marked.setPosition(mark.start + mark.length, QTextCursor::KeepAnchor);
+            marked.mergeCharFormat(mark.format);
+        }
     }
 
     selection_ = QTextCursor(document_);

@@ -5,9 +5,15 @@
 
 #include "design/markdown/kiv_markdown_inline.h"
 
+#include "design/kiv_palette.h"
+
 #include <QFont>
+#include <QList>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QWidget>
+
+#include <functional>
 
 class QTextDocument;
 
@@ -39,6 +45,11 @@ public:
     static KivMarkdownText *fromMarkdown(QStringView source, const Style &style, QWidget *parent = nullptr);
     // `text` exactly as given, in the style alone.
     static KivMarkdownText *verbatim(const QString &text, const Style &style, QWidget *parent = nullptr);
+
+    // Character formats laid over the text (search marks), asked for again with the appearance
+    // whenever the palette changes, so their colours follow it. Ranges are positions in the text.
+    using Marks = std::function<QList<QTextLayout::FormatRange>(KivAppearance)>;
+    void setMarks(Marks marks);
 
     QString text() const { return text_.text; }
     const Style &style() const { return style_; }
@@ -85,6 +96,7 @@ private:
 
     KivMarkdownAttributedText text_;
     Style style_;
+    Marks marks_;
     QTextDocument *document_;
     QTextCursor selection_;
     QString pressedLink_;

@@ -584,3 +584,30 @@ TEST(KivMarkdownTextTest, RunColoursFollowTheAppearance)
 }
 
 } // namespace
+
+TEST(KivMarkdownTextMarks, marksAreLaidOverTheTextAskedForAgainWithTheAppearanceAndNeverOutsideIt)
+{
+    KivMarkdownText::Style style;
+    style.font = KivType::body(13);
+    std::unique_ptr<KivMarkdownText> shown(KivMarkdownText::verbatim(QStringLiteral("one road\ntwo"), style));
+    KivMarkdownText &text = *shown;
+    QList<KivAppearance> asked;
+    text.setMarks([&asked](KivAppearance appearance) {
+        asked.append(appearance);
+        QTextCharFormat marked;
+        marked.setBackground(appearance == KivAppearance::dark ? QColor(Qt::yellow) : QColor(Qt::red));
+        // The second range runs past the end and is left out.
+        return QList<QTextLayout::FormatRange>{{4, 4, marked}, {10, 9, marked}};
+    });
+    const auto backgroundAt = [&text](int position) {
+        QTextCursor cursor(const_cast<QTextDocument *>(text.document()));
+        cursor.setPosition(position);
+        return cursor.charFormat().background();
+    };
+    EXPECT_EQ(backgroundAt(5).color(), QColor(Qt::red));
+    EXPECT_EQ(backgroundAt(11).style(), Qt::NoBrush);
+    text.setPalette(kivQtPalette(KivAppearance::dark));
+    EXPECT_EQ(asked.last(), KivAppearance::dark);
+    EXPECT_EQ(backgroundAt(5).color(), QColor(Qt::yellow));
+    EXPECT_EQ(text.text(), QStringLiteral("one road\ntwo"));
+}

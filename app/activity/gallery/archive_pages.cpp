@@ -5,6 +5,7 @@
 #include <QTimeZone>
 #include <QVBoxLayout>
 
+#include "activity/activity_window.h"
 #include "activity/gallery/gallery_window_host.h"
 #include "activity/messages/archive_chat_view.h"
 #include "activity/messages/archive_day_view.h"
@@ -137,7 +138,7 @@ QWidget* archiveGalleryDay(ArchiveState& archive, ActivityWindowHost& host) {
     return new ArchiveDayView(host, QStringLiteral("2026-12-14"));
 }
 
-QWidget* archiveGalleryChat(ArchiveState& archive, ActivityWindowHost& host) {
+void archiveGalleryChatMessages(ArchiveState& archive) {
     archive.archiveChatsQuery.set(QStringLiteral("road"));
     archive.archiveMessages.set(
         {archiveGalleryMessage(0, QStringLiteral("Where does the towpath leave the Road?"),
@@ -149,6 +150,10 @@ QWidget* archiveGalleryChat(ArchiveState& archive, ActivityWindowHost& host) {
                                QStringLiteral("The stone one, in 1794; the iron footbridge came sixty years later."),
                                "2026-12-14T09:20:00Z"),
          archiveGalleryMessage(2, QStringLiteral("Thanks"), QString(), "2026-12-14T09:21:00Z")});
+}
+
+QWidget* archiveGalleryChat(ArchiveState& archive, ActivityWindowHost& host) {
+    archiveGalleryChatMessages(archive);
     return new ArchiveChatView(host, QStringLiteral("2026-12-14"), 0);
 }
 
@@ -171,4 +176,23 @@ QList<LearningGalleryPage> galleryArchivePages() {
                            archiveGalleryDay),
         archiveGalleryPage("activity-archive-chat", "Archive · a chat with its find bar and marks", archiveGalleryChat),
     };
+}
+
+void galleryArchiveWindowTab(ActivityWindow& window) {
+    window.select(ActivitySection::messages);
+    ArchiveState& archive = window.windowModel().archive();
+    archive.semanticSearchEnabled.set(true);
+    archiveGallerySearched(archive, archiveGalleryOneHit());
+    window.windowState().messagesSubview = MessagesSubview::archive;
+    window.windowStateChanged();
+}
+
+void galleryArchiveWindowChat(ActivityWindow& window) {
+    window.select(ActivitySection::messages);
+    archiveGalleryChatMessages(window.windowModel().archive());
+    window.windowState().messagesSubview = MessagesSubview::archive;
+    window.windowState().chatQuery = QStringLiteral("bridge");
+    window.windowState().selectedArchiveDate = QStringLiteral("2026-12-14");
+    window.windowState().selectedArchiveChat = 0;
+    window.windowStateChanged();
 }

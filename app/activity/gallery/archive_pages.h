@@ -9,3 +9,10 @@
 #include "activity/gallery/learning_pages.h"
 
 QList<LearningGalleryPage> galleryArchivePages();
+
+class ActivityWindow;
+
+// The same archive in the window, through the Messages section's feature: the Archive tab with
+// one hit under the offer to search by meaning, and an open chat found by a word of its own.
+void galleryArchiveWindowTab(ActivityWindow& window);
+void galleryArchiveWindowChat(ActivityWindow& window);

@@ -138,6 +138,10 @@ const WindowPage windowPages[] = {
      galleryMessagesDetail, true, messagesFeature},
     {"activity-messages-media", "Messages · an opened image in the media detail",
      galleryMessagesMedia, true, messagesFeature},
+    {"activity-archive-window-tab", "Messages · the Archive tab with one hit and the offer to search by meaning",
+     galleryArchiveWindowTab, true, messagesFeature},
+    {"activity-archive-window-chat", "Messages · an archived chat found by a word of its own",
+     galleryArchiveWindowChat, true, messagesFeature},
 };
 
 QWidget* windowIn(KivAppearance appearance, const WindowPage& page, std::vector<std::unique_ptr<GalleryModel>>& models) {

@@ -40,7 +40,7 @@ QHBoxLayout* archiveTitleLine(const QString& title, const QList<QWidget*>& besid
     auto* text = new SessionsText(title, KivType::body(12, W::semibold), sessionsPrimaryColor());
     text->setObjectName(QStringLiteral("archiveRowTitle"));
     line->addWidget(text);
-    for (QWidget* piece : beside) line->addWidget(piece);
+    for (QWidget* shownBeside : beside) line->addWidget(shownBeside);
     line->addStretch(1);
     return line;
 }

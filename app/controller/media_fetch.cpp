@@ -24,7 +24,7 @@ void MediaFetcher::fetchMediaFile(const QString& attachmentId, const QString& va
         // A caller that went away while it waited gives its slot straight on.
         if (task.isCancelled() || !guard) {
             gate_.release();
-            if (guard) completion(MediaFetchOutcome{.cancelled = true});
+            if (guard) completion(MediaFetchOutcome::cancelledFetch());
             return;
         }
         HelperRequest request;
@@ -36,7 +36,7 @@ void MediaFetcher::fetchMediaFile(const QString& attachmentId, const QString& va
         calls_.add(task.run(helper_, request, guard, [this, completion](const HelperResult& result) {
             gate_.release();
             if (result.wasCancelled()) {
-                completion(MediaFetchOutcome{.cancelled = true});
+                completion(MediaFetchOutcome::cancelledFetch());
                 return;
             }
             if (!result.succeeded()) {

@@ -27,6 +27,12 @@ struct MediaFetchOutcome {
     bool cancelled = false;
 
     bool succeeded() const { return file != nullptr; }
+    // The answer to a fetch whose caller went away or was cancelled: no file, no failure to show.
+    static MediaFetchOutcome cancelledFetch() {
+        MediaFetchOutcome outcome;
+        outcome.cancelled = true;
+        return outcome;
+    }
 };
 
 class MediaFetcher {

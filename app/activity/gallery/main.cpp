@@ -69,7 +69,7 @@ const WindowPage windowPages[] = {
          window.windowState().selectedVoiceName = QStringLiteral("Ada Lovelace");
          window.windowStateChanged();
      }},
-    {"activity-unregistered", "Activity window · Messages, before its feature arrives",
+    {"activity-unregistered", "Activity window · a section shown without its feature",
      [](ActivityWindow& window) { window.select(ActivitySection::messages); }},
     {"activity-sessions", "Sessions · rows of the three providers, job runs and the hooks banner",
      gallerySessionsList, true, sessionsFeature},

@@ -47,7 +47,9 @@ TEST(LearningListRules, BodyBannerAndLoadMoreFollowTheFiltersState) {
         SCOPED_TRACE(test.name);
         const LearningListLook look = learningListLook(test.filter, test.facts);
         EXPECT_EQ(look.body, test.body);
-        if (test.body != LearningListBody::rows) EXPECT_EQ(look.bodyText, QString::fromUtf8(test.bodyText));
+        if (test.body != LearningListBody::rows) {
+            EXPECT_EQ(look.bodyText, QString::fromUtf8(test.bodyText));
+        }
         EXPECT_EQ(look.banner, test.banner);
         EXPECT_EQ(look.showsLoadMore, test.loadMore);
     }

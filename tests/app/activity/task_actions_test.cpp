@@ -216,7 +216,9 @@ TEST_F(TaskActionsTest, aLateSheetActionChangesNothingAfterItsSheetClosedOrAnoth
         }
         processPendingEvents();
         EXPECT_EQ(actions().taskDetail().has_value(), item.reopenOther) << item.name;
-        if (item.reopenOther) EXPECT_EQ(actions().taskDetail()->id, QStringLiteral("t2")) << item.name;
+        if (item.reopenOther) {
+            EXPECT_EQ(actions().taskDetail()->id, QStringLiteral("t2")) << item.name;
+        }
         EXPECT_TRUE(state_.tasks.taskDetailError.isEmpty()) << item.name;
         EXPECT_FALSE(state_.tasks.taskDetailBusy) << item.name;
         actions().closeTaskDetail();

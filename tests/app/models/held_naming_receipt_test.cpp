@@ -82,7 +82,9 @@ TEST(HeldNamingReceiptExpiry, readsMillisecondsAndInternetDateTimes) {
          }) {
         const HeldNamingReceipt receipt = receiptOf(item.json);
         EXPECT_EQ(receipt.expiresAt.has_value(), item.expected.has_value()) << item.json;
-        if (receipt.expiresAt && item.expected) EXPECT_EQ(*receipt.expiresAt, *item.expected) << item.json;
+        if (receipt.expiresAt && item.expected) {
+            EXPECT_EQ(*receipt.expiresAt, *item.expected) << item.json;
+        }
     }
 }
 

@@ -48,7 +48,9 @@ TEST(HeldSampleRefDecoding, chunkMustBeANonNegativeNumberTruncatedTowardZero) {
                              Case{R"({"sessionId":"m1","chunkIndex":-0.5})", 0}}) {
         const std::optional<HeldSampleRef> sample = HeldSampleRef::decode(heldJson(item.json));
         EXPECT_EQ(sample.has_value(), item.chunk.has_value()) << item.json;
-        if (sample && item.chunk) EXPECT_EQ(sample->chunkIndex, *item.chunk) << item.json;
+        if (sample && item.chunk) {
+            EXPECT_EQ(sample->chunkIndex, *item.chunk) << item.json;
+        }
     }
 }
 

@@ -58,21 +58,11 @@ QWidget* MessagesListView::buildSearchRow() {
     row->setContentsMargins(12, 10, 12, 0);
     row->setSpacing(12);
 
-    auto* picker = new QWidget(bar);
-    picker->setAccessibleName(QStringLiteral("Message view"));
-    picker->setMaximumWidth(260);
-    auto* segments = new QHBoxLayout(picker);
-    segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(2);
-    for (MessagesSubview subview : allTabCases<MessagesSubview>()) {
-        auto* segment = new KivButton(tabTitle(subview), KivQuietButtonStyle{}, picker);
-        segment->setCheckable(true);
-        segment->setObjectName(QStringLiteral("messagesSubview-") + tabRawValue(subview));
-        connect(segment, &KivButton::clicked, this, [this, subview] { chooseSubview(subview); });
-        segments->addWidget(segment);
-        subviewButtons_ << segment;
-    }
-    row->addWidget(picker);
+    picker_ = std::make_unique<ActivityTabPicker<MessagesSubview>>(
+        QStringLiteral("Message view"), QStringLiteral("messagesSubview-"), bar,
+        [this](MessagesSubview subview) { chooseSubview(subview); });
+    picker_->widget()->setMaximumWidth(260);
+    row->addWidget(picker_->widget());
 
     const KivSearchField search =
         kivSearchField(QStringLiteral("Search recent and archive"), QStringLiteral("Search recent and archive"));
@@ -112,7 +102,7 @@ QWidget* MessagesListView::buildSearchRow() {
 }
 
 KivButton* MessagesListView::subviewButton(MessagesSubview subview) const {
-    return subviewButtons_.value(qsizetype(subview));
+    return picker_ ? picker_->button(subview) : nullptr;
 }
 
 void MessagesListView::chooseSubview(MessagesSubview subview) {
@@ -149,8 +139,7 @@ void MessagesListView::renderControls() {
     const ArchiveState& archive = model_.archive();
     syncing_ = true;
     const MessagesSubview shown = host_.windowState().messagesSubview;
-    for (MessagesSubview subview : allTabCases<MessagesSubview>())
-        if (KivButton* button = subviewButton(subview)) button->setChecked(subview == shown);
+    picker_->showChosen(shown);
     if (search_->text() != archive.archiveQuery.get()) search_->setText(archive.archiveQuery.get());
     spinner_->setVisible(archive.archiveSearching.get());
     // The test takes the text as typed: a lone space shows the button.

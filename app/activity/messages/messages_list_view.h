@@ -8,8 +8,10 @@
 #include <QList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "activity/activity_cells.h"
+#include "activity/activity_tab_picker.h"
 #include "activity/activity_tabs.h"
 #include "models/glasses_turn.h"
 
@@ -62,7 +64,7 @@ private:
     ControllerModel& model_;
     MessagesViewFactory archivePane_;
     QVBoxLayout* column_ = nullptr;
-    QList<KivButton*> subviewButtons_;
+    std::unique_ptr<ActivityTabPicker<MessagesSubview>> picker_;
     QLineEdit* search_ = nullptr;
     QWidget* spinner_ = nullptr;
     KivButton* clear_ = nullptr;

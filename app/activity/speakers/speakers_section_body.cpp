@@ -130,20 +130,10 @@ QWidget* SpeakersSectionBody::buildControlBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(24, 12, 24, 12);
     row->setSpacing(12);
-    auto* picker = new QWidget(bar);
-    picker->setAccessibleName(QStringLiteral("Speaker view"));
-    auto* segments = new QHBoxLayout(picker);
-    segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(2);
-    for (SpeakerSubview subview : allTabCases<SpeakerSubview>()) {
-        auto* segment = new KivButton(tabTitle(subview), KivQuietButtonStyle{}, picker);
-        segment->setCheckable(true);
-        segment->setObjectName(QStringLiteral("speakerSubview-") + tabRawValue(subview));
-        connect(segment, &KivButton::clicked, this, [this, subview] { chooseSubview(subview); });
-        segments->addWidget(segment);
-        subviewButtons_ << segment;
-    }
-    row->addWidget(picker);
+    picker_ = std::make_unique<ActivityTabPicker<SpeakerSubview>>(
+        QStringLiteral("Speaker view"), QStringLiteral("speakerSubview-"), bar,
+        [this](SpeakerSubview subview) { chooseSubview(subview); });
+    row->addWidget(picker_->widget());
 
     const KivSearchField search = kivSearchField(QStringLiteral("Search voices"), QStringLiteral("Search enrolled voices"));
     searchFrame_ = search.frame;
@@ -186,7 +176,7 @@ QWidget* SpeakersSectionBody::buildControlBar() {
 }
 
 KivButton* SpeakersSectionBody::subviewButton(SpeakerSubview subview) const {
-    return subviewButtons_.value(qsizetype(subview));
+    return picker_ ? picker_->button(subview) : nullptr;
 }
 
 void SpeakersSectionBody::chooseSubview(SpeakerSubview subview) {
@@ -244,11 +234,7 @@ void SpeakersSectionBody::renderControls() {
     const ActivityWindowState& state = host_.windowState();
     const SpeakerSubview subview = state.speakerSubview;
     syncing_ = true;
-    for (SpeakerSubview each : allTabCases<SpeakerSubview>()) {
-        KivButton* segment = subviewButton(each);
-        segment->setChecked(each == subview);
-        segment->setButtonStyle(each == subview ? KivButtonStyle(KivPrimaryButtonStyle{}) : KivButtonStyle(KivQuietButtonStyle{}));
-    }
+    picker_->showChosen(subview);
     const bool voices = subview == SpeakerSubview::voices;
     const bool meetings = subview == SpeakerSubview::meetings;
     searchFrame_->setVisible(voices);

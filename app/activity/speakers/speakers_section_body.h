@@ -6,8 +6,10 @@
 // itself and keeps the section header in step.
 
 #include <QWidget>
+#include <memory>
 
 #include "activity/activity_cells.h"
+#include "activity/activity_tab_picker.h"
 #include "activity/activity_tabs.h"
 
 class ActivityWindowHost;
@@ -54,7 +56,7 @@ private:
     ControllerModel& model_;
     QVBoxLayout* column_;
     QWidget* bar_ = nullptr;
-    QList<KivButton*> subviewButtons_;
+    std::unique_ptr<ActivityTabPicker<SpeakerSubview>> picker_;
     QWidget* searchFrame_ = nullptr;
     QLineEdit* search_ = nullptr;
     KivButton* voiceSort_ = nullptr;

@@ -114,17 +114,8 @@ void HeldNamingHistorySheet::rebuild() {
 
 void HeldNamingHistorySheet::presentUndo(const QString& handle) {
     undoHandle_ = handle;
-    ControllerModel* model = &model_;
-    KivConfirm* before = confirm_;
-    confirm_ = kivConfirm(this, undoTitle, undoMessage,
-                          {KivConfirmAction::destructive(QStringLiteral("Undo labels"),
-                                                         [model, handle] { model->heldVoices().undoHeldNaming(handle); }),
-                           KivConfirmAction::cancel(QStringLiteral("Keep labels"))});
-    // The view keeps one dialog, so it is followed once.
-    if (confirm_ != before)
-        connect(confirm_, &KivConfirm::presentedChanged, this, [this](bool presented) {
-            if (!presented) undoHandle_.reset();
-            emit confirmationChanged();
-        });
-    confirm_->setPresented(true);
+    confirm_ = presentHeldUndo(this, confirm_, model_, handle, [this](bool presented) {
+        if (!presented) undoHandle_.reset();
+        emit confirmationChanged();
+    });
 }

@@ -154,18 +154,8 @@ void HeldNamingResultSheet::rebuild() {
 
 void HeldNamingResultSheet::presentUndo(const QString& handle) {
     pendingUndo_ = handle;
-    ControllerModel* model = &model_;
-    // The handle is the one shown when the dialog opened, whatever the state holds when it is confirmed.
-    KivConfirm* before = confirm_;
-    confirm_ = kivConfirm(this, undoTitle, undoMessage,
-                          {KivConfirmAction::destructive(QStringLiteral("Undo labels"),
-                                                         [model, handle] { model->heldVoices().undoHeldNaming(handle); }),
-                           KivConfirmAction::cancel(QStringLiteral("Keep labels"))});
-    // The view keeps one dialog, so it is followed once.
-    if (confirm_ != before)
-        connect(confirm_, &KivConfirm::presentedChanged, this, [this](bool presented) {
-            if (!presented) pendingUndo_.reset();
-            emit confirmationChanged();
-        });
-    confirm_->setPresented(true);
+    confirm_ = presentHeldUndo(this, confirm_, model_, handle, [this](bool presented) {
+        if (!presented) pendingUndo_.reset();
+        emit confirmationChanged();
+    });
 }

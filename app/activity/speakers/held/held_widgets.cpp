@@ -7,7 +7,9 @@
 
 #include "activity/activity_cells.h"
 #include "activity/activity_window_host.h"
+#include "activity/speakers/held/held_naming_sheet_rules.h"
 #include "controller/controller_model.h"
+#include "design/kiv_confirm.h"
 
 ControllerModel& HeldViewContext::model() const { return host.windowModel(); }
 HeldVoiceState& HeldViewContext::held() const { return host.windowModel().heldVoices(); }
@@ -42,6 +44,20 @@ KivButton* heldButton(const QString& title, KivButtonStyle style, QWidget* paren
 }
 
 QWidget* heldSpinner(QWidget* parent) { return activityBusyBar(28, 5, parent); }
+
+KivConfirm* presentHeldUndo(QWidget* sheet, KivConfirm* current, ControllerModel& model, const QString& handle,
+                            std::function<void(bool)> presentedChanged) {
+    ControllerModel* undoing = &model;
+    KivConfirm* confirm = kivConfirm(sheet, undoTitle, undoMessage,
+                                     {KivConfirmAction::destructive(QStringLiteral("Undo labels"),
+                                                                    [undoing, handle] {
+                                                                        undoing->heldVoices().undoHeldNaming(handle);
+                                                                    }),
+                                      KivConfirmAction::cancel(QStringLiteral("Keep labels"))});
+    if (confirm != current) QObject::connect(confirm, &KivConfirm::presentedChanged, sheet, std::move(presentedChanged));
+    confirm->setPresented(true);
+    return confirm;
+}
 
 QScrollArea* heldScroll(QWidget* content, QWidget* parent) {
     QScrollArea* scroll = sessionsScroll(content, parent);

@@ -16,6 +16,7 @@ class ActivityWindowHost;
 class QScrollArea;
 class ControllerModel;
 class HeldVoiceState;
+class KivConfirm;
 class VoiceState;
 
 // What every piece of the card reads and how it asks the card to draw again (on the next turn of
@@ -40,6 +41,11 @@ SessionsText* heldText(const QString& text, const QFont& font, SessionsTextColor
 SessionsText* heldLine(const QString& text, const QFont& font, SessionsTextColor color, QWidget* parent);
 KivButton* heldButton(const QString& title, KivButtonStyle style, QWidget* parent, std::function<void()> action);
 QWidget* heldSpinner(QWidget* parent);
+// Opens the sheet's one undo confirmation for `handle`, reusing `current` when there is one. The
+// handle is the one shown when the dialog opened, whatever the state holds when it is confirmed;
+// `presentedChanged` follows the dialog once, however often it is opened again.
+KivConfirm* presentHeldUndo(QWidget* sheet, KivConfirm* current, ControllerModel& model, const QString& handle,
+                            std::function<void(bool)> presentedChanged);
 // A borderless vertical scroller whose viewport lets the sheet or card behind it show through,
 // also while its scroll bar is shown.
 QScrollArea* heldScroll(QWidget* content, QWidget* parent);

@@ -39,6 +39,9 @@ SessionsText::SessionsText(const QString& text, const QFont& font, SessionsTextC
     : QLabel(parent), full_(text), color_(std::move(color)) {
     setFont(font);
     setTextFormat(Qt::PlainText);
+    // The text is drawn in the colour it was given, also where the place it stands (a button, a
+    // scroll area's viewport) would turn a label's ink to that place's own text role.
+    setForegroundRole(QPalette::WindowText);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     QLabel::setText(full_);
     applyColor();

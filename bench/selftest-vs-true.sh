@@ -14,14 +14,16 @@ source "$here/lib/helper-vs-true.sh"
 
 bench_home selftest
 fresh=$home/run
+# hyperfine reads its commands as shell words, so each path goes in single quotes.
+quoted() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 # No exported server keys or agent paths of the machine running the benchmark.
-selftest="env -i PATH=/usr/bin:/bin HOME=$fresh KIV_CONTROL_TEST_HOME=$fresh $helper self-test"
+selftest="env -i PATH=/usr/bin:/bin HOME=$(quoted "$fresh") KIV_CONTROL_TEST_HOME=$(quoted "$fresh") $(quoted "$helper") self-test"
 mkdir "$fresh"
-$selftest | grep -q '"ok":true' ||
+env -i PATH=/usr/bin:/bin HOME="$fresh" KIV_CONTROL_TEST_HOME="$fresh" "$helper" self-test | grep -q '"ok":true' ||
   { echo "$0: the self-test did not pass in a fresh test home" >&2; exit 1; }
 
 result=$home/hyperfine.json
-command=(hyperfine --shell=none --warmup 1 --runs "$runs" --prepare "bash -c 'rm -rf $fresh && mkdir $fresh'"
+command=(hyperfine --shell=none --warmup 1 --runs "$runs" --prepare "bash -c $(quoted "rm -rf -- $(quoted "$fresh") && mkdir -- $(quoted "$fresh")")"
   --export-json "$result" /bin/true "$selftest")
 echo "command: ${command[*]}"
 "${command[@]}" >/dev/null

@@ -14,6 +14,10 @@
 
 namespace {
 
+// Far beyond the instant the child needs to take the lock and kill itself, even under sanitizers
+// on a loaded machine; a bound all the same, so a hung child cannot hold the run for ever.
+constexpr double lockChildTimeLimitSeconds = 30;
+
 // The null device for the child's streams, so its output never mixes into this run's reply line.
 class LockChildNullDevice {
 public:
@@ -58,9 +62,14 @@ void lifecycleLockChecks(SelfTestRun& run) {
         const LockChildNullDevice nullDevice;
         SpawnedChild child(std::filesystem::read_symlink("/proc/self/exe").string(), {"self-test-lock-crash"},
                            helper.environment(), nullDevice.descriptor());
-        while (!child.waitForTermination(60)) {
+        // The child kills itself at once; one that hangs instead is stopped here and fails the
+        // check, since its SIGKILL would then be ours.
+        const bool endedByItself = child.waitForTermination(lockChildTimeLimitSeconds);
+        if (!endedByItself) {
+            child.signalGroup(SIGKILL);
+            child.waitForTermination(lockChildTimeLimitSeconds);
         }
-        killed = child.endedBySignal() && child.terminationCode() == SIGKILL;
+        killed = endedByItself && child.endedBySignal() && child.terminationCode() == SIGKILL;
     }
     run.expect([&] { return killed && std::filesystem::exists(marker); },
                "lock-holder subprocess acquired the lock and crashed under SIGKILL");

@@ -3,6 +3,8 @@
 // by batch status; and both undo confirmations sending the handle captured when they opened.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -175,6 +177,28 @@ TEST_F(HeldNamingSheetsTest, TheResultSheetsUndoSendsTheHandleCapturedWhenItsCon
     EXPECT_FALSE(sheet.pendingUndo());
     EXPECT_EQ(undoArguments(), (QStringList{QStringLiteral("voice-held-undo"), QStringLiteral("--batch-id"), QStringLiteral("u-7"),
                                             QStringLiteral("--confirm")}));
+}
+
+TEST_F(HeldNamingSheetsTest, AReplacedReceiptOfTheSameBatchAndKindIsDrawnAnew) {
+    namingOffered();
+    const auto undone = [](int reverted, int applied) {
+        return HeldNamingReceipt(JSONObject{
+            {"kind", "undone"},
+            {"batchId", "b-9"},
+            {"partial", JSONValue(true)},
+            {"meetings", JSONArray{JSONObject{{"sessionId", "m1"}, {"status", "reverted"}, {"labelled", JSONValue(reverted)}},
+                                   JSONObject{{"sessionId", "m2"}, {"status", "applied"}, {"labelled", JSONValue(applied)}}}}});
+    };
+    held().heldNamingResult.set(undone(2, 5));
+    HeldNamingResultSheet sheet(model());
+    EXPECT_EQ(texts(&sheet, QStringLiteral("heldResultCounts")),
+              QStringList{QStringLiteral("2 segments restored · 5 remain labelled by this naming")});
+    // A second undo of the same partly undone batch answers with other counts.
+    held().heldNamingResult.set(undone(7, 0));
+    processPendingEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(texts(&sheet, QStringLiteral("heldResultCounts")),
+              QStringList{QStringLiteral("7 segments restored · 0 remain labelled by this naming")});
 }
 
 TEST_F(HeldNamingSheetsTest, TheHistorysRevertSendsTheBatchsUndoHandleNotItsIdentifier) {

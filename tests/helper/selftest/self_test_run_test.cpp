@@ -63,7 +63,10 @@ TEST_F(SelfTestRunTest, CleanUpStepsRunInReverseOrderWithTheEnvironmentRestoreLa
     std::filesystem::path temporary;
     {
         SelfTestRun run(helper);
-        run.atExit([&] { order.push_back("first armed"); });
+        run.atExit([&] {
+            order.push_back("first armed");
+            order.push_back(helper.environment().count(kAgentVariable) ? "override still on" : "restored too early");
+        });
         run.overrideEnvironment(kAgentVariable, "/tmp/missing-agent-binary");
         temporary = run.makeTemporaryFolder("kiv-run-scope-");
         run.atExit([&] {
@@ -71,7 +74,7 @@ TEST_F(SelfTestRunTest, CleanUpStepsRunInReverseOrderWithTheEnvironmentRestoreLa
             order.push_back(helper.environment().count(kAgentVariable) ? "override still on" : "restored too early");
         });
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"last armed", "override still on", "first armed"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"last armed", "override still on", "first armed", "override still on"}));
     EXPECT_EQ(temporary.parent_path(), std::filesystem::temp_directory_path());
     EXPECT_TRUE(temporary.filename().string().starts_with("kiv-run-scope-"));
     EXPECT_FALSE(std::filesystem::exists(temporary));

@@ -8,6 +8,7 @@
 #include "controller/controller_model.h"
 #include "controller/held_voice_state.h"
 #include "controller/model_follower.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_confirm.h"
 #include "design/kiv_type.h"
 
@@ -68,16 +69,12 @@ QWidget* HeldNamingHistorySheet::batchCard(const HeldNamingBatch& batch, QWidget
 void HeldNamingHistorySheet::rebuild() {
     HeldVoiceState& held = model_.heldVoices();
     // Built again on every change: the cards are few and keep no state of their own.
-    if (content_) {
-        column_->removeWidget(content_);
-        content_->hide();
-        content_->deleteLater();
-    }
-    content_ = new QWidget(this);
+    auto* made = new QWidget(this);
+    kivSwapBlock(column_, content_, made, -1, 1);
+    content_ = made;
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(15);
-    column_->addWidget(content_, 1);
     column->addWidget(heldLine(QStringLiteral("Recent naming"), KivType::display(25), sessionsPrimaryColor(), content_));
     column->addWidget(heldText(QStringLiteral("Interrupted naming never resumes automatically. Resume opens a fresh preview; "
                                               "Revert restores this naming’s labels where later changes allow it."),

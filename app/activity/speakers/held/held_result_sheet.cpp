@@ -11,6 +11,7 @@
 #include "controller/controller_model.h"
 #include "controller/held_voice_state.h"
 #include "controller/model_follower.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_confirm.h"
 #include "design/kiv_type.h"
 
@@ -90,6 +91,7 @@ HeldNamingResultSheet::HeldNamingResultSheet(ControllerModel& model, std::functi
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(24, 24, 24, 24);
     column_->setSpacing(15);
+    receiptFollowing_ = model.heldVoices().heldNamingResult.follow([this](const auto&) { receiptReplaced_ = true; });
     new ModelFollower(this, {&model.heldVoices()}, [this] { rebuild(); });
     rebuild();
 }
@@ -99,26 +101,20 @@ void HeldNamingResultSheet::rebuild() {
     HeldVoiceState& held = model_.heldVoices();
     const std::optional<HeldNamingReceipt>& receipt = held.heldNamingResult.get();
     const bool busy = held.addVoiceBusy.get();
-    const bool offered = receipt && held_voice::undoOffered(receipt->kind, receipt->undoHandle.has_value(), receipt->partial());
-    const QString key = receipt ? receipt->id() + receipt->kind + QString::number(offered) : QString();
-    if (content_ && key == contentKey_) {
+    if (content_ && !receiptReplaced_) {
         if (undo_) undo_->setEnabled(!busy && held.heldNamingAvailable.get());
         if (spinner_) spinner_->setVisible(busy);
         return;
     }
-    contentKey_ = key;
-    if (content_) {
-        column_->removeWidget(content_);
-        content_->hide();
-        content_->deleteLater();
-    }
+    receiptReplaced_ = false;
     undo_ = nullptr;
     spinner_ = nullptr;
-    content_ = new QWidget(this);
+    auto* made = new QWidget(this);
+    kivSwapBlock(column_, content_, made, -1, 1);
+    content_ = made;
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(15);
-    column_->addWidget(content_, 1);
     const std::function<void()> close = [this] {
         if (onClose_) onClose_();
     };
@@ -138,7 +134,7 @@ void HeldNamingResultSheet::rebuild() {
     close_->setObjectName(QStringLiteral("heldResultClose"));
     bar->addWidget(close_);
     bar->addStretch(1);
-    if (offered) {
+    if (held_voice::undoOffered(receipt->kind, receipt->undoHandle.has_value(), receipt->partial())) {
         const QString handle = *receipt->undoHandle;
         undo_ = heldButton(QStringLiteral("Undo labels"), KivQuietButtonStyle{}, content_, [this, handle] { presentUndo(handle); });
         undo_->setObjectName(QStringLiteral("heldResultUndo"));

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "activity/speakers/held/held_widgets.h"
+#include "controller/model_state.h"
 #include "models/held_naming_receipt.h"
 
 class KivConfirm;
@@ -46,7 +47,10 @@ private:
     std::function<void()> onClose_;
     QVBoxLayout* column_;
     QWidget* content_ = nullptr;
-    QString contentKey_;
+    // Every receipt the model stores is drawn anew, even one with the same batch and kind (a
+    // second undo of a partly undone batch carries other counts).
+    bool receiptReplaced_ = true;
+    PublishedSubscription receiptFollowing_;
     KivButton* undo_ = nullptr;
     KivButton* close_ = nullptr;
     QWidget* spinner_ = nullptr;

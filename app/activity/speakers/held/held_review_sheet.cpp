@@ -11,6 +11,7 @@
 #include "controller/held_voice_state.h"
 #include "controller/model_follower.h"
 #include "controller/voice_state.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_field.h"
 #include "design/kiv_type.h"
 
@@ -64,21 +65,17 @@ void HeldNamingReviewSheet::rebuild() {
         return;
     }
     contentKey_ = key;
-    if (content_) {
-        column_->removeWidget(content_);
-        content_->hide();
-        content_->deleteLater();
-    }
     field_ = nullptr;
     previewName_ = apply_ = close_ = nullptr;
     owner_ = listening_ = nullptr;
     expiry_ = placeholder_ = note_ = nullptr;
     spinner_ = nullptr;
-    content_ = new QWidget(this);
+    auto* made = new QWidget(this);
+    kivSwapBlock(column_, content_, made, -1, 1);
+    content_ = made;
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column_->addWidget(content_, 1);
     ControllerModel* model = &model_;
     if (!preview) {
         placeholder_ = heldText(reviewPlaceholder(held.addVoiceBusy.get(), held.addVoiceResult.get()), KivType::body(12),

@@ -70,6 +70,7 @@ void ArchiveState::applyDays(const HelperResponse& response) {
 void ArchiveState::runArchiveSearch() {
     const QString query = trimmedArchiveQuery();
     if (!SearchMark::isSearchable(query)) {
+        dropRunningSearch();
         archiveNotice.set(tooShortNotice);
         archiveHits.set({});
         archiveHitsQuery.set(QString());
@@ -115,10 +116,16 @@ void ArchiveState::applySearch(const HelperResponse& response, const QString& qu
         details.value(QStringLiteral("elapsedMs")).intValue().value_or(0)));
 }
 
-void ArchiveState::clearArchiveSearch() {
+void ArchiveState::dropRunningSearch() {
     ++searchGeneration_;
     searchCall_.cancel();
     searchCall_ = HelperCall();
+    // The dropped search can no longer end its own busy state.
+    archiveSearching.set(false);
+}
+
+void ArchiveState::clearArchiveSearch() {
+    dropRunningSearch();
     archiveQuery.set(QString());
     archiveHits.set({});
     archiveHitsQuery.set(QString());
@@ -126,8 +133,6 @@ void ArchiveState::clearArchiveSearch() {
     archiveSemanticNotice.set(std::nullopt);
     archiveSearchMeta.set(std::nullopt);
     archiveNotice.set(std::nullopt);
-    // The dropped search can no longer end its own busy state.
-    archiveSearching.set(false);
 }
 
 void ArchiveState::loadArchiveChats(const QString& date) {

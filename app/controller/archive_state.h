@@ -65,7 +65,8 @@ public:
     QString trimmedArchiveQuery() const;
 
     void loadArchiveDays();
-    // The keyword search of the trimmed text; a text under two characters sends nothing.
+    // The keyword search of the trimmed text; a text under two characters sends nothing and drops
+    // the search still under way, whose hits would stand under the notice asking for more.
     void runArchiveSearch();
     // Empties the text and every result, keyword and by meaning; replies still under way are dropped.
     void clearArchiveSearch();
@@ -90,6 +91,8 @@ private:
     void applyMessages(const HelperResponse& response);
     void applySemantic(const HelperResponse& response);
     void forgetFinishedCalls();
+    // Cancels the keyword search under way; its reply, if one still comes, is dropped.
+    void dropRunningSearch();
 
     const ControllerServices& services_;
     CoreState& core_;

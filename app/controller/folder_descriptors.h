@@ -28,9 +28,10 @@ private:
     int descriptor_ = -1;
 };
 
-// Why a file or folder could not be used: a link, a missing folder, a file of the wrong kind or
-// size is `refused` (the caller names it in its own words); any other failure of the system call
-// carries the system's sentence.
+// Why a file or folder could not be used: a link, something other than a folder where one is
+// wanted, or a file of the wrong kind or size is `refused` (the caller names it in its own words);
+// any other failure of the system call, a missing file or folder among them, carries the system's
+// sentence.
 struct FolderFailure {
     bool refused = false;
     QString description;

@@ -119,6 +119,19 @@ TEST_F(ArchiveStateTest, aSearchReplyAfterAClearIsDropped) {
     EXPECT_TRUE(archive().archiveHitsQuery->isEmpty());
 }
 
+TEST_F(ArchiveStateTest, aTooShortTextDropsTheSearchUnderWay) {
+    archive().archiveQuery.set(QStringLiteral("word"));
+    archive().runArchiveSearch();
+    const qsizetype call = latestCall("archive-search");
+    archive().archiveQuery.set(QStringLiteral("w"));
+    archive().runArchiveSearch();
+    EXPECT_TRUE(helper.isCancelled(call));
+    EXPECT_FALSE(archive().archiveSearching.get());
+    helper.complete(call, archiveReply(R"({"state":"ready","hits":[{"date":"a"}]})"));
+    EXPECT_TRUE(archive().archiveHits->isEmpty());
+    EXPECT_TRUE(archive().archiveNotice->has_value());
+}
+
 TEST_F(ArchiveStateTest, anOlderSearchAnsweringLateLeavesTheNewerResult) {
     archive().archiveQuery.set(QStringLiteral("first"));
     archive().runArchiveSearch();

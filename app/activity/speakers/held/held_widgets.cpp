@@ -48,7 +48,7 @@ QWidget* heldSpinner(QWidget* parent) { return activityBusyBar(28, 5, parent); }
 KivConfirm* presentHeldUndo(QWidget* sheet, KivConfirm* current, ControllerModel& model, const QString& handle,
                             std::function<void(bool)> presentedChanged) {
     ControllerModel* undoing = &model;
-    KivConfirm* confirm = kivConfirm(sheet, undoTitle, undoMessage,
+    KivConfirm* confirm = kivConfirm(sheet, held_naming::undoTitle, held_naming::undoMessage,
                                      {KivConfirmAction::destructive(QStringLiteral("Undo labels"),
                                                                     [undoing, handle] {
                                                                         undoing->heldVoices().undoHeldNaming(handle);

@@ -23,6 +23,7 @@ namespace {
 class SilentLog final : public SystemLog {
 public:
     void write(const QString&, const QString&) override {}
+    void writeLine(const QString&) override {}
 };
 
 constexpr int kFrames = 8;

@@ -33,6 +33,18 @@ void ActivitySectionListFrame::setHeader(ActivitySectionHeaderArguments header) 
     if (overlay_) overlay_->raise();
 }
 
+void ActivityFollowedHeader::update(QWidget* view, const QString& key, ActivitySectionHeaderArguments header) {
+    auto* frame = qobject_cast<ActivitySectionListFrame*>(view->parentWidget());
+    const bool changed = key != shownKey_;
+    shownKey_ = key;
+    if (!changed || !frame) {
+        // No header takes it over.
+        delete header.accessory;
+        return;
+    }
+    frame->setHeader(std::move(header));
+}
+
 void ActivitySectionListFrame::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (overlay_) overlay_->setGeometry(rect());

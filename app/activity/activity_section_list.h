@@ -34,5 +34,17 @@ private:
     QPointer<QWidget> overlay_;
 };
 
+// A list view's header as its frame shows it, handed over again only when what it shows changes.
+class ActivityFollowedHeader {
+public:
+    // Gives `header` to the frame around `view` when `key` (the header's shown values joined)
+    // differs from the last one. Before a frame takes the view, it is built with a header from the
+    // same state, so then only the key is kept.
+    void update(QWidget* view, const QString& key, ActivitySectionHeaderArguments header);
+
+private:
+    QString shownKey_;
+};
+
 // The detail head of `kind` around `pane`.
 QWidget* activityDetailHead(ActivityContentKind kind, QWidget* pane, QWidget* parent = nullptr);

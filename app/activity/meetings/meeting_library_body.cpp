@@ -222,12 +222,5 @@ void MeetingLibraryBody::askSaveAllStranded() {
 void MeetingLibraryBody::updateHeader() {
     ActivitySectionHeaderArguments header = meetingsHeader(model_);
     const QString key = header.detail + QLatin1Char('\x1f') + QString::number(header.refreshDisabled);
-    auto* frame = qobject_cast<ActivitySectionListFrame*>(parentWidget());
-    // Before the frame takes this view, it is built with a header from the same state.
-    if (key == headerKey_ || !frame) {
-        headerKey_ = key;
-        return;
-    }
-    headerKey_ = key;
-    frame->setHeader(std::move(header));
+    followedHeader_.update(this, key, std::move(header));
 }

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "activity/activity_cells.h"
+#include "activity/activity_section_list.h"
 #include "activity/meetings/meeting_library_parts.h"
 #include "activity/meetings/meeting_library_rules.h"
 #include "controller/model_state.h"
@@ -69,7 +70,7 @@ private:
     QString contentKey_;
     // The review state the pills read changed since the content was built.
     bool pillsChanged_ = false;
-    QString headerKey_;
+    ActivityFollowedHeader followedHeader_;
     // The values the change handlers compare against: they run only for a real change.
     QString seenQuery_;
     QString seenDomain_;

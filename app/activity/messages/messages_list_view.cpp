@@ -256,12 +256,5 @@ void MessagesListView::openTurn(const QString& id) {
 void MessagesListView::updateHeader() {
     ActivitySectionHeaderArguments header = messagesHeader(host_);
     const QString key = header.detail + QLatin1Char('\x1f') + QString::number(header.secondaryDisabled);
-    auto* frame = qobject_cast<ActivitySectionListFrame*>(parentWidget());
-    // Before the frame takes this view, it is built with a header from the same state.
-    if (key == headerKey_ || !frame) {
-        headerKey_ = key;
-        return;
-    }
-    headerKey_ = key;
-    frame->setHeader(std::move(header));
+    followedHeader_.update(this, key, std::move(header));
 }

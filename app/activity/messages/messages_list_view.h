@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "activity/activity_cells.h"
+#include "activity/activity_section_list.h"
 #include "activity/activity_tab_picker.h"
 #include "activity/activity_tabs.h"
 #include "models/glasses_turn.h"
@@ -75,6 +76,6 @@ private:
     QWidget* content_ = nullptr;
     QString contentKind_;
     QList<GlassesTurn> shownTurns_;
-    QString headerKey_;
+    ActivityFollowedHeader followedHeader_;
     bool syncing_ = false;
 };

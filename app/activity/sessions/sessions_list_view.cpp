@@ -185,15 +185,7 @@ void SessionsListView::updateHeader() {
                     QString::number(static_cast<int>(model_.sessionSearch().sessionClock.get()))};
     for (const ActivityStatEntry& stat : header.stats) key << stat.value << stat.label;
     const QString joined = key.join(QLatin1Char('\x1f'));
-    auto* frame = qobject_cast<ActivitySectionListFrame*>(parentWidget());
-    // Before the frame takes this view, it is built with a header from the same state.
-    if (joined == headerKey_ || !frame) {
-        headerKey_ = joined;
-        delete header.accessory;
-        return;
-    }
-    headerKey_ = joined;
-    frame->setHeader(std::move(header));
+    followedHeader_.update(this, joined, std::move(header));
 }
 
 QWidget* SessionsListView::buildBody(const SessionsBody& body, const QList<ClaudeSession>& visible,

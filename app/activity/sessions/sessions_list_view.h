@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "activity/activity_cells.h"
+#include "activity/activity_section_list.h"
 #include "activity/sessions/session_row_rules.h"
 #include "activity/sessions/sessions_list_rules.h"
 #include "pet/scheduled_job_run.h"
@@ -84,5 +85,5 @@ private:
     SessionsHooksBannerView* banner_;
     QVBoxLayout* column_;
     QWidget* body_ = nullptr;
-    QString headerKey_;
+    ActivityFollowedHeader followedHeader_;
 };

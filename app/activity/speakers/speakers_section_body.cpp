@@ -310,14 +310,7 @@ void SpeakersSectionBody::updateHeader() {
     const QString key = QStringList{header.title, header.detail, header.refreshTitle,
                                     QString::number(header.refreshDisabled), QString::number(header.refreshProminent)}
                             .join(QLatin1Char('\x1f'));
-    auto* frame = qobject_cast<ActivitySectionListFrame*>(parentWidget());
-    // Before the frame takes this view, it is built with a header from the same state.
-    if (key == headerKey_ || !frame) {
-        headerKey_ = key;
-        return;
-    }
-    headerKey_ = key;
-    frame->setHeader(std::move(header));
+    followedHeader_.update(this, key, std::move(header));
 }
 
 void SpeakersSectionBody::openVoice(const QString& name) {

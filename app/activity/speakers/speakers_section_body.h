@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "activity/activity_cells.h"
+#include "activity/activity_section_list.h"
 #include "activity/activity_tab_picker.h"
 #include "activity/activity_tabs.h"
 
@@ -66,6 +67,6 @@ private:
     // The content while it is the directory table; reset whenever the content is replaced.
     VoiceDirectoryList* directory_ = nullptr;
     QString contentKey_;
-    QString headerKey_;
+    ActivityFollowedHeader followedHeader_;
     bool syncing_ = false;
 };

@@ -194,12 +194,5 @@ void TasksListBody::updateHeader() {
     QStringList key{header.detail, QString::number(header.refreshDisabled)};
     for (const ActivityStatEntry& stat : header.stats) key << stat.value << stat.label;
     const QString joined = key.join(QLatin1Char('\x1f'));
-    auto* frame = qobject_cast<ActivitySectionListFrame*>(parentWidget());
-    // Before the frame takes this view, it is built with a header from the same state.
-    if (joined == headerKey_ || !frame) {
-        headerKey_ = joined;
-        return;
-    }
-    headerKey_ = joined;
-    frame->setHeader(std::move(header));
+    followedHeader_.update(this, joined, std::move(header));
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "activity/activity_cells.h"
+#include "activity/activity_section_list.h"
 #include "activity/tasks/task_row_view.h"
 #include "activity/tasks/task_schedule_popover.h"
 #include "activity/tasks/tasks_rules.h"
@@ -59,7 +60,7 @@ private:
     QWidget* content_ = nullptr;
     TasksContent shownContent_;
     QString contentKey_;
-    QString headerKey_;
+    ActivityFollowedHeader followedHeader_;
     QString domainsKey_;
     QHash<QString, QPointer<TaskRowView>> rowsByID_;
     QPointer<TaskSchedulePopover> popover_;

@@ -98,6 +98,11 @@ MeetingLazyList::MeetingLazyList(qsizetype count, RowBuilder build, QWidget* par
     buildMore(batchSize);
 }
 
+void MeetingLazyList::setRowLayout(const QMargins& margins, int spacing) {
+    column_->setContentsMargins(margins);
+    column_->setSpacing(spacing);
+}
+
 void MeetingLazyList::buildMore(qsizetype upTo) {
     const qsizetype end = std::min(upTo, count_);
     for (; built_ < end; ++built_) column_->insertWidget(column_->count() - 1, build_(built_, content_));

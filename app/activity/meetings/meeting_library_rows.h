@@ -28,6 +28,8 @@ public:
     static constexpr qsizetype batchSize = 24;
 
     MeetingLazyList(qsizetype count, RowBuilder build, QWidget* parent = nullptr);
+    // The rows' padding and the room between them (by default those of the meeting library).
+    void setRowLayout(const QMargins& margins, int spacing);
     qsizetype builtRows() const { return built_; }
     qsizetype rowCount() const { return count_; }
     // Builds the next batch when the scroll is within a screenful of the last built row.

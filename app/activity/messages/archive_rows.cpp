@@ -120,9 +120,4 @@ QWidget* archiveRowBlock(KivRowCard* row, QWidget* parent) {
     return block;
 }
 
-void archiveFlushList(MeetingLazyList* list) {
-    if (QLayout* rows = list->widget()->layout()) {
-        rows->setContentsMargins(0, 4, 0, 0);
-        rows->setSpacing(0);
-    }
-}
+void archiveFlushList(MeetingLazyList* list) { list->setRowLayout(QMargins(0, 4, 0, 0), 0); }

@@ -5,10 +5,12 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "activity/activity_window.h"
+#include "activity/meetings/meeting_library_rows.h"
 #include "activity/speakers/held/held_listen_strip.h"
 #include "activity/speakers/held/held_result_sheet.h"
 #include "activity/speakers/held/held_review_sheet.h"
@@ -153,6 +155,27 @@ TEST_F(HeldVoiceWalkTest, NameAGroupPreviewTickApplyOpenTheResultAndUndo) {
     EXPECT_EQ(argumentsOf(QStringLiteral("voice-held-undo")),
               (QStringList{QStringLiteral("voice-held-undo"), QStringLiteral("--batch-id"), QStringLiteral("u-9"),
                            QStringLiteral("--confirm")}));
+}
+
+TEST_F(HeldVoiceWalkTest, ALongGroupListBuildsItsRowsAsTheyComeNearTheView) {
+    window();
+    JSONArray groups;
+    for (int index = 0; index < 60; ++index)
+        groups << JSONObject{{"id", JSONValue(QStringLiteral("g%1").arg(index))},
+                             {"members", JSONArray{sample("m1", index)}},
+                             {"sessions", JSONArray{"m1"}}};
+    answerLoads(groups, {});
+    auto* list = card() ? card()->findChild<MeetingLazyList*>(QStringLiteral("heldGroupScroll")) : nullptr;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->rowCount(), 60);
+    EXPECT_LT(list->builtRows(), 60);
+    const qsizetype first = list->builtRows();
+    for (int step = 0; step < 10 && list->builtRows() < 60; ++step) {
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        processPendingEvents();
+    }
+    EXPECT_GT(list->builtRows(), first);
+    EXPECT_EQ(list->builtRows(), 60);
 }
 
 TEST_F(HeldVoiceWalkTest, OneDiscardConfirmationIsOpenAtATimeAndItSendsTheRowsSamples) {

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "activity/activity_window_host.h"
+#include "activity/meetings/meeting_library_rows.h"
 #include "activity/speakers/held/held_action_row.h"
 #include "activity/speakers/held/held_listen_strip.h"
 #include "activity/speakers/held/held_voice_rules.h"
@@ -166,29 +167,34 @@ QWidget* heldGroupsBody(const HeldViewContext& context, QWidget* parent) {
         line->setObjectName(QStringLiteral("heldGroupsHelp"));
         column->addWidget(line);
     }
-    auto* list = new QWidget;
+    // Groups first, then the loose samples, each under a divider.
+    const auto buildRow = [context, groups, loose](qsizetype index, QWidget* parent) -> QWidget* {
+        auto* entry = new QWidget(parent);
+        auto* lines = new QVBoxLayout(entry);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(0);
+        lines->addWidget(sessionsDivider(entry));
+        lines->addWidget(index < groups.size() ? heldGroupRow(context, groups.at(index), entry)
+                                               : heldLooseRow(context, loose.at(index - groups.size()), entry));
+        return entry;
+    };
+    if (groupListScrolls(rows)) {
+        // A long list builds its rows as they come near the view.
+        auto* scroll = new MeetingLazyList(rows, buildRow, body);
+        scroll->setObjectName(QStringLiteral("heldGroupScroll"));
+        scroll->widget()->setObjectName(QStringLiteral("heldGroupRows"));
+        scroll->setRowLayout(QMargins(), 0);
+        scroll->setMinimumHeight(heldGroupListMinHeight);
+        column->addWidget(scroll, 1);
+        return body;
+    }
+    auto* list = new QWidget(body);
     list->setObjectName(QStringLiteral("heldGroupRows"));
     auto* stack = new QVBoxLayout(list);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    for (const HeldVoiceGroup& group : groups) {
-        stack->addWidget(sessionsDivider(list));
-        stack->addWidget(heldGroupRow(context, group, list));
-    }
-    for (const HeldSampleRef& sample : loose) {
-        stack->addWidget(sessionsDivider(list));
-        stack->addWidget(heldLooseRow(context, sample, list));
-    }
-    if (groupListScrolls(rows)) {
-        stack->addStretch(1);
-        QScrollArea* scroll = heldScroll(list, body);
-        scroll->setObjectName(QStringLiteral("heldGroupScroll"));
-        scroll->setMinimumHeight(heldGroupListMinHeight);
-        column->addWidget(scroll, 1);
-    } else {
-        list->setParent(body);
-        column->addWidget(list);
-        column->addStretch(1);
-    }
+    for (qsizetype index = 0; index < rows; ++index) stack->addWidget(buildRow(index, list));
+    column->addWidget(list);
+    column->addStretch(1);
     return body;
 }

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "activity/meetings/meeting_library_rows.h"
 #include "activity/speakers/held/held_meeting_detail.h"
 #include "activity/speakers/held/held_naming_sheet_rules.h"
 #include "controller/controller_model.h"
@@ -68,7 +69,7 @@ QWidget* HeldNamingHistorySheet::batchCard(const HeldNamingBatch& batch, QWidget
 
 void HeldNamingHistorySheet::rebuild() {
     HeldVoiceState& held = model_.heldVoices();
-    // Built again on every change: the cards are few and keep no state of their own.
+    // Built again on every change: the cards keep no state of their own.
     auto* made = new QWidget(this);
     kivSwapBlock(column_, content_, made, -1, 1);
     content_ = made;
@@ -87,13 +88,14 @@ void HeldNamingHistorySheet::rebuild() {
         note->setObjectName(QStringLiteral("heldHistoryOutcome"));
         column->addWidget(note);
     }
-    auto* cards = new QWidget;
-    auto* stack = new QVBoxLayout(cards);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(12);
-    for (const HeldNamingBatch& batch : held.heldNamingBatches.get()) stack->addWidget(batchCard(batch, cards));
-    stack->addStretch(1);
-    column->addWidget(heldScroll(cards, content_), 1);
+    // The cards are built as they come near the view, so a long history costs only those seen.
+    const QList<HeldNamingBatch> batches = held.heldNamingBatches.get();
+    auto* cards = new MeetingLazyList(
+        batches.size(), [this, batches](qsizetype index, QWidget* parent) { return batchCard(batches.at(index), parent); },
+        content_);
+    cards->setObjectName(QStringLiteral("heldHistoryCards"));
+    cards->setRowLayout(QMargins(), 12);
+    column->addWidget(cards, 1);
     column->addWidget(heldText(QStringLiteral("Voice samples stay enrolled. Audio is never restored. Per-copy results show "
                                               "any labels that could not be reverted."),
                                KivType::body(10.5), heldMutedColor(), content_));

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include "helper_client/helper_client.h"
+
 namespace {
 
 const char* const repliesVariable = "KIV_FAKE_HELPER_REPLIES";
@@ -24,6 +26,12 @@ FakeHelper::~FakeHelper() {
 
 QString FakeHelper::executable() {
     return QStringLiteral(KIV_FAKE_HELPER);
+}
+
+std::unique_ptr<HelperClient> FakeHelper::client() {
+    HelperClientOptions options;
+    options.executableOverride = executable();
+    return std::make_unique<HelperClient>(options);
 }
 
 QJsonObject FakeHelper::reply(bool ok, const QString& message, const QJsonObject& details) {

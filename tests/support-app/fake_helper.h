@@ -7,6 +7,9 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
+
+class HelperClient;
 
 class FakeHelper {
 public:
@@ -17,6 +20,8 @@ public:
 
     // The built fake helper executable.
     static QString executable();
+    // The application's real helper client, running the fake helper executable.
+    static std::unique_ptr<HelperClient> client();
     // A reply object {"details", "message", "ok"}.
     static QJsonObject reply(bool ok, const QString& message = {}, const QJsonObject& details = {});
 

@@ -30,9 +30,7 @@ const QString fakeWalkMembers = QStringLiteral(R"([{"chunkIndex":1,"sessionId":"
 class HeldVoiceAgainstFakeHelper : public ControllerFixture {
 protected:
     HeldVoiceAgainstFakeHelper() {
-        HelperClientOptions options;
-        options.executableOverride = FakeHelper::executable();
-        client_ = std::make_unique<HelperClient>(options);
+        client_ = FakeHelper::client();
         const auto sample = [](int chunk) { return QJsonObject{{"sessionId", "m1"}, {"chunkIndex", chunk}}; };
         const QJsonArray group{QJsonObject{{"id", "g1"},
                                            {"members", QJsonArray{sample(1), sample(2)}},
@@ -47,8 +45,7 @@ protected:
                                                                          {"namingAvailable", true}}));
         fake_.script("voice-held-batches", replying("Naming history ready", {{"batches", QJsonArray{}}}));
         fake_.script("voice-directory", replying("Voices ready", {{"profiles", QJsonArray{}}}));
-        controller_ = std::make_unique<ControllerModel>(
-            ControllerServices{*client_, clock, clock, preferences, desktop.services(), installation}, false);
+        controller_ = std::make_unique<ControllerModel>(services(*client_), false);
         ActivityFeatures features;
         features.add(std::make_unique<SpeakersFeature>(*controller_));
         window_ = std::make_unique<ActivityWindow>(*controller_, std::move(features));

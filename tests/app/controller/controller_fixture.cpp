@@ -11,8 +11,10 @@ ControllerFixture::ControllerFixture() : preferences(folder_.filePath(QStringLit
     installation.applicationFolder = folder_.filePath(QStringLiteral("opt/kiv-control"));
 }
 
-ControllerServices ControllerFixture::services() {
-    return ControllerServices{helper, clock, clock, preferences, desktop.services(), installation};
+ControllerServices ControllerFixture::services() { return services(helper); }
+
+ControllerServices ControllerFixture::services(HelperRunner& runner) {
+    return ControllerServices{runner, clock, clock, preferences, desktop.services(), installation};
 }
 
 ControllerModel& ControllerFixture::model(bool startBackgroundWork) {

@@ -16,6 +16,9 @@ protected:
     ControllerFixture();
 
     ControllerServices services();
+    // The same services with `runner` (the real client of the fake helper, say) in place of the
+    // scripted helper.
+    ControllerServices services(HelperRunner& runner);
     // Built once per test; with background work its loops start on the next clock advance.
     ControllerModel& model(bool startBackgroundWork = false);
     void destroyModel() { model_.reset(); }

@@ -101,9 +101,7 @@ TEST(InstallationFacts, describeThisUsersInstallation) {
 class ControllerAgainstFakeHelper : public ControllerFixture {
 protected:
     ControllerAgainstFakeHelper() {
-        HelperClientOptions options;
-        options.executableOverride = FakeHelper::executable();
-        client = std::make_unique<HelperClient>(options);
+        client = FakeHelper::client();
         const QJsonObject status{{"running", true}, {"version", "6.30.1"}};
         fake.script("status", QJsonObject{{"reply", FakeHelper::reply(true, "Status refreshed", status)}});
         fake.script("restart",
@@ -112,8 +110,7 @@ protected:
     }
 
     ControllerModel& start() {
-        controller_ = std::make_unique<ControllerModel>(
-            ControllerServices{*client, clock, clock, preferences, desktop.services(), installation}, true);
+        controller_ = std::make_unique<ControllerModel>(services(*client), true);
         return *controller_;
     }
 

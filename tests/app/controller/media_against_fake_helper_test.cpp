@@ -23,9 +23,7 @@ class MediaAgainstFakeHelper : public ControllerFixture {
 protected:
     MediaAgainstFakeHelper() {
         QDir().mkpath(MediaTransferFile::folderPath(installation.homeFolder));
-        HelperClientOptions options;
-        options.executableOverride = FakeHelper::executable();
-        client = std::make_unique<HelperClient>(options);
+        client = FakeHelper::client();
         const QJsonObject photo{{"id", "m_00000000000000000000beef"}, {"kind", "user_photo"}, {"mime", "image/jpeg"},
                                 {"width", 640}, {"height", 480}, {"createdAt", "2026-03-04T10:00:00Z"}};
         const QJsonArray turns{QJsonObject{{"no", 4}, {"timestamp", 1772618000}, {"query", "What colour is this?"},
@@ -34,8 +32,7 @@ protected:
         fake.script("recent-messages", {{"reply", FakeHelper::reply(true, "Recent glasses messages ready",
                                                                     {{"state", "ready"}, {"messages", turns},
                                                                      {"count", 1}, {"date", "2026-03-04"}})}});
-        controller_ = std::make_unique<ControllerModel>(
-            ControllerServices{*client, clock, clock, preferences, desktop.services(), installation}, false);
+        controller_ = std::make_unique<ControllerModel>(services(*client), false);
     }
 
     // Writes a small PNG into the transfers folder under `name` and scripts the next fetches to name it.

@@ -14,9 +14,7 @@ namespace {
 class MeetingLibraryAgainstFakeHelper : public ControllerFixture {
 protected:
     MeetingLibraryAgainstFakeHelper() {
-        HelperClientOptions options;
-        options.executableOverride = FakeHelper::executable();
-        client = std::make_unique<HelperClient>(options);
+        client = FakeHelper::client();
         const QJsonArray rows{libraryFileRow("2026-03-02-budget.md", "2026-03-02"),
                               libraryFileRow("2026-03-05-hiring.md", "2026-03-05")};
         fake.script("meetings-library",
@@ -27,8 +25,7 @@ protected:
         fake.script("meetings-library-search",
                     {{"reply", FakeHelper::reply(true, "Meeting lookup ready",
                                                  {{"hits", QJsonArray{hit}}, {"semanticAvailable", true}})}});
-        controller_ = std::make_unique<ControllerModel>(
-            ControllerServices{*client, clock, clock, preferences, desktop.services(), installation}, false);
+        controller_ = std::make_unique<ControllerModel>(services(*client), false);
     }
 
     static QJsonObject libraryFileRow(const QString& filename, const QString& date) {

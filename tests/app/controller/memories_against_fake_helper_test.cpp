@@ -16,9 +16,7 @@ namespace {
 class MemoriesAgainstFakeHelper : public ControllerFixture {
 protected:
     MemoriesAgainstFakeHelper() {
-        HelperClientOptions options;
-        options.executableOverride = FakeHelper::executable();
-        client = std::make_unique<HelperClient>(options);
+        client = FakeHelper::client();
         fake.script("context-threads",
                     {{"reply",
                       FakeHelper::reply(
@@ -41,8 +39,7 @@ protected:
                                                                       {"content", "Prefers green tea."},
                                                                       {"filePath", "/ctx/memory/m1.md"}})}});
         fake.script("context-memory-workspace", {{"reply", FakeHelper::reply(true, "Workspace", {{"saved", true}})}});
-        model_ = std::make_unique<ControllerModel>(
-            ControllerServices{*client, clock, clock, preferences, desktop.services(), installation}, false);
+        model_ = std::make_unique<ControllerModel>(services(*client), false);
     }
 
     FakeHelper fake;

@@ -16,9 +16,7 @@ namespace {
 class MessagesAgainstFakeHelper : public ControllerFixture {
 protected:
     MessagesAgainstFakeHelper() {
-        HelperClientOptions options;
-        options.executableOverride = FakeHelper::executable();
-        client = std::make_unique<HelperClient>(options);
+        client = FakeHelper::client();
         const QJsonObject photo{{"id", "m_00000000000000000000abcd"}, {"kind", "user_photo"}, {"mime", "image/jpeg"},
                                 {"width", 640}, {"height", 480}, {"createdAt", "2026-03-04T10:00:00Z"}};
         const QJsonArray turns{
@@ -53,8 +51,7 @@ protected:
                                                   {"messages", QJsonArray{QJsonObject{{"no", 7}, {"query", "Is the bakery open?"},
                                                                                       {"text", "Until six."},
                                                                                       {"timestamp", qint64(1772360000000)}}}}})}});
-        controller_ = std::make_unique<ControllerModel>(
-            ControllerServices{*client, clock, clock, preferences, desktop.services(), installation}, false);
+        controller_ = std::make_unique<ControllerModel>(services(*client), false);
     }
 
     FakeHelper fake;

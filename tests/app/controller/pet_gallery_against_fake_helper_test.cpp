@@ -15,13 +15,10 @@ namespace {
 class PetGalleryAgainstFakeHelper : public ControllerFixture {
 protected:
     PetGalleryAgainstFakeHelper() {
-        HelperClientOptions options;
-        options.executableOverride = FakeHelper::executable();
-        client = std::make_unique<HelperClient>(options);
+        client = FakeHelper::client();
     }
     PetState& start() {
-        controller_ = std::make_unique<ControllerModel>(
-            ControllerServices{*client, clock, clock, preferences, desktop.services(), installation}, false);
+        controller_ = std::make_unique<ControllerModel>(services(*client), false);
         return controller_->pet();
     }
 

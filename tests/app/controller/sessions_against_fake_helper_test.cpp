@@ -18,9 +18,7 @@ namespace {
 class SessionsAgainstFakeHelper : public ControllerFixture {
 protected:
     SessionsAgainstFakeHelper() {
-        HelperClientOptions options;
-        options.executableOverride = FakeHelper::executable();
-        client = std::make_unique<HelperClient>(options);
+        client = FakeHelper::client();
         const QJsonObject row{{"id", "0a1b2c3d-0000-4000-8000-000000000001"}, {"name", "Refactor parser"},
                               {"state", "running"}, {"updatedAt", "2025-03-14T09:29:00Z"}};
         fake.script("claude-sessions",
@@ -47,8 +45,7 @@ protected:
     }
 
     ControllerModel& start() {
-        controller_ = std::make_unique<ControllerModel>(
-            ControllerServices{*client, clock, clock, preferences, desktop.services(), installation}, false);
+        controller_ = std::make_unique<ControllerModel>(services(*client), false);
         return *controller_;
     }
 

@@ -29,6 +29,12 @@ if(KIV_CCACHE_PROGRAM AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER AND NOT DEFINE
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KIV_COMPILER_LAUNCHER})
 endif()
 
+# The compiler sees the source tree's own path only as a prefix it drops: __FILE__ (GoogleTest's
+# assertions expand it in every test) and the debug information name files relative to the source
+# root, so the same commit compiles to the same bytes in any folder and a second clone hits the
+# cache.
+add_compile_options("-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=" "-fdebug-prefix-map=${PROJECT_SOURCE_DIR}/=")
+
 # mold links the sanitizer-built test executables several times faster than the default linker.
 find_program(KIV_MOLD_PROGRAM mold)
 if(KIV_MOLD_PROGRAM)

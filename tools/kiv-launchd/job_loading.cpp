@@ -156,8 +156,7 @@ void loadJob(const CommandContext& context, JobRecord record, const std::string&
         if (context.store.load(label)) {
             throw verbFailure(failurePrefix, launchd_error::inputOutput, "The service " + label + " is already loaded.");
         }
-        const auto disabled = context.store.disabledFlags();
-        if (!record.submitted() && disabled.contains(label) && disabled.at(label)) {
+        if (!record.submitted() && context.store.isDisabled(label)) {
             throw verbFailure(failurePrefix, launchd_error::serviceDisabled,
                               "Enable it first: enable " + ServiceTarget{{context.user}, label}.text());
         }

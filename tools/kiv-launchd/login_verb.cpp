@@ -23,12 +23,6 @@ std::vector<std::filesystem::path> agentLists(const std::filesystem::path& folde
     return lists;
 }
 
-bool isDisabled(const CommandContext& context, const std::string& label) {
-    const auto flags = context.store.disabledFlags();
-    const auto flag = flags.find(label);
-    return flag != flags.end() && flag->second;
-}
-
 void loadAtLogin(const CommandContext& context, const std::filesystem::path& list) {
     JobRecord record;
     record.plistPath = list.string();
@@ -39,7 +33,7 @@ void loadAtLogin(const CommandContext& context, const std::filesystem::path& lis
         return;
     }
     const std::string label = record.definition.label;
-    if (isDisabled(context, label) || findLoadedJob(context, label)) return;
+    if (context.store.isDisabled(label) || findLoadedJob(context, label)) return;
     record.environment = loadedEnvironment(record.definition.environment, context.environment);
     try {
         loadJob(context, std::move(record), "Could not load " + list.string());

@@ -61,7 +61,7 @@ TEST_F(ReportAnswerTest, VerbsThatChangeJobsAreLeftToTheProgram) {
     const std::string plist = writeJobPlist("com.example.untouched", "exec sleep 30", "<key>RunAtLoad</key><true/>");
     for (const std::vector<std::string>& arguments :
          std::vector<std::vector<std::string>>{{}, {"bootstrap", domain(), plist}, {"disable", target("x.y")},
-                                               {"kickstart", target("x.y")}, {"__supervise", "x.y"}}) {
+                                               {"kickstart", target("x.y")}, {"__supervise", "x.y"}, {"login"}}) {
         EXPECT_FALSE(inProcess(arguments)) << ::testing::PrintToString(arguments);
     }
     EXPECT_EQ(launchd({"print", target("com.example.untouched")}).exitStatus, 113) << "nothing was loaded";

@@ -22,7 +22,7 @@ std::optional<CommandResult> ServiceManager::answerReport(const Arguments& argum
                                                           double timeoutSeconds) const {
     if (!answersReports_) return std::nullopt;
     const auto lockWait = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(timeoutSeconds));
-    auto answer = ::answerReport(arguments, environment, ::getuid(), lockWait);
+    auto answer = ::answerReport(arguments, environment, ::getuid(), lockWait, program_);
     if (!answer) return std::nullopt;
     return CommandResult{answer->exitStatus, std::move(answer->output)};
 }

@@ -12,7 +12,7 @@ int runCommand(const std::vector<std::string>& arguments, const CommandContext& 
         {"bootstrap", bootstrapVerb}, {"bootout", bootoutVerb},   {"submit", submitVerb},
         {"remove", removeVerb},       {"kickstart", kickstartVerb}, {"enable", enableVerb},
         {"disable", disableVerb},     {"print", printVerb},       {"print-disabled", printDisabledVerb},
-        {"list", listVerb}};
+        {"list", listVerb},           {"login", loginVerb}};
     if (arguments.empty()) throw usageFailure("No subcommand given.");
     const auto verb = verbs.find(arguments.front());
     if (verb == verbs.end()) throw usageFailure("Unrecognized subcommand: " + arguments.front());

@@ -30,6 +30,10 @@ ExitStatus ExitStatus::fromWaitStatus(int waitStatus) {
 
 bool startsAtLoad(const JobDefinition& job) { return job.runAtLoad || job.keepAlive != KeepAlivePolicy::never; }
 
+bool restartsAfterUnseenExit(KeepAlivePolicy policy) {
+    return policy == KeepAlivePolicy::always || policy == KeepAlivePolicy::afterFailure;
+}
+
 bool restartsAfter(KeepAlivePolicy policy, const ExitStatus& exit) {
     switch (policy) {
     case KeepAlivePolicy::never: return false;

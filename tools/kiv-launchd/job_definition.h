@@ -41,6 +41,9 @@ struct JobDefinition {
 // A kept-alive job runs from the moment it is loaded, as with launchd.
 bool startsAtLoad(const JobDefinition& job);
 bool restartsAfter(KeepAlivePolicy policy, const ExitStatus& exit);
+// An exit nobody saw (the job ended while its supervisor was lost) counts as unsuccessful: a job
+// kept alive after failures comes back rather than staying down.
+bool restartsAfterUnseenExit(KeepAlivePolicy policy);
 
 nlohmann::json toJson(const JobDefinition& job);
 JobDefinition jobDefinitionFromJson(const nlohmann::json& json);

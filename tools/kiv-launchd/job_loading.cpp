@@ -2,6 +2,7 @@
 
 #include "job_loading.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -10,9 +11,8 @@
 #include <fcntl.h>
 #include <spawn.h>
 
+#include "boot_id.h"
 #include "supervisor.h"
-
-extern char** environ;
 
 namespace {
 
@@ -22,19 +22,9 @@ constexpr auto supervisorStartTimeout = 5s;
 // Beyond the job's own exit timeout, time for the supervisor to kill what is left and to exit.
 constexpr auto unloadMargin = 5s;
 
-// A supervisor that died without unloading its job leaves the job unsupervised; like a crashed service
-// manager, we stop what it ran and forget the job, so "loaded" always means "supervised".
-void forgetOrphanedJobs(const JobStore& store, const JobStore::Lock& lock) {
-    for (const JobRecord& record : store.loadAll()) {
-        if (isRunning(record.supervisor)) continue;
-        signalProcessGroup(record.process, SIGKILL);
-        store.remove(lock, record.definition.label);
-    }
-}
-
-// The supervisor runs this very program, detached in its own session, with nothing of ours open:
-// a caller that captures our output sees it end when we exit.
-std::optional<ProcessIdentity> spawnSupervisor(const std::string& label) {
+// The supervisor runs kiv-launchd, detached in its own session, with nothing of ours open: a caller
+// that captures our output sees it end when we exit.
+std::optional<ProcessIdentity> spawnSupervisor(const CommandContext& context, const std::string& label) {
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_t actions;
     posix_spawnattr_init(&attributes);
@@ -52,8 +42,14 @@ std::optional<ProcessIdentity> spawnSupervisor(const std::string& label) {
 
     std::string program = "kiv-launchd", verb = "__supervise", labelArgument = label;
     char* argv[] = {program.data(), verb.data(), labelArgument.data(), nullptr};
+    // The environment the store was found with, so that the supervisor finds the same store.
+    std::vector<std::string> entries;
+    for (const auto& [name, value] : context.environment) entries.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, "/proc/self/exe", &actions, &attributes, argv, environ);
+    const int error = posix_spawn(&pid, context.program.c_str(), &actions, &attributes, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (error != 0) return std::nullopt;
@@ -68,6 +64,64 @@ void forceUnload(const CommandContext& context, const JobRecord& record) {
         signalProcessGroup(stored->process, SIGKILL);
         context.store.remove(lock, record.definition.label);
     }
+}
+
+// What a verb may rely on: a job of an earlier boot is not loaded (its processes ended with that boot
+// and their identities may now name others, so nothing is signalled); a job of this boot whose
+// supervisor is gone is still loaded and gets a new supervisor, which resumes it. Records written
+// before boots were recorded count as this boot's while their supervisor runs. Returns the new
+// supervisors.
+std::vector<ProcessIdentity> superviseLostJobs(const CommandContext& context, const JobStore::Lock& lock) {
+    const std::string boot = currentBootId(context.store.root());
+    std::vector<ProcessIdentity> started;
+    for (JobRecord record : context.store.loadAll()) {
+        const bool supervised = record.bootId == boot && isRunning(record.supervisor);
+        if (supervised) continue;
+        if (record.bootId.empty() && isRunning(record.supervisor)) {
+            record.bootId = boot;
+            context.store.save(lock, record);
+            continue;
+        }
+        if (record.bootId != boot) {
+            context.store.remove(lock, record.definition.label);
+            continue;
+        }
+        // Left as it is when no supervisor can be started: the next verb tries again.
+        const auto supervisor = spawnSupervisor(context, record.definition.label);
+        if (!supervisor) continue;
+        record.supervisor = *supervisor;
+        record.supervisorReady = false;
+        record.resumed = true;
+        context.store.save(lock, record);
+        started.push_back(*supervisor);
+    }
+    return started;
+}
+
+// New supervisors have taken over once they are ready (or gone), so that a report shows what they found.
+void awaitSupervisors(const CommandContext& context, const std::vector<ProcessIdentity>& supervisors) {
+    if (supervisors.empty()) return;
+    waitUntil(
+        [&] {
+            for (const JobRecord& record : context.store.loadAll()) {
+                const bool started = std::find(supervisors.begin(), supervisors.end(), record.supervisor) != supervisors.end();
+                if (started && !record.supervisorReady && isRunning(record.supervisor)) return false;
+            }
+            return true;
+        },
+        supervisorStartTimeout);
+}
+
+// Runs `read` on a store whose lost supervisors have been replaced.
+template <typename Read>
+auto readSupervised(const CommandContext& context, Read read) {
+    std::vector<ProcessIdentity> started;
+    {
+        const auto lock = context.store.lock();
+        started = superviseLostJobs(context, lock);
+    }
+    awaitSupervisors(context, started);
+    return read();
 }
 
 }  // namespace
@@ -87,34 +141,30 @@ LaunchdFailure serviceNotFound(const CommandContext& context, const std::string&
 }
 
 std::optional<JobRecord> findLoadedJob(const CommandContext& context, const std::string& label) {
-    const auto lock = context.store.lock();
-    forgetOrphanedJobs(context.store, lock);
-    return context.store.load(label);
+    return readSupervised(context, [&] { return context.store.load(label); });
 }
 
 std::vector<JobRecord> allLoadedJobs(const CommandContext& context) {
-    const auto lock = context.store.lock();
-    forgetOrphanedJobs(context.store, lock);
-    return context.store.loadAll();
+    return readSupervised(context, [&] { return context.store.loadAll(); });
 }
 
 void loadJob(const CommandContext& context, JobRecord record, const std::string& failurePrefix) {
     const std::string& label = record.definition.label;
     {
         const auto lock = context.store.lock();
-        forgetOrphanedJobs(context.store, lock);
+        superviseLostJobs(context, lock);
         if (context.store.load(label)) {
             throw verbFailure(failurePrefix, launchd_error::inputOutput, "The service " + label + " is already loaded.");
         }
-        const auto disabled = context.store.disabledFlags();
-        if (!record.submitted() && disabled.contains(label) && disabled.at(label)) {
+        if (!record.submitted() && context.store.isDisabled(label)) {
             throw verbFailure(failurePrefix, launchd_error::serviceDisabled,
                               "Enable it first: enable " + ServiceTarget{{context.user}, label}.text());
         }
-        const auto supervisor = spawnSupervisor(label);
+        const auto supervisor = spawnSupervisor(context, label);
         if (!supervisor) {
             throw verbFailure(failurePrefix, launchd_error::inputOutput, "The job's supervisor could not be started.");
         }
+        record.bootId = currentBootId(context.store.root());
         record.supervisor = *supervisor;
         context.store.save(lock, record);
     }

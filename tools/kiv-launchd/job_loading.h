@@ -20,10 +20,11 @@ void loadJob(const CommandContext& context, JobRecord record, const std::string&
 // Stops the job and its supervisor and forgets the job; false when it is not loaded.
 bool unloadJob(const CommandContext& context, const std::string& label);
 
-// The loaded job, after forgetting jobs whose supervisor died; absent when not loaded.
+// The loaded job, after giving a new supervisor to every job of this boot whose supervisor was
+// lost and forgetting the jobs of earlier boots; absent when not loaded.
 std::optional<JobRecord> findLoadedJob(const CommandContext& context, const std::string& label);
 
-// Every loaded job, after the same clean-up, in label order.
+// Every loaded job, after the same care, in label order.
 std::vector<JobRecord> allLoadedJobs(const CommandContext& context);
 
 // launchctl's answer for a label that is not loaded (exit status 113).

@@ -6,8 +6,10 @@ nlohmann::json toJson(const JobRecord& record) {
     nlohmann::json json = {{"definition", toJson(record.definition)},
                            {"plistPath", record.plistPath},
                            {"environment", record.environment},
+                           {"bootId", record.bootId},
                            {"supervisor", toJson(record.supervisor)},
                            {"supervisorReady", record.supervisorReady},
+                           {"resumed", record.resumed},
                            {"process", toJson(record.process)},
                            {"runs", record.runs}};
     if (record.lastExit) json["lastExit"] = toJson(*record.lastExit);
@@ -19,8 +21,11 @@ JobRecord jobRecordFromJson(const nlohmann::json& json) {
     record.definition = jobDefinitionFromJson(json.at("definition"));
     record.plistPath = json.at("plistPath").get<std::string>();
     record.environment = json.at("environment").get<std::map<std::string, std::string>>();
+    // Records written before boots were recorded have neither of the next two.
+    record.bootId = json.value("bootId", std::string());
     record.supervisor = processIdentityFromJson(json.at("supervisor"));
     record.supervisorReady = json.at("supervisorReady").get<bool>();
+    record.resumed = json.value("resumed", false);
     record.process = processIdentityFromJson(json.at("process"));
     record.runs = json.at("runs").get<int>();
     if (json.contains("lastExit")) record.lastExit = exitStatusFromJson(json.at("lastExit"));

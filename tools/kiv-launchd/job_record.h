@@ -1,6 +1,7 @@
 #pragma once
 // A loaded job as kiv-launchd remembers it between invocations: its definition, where it came from,
-// the environment it runs with, its supervisor and its current or last process.
+// the environment it runs with, the boot it was loaded in, its supervisor and its current or last
+// process.
 
 #include <map>
 #include <optional>
@@ -15,8 +16,11 @@ struct JobRecord {
     JobDefinition definition;
     std::string plistPath;                           // absolute; empty for a submitted job
     std::map<std::string, std::string> environment;  // the whole environment the job runs with
+    std::string bootId;                              // the kernel's boot id when the job was loaded
     ProcessIdentity supervisor;                      // the `__supervise` process that owns the job
     bool supervisorReady = false;                    // set once the supervisor has made its first start
+    bool resumed = false;                            // the supervisor replaces a lost one: it resumes the
+                                                     // job instead of loading it
     ProcessIdentity process;                         // the running instance; empty when not running
     int runs = 0;                                    // how many times the job has been started
     std::optional<ExitStatus> lastExit;

@@ -143,6 +143,12 @@ std::map<std::string, bool> JobStore::disabledFlags() const {
     return flags;
 }
 
+bool JobStore::isDisabled(const std::string& label) const {
+    const auto flags = disabledFlags();
+    const auto flag = flags.find(label);
+    return flag != flags.end() && flag->second;
+}
+
 void JobStore::setDisabled(const Lock&, const std::string& label, bool disabled) const {
     auto flags = disabledFlags();
     flags[label] = disabled;

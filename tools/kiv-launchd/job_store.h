@@ -50,6 +50,7 @@ public:
 
     // Every label that was ever enabled (false) or disabled (true); the flags outlive loading.
     std::map<std::string, bool> disabledFlags() const;
+    bool isDisabled(const std::string& label) const;
     void setDisabled(const Lock&, const std::string& label, bool disabled) const;
 
 private:

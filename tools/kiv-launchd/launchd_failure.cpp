@@ -31,5 +31,6 @@ std::string usageText() {
            "\tprint-disabled gui/<uid>\n"
            "\tsubmit -l <label> [-o <stdout path>] [-e <stderr path>] -- <program> [arguments...]\n"
            "\tremove <label>\n"
-           "\tlist";
+           "\tlist\n"
+           "\tlogin";
 }

@@ -1,7 +1,9 @@
 // bootstrap, bootout, submit and remove: the verbs that load and unload jobs.
 
 #include <filesystem>
+#include <iostream>
 
+#include "autostart_entry.h"
 #include "job_loading.h"
 #include "job_property_list.h"
 #include "verbs.h"
@@ -22,6 +24,19 @@ std::string absolutePath(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
+std::filesystem::path homeOf(const CommandContext& context) { return context.store.root().parent_path(); }
+
+// The entry is kept in step with the agent lists; a failure to do so leaves the verb's own work done.
+void reportProblem(const std::optional<std::string>& problem) {
+    if (problem) std::cerr << *problem << "\n";
+}
+
+// The program whose path goes into the autostart entry.
+std::filesystem::path programPath(const CommandContext& context) {
+    std::error_code error;
+    const auto resolved = std::filesystem::canonical(context.program, error);
+    return error ? context.program : resolved;
+}
 
 // submit -l <label> [-o <path>] [-e <path>] -- <program> [arguments...]
 JobDefinition parseSubmission(const Operands& operands) {
@@ -60,6 +75,7 @@ int bootstrapVerb(const Operands& operands, const CommandContext& context) {
     record.definition = readDefinition(record.plistPath, "Bootstrap failed");
     record.environment = loadedEnvironment(record.definition.environment, context.environment);
     loadJob(context, std::move(record), "Bootstrap failed");
+    reportProblem(installAutostartEntry(homeOf(context), programPath(context)));
     return 0;
 }
 
@@ -74,6 +90,7 @@ int bootoutVerb(const Operands& operands, const CommandContext& context) {
         throw usageFailure("bootout needs a service target, or a domain and a property list path.");
     }
     if (!unloadJob(context, label)) throw verbFailure("Boot-out failed", launchd_error::noSuchProcess);
+    reportProblem(removeUnusedAutostartEntry(homeOf(context)));
     return 0;
 }
 

@@ -2,23 +2,31 @@
 
 #include "process_identity.h"
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
 struct ProcessStat {
     char state = '?';
     pid_t parent = 0;
+    pid_t group = 0;
     unsigned long long startTime = 0;
 };
 
 // /proc/<pid>/stat: "pid (name) state ppid ..."; the name may hold spaces and parentheses, so the
-// fields are counted from the last closing parenthesis. The start time is the 22nd field.
+// fields are counted from the last closing parenthesis. The process group is the 5th field, the
+// start time the 22nd.
 std::optional<ProcessStat> readProcessStat(pid_t pid) {
     std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
@@ -28,14 +36,28 @@ std::optional<ProcessStat> readProcessStat(pid_t pid) {
     std::istringstream fields(line.substr(nameEnd + 1));
     ProcessStat stat;
     std::string skipped;
-    fields >> stat.state >> stat.parent;
-    for (int field = 5; field < 22 && fields; ++field) fields >> skipped;
+    fields >> stat.state >> stat.parent >> stat.group;
+    for (int field = 6; field < 22 && fields; ++field) fields >> skipped;
     fields >> stat.startTime;
     if (!fields) return std::nullopt;
     return stat;
 }
 
 bool isGone(char state) { return state == 'Z' || state == 'X' || state == 'x'; }
+
+// Calls `visit` with the identifier and facts of every process in /proc until it answers true.
+bool anyProcess(const std::function<bool(pid_t, const ProcessStat&)>& visit) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+            continue;
+        }
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        if (const auto stat = readProcessStat(pid); stat && visit(pid, *stat)) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -60,16 +82,30 @@ bool signalProcessGroup(const ProcessIdentity& leader, int signal) {
     return isRunning(leader) && ::kill(-leader.pid, signal) == 0;
 }
 
+bool processGroupHasLiveMembers(pid_t group) {
+    if (group <= 0) return false;
+    return anyProcess([group](pid_t, const ProcessStat& stat) { return stat.group == group && !isGone(stat.state); });
+}
+
+int watchProcess(const ProcessIdentity& identity) {
+    if (identity.empty()) return -1;
+    // Through the system call: the C library's declaration lacks C linkage here.
+    const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, identity.pid, 0));
+    if (descriptor < 0) return -1;
+    // Checked after opening: the descriptor then names the recorded process, not a later holder of its identifier.
+    if (!isRunning(identity)) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
 std::vector<pid_t> childProcesses(pid_t parent) {
     std::vector<pid_t> children;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || !std::isdigit(static_cast<unsigned char>(name.front()))) continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(name));
-        const auto stat = readProcessStat(pid);
-        if (stat && stat->parent == parent && !isGone(stat->state)) children.push_back(pid);
-    }
+    anyProcess([&](pid_t pid, const ProcessStat& stat) {
+        if (stat.parent == parent && !isGone(stat.state)) children.push_back(pid);
+        return false;
+    });
     return children;
 }
 

@@ -29,6 +29,14 @@ bool signalProcess(const ProcessIdentity& identity, int signal);
 // only when that leader is still the one recorded.
 bool signalProcessGroup(const ProcessIdentity& leader, int signal);
 
+// Whether any live process (not a zombie) belongs to the process group `group`: members that have
+// exited but wait for a parent other than us to collect them count as gone.
+bool processGroupHasLiveMembers(pid_t group);
+
+// A descriptor that becomes readable when the recorded process ends, for a process that is not our
+// child (so that waiting for it is not possible); -1 when that process no longer runs.
+int watchProcess(const ProcessIdentity& identity);
+
 // Live processes whose parent is `parent`.
 std::vector<pid_t> childProcesses(pid_t parent);
 

@@ -18,13 +18,14 @@ bool namesReportVerb(const std::vector<std::string>& arguments) {
 }  // namespace
 
 std::optional<ReportAnswer> answerReport(const std::vector<std::string>& arguments, const EnvironmentMap& environment,
-                                         uid_t user, std::chrono::milliseconds lockWait) {
+                                         uid_t user, std::chrono::milliseconds lockWait,
+                                         const std::filesystem::path& program) {
     if (!namesReportVerb(arguments)) return std::nullopt;
     std::ostringstream output;
     const int exitStatus = runReportingFailure(
         [&] {
             const JobStore store = JobStore::forCaller(environment).withLockWait(lockWait);
-            const CommandContext context{store, user, environment, output};
+            const CommandContext context{store, user, environment, output, program};
             return runCommand(arguments, context);
         },
         output, output);

@@ -5,6 +5,7 @@
 // would give.
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,5 +24,8 @@ struct ReportAnswer {
 // it does not name a report verb, since every other verb changes jobs and belongs to kiv-launchd.
 // A store kept locked longer than `lockWait` fails the report as the program's failure to lock
 // would (status 5), so that a caller is never held up longer than it would wait for the program.
+// A job whose supervisor was lost gets a new one, as the program's report would give it: `program`
+// is the kiv-launchd executable that supervisor runs.
 std::optional<ReportAnswer> answerReport(const std::vector<std::string>& arguments, const EnvironmentMap& environment,
-                                         uid_t user, std::chrono::milliseconds lockWait);
+                                         uid_t user, std::chrono::milliseconds lockWait,
+                                         const std::filesystem::path& program);

@@ -31,9 +31,12 @@ public:
         : store_(store), record_(std::move(record)), signals_(signalDescriptor) {}
 
     int run() {
-        const auto now = Clock::now();
-        if (startsAtLoad(record_.definition)) startJob();
-        if (record_.definition.startInterval > 0) nextPeriodicRun_ = now + interval();
+        if (record_.definition.startInterval > 0) nextPeriodicRun_ = Clock::now() + interval();
+        if (record_.resumed) {
+            resume();
+        } else if (startsAtLoad(record_.definition)) {
+            startJob();
+        }
         record_.supervisorReady = true;
         publish();
         while (!unloading_) {
@@ -43,6 +46,10 @@ public:
         stopJob();
         forget();
         return 0;
+    }
+
+    ~Supervisor() {
+        if (adopted_ >= 0) ::close(adopted_);
     }
 
 private:
@@ -66,6 +73,39 @@ private:
         const auto lock = store_.lock();
         const auto stored = store_.load(record_.definition.label);
         if (stored && stored->supervisor == record_.supervisor) store_.remove(lock, record_.definition.label);
+    }
+
+    // The job was loaded before us: RunAtLoad has had its turn, so only KeepAlive starts anything.
+    void resume() {
+        record_.resumed = false;
+        adopted_ = watchProcess(record_.process);
+        if (adopted_ >= 0) {
+            jobPid_ = record_.process.pid;
+            return;
+        }
+        if (!record_.process.empty()) {
+            record_.process = {};
+            if (restartsAfterUnseenExit(record_.definition.keepAlive)) pendingStart_ = Clock::now();
+        } else if (record_.lastExit) {
+            // The lost supervisor may have been waiting out the throttle before a restart.
+            scheduleRestartAfter(*record_.lastExit);
+        }
+    }
+
+    // The adopted run ended: its exit status went to its parent, not to us.
+    void forgetAdoptedJob() {
+        ::close(adopted_);
+        adopted_ = -1;
+        jobPid_ = 0;
+        record_.process = {};
+        publish();
+    }
+
+    void onAdoptedJobExit() {
+        const pid_t group = jobPid_;
+        forgetAdoptedJob();
+        terminate(processGroup(group));
+        if (restartsAfterUnseenExit(record_.definition.keepAlive)) pendingStart_ = Clock::now();
     }
 
     void startJob() {
@@ -125,13 +165,20 @@ private:
         collectExitedChildren();
     }
 
+    // Signal 0 asks whether a live member is left: an adopted job's exited members wait for another
+    // parent to collect them, and must not pass for running.
+    static bool signalGroup(pid_t group, int signal) {
+        if (signal == 0) return processGroupHasLiveMembers(group);
+        return group > 0 && ::kill(-group, signal) == 0;
+    }
+
     static std::function<bool(int)> processGroup(pid_t group) {
-        return [group](int signal) { return group > 0 && ::kill(-group, signal) == 0; };
+        return [group](int signal) { return signalGroup(group, signal); };
     }
 
     // The job's process group, and descendants that left it and were handed to us when their parent died.
     static bool signalGroupAndStragglers(pid_t group, int signal) {
-        bool anything = group > 0 && ::kill(-group, signal) == 0;
+        bool anything = signalGroup(group, signal);
         for (const pid_t child : childProcesses(::getpid())) anything = ::kill(child, signal) == 0 || anything;
         return anything;
     }
@@ -140,6 +187,7 @@ private:
     void stopJob() {
         const pid_t group = jobPid_;
         terminate([group](int signal) { return signalGroupAndStragglers(group, signal); });
+        if (adopted_ >= 0) forgetAdoptedJob();
     }
 
     void onJobExit(const ExitStatus& exit, pid_t group) {
@@ -177,12 +225,14 @@ private:
     }
 
     void waitForEvent() {
-        pollfd descriptor{signals_, POLLIN, 0};
-        if (::poll(&descriptor, 1, pollTimeoutMilliseconds()) <= 0) return;
+        pollfd descriptors[2] = {{signals_, POLLIN, 0}, {adopted_, POLLIN, 0}};
+        if (::poll(descriptors, adopted_ >= 0 ? 2 : 1, pollTimeoutMilliseconds()) <= 0) return;
         signalfd_siginfo info{};
         while (::read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
             handleSignal(static_cast<int>(info.ssi_signo));
         }
+        // A signal handled above may have stopped the adopted run already.
+        if (adopted_ >= 0 && descriptors[1].revents != 0) onAdoptedJobExit();
     }
 
     void runDueStarts() {
@@ -201,6 +251,7 @@ private:
     JobRecord record_;
     int signals_;
     pid_t jobPid_ = 0;
+    int adopted_ = -1;  // watches a run started by a lost supervisor
     bool unloading_ = false;
     std::optional<Clock::time_point> lastStart_;
     std::optional<Clock::time_point> pendingStart_;

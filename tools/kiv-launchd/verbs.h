@@ -21,6 +21,7 @@ int disableVerb(const Operands& operands, const CommandContext& context);
 int printVerb(const Operands& operands, const CommandContext& context);
 int printDisabledVerb(const Operands& operands, const CommandContext& context);
 int listVerb(const Operands& operands, const CommandContext& context);
+int loginVerb(const Operands& operands, const CommandContext& context);
 
 // Finds the verb named first and runs it with the rest.
 int runCommand(const std::vector<std::string>& arguments, const CommandContext& context);

@@ -176,7 +176,7 @@ void LaunchdTest::SetUp() {
     char pattern[] = "/tmp/kiv-launchd-test-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     home_ = pattern;
-    std::filesystem::create_directories(home_ / "LaunchAgents");
+    std::filesystem::create_directories(agentsFolder());
 }
 
 void LaunchdTest::TearDown() {
@@ -242,12 +242,28 @@ LaunchdRun LaunchdTest::launchd(const std::vector<std::string>& arguments,
     return run;
 }
 
+std::filesystem::path LaunchdTest::agentsFolder() const { return home_ / "Library" / "LaunchAgents"; }
+
+void LaunchdTest::simulateReboot() const {
+    std::ofstream(home_ / ".kiv-launchd" / "test-boot-id")
+        << "reboot-" << std::chrono::steady_clock::now().time_since_epoch().count() << "\n";
+    // Jobs come to this process as their supervisors die, so killing goes on until nothing is left.
+    const bool down = eventually([] {
+        for (const pid_t child : childProcesses(::getpid())) {
+            ::kill(-child, SIGKILL);
+            ::kill(child, SIGKILL);
+        }
+        return !childrenRemain();
+    });
+    EXPECT_TRUE(down) << "a process outlived the reboot";
+}
+
 std::string LaunchdTest::domain() const { return "gui/" + std::to_string(::getuid()); }
 
 std::string LaunchdTest::target(const std::string& label) const { return domain() + "/" + label; }
 
 std::string LaunchdTest::writeFile(const std::string& name, const std::string& bytes) const {
-    const std::filesystem::path path = home_ / "LaunchAgents" / name;
+    const std::filesystem::path path = agentsFolder() / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path.string();
 }

@@ -52,7 +52,14 @@ protected:
     std::string domain() const;
     std::string target(const std::string& label) const;
 
-    // Writes "<home>/LaunchAgents/<label>.plist" holding Label, ProgramArguments /bin/sh -c `script`
+    // "<home>/Library/LaunchAgents", which the login step loads.
+    std::filesystem::path agentsFolder() const;
+
+    // What a reboot leaves: every process the test started is killed (supervisors and jobs alike),
+    // and the store's test override names a boot of its own.
+    void simulateReboot() const;
+
+    // Writes "<agentsFolder>/<label>.plist" holding Label, ProgramArguments /bin/sh -c `script`
     // and the raw XML `extraKeys`; returns its path.
     std::string writeJobPlist(const std::string& label, const std::string& script, const std::string& extraKeys = {}) const;
     // Writes a property list file of exactly these bytes.

@@ -205,20 +205,6 @@ TEST_F(LoadingTest, BootoutAcceptsTheDomainAndPropertyListPath) {
     EXPECT_TRUE(eventually([&] { return !processAlive(pid); }, 1s));
 }
 
-TEST_F(LoadingTest, AJobWhoseSupervisorDiedIsStoppedAndForgotten) {
-    const std::string label = "com.example.orphan";
-    ASSERT_EQ(launchd({"bootstrap", domain(), writeJobPlist(label, sleeper, runAtLoad)}).exitStatus, 0);
-    const pid_t pid = waitForPid(label);
-    const pid_t supervisor = parentProcess(pid);
-    ASSERT_EQ(::kill(supervisor, SIGKILL), 0);
-    EXPECT_TRUE(eventually([&] { return !processAlive(supervisor); }, 1s));
-
-    EXPECT_EQ(launchd({"print", target(label)}).exitStatus, 113);
-    EXPECT_TRUE(eventually([&] { return !processAlive(pid); }, 1s));
-    EXPECT_EQ(launchd({"bootstrap", domain(), (home() / "LaunchAgents" / (label + ".plist")).string()}).exitStatus, 0)
-        << "the label stays usable";
-}
-
 TEST_F(LoadingTest, ConcurrentBootstrapsLoadTheJobOnce) {
     const std::string plist = writeJobPlist("com.example.race", sleeper, runAtLoad);
     std::vector<pid_t> runs;

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include "launchd_fixture.h"
@@ -21,7 +22,7 @@ protected:
     }
 
     std::optional<ReportAnswer> inProcess(const std::vector<std::string>& arguments) const {
-        return answerReport(arguments, {{"HOME", home().string()}}, ::getuid(), std::chrono::seconds(5));
+        return answerReport(arguments, {{"HOME", home().string()}}, ::getuid(), std::chrono::seconds(5), KIV_LAUNCHD_BINARY);
     }
 };
 
@@ -60,14 +61,14 @@ TEST_F(ReportAnswerTest, VerbsThatChangeJobsAreLeftToTheProgram) {
     const std::string plist = writeJobPlist("com.example.untouched", "exec sleep 30", "<key>RunAtLoad</key><true/>");
     for (const std::vector<std::string>& arguments :
          std::vector<std::vector<std::string>>{{}, {"bootstrap", domain(), plist}, {"disable", target("x.y")},
-                                               {"kickstart", target("x.y")}, {"__supervise", "x.y"}}) {
+                                               {"kickstart", target("x.y")}, {"__supervise", "x.y"}, {"login"}}) {
         EXPECT_FALSE(inProcess(arguments)) << ::testing::PrintToString(arguments);
     }
     EXPECT_EQ(launchd({"print", target("com.example.untouched")}).exitStatus, 113) << "nothing was loaded";
     EXPECT_EQ(launchd({"print-disabled", domain()}).standardOutput, "disabled services = {\n}\n");
 }
 
-TEST_F(ReportAnswerTest, AJobWhoseSupervisorDiedIsStoppedAndForgottenAsByTheProgram) {
+TEST_F(ReportAnswerTest, AJobWhoseSupervisorDiedIsSupervisedAgainAsByTheProgram) {
     const std::string label = "com.example.orphan";
     ASSERT_EQ(launchd({"bootstrap", domain(), writeJobPlist(label, "exec sleep 30", "<key>RunAtLoad</key><true/>")})
                   .exitStatus,
@@ -78,9 +79,17 @@ TEST_F(ReportAnswerTest, AJobWhoseSupervisorDiedIsStoppedAndForgottenAsByTheProg
     ::kill(supervisor, SIGKILL);
     ASSERT_TRUE(eventually([&] { return !processAlive(supervisor); }));
 
-    EXPECT_EQ(inProcess({"print", target(label)})->exitStatus, 113);
-    EXPECT_TRUE(eventually([&] { return !processAlive(job); })) << "the unsupervised job was left running";
-    EXPECT_EQ(launchd({"print", target(label)}).exitStatus, 113) << "the program still sees the job";
+    const auto answer = inProcess({"print", target(label)});
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->exitStatus, 0) << answer->output;
+    EXPECT_EQ(pidLine(answer->output), job) << "the running job was not taken over";
+    const auto record = nlohmann::json::parse(readText(home() / ".kiv-launchd/jobs" / (label + ".json")));
+    const pid_t successor = record.at("supervisor").at("pid").get<pid_t>();
+    EXPECT_NE(successor, supervisor);
+    // The caller is not kiv-launchd, so the new supervisor must run the program it names.
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(successor) + "/exe"),
+              std::filesystem::canonical(KIV_LAUNCHD_BINARY));
+    EXPECT_EQ(programAnswer(launchd({"print", target(label)})).output, answer->output) << "the program sees another job";
 }
 
 TEST_F(ReportAnswerTest, AStoreLockedTooLongFailsTheReportInsteadOfHoldingTheCallerUp) {
@@ -91,7 +100,8 @@ TEST_F(ReportAnswerTest, AStoreLockedTooLongFailsTheReportInsteadOfHoldingTheCal
 
     const auto started = std::chrono::steady_clock::now();
     const auto answer =
-        answerReport({"print", domain()}, {{"HOME", home().string()}}, ::getuid(), std::chrono::milliseconds(300));
+        answerReport({"print", domain()}, {{"HOME", home().string()}}, ::getuid(), std::chrono::milliseconds(300),
+                     KIV_LAUNCHD_BINARY);
     const auto waited = std::chrono::steady_clock::now() - started;
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->exitStatus, 5);

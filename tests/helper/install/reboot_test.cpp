@@ -1,0 +1,151 @@
+// A reboot after an install, as a user's machine goes through it: the server and the recovery agent
+// run under kiv-launchd, then every supervisor and job is killed and the machine counts another
+// boot. Until the login step nothing is loaded; after it the server is back as the managed agent
+// with nothing the install left changed, and a second login step changes nothing.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "install_fixture.h"
+#include "process_identity.h"
+#include "runtime/launchd_control.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using installing::InstallRun;
+using installing::json;
+
+// An agent list of the user's own beside the two the helper writes, kept disabled.
+constexpr const char* kDisabledLabel = "com.example.switched-off";
+
+class RebootEndToEnd : public installing::InstallTest {
+protected:
+    void SetUp() override {
+        if (!nodeAndNpmAvailable()) GTEST_SKIP() << "node and npm are not on PATH; staging needs real npm";
+    }
+
+    static std::string disabledLabel() { return kDisabledLabel; }
+    std::string serviceTarget(const std::string& label) const { return launchDomain(helper()) + "/" + label; }
+    fs::path jobStore() const { return home.path() / ".kiv-launchd"; }
+
+    void writeDisabledAgent() const {
+        writeFile(helper().paths().plistURL.parent_path() / (disabledLabel() + ".plist"),
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                  "<key>Label</key><string>" + disabledLabel() + "</string>"
+                  "<key>ProgramArguments</key><array><string>/bin/sleep</string><string>30</string></array>"
+                  "<key>RunAtLoad</key><true/></dict></plist>");
+        ASSERT_EQ(launchctl(helper(), {"disable", serviceTarget(disabledLabel())}).code, 0);
+    }
+
+    // Every supervisor and job of the test home is killed, as at power-off, and the store's test
+    // override names a boot of its own. The boot changes first: a verb run in between (the listener
+    // check asks the service manager) would otherwise give the killed jobs new supervisors.
+    void simulateReboot() const {
+        std::vector<ProcessIdentity> processes;
+        for (const auto& entry : fs::directory_iterator(jobStore() / "jobs")) {
+            const json record = json::parse(readFile(entry.path()), nullptr, false);
+            if (!record.is_object()) continue;
+            for (const char* key : {"supervisor", "process"}) {
+                processes.push_back(ProcessIdentity{record.at(key).at("pid").get<pid_t>(),
+                                                    record.at(key).at("startTime").get<unsigned long long>()});
+            }
+        }
+        std::ofstream(jobStore() / "test-boot-id") << "after-reboot-" << ::getpid() << "\n";
+        for (const ProcessIdentity& process : processes) signalProcess(process, SIGKILL);
+        for (const ProcessIdentity& process : processes) signalProcessGroup(process, SIGKILL);
+        EXPECT_TRUE(lifecycle::eventually([&] {
+            return std::none_of(processes.begin(), processes.end(), [](const ProcessIdentity& p) { return isRunning(p); });
+        })) << "a process outlived the reboot";
+        EXPECT_TRUE(lifecycle::eventually([&] { return !listening(); })) << "the server's listener outlived the reboot";
+    }
+
+    ProgramRun login() const { return runProgram(KIV_LAUNCHD_BINARY, {"login"}, environment()); }
+
+    json statusDetails() const {
+        const InstallRun status = runHelperWith({"status"});
+        EXPECT_TRUE(status.ok()) << status.program.standardOutput << status.program.standardError;
+        return status.reply.value("details", json::object());
+    }
+
+    // "runs = N" of the job's print; nothing when the job is not loaded.
+    std::optional<int> runsOf(const std::string& target) const {
+        const CommandResult printed = launchctl(helper(), {"print", target});
+        std::smatch match;
+        static const std::regex runs(R"(\n\truns = (\d+)\n)");
+        if (printed.code != 0 || !std::regex_search(printed.output, match, runs)) return std::nullopt;
+        return std::stoi(match[1]);
+    }
+
+    // The recovery agent's run after it was loaded has ended.
+    void waitForRecoveryRun() const {
+        EXPECT_TRUE(lifecycle::eventually([&] {
+            const CommandResult printed = launchctl(helper(), {"print", recoveryServiceTarget(helper())});
+            return printed.code == 0 && !readService(printed).pid && runsOf(recoveryServiceTarget(helper())) >= 1;
+        })) << "the recovery agent's run never ended";
+    }
+
+    // What the install left that a reboot must not touch.
+    std::map<std::string, std::string> keptFiles() const {
+        const HelperPaths& paths = helper().paths();
+        return {{"manifest", readFile(paths.manifestURL)},
+                {"settings and pairing token", readFile(paths.envURL)},
+                {"server agent", readFile(paths.plistURL)},
+                {"recovery agent", readFile(paths.recoveryPlistURL)}};
+    }
+};
+
+TEST_F(RebootEndToEnd, TheLoginStepBringsTheServerBackWithNothingLost) {
+    serveStagedGenerations();
+    const InstallRun install = runHelperWith({"install", "--version", "6.29.0"});
+    ASSERT_TRUE(install.ok()) << install.program.standardOutput << install.program.standardError;
+    const RuntimeManifest installed = loadManifest(helper()).value();
+    writeDisabledAgent();
+    waitForRecoveryRun();
+    const auto kept = keptFiles();
+    const auto serverBefore = serverPID();
+    ASSERT_TRUE(serverBefore);
+
+    simulateReboot();
+
+    const json down = statusDetails();
+    EXPECT_EQ(down["serviceLoaded"], false);
+    EXPECT_EQ(down["recoveryLoaded"], false);
+    EXPECT_EQ(down["running"], false);
+
+    const ProgramRun first = login();
+    EXPECT_EQ(first.exitStatus, 0) << first.standardError;
+    EXPECT_EQ(first.standardError, "");
+    ASSERT_TRUE(lifecycle::eventually([&] { return servesHealthy(installed); })) << "the server did not come back";
+    waitForRecoveryRun();
+
+    const json up = statusDetails();
+    EXPECT_EQ(up["runtimeState"], "managedHealthy");
+    EXPECT_EQ(up["running"], true);
+    EXPECT_EQ(up["serviceLoaded"], true);
+    EXPECT_EQ(up["launchAgentKind"], "kivControl");
+    EXPECT_EQ(up["recoveryLoaded"], true);
+    const auto serverAfter = serverPID();
+    ASSERT_TRUE(serverAfter);
+    EXPECT_NE(*serverAfter, *serverBefore);
+    EXPECT_EQ(up["servicePID"], *serverAfter);
+    EXPECT_EQ(runsOf(recoveryServiceTarget(helper())), 1) << "the recovery agent ran once after the login";
+    EXPECT_EQ(loadManifest(helper())->generationID, installed.generationID);
+    for (const auto& [name, bytes] : keptFiles()) EXPECT_EQ(bytes, kept.at(name)) << name;
+    EXPECT_EQ(runsOf(serviceTarget(disabledLabel())), std::nullopt) << "the disabled agent was loaded";
+
+    const ProgramRun second = login();
+    EXPECT_EQ(second.exitStatus, 0) << second.standardError;
+    EXPECT_EQ(serverPID(), serverAfter);
+    EXPECT_EQ(runsOf(serviceTarget(KivControlHelper::label)), 1);
+    EXPECT_EQ(runsOf(recoveryServiceTarget(helper())), 1);
+    EXPECT_EQ(runsOf(serviceTarget(disabledLabel())), std::nullopt);
+    for (const auto& [name, bytes] : keptFiles()) EXPECT_EQ(bytes, kept.at(name)) << name;
+}
+
+}  // namespace

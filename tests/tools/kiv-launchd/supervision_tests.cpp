@@ -1,0 +1,285 @@
+// What keeps a loaded job's promise when its supervisor is gone: a supervisor lost in this boot is
+// replaced by the next verb that reads the job, which takes the running job over instead of starting
+// a second one; after a reboot nothing is loaded until the login step loads the agent lists again.
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "launchd_fixture.h"
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+
+namespace {
+
+const std::string runsAtLoadKey = "<key>RunAtLoad</key><true/>";
+const std::string keptAliveKeys = "<key>KeepAlive</key><true/><key>ThrottleInterval</key><integer>1</integer>";
+
+// Each run of a job appends its name to "runs-<label>.txt", then sleeps.
+std::string countedSleeper(const std::string& label) {
+    return "echo run >> \"$HOME/runs-" + label + ".txt\"; exec sleep 30";
+}
+
+class SupervisionTest : public LaunchdTest {
+protected:
+    std::size_t runsOf(const std::string& label) const { return lineCount(home() / ("runs-" + label + ".txt")); }
+
+    void load(const std::string& label, const std::string& keys) const {
+        const LaunchdRun run = launchd({"bootstrap", domain(), writeJobPlist(label, countedSleeper(label), keys)});
+        ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    }
+
+    // The supervisor the job store names for the job; 0 when it names none.
+    pid_t recordedSupervisor(const std::string& label) const {
+        const auto record = nlohmann::json::parse(readText(home() / ".kiv-launchd/jobs" / (label + ".json")), nullptr, false);
+        if (!record.is_object()) return 0;
+        return record.value("/supervisor/pid"_json_pointer, 0);
+    }
+
+    // Kills the job's supervisor, as a crash or an out-of-memory kill would, and waits until it is gone.
+    pid_t killSupervisor(pid_t job) const {
+        const pid_t supervisor = parentProcess(job);
+        EXPECT_GT(supervisor, 1);
+        EXPECT_EQ(::kill(supervisor, SIGKILL), 0);
+        EXPECT_TRUE(eventually([&] { return !processAlive(supervisor); }));
+        return supervisor;
+    }
+
+    LaunchdRun login() const { return launchd({"login"}); }
+};
+
+struct ReadingVerb {
+    const char* name;
+    std::vector<std::string> arguments;  // "<target>" stands for the job's service target
+    std::string output;                  // what it prints; "<pid>" stands for the job's process
+};
+
+void PrintTo(const ReadingVerb& value, std::ostream* out) { *out << value.name; }
+
+class LostSupervisorTest : public SupervisionTest, public ::testing::WithParamInterface<ReadingVerb> {};
+
+TEST_P(LostSupervisorTest, TheNextVerbSupervisesTheRunningJobAgainWithoutASecondProcess) {
+    const std::string label = "com.example.lost";
+    load(label, runsAtLoadKey + keptAliveKeys);
+    const pid_t job = waitForPid(label);
+    const pid_t lost = killSupervisor(job);
+    ASSERT_TRUE(processAlive(job)) << "the job runs on without its supervisor";
+
+    std::vector<std::string> arguments = GetParam().arguments;
+    for (std::string& argument : arguments) {
+        if (argument == "<target>") argument = target(label);
+    }
+    const LaunchdRun run = launchd(arguments);
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    std::string expected = GetParam().output;
+    if (const auto at = expected.find("<pid>"); at != std::string::npos) expected.replace(at, 5, std::to_string(job));
+    EXPECT_THAT(run.standardOutput, HasSubstr(expected));
+
+    const pid_t supervisor = recordedSupervisor(label);
+    EXPECT_NE(supervisor, lost);
+    EXPECT_TRUE(processAlive(supervisor)) << "no new supervisor took the job over";
+    EXPECT_EQ(runningPid(label), job) << "the running job was replaced";
+    EXPECT_EQ(runsOf(label), 1u) << "a second job process was started";
+    EXPECT_THAT(print(label), HasSubstr("\truns = 1\n"));
+
+    // KeepAlive still holds: the new supervisor sees the job it took over end, and starts it again.
+    ASSERT_EQ(::kill(job, SIGKILL), 0);
+    const pid_t restarted = waitForPid(label, job);
+    EXPECT_EQ(parentProcess(restarted), supervisor);
+    EXPECT_TRUE(eventually([&] { return runsOf(label) == 2; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verbs, LostSupervisorTest,
+    ::testing::Values(ReadingVerb{"Print", {"print", "<target>"}, "\tpid = <pid>\n"},
+                      ReadingVerb{"Kickstart", {"kickstart", "-p", "<target>"}, "service spawned with pid: <pid>\n"},
+                      ReadingVerb{"List", {"list"}, "<pid>\t0\tcom.example.lost\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SupervisionTest, AJobThatEndedWhileUnsupervisedComesBackAsKeepAliveAsks) {
+    const std::string kept = "com.example.kept", once = "com.example.once";
+    load(kept, runsAtLoadKey + keptAliveKeys);
+    load(once, runsAtLoadKey);
+    const pid_t keptJob = waitForPid(kept), onceJob = waitForPid(once);
+    killSupervisor(keptJob);
+    killSupervisor(onceJob);
+    ASSERT_EQ(::kill(keptJob, SIGKILL), 0);
+    ASSERT_EQ(::kill(onceJob, SIGKILL), 0);
+    ASSERT_TRUE(eventually([&] { return !processAlive(keptJob) && !processAlive(onceJob); }));
+
+    EXPECT_NE(waitForPid(kept, keptJob), keptJob);
+    EXPECT_TRUE(eventually([&] { return runsOf(kept) == 2; }));
+    const std::string printed = print(once);
+    EXPECT_THAT(printed, HasSubstr("\tstate = not running\n")) << "RunAtLoad had its turn when the job was loaded";
+    EXPECT_EQ(runsOf(once), 1u);
+}
+
+TEST_F(SupervisionTest, KickstartWithKillReplacesAJobTakenOver) {
+    const std::string label = "com.example.taken";
+    load(label, runsAtLoadKey);
+    const pid_t job = waitForPid(label);
+    killSupervisor(job);
+
+    const LaunchdRun kickstart = launchd({"kickstart", "-k", target(label)});
+    EXPECT_EQ(kickstart.exitStatus, 0) << kickstart.standardError;
+    EXPECT_TRUE(eventually([&] { return !processAlive(job); }));
+    const auto replaced = runningPid(label);
+    ASSERT_TRUE(replaced);
+    EXPECT_NE(*replaced, job);
+    EXPECT_EQ(runsOf(label), 2u);
+}
+
+TEST_F(SupervisionTest, BootoutStopsAJobTakenOver) {
+    const std::string label = "com.example.stopped";
+    load(label, runsAtLoadKey + keptAliveKeys);
+    const pid_t job = waitForPid(label);
+    killSupervisor(job);
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(launchd({"bootout", target(label)}).exitStatus, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 4s) << "an exited job's remains passed for running";
+    EXPECT_TRUE(eventually([&] { return !processAlive(job); }, 1s));
+    EXPECT_EQ(launchd({"print", target(label)}).exitStatus, 113);
+}
+
+// One agent of the reboot: how it is defined and what the login step makes of it.
+struct AgentAfterReboot {
+    const char* label;
+    std::string keys;
+    bool disabled;
+    bool runsAfterLogin;
+    bool loadedAfterLogin;
+};
+
+TEST_F(SupervisionTest, AfterARebootNothingIsLoadedUntilTheLoginStepLoadsTheAgentLists) {
+    const std::vector<AgentAfterReboot> agents = {
+        {"com.example.server", runsAtLoadKey + keptAliveKeys, false, true, true},
+        {"com.example.recovery", runsAtLoadKey, false, true, true},
+        {"com.example.ondemand", "", false, false, true},
+        {"com.example.off", runsAtLoadKey, true, false, false},
+    };
+    for (const AgentAfterReboot& agent : agents) {
+        if (agent.disabled) {
+            writeJobPlist(agent.label, countedSleeper(agent.label), agent.keys);
+            ASSERT_EQ(launchd({"disable", target(agent.label)}).exitStatus, 0);
+        } else {
+            load(agent.label, agent.keys);
+        }
+    }
+    const std::string broken = writeFile("com.example.broken.plist", "not a property list");
+    waitForPid("com.example.server");
+
+    simulateReboot();
+    for (const AgentAfterReboot& agent : agents) {
+        EXPECT_EQ(launchd({"print", target(agent.label)}).exitStatus, 113) << agent.label << " outlived the reboot";
+    }
+    EXPECT_EQ(launchd({"list"}).standardOutput, "PID\tStatus\tLabel\n");
+
+    const LaunchdRun first = login();
+    EXPECT_EQ(first.exitStatus, 0);
+    EXPECT_EQ(first.standardOutput, "");
+    EXPECT_THAT(first.standardError, HasSubstr("kiv-launchd login: skipped " + broken + ": "));
+    std::map<std::string, std::optional<pid_t>> pids;
+    for (const AgentAfterReboot& agent : agents) {
+        const LaunchdRun printed = launchd({"print", target(agent.label)});
+        EXPECT_EQ(printed.exitStatus, agent.loadedAfterLogin ? 0 : 113) << agent.label;
+        pids[agent.label] = pidLine(printed.standardOutput);
+        EXPECT_EQ(pids[agent.label].has_value(), agent.runsAfterLogin) << agent.label;
+        EXPECT_EQ(runsOf(agent.label), agent.runsAfterLogin ? 2u : 0u) << agent.label;
+    }
+
+    const LaunchdRun second = login();
+    EXPECT_EQ(second.exitStatus, 0);
+    EXPECT_THAT(second.standardError, ::testing::Not(HasSubstr("com.example.server")));
+    for (const AgentAfterReboot& agent : agents) {
+        EXPECT_EQ(runningPid(agent.label), pids[agent.label]) << agent.label << " was disturbed by a second login";
+        EXPECT_EQ(runsOf(agent.label), agent.runsAfterLogin ? 2u : 0u) << agent.label;
+    }
+}
+
+TEST_F(SupervisionTest, ARecordOfAnEarlierBootNamesNoProcessOfThisOne) {
+    const std::string label = "com.example.stale";
+    load(label, runsAtLoadKey);
+    const pid_t job = waitForPid(label);
+    // Only the boot changes: the processes named by the record now stand for strangers of this boot.
+    std::ofstream(home() / ".kiv-launchd" / "test-boot-id") << "another-boot\n";
+
+    EXPECT_EQ(launchd({"print", target(label)}).exitStatus, 113);
+    EXPECT_TRUE(processAlive(job)) << "a process named in an earlier boot's record was signalled";
+    const pid_t supervisor = parentProcess(job);
+    ::kill(supervisor, SIGKILL);
+    ::kill(job, SIGKILL);
+}
+
+struct AutostartCase {
+    const char* name;
+    std::string userEntry;  // written before the first bootstrap; empty for none
+    bool ours;              // the entry after the bootstrap is the one kiv-launchd writes
+    bool keptWithoutAgents;
+};
+
+void PrintTo(const AutostartCase& value, std::ostream* out) { *out << value.name; }
+
+class AutostartEntryTest : public SupervisionTest, public ::testing::WithParamInterface<AutostartCase> {
+protected:
+    std::filesystem::path entry() const { return home() / ".config/autostart/kiv-launchd.desktop"; }
+};
+
+TEST_P(AutostartEntryTest, FollowsTheAgentListsAndTheUsersChoice) {
+    const AutostartCase& entryCase = GetParam();
+    if (!entryCase.userEntry.empty()) {
+        std::filesystem::create_directories(entry().parent_path());
+        std::ofstream(entry()) << entryCase.userEntry;
+    }
+    load("com.example.first", runsAtLoadKey);
+    load("com.example.second", "");
+    const std::string written = readText(entry());
+    if (entryCase.ours) {
+        EXPECT_THAT(written, HasSubstr("[Desktop Entry]\nType=Application\n"));
+        EXPECT_THAT(written, HasSubstr("\nExec=\"" + std::filesystem::canonical(KIV_LAUNCHD_BINARY).string() + "\" login\n"));
+        EXPECT_THAT(written, HasSubstr("\nX-GNOME-Autostart-enabled=true\n"));
+    } else {
+        EXPECT_EQ(written, entryCase.userEntry) << "the user's entry was rewritten";
+    }
+
+    // Bootout with agent lists left keeps the entry, as does a restart's bootout and bootstrap.
+    ASSERT_EQ(launchd({"bootout", target("com.example.first")}).exitStatus, 0);
+    EXPECT_EQ(readText(entry()), written);
+
+    std::filesystem::remove(agentsFolder() / "com.example.first.plist");
+    std::filesystem::remove(agentsFolder() / "com.example.second.plist");
+    ASSERT_EQ(launchd({"bootout", target("com.example.second")}).exitStatus, 0);
+    EXPECT_EQ(std::filesystem::exists(entry()), entryCase.keptWithoutAgents);
+    if (entryCase.keptWithoutAgents) EXPECT_EQ(readText(entry()), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, AutostartEntryTest,
+    ::testing::Values(
+        AutostartCase{"WrittenOnTheFirstBootstrapAndRemovedWithTheLastList", "", true, false},
+        AutostartCase{"HiddenByTheUser", "[Desktop Entry]\nType=Application\nExec=kiv-launchd login\nHidden=true\n", false, true},
+        AutostartCase{"TurnedOffInTheSession",
+                      "[Desktop Entry]\nType=Application\nExec=kiv-launchd login\nX-GNOME-Autostart-enabled=false\n", false,
+                      true},
+        AutostartCase{"EditedButLeftOn", "[Desktop Entry]\nType=Application\nExec=kiv-launchd login\nName=Mine\n", false,
+                      false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SupervisionTest, TheLoginStepRemovesTheEntryOnceNoAgentListIsLeft) {
+    load("com.example.gone", runsAtLoadKey);
+    const auto entry = home() / ".config/autostart/kiv-launchd.desktop";
+    ASSERT_TRUE(std::filesystem::exists(entry));
+    ASSERT_EQ(launchd({"bootout", target("com.example.gone")}).exitStatus, 0);
+    EXPECT_TRUE(std::filesystem::exists(entry)) << "its list is still there";
+    std::filesystem::remove(agentsFolder() / "com.example.gone.plist");
+
+    EXPECT_EQ(login().exitStatus, 0);
+    EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// The desktop session's start-up entry that runs "kiv-launchd login", as the resident service manager
+// loads a user's agents at each login: "<home>/.config/autostart/kiv-launchd.desktop". It exists
+// while agent lists do. An entry already there is never rewritten, and one the user turned off
+// (Hidden=true or X-GNOME-Autostart-enabled=false) is never removed either.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+std::filesystem::path autostartEntryPath(const std::filesystem::path& home);
+
+// The folder the login step loads: "<home>/Library/LaunchAgents".
+std::filesystem::path launchAgentsFolder(const std::filesystem::path& home);
+
+// Writes the entry, running `program`, unless one is there already; what went wrong, if anything.
+std::optional<std::string> installAutostartEntry(const std::filesystem::path& home, const std::filesystem::path& program);
+
+// Removes the entry once no agent list is left in the launch agents folder, unless the user turned
+// it off (that choice must survive the next install); what went wrong, if anything.
+std::optional<std::string> removeUnusedAutostartEntry(const std::filesystem::path& home);
+
+// The text of the entry for `program`; nothing when the path cannot be written into an Exec line.
+std::optional<std::string> autostartEntryText(const std::filesystem::path& program);

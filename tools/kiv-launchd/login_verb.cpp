@@ -1,0 +1,53 @@
+// login: what the resident service manager does when its user logs in. Every agent list in the
+// launch agents folder that is neither disabled nor loaded is loaded, as bootstrap loads it; a list
+// that cannot be read is named on standard error and the others still load. The desktop session
+// runs it from the autostart entry; running it again changes nothing.
+
+#include <algorithm>
+#include <iostream>
+
+#include "autostart_entry.h"
+#include "job_loading.h"
+#include "job_property_list.h"
+#include "verbs.h"
+
+namespace {
+
+std::vector<std::filesystem::path> agentLists(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> lists;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".plist") lists.push_back(entry.path());
+    }
+    std::sort(lists.begin(), lists.end());
+    return lists;
+}
+
+void loadAtLogin(const CommandContext& context, const std::filesystem::path& list) {
+    JobRecord record;
+    record.plistPath = list.string();
+    try {
+        record.definition = readJobPropertyList(list);
+    } catch (const JobFileError& error) {
+        std::cerr << "kiv-launchd login: skipped " << list.string() << ": " << error.what() << "\n";
+        return;
+    }
+    const std::string label = record.definition.label;
+    if (context.store.isDisabled(label) || findLoadedJob(context, label)) return;
+    record.environment = loadedEnvironment(record.definition.environment, context.environment);
+    try {
+        loadJob(context, std::move(record), "Could not load " + list.string());
+    } catch (const LaunchdFailure& failure) {
+        std::cerr << "kiv-launchd login: " << failure.what() << "\n";
+    }
+}
+
+}  // namespace
+
+int loginVerb(const Operands& operands, const CommandContext& context) {
+    if (!operands.empty()) throw usageFailure("login takes no operands.");
+    const std::filesystem::path home = context.store.root().parent_path();
+    for (const auto& list : agentLists(launchAgentsFolder(home))) loadAtLogin(context, list);
+    if (const auto problem = removeUnusedAutostartEntry(home)) std::cerr << *problem << "\n";
+    return 0;
+}

@@ -219,5 +219,5 @@ void setContextDirectory(KivControlHelper& helper, const Arguments& args) {
 }
 
 void createContextFoldersCommand(KivControlHelper& helper, const Arguments& args) {
-    helper.emit(true, "Memory and Threads folders ready", createContextFolders(helper, KivControlHelper::option("--path", args)));
+    helper.emit(true, "Memory and Threads folders ready", createContextFolders(helper, KivControlHelper::textOption("--path", args)));
 }

@@ -92,7 +92,9 @@ protected:
 TEST_F(SettingGatesTest, InvalidAndMissingArgumentsAreRefusedBeforeAnyServerContact) {
     const std::vector<std::pair<Arguments, std::string>> cases = {
         {{"set-transcription-tier"}, "missing transcription tier"},
-        {{"set-background-jobs", "--current-version"}, "missing background jobs setting"},
+        {{"set-background-jobs"}, "missing background jobs setting"},
+        // A positional argument is never an option, whatever it begins with.
+        {{"set-background-jobs", "--current-version"}, "Unknown background jobs setting. Choose On or Off."},
         {{"set-background-jobs", "yes"}, "Unknown background jobs setting. Choose On or Off."},
         {{"set-meeting-preview", "1"}, "Unknown meeting preview setting. Choose On or Off."},
         {{"set-adaptive-audio-cleanup", ""}, "Unknown adaptive audio cleanup setting. Choose On or Off."},

@@ -15,6 +15,7 @@
 #include "support/fake_server.h"
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -150,6 +151,35 @@ TEST_F(SettingGatesTest, AnAdoptedServerThatGaveNoVersionIsAskedToStartOnce) {
               "Adaptive audio cleanup.");
     EXPECT_EQ(refusalOf({"set-meeting-preview", "on"}),
               "Update the managed server to 6.21.7 or newer before changing Meeting Turbo preview.");
+}
+
+TEST_F(SettingGatesTest, FolderChoicesWaitForAServerNewEnoughForThem) {
+    std::filesystem::create_directories(home.path() / "library" / "2026-08");
+    writeFile(home.path() / "library" / "2026-08" / "standup.md", "# notes\n");
+    std::filesystem::create_directories(home.path() / "notes" / "memory");
+    const std::string library = (home.path() / "library").string();
+    const std::string notes = (home.path() / "notes").string();
+    const std::string libraryGate = "Update the server to 6.21.33 or newer before choosing this meetings library.";
+    const std::string notesGate = "Update the server to 6.22.0 or newer before enabling Memory and Threads.";
+    struct Gate {
+        json health;
+        Arguments arguments;
+        std::string refusal;
+    };
+    const std::vector<Gate> gates = {
+        {{{"server_version", "6.21.32"}}, {"set-operations-dir", library}, libraryGate},
+        {json::object(), {"set-operations-dir", library}, libraryGate},
+        {{{"server_version", "6.21.99"}}, {"set-context-dir", notes, "--tier", "files"}, notesGate},
+        {json::object(), {"set-context-dir", notes}, notesGate},
+    };
+    for (const Gate& gate : gates) {
+        serveHealth(gate.health);
+        EXPECT_EQ(refusalOf(gate.arguments), gate.refusal) << gate.arguments.front() << " " << gate.health.dump();
+        for (const json& request : server.requests()) EXPECT_EQ(request.at("method"), "GET") << request.dump();
+    }
+    EXPECT_FALSE(std::filesystem::exists(helper.paths().manifestURL));
+    EXPECT_FALSE(std::filesystem::exists(helper.paths().transactionURL));
+    EXPECT_FALSE(std::filesystem::exists(helper.paths().inPlaceConfigurationURL));
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ TEST(FreeTextOptions, AValueThatBeginsWithTwoHyphensIsTakenAsTyped) {
         {{"archive-search", "--q", "--budget"}, tooShortSearch},
         {{"archive-semantic", "--q", "--budget"}, tooShortSearch},
         {{"context-graph-ask", "--q", "--why now"}, "--q must be 3 to 400 characters"},
+        {{"context-graph-search", "--query", "--budget"}, "--query must be 2 to 160 characters"},
         {{"context-graph-setup-sources", "--action", "add", "--path", "--notes"}, "--path must be 1 to 1000 characters"},
         {{"context-profile-owner", "--name", "--Ann"}, "Enter a name of 1 to 120 characters."},
         // Without a path the notes folders go to the suggested root.

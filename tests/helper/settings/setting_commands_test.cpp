@@ -84,6 +84,20 @@ protected:
         server.reset();
         server.script(json::array({{{"path", "/api/health"}, {"json", body}}}));
     }
+    // A health reply, a command, and the sentence the command refuses with against it, having
+    // asked the server nothing but questions.
+    struct Gate {
+        json health;
+        Arguments arguments;
+        std::string refusal;
+    };
+    void expectGatesRefuse(const std::vector<Gate>& gates) {
+        for (const Gate& gate : gates) {
+            serveHealth(gate.health);
+            EXPECT_EQ(refusalOf(gate.arguments), gate.refusal) << gate.arguments.front() << " " << gate.health.dump();
+            for (const json& request : server.requests()) EXPECT_EQ(request.at("method"), "GET") << request.dump();
+        }
+    }
 
     TempHome home;
     FakeServer server;
@@ -111,12 +125,7 @@ TEST_F(SettingGatesTest, InvalidAndMissingArgumentsAreRefusedBeforeAnyServerCont
 TEST_F(SettingGatesTest, VersionGatesPassOnlyThreeNumbersAtLeastTheMinimum) {
     const std::string videoGate = "Update the managed server to 6.27.3 or newer before enabling Reliable video uploads.";
     const std::string installFirst = "Install the managed server or choose Manage in place first.";
-    struct Gate {
-        json health;
-        Arguments arguments;
-        std::string refusal;
-    };
-    const std::vector<Gate> gates = {
+    expectGatesRefuse({
         {{{"server_version", "6.27"}}, {"set-video-upload-v2", "on"}, videoGate},
         {{{"server_version", "6.27.3-beta"}}, {"set-video-upload-v2", "off"}, videoGate},
         {{{"server_version", "6.27.3"}}, {"set-video-upload-v2", "off"}, installFirst},
@@ -134,11 +143,7 @@ TEST_F(SettingGatesTest, VersionGatesPassOnlyThreeNumbersAtLeastTheMinimum) {
          "Update the managed server to 6.29.0 or newer before changing Continue agent threads."},
         {{{"server_version", "6.1.0"}, {"threadAttachSupported", true}}, {"set-thread-attach", "on"}, installFirst},
         {{{"server_version", "6.29.0"}}, {"set-thread-attach", "off"}, installFirst},
-    };
-    for (const Gate& gate : gates) {
-        serveHealth(gate.health);
-        EXPECT_EQ(refusalOf(gate.arguments), gate.refusal) << gate.arguments.front() << " " << gate.health.dump();
-    }
+    });
 }
 
 TEST_F(SettingGatesTest, AnAdoptedServerThatGaveNoVersionIsAskedToStartOnce) {
@@ -161,22 +166,12 @@ TEST_F(SettingGatesTest, FolderChoicesWaitForAServerNewEnoughForThem) {
     const std::string notes = (home.path() / "notes").string();
     const std::string libraryGate = "Update the server to 6.21.33 or newer before choosing this meetings library.";
     const std::string notesGate = "Update the server to 6.22.0 or newer before enabling Memory and Threads.";
-    struct Gate {
-        json health;
-        Arguments arguments;
-        std::string refusal;
-    };
-    const std::vector<Gate> gates = {
+    expectGatesRefuse({
         {{{"server_version", "6.21.32"}}, {"set-operations-dir", library}, libraryGate},
         {json::object(), {"set-operations-dir", library}, libraryGate},
         {{{"server_version", "6.21.99"}}, {"set-context-dir", notes, "--tier", "files"}, notesGate},
         {json::object(), {"set-context-dir", notes}, notesGate},
-    };
-    for (const Gate& gate : gates) {
-        serveHealth(gate.health);
-        EXPECT_EQ(refusalOf(gate.arguments), gate.refusal) << gate.arguments.front() << " " << gate.health.dump();
-        for (const json& request : server.requests()) EXPECT_EQ(request.at("method"), "GET") << request.dump();
-    }
+    });
     EXPECT_FALSE(std::filesystem::exists(helper.paths().manifestURL));
     EXPECT_FALSE(std::filesystem::exists(helper.paths().transactionURL));
     EXPECT_FALSE(std::filesystem::exists(helper.paths().inPlaceConfigurationURL));

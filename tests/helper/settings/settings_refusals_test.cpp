@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <functional>
+#include <memory>
 
 #include "runtime/launchd_control.h"
 #include "settings/in_place_environment_change.h"
@@ -55,6 +56,16 @@ struct Untouched {
     bool operator==(const Untouched&) const = default;
 };
 
+class SettingsRefusalsTest;
+
+// A state of the adopted server and what each in-place road answers in it.
+struct InPlaceState {
+    const char* name;
+    std::function<void(SettingsRefusalsTest&)> arrange;
+    std::string environmentRefusal;
+    std::string workFolderRefusal;
+};
+
 class SettingsRefusalsTest : public SettingsRoadTest {
 public:
     static std::string bytesOf(const fs::path& file) { return fs::exists(file) ? readFile(file) : "(none)"; }
@@ -99,24 +110,29 @@ public:
                                             .adoptedAt = "2026-05-01T09:30:00Z"});
     }
 
+    // The adopted server's job not loaded, and something else listening on its port.
+    void listenForeign() {
+        adoptLegacyServer({}, false);
+        foreign_ = std::make_unique<ForeignListener>(port);
+        ASSERT_TRUE(foreign_->listening());
+    }
+
+    // Arranges each adopted-server state in turn and expects `change` refused with its sentence.
+    void expectEveryStateRefused(const std::function<void()>& change, std::string InPlaceState::*refusal);
+
     // Runs `change`, which must be refused with `sentence` and change nothing.
     void expectRefusedUntouched(const std::function<void()>& change, const std::string& sentence) const {
         const Untouched before = snapshot();
         EXPECT_EQ(helperErrorOf(change), sentence);
         EXPECT_TRUE(snapshot() == before) << "a refused change altered the server's files or process";
     }
+
+private:
+    std::unique_ptr<ForeignListener> foreign_;
 };
 
 const EnvironmentChange kBackgroundJobsOff{.values = {{"KIV_DURABLE_QUERY_JOBS", "0"}},
                                            .operationLabel = "Background jobs off"};
-
-// A state of the adopted server and what each in-place road answers in it.
-struct InPlaceState {
-    const char* name;
-    std::function<void(SettingsRefusalsTest&)> arrange;
-    std::string environmentRefusal;
-    std::string workFolderRefusal;
-};
 
 const InPlaceState kInPlaceStates[] = {
     {"adopted elsewhere", [](SettingsRefusalsTest& test) { test.adoptElsewhere(); },
@@ -132,7 +148,21 @@ const InPlaceState kInPlaceStates[] = {
     {"loaded but silent", [](SettingsRefusalsTest& test) { test.loadSilentAdoptedServer(); },
      "The adopted server is loaded but not healthy. Repair it before changing background jobs off.",
      "The adopted server is loaded but not healthy. Repair it before changing the work folder."},
+    {"a foreign listener", [](SettingsRefusalsTest& test) { test.listenForeign(); },
+     "Background jobs off refused because launchd does not own the active listeners.",
+     "Folder selection refused because launchd does not own the active listeners."},
 };
+
+void SettingsRefusalsTest::expectEveryStateRefused(const std::function<void()>& change,
+                                                   std::string InPlaceState::*refusal) {
+    for (const InPlaceState& state : kInPlaceStates) {
+        SCOPED_TRACE(state.name);
+        state.arrange(*this);
+        expectRefusedUntouched(change, state.*refusal);
+        launchctl(helper(), {"bootout", serviceTarget(helper())});
+        foreign_.reset();
+    }
+}
 
 TEST_F(SettingsRefusalsTest, TheManagedRoadRefusesAServerItsLaunchAgentDoesNotOwn) {
     const RuntimeManifest manifest = installed();
@@ -150,33 +180,13 @@ TEST_F(SettingsRefusalsTest, TheManagedRoadRefusesAServerItsLaunchAgentDoesNotOw
 }
 
 TEST_F(SettingsRefusalsTest, TheInPlaceEnvironmentRoadRefusesUnsafeStates) {
-    for (const InPlaceState& state : kInPlaceStates) {
-        SCOPED_TRACE(state.name);
-        state.arrange(*this);
-        expectRefusedUntouched([&] { applyInPlaceProviderEnvironment(helper(), kBackgroundJobsOff); },
-                               state.environmentRefusal);
-        launchctl(helper(), {"bootout", serviceTarget(helper())});
-    }
-    adoptLegacyServer({}, false);
-    const ForeignListener foreign(port);
-    ASSERT_TRUE(foreign.listening());
-    expectRefusedUntouched([&] { applyInPlaceProviderEnvironment(helper(), kBackgroundJobsOff); },
-                           "Background jobs off refused because launchd does not own the active listeners.");
+    expectEveryStateRefused([&] { applyInPlaceProviderEnvironment(helper(), kBackgroundJobsOff); },
+                            &InPlaceState::environmentRefusal);
 }
 
 TEST_F(SettingsRefusalsTest, TheInPlaceWorkFolderRoadRefusesUnsafeStates) {
     const std::string folder = workspace();
-    for (const InPlaceState& state : kInPlaceStates) {
-        SCOPED_TRACE(state.name);
-        state.arrange(*this);
-        expectRefusedUntouched([&] { applyInPlaceWorkDirectory(helper(), folder); }, state.workFolderRefusal);
-        launchctl(helper(), {"bootout", serviceTarget(helper())});
-    }
-    adoptLegacyServer({}, false);
-    const ForeignListener foreign(port);
-    ASSERT_TRUE(foreign.listening());
-    expectRefusedUntouched([&] { applyInPlaceWorkDirectory(helper(), folder); },
-                           "Folder selection refused because launchd does not own the active listeners.");
+    expectEveryStateRefused([&] { applyInPlaceWorkDirectory(helper(), folder); }, &InPlaceState::workFolderRefusal);
 }
 
 TEST_F(SettingsRefusalsTest, BothApplyRoutinesRefuseKeysOutsideTheAllowList) {

@@ -114,10 +114,10 @@ std::string readTaskInput(const TaskInputName& name) {
 }
 
 // The value of a text option, or all of standard input when the option is not given at all. Texts
-// come on standard input because an argument is seen by every local process, is limited to
-// 128 KiB, and can never begin with "--"; a flag given without its value stays a missing value.
+// come on standard input because an argument is seen by every local process and is limited to
+// 128 KiB; a flag given without its value stays a missing value.
 std::optional<std::string> taskTextOption(const Arguments& args, const std::string& flag, const TaskInputName& name) {
-    if (KivControlHelper::flag(flag, args)) return KivControlHelper::option(flag, args);
+    if (KivControlHelper::flag(flag, args)) return KivControlHelper::textOption(flag, args);
     return readTaskInput(name);
 }
 

@@ -58,7 +58,7 @@ std::string fallbackName(const std::string& provider) {
 
 bool isYoungEnough(SessionTime modified, SessionTime now, double maxAge) {
     if (modified == distantPast()) return false;
-    return std::chrono::duration<double>(now - modified).count() <= maxAge;
+    return secondsBetween(modified, now) <= maxAge;
 }
 
 // One search's listed rows, their index and the best hit per session.

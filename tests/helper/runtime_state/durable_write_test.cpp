@@ -139,6 +139,38 @@ TEST_F(DurableWrite, FailuresNameTheStepAndLeaveNoTemporaryFile) {
     EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"transaction.json"});
 }
 
+// The two roads of a file written only where none is: the rename without replacement, and the
+// exclusive create of the final name where the file system has no such rename.
+TEST_F(DurableWrite, ANewFileIsWrittenOnceAndNeverReplacesOneThatIsThere) {
+    struct Road {
+        const char* name;
+        NoReplaceRename rename;
+    };
+    const NoReplaceRename unsupported = [](const char*, const char*) {
+        errno = EINVAL;
+        return -1;
+    };
+    const Road roads[] = {{"rename without replacement", renameNoReplace}, {"exclusive create", unsupported}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        const fs::path file = folder() / "README.md";
+        fs::remove(file);
+        EXPECT_TRUE(writeNewFileOnce("first\n", file, 0644, road.rename));
+        EXPECT_EQ(readFile(file), "first\n");
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, static_cast<fs::perms>(0644));
+        EXPECT_FALSE(writeNewFileOnce("second\n", file, 0644, road.rename));
+        EXPECT_EQ(readFile(file), "first\n");
+        EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"README.md"});
+    }
+
+    const NoReplaceRename refused = [](const char*, const char*) {
+        errno = EACCES;
+        return -1;
+    };
+    EXPECT_THROW(writeNewFileOnce("x", folder() / "other.md", 0644, refused), std::system_error);
+    EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"README.md"});
+}
+
 TEST_F(DurableWrite, FolderSyncOfAMissingFolderFails) {
     EXPECT_EQ(errorOf([&] { fsyncDirectory(folder() / "missing"); }),
               "Could not open state directory for durability sync.");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -126,6 +127,19 @@ TEST_F(ContextFoldersTest, CreatingTheNotesFoldersTwiceCreatesNothingTheSecondTi
 
     EXPECT_EQ(helperErrorOf([&] { createContextFolders(helper, (home.path() / "missing").string()); }),
               "That folder does not exist: ~/missing");
+}
+
+TEST_F(ContextFoldersTest, ATemporaryFileLeftByAKilledRunDoesNotBlockTheReadme) {
+    KivControlHelper helper(environment);
+    const fs::path root = folder("workspace");
+    // An earlier run named its temporary file by its process id alone; a later run of the same id
+    // must still write the README.
+    writeFile(root / "memory" / (".README.md." + std::to_string(::getpid()) + ".tmp"), "half");
+    writeFile(root / "threads" / (".README.md." + std::to_string(::getpid()) + ".tmp"), "half");
+    const json created = createContextFolders(helper, root.string());
+    EXPECT_EQ(created.at("state"), "ready");
+    EXPECT_TRUE(readFile(root / "memory" / "README.md").starts_with("# Memory\n"));
+    EXPECT_TRUE(readFile(root / "threads" / "README.md").starts_with("# Threads\n"));
 }
 
 TEST(OllamaTagsAddress, HostFromTheLoadedJobOrTheLoopbackDefault) {

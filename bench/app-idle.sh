@@ -29,23 +29,15 @@ done
 command -v Xvfb >/dev/null || { echo "$0: Xvfb is not installed (Debian package xvfb)" >&2; exit 1; }
 pkg-config --exists Qt6Widgets || { echo "$0: Qt 6 Widgets' pkg-config file is missing (Debian package qt6-base-dev)" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/kiv-bench-app-idle-XXXXXX)
-chmod 700 "$work"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=bench/lib/idle-app.sh
+source "$(dirname "$0")/lib/idle-app.sh"
+idle_app_work app-idle
 
 # The floor, built as any small Qt program would be.
 # shellcheck disable=SC2046
 c++ -std=c++17 -O2 -fPIC -o "$work/minimal-tray" "$source_root/bench/app-idle/minimal_tray.cpp" \
   $(pkg-config --cflags --libs Qt6Widgets)
 
-# shellcheck source=bench/lib/idle-app.sh
-source "$source_root/bench/lib/idle-app.sh"
 idle_app_xvfb
 
 # A home as a user of the coding tools has it: a few transcripts of each tool.

@@ -19,17 +19,9 @@ for program in kiv-control kiv-fake-helper; do
 done
 command -v Xvfb >/dev/null || { echo "$0: Xvfb is not installed (Debian package xvfb)" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/kiv-bench-pet-idle-XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 # shellcheck source=bench/lib/idle-app.sh
 source "$(dirname "$0")/lib/idle-app.sh"
+idle_app_work pet-idle
 idle_app_xvfb
 
 idle_app_copy "$work/pet-on" true

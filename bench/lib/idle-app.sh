@@ -1,6 +1,20 @@
 # Steps shared by the scripts that watch copies of Kiv Control idle under a private Xvfb. Source it
 # after `set -euo pipefail` with $bin pointing at the build's bin folder; it only defines functions.
-# The caller keeps the process ids it starts in the array `pids` and stops them on exit.
+
+# A work folder for the run in $work, named after $1; on exit the programs in `pids` are stopped
+# and waited for, and the folder is removed.
+idle_app_work() {
+  work=$(mktemp -d "/tmp/kiv-bench-$1-XXXXXX")
+  chmod 700 "$work"
+  pids=()
+  trap idle_app_cleanup EXIT
+}
+
+idle_app_cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
 
 # A private X server: the display BENCH_DISPLAY names, else the first free one; its number is left
 # in $display once it accepts connections.

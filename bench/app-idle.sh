@@ -21,16 +21,11 @@
 set -euo pipefail
 bin=$(cd "${1:?usage: app-idle.sh path/to/bin}" && pwd)
 source_root=$(cd "$(dirname "$0")/.." && pwd)
-measured=${SECONDS_MEASURED:-60}
-warmup=${WARMUP:-10}
-for program in kiv-control kiv-fake-helper; do
-  [[ -x $bin/$program ]] || { echo "$0: $bin/$program is missing; build it first (make bench does)" >&2; exit 1; }
-done
-command -v Xvfb >/dev/null || { echo "$0: Xvfb is not installed (Debian package xvfb)" >&2; exit 1; }
-pkg-config --exists Qt6Widgets || { echo "$0: Qt 6 Widgets' pkg-config file is missing (Debian package qt6-base-dev)" >&2; exit 1; }
-
 # shellcheck source=bench/lib/idle-app.sh
 source "$(dirname "$0")/lib/idle-app.sh"
+idle_app_requirements
+pkg-config --exists Qt6Widgets || { echo "$0: Qt 6 Widgets' pkg-config file is missing (Debian package qt6-base-dev)" >&2; exit 1; }
+
 idle_app_work app-idle
 
 # The floor, built as any small Qt program would be.

@@ -12,15 +12,10 @@
 #   BENCH_DISPLAY the X display number to take (default: the first free one).
 set -euo pipefail
 bin=$(cd "${1:?usage: pet-idle.sh path/to/bin}" && pwd)
-measured=${SECONDS_MEASURED:-60}
-warmup=${WARMUP:-10}
-for program in kiv-control kiv-fake-helper; do
-  [[ -x $bin/$program ]] || { echo "$0: $bin/$program is missing; build it first (make bench does)" >&2; exit 1; }
-done
-command -v Xvfb >/dev/null || { echo "$0: Xvfb is not installed (Debian package xvfb)" >&2; exit 1; }
-
 # shellcheck source=bench/lib/idle-app.sh
 source "$(dirname "$0")/lib/idle-app.sh"
+idle_app_requirements
+
 idle_app_work pet-idle
 idle_app_xvfb
 

@@ -1,6 +1,18 @@
 # Steps shared by the scripts that watch copies of Kiv Control idle under a private Xvfb. Source it
 # after `set -euo pipefail` with $bin pointing at the build's bin folder; it only defines functions.
 
+# The run's settings from the environment ($measured and $warmup seconds) and what it needs: the
+# built programs in $bin and Xvfb.
+idle_app_requirements() {
+  measured=${SECONDS_MEASURED:-60}
+  warmup=${WARMUP:-10}
+  local program
+  for program in kiv-control kiv-fake-helper; do
+    [[ -x $bin/$program ]] || { echo "$0: $bin/$program is missing; build it first (make bench does)" >&2; exit 1; }
+  done
+  command -v Xvfb >/dev/null || { echo "$0: Xvfb is not installed (Debian package xvfb)" >&2; exit 1; }
+}
+
 # A work folder for the run in $work, named after $1; on exit the programs in `pids` are stopped
 # and waited for, and the folder is removed.
 idle_app_work() {

@@ -67,6 +67,7 @@ bench:
 	build/release/bin/kiv-tasks-bench
 	build/release/bin/kiv-messages-bench
 	bench/pet-idle.sh build/release/bin
+	bench/app-idle.sh build/release/bin
 
 # Renders the design gallery offscreen to build/screenshots/*.png for a person to look at.
 screenshots:

@@ -18,6 +18,7 @@
 #include "support/temp_home.h"
 #include "support/test_files.h"
 #include "support/unused_port.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ protected:
     void bridge(const fs::path& scripts, const std::string& output, int exit = 0) {
         writeFile(scripts / "kiv_api_bridge.py", "# bridge\n");
         fs::create_directories(scripts / "venv" / "bin");
-        fs::create_symlink(fs::path(KIV_FAKES_DIR) / "stand-ins" / "kiv_python", scripts / "venv" / "bin" / "python3");
+        fs::create_symlink(fs::path(kiv_build::fakesFolder) / "stand-ins" / "kiv_python", scripts / "venv" / "bin" / "python3");
         environment["KIV_STANDIN_KIV_PYTHON_OUTPUT"] = output;
         environment["KIV_STANDIN_KIV_PYTHON_EXIT"] = std::to_string(exit);
     }

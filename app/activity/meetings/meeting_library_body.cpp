@@ -44,6 +44,8 @@ ActivitySectionHeaderArguments meetingsHeader(ControllerModel& model) {
         if (library) library->loadLibraryMeetings();
     };
     header.refreshDisabled = facts.loading;
+    header.stats = meetingsStats(facts, model.core().status.get().meetingLibraryCount,
+                                 model.meetingLibrary().libraryDays.get());
     return header;
 }
 

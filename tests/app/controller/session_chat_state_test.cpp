@@ -671,4 +671,74 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "AfterLeaving" : "WhileThere");
     });
 
+TEST_F(SessionChatReplaceTest, aCancelNotesItsOutcomeAndReloadsTheQueueAndTheSessions) {
+    const struct {
+        const char* reply;
+        const char* note;
+    } cancelRows[] = {
+        {R"({"state":"cancelled"})", "Cancelled. It will not be sent."},
+        {R"({"state":"cancelled","status":"delivering"})", "Too late to cancel: the session already has it."},
+        {R"({"state":"unknown_turn"})", "That message is no longer queued."},
+        {R"({"state":"route_absent"})", "Update the Kiv server to cancel a queued message."},
+    };
+    allowThreads();
+    const QueuedSessionTurn turn = editQueuedTurn(chatRow("s1"));
+    chat().cancelEditingChatTurn();
+    for (const auto& row : cancelRows) {
+        const qsizetype loads = callsOf(QStringLiteral("session-chat-queued"));
+        const qsizetype lists = callsOf(QStringLiteral("claude-sessions"));
+        chat().cancelChatQueuedTurn(turn);
+        EXPECT_EQ(chat().chatQueueNote.get(), std::nullopt) << "the earlier note goes at once";
+        EXPECT_EQ(argumentAfter(latestCall(QStringLiteral("session-chat-queue-cancel")),
+                                QStringLiteral("--client-turn-id")),
+                  QStringLiteral("OLD-TURN-1"));
+        answer(QStringLiteral("session-chat-queue-cancel"), chatReply(row.reply));
+        EXPECT_EQ(chat().chatQueueNote.get(), QString::fromUtf8(row.note)) << row.reply;
+        EXPECT_EQ(callsOf(QStringLiteral("session-chat-queued")), loads + 1) << row.reply;
+        EXPECT_EQ(callsOf(QStringLiteral("claude-sessions")), lists + 1) << row.reply;
+        answer(QStringLiteral("session-chat-queued"),
+               chatReply(R"({"state":"listed","turns":[{"clientTurnId":"OLD-TURN-1","position":0}]})"));
+    }
+    // A message no longer waiting cannot be cancelled, and an answer for a left session is dropped.
+    const qsizetype cancels = callsOf(QStringLiteral("session-chat-queue-cancel"));
+    QueuedSessionTurn delivering = turn;
+    delivering.status = QStringLiteral("delivering");
+    chat().cancelChatQueuedTurn(delivering);
+    EXPECT_EQ(callsOf(QStringLiteral("session-chat-queue-cancel")), cancels);
+    chat().cancelChatQueuedTurn(turn);
+    open(chatRow("s2"));
+    answer(QStringLiteral("session-chat-queue-cancel"), chatReply(R"({"state":"cancelled"})"));
+    EXPECT_EQ(chat().chatQueueNote.get(), std::nullopt);
+}
+
+TEST_F(SessionChatReplaceTest, leavingAnEditGivesTheEarlierDraftBackAndCancelsNothing) {
+    allowThreads();
+    const ClaudeSession row = chatRow("s1");
+    editQueuedTurn(row);
+    type(QStringLiteral("changed my mind"));
+    chat().cancelEditingChatTurn();
+    EXPECT_EQ(chat().chatEditingTurn.get(), std::nullopt);
+    EXPECT_EQ(chat().chatDraft.get(), QStringLiteral("my draft"));
+    EXPECT_EQ(chat().chatQueueNote.get(), std::nullopt);
+    EXPECT_EQ(callsOf(QStringLiteral("session-chat-queue-cancel")), 0);
+    // Leaving again changes nothing.
+    chat().cancelEditingChatTurn();
+    EXPECT_EQ(chat().chatDraft.get(), QStringLiteral("my draft"));
+}
+
+TEST_F(SessionChatTest, refreshReloadsTheTranscriptAndClearsTheRefusalAndTheChangedRevision) {
+    allowThreads();
+    open(chatRow("s1"));
+    answerProbe();
+    chat().chatRefusal.set(QStringLiteral("The turn was refused."));
+    chat().chatChangedRevision.set(QStringLiteral("rev-9"));
+    const qsizetype details = callsOf(QStringLiteral("claude-session-detail"));
+    chat().refreshChatTranscript();
+    EXPECT_EQ(callsOf(QStringLiteral("claude-session-detail")), details + 1);
+    EXPECT_EQ(argumentAfter(latestCall(QStringLiteral("claude-session-detail")), QStringLiteral("--session")),
+              QStringLiteral("s1"));
+    EXPECT_EQ(chat().chatRefusal.get(), std::nullopt);
+    EXPECT_EQ(chat().chatChangedRevision.get(), std::nullopt);
+}
+
 }  // namespace

@@ -223,6 +223,7 @@ void MeetingLibraryBody::askSaveAllStranded() {
 
 void MeetingLibraryBody::updateHeader() {
     ActivitySectionHeaderArguments header = meetingsHeader(model_);
-    const QString key = header.detail + QLatin1Char('\x1f') + QString::number(header.refreshDisabled);
-    followedHeader_.update(this, key, std::move(header));
+    QStringList key{header.detail, QString::number(header.refreshDisabled)};
+    for (const ActivityStatEntry& stat : header.stats) key << stat.value << stat.label;
+    followedHeader_.update(this, key.join(QLatin1Char('\x1f')), std::move(header));
 }

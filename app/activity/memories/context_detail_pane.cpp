@@ -35,6 +35,7 @@ ContextDetailFacts contextDetailFacts(ControllerModel& model) {
     facts.hasFilePath = record && record->filePath.has_value();
     facts.hasCopyNote = model.core().copyNote.get().has_value();
     facts.hasError = state.contextDetailError.get().has_value();
+    facts.loading = state.contextDetailLoading.get();
     return facts;
 }
 
@@ -99,7 +100,7 @@ void ContextDetailPane::render() {
     if (record)
         key << record->id << record->title << record->subtitle << record->body << record->filePath.value_or(QString())
             << QString::number(record->filePath.has_value()) << model_.core().copyNote.get().value_or(QString())
-            << QString::number(look.showsCopyNote);
+            << QString::number(look.showsCopyNote) << QString::number(look.showsEmptyBody);
     const QString joined = key.join(QLatin1Char('\x1f'));
     if (!record_ || joined != recordKey_) {
         recordKey_ = joined;

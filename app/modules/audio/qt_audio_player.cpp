@@ -27,10 +27,10 @@ QByteArray sinkBytes(const WavClip& clip, QAudioFormat::SampleFormat format) {
 
 class QtAudioPlayer final : public AudioPlayer {
 public:
-    std::optional<QString> open(const QString& path) override {
+    std::optional<QString> open(const QByteArray& wav) override {
         stop();
         duration_ = 0;
-        std::variant<WavClip, QString> read = readWavClip(path);
+        std::variant<WavClip, QString> read = decodeWavClip(wav);
         if (const QString* failure = std::get_if<QString>(&read)) return *failure;
         const WavClip& clip = std::get<WavClip>(read);
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();

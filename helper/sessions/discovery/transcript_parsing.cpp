@@ -9,7 +9,7 @@
 
 #include "frame/json_members.h"
 #include "sessions/commands/peer_rows.h"
-#include "sessions/discovery/claude_record_outline.h"
+#include "sessions/discovery/claude_record_facts.h"
 #include "sessions/discovery/kickstart_brief.h"
 #include "sessions/discovery/message_text.h"
 #include "sessions/discovery/redaction.h"
@@ -46,6 +46,7 @@ struct TranscriptReading {
 
 using RecordVisitor = void (*)(TranscriptReading&, const json&);
 
+// Counts a turn and notes where it lies; while a kept turn is read again, writes it instead.
 void appendTurn(TranscriptReading& reading, const std::string& role, const std::string& text, const json& record) {
     if (reading.reread != nullptr) {
         *reading.reread = TranscriptTurn{{"role", role},
@@ -64,35 +65,36 @@ std::string nonEmptyText(const json& object, std::string_view key) {
     return stringMember(&object, key).value_or("");
 }
 
-void visitClaudeRecord(TranscriptReading& reading, const json& record) {
+// `record` is the parsed line, or none when the facts came from the quick pass (which only counts).
+void applyClaudeFacts(TranscriptReading& reading, const ClaudeRecordFacts& facts, const json* record) {
     ParsedTranscript& parsed = reading.parsed;
-    const std::string type = nonEmptyText(record, "type");
-    if (const auto id = nonEmptyText(record, "sessionId"); !id.empty()) parsed.sessionId = id;
-    if (type == "custom-title") {
-        if (const auto title = nonEmptyText(record, "customTitle"); !title.empty()) {
-            reading.claudeTitle = title;
-            return;
-        }
+    const std::string& type = facts.type;
+    if (!facts.sessionId.empty()) parsed.sessionId = facts.sessionId;
+    if (type == "custom-title" && !facts.customTitle.empty()) {
+        reading.claudeTitle = facts.customTitle;
+        return;
     }
-    if (boolMember(&record, "isSidechain") == true) {
+    if (facts.sidechain) {
         ++parsed.omittedSidechain;
         return;
     }
-    if (parsed.cwd.empty()) parsed.cwd = nonEmptyText(record, "cwd");
-    if (parsed.branch.empty()) parsed.branch = nonEmptyText(record, "gitBranch");
-    if (type == "user" && record.contains("toolUseResult")) {
+    if (parsed.cwd.empty()) parsed.cwd = facts.cwd;
+    if (parsed.branch.empty()) parsed.branch = facts.gitBranch;
+    if (type == "user" && facts.toolUseResult) {
         ++parsed.omittedTools;
         return;
     }
-    if (type == "user" || type == "assistant") {
-        if (const json* message = objectMember(&record, "message")) {
-            if (const auto text = claudeMessageText(*message)) {
-                appendTurn(reading, type, *text, record);
-                return;
-            }
-        }
+    if ((type == "user" || type == "assistant") && facts.prose) {
+        const json* message = record != nullptr ? objectMember(record, "message") : nullptr;
+        const auto text = message != nullptr ? claudeMessageText(*message) : std::nullopt;
+        appendTurn(reading, type, text.value_or(""), record != nullptr ? *record : json());
+        return;
     }
     if (type == "assistant") ++parsed.omittedTools;
+}
+
+void visitClaudeRecord(TranscriptReading& reading, const json& record) {
+    applyClaudeFacts(reading, claudeRecordFacts(record), &record);
 }
 
 void visitCodexRecord(TranscriptReading& reading, const json& record) {
@@ -191,16 +193,15 @@ void keepNewestTurns(TranscriptReading& reading, const std::filesystem::path& fi
 }
 
 // The records of a transcript, each line that is a JSON object in file order, fed to `visit`;
-// Claude Code transcripts are read whole (each line first through its quick outline), the others
+// Claude Code transcripts are read whole (each line first through the quick pass of its facts), the others
 // in their head and tail windows. Only the turns a reply can use are kept.
 ParsedTranscript parsedRecords(const std::filesystem::path& file, bool windowed, RecordVisitor visit) {
     TranscriptReading reading;
     reading.parsed.sessionId = file.stem().string();
+    ClaudeRecordFacts facts;
     const PlacedLineBody body = [&](std::string_view line, std::int64_t offset) {
         reading.line = {offset, line.size(), 0};
-        if (!windowed) {
-            if (const auto outline = claudeRecordOutline(line)) return visit(reading, *outline);
-        }
+        if (!windowed && scanClaudeRecordFacts(line, facts)) return applyClaudeFacts(reading, facts, nullptr);
         const auto record = parseBoundedJSONOrDiscarded(line);
         if (record.is_object()) visit(reading, record);
     };

@@ -1,36 +1,18 @@
-// The quick outline of a Claude Code transcript line answers every question the record rules ask
-// exactly as the fully parsed line does, or declines; it never accepts a line the parser refuses.
+// The quick pass over a Claude Code transcript line finds the facts the record rules read exactly
+// as the parsed line gives them, or declines; it never accepts a line the parser refuses.
 
 #include <gtest/gtest.h>
 
-#include "frame/json_members.h"
 #include "frame/record_file.h"
-#include "sessions/discovery/claude_record_outline.h"
-#include "sessions/discovery/message_text.h"
+#include "sessions/discovery/claude_record_facts.h"
 
 namespace {
 
 using nlohmann::json;
 
-// What the Claude record rules read of a record.
-json ruleAnswers(const json& record) {
-    const json* message = objectMember(&record, "message");
-    return {
-        {"type", stringMember(&record, "type").value_or("-")},
-        {"sessionId", stringMember(&record, "sessionId").value_or("-")},
-        {"customTitle", stringMember(&record, "customTitle").value_or("-")},
-        {"cwd", stringMember(&record, "cwd").value_or("-")},
-        {"gitBranch", stringMember(&record, "gitBranch").value_or("-")},
-        {"sidechain", boolMember(&record, "isSidechain") == true},
-        {"toolUseResult", record.contains("toolUseResult")},
-        {"message", message != nullptr},
-        {"prose", message != nullptr && claudeMessageText(*message).has_value()},
-    };
-}
-
 std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
-TEST(ClaudeRecordOutline, AnswersAsTheParsedRecordDoesOrDeclines) {
+TEST(ClaudeRecordFactScan, AnswersAsTheParsedRecordDoesOrDeclines) {
     const std::vector<std::string> lines{
         R"({"type":"user","cwd":"/repo","gitBranch":"main","sessionId":"s","message":{"content":"Ship it"}})",
         R"({"type":"assistant","message":{"content":[{"type":"thinking","thinking":"x"},{"type":"text","text":"Done"}]}})",
@@ -75,22 +57,25 @@ TEST(ClaudeRecordOutline, AnswersAsTheParsedRecordDoesOrDeclines) {
     };
     for (const std::string& line : lines) {
         const json record = parseBoundedJSONOrDiscarded(line);
-        const auto outline = claudeRecordOutline(line);
+        ClaudeRecordFacts scanned;
+        scanned.cwd = "left from the line before";
+        const bool sure = scanClaudeRecordFacts(line, scanned);
         if (!record.is_object()) {
-            EXPECT_FALSE(outline.has_value()) << line;
+            EXPECT_FALSE(sure) << line;
             continue;
         }
-        if (!outline) continue;  // declining is always allowed: the line is then parsed in full
-        EXPECT_EQ(ruleAnswers(*outline), ruleAnswers(record)) << line;
+        if (!sure) continue;  // declining is always allowed: the line is then parsed in full
+        EXPECT_TRUE(scanned == claudeRecordFacts(record)) << line;
     }
 }
 
-TEST(ClaudeRecordOutline, TakesOrdinaryRecordsWithoutDeclining) {
+TEST(ClaudeRecordFactScan, TakesOrdinaryRecordsWithoutDeclining) {
     for (const std::string line : {
              R"({"type":"user","message":{"content":"a \"b\" \u001b[0m c"},"costUSD":0.0123,"n":-12})",
              R"({"type":"assistant","message":{"content":[{"type":"text","text":"\n\nHello"}]}})",
          }) {
-        EXPECT_TRUE(claudeRecordOutline(line).has_value()) << line;
+        ClaudeRecordFacts facts;
+        EXPECT_TRUE(scanClaudeRecordFacts(line, facts)) << line;
     }
 }
 

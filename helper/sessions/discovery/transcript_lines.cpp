@@ -30,7 +30,8 @@ void forEachClaudeJsonlLine(const std::filesystem::path& file, std::optional<Byt
 
 void forEachPlacedJsonlLine(const std::filesystem::path& file, std::optional<ByteRange> range,
                             bool dropPartialFirstLine, const PlacedLineBody& body) {
-    const int descriptor = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // A link is not the agent's own transcript, wherever it points.
+    const int descriptor = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (descriptor < 0) return;
     struct stat facts {};
     if (fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode)) {

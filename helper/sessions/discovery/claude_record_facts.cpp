@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "frame/json_members.h"
 #include "frame/record_file.h"
 #include "sessions/discovery/message_text.h"
+#include "text/byte_words.h"
 #include "text/whitespace_trim.h"
 
 namespace {
@@ -27,18 +27,14 @@ constexpr std::array<bool, 256> kStringStops = [] {
 }();
 
 // Where the bytes from `at` that need no second look end: eight at a time while none of them is a
-// quote, a backslash or a control character (a flagged word always holds one), then one by one.
+// quote, a backslash or a control character, then one by one.
 std::size_t plainRunEnd(std::string_view text, std::size_t at) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highBits = 0x8080808080808080ULL;
     while (text.size() - at >= sizeof(std::uint64_t)) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + at, sizeof word);
-        const std::uint64_t quotes = word ^ (ones * '"');
-        const std::uint64_t backslashes = word ^ (ones * '\\');
-        const std::uint64_t flagged =
-            ((word - ones * 0x20) & ~word) | ((quotes - ones) & ~quotes) | ((backslashes - ones) & ~backslashes);
-        if ((flagged & highBits) != 0) break;
+        const std::uint64_t word = byte_words::load(text.data() + at);
+        if (byte_words::holdsByte(word, '"') || byte_words::holdsByte(word, '\\') ||
+            byte_words::holdsByteBelow(word, 0x20)) {
+            break;
+        }
         at += sizeof word;
     }
     while (at < text.size() && !kStringStops[static_cast<unsigned char>(text[at])]) ++at;

@@ -47,7 +47,8 @@ void forEachPlacedJsonlLine(const std::filesystem::path& file, std::optional<Byt
     std::string pending;
     // The file offset of pending's first byte.
     std::int64_t pendingOffset = position;
-    std::string chunk(kReadChunkBytes, '\0');
+    // A short range (one line read again) needs no full-sized buffer.
+    std::string chunk(static_cast<size_t>(std::min<std::uint64_t>(kReadChunkBytes, budget)), '\0');
     bool skipFirst = dropPartialFirstLine;
     bool endOfFile = false;
     while (budget >= 1) {

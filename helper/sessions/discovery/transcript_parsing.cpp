@@ -192,9 +192,9 @@ void keepNewestTurns(TranscriptReading& reading, const std::filesystem::path& fi
     }
 }
 
-// The records of a transcript, each line that is a JSON object in file order, fed to `visit`;
-// Claude Code transcripts are read whole (each line first through the quick pass of its facts), the others
-// in their head and tail windows. Only the turns a reply can use are kept.
+// The records of a transcript, each line that is a JSON object in file order, fed to `visit`.
+// Claude Code transcripts (not `windowed`) are read whole, each line first through the quick pass
+// of its facts; the others in their head and tail windows. Only the turns a reply can use are kept.
 ParsedTranscript parsedRecords(const std::filesystem::path& file, bool windowed, RecordVisitor visit) {
     TranscriptReading reading;
     reading.parsed.sessionId = file.stem().string();

@@ -22,7 +22,7 @@ struct CommandRow {
     // For a locked command that may wait for its text on standard input: checks the arguments
     // and reads the input before the lock is taken, so that a slow writer never holds the lock
     // (and no other change is refused meanwhile); returns what runs inside the lock.
-    std::function<LockedStep(KivControlHelper&, const Arguments&)> beforeLock;
+    std::function<LockedStep(KivControlHelper&, const Arguments&)> beforeLock = nullptr;
 };
 
 // Every row, in the order the table lists them.

@@ -97,9 +97,17 @@ void sweepAbandonedTemporaries(const fs::path& folder) {
     }
 }
 
+// The folder itself, not what a link there points to: a link placed where a folder of ours should
+// be would carry the write, and the sweep, somewhere else.
+bool isRealFolder(const fs::path& folder) {
+    struct stat attributes {};
+    return ::lstat(folder.c_str(), &attributes) == 0 && S_ISDIR(attributes.st_mode);
+}
+
 }  // namespace
 
 void atomicWriteData(std::string_view bytes, const fs::path& target, mode_t permissions) {
+    if (!isRealFolder(folderOf(target))) throw HelperError("Could not create durable state file.");
     sweepAbandonedTemporaries(folderOf(target));
     const fs::path temporary = temporaryPathFor(target);
     const int descriptor =

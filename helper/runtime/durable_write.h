@@ -10,7 +10,9 @@
 
 #include "frame/json_text.h"
 
-// Writes `bytes` to a hidden temporary file beside `target` (created with `permissions`), flushes
+// Refuses, as "Could not create durable state file.", a target whose folder is not a real folder
+// (a link to one included), so that nothing is written or swept through a link. Otherwise writes
+// `bytes` to a hidden temporary file beside `target` (created with `permissions`), flushes
 // it to stable storage, renames it onto `target` and syncs the folder. The temporary file never
 // outlives a failure from the write on. Throws HelperError "Could not create durable state file."
 // when the temporary file cannot be made, "Could not atomically commit durable state." when the

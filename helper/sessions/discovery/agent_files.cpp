@@ -88,7 +88,8 @@ std::vector<FolderEntry> regularFilesBelow(const std::filesystem::path& folder, 
 }
 
 std::optional<std::string> readFileWindow(const std::filesystem::path& path, std::uint64_t offset, std::size_t length) {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // A link is not the agent's own file, wherever it points.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (descriptor < 0) return std::nullopt;
     std::optional<std::string> window;
     struct stat facts {};

@@ -129,6 +129,20 @@ TEST_F(DurableWrite, ALinkAtTheTargetIsReplacedNotFollowed) {
     EXPECT_EQ(readFile(elsewhere), "untouched");
 }
 
+TEST_F(DurableWrite, AFolderThatIsALinkIsRefusedAndNothingIsWrittenOrSweptThrough) {
+    const fs::path elsewhere = home_.path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    const fs::path abandoned = elsewhere / ".transaction.json.00000000-0000-0000-0000-000000000000.tmp";
+    writeFile(abandoned, "left");
+    fs::last_write_time(abandoned, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const fs::path linked = home_.path() / "linked";
+    fs::create_directory_symlink(elsewhere, linked);
+
+    EXPECT_EQ(errorOf([&] { atomicWriteData("x", linked / "transaction.json", 0600); }),
+              "Could not create durable state file.");
+    EXPECT_EQ(namesIn(elsewhere), std::vector<std::string>{abandoned.filename().string()});
+}
+
 TEST_F(DurableWrite, FailuresNameTheStepAndLeaveNoTemporaryFile) {
     EXPECT_EQ(errorOf([&] { atomicWriteData("x", folder() / "missing" / "file.json", 0600); }),
               "Could not create durable state file.");

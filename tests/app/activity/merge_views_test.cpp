@@ -12,6 +12,7 @@
 #include "activity/meetings/merge_engine_row.h"
 #include "activity/meetings/merged_record_card.h"
 #include "activity/meetings/suggestions_pane.h"
+#include "activity/sessions/sessions_widgets.h"
 #include "app/controller/controller_fixture.h"
 #include "design/kiv_button.h"
 #include "design/kiv_confirm.h"
@@ -256,4 +257,34 @@ TEST_F(MergeViews, aButtonsWorkIsNotCancelledWithThePane) {
     importPane_.reset();
     processPendingEvents();
     EXPECT_FALSE(helper.isCancelled(recorders));
+}
+
+TEST_F(MergeViews, aSideThatBecomesResolvedLosesItsNoteEvenWithAnEmptyTitle) {
+    suggestionsPane_ = std::make_unique<MeetingSuggestionsPane>(model(), false);
+    MeetingSuggestionsPane& pane = show(suggestionsPane_);
+    model().meetingEngine().meetingEngineStatus.set(MeetingEngineStatus(JSONObject{{"mode", "imports"}}));
+    model().meetingSuggestions().meetingSuggestionsState.set(QStringLiteral("ready"));
+    const auto withFirefliesSide = [](bool resolved) {
+        JSONObject suggestion = mergeViewsSuggestion("s_00000000000000c1", "merge");
+        suggestion["sides"] = JSONArray{JSONObject{{"kind", "g2"}, {"id", "g2-standup"}, {"date", "2026-03-02"},
+                                                   {"resolved", JSONValue(true)}, {"title", "Standup"}},
+                                        JSONObject{{"kind", "fireflies"}, {"id", "ff-02"}, {"resolved", JSONValue(resolved)}}};
+        return *MeetingSuggestion::decode(suggestion);
+    };
+    const auto shownTexts = [&pane] {
+        QStringList texts;
+        // The row shown; the one it replaced waits hidden for its deletion.
+        for (QWidget* row : pane.findChildren<QWidget*>(QStringLiteral("suggestionRow:s_00000000000000c1")))
+            if (row->isVisibleTo(&pane))
+                for (const SessionsText* text : row->findChildren<SessionsText*>())
+                    if (text->isVisibleTo(row)) texts << text->fullText();
+        return texts;
+    };
+    model().meetingSuggestions().meetingSuggestions.set({withFirefliesSide(false)});
+    processPendingEvents();
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Not in the library")));
+    model().meetingSuggestions().meetingSuggestions.set({withFirefliesSide(true)});
+    processPendingEvents();
+    EXPECT_FALSE(shownTexts().isEmpty());
+    EXPECT_FALSE(shownTexts().contains(QStringLiteral("Not in the library")));
 }

@@ -5,11 +5,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
+#include <cstdlib>
 
 namespace {
 
@@ -72,8 +75,14 @@ QWidget* scrolledContent(QAbstractScrollArea* area) {
 void settleLayouts(QWidget* block) {
     const bool hiddenOnPurpose = block->isHidden() && block->testAttribute(Qt::WA_WState_ExplicitShowHide);
     if (QWidget* parent = block->parentWidget(); parent && parent->isVisible() && !hiddenOnPurpose) block->show();
-    // A layout asks again once its children resize: twice reaches the scrolled rows.
-    for (int pass = 0; pass < 2; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // From the block's holder down, each layout places its children now; a scroll area sizes what
+    // it scrolls as it is resized itself.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QWidget* parent = block->parentWidget(); parent && parent->layout()) parent->layout()->activate();
+    if (block->layout()) block->layout()->activate();
+    for (QWidget* child : block->findChildren<QWidget*>())
+        if (child->layout() && child->isVisible()) child->layout()->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 } // namespace
@@ -92,11 +101,13 @@ KivPlace KivPlace::take(QWidget* block) {
         if (QWidget* content = scrolledContent(area)) {
             const QList<QWidget*> rows = childWidgets(content);
             // The first row in view that can be found again.
-            for (const QWidget* row : rows) {
+            for (int index = 0; index < rows.size(); ++index) {
+                const QWidget* row = rows.at(index);
                 if (row->isHidden() || row->geometry().bottom() < vertical) continue;
                 if (row->y() > vertical + area->viewport()->height()) break;
                 scroll.anchorKey = rowKey(row);
                 if (scroll.anchorKey.isEmpty()) continue;
+                scroll.anchorIndex = index;
                 scroll.anchorOffset = vertical - row->y();
                 break;
             }
@@ -127,6 +138,15 @@ KivPlace KivPlace::take(QWidget* block) {
 void KivPlace::restore(QWidget* block) const {
     if (!block || isEmpty()) return;
     settleLayouts(block);
+    restoreScrolls(block);
+    // Rows still grow once shown and polished (wrapped texts take their height): the anchor row is
+    // found again where the finished layout put it.
+    if (!scrolls_.isEmpty())
+        QTimer::singleShot(0, block, [place = *this, block] { place.restoreScrolls(block); });
+    restoreFocus(block);
+}
+
+void KivPlace::restoreScrolls(QWidget* block) const {
     for (const Scroll& scroll : scrolls_) {
         auto* area = qobject_cast<QAbstractScrollArea*>(widgetAt(block, scroll.path, scroll.className));
         if (!area) continue;
@@ -136,18 +156,26 @@ void KivPlace::restore(QWidget* block) const {
         }
         int vertical = scroll.vertical;
         if (QWidget* content = scrolledContent(area); content && !scroll.anchorKey.isEmpty()) {
+            // Of rows that look alike, the one nearest to where the anchor stood.
             const QList<QWidget*> rows = childWidgets(content);
             const QWidget* anchor = nullptr;
-            for (const QWidget* row : rows)
-                if (!row->isHidden() && rowKey(row) == scroll.anchorKey) {
-                    anchor = row;
-                    break;
-                }
+            int distance = 0;
+            for (int index = 0; index < rows.size(); ++index) {
+                const QWidget* row = rows.at(index);
+                if (row->isHidden() || rowKey(row) != scroll.anchorKey) continue;
+                const int away = std::abs(index - scroll.anchorIndex);
+                if (anchor && away >= distance) continue;
+                anchor = row;
+                distance = away;
+            }
             if (anchor) vertical = anchor->y() + scroll.anchorOffset;
         }
         area->verticalScrollBar()->setValue(vertical);
         area->horizontalScrollBar()->setValue(scroll.horizontal);
     }
+}
+
+void KivPlace::restoreFocus(QWidget* block) const {
     if (!focus_) return;
     QWidget* focused = widgetAt(block, focus_->path, focus_->className);
     if (!focused || !focused->isEnabled() || focused->focusPolicy() == Qt::NoFocus) return;

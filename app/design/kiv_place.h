@@ -4,7 +4,8 @@
 // removed above it do not move the view), the keyboard focus and, in a text field, the cursor and
 // selection. Widgets of the two blocks are matched by where they stand in the tree (the index
 // among their parent's child widgets and their class); rows by their "kivRowKey" property, else by
-// the texts they show; with no such row in view, the scroll value is kept as it was.
+// the texts they show (of rows alike, the nearest to the old place); with no such row in view, the
+// scroll value is kept as it was.
 
 #include <QByteArray>
 #include <QList>
@@ -39,6 +40,7 @@ private:
         Path path;
         QByteArray className;
         QString anchorKey;
+        int anchorIndex = 0;
         int anchorOffset = 0;
         int vertical = 0;
         int horizontal = 0;
@@ -50,6 +52,9 @@ private:
         int cursor = -1;
         int anchor = -1;
     };
+
+    void restoreScrolls(QWidget* block) const;
+    void restoreFocus(QWidget* block) const;
 
     QList<Scroll> scrolls_;
     std::optional<Focus> focus_;

@@ -178,6 +178,41 @@ TEST_F(HeldVoiceWalkTest, ALongGroupListBuildsItsRowsAsTheyComeNearTheView) {
     EXPECT_EQ(list->builtRows(), 60);
 }
 
+TEST_F(HeldVoiceWalkTest, ALongGroupListKeepsItsScrollThroughRedrawsOfTheCard) {
+    window();
+    JSONArray groups;
+    for (int index = 0; index < 60; ++index)
+        groups << JSONObject{{"id", JSONValue(QStringLiteral("g%1").arg(index))},
+                             {"members", JSONArray{sample("m1", index)}},
+                             {"sessions", JSONArray{"m1"}}};
+    answerLoads(groups, {});
+    const auto list = [this] {
+        for (auto* shown : card()->findChildren<MeetingLazyList*>(QStringLiteral("heldGroupScroll")))
+            if (shown->isVisible()) return shown;
+        return static_cast<MeetingLazyList*>(nullptr);
+    };
+    ASSERT_NE(list(), nullptr);
+    for (int step = 0; step < 3; ++step) {
+        list()->verticalScrollBar()->setValue(list()->verticalScrollBar()->maximum());
+        processPendingEvents();
+    }
+    list()->verticalScrollBar()->setValue(list()->verticalScrollBar()->maximum() / 2);
+    processPendingEvents();
+    const int scrolled = list()->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    // The card draws its body again on each of these (a play, a stop and a clip's end do the same).
+    for (int publish = 0; publish < 5; ++publish) {
+        emit model().heldVoices().changed();
+        processPendingEvents();
+    }
+    ServerStatus status = model().core().status.get();
+    status.recoveryInstalled = !status.recoveryInstalled;
+    model().core().status.set(status);
+    processPendingEvents();
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(list()->verticalScrollBar()->value(), scrolled);
+}
+
 TEST_F(HeldVoiceWalkTest, OneDiscardConfirmationIsOpenAtATimeAndItSendsTheRowsSamples) {
     window();
     answerLoads(oneGroup(), JSONArray{sample("m2", 4), sample("m3", 5)});

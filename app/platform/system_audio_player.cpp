@@ -8,13 +8,13 @@ namespace {
 
 class ModuleAudioPlayer final : public AudioPlayer {
 public:
-    std::optional<QString> open(const QString& path) override {
+    std::optional<QString> open(const QByteArray& wav) override {
         if (!player_) {
             std::variant<AudioPlayerModule*, QString> module = openAppModuleAs<AudioPlayerModule>(audioPlayerModuleName);
             if (const QString* failure = std::get_if<QString>(&module)) return *failure;
             player_ = std::get<AudioPlayerModule*>(module)->makePlayer();
         }
-        return player_->open(path);
+        return player_->open(wav);
     }
 
     double duration() const override { return player_ ? player_->duration() : 0; }

@@ -15,6 +15,7 @@
 #include "activity/meetings/merge_engine_row.h"
 #include "activity/meetings/merged_record_card.h"
 #include "activity/meetings/suggestions_pane.h"
+#include "activity/sessions/sessions_widgets.h"
 #include "app/controller/controller_fixture.h"
 #include "design/kiv_button.h"
 #include "design/kiv_confirm.h"
@@ -103,6 +104,235 @@ TEST_F(MergeViews, theRunCardsWindowPickerWritesTheModelAndThePlanAndSwitchWaitF
     processPendingEvents();
     EXPECT_EQ(plan->currentData().toString(), QStringLiteral("pro"));
     EXPECT_TRUE(keep->isChecked());
+}
+
+
+TEST_F(MergeViews, theSuggestionsPaneShowsTheFirstStateThatApplies) {
+    suggestionsPane_ = std::make_unique<MeetingSuggestionsPane>(model(), false);
+    MeetingSuggestionsPane& pane = show(suggestionsPane_);
+    MeetingSuggestionsState& suggestions = model().meetingSuggestions();
+    EXPECT_EQ(pane.contentName(), "nothingToDecide");
+
+    suggestions.meetingSuggestionsLoading.set(true);
+    processPendingEvents();
+    EXPECT_EQ(pane.contentName(), "firstLoad");
+    EXPECT_EQ(pane.button(QStringLiteral("Refresh")), nullptr) << "the header shows the load instead";
+
+    suggestions.meetingSuggestionsError.set(QStringLiteral("Server stopped"));
+    processPendingEvents();
+    EXPECT_EQ(pane.contentName(), "error");
+    EXPECT_NE(pane.button(QStringLiteral("Retry")), nullptr);
+
+    suggestions.meetingSuggestionsState.set(QStringLiteral("route_absent"));
+    processPendingEvents();
+    EXPECT_EQ(pane.contentName(), "routeAbsent") << "the missing route wins over the error";
+    EXPECT_NE(pane.button(QStringLiteral("Update Server")), nullptr);
+
+    suggestions.meetingSuggestionsError.set(std::nullopt);
+    suggestions.meetingSuggestionsState.set(QStringLiteral("ready"));
+    suggestions.meetingSuggestions.set({*MeetingSuggestion::decode(mergeViewsSuggestion("s_00000000000000a1", "would_merge")),
+                                        *MeetingSuggestion::decode(mergeViewsSuggestion("s_00000000000000a2", "split"))});
+    model().meetingEngine().meetingEngineStatus.set(MeetingEngineStatus(JSONObject{{"mode", "advise"}}));
+    processPendingEvents();
+    EXPECT_EQ(pane.contentName(), "list") << "a reload keeps the list while the header shows the load";
+    EXPECT_EQ(pane.findChild<QWidget*>(QStringLiteral("suggestionRow:s_00000000000000a1"))->objectName(),
+              "suggestionRow:s_00000000000000a1");
+    // In advise mode the split offers only its disagreeing answer.
+    QWidget* split = pane.findChild<QWidget*>(QStringLiteral("suggestionRow:s_00000000000000a2"));
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(mergeShownButton(split, QStringLiteral("Looks right")), nullptr);
+    EXPECT_NE(mergeShownButton(split, QStringLiteral("Not the same meeting")), nullptr);
+}
+
+TEST_F(MergeViews, answeringDisablesEveryAnswerAndSendsTheVerbOfTheMode) {
+    suggestionsPane_ = std::make_unique<MeetingSuggestionsPane>(model(), false);
+    MeetingSuggestionsPane& pane = show(suggestionsPane_);
+    model().meetingEngine().meetingEngineStatus.set(MeetingEngineStatus(JSONObject{{"mode", "imports"}}));
+    model().meetingSuggestions().meetingSuggestionsState.set(QStringLiteral("ready"));
+    model().meetingSuggestions().meetingSuggestions.set(
+        {*MeetingSuggestion::decode(mergeViewsSuggestion("s_00000000000000b1", "merge")),
+         *MeetingSuggestion::decode(mergeViewsSuggestion("s_00000000000000b2", "merge"))});
+    processPendingEvents();
+    QWidget* first = pane.findChild<QWidget*>(QStringLiteral("suggestionRow:s_00000000000000b1"));
+    ASSERT_NE(first, nullptr);
+    click(mergeShownButton(first, QStringLiteral("Merge")));
+    ASSERT_EQ(callsOf(QStringLiteral("meeting-suggestion-accept")), 1);
+    EXPECT_EQ(helper.request(latestCall(QStringLiteral("meeting-suggestion-accept"))).arguments,
+              (QStringList{"meeting-suggestion-accept", "--id", "s_00000000000000b1"}));
+    for (KivButton* answer : pane.findChildren<KivButton*>()) {
+        if (answer->text() == QLatin1String("Merge") || answer->text() == QLatin1String("Not the same meeting")) {
+            EXPECT_FALSE(answer->isEnabled());
+        }
+    }
+}
+
+TEST_F(MergeViews, theModeDialogSendsTheModeItWasArmedWith) {
+    pipelineMac(QStringLiteral("advise"));
+    importPane_ = std::make_unique<MeetingImportPane>(model(), false);
+    MeetingImportPane& pane = show(importPane_);
+    click(pane.button(QStringLiteral("Merge into my meetings")));
+    ASSERT_EQ(model().meetingEngine().pendingEngineMode.get(), MeetingEngineMode::apply);
+    KivConfirm* dialog = pane.engineRow()->modeDialog();
+    ASSERT_TRUE(dialog->isPresented());
+    EXPECT_EQ(dialog->title(), "Let Kiv merge into your meetings?");
+    ASSERT_EQ(dialog->buttons().size(), 2);
+    EXPECT_EQ(dialog->buttons().first()->text(), "Merge into my meetings");
+
+    QTest::mouseClick(dialog->buttons().first(), Qt::LeftButton);
+    processPendingEvents();
+    EXPECT_FALSE(dialog->isPresented());
+    EXPECT_FALSE(model().meetingEngine().pendingEngineMode.get());
+    ASSERT_EQ(callsOf(QStringLiteral("meeting-engine-mode")), 1);
+    EXPECT_EQ(helper.request(latestCall(QStringLiteral("meeting-engine-mode"))).arguments,
+              (QStringList{"meeting-engine-mode", "--mode", "apply"}));
+    EXPECT_TRUE(model().meetingEngine().meetingEngineBusy.get());
+    EXPECT_EQ(pane.button(QStringLiteral("Merge into my meetings")), nullptr) << "the switch shows its indicator";
+}
+
+TEST_F(MergeViews, escapeAndTheScrimDisarmTheModeAndSendNothing) {
+    pipelineMac(QStringLiteral("apply"));
+    importPane_ = std::make_unique<MeetingImportPane>(model(), false);
+    MeetingImportPane& pane = show(importPane_);
+    KivConfirm* dialog = pane.engineRow()->modeDialog();
+
+    click(pane.button(QStringLiteral("Suggest only")));
+    ASSERT_TRUE(dialog->isPresented());
+    EXPECT_EQ(dialog->title(), "Go back to suggesting only?");
+    pane.activateWindow();
+    QTest::keyClick(&pane, Qt::Key_Escape);
+    processPendingEvents();
+    EXPECT_FALSE(dialog->isPresented());
+    EXPECT_FALSE(model().meetingEngine().pendingEngineMode.get());
+
+    click(pane.button(QStringLiteral("Suggest only")));
+    ASSERT_TRUE(dialog->isPresented());
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+    processPendingEvents();
+    EXPECT_FALSE(dialog->isPresented());
+    EXPECT_FALSE(model().meetingEngine().pendingEngineMode.get());
+    EXPECT_EQ(callsOf(QStringLiteral("meeting-engine-mode")), 0);
+}
+
+TEST_F(MergeViews, cancelIsHeldWhileTheUndoOfAllMergesRuns) {
+    model().meetingEngine().meetingEngineStatus.set(MeetingEngineStatus(JSONObject{{"mode", "apply"},
+                                                                                  {"counts", JSONObject{{"auto", JSONValue(2)}}}}));
+    importPane_ = std::make_unique<MeetingImportPane>(model(), false);
+    MeetingImportPane& pane = show(importPane_);
+    click(pane.button(QStringLiteral("Undo all merges")));
+    EXPECT_EQ(helper.request(latestCall(QStringLiteral("meeting-actions-revert-all"))).arguments,
+              (QStringList{"meeting-actions-revert-all", "--dry-run"}));
+    answer(QStringLiteral("meeting-actions-revert-all"),
+           ScriptedHelperRunner::success({{"routeState", "preview"}, {"previewHash", mergeViewsHash},
+                                          {"actions", JSONArray{"a_1", "a_2"}}},
+                                         QStringLiteral("Undo preview")));
+    processPendingEvents();
+    EXPECT_TRUE(pane.button(QStringLiteral("Cancel"))->isEnabled()) << "before the apply, Cancel works";
+
+    click(pane.button(QStringLiteral("Undo them all")));
+    EXPECT_EQ(helper.request(latestCall(QStringLiteral("meeting-actions-revert-all"))).arguments,
+              (QStringList{"meeting-actions-revert-all", "--preview-hash", mergeViewsHash}));
+    ASSERT_NE(pane.button(QStringLiteral("Cancel")), nullptr);
+    EXPECT_FALSE(pane.button(QStringLiteral("Cancel"))->isEnabled());
+    EXPECT_FALSE(pane.button(QStringLiteral("Undo them all"))->isEnabled());
+}
+
+TEST_F(MergeViews, cancelIsHeldWhileAMergedRecordsUndoRuns) {
+    const LibraryMeeting row = *LibraryMeeting::decode(
+        JSONObject{{"filename", "m.md"}, {"month", "2026-03"}, {"derivedKind", "merge"}, {"actionId", "a_1"}});
+    model().mergeActions().mergeActions.set({*MergeAction::decode(JSONObject{{"id", "a_1"}})});
+    model().mergeActions().mergeRevertPreview.set(
+        MergeRevertPreview::decode(JSONObject{{"previewHash", mergeViewsHash}}, QStringLiteral("a_1")));
+    MergedRecordActions card(model(), row, {});
+    card.resize(520, 300);
+    card.show();
+    processPendingEvents();
+    ASSERT_NE(card.button(QStringLiteral("Cancel")), nullptr);
+    EXPECT_TRUE(card.button(QStringLiteral("Cancel"))->isEnabled());
+    click(card.button(QStringLiteral("Undo it")));
+    EXPECT_EQ(helper.request(latestCall(QStringLiteral("meeting-action-revert"))).arguments,
+              (QStringList{"meeting-action-revert", "--id", "a_1", "--preview-hash", mergeViewsHash}));
+    EXPECT_FALSE(card.button(QStringLiteral("Cancel"))->isEnabled());
+}
+
+TEST_F(MergeViews, saveEmptiesTheKeyFieldAtOnceAndTheKeyGoesOnlyToStandardInput) {
+    model().meetingImport().meetingImport.set(MeetingImportState(JSONObject{{"mode", "imports"}}));
+    importPane_ = std::make_unique<MeetingImportPane>(model(), false);
+    MeetingImportPane& pane = show(importPane_);
+    QLineEdit* field = pane.keyCard()->keyField();
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(field, QStringLiteral("abcdefg"));
+    EXPECT_FALSE(pane.button(QStringLiteral("Save"))->isEnabled());
+    QTest::keyClicks(field, QStringLiteral("h "));
+    click(pane.button(QStringLiteral("Save")));
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_FALSE(field->isUndoAvailable());
+    ASSERT_EQ(callsOf(QStringLiteral("fireflies-key-set")), 1);
+    const HelperRequest& request = helper.request(latestCall(QStringLiteral("fireflies-key-set")));
+    EXPECT_TRUE(request.standardInput == QByteArray("abcdefgh"));
+    EXPECT_EQ(request.arguments, QStringList{"fireflies-key-set"});
+}
+
+TEST_F(MergeViews, aPanesLoadOnAppearanceIsCancelledWhenItLeavesTheScreen) {
+    importPane_ = std::make_unique<MeetingImportPane>(model());
+    show(importPane_);
+    ASSERT_EQ(callsOf(QStringLiteral("meeting-recorders-detect")), 1);
+    const qsizetype recorders = latestCall(QStringLiteral("meeting-recorders-detect"));
+    importPane_->hide();
+    processPendingEvents();
+    EXPECT_TRUE(helper.isCancelled(recorders));
+    processEventsUntil([this] { return !model().meetingImport().meetingImportLoading.get(); });
+    EXPECT_FALSE(model().meetingImport().meetingImportLoading.get());
+    EXPECT_TRUE(model().meetingImport().meetingImportError->has_value()) << "the cut-short load takes its failure path";
+    EXPECT_EQ(callsOf(QStringLiteral("meeting-import-status")), 0) << "no later step reaches the server";
+
+    suggestionsPane_ = std::make_unique<MeetingSuggestionsPane>(model());
+    show(suggestionsPane_);
+    const qsizetype engine = latestCall(QStringLiteral("meeting-engine-status"));
+    ASSERT_GE(engine, 0);
+    suggestionsPane_.reset();
+    processPendingEvents();
+    EXPECT_TRUE(helper.isCancelled(engine));
+}
+
+TEST_F(MergeViews, aButtonsWorkIsNotCancelledWithThePane) {
+    importPane_ = std::make_unique<MeetingImportPane>(model(), false);
+    MeetingImportPane& pane = show(importPane_);
+    click(pane.button(QStringLiteral("Refresh")));
+    const qsizetype recorders = latestCall(QStringLiteral("meeting-recorders-detect"));
+    ASSERT_GE(recorders, 0);
+    importPane_.reset();
+    processPendingEvents();
+    EXPECT_FALSE(helper.isCancelled(recorders));
+}
+
+TEST_F(MergeViews, aSideThatBecomesResolvedLosesItsNoteEvenWithAnEmptyTitle) {
+    suggestionsPane_ = std::make_unique<MeetingSuggestionsPane>(model(), false);
+    MeetingSuggestionsPane& pane = show(suggestionsPane_);
+    model().meetingEngine().meetingEngineStatus.set(MeetingEngineStatus(JSONObject{{"mode", "imports"}}));
+    model().meetingSuggestions().meetingSuggestionsState.set(QStringLiteral("ready"));
+    const auto withFirefliesSide = [](bool resolved) {
+        JSONObject suggestion = mergeViewsSuggestion("s_00000000000000c1", "merge");
+        suggestion["sides"] = JSONArray{JSONObject{{"kind", "g2"}, {"id", "g2-standup"}, {"date", "2026-03-02"},
+                                                   {"resolved", JSONValue(true)}, {"title", "Standup"}},
+                                        JSONObject{{"kind", "fireflies"}, {"id", "ff-02"}, {"resolved", JSONValue(resolved)}}};
+        return *MeetingSuggestion::decode(suggestion);
+    };
+    const auto shownTexts = [&pane] {
+        QStringList texts;
+        // The row shown; the one it replaced waits hidden for its deletion.
+        for (QWidget* row : pane.findChildren<QWidget*>(QStringLiteral("suggestionRow:s_00000000000000c1")))
+            if (row->isVisibleTo(&pane))
+                for (const SessionsText* text : row->findChildren<SessionsText*>())
+                    if (text->isVisibleTo(row)) texts << text->fullText();
+        return texts;
+    };
+    model().meetingSuggestions().meetingSuggestions.set({withFirefliesSide(false)});
+    processPendingEvents();
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Not in the library")));
+    model().meetingSuggestions().meetingSuggestions.set({withFirefliesSide(true)});
+    processPendingEvents();
+    EXPECT_FALSE(shownTexts().isEmpty());
+    EXPECT_FALSE(shownTexts().contains(QStringLiteral("Not in the library")));
 }
 
 }  // namespace

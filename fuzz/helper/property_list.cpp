@@ -1,20 +1,22 @@
 // Property lists (launch agents, the installed application's Info.plist), XML or binary: the depth
 // check keeps every tree that reaches libplist and the value conversion within its bound, and a
-// value read comes back unchanged through the binary form.
+// value read comes back unchanged through the binary form (when all its text is well-formed).
 
 #include <cmath>
 
 #include "fuzz_target.h"
 #include "platform/property_list.h"
 #include "property_list_depth.h"
+#include "text/unicode_text.h"
 
 namespace {
 
-// The nesting of arrays and dictionaries (a scalar 0), and whether a real that is not a number
-// (which equals nothing, itself included) is anywhere inside.
+// The nesting of arrays and dictionaries (a scalar 0), and whether anything inside has no exact
+// written form: a real that is not a number (which equals nothing, itself included), or a string
+// or key of ill-formed UTF-8 (the writer takes text as Unicode).
 struct PropertyListShape {
     int depth = 0;
-    bool holdsNaN = false;
+    bool holdsUnwritable = false;
 };
 
 PropertyListShape propertyListShape(const PropertyListValue& value) {
@@ -22,16 +24,21 @@ PropertyListShape propertyListShape(const PropertyListValue& value) {
     auto inner = [&shape](const PropertyListValue& element) {
         const PropertyListShape below = propertyListShape(element);
         shape.depth = std::max(shape.depth, below.depth + 1);
-        shape.holdsNaN = shape.holdsNaN || below.holdsNaN;
+        shape.holdsUnwritable = shape.holdsUnwritable || below.holdsUnwritable;
     };
     if (const auto* array = value.array()) {
         shape.depth = 1;
         for (const auto& element : *array) inner(element);
     } else if (const auto* dictionary = value.dictionary()) {
         shape.depth = 1;
-        for (const auto& [key, element] : *dictionary) inner(element);
+        for (const auto& [key, element] : *dictionary) {
+            inner(element);
+            shape.holdsUnwritable = shape.holdsUnwritable || !unicode_text::isValidUTF8(key);
+        }
     } else if (const auto* real = std::get_if<double>(&value.value)) {
-        shape.holdsNaN = std::isnan(*real);
+        shape.holdsUnwritable = std::isnan(*real);
+    } else if (const auto* text = value.string()) {
+        shape.holdsUnwritable = !unicode_text::isValidUTF8(*text);
     }
     return shape;
 }
@@ -45,7 +52,7 @@ KIV_FUZZ_TARGET(property_list) {
     KIV_FUZZ_PROMISE(withinBound);
     const PropertyListShape shape = propertyListShape(*value);
     KIV_FUZZ_PROMISE(shape.depth <= maximumPropertyListDepth);
-    if (shape.holdsNaN) return;
+    if (shape.holdsUnwritable) return;
     // Nothing only for what the format cannot hold (a NUL inside a string, a date out of range).
     if (const auto binary = serializePropertyList(*value, PropertyListFormat::binary)) {
         KIV_FUZZ_PROMISE(propertyListDepthWithinBound(*binary));

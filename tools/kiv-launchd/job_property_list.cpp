@@ -202,6 +202,9 @@ JobDefinition parseJobPropertyList(const std::string& bytes, const std::string& 
     if (!propertyListDepthWithinBound(bytes)) {
         throw JobFileError(launchd_error::inputOutput, source + ": the property list is nested too deeply.");
     }
+    if (!propertyListTextsHoldNoNul(bytes)) {
+        throw JobFileError(launchd_error::inputOutput, source + ": the property list holds a string with a NUL character.");
+    }
     plist_t parsed = nullptr;
     const auto length = static_cast<std::uint32_t>(bytes.size());
     if (plist->isBinary(bytes.data(), length)) {

@@ -67,6 +67,8 @@ TEST(JobPropertyList, RefusesAStringWithANulByte) {
         "<key>ProgramArguments</key><array><string>/bin/true</string><string>-\0x</string></array>"s,
         "<key>Program</key><string>/bin/true</string><key>EnvironmentVariables</key><dict><key>A</key><string>b\0c</string></dict>"s,
         "<key>Program</key><string>/bin/true</string><key>WorkingDirectory</key><string>/tmp\0/x</string>"s,
+        "<key>Program</key><string>/bin/true</string><key>EnvironmentVariables</key><dict><key>A\0B</key><string>c</string></dict>"s,
+        "<key>Program</key><string>/bin/true</string><key>WorkingDirectory</key><string>/tmp&#x00;/x</string>"s,
     };
     for (const std::string& keys : cases) {
         try {

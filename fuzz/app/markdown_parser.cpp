@@ -2,10 +2,21 @@
 // a blank text gives no blocks, and every block it gives is one of its kinds with its own shape
 // (headings of level 1 to 6, tables whose rows are cut to their header, lists with items).
 
+#include <algorithm>
+
 #include "design/markdown/kiv_markdown_parser.h"
 #include "fuzz_target.h"
 
 namespace {
+
+// Blank as the parser reads lines: spaces, tabs and other space separators between line feeds (a
+// lone carriage return is text to it, as it is no line break).
+bool isBlankMarkdownText(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar character) {
+        return character == u'\n' || character == u' ' || character == u'\t' ||
+               (character.unicode() >= 0x80 && character.category() == QChar::Separator_Space);
+    });
+}
 
 void checkMarkdownBlocks(const QList<KivMarkdownBlock>& blocks, int depth) {
     KIV_FUZZ_PROMISE(depth <= 1000);
@@ -29,7 +40,7 @@ KIV_FUZZ_TARGET(markdown_parser) {
     if (bytes.empty()) return;
     const QString text = QString::fromUtf8(bytes.data() + 1, static_cast<qsizetype>(bytes.size() - 1));
     const QList<KivMarkdownBlock> blocks = KivMarkdownParser::parse(text, (bytes[0] & 1) != 0);
-    if (text.trimmed().isEmpty()) KIV_FUZZ_PROMISE(blocks.isEmpty());
+    if (isBlankMarkdownText(text)) KIV_FUZZ_PROMISE(blocks.isEmpty());
     checkMarkdownBlocks(blocks, 0);
     KivMarkdownParser::looksLikeDocument(text);
 }

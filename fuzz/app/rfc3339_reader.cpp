@@ -1,6 +1,6 @@
 // The strict internet date-time reader: it takes only texts of the exact form (a full date, "T",
 // a full time with an optional fraction, "Z" or a "+hh:mm" offset), and the instant it reads comes
-// back unchanged through the form written in UTC.
+// back unchanged through the form written in UTC (for the years Qt writes).
 
 #include <QRegularExpression>
 
@@ -17,6 +17,8 @@ KIV_FUZZ_TARGET(rfc3339_reader) {
         QStringLiteral("\\A[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}(\\.[0-9]+)?(Z|[+-][0-9]{2}:[0-9]{2})\\z"));
     KIV_FUZZ_PROMISE(form.match(text).hasMatch());
     KIV_FUZZ_PROMISE(instant && instant->isValid() && instant->toMSecsSinceEpoch() == *milliseconds);
-    const QString written = QDateTime::fromMSecsSinceEpoch(*milliseconds, Qt::UTC).toString(Qt::ISODateWithMs);
-    KIV_FUZZ_PROMISE(internet_date_time::parseMilliseconds(written) == milliseconds);
+    // Qt writes no ISO text for a year before 1 (it has no year 0), which the form allows.
+    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(*milliseconds, Qt::UTC);
+    if (utc.date().year() < 1) return;
+    KIV_FUZZ_PROMISE(internet_date_time::parseMilliseconds(utc.toString(Qt::ISODateWithMs)) == milliseconds);
 }

@@ -1,7 +1,9 @@
 // Property lists (launch agents, the installed application's Info.plist), XML or binary: the depth
 // check keeps every tree that reaches libplist and the value conversion within its bound, and a
-// value read comes back unchanged through the binary form (when all its text is well-formed).
+// value read comes back unchanged through the binary form (when all its text is well-formed; dates
+// to the microsecond).
 
+#include <algorithm>
 #include <cmath>
 
 #include "fuzz_target.h"
@@ -43,6 +45,25 @@ PropertyListShape propertyListShape(const PropertyListValue& value) {
     return shape;
 }
 
+// Equal, but for dates, which the writer keeps to the microsecond (libplist holds seconds and
+// microseconds) while the binary form read may carry a finer fraction.
+bool samePropertyListValue(const PropertyListValue& read, const PropertyListValue& reread) {
+    if (read.value.index() != reread.value.index()) return false;
+    if (const auto* date = std::get_if<PropertyListDate>(&read.value)) {
+        return std::fabs(date->secondsSince2001 - std::get<PropertyListDate>(reread.value).secondsSince2001) < 1e-6;
+    }
+    if (const auto* array = read.array()) {
+        return std::equal(array->begin(), array->end(), reread.array()->begin(), reread.array()->end(), samePropertyListValue);
+    }
+    if (const auto* dictionary = read.dictionary()) {
+        return std::equal(dictionary->begin(), dictionary->end(), reread.dictionary()->begin(), reread.dictionary()->end(),
+                          [](const auto& left, const auto& right) {
+                              return left.first == right.first && samePropertyListValue(left.second, right.second);
+                          });
+    }
+    return read == reread;
+}
+
 }  // namespace
 
 KIV_FUZZ_TARGET(property_list) {
@@ -58,6 +79,6 @@ KIV_FUZZ_TARGET(property_list) {
         KIV_FUZZ_PROMISE(propertyListDepthWithinBound(*binary));
         const auto reread = parsePropertyList(*binary);
         KIV_FUZZ_PROMISE(reread.has_value());
-        KIV_FUZZ_PROMISE(reread && *reread == *value);
+        KIV_FUZZ_PROMISE(reread && samePropertyListValue(*value, *reread));
     }
 }

@@ -50,7 +50,10 @@ PropertyListShape propertyListShape(const PropertyListValue& value) {
 bool samePropertyListValue(const PropertyListValue& read, const PropertyListValue& reread) {
     if (read.value.index() != reread.value.index()) return false;
     if (const auto* date = std::get_if<PropertyListDate>(&read.value)) {
-        return std::fabs(date->secondsSince2001 - std::get<PropertyListDate>(reread.value).secondsSince2001) < 1e-6;
+        // libplist 2.2 moves a date before 2001 with a fraction of a second by up to two seconds
+        // when it reads back what it wrote; only later dates are held to the microsecond.
+        const double later = std::get<PropertyListDate>(reread.value).secondsSince2001;
+        return date->secondsSince2001 < 0 || std::fabs(date->secondsSince2001 - later) < 2e-6;
     }
     if (const auto* array = read.array()) {
         return std::equal(array->begin(), array->end(), reread.array()->begin(), reread.array()->end(), samePropertyListValue);

@@ -74,14 +74,7 @@ QString HeldNamingReviewSheet::drawnKey() const {
                     kivDrawnPart(preview->owner),
                     kivDrawnPart(preview->ownerWarning),
                     kivDrawnPart(preview->requiresListening)};
-    for (const HeldNamingMeeting& meeting : preview->meetings) {
-        key << meeting.sessionId << meeting.status << kivDrawnPart(meeting.error) << QString::number(meeting.labelled)
-            << kivDrawnPart(meeting.roomRisk) << kivDrawnPart(meeting.labelsNewerThanGraph);
-        for (const qint64 chunk : meeting.named) key << QString::number(chunk);
-        key << QStringLiteral("|");
-        for (const qint64 chunk : meeting.wider) key << QString::number(chunk);
-        key << QString::number(meeting.playback.size());
-    }
+    for (const HeldNamingMeeting& meeting : preview->meetings) key << heldMeetingDetailKey(meeting);
     return kivDrawnKey(key);
 }
 

@@ -1,13 +1,12 @@
 // The merged record card.
 #include "activity/meetings/merged_record_card.h"
 
-#include <tuple>
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "activity/meetings/merge_engine_rules.h"
 #include "activity/meetings/merged_record_rules.h"

@@ -45,19 +45,24 @@ protected:
     }
 };
 
-// One segment of the track, a layer over the whole track that fills its span inside the capsule.
+// One segment of the track, a layer over its own span that fills it inside the track's capsule.
+// Only the span: the running segment breathes many times a second, and each breath repaints the
+// layer and everything under it.
 class PetLedgerSegment final : public QWidget {
 public:
     PetLedgerSegment(const PetLedgerRules::SegmentSpan& span, QWidget* track) : QWidget(track), span_(span) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(track->rect());
+        const int left = int(std::floor(span.x));
+        setGeometry(QRect(left, 0, int(std::ceil(span.x + span.width)) - left, track->height()) & track->rect());
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipPath(petLedgerCapsule(QRectF(rect())));
+        // Drawn in the track's coordinates, as the capsule is the track's.
+        painter.translate(-x(), 0);
+        painter.setClipPath(petLedgerCapsule(QRectF(parentWidget()->rect())));
         painter.fillRect(QRectF(span_.x, 0, span_.width, height()),
                          petTintColor(PetLedgerRules::segmentTint(span_.kind), this));
     }

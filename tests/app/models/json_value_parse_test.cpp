@@ -186,6 +186,18 @@ INSTANTIATE_TEST_SUITE_P(
         JsonParseCase{"objectsNestedPastTheLimit", parseNestedObjects(1025)},
         JsonParseCase{"longSharedLookingTexts", R"({"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa","b":["x","x","","y"]})"}));
 
+// JSON forbids a raw control character inside a string. QJsonDocument reads a raw NUL in an array's
+// string or in a key and refuses it in an object's value; the reader refuses it wherever it stands.
+TEST(JSONValueParse, refusesARawNulInsideAnyStringAtTheNul) {
+    for (const QByteArray& text : {QByteArray("[\"a\0b\"]", 7), QByteArray("{\"a\0b\":1}", 9),
+                                   QByteArray("{\"v\":\"a\0b\"}", 10), QByteArray("[\"\xC3\xA9\0\"]", 7)}) {
+        QJsonParseError error;
+        EXPECT_FALSE(parseJSONText(text, &error)) << text.toStdString();
+        EXPECT_EQ(error.error, QJsonParseError::UnterminatedString);
+        EXPECT_EQ(text.at(error.offset), '\0');
+    }
+}
+
 // Mutations of small replies (bytes replaced, inserted and removed, drawn from the characters that
 // matter to the grammar) must be read the same way: accepted alike and to the same tree.
 TEST(JSONValueParse, mutatedRepliesReadAsQJsonDocumentReadsThem) {

@@ -156,6 +156,12 @@ private:
                     ++at_;
                     break;
                 }
+                // QJsonDocument takes the stray byte as a token first: when only space follows it,
+                // the array is unterminated rather than missing a separator.
+                if (at_ < end_) {
+                    ++at_;
+                    skipSpace();
+                }
                 return refuse(at_ >= end_ ? QJsonParseError::UnterminatedArray : QJsonParseError::MissingValueSeparator);
             }
         }

@@ -305,7 +305,8 @@ private:
 
     // After the backslash. Unknown escapes stand for the byte itself, as QJsonDocument reads them.
     bool escape() {
-        if (at_ >= end_) return refuse(QJsonParseError::IllegalEscapeSequence);
+        // A text that ends on the backslash ends inside the string, as QJsonDocument reports it.
+        if (at_ >= end_) return refuse(QJsonParseError::UnterminatedString);
         const char escaped = *at_++;
         switch (escaped) {
         case '"': scratch_.append(u'"'); return true;

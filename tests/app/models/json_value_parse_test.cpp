@@ -141,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         JsonParseCase{"unknownEscapeIsTheByte", R"({"v":"a\qb\U00e9"})"},
         JsonParseCase{"escapedNonAscii", "{\"v\":\"\\\xC3\xA9\"}"},
         JsonParseCase{"shortUnicodeEscape", R"({"v":"\u00e"})"},
+        JsonParseCase{"backslashEndsTheKey", R"({"d\)"},
+        JsonParseCase{"backslashEndsTheValue", R"({"d":"\)"},
         JsonParseCase{"badHexDigit", R"({"v":"\u00g0"})"},
         JsonParseCase{"upperCaseHex", R"({"v":"\u00E9\u00e9"})"},
         JsonParseCase{"surrogatePairEscaped", R"({"v":"\ud83d\ude00"})"},

@@ -143,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         JsonParseCase{"shortUnicodeEscape", R"({"v":"\u00e"})"},
         JsonParseCase{"backslashEndsTheKey", R"({"d\)"},
         JsonParseCase{"backslashEndsTheValue", R"({"d":"\)"},
+        JsonParseCase{"backslashEndsTheTextAfterAnEscape", R"({"\n\)"},
+        JsonParseCase{"backslashEndsTheTextAfterNonAscii", "{\"\xC3\xA9\\"},
         JsonParseCase{"badHexDigit", R"({"v":"\u00g0"})"},
         JsonParseCase{"upperCaseHex", R"({"v":"\u00E9\u00e9"})"},
         JsonParseCase{"surrogatePairEscaped", R"({"v":"\ud83d\ude00"})"},

@@ -156,6 +156,12 @@ private:
                     ++at_;
                     break;
                 }
+                // QJsonDocument takes the stray byte as a token first: when only space follows it,
+                // the array is unterminated rather than missing a separator.
+                if (at_ < end_) {
+                    ++at_;
+                    skipSpace();
+                }
                 return refuse(at_ >= end_ ? QJsonParseError::UnterminatedArray : QJsonParseError::MissingValueSeparator);
             }
         }
@@ -270,6 +276,7 @@ private:
         // Escapes or non-ASCII text: decoded into the scratch buffer from the start.
         scratch_.resize(0);
         scratch_.append(QLatin1StringView(start, at_ - start));
+        bool escapedBefore = false;
         while (at_ < end_) {
             const unsigned char byte = static_cast<unsigned char>(*at_);
             if (byte == '"') {
@@ -279,7 +286,8 @@ private:
             if (byte == 0) break;
             if (byte == '\\') {
                 ++at_;
-                if (!escape()) return false;
+                if (!escape(escapedBefore)) return false;
+                escapedBefore = true;
             } else if (byte < 0x80) {
                 scratch_.append(QChar(byte));
                 ++at_;
@@ -298,8 +306,11 @@ private:
     }
 
     // After the backslash. Unknown escapes stand for the byte itself, as QJsonDocument reads them.
-    bool escape() {
-        if (at_ >= end_) return refuse(QJsonParseError::IllegalEscapeSequence);
+    bool escape(bool escapedBefore) {
+        // QJsonDocument looks for the string's end up to its first backslash: a text that ends on
+        // that one is an unterminated string, one that ends on a later one an illegal escape.
+        if (at_ >= end_)
+            return refuse(escapedBefore ? QJsonParseError::IllegalEscapeSequence : QJsonParseError::UnterminatedString);
         const char escaped = *at_++;
         switch (escaped) {
         case '"': scratch_.append(u'"'); return true;

@@ -581,7 +581,24 @@ std::optional<QImage> stitch(const QList<QImage>& frames) {
     return strip;
 }
 
-PreparedStrip prepare(const QImage& image, int frames) {
+// Keeps the aspect, so equal frames of a strip stay equal.
+QImage fitPixels(const QImage& image, qint64 maxPixels) {
+    const qint64 pixels = qint64(image.width()) * image.height();
+    if (pixels <= maxPixels) {
+        return image;
+    }
+    const double scale = std::sqrt(static_cast<double>(maxPixels) / static_cast<double>(pixels));
+    const int newWidth = std::max(1, static_cast<int>(image.width() * scale));
+    const int newHeight = std::max(1, static_cast<int>(image.height() * scale));
+    const auto buffer = PetSpriteAlpha::rgbaBuffer(image, newWidth, newHeight);
+    if (!buffer) {
+        return image;
+    }
+    return PetSpriteAlpha::image(*buffer);
+}
+
+PreparedStrip prepare(const QImage& art, int frames) {
+    const QImage image = fitPixels(art);
     const int n = clampFrames(frames);
     if (n == 1) {
         return {fitHeight(cropOpaque(image, 0.24), 256), 1};

@@ -15,6 +15,10 @@ namespace PetSpriteStrip {
 inline constexpr int minFrames = 1;
 inline constexpr int maxFrames = 64;
 inline constexpr int maxHeight = 256;
+// The most pixels the cuts and clean-ups of `prepare` walk: larger art is first scaled down to it.
+// Frames end at most maxHeight tall, so a 2048 x 2048 sheet still keeps a figure an eighth of its
+// height at full size, and the cost of an install no longer grows with what the file declares.
+inline constexpr qint64 maxPreparedPixels = 2048 * 2048;
 
 struct InkBox {
     int x = 0;
@@ -38,6 +42,7 @@ QList<QImage> sliceRowByIslands(const QImage& image, int count, bool forceCount 
 std::optional<InkBox> inkBounds(const QImage& image);
 QImage cropOpaque(const QImage& image, double paddingRatio = 0.24);
 QImage fitHeight(const QImage& image, int maxHeight = PetSpriteStrip::maxHeight);
+QImage fitPixels(const QImage& image, qint64 maxPixels = PetSpriteStrip::maxPreparedPixels);
 QImage suppressTruncatedEdgeSlivers(const QImage& frame);
 double chromaFraction(const QImage& image);
 QList<QImage> dropSubjectlessFrames(const QList<QImage>& frames);

@@ -124,6 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
         JsonParseCase{"trailingCommaInObject", R"({"v":1,})"},
         JsonParseCase{"trailingCommaInArray", R"({"v":[1,]})"},
         JsonParseCase{"doubleComma", R"({"v":[1,,2]})"},
+        JsonParseCase{"strayByteEndsTheText", "[1\xFF"},
+        JsonParseCase{"strayByteAndSpaceEndTheText", "[true x \n"},
+        JsonParseCase{"strayColonEndsTheText", "[\"a\":"},
+        JsonParseCase{"strayByteBeforeTheBracket", "[1\xFF ]"},
         JsonParseCase{"missingColon", R"({"v" 1})"},
         JsonParseCase{"unquotedKey", R"({v:1})"},
         JsonParseCase{"singleQuotes", R"({'v':1})"},
@@ -137,6 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
         JsonParseCase{"unknownEscapeIsTheByte", R"({"v":"a\qb\U00e9"})"},
         JsonParseCase{"escapedNonAscii", "{\"v\":\"\\\xC3\xA9\"}"},
         JsonParseCase{"shortUnicodeEscape", R"({"v":"\u00e"})"},
+        JsonParseCase{"backslashEndsTheKey", R"({"d\)"},
+        JsonParseCase{"backslashEndsTheValue", R"({"d":"\)"},
+        JsonParseCase{"backslashEndsTheTextAfterAnEscape", R"({"\n\)"},
+        JsonParseCase{"backslashEndsTheTextAfterNonAscii", "{\"\xC3\xA9\\"},
         JsonParseCase{"badHexDigit", R"({"v":"\u00g0"})"},
         JsonParseCase{"upperCaseHex", R"({"v":"\u00E9\u00e9"})"},
         JsonParseCase{"surrogatePairEscaped", R"({"v":"\ud83d\ude00"})"},
@@ -185,6 +193,18 @@ INSTANTIATE_TEST_SUITE_P(
         JsonParseCase{"objectsNestedToTheLimit", parseNestedObjects(1024)},
         JsonParseCase{"objectsNestedPastTheLimit", parseNestedObjects(1025)},
         JsonParseCase{"longSharedLookingTexts", R"({"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa","b":["x","x","","y"]})"}));
+
+// JSON forbids a raw control character inside a string. QJsonDocument reads a raw NUL in an array's
+// string or in a key and refuses it in an object's value; the reader refuses it wherever it stands.
+TEST(JSONValueParse, refusesARawNulInsideAnyStringAtTheNul) {
+    for (const QByteArray& text : {QByteArray("[\"a\0b\"]", 7), QByteArray("{\"a\0b\":1}", 9),
+                                   QByteArray("{\"v\":\"a\0b\"}", 10), QByteArray("[\"\xC3\xA9\0\"]", 7)}) {
+        QJsonParseError error;
+        EXPECT_FALSE(parseJSONText(text, &error)) << text.toStdString();
+        EXPECT_EQ(error.error, QJsonParseError::UnterminatedString);
+        EXPECT_EQ(text.at(error.offset), '\0');
+    }
+}
 
 // Mutations of small replies (bytes replaced, inserted and removed, drawn from the characters that
 // matter to the grammar) must be read the same way: accepted alike and to the same tree.

@@ -252,6 +252,28 @@ TEST(PetSpriteStripCleanUp, stitchCentresEachFrameInItsCell) {
     EXPECT_FALSE(stitch({}));
 }
 
+// However many pixels a file declares within the decode bound, the cuts walk at most
+// maxPreparedPixels: larger art is scaled down first, keeping its shape.
+TEST(PetSpriteStripCleanUp, fitPixelsShrinksOnlyArtPastTheBoundKeepingItsShape) {
+    struct Case {
+        QSize art;
+        QSize fitted;
+    };
+    for (const Case& c :
+         {Case{{4000, 4000}, {2048, 2048}}, Case{{16000, 1000}, {8192, 512}}, Case{{2048, 2048}, {2048, 2048}}}) {
+        const QImage fitted = fitPixels(stripTestCanvas(c.art.width(), c.art.height()));
+        EXPECT_EQ(fitted.size(), c.fitted) << c.art.width() << " x " << c.art.height();
+        EXPECT_LE(qint64(fitted.width()) * fitted.height(), maxPreparedPixels);
+    }
+    const QImage small = stripTestCanvas(300, 200);
+    EXPECT_EQ(fitPixels(small).cacheKey(), small.cacheKey());
+    QImage strip = stripTestCanvas(4000, 4000);
+    for (int frame = 0; frame < 8; ++frame) fillStripBlock(strip, frame * 500 + 100, 600, 300, 2800);
+    const PreparedStrip prepared = prepare(strip, 8);
+    EXPECT_EQ(prepared.frames, 8);
+    EXPECT_EQ(prepared.image.height(), maxHeight);
+}
+
 TEST(PetSpriteStripCleanUp, prepareSizes) {
     QImage big = stripTestCanvas(2000, 1000);
     fillStripBlock(big, 850, 200, 300, 600);

@@ -45,7 +45,7 @@ void SessionChatState::replaceChatQueuedTurn() {
     if (!row || !edited || chatSending.get()) return;
     const QString prompt = chatDraft.get().trimmed();
     if (prompt.isEmpty()) return;
-    if (graphemeCount(prompt) > promptGraphemeLimit) {
+    if (user_perceived_text::count(prompt) > promptGraphemeLimit) {
         chatRefusal.set(tooLongSentence);
         return;
     }
@@ -85,7 +85,7 @@ void SessionChatState::replaceChatQueuedTurn() {
                 const QString note =
                     QStringLiteral("The old message was cancelled, but the new one was not queued: ") + parked.message;
                 if (!open) {
-                    returnedDrafts_.insert(bindingKey(*row), {prompt, note});
+                    returnedDrafts_.insert(row->providerSessionKey(), {prompt, note});
                     return;
                 }
                 chatQueueNote.set(note);

@@ -227,14 +227,6 @@ QWidget* cells() {
         layout->addWidget(gallery::caption(category.value_or(QStringLiteral("no attachment"))), 1, column, Qt::AlignCenter);
         ++column;
     }
-    layout->addWidget(gallery::caption(QStringLiteral("Metric cells, 72 points wide")), 2, 0, 1, 5);
-    auto* metrics = new QHBoxLayout;
-    metrics->setSpacing(16);
-    metrics->addWidget(activityMetricCell(QStringLiteral("75%"), QStringLiteral("confident"), 72));
-    metrics->addWidget(activityMetricCell(QStringLiteral("12"), std::nullopt, 72));
-    metrics->addWidget(activityMetricCell(QStringLiteral("glasses 12 · phone 3"), QStringLiteral("sources"), 72));
-    metrics->addStretch(1);
-    layout->addLayout(metrics, 3, 0, 1, 5);
     layout->addWidget(activityDirectoryNotice(QStringLiteral("The voice directory is from 3 days ago."), true), 4, 0, 1, 5);
     layout->addWidget(activityDirectoryNotice(QStringLiteral("Names update as meetings are reviewed."), false), 5, 0, 1, 5);
     auto* states = new QHBoxLayout;

@@ -31,8 +31,7 @@ namespace {
 using W = KivType::Weight;
 
 QColor archiveChatSectionTint() {
-    const ActivityTint tint = sectionTint(ActivitySection::messages);
-    return QColor::fromRgbF(float(tint.red), float(tint.green), float(tint.blue));
+    return activitySectionColor(ActivitySection::messages);
 }
 
 QWidget* archiveChatHeader(const QString& date, int index, qsizetype messageCount, QWidget* parent) {

@@ -43,8 +43,7 @@ private:
 };
 
 QColor composerSessionsWash(double opacity) {
-    const ActivityTint tint = sectionTint(ActivitySection::sessions);
-    return QColor::fromRgbF(float(tint.red), float(tint.green), float(tint.blue), float(opacity));
+    return activitySectionColor(ActivitySection::sessions, opacity);
 }
 
 // The platform's orange, as a fixed colour.

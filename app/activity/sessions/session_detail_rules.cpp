@@ -12,7 +12,7 @@ SessionDetailLook sessionDetailLook(const SessionDetailFacts& facts) {
     const bool job = facts.row && facts.row->isScheduledJob();
     if (facts.row) {
         look.mark = facts.row->providerLabel().toUpper();
-        look.markTint = sessionProviderTint(facts.row->provider);
+        look.markTint = kivProviderTint(facts.row->provider);
     }
     if (facts.detail && !facts.detail->title.isEmpty())
         look.title = facts.detail->title;

@@ -34,7 +34,7 @@ QWidget* sessionRowMetadata(const ClaudeSession& session, const SessionRowItems&
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    const QColor tint = sessionProviderTint(session.provider);
+    const QColor tint = kivProviderTint(session.provider);
     QFont badgeFont = KivType::mono(8.5, W::bold);
     badgeFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     row->addWidget(new SessionsCapsule(items.badge, badgeFont, sessionsFixedColor(tint),

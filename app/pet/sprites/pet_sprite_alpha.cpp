@@ -61,17 +61,22 @@ QImage image(const RGBABuffer& buffer) {
     return result;
 }
 
-bool isPaper(const std::vector<uint8_t>& pixels, size_t offset) {
-    if (offset + 3 >= pixels.size()) {
-        return false;
-    }
-    const int r = pixels[offset], g = pixels[offset + 1], b = pixels[offset + 2], a = pixels[offset + 3];
-    if (a <= 15) {
+namespace {
+
+// The paper test of one premultiplied RGBA pixel: nearly transparent, or light and nearly grey.
+bool isPaperPixel(const uint8_t* px) {
+    if (px[3] <= 15) {
         return true;
     }
-    const int hi = std::max({r, g, b});
-    const int lo = std::min({r, g, b});
+    const int hi = std::max({px[0], px[1], px[2]});
+    const int lo = std::min({px[0], px[1], px[2]});
     return hi - lo <= 22 && hi >= 160;
+}
+
+}  // namespace
+
+bool isPaper(const std::vector<uint8_t>& pixels, size_t offset) {
+    return offset + 3 < pixels.size() && isPaperPixel(pixels.data() + offset);
 }
 
 bool isSpriteInk(const std::vector<uint8_t>& pixels, size_t offset) {
@@ -115,9 +120,9 @@ bool needsPaperKnockout(const QImage& picture) {
         return false;
     }
     const QRgb topLeft = qPremultiply(source->pixel(0, 0));
-    const std::vector<uint8_t> first = {static_cast<uint8_t>(qRed(topLeft)), static_cast<uint8_t>(qGreen(topLeft)),
-                                        static_cast<uint8_t>(qBlue(topLeft)), static_cast<uint8_t>(qAlpha(topLeft))};
-    return isPaper(first, 0);
+    const uint8_t first[4] = {static_cast<uint8_t>(qRed(topLeft)), static_cast<uint8_t>(qGreen(topLeft)),
+                              static_cast<uint8_t>(qBlue(topLeft)), static_cast<uint8_t>(qAlpha(topLeft))};
+    return isPaperPixel(first);
 }
 
 QImage knockOutEdgePaper(const QImage& picture) {
@@ -142,10 +147,7 @@ QImage knockOutEdgePaper(const QImage& picture) {
         const uint8_t* row = result.constScanLine(y);
         uint8_t* mask = open.data() + static_cast<size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
-            const uint8_t* px = row + static_cast<size_t>(x) * 4;
-            const int hi = std::max({px[0], px[1], px[2]});
-            const int lo = std::min({px[0], px[1], px[2]});
-            mask[x] = px[3] <= 15 || (hi - lo <= 22 && hi >= 160) ? 1 : 0;
+            mask[x] = isPaperPixel(row + static_cast<size_t>(x) * 4) ? 1 : 0;
         }
     }
     // Every open pixel joined to the border through open pixels is cleared; the order does not

@@ -64,8 +64,6 @@ struct SessionFacts {
     bool canJump = true;
 };
 
-// Exact provider text: Codex teal, Cursor violet, everything else Claude's orange.
-QColor providerTint(const QString& provider);
 PetRowActionLook actionLook(PetRowAction action, const PetRowContent& row);
 
 // Ids of rows sharing name and workspace with another row: the sessions by their titles, the

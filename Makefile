@@ -6,7 +6,7 @@
 # make screenshots renders the application's views to build/screenshots
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run run-helper test build-release build-test bench screenshots
+.PHONY: deps run run-helper test build-release build-run build-test bench screenshots
 
 deps:
 	@scripts/install-deps
@@ -23,6 +23,11 @@ build-release: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target $(TARGETS)
 
+# What make run builds, without starting it: CI compiles it so that a file that does not compile on
+# its own, as the release configuration builds it for users, fails there rather than for a new user.
+build-run:
+	@$(MAKE) --no-print-directory build-release TARGETS="$(RUN_TARGETS)"
+
 build-test: deps
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
@@ -34,7 +39,7 @@ run:
 	  echo "Kiv Control needs a graphical desktop: no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2; \
 	  exit 1; \
 	fi
-	@$(MAKE) --no-print-directory build-release TARGETS="$(RUN_TARGETS)"
+	@$(MAKE) --no-print-directory build-run
 	build/release/bin/kiv-control
 
 run-helper:
@@ -67,6 +72,7 @@ bench:
 	build/release/bin/kiv-tasks-bench
 	build/release/bin/kiv-messages-bench
 	bench/pet-idle.sh build/release/bin
+	bench/app-idle.sh build/release/bin
 
 # Renders the design gallery offscreen to build/screenshots/*.png for a person to look at.
 screenshots:

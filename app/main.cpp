@@ -16,8 +16,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(*missing));
         return 1;
     }
-    // The Memories page's web view draws through contexts shared from the start.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kiv Control"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kiv Control"));

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Whole "activity-signals" runs, process start to reply line, against the fake server answering
-# all nine routes (the health probe, the token, nine sequential GETs; the context status carries its
-# needs-you count, so no script runs), measured side by side with /bin/true in the same run. The
-# status loop asks for the marks at most once a minute; the target is a median of at most 10 times
-# that of /bin/true.
+# Whole "activity-signals" runs, process start to reply line, against the fake server answering all
+# nine routes (the health probe, the token, nine sequential GETs; the context status carries its
+# needs-you count, so no script runs), measured side by side in the same run with /bin/true and with
+# one curl process asking the same routes with the same headers (the peer a user would reach for);
+# the target is a median of at most 1.5 times that of curl.
 #
 # usage: bench/activity-signals-vs-true.sh path/to/kiv-control-helper
 #   RUNS sets the number of timed runs of each program (default 200).
@@ -44,4 +44,5 @@ export KIV_CONTROL_TEST_HOME=$home HOME=$home KIV_CONTROL_TEST_API_PORT=$port PA
   { echo "$0: activity-signals did not read the fake server's marks" >&2; exit 1; }
 
 echo "server: nine routes answered, the needs-you count in the context status"
-bench_against_true activity-signals 10 "$helper activity-signals"
+bench_curl_peer "$helper" activity-signals
+bench_against_peer activity-signals - curl 1.5 "curl --config $home/peer.curl" "$helper activity-signals"

@@ -18,5 +18,5 @@ node -e '
   const [base, helper] = results.map((r) => r.median * 1000);
   console.log(`/bin/true median: ${base.toFixed(3)} ms`);
   console.log(`helper median:    ${helper.toFixed(3)} ms`);
-  console.log(`ratio:            ${(helper / base).toFixed(2)} (target at most 2.00)`);
+  console.log(`ratio:            ${(helper / base).toFixed(2)} (target at most 1.50)`);
 ' "$result"

@@ -2,8 +2,9 @@
 # Whole "meeting-audio-watch" runs, process start to reply line, over a glasses data folder with one
 # live capture and a diagnostics log of a little over 2 MiB (so the watch reads its whole 2 MiB
 # tail: phone heartbeats of the capture and of other sessions among the server's other events),
-# measured side by side with /bin/true in the same run. The application runs the watch on every
-# status refresh while the server runs; the target is a median of at most 8 times that of /bin/true.
+# measured side by side in the same run with /bin/true and with `tail -c` reading the same bytes.
+# The application runs the watch on every status refresh while the server runs; the target is a
+# median of at most 2 times that of the tail.
 #
 # usage: bench/meeting-audio-watch-vs-true.sh path/to/kiv-control-helper
 #   RUNS sets the number of timed runs of each program (default 200).
@@ -54,4 +55,6 @@ export KIV_CONTROL_TEST_HOME=$home HOME=$home PATH=/usr/bin:/bin
   { echo "$0: meeting-audio-watch did not judge the live capture stopped" >&2; exit 1; }
 
 echo "data folder: one live capture, diagnostics log of $(stat -c %s "$data/client-diagnostics.jsonl") bytes"
-bench_against_true meeting-audio-watch 8 "$helper meeting-audio-watch"
+# The peer: the same 2 MiB tail of the diagnostics log read by `tail -c`, with no parsing.
+bench_against_peer meeting-audio-watch - "tail -c" 2 "tail -c 2097152 $data/client-diagnostics.jsonl" \
+    "$helper meeting-audio-watch"

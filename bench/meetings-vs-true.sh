@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Whole "meetings --limit 200" runs, process start to reply line, against the fake server answering
 # 200 meetings (the helper asks for 50, then projects every meeting it gets: the health probe, the
-# token, one call, 200 rows), measured side by side with /bin/true in the same run. The speaker
-# review inbox peeks at this list periodically; the target is a median of at most 6 times that of
-# /bin/true.
+# token, one call, 200 rows), measured side by side in the same run with /bin/true and with one curl
+# process asking the same routes with the same headers (the peer a user would reach for); the target
+# is a median of at most 1.5 times that of curl.
 #
 # usage: bench/meetings-vs-true.sh path/to/kiv-control-helper
 #   RUNS sets the number of timed runs of each program (default 200).
@@ -53,4 +53,5 @@ export KIV_CONTROL_TEST_HOME=$home HOME=$home KIV_CONTROL_TEST_API_PORT=$port PA
   { echo "$0: meetings did not project the fake server's 190 reviewable meetings" >&2; exit 1; }
 
 echo "server: 200 meetings, 190 with a session id"
-bench_against_true meetings 6 "$helper meetings --limit 200"
+bench_curl_peer "$helper" meetings --limit 200
+bench_against_peer meetings - curl 1.5 "curl --config $home/peer.curl" "$helper meetings --limit 200"

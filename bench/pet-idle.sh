@@ -7,88 +7,35 @@
 # cutime and cstime), and VmRSS from /proc/PID/status at the end. The target: the pet adds at most
 # 1 % CPU and 15 MB RSS.
 #
-# usage: bench/pet-idle.sh path/to/bin   (the folder holding kiv-control, kiv-fake-helper, resources)
-#   SECONDS_MEASURED sets the window (default 60), WARMUP the seconds before it (default 10).
+# usage: bench/pet-idle.sh path/to/bin   (the folder holding kiv-control, its modules, kiv-fake-helper, resources)
+#   SECONDS_MEASURED sets the window (default 60), WARMUP the seconds before it (default 10),
+#   BENCH_DISPLAY the X display number to take (default: the first free one).
 set -euo pipefail
 bin=$(cd "${1:?usage: pet-idle.sh path/to/bin}" && pwd)
-measured=${SECONDS_MEASURED:-60}
-warmup=${WARMUP:-10}
-for program in kiv-control kiv-fake-helper; do
-  [[ -x $bin/$program ]] || { echo "$0: $bin/$program is missing; build it first (make bench does)" >&2; exit 1; }
-done
-command -v Xvfb >/dev/null || { echo "$0: Xvfb is not installed (Debian package xvfb)" >&2; exit 1; }
+# shellcheck source=bench/lib/idle-app.sh
+source "$(dirname "$0")/lib/idle-app.sh"
+idle_app_requirements
 
-work=$(mktemp -d /tmp/kiv-bench-pet-idle-XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+idle_app_work pet-idle
+idle_app_xvfb
 
-# One private X server for both copies; it names its display once it accepts connections.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -nolisten tcp -screen 0 1920x1080x24 2>/dev/null &
-pids+=($!)
-read -r -t 10 display <&"$display_fd" || { echo "$0: Xvfb named no display within 10 seconds" >&2; exit 1; }
-exec {display_fd}>&-
-
-# A copy of the application in a folder of its own, so that the helper it finds beside itself is
-# the fake one; the built-in characters come from the build's resources.
-prepare_copy() {
-  local enabled=$2 root=$work/$1
-  mkdir -p "$root/app" "$root/home" "$root/config/Kiv Control" "$root/replies"
-  cp "$bin/kiv-control" "$root/app/kiv-control"
-  cp "$bin/kiv-fake-helper" "$root/app/kiv-control-helper"
-  ln -s "$bin/resources" "$root/app/resources"
-  printf '{"kiv.sessionPetEnabled": {"bool": %s}}\n' "$enabled" >"$root/config/Kiv Control/preferences.json"
-  local now
-  now=$(date -u +%Y-%m-%dT%H:%M:%SZ)
-  printf '{"reply": {"ok": true, "message": "", "details": {"sessions": [{"id": "bench-running", "provider": "claude", "name": "Idle benchmark", "workspace": "/tmp/bench", "state": "running", "alive": true, "createdAt": "%s", "updatedAt": "%s"}]}}}\n' \
-    "$now" "$now" >"$root/replies/session-pet-live.json"
-  : >"$root/helper.log"
-}
-
-# Starts a copy in the background; its process id is left in $started.
-start_copy() {
-  local root=$work/$1
-  chmod 700 "$root"
-  env -i PATH=/usr/bin:/bin DISPLAY=":$display" QT_QPA_PLATFORM=xcb HOME="$root/home" \
-    XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root" KIV_FAKE_HELPER_REPLIES="$root/replies" \
-    KIV_FAKE_HELPER_LOG="$root/helper.log" "$root/app/kiv-control" >"$root/stdout.log" 2>"$root/stderr.log" &
-  started=$!
-  pids+=("$started")
-}
-
-# Own and waited-for children's CPU ticks: fields 14 to 17, counted after the command name.
-cpu_ticks() {
-  local stat rest
-  stat=$(<"/proc/$1/stat")
-  rest=${stat##*) }
-  read -r -a fields <<<"$rest"
-  echo "$((fields[11] + fields[12])) $((fields[13] + fields[14]))"
-}
-
-rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
-
-prepare_copy pet-on true
-prepare_copy pet-off false
-start_copy pet-on
+idle_app_copy "$work/pet-on" true
+idle_app_copy "$work/pet-off" false
+idle_app_start "$work/pet-on" "$work/pet-on/app/kiv-control"
 on_pid=$started
-start_copy pet-off
+idle_app_start "$work/pet-off" "$work/pet-off/app/kiv-control"
 off_pid=$started
 sleep "$warmup"
 for pid in "$on_pid" "$off_pid"; do
   kill -0 "$pid" 2>/dev/null || { echo "$0: a copy of kiv-control exited during the warm-up" >&2; exit 1; }
 done
-read -r on_own0 on_children0 < <(cpu_ticks "$on_pid")
-read -r off_own0 off_children0 < <(cpu_ticks "$off_pid")
+read -r on_own0 on_children0 < <(idle_app_cpu_ticks "$on_pid")
+read -r off_own0 off_children0 < <(idle_app_cpu_ticks "$off_pid")
 sleep "$measured"
-read -r on_own1 on_children1 < <(cpu_ticks "$on_pid")
-read -r off_own1 off_children1 < <(cpu_ticks "$off_pid")
-on_rss=$(rss_kib "$on_pid")
-off_rss=$(rss_kib "$off_pid")
+read -r on_own1 on_children1 < <(idle_app_cpu_ticks "$on_pid")
+read -r off_own1 off_children1 < <(idle_app_cpu_ticks "$off_pid")
+on_rss=$(idle_app_rss_kib "$on_pid")
+off_rss=$(idle_app_rss_kib "$off_pid")
 on_polls=$(grep -c '"session-pet-live"' "$work/pet-on/helper.log" || true)
 off_polls=$(grep -c '"session-pet-live"' "$work/pet-off/helper.log" || true)
 (( on_polls > 0 )) || { echo "$0: the copy with the pet on never polled its sessions" >&2; exit 1; }

@@ -2,9 +2,9 @@
 # Whole "claude-sessions --fresh" runs over a generated home of 1,000 coding-agent transcripts
 # (Claude Code, Codex and Cursor; some of them 64 MiB sparse files), without a server, the session
 # list cache removed before every run so that each run walks the agents' files afresh. Measured side
-# by side with /bin/true in the same run; the target is a median of at most 20 times that of
-# /bin/true. Then one run's bytes read (rchar of /proc/<pid>/io) against the transcripts' total
-# size, to show that only bounded heads and tails are read.
+# by side in the same run with /bin/true and with find over the same folders and age; the target is
+# a median of at most 2 times that of find. Then one run's bytes read (rchar of /proc/<pid>/io)
+# against the transcripts' total size, to show that only bounded heads and tails are read.
 #
 # usage: bench/session-list-vs-true.sh path/to/kiv-control-helper
 #   RUNS sets the number of timed runs of each program (default 30).
@@ -83,8 +83,11 @@ export KIV_CONTROL_TEST_HOME=$home HOME=$home KIV_CONTROL_TEST_API_PORT=$port TZ
 
 "$helper" claude-sessions --fresh | grep -q '"ok":true' || { echo "$0: claude-sessions failed" >&2; exit 1; }
 
+# The peer: find over the same agent folders with the same age filter (a week), which lists and
+# stats the same files; the walk reads no transcript bytes without a server (see rchar below).
+peer="find $home/.claude $home/.codex $home/.cursor -type f -mmin -10080"
 command=(hyperfine --shell=none --warmup 3 --runs "$runs" --prepare "rm -f '$cache'" --export-json "$result"
-         /bin/true "$helper claude-sessions --fresh")
+         /bin/true "$peer" "$helper claude-sessions --fresh")
 echo "home: $files transcripts, $total bytes in all"
 echo "command: ${command[*]}"
 "${command[@]}" >/dev/null
@@ -92,10 +95,12 @@ echo "command: ${command[*]}"
 python3 - "$result" "$helper" "$cache" "$total" <<'PY'
 import json, os, sys
 results = json.load(open(sys.argv[1]))["results"]
-base, fresh = (r["median"] * 1000 for r in results)
+base, peer, fresh = (r["median"] * 1000 for r in results)
 print(f"/bin/true median:               {base:.3f} ms")
+print(f"find median:                    {peer:.3f} ms")
 print(f"claude-sessions --fresh median: {fresh:.3f} ms")
-print(f"ratio:                          {fresh / base:.2f} (target at most 20.00)")
+print(f"ratio to /bin/true:             {fresh / base:.2f}")
+print(f"ratio to find:                  {fresh / peer:.2f} (target at most 2.00)")
 
 # One more run of each walk, its bytes read taken from /proc before the process is reaped. The pet
 # reads the tails of the ten open 64 MiB rollouts: at most 1 MiB each.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Whole "claude-sessions-search" runs without a server (the local keyword search: titles, then the
 # 96 KiB heads of the newest 80 transcripts of the last week) over a generated home of 80 Claude
-# Code transcripts of 96 KiB each, all from the last week. Measured side by side with /bin/true in
-# the same run; the target is a median of at most 10 times that of /bin/true.
+# Code transcripts of 96 KiB each, all from the last week. Measured side by side in the same run with
+# /bin/true and with `grep -ril` over the same files; the target is a median of at most 3 times that
+# of grep.
 #
 # usage: bench/session-search-vs-true.sh path/to/kiv-control-helper
 #   RUNS sets the number of timed runs of each program (default 30).
@@ -11,8 +12,8 @@ helper=${1:?usage: session-search-vs-true.sh path/to/kiv-control-helper}
 runs=${RUNS:-30}
 
 home=$(mktemp -d /tmp/kiv-bench-search-XXXXXX)
-result=$home/hyperfine.json
 trap '[[ -n ${KEEP_HOME:-} ]] || rm -rf "$home"' EXIT
+source "$(cd "$(dirname "$0")" && pwd)/lib/helper-vs-true.sh"
 
 python3 - "$home" <<'PY'
 import json, os, sys, time, uuid
@@ -51,17 +52,7 @@ export KIV_CONTROL_TEST_HOME=$home HOME=$home KIV_CONTROL_TEST_API_PORT=$port TZ
 "$helper" claude-sessions-search --query "café receipts" | grep -q '"semanticReason":"no_server_token"' ||
   { echo "$0: claude-sessions-search did not answer locally" >&2; exit 1; }
 
-command=(hyperfine --shell=none --warmup 3 --runs "$runs" --export-json "$result"
-         /bin/true "$helper claude-sessions-search --query ledger --limit 20")
 echo "home: 80 transcripts of $((96 * 1024)) bytes"
-echo "command: ${command[*]}"
-"${command[@]}" >/dev/null
-
-python3 - "$result" <<'PY'
-import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-base, search = (r["median"] * 1000 for r in results)
-print(f"/bin/true median:              {base:.3f} ms")
-print(f"claude-sessions-search median: {search:.3f} ms")
-print(f"ratio:                         {search / base:.2f} (target at most 10.00)")
-PY
+# The peer: grep naming the transcripts that hold the query, case folded, over the same files.
+bench_against_peer claude-sessions-search - "grep -ril" 3 "grep -ril ledger $home/.claude/projects" \
+    "$helper claude-sessions-search --query ledger --limit 20"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Whole "status" runs, process start to reply line, against the fake server answering as a healthy
-# server and the kiv-launchd service manager beside the helper, measured side by side with
-# /bin/true in the same run. The application polls status every 12 seconds, so its cost is paid
-# all day; the target is a median of at most 6 times that of /bin/true.
+# server and the kiv-launchd service manager beside the helper, measured side by side in the same
+# run with /bin/true and with one curl process asking the same routes with the same headers (the
+# peer a user would reach for); the target is a median of at most 1.5 times that of curl.
 #
 # usage: bench/status-vs-true.sh path/to/kiv-control-helper
 #   kiv-launchd must lie beside the helper (both are built into the same bin folder). RUNS sets the
@@ -37,4 +37,5 @@ export KIV_CONTROL_TEST_HOME=$home HOME=$home KIV_CONTROL_TEST_API_PORT=$port PA
 "$helper" status | grep -q '"running":true' || { echo "$0: status does not see the fake server" >&2; exit 1; }
 
 # The warm-up runs also leave the Cursor probe cached, as a 12-second poll finds it.
-bench_against_true status 6 "$helper status"
+bench_curl_peer "$helper" status
+bench_against_peer status - curl 1.5 "curl --config $home/peer.curl" "$helper status"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Whole "tasks --limit 200" runs, process start to reply line, against the fake server answering
-# 200 task rows (a fifth of them repeating an earlier id, with missed, failed, done and every
-# column the ranking reads), the next task and six recent runs: the token, the listener check,
-# three calls, the merge, the ranking and the cut to 50 rows. Measured side by side with /bin/true
-# in the same run; the Tasks section loads this list whenever it opens, and the target is a median
-# of at most 6 times that of /bin/true.
+# Whole "tasks --limit 200" runs, process start to reply line, against the fake server answering 200
+# task rows (a fifth of them repeating an earlier id, with missed, failed, done and every column the
+# ranking reads), the next task and six recent runs: the token, the listener check, three calls, the
+# merge, the ranking and the cut to 50 rows. Measured side by side in the same run with /bin/true
+# and with one curl process asking the same routes with the same headers (the peer a user would
+# reach for); the target is a median of at most 1.5 times that of curl.
 #
 # usage: bench/tasks-vs-true.sh path/to/kiv-control-helper
 #   RUNS sets the number of timed runs of each program (default 200).
@@ -51,4 +51,5 @@ export KIV_CONTROL_TEST_HOME=$home HOME=$home KIV_CONTROL_TEST_API_PORT=$port PA
   { echo "$0: tasks did not list 50 of the fake server's open tasks" >&2; exit 1; }
 
 echo "server: 200 task rows (40 repeated ids), the next task, 6 runs"
-bench_against_true tasks 6 "$helper tasks --limit 200"
+bench_curl_peer "$helper" tasks --limit 200
+bench_against_peer tasks - curl 1.5 "curl --config $home/peer.curl" "$helper tasks --limit 200"

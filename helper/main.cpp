@@ -1,11 +1,17 @@
 // kiv-control-helper: one operation per process. Dispatches the subcommand, prints one JSON reply
 // line, and exits 1 exactly when an error escaped the command.
 
+#include <malloc.h>
+
 #include <exception>
 
 #include "frame/kiv_control_helper.h"
 
 int main(int argc, char** argv) {
+    // A run lasts milliseconds and ends by returning everything: memory handed back to the system
+    // between two files of a walk is only asked for again, one page fault at a time.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
     KivControlHelper helper;
     try {
         helper.run(Arguments(argv + 1, argv + argc));

@@ -196,8 +196,9 @@ const OperationRow operationRows[] = {
     {"learning.status", 30, [](const PageArguments& a) { return plain(a, "context-learning-status"); }},
     {"learning.decide", 30,
      [](const PageArguments& a) {
+         // A lesson is decided by any id the helper takes, not only an event's.
          return PageArgumentList(a, "context-learning-decide")
-             .eventId("--id", "id")
+             .recordId("--id", "id")
              .cutText("--decision", "decision", 16)
              .done();
      }},

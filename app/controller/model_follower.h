@@ -2,10 +2,21 @@
 // Lets a view redraw from the model: every change the given feature states publish schedules one
 // refresh on the next turn of the event loop, so a burst of changes redraws once, and a button
 // that started the change is never destroyed inside its own click.
+//
+// A view that builds its body anew gives what it draws as a key (the values it draws, or the model
+// values its drawing is made from, in a tuple or joined by `kivDrawnKey`): the follower then
+// redraws only when the key differs from the one of the last redraw, so a publish that changes
+// nothing the view shows (a status tick, a feed change elsewhere) leaves the body, and the user's
+// place in it, alone.
 
 #include <QObject>
+#include <QString>
+#include <QStringList>
+#include <concepts>
 #include <functional>
 #include <initializer_list>
+#include <optional>
+#include <type_traits>
 
 #include "controller/model_state.h"
 
@@ -14,10 +25,37 @@ class ModelFollower final : public QObject {
 public:
     // Stops with `owner`.
     ModelFollower(QObject* owner, std::initializer_list<ModelState*> states, std::function<void()> refresh);
+    // Redraws at once, then again on a publish only when the key `drawnKey` returns changed.
+    template <std::invocable DrawnKey>
+    ModelFollower(QObject* owner, std::initializer_list<ModelState*> states, DrawnKey drawnKey,
+                  std::function<void()> refresh)
+        : ModelFollower(owner, states, std::move(refresh)) {
+        using Key = std::decay_t<std::invoke_result_t<DrawnKey&>>;
+        keyChanged_ = [drawnKey = std::move(drawnKey), shown = std::optional<Key>()]() mutable {
+            Key key = drawnKey();
+            if (shown && *shown == key) return false;
+            shown = std::move(key);
+            return true;
+        };
+        redraw();
+    }
+
+    // Redraws now whatever the key says (the view changed something of its own that it draws) and
+    // keeps the key; with no key, just redraws.
+    void redraw();
 
 private:
     void schedule();
+    void follow();
 
     std::function<void()> refresh_;
+    // Takes the key of now and says whether it differs from the last one.
+    std::function<bool()> keyChanged_;
     bool scheduled_ = false;
 };
+
+// The values a view draws, joined into one key (a separator no text carries between them).
+QString kivDrawnKey(const QStringList& values);
+// A value that may be absent, as a part of such a key (absent and empty differ).
+QString kivDrawnPart(const std::optional<QString>& value);
+QString kivDrawnPart(bool value);

@@ -29,11 +29,14 @@ void PetState::loadPetSessions(std::function<void()> ended) {
     HelperRequest request;
     request.arguments = {QStringLiteral("session-pet-live")};
     request.timeoutSeconds = petLiveHelperTimeout;
-    pollEnded_ = std::move(ended);
-    pollCall_ = services_.helper.run(request, this, [this](const HelperResult& result) {
-        finishPoll(result);
-        if (std::function<void()> ended = std::exchange(pollEnded_, {})) ended();
-    });
+    // A poll started before the pet was switched off answers into nothing: applying it would
+    // refill the list and restore the previous poll that the first poll after switching on must lack.
+    pollCall_ = services_.helper.run(request, this,
+                                     [this, generation = petPollGeneration_, ended = std::move(ended)](
+                                         const HelperResult& result) {
+                                         if (generation == petPollGeneration_) finishPoll(result);
+                                         if (ended) ended();
+                                     });
 }
 
 void PetState::finishPoll(const HelperResult& result) {
@@ -125,6 +128,8 @@ void PetState::setPetEnabled(bool on) {
         petPollKick_ = services_.timers.schedule(0, this, [this] { loadPetSessions(); });
         return;
     }
+    ++petPollGeneration_;
+    petPollInFlight_ = false;
     petSessions.set({});
     petExpanded.set(false);
     petCompletionsExpanded.set(false);

@@ -304,7 +304,8 @@ private:
     std::optional<QList<ClaudeSession>> lastAuthoritativeRaw_;
     bool petPollInFlight_ = false;
     HelperCall pollCall_;
-    std::function<void()> pollEnded_;
+    // Moves on when the pet is switched off, so that a poll still out then is dropped.
+    quint64 petPollGeneration_ = 0;
     TimerHandle petCompletionTask_;
     TimerHandle petPollKick_;
     TimerHandle petHoverTask_;

@@ -4,6 +4,7 @@
 
 #include "controller/media_transfer_file.h"
 #include "controller/voice_state.h"
+#include "platform/wav_clip.h"
 
 namespace {
 
@@ -12,6 +13,13 @@ QString playbackString(const JSONObject& details, const char* key) {
 }
 
 QString couldNotPlay(const QString& reason) { return QStringLiteral("Could not play that: ") + reason; }
+
+// The whole clip through the checked descriptor; nothing past the player's bound or when the
+// file no longer holds what its check saw.
+std::optional<QByteArray> playbackClipBytes(const MediaTransferFile& file) {
+    if (file.size() > wavMaxFileBytes) return std::nullopt;
+    return file.readAll();
+}
 
 }  // namespace
 
@@ -27,11 +35,6 @@ QString VoiceState::mediaTransfersFolder(const QString& homeFolder) {
     return MediaTransferFile::folderPath(homeFolder);
 }
 
-bool VoiceState::isMediaTransferFile(const QString& path, const QString& homeFolder) {
-    // A link in the file's place, or anywhere on the way to it, could lead the player or the
-    // deletion anywhere: the same guard as every other media transfer.
-    return std::holds_alternative<std::shared_ptr<MediaTransferFile>>(MediaTransferFile::open(homeFolder, path));
-}
 
 void VoiceState::playPhrase(const SpeakerPhrase& phrase, const QString& voice) {
     const std::optional<QString> sessionId = review_.openReviewSession();
@@ -54,8 +57,10 @@ bool VoiceState::canPlay(const SpeakerPhrase& phrase) const {
 }
 
 void VoiceState::stopPlayback() {
-    // A fetch in flight is left to finish, so that the file it may already have written is deleted
-    // when its now stale answer arrives instead of lingering with meeting audio in it.
+    // A fetch in flight is cancelled, which ends its helper child; a file it may have written
+    // already is left to the helper's pruning of its transfer folder.
+    playbackTask_.cancel();
+    playbackTask_ = HelperCall();
     playbackRequestID_.reset();
     if (holdsClip_ && services_.desktop.audioPlayer) services_.desktop.audioPlayer->stop();
     holdsClip_ = false;
@@ -75,9 +80,10 @@ void VoiceState::play(const QString& key, const QString& voice, const QStringLis
     playbackRequestID_ = request.id;
     HelperRequest helperRequest;
     helperRequest.arguments = arguments;
-    calls_.add(services_.helper.run(helperRequest, this, [this, request](const HelperResult& result) {
+    playbackTask_ = services_.helper.run(helperRequest, this, [this, request](const HelperResult& result) {
         applyPlaybackReply(request, result);
-    }));
+    });
+    calls_.add(playbackTask_);
 }
 
 bool VoiceState::isCurrent(const Request& request) const {
@@ -86,7 +92,7 @@ bool VoiceState::isCurrent(const Request& request) const {
 
 void VoiceState::applyPlaybackReply(const Request& request, const HelperResult& result) {
     if (!result.succeeded()) {
-        if (isCurrent(request)) endRequest(request, couldNotPlay(result.error().errorDescription()));
+        if (!result.wasCancelled() && isCurrent(request)) endRequest(request, couldNotPlay(result.error().errorDescription()));
         return;
     }
     const JSONObject& details = result.response().details;
@@ -109,8 +115,15 @@ void VoiceState::applyPlaybackReply(const Request& request, const HelperResult& 
 void VoiceState::startClip(const Request& request, const JSONObject& details) {
     const QString path = details.value(QStringLiteral("path")).stringValue().value_or(QString());
     AudioPlayer* player = services_.desktop.audioPlayer;
-    // A reply naming any other file is neither opened nor deleted.
-    if (!isMediaTransferFile(path, services_.installation.homeFolder)) {
+    // A link in the file's place, or anywhere on the way to it, could lead the player or the
+    // deletion anywhere: the same guard as every other media transfer, and a reply naming any
+    // other file is neither opened nor deleted. The file is opened once: the player gets the bytes
+    // read through the descriptor that passed the check and the deletion goes through it too, so a
+    // file swapped in under the name afterwards is never played.
+    FolderResult<std::shared_ptr<MediaTransferFile>> opened =
+        MediaTransferFile::open(services_.installation.homeFolder, path);
+    const auto* file = std::get_if<std::shared_ptr<MediaTransferFile>>(&opened);
+    if (!file) {
         endRequest(request, couldNotPlay(outsideTransfersText));
         return;
     }
@@ -118,7 +131,12 @@ void VoiceState::startClip(const Request& request, const JSONObject& details) {
         endRequest(request, couldNotPlay(noAudioPlayerText));
         return;
     }
-    if (std::optional<QString> failure = player->open(path)) {
+    const std::optional<QByteArray> clip = playbackClipBytes(**file);
+    if (!clip) {
+        endRequest(request, couldNotPlay(unreadableClipText));
+        return;
+    }
+    if (std::optional<QString> failure = player->open(*clip)) {
         // The file stays for the helper's own pruning of its folder.
         endRequest(request, couldNotPlay(*failure));
         return;
@@ -130,7 +148,7 @@ void VoiceState::startClip(const Request& request, const JSONObject& details) {
     const double seconds = std::max(shortestPlaySeconds, player->duration());
     services_.timers.schedule(seconds, this, [this, request] { clipEnded(request); });
     // The player holds the whole clip in memory.
-    deleteTransfer(path);
+    (*file)->remove();
 }
 
 std::optional<QString> VoiceState::playedRawNote(const JSONObject& details) const {

@@ -1,7 +1,7 @@
 // The open session's queue: cancelling a waiting message, editing one, and replacing it (a cancel
-// followed by a new park). Once the cancel went through the park always runs, so the new text is
-// never silently dropped; when it fails, the text stays in the draft, or returns to the session's
-// draft when it is next opened.
+// followed by a new park). Once the cancel went through the park always runs; every other ending
+// (the cancel refused or unavailable, the park failed or the thread free again) leaves the new text
+// in the draft, or returns it to the session's draft when it is next opened, so it is never dropped.
 #include "controller/session_chat_state.h"
 
 #include "controller/session_list_state.h"
@@ -59,51 +59,67 @@ void SessionChatState::replaceChatQueuedTurn() {
 
     calls_.append(queue_.cancelQueuedTurn(*row, *edited, this, [this, row, prompt, ahead, generation](
                                                                    const QueueCancelResult& outcome) {
-        const bool stillOpen = isOpen(*row);
-        if (outcome.kind == QueueCancelResult::Kind::unavailable) {
-            if (!stillOpen) return;
-            chatQueueNote.set(outcome.message);
-            return endSend(generation);
-        }
+        const bool stillThere = isOpen(*row) && generation == sendGeneration_;
+        if (outcome.kind == QueueCancelResult::Kind::unavailable)
+            return returnReplacement(*row, prompt, outcome.message, generation);
         if (outcome.kind != QueueCancelResult::Kind::cancelled) {
-            if (!stillOpen) return;
-            chatEditingTurn.set(std::nullopt);
-            chatDraftBeforeEdit_.clear();
-            chatQueueNote.set(QStringLiteral(
-                "Too late to edit: the session already has it. Send this as a new message if you still want it."));
-            endSend(generation);
-            return loadChatQueue();
+            if (stillThere) {
+                chatEditingTurn.set(std::nullopt);
+                chatDraftBeforeEdit_.clear();
+                loadChatQueue();
+            }
+            return returnReplacement(*row, prompt,
+                                     QStringLiteral("Too late to edit: the session already has it. Send this as a new "
+                                                    "message if you still want it."),
+                                     generation);
         }
         // The old message is gone: the new one is parked even when the session was left meanwhile.
-        if (stillOpen) {
+        if (stillThere) {
             chatEditingTurn.set(std::nullopt);
             chatDraftBeforeEdit_.clear();
         }
         parkChatTurn(*row, newClientTurnId(), prompt, [this, row, prompt, ahead, generation](const PetParkResult& parked) {
-            const bool open = isOpen(*row);
-            if (parked.kind == PetParkResult::Kind::failed) {
-                const QString note =
-                    QStringLiteral("The old message was cancelled, but the new one was not queued: ") + parked.message;
-                if (!open) {
-                    returnedDrafts_.insert(row->providerSessionKey(), {prompt, note});
-                    return;
-                }
-                chatQueueNote.set(note);
-                return endSend(generation);
-            }
-            if (!open) return;
+            const bool here = isOpen(*row) && generation == sendGeneration_;
+            if (parked.kind == PetParkResult::Kind::failed)
+                return returnReplacement(
+                    *row, prompt,
+                    QStringLiteral("The old message was cancelled, but the new one was not queued: ") + parked.message,
+                    generation);
             if (parked.kind == PetParkResult::Kind::threadFree) {
+                if (!here)
+                    return returnReplacement(*row, prompt,
+                                             QStringLiteral("The old message was cancelled and the session is free "
+                                                            "now. Send this as a new message."),
+                                             generation);
                 endSend(generation);
                 return sendChatMessage();
             }
+            if (!isOpen(*row)) return;
             appendMessage(SessionChatMessage::Role::status,
                           ahead == 0 ? QStringLiteral("Replaced. It lands when this turn ends.")
                                      : QStringLiteral("Replaced, now ") + QString::number(ahead + 1) +
                                            QStringLiteral(" in line. It lands when this turn ends."));
-            chatDraft.set(QString());
+            if (here) chatDraft.set(QString());
             endSend(generation);
             loadChatQueue();
             list_.loadClaudeSessions(true);
         });
     }));
+}
+
+void SessionChatState::returnReplacement(const ClaudeSession& row, const QString& prompt, const QString& note,
+                                         quint64 generation) {
+    if (isOpen(row) && generation == sendGeneration_) {
+        // The draft still holds the text the user sent.
+        chatQueueNote.set(note);
+        return endSend(generation);
+    }
+    // Reopened since the replace began: the draft was cleared on the way, so the text fills it
+    // unless the user has typed something new.
+    if (isOpen(row) && chatDraft.get().trimmed().isEmpty()) {
+        chatDraft.set(prompt);
+        chatQueueNote.set(note);
+        return;
+    }
+    returnedDrafts_.insert(row.providerSessionKey(), {prompt, note});
 }

@@ -170,6 +170,8 @@ private:
     void attachOrPark(const ClaudeSession& row, const QString& prompt, quint64 generation);
     // The queue.
     void clearChatQueue();
+    // A replacement that was neither sent nor queued: its text back in the draft with the note.
+    void returnReplacement(const ClaudeSession& row, const QString& prompt, const QString& note, quint64 generation);
     void armChatQueueTicker();
     void handleChatRefusal(const ClaudeSession& row, const SessionChatPendingTurn& turn, const JSONObject& details,
                            Done done);
@@ -215,7 +217,7 @@ private:
     QString chatDraftBeforeEdit_;
     std::optional<QString> petComposeParkReason_;
     QString petDraftBeforeEdit_;
-    // A replacement whose park failed after its session was left: the text and the note go back
+    // A replacement that ended unsent after its session was left: the text and the note go back
     // to that session's draft when it is next opened.
     struct ReturnedDraft {
         QString text;

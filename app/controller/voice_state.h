@@ -50,6 +50,7 @@ public:
     static inline const QString outsideTransfersText =
         QStringLiteral("the helper named a file outside its media transfer folder.");
     static inline const QString noAudioPlayerText = QStringLiteral("this build has no audio output.");
+    static inline const QString unreadableClipText = QStringLiteral("the clip's file could not be read.");
     // A clip shorter than this still shows as playing this long.
     static constexpr double shortestPlaySeconds = 0.2;
 
@@ -99,8 +100,6 @@ public:
     static QString heldSampleKey(const QString& sessionId, qint64 chunkIndex);
     // The folder the helper leaves fetched clips in, under the home folder.
     static QString mediaTransfersFolder(const QString& homeFolder);
-    // True for a regular file directly in that folder, with no link on the way or in its place.
-    static bool isMediaTransferFile(const QString& path, const QString& homeFolder);
 
 private:
     struct Request {
@@ -127,6 +126,8 @@ private:
     ReviewSessionReader review_;
     bool voiceDirectoryRefreshQueued_ = false;
     std::optional<QUuid> playbackRequestID_;
+    // The clip's fetch while it runs; a stop or another clip cancels it.
+    HelperCall playbackTask_;
     bool holdsClip_ = false;
     HelperCallGroup calls_;
 };

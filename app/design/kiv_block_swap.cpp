@@ -4,12 +4,16 @@
 #include <QBoxLayout>
 #include <QWidget>
 
+#include "design/kiv_place.h"
+
 void kivSwapBlock(QBoxLayout* column, QWidget* shown, QWidget* made, int index, int stretch) {
     if (!shown) {
         column->insertWidget(index, made, stretch);
         return;
     }
+    const KivPlace place = KivPlace::take(shown);
     delete column->replaceWidget(shown, made);
     shown->hide();
     shown->deleteLater();
+    place.restore(made);
 }

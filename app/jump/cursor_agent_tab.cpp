@@ -118,12 +118,13 @@ namespace cursor_agent_tab {
 AccessibleElementPtr cursorAgentsWindow(const AccessibleElement& application) {
     const std::optional<QList<AccessibleElementPtr>> windows = application.windows();
     if (!windows) return nullptr;
-    for (const QString& fragment : {QStringLiteral("Cursor Agents"), QStringLiteral("Agents Window")}) {
-        for (const AccessibleElementPtr& window : *windows) {
-            if (!window) continue;
-            const std::optional<QString> title = window->title();
-            if (title && title->contains(fragment, Qt::CaseInsensitive)) return window;
-        }
+    // One pass in window order: the frontmost window bearing either fragment is the Agents window.
+    for (const AccessibleElementPtr& window : *windows) {
+        if (!window) continue;
+        const std::optional<QString> title = window->title();
+        if (title && (title->contains(QStringLiteral("Cursor Agents"), Qt::CaseInsensitive) ||
+                      title->contains(QStringLiteral("Agents Window"), Qt::CaseInsensitive)))
+            return window;
     }
     return nullptr;
 }

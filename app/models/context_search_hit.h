@@ -16,6 +16,8 @@ struct ContextSearchHit {
     QString match = QStringLiteral("keyword");
     double score = 0;
 
+    friend bool operator==(const ContextSearchHit&, const ContextSearchHit&) = default;
+
     // Exactly "thread" reads the element as a thread, any other kind as a memory. Nothing for a
     // non-object, or when "id" is not a non-empty string.
     static std::optional<ContextSearchHit> decode(const QString& kind, const JSONValue& element);

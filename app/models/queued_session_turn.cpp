@@ -1,6 +1,7 @@
 #include "models/queued_session_turn.h"
 
 #include <algorithm>
+#include <limits>
 
 std::optional<QueuedSessionTurn> QueuedSessionTurn::decode(const std::optional<JSONValue>& row) {
     if (!row) return std::nullopt;
@@ -54,7 +55,9 @@ QString QueuedSessionTurn::stateLine() const {
         if (position == 0) return QStringLiteral("Next");
         if (position == 1) return QStringLiteral("2nd in line");
         if (position == 2) return QStringLiteral("3rd in line");
-        return QString::number(position + 1) + QStringLiteral("th in line");
+        // The last place the server can name stays the last place rather than overflowing.
+        const qint64 place = position == std::numeric_limits<qint64>::max() ? position : position + 1;
+        return QString::number(place) + QStringLiteral("th in line");
     }
     if (isDelivering()) return QStringLiteral("Delivering\u2026");
     if (status == QLatin1String("refused")) {

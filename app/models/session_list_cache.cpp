@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
+#include <limits>
 
 #include "models/bounded_file.h"
 #include "models/search_recency.h"
@@ -52,6 +53,13 @@ SessionListDropped SessionListDropped::decode(const JSONValue& value) {
         return object->value(QLatin1String(key)).intValue().value_or(0);
     };
     return counts(count("age"), count("limit"), count("oversized"));
+}
+
+qint64 SessionListDropped::total() const {
+    qint64 sum = 0;
+    for (const qint64 count : {age, limit, oversized})
+        if (__builtin_add_overflow(sum, count, &sum)) return std::numeric_limits<qint64>::max();
+    return sum;
 }
 
 std::optional<QString> SessionListDropped::summary() const {

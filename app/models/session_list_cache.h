@@ -22,7 +22,8 @@ struct SessionListDropped {
     // The "dropped" member of a reply: each count a JSON number cut toward zero, else 0.
     static SessionListDropped decode(const JSONValue& value);
 
-    qint64 total() const { return age + limit + oversized; }
+    // The sum, stopping at the largest count: the server may send any count.
+    qint64 total() const;
     // "3 older than 7 days · 2 over the cap · 1 too large not shown"; nothing when total is 0.
     std::optional<QString> summary() const;
 

@@ -4,14 +4,21 @@
 #include <QBoxLayout>
 #include <QWidget>
 
+#include "design/kiv_place.h"
+
 void replaceColumnWidgets(QBoxLayout* column, const QList<ColumnWidget>& widgets) {
     // A widget added to a shown view shows only on a later turn of the event loop, each on its own,
     // and until then takes no room: the view would be laid out, and its growth passed up, without
     // them. So they are shown here, with the layout held until all are in, and laid out once.
+    // The user's focus and cursor in the retired widgets go to the ones standing in their place;
+    // the retired ones leave the holder at once, so that the new ones take their places in it.
+    QWidget* holder = column->parentWidget();
+    const KivPlace place = KivPlace::take(holder);
     column->setEnabled(false);
     while (QLayoutItem* item = column->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;
@@ -22,4 +29,5 @@ void replaceColumnWidgets(QBoxLayout* column, const QList<ColumnWidget>& widgets
     }
     column->setEnabled(true);
     column->activate();
+    place.restore(holder);
 }

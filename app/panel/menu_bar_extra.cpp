@@ -18,16 +18,14 @@ constexpr double reopenGraceSeconds = 0.4;
 }  // namespace
 
 MenuBarExtra::MenuBarExtra(ControllerModel& model, const Clock& clock, OpenActivity openActivity, QObject* parent)
-    : QObject(parent), model_(model), clock_(clock),
-      panel_(std::make_unique<ControlPanel>(model, std::move(openActivity))) {
+    : QObject(parent), model_(model), clock_(clock), openActivity_(std::move(openActivity)) {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        panel_->setWindowTitle(QStringLiteral("Kiv Control"));
+        panel().setWindowTitle(QStringLiteral("Kiv Control"));
         panel_->show();
         return;
     }
     // The application lives in the tray: closing its panel must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
-    panel_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     tray_ = new QSystemTrayIcon(this);
     tray_->setToolTip(QStringLiteral("Kiv Control"));
     renderIcon();
@@ -58,8 +56,18 @@ void MenuBarExtra::renderIcon() {
     tray_->setIcon(menuBarIcon(look, QGuiApplication::palette().color(QPalette::WindowText)));
 }
 
+ControlPanel& MenuBarExtra::panel() {
+    if (!panel_) {
+        panel_ = std::make_unique<ControlPanel>(model_, openActivity_);
+        if (tray_) panel_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    }
+    return *panel_;
+}
+
+bool MenuBarExtra::panelIsVisible() const { return panel_ && panel_->isVisible(); }
+
 void MenuBarExtra::togglePanel() {
-    if (panel_->isVisible()) {
+    if (panelIsVisible()) {
         panel_->hide();
         return;
     }
@@ -79,16 +87,17 @@ void MenuBarExtra::openPanelAtIcon() {
     if (!screen) {
         screen = QGuiApplication::primaryScreen();
     }
+    ControlPanel& shown = panel();
     if (screen) {
-        panel_->move(panelWindowOrigin(anchor, panel_->size(), screen->availableGeometry()));
+        shown.move(panelWindowOrigin(anchor, shown.size(), screen->availableGeometry()));
     }
-    panel_->show();
-    panel_->raise();
-    panel_->activateWindow();
+    shown.show();
+    shown.raise();
+    shown.activateWindow();
 }
 
 void MenuBarExtra::closePanelOnDeactivation() {
-    if (!panel_->isVisible()) {
+    if (!panelIsVisible()) {
         return;
     }
     panel_->hide();

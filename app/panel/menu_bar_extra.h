@@ -1,7 +1,9 @@
 #pragma once
 // The application's one place on the desktop: the tray icon that shows whether the server runs,
 // and the control panel that a click on it opens as a frameless window at the icon. Without a
-// tray, the control panel is shown at once in a plain window instead, and closing it quits.
+// tray, the control panel is shown at once in a plain window instead, and closing it quits. With
+// a tray the panel is built at the first click, so that an application nobody has clicked holds
+// none of its widgets.
 
 #include <QObject>
 #include <QPointer>
@@ -27,9 +29,13 @@ private:
     void togglePanel();
     void openPanelAtIcon();
     void closePanelOnDeactivation();
+    // The panel, built the first time it is asked for.
+    ControlPanel& panel();
+    bool panelIsVisible() const;
 
     ControllerModel& model_;
     const Clock& clock_;
+    OpenActivity openActivity_;
     std::unique_ptr<ControlPanel> panel_;
     QPointer<QSystemTrayIcon> tray_;
     std::optional<MenuBarIconLook> shownLook_;

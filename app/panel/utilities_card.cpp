@@ -12,6 +12,7 @@
 #include "panel/panel_card.h"
 #include "panel/panel_widgets.h"
 #include "panel/pet_settings_card.h"
+#include "panel/hot_key_recorder_row.h"
 #include "panel/utilities_card_parts.h"
 
 namespace {
@@ -25,8 +26,9 @@ const QString transcriptionUpdateNote =
 
 UtilitiesCard::UtilitiesCard(ControllerModel& model, ControlPanelState& panelState, QWidget* parent)
     : QWidget(parent), model_(model), panelState_(panelState), column_(new QVBoxLayout), advanced_(new QVBoxLayout) {
-    // The session pet's card stands between the hot-key row and "Advanced" and is built once, so
-    // that the redrawing of the rows around it keeps its typed text and open groups.
+    // The hot-key row and the session pet's card, between the maintenance rows and "Advanced", are
+    // built once, so that the redrawing of the rows around them keeps a recording in progress, the
+    // pet card's typed text and its open groups.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(spacing);
@@ -35,6 +37,7 @@ UtilitiesCard::UtilitiesCard(ControllerModel& model, ControlPanelState& panelSta
         part->setSpacing(spacing);
     }
     outer->addLayout(column_);
+    outer->addWidget(new HotKeyRecorderRow(model));
     outer->addWidget(new PetSettingsCard(model, panelState));
     outer->addLayout(advanced_);
     new ModelFollower(this,

@@ -3,7 +3,6 @@
 #include <QComboBox>
 
 #include "controller/controller_model.h"
-#include "panel/hot_key_recorder_row.h"
 #include "panel/panel_card.h"
 #include "panel/panel_widgets.h"
 #include "panel/utilities_card.h"
@@ -95,8 +94,7 @@ QList<QWidget*> UtilitiesCard::maintenanceRows(const Inputs& inputs) {
             toolRow,
             diagnostics,
             new PanelDivider,
-            login,
-            new HotKeyRecorderRow(model_)};
+            login};
 }
 
 QWidget* UtilitiesCard::advancedGroup(const Inputs& inputs) {

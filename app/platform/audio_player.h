@@ -10,9 +10,10 @@
 class AudioPlayer {
 public:
     virtual ~AudioPlayer() = default;
-    // Reads the whole file as the clip to play; nothing when it opened, else a sentence saying why
-    // it could not (the file is unreadable, no WAV the player understands, or no output device).
-    virtual std::optional<QString> open(const QString& path) = 0;
+    // Takes a whole WAV file's bytes as the clip to play; nothing when it opened, else a sentence
+    // saying why it could not (no WAV the player understands, or no output device). The caller
+    // reads the bytes through the file it checked, so no path is opened a second time.
+    virtual std::optional<QString> open(const QByteArray& wav) = 0;
     // The length of the opened clip in seconds; 0 without one.
     virtual double duration() const = 0;
     // Starts the opened clip once from its beginning, on the default output.

@@ -20,5 +20,9 @@ public:
     virtual std::optional<QString> processName(ProcessID pid) const = 0;
 };
 
+// The boot time, whole seconds since 1970, from a /proc/stat-shaped file: its "btime" line, which
+// lies past many per-CPU and interrupt lines, read line by line within a bound. None without one.
+std::optional<qint64> procStatBootSeconds(const QString& statPath);
+
 // /proc on Linux: the stat record's parent and start ticks (÷ clock ticks + boot time), and comm.
 std::unique_ptr<ProcessTable> makeProcessTable();

@@ -1,5 +1,6 @@
-// The process table from /proc. Every record is read bounded: a stat line is short, and a name the
-// process chose for itself is at most the kernel's sixteen bytes.
+// The process table from /proc. Every record is read bounded: a stat line is short, a name the
+// process chose for itself is at most the kernel's sixteen bytes, and /proc/stat is read line by
+// line to its boot time.
 #include <QFile>
 #include <QList>
 #include <unistd.h>
@@ -27,18 +28,6 @@ std::optional<QList<QByteArray>> procStatFields(ProcessID pid) {
     return record->mid(close + 1).simplified().split(' ');
 }
 
-std::optional<qint64> procBootSeconds() {
-    const std::optional<QByteArray> record = readProcRecord(QStringLiteral("/proc/stat"));
-    if (!record) return std::nullopt;
-    for (const QByteArray& line : record->split('\n')) {
-        if (!line.startsWith("btime ")) continue;
-        bool ok = false;
-        const qint64 seconds = line.mid(6).trimmed().toLongLong(&ok);
-        if (ok) return seconds;
-    }
-    return std::nullopt;
-}
-
 class ProcProcessTable final : public ProcessTable {
 public:
     std::optional<ProcessID> parentProcessID(ProcessID pid) const override {
@@ -58,7 +47,7 @@ public:
         bool ok = false;
         const qint64 ticks = fields->at(19).toLongLong(&ok);
         const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-        const std::optional<qint64> boot = procBootSeconds();
+        const std::optional<qint64> boot = procStatBootSeconds(QStringLiteral("/proc/stat"));
         if (!ok || ticksPerSecond <= 0 || !boot) return std::nullopt;
         const qint64 seconds = *boot + ticks / ticksPerSecond;
         if (seconds <= 0) return std::nullopt;
@@ -75,5 +64,29 @@ public:
 };
 
 }  // namespace
+
+std::optional<qint64> procStatBootSeconds(const QString& statPath) {
+    // A machine with many CPUs and interrupt sources puts hundreds of KiB before "btime"; the
+    // bound only stops a file that never ends.
+    constexpr qint64 statReadLimit = 8 * 1024 * 1024;
+    constexpr qint64 statPieceLimit = 4096;
+    QFile file(statPath);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    qint64 readSoFar = 0;
+    bool atLineStart = true;
+    while (readSoFar < statReadLimit) {
+        // A long line arrives in pieces; only a piece that starts a line can be the boot line.
+        const QByteArray piece = file.readLine(statPieceLimit);
+        if (piece.isEmpty()) break;
+        readSoFar += piece.size();
+        if (atLineStart && piece.startsWith("btime ")) {
+            bool ok = false;
+            const qint64 seconds = piece.mid(6).trimmed().toLongLong(&ok);
+            return ok ? std::optional<qint64>(seconds) : std::nullopt;
+        }
+        atLineStart = piece.endsWith('\n');
+    }
+    return std::nullopt;
+}
 
 std::unique_ptr<ProcessTable> makeProcessTable() { return std::make_unique<ProcProcessTable>(); }

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr qint64 wavMaxFileBytes = 16 * 1024 * 1024;
 constexpr quint16 wavFormatPcm = 1;
 constexpr quint16 wavFormatFloat = 3;
 constexpr quint16 wavFormatExtensible = 0xFFFE;

@@ -19,7 +19,10 @@ struct WavClip {
     }
 };
 
+// The largest clip file read (the helper caps a clip at 8 MiB).
+inline constexpr qint64 wavMaxFileBytes = 16 * 1024 * 1024;
+
 // The clip, or a sentence saying why the bytes are not one.
 std::variant<WavClip, QString> decodeWavClip(const QByteArray& bytes);
-// Reads a regular file of at most 16 MiB (the helper caps a clip at 8) and decodes it.
+// Reads a regular file of at most wavMaxFileBytes and decodes it.
 std::variant<WavClip, QString> readWavClip(const QString& path);

@@ -57,3 +57,60 @@ bench_print_medians() {
       console.log(`${"ratio: ".padEnd(width)}${(measured / base).toFixed(2)}${goal}`);
     ' "$1" "$2" "$3"
 }
+
+# bench_curl_peer COMMAND: runs COMMAND once against the fake server and writes "$home/peer.curl",
+# a curl configuration that asks the same routes, in the same order, with the same methods,
+# headers and bodies, in one curl process (which keeps the connection alive between them, as curl
+# does for several addresses). The peer a user would reach for instead of the helper.
+bench_curl_peer() {
+    local before
+    before=$(bench_fake_requests | node -e 'console.log(JSON.parse(require("fs").readFileSync(0, "utf8")).length)')
+    "$@" >/dev/null || true
+    bench_fake_requests | node -e '
+      const [before, port, file] = process.argv.slice(1);
+      const asked = JSON.parse(require("fs").readFileSync(0, "utf8")).slice(Number(before));
+      if (asked.length === 0) { console.error("the command asked the fake server nothing"); process.exit(1); }
+      const quote = (text) => `"${text.replace(/\\/g, "\\\\").replace(/"/g, "\\\"")}"`;
+      // curl sets these itself; every other header the helper sent goes along unchanged.
+      const own = new Set(["host", "content-length", "connection", "user-agent", "accept"]);
+      const blocks = asked.map((request) => {
+        const lines = [`url = ${quote(`http://127.0.0.1:${port}${request.path}`)}`, `request = ${request.method}`,
+                       "output = \"/dev/null\""];
+        for (const [name, value] of request.rawHeaders) {
+          if (!own.has(name.toLowerCase())) lines.push(`header = ${quote(`${name}: ${value}`)}`);
+        }
+        if (request.body.length > 0) lines.push(`data-binary = ${quote(request.body)}`);
+        return lines.join("\n");
+      });
+      require("fs").writeFileSync(file, `silent\n${blocks.join("\nnext\n")}\n`);
+      console.log(`peer: one curl process asking ${asked.length} route(s): ${asked.map((r) => `${r.method} ${r.path.split("?")[0]}`).join(", ")}`);
+    ' "$before" "$port" "$home/peer.curl"
+}
+
+bench_fake_requests() {
+    node -e '
+      fetch(`http://127.0.0.1:${process.argv[1]}/__fake/requests`).then((r) => r.text())
+        .then((text) => process.stdout.write(text)).catch((e) => { console.error(e.message); process.exit(1); });
+    ' "$port"
+}
+
+# bench_against_peer LABEL TRUE_TARGET PEER_LABEL PEER_TARGET PEER_COMMAND COMMAND: $RUNS timed runs
+# (after 20 warm-ups) of /bin/true, of the peer and of COMMAND in one hyperfine run, then the three
+# medians and the command's ratio to each, against its targets ("-" for none).
+bench_against_peer() {
+    local label=$1 true_target=$2 peer_label=$3 peer_target=$4 peer=$5 measured=$6 result=$home/hyperfine.json
+    local command=(hyperfine --shell=none --warmup 20 --runs "$runs" --export-json "$result" /bin/true "$peer" "$measured")
+    echo "command: ${command[*]}"
+    "${command[@]}" >/dev/null
+    node -e '
+      const [file, label, trueTarget, peerLabel, peerTarget] = process.argv.slice(1);
+      const [base, peer, measured] = JSON.parse(require("fs").readFileSync(file, "utf8")).results.map((r) => r.median * 1000);
+      const rows = [["/bin/true", base], [peerLabel, peer], [label, measured]];
+      const width = Math.max(...rows.map(([name]) => `${name} median: `.length), `ratio to ${peerLabel}: `.length,
+                             "ratio to /bin/true: ".length);
+      for (const [name, value] of rows) console.log(`${`${name} median: `.padEnd(width)}${value.toFixed(3)} ms`);
+      const goal = (target) => (target === "-" ? "" : ` (target at most ${Number(target).toFixed(2)})`);
+      console.log(`${"ratio to /bin/true: ".padEnd(width)}${(measured / base).toFixed(2)}${goal(trueTarget)}`);
+      console.log(`${`ratio to ${peerLabel}: `.padEnd(width)}${(measured / peer).toFixed(2)}${goal(peerTarget)}`);
+    ' "$result" "$label" "$true_target" "$peer_label" "$peer_target"
+}

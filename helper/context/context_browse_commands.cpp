@@ -91,7 +91,7 @@ void emitContextThreads(const KivControlHelper& helper, const Arguments& args) {
 
 void emitContextSearch(const KivControlHelper& helper, const std::string& kind, const Arguments& args) {
     const bool threads = kind == "thread";
-    const std::string query = trimWhitespaceAndNewlines(KivControlHelper::option("--query", args).value_or(""));
+    const std::string query = trimWhitespaceAndNewlines(KivControlHelper::textOption("--query", args).value_or(""));
     if (unicode_text::graphemeCount(query) < 2) throw HelperError("--query must be at least 2 characters");
     const auto limit = clampedIntegerOption(args, "--limit", 20, 1, 50);
     const std::string route = std::string(threads ? "/api/threads/search" : "/api/memory/search") +

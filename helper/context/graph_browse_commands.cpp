@@ -32,7 +32,7 @@ void emitContextGraphStatus(const KivControlHelper& helper, const Arguments&) {
 }
 
 void emitContextGraphSearch(const KivControlHelper& helper, const Arguments& args) {
-    const std::string query = graphTrimmedOption("--query", args);
+    const std::string query = trimWhitespaceAndNewlines(KivControlHelper::textOption("--query", args).value_or(""));
     const std::size_t characters = unicode_text::graphemeCount(query);
     if (characters < 2 || characters > 160) throw HelperError("--query must be 2 to 160 characters");
     const auto limit = clampedIntegerOption(args, "--limit", 30, 1, 30);

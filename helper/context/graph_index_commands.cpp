@@ -99,7 +99,7 @@ void emitContextGraphIngestProgress(const KivControlHelper& helper, const Argume
 }
 
 void emitContextGraphAsk(const KivControlHelper& helper, const Arguments& args) {
-    const std::string question = trimWhitespaceAndNewlines(KivControlHelper::option("--q", args).value_or(""));
+    const std::string question = trimWhitespaceAndNewlines(KivControlHelper::textOption("--q", args).value_or(""));
     const std::size_t characters = unicode_text::graphemeCount(question);
     if (characters < 3 || characters > 400) throw HelperError("--q must be 3 to 400 characters");
     const json reply =

@@ -52,7 +52,7 @@ void emitContextGraphSetupSources(const KivControlHelper& helper, const Argument
     if (action != "add" && action != "remove" && action != "enable" && action != "disable") {
         throw HelperError("--action must be add, remove, enable or disable");
     }
-    const std::string path = trimWhitespaceAndNewlines(KivControlHelper::option("--path", args).value_or(""));
+    const std::string path = trimWhitespaceAndNewlines(KivControlHelper::textOption("--path", args).value_or(""));
     const std::size_t characters = unicode_text::graphemeCount(path);
     if (characters < 1 || characters > 1000) throw HelperError("--path must be 1 to 1000 characters");
     const json reply = setupRequest(helper, "/api/context/graph/setup/sources", "POST",

@@ -88,7 +88,7 @@ void emitContextLearningDecide(const KivControlHelper& helper, const Arguments& 
         throw HelperError("--decision must be dismissed or reopened");
     }
     const std::string note =
-        unicode_text::graphemePrefix(KivControlHelper::option("--note", args).value_or(""), kLearningNoteCharacters);
+        unicode_text::graphemePrefix(KivControlHelper::textOption("--note", args).value_or(""), kLearningNoteCharacters);
     const json reply =
         contextMutateResponse(helper, "/api/context/learning/" + queryEscape(id) + "/review", "POST",
                               setupJSON({{"decision", decision}, {"note", note}}), 20, decideNeeds, {200});

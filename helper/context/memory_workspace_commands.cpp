@@ -63,7 +63,7 @@ void emitContextMemoryReview(const KivControlHelper& helper, const Arguments& ar
     const std::string decision = KivControlHelper::option("--decision", args).value_or("");
     if (decision != "accept" && decision != "prune") throw HelperError("--decision must be accept or prune");
     const std::string note =
-        unicode_text::graphemePrefix(KivControlHelper::option("--note", args).value_or(""), kMemoryNoteCharacters);
+        unicode_text::graphemePrefix(KivControlHelper::textOption("--note", args).value_or(""), kMemoryNoteCharacters);
     const json reply = setupRequest(helper, "/api/context/memory/" + queryEscape(id) + "/review", "POST",
                                     setupJSON({{"decision", decision}, {"note", note}}), 30, {200}, guardrailNeeds);
     helper.emit(true, decision == "prune" ? "Memory pruned" : "Memory accepted", reply);
@@ -109,7 +109,7 @@ void emitProfileOwner(const KivControlHelper& helper, const Arguments& args) {
                            setupRequest(helper, kOwnerRoute, "GET", std::nullopt, 20, {200}, profileOwnerNeeds));
     }
     // A --name without a value is a change with an empty name, refused, never a read.
-    const std::string name = KivControlHelper::option("--name", args).value_or("");
+    const std::string name = KivControlHelper::textOption("--name", args).value_or("");
     const std::size_t length = unicode_text::graphemeCount(name);
     if (length == 0 || length > kOwnerNameCharacters) throw HelperError("Enter a name of 1 to 120 characters.");
     const json body{{"owner_name", name},

@@ -162,6 +162,8 @@ std::optional<nlohmann::json> fetchNeedsYouBlock(const KivControlHelper& helper)
         return fresh;
     }
     if (!cached) return std::nullopt;
-    if (!younger(*cached, kRewardFlagValidFor)) cached->block.erase("reward_enabled");
+    // Only a cache known to be an hour old loses its reward flag: one stamped in the future is not
+    // served as fresh (above), but it is no older for that.
+    if (!cached->age || *cached->age >= kRewardFlagValidFor) cached->block.erase("reward_enabled");
     return cached->block;
 }

@@ -91,6 +91,13 @@ CommandRow rowWithFixedReply(std::string name, std::string message, DetailsHandl
             takesLock};
 }
 
+// A locked row that reads its input before it takes the lock.
+CommandRow rowReadingInputBeforeLock(std::string name, std::function<LockedStep(KivControlHelper&, const Arguments&)> beforeLock) {
+    return {std::move(name),
+            [beforeLock](KivControlHelper& helper, const Arguments& args) { beforeLock(helper, args)(helper); }, true,
+            beforeLock};
+}
+
 }  // namespace
 
 const std::vector<CommandRow>& commandTable() {
@@ -285,9 +292,9 @@ const std::vector<CommandRow>& commandTable() {
         // Task and domain changes that edit the server's task files run one at a time with the
         // lifecycle commands; capture, schedule, move, run and the cap only ask the server.
         {"tasks", emitTasks},
-        {"task-set-text", emitTaskSetText, true},
+        rowReadingInputBeforeLock("task-set-text", taskSetTextBeforeLock),
         {"task-set-stage", emitTaskSetStage, true},
-        {"task-set-done-when", emitTaskSetDoneWhen, true},
+        rowReadingInputBeforeLock("task-set-done-when", taskSetDoneWhenBeforeLock),
         {"task-check", emitTaskCheck, true},
         {"task-capture", emitTaskCapture},
         {"task-schedule", emitTaskSchedule},

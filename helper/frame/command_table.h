@@ -11,11 +11,18 @@
 
 class KivControlHelper;
 
+// The part of a command that runs inside the operation lock once its input is in hand.
+using LockedStep = std::function<void(KivControlHelper&)>;
+
 struct CommandRow {
     std::string name;
     std::function<void(KivControlHelper&, const Arguments&)> run;
     // Commands that change the installation run whole inside the operation lock.
     bool takesLock = false;
+    // For a locked command that may wait for its text on standard input: checks the arguments
+    // and reads the input before the lock is taken, so that a slow writer never holds the lock
+    // (and no other change is refused meanwhile); returns what runs inside the lock.
+    std::function<LockedStep(KivControlHelper&, const Arguments&)> beforeLock = nullptr;
 };
 
 // Every row, in the order the table lists them.

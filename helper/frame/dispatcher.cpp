@@ -13,7 +13,10 @@ void KivControlHelper::run(const Arguments& args) {
 }
 
 void runCommandRow(KivControlHelper& helper, const CommandRow& row, const Arguments& args) {
-    if (row.takesLock) {
+    if (row.takesLock && row.beforeLock) {
+        const LockedStep step = row.beforeLock(helper, args);
+        withMutationLock(helper, [&] { step(helper); });
+    } else if (row.takesLock) {
         withMutationLock(helper, [&] { row.run(helper, args); });
     } else {
         row.run(helper, args);

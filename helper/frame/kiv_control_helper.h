@@ -63,8 +63,13 @@ public:
     void emit(bool ok, const std::string& message, const nlohmann::json& details) const;
     void progress(const std::string& text) const;
     // The argument after the first `name`, unchanged (it may be empty); nothing when `name` is
-    // absent, last, or followed by a token that begins with "--", which is never a value.
+    // absent, last, or followed by a token that begins with "--", which is never the value of an
+    // identifier, a number or a word from a fixed set.
     static std::optional<std::string> option(const std::string& name, const Arguments& args);
+    // The argument after the first `name` whatever it begins with, for options whose value is free
+    // text (a query, a name or note a person typed, a folder path); nothing when `name` is absent
+    // or last.
+    static std::optional<std::string> textOption(const std::string& name, const Arguments& args);
     // A bare flag such as "--confirm": present when it stands as a token of its own anywhere.
     static bool flag(const std::string& name, const Arguments& args);
 

@@ -64,14 +64,17 @@ void KivControlHelper::emit(bool ok, const std::string& message, const nlohmann:
 void KivControlHelper::progress(const std::string& text) const { writeAll(STDERR_FILENO, text + "\n"); }
 
 std::optional<std::string> KivControlHelper::option(const std::string& name, const Arguments& args) {
-    for (size_t index = 0; index < args.size(); ++index) {
-        if (args[index] != name) continue;
-        // A token that begins with "--" is the next option, never this one's value: "--to --confirm"
-        // leaves "--to" without a value instead of turning a confirmation into a name.
-        if (index + 1 < args.size() && !args[index + 1].starts_with("--")) return args[index + 1];
-        return std::nullopt;
-    }
-    return std::nullopt;
+    const auto value = textOption(name, args);
+    // A token that begins with "--" is the next option, never this one's value: "--session --confirm"
+    // leaves "--session" without a value instead of turning a confirmation into an identifier.
+    if (value && value->starts_with("--")) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> KivControlHelper::textOption(const std::string& name, const Arguments& args) {
+    const auto found = std::find(args.begin(), args.end(), name);
+    if (found == args.end() || std::next(found) == args.end()) return std::nullopt;
+    return *std::next(found);
 }
 
 bool KivControlHelper::flag(const std::string& name, const Arguments& args) {

@@ -119,7 +119,7 @@ void emitArchiveDates(const KivControlHelper& helper, const Arguments&) {
 }
 
 void emitArchiveSearch(const KivControlHelper& helper, const Arguments& args) {
-    const auto query = KivControlHelper::option("--q", args);
+    const auto query = KivControlHelper::textOption("--q", args);
     if (!query || unicode_text::graphemeCount(trimWhitespaceAndNewlines(*query)) < 2) {
         throw HelperError("Type at least two characters to search.");
     }
@@ -156,7 +156,7 @@ void emitArchiveSearch(const KivControlHelper& helper, const Arguments& args) {
 void emitArchiveDay(const KivControlHelper& helper, const Arguments& args) {
     const auto date = KivControlHelper::option("--date", args);
     if (!date || !isArchiveDateString(*date)) throw HelperError("Pass --date as YYYY-MM-DD.");
-    const std::string query = trimWhitespaceAndNewlines(KivControlHelper::option("--q", args).value_or(""));
+    const std::string query = trimWhitespaceAndNewlines(KivControlHelper::textOption("--q", args).value_or(""));
 
     const HTTPResponse answer = archiveGet(helper, "/api/archive/" + *date, speakerReviewToken(helper), 60);
     if (answer.status == 404) {

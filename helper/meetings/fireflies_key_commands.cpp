@@ -1,11 +1,9 @@
 #include "meetings/fireflies_key_commands.h"
 
-#include <cerrno>
-#include <unistd.h>
-
 #include "frame/helper_error.h"
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
+#include "frame/standard_input.h"
 #include "meetings/merge_route.h"
 #include "text/unicode_text.h"
 #include "text/whitespace_trim.h"
@@ -16,23 +14,12 @@ using nlohmann::json;
 
 constexpr const char* kFirefliesKeyMask = "[key hidden]";
 
-// Standard input up to one byte past the limit, so that an oversized key is told from one that fits.
-std::string firefliesStandardInput() {
-    std::string bytes;
-    char buffer[1024];
-    while (bytes.size() <= firefliesKeyMaxBytes) {
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-    if (bytes.size() > firefliesKeyMaxBytes + 1) bytes.resize(firefliesKeyMaxBytes + 1);
-    return bytes;
-}
-
 std::string maskedKeyText(std::string text, const std::string& key) {
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-        text.replace(at, key.size(), kFirefliesKeyMask);
+    // The search goes on after the mask just written: a key that is part of the mask would
+    // otherwise be found inside it again, for ever.
+    const std::string_view mask = kFirefliesKeyMask;
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + mask.size())) {
+        text.replace(at, key.size(), mask);
     }
     return text;
 }
@@ -68,6 +55,13 @@ std::optional<std::string> firefliesKeyFromStdin(std::string_view bytes) {
     return key;
 }
 
+std::optional<std::string> firefliesKeyFromStandardInput(double timeoutSeconds) {
+    const StandardInput input = readStandardInput(firefliesKeyMaxBytes, timeoutSeconds);
+    if (input.timedOut) throw HelperError("The Fireflies key did not arrive on standard input in time.");
+    if (input.tooLong) return std::nullopt;
+    return firefliesKeyFromStdin(input.bytes);
+}
+
 std::string firefliesCheckMessage(const std::string& state) {
     if (state == "ok") return "Fireflies accepted this key";
     if (state == "not_configured") return "No Fireflies key stored";
@@ -79,7 +73,7 @@ std::string firefliesCheckMessage(const std::string& state) {
 }
 
 void emitFirefliesKeySet(const KivControlHelper& helper, const Arguments&) {
-    const auto key = firefliesKeyFromStdin(firefliesStandardInput());
+    const auto key = firefliesKeyFromStandardInput();
     if (!key) throw HelperError("Paste your Fireflies API key. It arrives on stdin and is never shown again.");
     const MergeAnswer answer = mergeRoute(helper, "/api/fireflies-key/set", "POST", json{{"key", *key}});
     if (isRouteAbsent(answer)) {

@@ -13,9 +13,15 @@
 class KivControlHelper;
 
 inline constexpr std::size_t firefliesKeyMaxBytes = 4096;
+// How long the key may take to arrive on stdin.
+inline constexpr double firefliesKeyInputSeconds = 30;
 
 // The key in the bytes read from stdin: at most 4096 bytes, trimmed, at least 8 characters, one line.
 std::optional<std::string> firefliesKeyFromStdin(std::string_view bytes);
+// The key read from stdin within its byte and time bounds, as firefliesKeyFromStdin takes it. Throws
+// HelperError "The Fireflies key did not arrive on standard input in time." when the writer keeps
+// the input open past the time bound.
+std::optional<std::string> firefliesKeyFromStandardInput(double timeoutSeconds = firefliesKeyInputSeconds);
 // The sentence for the server's check state ("ok", "invalid_key", ...).
 std::string firefliesCheckMessage(const std::string& state);
 

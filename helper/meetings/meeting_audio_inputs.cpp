@@ -1,16 +1,20 @@
 #include "meetings/meeting_audio_inputs.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string_view>
 #include <system_error>
 
 #include "frame/json_members.h"
+#include "frame/json_object_members.h"
 #include "frame/record_file.h"
 #include "frame/tail_lines.h"
 #include "sessions/discovery/agent_files.h"
+#include "text/unicode_text.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -81,12 +85,6 @@ MeetingAudioHeartbeat meetingAudioHeartbeat(SessionTime receivedAt, const json* 
     return heartbeat;
 }
 
-// The session and the heartbeat of one diagnostics line, when it is a heartbeat with a receive time.
-struct MeetingAudioHeartbeatLine {
-    std::string sessionId;
-    MeetingAudioHeartbeat heartbeat;
-};
-
 // Whether `needle` occurs in `line`. The lines are JSON, full of double quotes: a search that
 // anchors on the needle's first character, itself a quote, would stop at every one of them.
 bool meetingAudioLineHolds(std::string_view line, std::string_view needle) {
@@ -103,19 +101,13 @@ bool meetingAudioLineMayConcern(std::string_view line, const std::vector<std::st
                        [&](const std::string& quoted) { return meetingAudioLineHolds(line, quoted); });
 }
 
-std::optional<MeetingAudioHeartbeatLine> meetingAudioHeartbeatLine(std::string_view line,
-                                                                   const std::vector<std::string>& quotedSessionIds) {
-    // Most lines are other events: plain substring tests spare them the JSON parse.
-    if (!meetingAudioLineHolds(line, "\"heartbeat\"")) return std::nullopt;
-    if (!meetingAudioLineMayConcern(line, quotedSessionIds)) return std::nullopt;
-    const auto record = parseBoundedJSON(line);
+// The members of a heartbeat line named in `members` (with "event" among them), when the line is a
+// heartbeat; an ill-formed line is refused as the general parser refuses it.
+std::optional<json> meetingAudioHeartbeatRecord(std::string_view line, std::span<const std::string_view> members) {
+    if (!unicode_text::isValidUTF8(line)) return std::nullopt;
+    auto record = boundedJSONObjectMembers(line, members);
     if (!record || !record->is_object() || stringMember(&*record, "event") != "heartbeat") return std::nullopt;
-    auto sessionId = stringMember(&*record, "sessionId");
-    if (!sessionId) return std::nullopt;
-    const auto receivedAt = dateFromEpochMillis(anyMember(&*record, "server_received"));
-    if (!receivedAt) return std::nullopt;
-    return MeetingAudioHeartbeatLine{std::move(*sessionId),
-                                     meetingAudioHeartbeat(*receivedAt, objectMember(&*record, "data"))};
+    return record;
 }
 
 }  // namespace
@@ -145,41 +137,53 @@ MeetingAudioHeartbeatReduction::MeetingAudioHeartbeatReduction(std::map<std::str
 }
 
 void MeetingAudioHeartbeatReduction::addLine(std::string_view line) {
-    auto parsed = meetingAudioHeartbeatLine(line, quotedSessionIds_);
-    if (!parsed) return;
-    const auto chunkTime = lastChunkAt_.find(parsed->sessionId);
+    // Most lines are other events: plain substring tests spare them the JSON parse.
+    if (!meetingAudioLineHolds(line, "\"heartbeat\"") || !meetingAudioLineMayConcern(line, quotedSessionIds_)) return;
+    // Only who and when are built here; a heartbeat's data is built for the few lines that win.
+    static constexpr std::array<std::string_view, 3> kStampMembers{"event", "sessionId", "server_received"};
+    const auto record = meetingAudioHeartbeatRecord(line, kStampMembers);
+    if (!record) return;
+    const auto sessionId = stringMember(&*record, "sessionId");
+    const auto receivedAt = dateFromEpochMillis(anyMember(&*record, "server_received"));
+    if (!sessionId || !receivedAt) return;
+    const auto chunkTime = lastChunkAt_.find(*sessionId);
     if (chunkTime == lastChunkAt_.end()) return;
-    const MeetingAudioHeartbeat& heartbeat = parsed->heartbeat;
-    const std::string& sessionId = parsed->sessionId;
+    const StampedLine stamped{*receivedAt, std::string(line)};
 
     // On equal receive times the heartbeat met first stays.
-    const auto stored = newest_.find(sessionId);
-    if (stored == newest_.end() || stored->second.receivedAt < heartbeat.receivedAt) {
-        newest_.insert_or_assign(sessionId, heartbeat);
-    }
-    if (heartbeat.receivedAt <= chunkTime->second) {
-        const auto before = baselineBefore_.find(sessionId);
-        if (before == baselineBefore_.end() || before->second.receivedAt < heartbeat.receivedAt) {
-            baselineBefore_.insert_or_assign(sessionId, heartbeat);
+    const auto stored = newest_.find(*sessionId);
+    if (stored == newest_.end() || stored->second.receivedAt < *receivedAt) newest_.insert_or_assign(*sessionId, stamped);
+    if (*receivedAt <= chunkTime->second) {
+        const auto before = baselineBefore_.find(*sessionId);
+        if (before == baselineBefore_.end() || before->second.receivedAt < *receivedAt) {
+            baselineBefore_.insert_or_assign(*sessionId, stamped);
         }
     } else {
-        const auto after = baselineAfter_.find(sessionId);
-        if (after == baselineAfter_.end() || after->second.receivedAt > heartbeat.receivedAt) {
-            baselineAfter_.insert_or_assign(sessionId, heartbeat);
+        const auto after = baselineAfter_.find(*sessionId);
+        if (after == baselineAfter_.end() || after->second.receivedAt > *receivedAt) {
+            baselineAfter_.insert_or_assign(*sessionId, stamped);
         }
     }
 }
 
+MeetingAudioHeartbeat MeetingAudioHeartbeatReduction::heartbeatOf(const StampedLine& stamped) {
+    static constexpr std::array<std::string_view, 2> kDataMembers{"event", "data"};
+    const auto record = meetingAudioHeartbeatRecord(stamped.line, kDataMembers);
+    return meetingAudioHeartbeat(stamped.receivedAt, record ? objectMember(&*record, "data") : nullptr);
+}
+
 std::map<std::string, MeetingAudioHeartbeat> MeetingAudioHeartbeatReduction::heartbeats() const {
-    std::map<std::string, MeetingAudioHeartbeat> heartbeats = newest_;
-    for (auto& [sessionId, heartbeat] : heartbeats) {
+    std::map<std::string, MeetingAudioHeartbeat> heartbeats;
+    for (const auto& [sessionId, stamped] : newest_) {
+        MeetingAudioHeartbeat heartbeat = heartbeatOf(stamped);
         // A baseline before the last chunk without a queue count leaves the baseline absent: the
         // heartbeats after the chunk cannot stand in for the queue at the chunk.
         if (const auto before = baselineBefore_.find(sessionId); before != baselineBefore_.end()) {
-            heartbeat.pendingAtLastChunk = before->second.pendingCount;
+            heartbeat.pendingAtLastChunk = heartbeatOf(before->second).pendingCount;
         } else if (const auto after = baselineAfter_.find(sessionId); after != baselineAfter_.end()) {
-            heartbeat.pendingAtLastChunk = after->second.pendingCount;
+            heartbeat.pendingAtLastChunk = heartbeatOf(after->second).pendingCount;
         }
+        heartbeats.emplace(sessionId, std::move(heartbeat));
     }
     return heartbeats;
 }

@@ -85,10 +85,18 @@ public:
     std::map<std::string, MeetingAudioHeartbeat> heartbeats() const;
 
 private:
+    // A heartbeat line kept whole with its receive time: of the thousands a log holds, only the
+    // few kept to the end are read past their session and time.
+    struct StampedLine {
+        SessionTime receivedAt;
+        std::string line;
+    };
+    static MeetingAudioHeartbeat heartbeatOf(const StampedLine& stamped);
+
     std::map<std::string, SessionTime> lastChunkAt_;
     // Each capture's id between double quotes, as a line without escapes must spell it.
     std::vector<std::string> quotedSessionIds_;
-    std::map<std::string, MeetingAudioHeartbeat> newest_;
-    std::map<std::string, MeetingAudioHeartbeat> baselineBefore_;
-    std::map<std::string, MeetingAudioHeartbeat> baselineAfter_;
+    std::map<std::string, StampedLine> newest_;
+    std::map<std::string, StampedLine> baselineBefore_;
+    std::map<std::string, StampedLine> baselineAfter_;
 };

@@ -86,7 +86,7 @@ void emitMeetingsLibrary(const KivControlHelper& helper, const Arguments& args) 
 }
 
 void emitMeetingsLibrarySearch(const KivControlHelper& helper, const Arguments& args) {
-    const std::string query = trimWhitespaceAndNewlines(KivControlHelper::option("--query", args).value_or(""));
+    const std::string query = trimWhitespaceAndNewlines(KivControlHelper::textOption("--query", args).value_or(""));
     if (unicode_text::graphemeCount(query) < 2) throw HelperError("--query must be at least 2 characters");
     const std::string domain = KivControlHelper::option("--domain", args).value_or("all");
     const int limit = meetingListLimit(args, 20, 20, 50);

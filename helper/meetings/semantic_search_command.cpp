@@ -107,7 +107,7 @@ std::optional<json> semanticHit(const KivControlHelper& helper, const json& item
 }  // namespace
 
 void emitArchiveSemantic(const KivControlHelper& helper, const Arguments& args) {
-    const auto option = KivControlHelper::option("--q", args);
+    const auto option = KivControlHelper::textOption("--q", args);
     const std::string query = trimWhitespaceAndNewlines(option.value_or(""));
     if (unicode_text::graphemeCount(query) < 2) throw HelperError("Type at least two characters to search.");
     if (!semanticSearchEnabled(helper, args)) {

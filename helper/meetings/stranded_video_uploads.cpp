@@ -74,7 +74,10 @@ bool isValidVideoUploadId(std::string_view id) {
 
 std::filesystem::path videoUploadRegistryRoot(const KivControlHelper& helper) {
     const auto mediaRoot = loadedEnvironmentValue(helper, "KIV_MEDIA_ROOT");
-    if (mediaRoot && !mediaRoot->empty()) return std::filesystem::path(*mediaRoot) / "video-upload-v1";
+    // A relative folder would be found from wherever the helper happened to start, as for the data folder.
+    if (mediaRoot && std::filesystem::path(*mediaRoot).is_absolute()) {
+        return std::filesystem::path(*mediaRoot) / "video-upload-v1";
+    }
     return glassesDataDir(helper) / "media" / "video-upload-v1";
 }
 

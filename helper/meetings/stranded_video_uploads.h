@@ -21,8 +21,8 @@ bool isStrandedReceivingVideoUpload(std::string_view state, std::int64_t updated
 // "vu_" and exactly 24 lower-case hexadecimal digits, nothing before or after.
 bool isValidVideoUploadId(std::string_view id);
 
-// "video-upload-v1" in the loaded server's `KIV_MEDIA_ROOT` when that is set and not empty, else
-// "media/video-upload-v1" in the glasses data folder.
+// "video-upload-v1" in the loaded server's `KIV_MEDIA_ROOT` when that is set, not empty and
+// absolute, else "media/video-upload-v1" in the glasses data folder.
 std::filesystem::path videoUploadRegistryRoot(const KivControlHelper& helper);
 
 // The string elements of an array, in order; empty for anything else.

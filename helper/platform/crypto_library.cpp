@@ -20,7 +20,6 @@ namespace {
     X(EVP_DigestInit_ex)        \
     X(EVP_DigestUpdate)         \
     X(EVP_DigestFinal_ex)       \
-    X(RAND_bytes)
 
 struct CryptoFunctions {
 #define KIV_CRYPTO_MEMBER(name) decltype(&::name) name = nullptr;
@@ -101,10 +100,4 @@ std::string digestOf(DigestAlgorithm algorithm, std::string_view bytes) {
     MessageDigest digest(algorithm);
     digest.update(bytes);
     return digest.finish();
-}
-
-bool cryptoRandomBytes(void* destination, std::size_t count) {
-    const CryptoFunctions* crypto = cryptoFunctions();
-    if (!crypto || count > static_cast<std::size_t>(INT32_MAX)) return false;
-    return crypto->RAND_bytes(static_cast<unsigned char*>(destination), static_cast<int>(count)) == 1;
 }

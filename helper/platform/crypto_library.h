@@ -1,7 +1,6 @@
 #pragma once
 // OpenSSL's libcrypto, opened at run time: digests for generations, tokens and registry
-// integrity, and the secure random source. Only the subcommands that hash or draw random bytes
-// load it, so a plain status run starts without it.
+// integrity. Only the subcommands that hash load it, so a plain status run starts without it.
 
 #include <cstddef>
 #include <string>
@@ -29,7 +28,3 @@ private:
 
 // The digest of one whole byte string.
 std::string digestOf(DigestAlgorithm algorithm, std::string_view bytes);
-
-// `count` bytes from libcrypto's cryptographically secure generator; false when the generator
-// (or the library) is unavailable, in which case `destination` must not be used.
-bool cryptoRandomBytes(void* destination, std::size_t count);

@@ -1,14 +1,23 @@
-// Random bytes from libcrypto's generator, and UUIDs made from them.
+// Random bytes from the kernel's generator, and UUIDs made from them. The kernel's source needs no
+// library: a run that only names a temporary file never loads libcrypto for it.
 
 #include "platform/secure_random.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "frame/helper_error.h"
-#include "platform/crypto_library.h"
 #include "text/hex_digits.h"
 
 std::optional<std::string> secureRandomBytes(std::size_t count) {
     std::string bytes(count, '\0');
-    if (!cryptoRandomBytes(bytes.data(), count)) return std::nullopt;
+    // getentropy gives at most 256 bytes a call.
+    for (std::size_t filled = 0; filled < count;) {
+        const std::size_t piece = std::min<std::size_t>(count - filled, 256);
+        if (getentropy(bytes.data() + filled, piece) != 0) return std::nullopt;
+        filled += piece;
+    }
     return bytes;
 }
 

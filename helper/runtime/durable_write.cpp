@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <stdio.h>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -96,9 +97,17 @@ void sweepAbandonedTemporaries(const fs::path& folder) {
     }
 }
 
+// The folder itself, not what a link there points to: a link placed where a folder of ours should
+// be would carry the write, and the sweep, somewhere else.
+bool isRealFolder(const fs::path& folder) {
+    struct stat attributes {};
+    return ::lstat(folder.c_str(), &attributes) == 0 && S_ISDIR(attributes.st_mode);
+}
+
 }  // namespace
 
 void atomicWriteData(std::string_view bytes, const fs::path& target, mode_t permissions) {
+    if (!isRealFolder(folderOf(target))) throw HelperError("Could not create durable state file.");
     sweepAbandonedTemporaries(folderOf(target));
     const fs::path temporary = temporaryPathFor(target);
     const int descriptor =
@@ -114,6 +123,44 @@ void atomicWriteData(std::string_view bytes, const fs::path& target, mode_t perm
         throw;
     }
     fsyncDirectory(folderOf(target));
+}
+
+int renameNoReplace(const char* from, const char* to) {
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+bool writeNewFileOnce(std::string_view bytes, const fs::path& target, mode_t permissions, const NoReplaceRename& rename) {
+    sweepAbandonedTemporaries(folderOf(target));
+    const fs::path temporary = temporaryPathFor(target);
+    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+    if (descriptor < 0) throwPlatformError("Could not create a temporary file");
+    try {
+        fillAndClose(descriptor, bytes, permissions);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    const int renamed = rename(temporary.c_str(), target.c_str());
+    const int renameError = errno;
+    if (renamed == 0) return true;
+    ::unlink(temporary.c_str());
+    if (renameError == EEXIST) return false;
+    if (renameError != EINVAL && renameError != ENOSYS && renameError != ENOTSUP) {
+        errno = renameError;
+        throwPlatformError("Could not move the temporary file into place");
+    }
+    descriptor = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+    if (descriptor < 0) {
+        if (errno == EEXIST) return false;
+        throwPlatformError("Could not create the file");
+    }
+    try {
+        fillAndClose(descriptor, bytes, permissions);
+    } catch (...) {
+        ::unlink(target.c_str());
+        throw;
+    }
+    return true;
 }
 
 void fsyncDirectory(const fs::path& folder) {

@@ -162,7 +162,7 @@ void install(KivControlHelper& helper, const std::string& requestedVersion,
 
 void installCommand(KivControlHelper& helper, const Arguments& args) {
     install(helper, KivControlHelper::option("--version", args).value_or("latest"),
-            KivControlHelper::option("--workdir", args));
+            KivControlHelper::textOption("--workdir", args));
 }
 
 void updateCommand(KivControlHelper& helper) {

@@ -3,13 +3,9 @@
 #include "settings/context_folders.h"
 #include "frame/record_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "frame/helper_error.h"
 #include "frame/json_members.h"
@@ -91,36 +87,15 @@ bool pinContextRoot(KivControlHelper& helper, const std::string& root) {
     return true;
 }
 
-// Writes the README whole and only when nothing is there: the text goes to a private temporary
-// file first, which is then hard-linked into place. The link fails when anything appeared under
-// that name meanwhile, so a README of the user's is never replaced, and no reader ever sees half
-// of ours.
+// Writes the README whole and only when nothing is there, so a README of the user's is never
+// replaced; the folders may live on a USB stick or a synced drive, whose file systems have no
+// hard links and often no rename without replacement.
 void writeReadmeOnce(const fs::path& file, const std::string& text) {
-    const fs::path temporary = file.parent_path() / (".README.md." + std::to_string(::getpid()) + ".tmp");
-    const auto failed = [&](const std::string& what) {
-        const std::string reason = std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return HelperError("Could not write " + file.string() + " (" + what + ": " + reason + ").");
-    };
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (descriptor < 0) throw failed("create");
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) {
-            ::close(descriptor);
-            throw failed("write");
-        }
-        written += static_cast<size_t>(count);
+    try {
+        writeNewFileOnce(text, file, 0644);
+    } catch (const std::system_error& error) {
+        throw HelperError("Could not write " + file.string() + " (" + error.what() + ").");
     }
-    if (::fsync(descriptor) != 0) {
-        ::close(descriptor);
-        throw failed("sync");
-    }
-    ::close(descriptor);
-    if (::link(temporary.c_str(), file.c_str()) != 0 && errno != EEXIST) throw failed("link");
-    ::unlink(temporary.c_str());
 }
 
 }  // namespace
@@ -244,5 +219,5 @@ void setContextDirectory(KivControlHelper& helper, const Arguments& args) {
 }
 
 void createContextFoldersCommand(KivControlHelper& helper, const Arguments& args) {
-    helper.emit(true, "Memory and Threads folders ready", createContextFolders(helper, KivControlHelper::option("--path", args)));
+    helper.emit(true, "Memory and Threads folders ready", createContextFolders(helper, KivControlHelper::textOption("--path", args)));
 }

@@ -12,7 +12,7 @@
 #include "text/whitespace_trim.h"
 
 std::string requiredArgument(const Arguments& args, const std::string& missingMessage) {
-    if (args.size() < 2 || args[1].starts_with("--")) throw HelperError(missingMessage);
+    if (args.size() < 2) throw HelperError(missingMessage);
     return args[1];
 }
 

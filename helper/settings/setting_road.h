@@ -12,8 +12,8 @@
 
 class KivControlHelper;
 
-// The first argument after the subcommand's name; throws HelperError `missingMessage` without
-// one. A token that begins with "--" is an option, never this argument.
+// The first argument after the subcommand's name, whatever it begins with (a folder may be named
+// "--x"); throws HelperError `missingMessage` without one.
 std::string requiredArgument(const Arguments& args, const std::string& missingMessage);
 
 // Trimmed of white space and line breaks at both ends and lower-cased (ASCII letters).

@@ -114,10 +114,10 @@ std::string readTaskInput(const TaskInputName& name) {
 }
 
 // The value of a text option, or all of standard input when the option is not given at all. Texts
-// come on standard input because an argument is seen by every local process, is limited to
-// 128 KiB, and can never begin with "--"; a flag given without its value stays a missing value.
+// come on standard input because an argument is seen by every local process and is limited to
+// 128 KiB; a flag given without its value stays a missing value.
 std::optional<std::string> taskTextOption(const Arguments& args, const std::string& flag, const TaskInputName& name) {
-    if (KivControlHelper::flag(flag, args)) return KivControlHelper::option(flag, args);
+    if (KivControlHelper::flag(flag, args)) return KivControlHelper::textOption(flag, args);
     return readTaskInput(name);
 }
 
@@ -129,14 +129,16 @@ std::string readTaskText() {
 
 }  // namespace
 
-void emitTaskSetText(const KivControlHelper& helper, const Arguments& args) {
+LockedStep taskSetTextBeforeLock(const KivControlHelper&, const Arguments& args) {
     const DomainAndId task = emitTaskStageArgs(args);
     const auto text = taskTextOption(args, "--text", kTaskTextInput);
     if (!text || trimWhitespaceAndNewlines(*text).empty()) throw HelperError("missing task text");
-    sendTaskChange(helper, {.request = patchTask(task.id, {{"domain", task.domain}, {"text", *text}}),
-                            .needsObject = false,
-                            .failure = "The server could not update the task"});
-    helper.emit(true, "Task updated", {{"id", task.id}});
+    return [task, text = *text](KivControlHelper& helper) {
+        sendTaskChange(helper, {.request = patchTask(task.id, {{"domain", task.domain}, {"text", text}}),
+                                .needsObject = false,
+                                .failure = "The server could not update the task"});
+        helper.emit(true, "Task updated", {{"id", task.id}});
+    };
 }
 
 void emitTaskSetStage(const KivControlHelper& helper, const Arguments& args) {
@@ -151,14 +153,16 @@ void emitTaskSetStage(const KivControlHelper& helper, const Arguments& args) {
     helper.emit(true, "Stage set", {{"id", task.id}, {"stage", stage}});
 }
 
-void emitTaskSetDoneWhen(const KivControlHelper& helper, const Arguments& args) {
+LockedStep taskSetDoneWhenBeforeLock(const KivControlHelper&, const Arguments& args) {
     const DomainAndId task = emitTaskStageArgs(args);
     const std::string doneWhen =
         trimWhitespaceAndNewlines(taskTextOption(args, "--done-when", kFinishLineInput).value_or(""));
-    sendTaskChange(helper, {.request = patchTask(task.id, {{"domain", task.domain}, {"doneWhen", doneWhen}}),
-                            .needsObject = false,
-                            .failure = "The server could not set the finish line"});
-    helper.emit(true, doneWhen.empty() ? "Finish line cleared" : "Finish line set", {{"id", task.id}});
+    return [task, doneWhen](KivControlHelper& helper) {
+        sendTaskChange(helper, {.request = patchTask(task.id, {{"domain", task.domain}, {"doneWhen", doneWhen}}),
+                                .needsObject = false,
+                                .failure = "The server could not set the finish line"});
+        helper.emit(true, doneWhen.empty() ? "Finish line cleared" : "Finish line set", {{"id", task.id}});
+    };
 }
 
 void emitTaskCheck(const KivControlHelper& helper, const Arguments& args) {

@@ -4,15 +4,17 @@
 // tasks. The command table runs the text, stage, finish-line and check changes inside the
 // operation lock.
 
+#include "frame/command_table.h"
 #include "frame/environment.h"
 
 class KivControlHelper;
 
-// The text comes from "--text", or on standard input when that option is not given.
-void emitTaskSetText(const KivControlHelper& helper, const Arguments& args);
+// The text comes from "--text", or on standard input when that option is not given; it is read
+// before the operation lock, and what changes the task is returned to run inside it.
+LockedStep taskSetTextBeforeLock(const KivControlHelper& helper, const Arguments& args);
 void emitTaskSetStage(const KivControlHelper& helper, const Arguments& args);
 // The finish line comes from "--done-when", or on standard input when that option is not given.
-void emitTaskSetDoneWhen(const KivControlHelper& helper, const Arguments& args);
+LockedStep taskSetDoneWhenBeforeLock(const KivControlHelper& helper, const Arguments& args);
 void emitTaskCheck(const KivControlHelper& helper, const Arguments& args);
 // The task text comes on standard input.
 void emitTaskCapture(const KivControlHelper& helper, const Arguments& args);

@@ -24,4 +24,13 @@ constexpr bool holdsByteBelow(std::uint64_t word, unsigned char bound) {
 
 constexpr bool holdsByte(std::uint64_t word, unsigned char byte) { return holdsByteBelow(word ^ (kOnes * byte), 1); }
 
+// `word` with its ASCII capitals made small letters, every other byte as it was.
+constexpr std::uint64_t asciiLowercased(std::uint64_t word) {
+    const std::uint64_t sevenBits = word & ~kHighBits;
+    // Per byte below 0x80, without carries between bytes: the high bit of the first sum is set from
+    // 'A' on, that of the second from one past 'Z' on, so their difference marks the capitals.
+    const std::uint64_t capitals = ((sevenBits + kOnes * (0x80 - 'A')) ^ (sevenBits + kOnes * (0x80 - 'Z' - 1))) & ~word & kHighBits;
+    return word | (capitals >> 2);
+}
+
 }  // namespace byte_words

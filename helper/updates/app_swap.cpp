@@ -151,6 +151,14 @@ void swapStagedApp(KivControlHelper& helper, const fs::path& live) {
         throw HelperError("Kiv Control did not quit in time. The update was not installed.");
     }
 
+    // The staged build was newer than the caller's when it was staged; the live folder may have
+    // been replaced since, and an update never puts an older build in its place.
+    if (swapItemExists(live) && bundleBuildNumber(live) > pending.build) {
+        writeSwapRefusal(helper, {{"reason", "olderBuild"}, {"liveBuild", bundleBuildNumber(live)}});
+        reopenControlApp(helper, live);
+        throw HelperError("The staged update is older than the installed Kiv Control. The update was not installed.");
+    }
+
     helper.ensurePrivateDirectory(helper.paths().updatesPrevious);
     if (swapItemExists(live)) {
         if (bundleBuildNumber(live) != pending.build) backUpLiveApp(helper, live);

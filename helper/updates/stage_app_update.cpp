@@ -77,8 +77,11 @@ fs::path stageListedArchive(KivControlHelper& helper, const AppUpdateListing& li
 
 void emitStageAppUpdate(KivControlHelper& helper, const Arguments& args) {
     const std::string currentVersion = KivControlHelper::option("--current-version", args).value_or("");
+    // Without the running build nothing says the listing is newer: an older build could be staged.
     const auto buildText = KivControlHelper::option("--current-build", args);
-    const std::int64_t currentBuild = (buildText ? signedDecimalInteger(*buildText) : std::nullopt).value_or(0);
+    const auto readBuild = buildText ? signedDecimalInteger(*buildText) : std::nullopt;
+    if (!readBuild) throw HelperError("stage-app-update requires --current-build");
+    const std::int64_t currentBuild = *readBuild;
     const std::string source = appcastSource(args, helper.environment());
     const auto liveBundle = KivControlHelper::option("--live-bundle", args);
     nlohmann::json details{{"currentVersion", currentVersion}, {"currentBuild", currentBuild}, {"source", source}};

@@ -4,6 +4,7 @@
 
 #include "updates/update_unpacking.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -113,6 +114,10 @@ void unpackRegularFile(const ArchiveFunctions& functions, archive* reader, int p
     // O_EXCL: an entry never replaces an earlier one, nor writes through a link of that name.
     UnpackDescriptor file(::openat(parent, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.get() < 0) refuseUpdateArchive();
+    // The file's apparent size counts, holes included: a sparse entry's data blocks are small, but
+    // the offsets they are written at are not.
+    const std::uint64_t allowedEnd = unpackedByteLimit - std::min(unpackedBytes, unpackedByteLimit);
+    std::uint64_t apparentEnd = 0;
     for (;;) {
         const void* block = nullptr;
         size_t size = 0;
@@ -120,8 +125,10 @@ void unpackRegularFile(const ArchiveFunctions& functions, archive* reader, int p
         int status = functions.archive_read_data_block(reader, &block, &size, &offset);
         if (status == ARCHIVE_EOF) break;
         if (status < ARCHIVE_WARN || offset < 0) refuseUpdateArchive();
-        unpackedBytes += size;
-        if (unpackedBytes > unpackedByteLimit) refuseUpdateArchive();
+        if (static_cast<std::uint64_t>(offset) > allowedEnd || size > allowedEnd - static_cast<std::uint64_t>(offset)) {
+            refuseUpdateArchive();
+        }
+        apparentEnd = std::max(apparentEnd, static_cast<std::uint64_t>(offset) + size);
         const char* bytes = static_cast<const char*>(block);
         while (size > 0) {
             ssize_t written = ::pwrite(file.get(), bytes, size, offset);
@@ -131,6 +138,7 @@ void unpackRegularFile(const ArchiveFunctions& functions, archive* reader, int p
             size -= static_cast<size_t>(written);
         }
     }
+    unpackedBytes += apparentEnd;
     if (::fchmod(file.get(), unpackedMode(archived, 0600)) != 0) refuseUpdateArchive();
 }
 

@@ -8,9 +8,9 @@
 
 // Unpacks `archive` into the existing folder `extractFolder`. Refuses absolute paths, ".." segments,
 // links leading outside the folder (or nowhere), hard links, devices, FIFOs and sockets, more than
-// 100,000 entries or more than 2 GiB of content: throws HelperError "Could not unpack the update."
-// for those and for an archive that cannot be read. What was unpacked before a refusal stays; the
-// caller removes the folder.
+// 100,000 entries or more than 2 GiB of content (a sparse file counted at its apparent size): throws
+// HelperError "Could not unpack the update." for those and for an archive that cannot be read.
+// What was unpacked before a refusal stays; the caller removes the folder.
 void unpackUpdateArchive(const std::filesystem::path& archive, const std::filesystem::path& extractFolder);
 
 // Whether a link at `linkPath` (segments below the extract folder, the link's own name last) with

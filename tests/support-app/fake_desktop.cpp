@@ -40,10 +40,9 @@ void FakeMeetingAudioNotifier::alertsAllowed(QObject* /*context*/, std::function
     done(permission);
 }
 
-std::optional<QString> FakeAudioPlayer::open(const QString& path) {
+std::optional<QString> FakeAudioPlayer::open(const QByteArray& wav) {
     if (refusal) return refusal;
-    if (!QFileInfo::exists(path)) return QStringLiteral("the clip's file could not be read.");
-    openedPaths.append(path);
+    openedClips.append(QString::fromUtf8(wav));
     return std::nullopt;
 }
 

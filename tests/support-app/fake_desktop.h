@@ -124,18 +124,18 @@ public:
     mutable QStringList calls;
 };
 
-// Opens a file when it exists (or fails with `refusal`), reading nothing from it; records the
-// paths opened and every play and stop, and still holds the clip after its file is gone.
+// Takes any bytes as a clip (or fails with `refusal`) without decoding them; records the clips
+// opened, as text, and every play and stop.
 class FakeAudioPlayer final : public AudioPlayer {
 public:
-    std::optional<QString> open(const QString& path) override;
+    std::optional<QString> open(const QByteArray& wav) override;
     double duration() const override { return clipSeconds; }
-    void play() override { events.append(QStringLiteral("play ") + openedPaths.value(openedPaths.size() - 1)); }
+    void play() override { events.append(QStringLiteral("play ") + openedClips.value(openedClips.size() - 1)); }
     void stop() override { events.append(QStringLiteral("stop")); }
 
     std::optional<QString> refusal;
     double clipSeconds = 1.5;
-    QStringList openedPaths;
+    QStringList openedClips;
     QStringList events;
 };
 

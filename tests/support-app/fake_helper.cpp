@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 #include "helper_client/helper_client.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ FakeHelper::~FakeHelper() {
 }
 
 QString FakeHelper::executable() {
-    return QStringLiteral(KIV_FAKE_HELPER);
+    return QString::fromUtf8(kiv_build::fakeHelperBinary);
 }
 
 std::unique_ptr<HelperClient> FakeHelper::client() {

@@ -14,6 +14,7 @@
 #include "support/node_fake_process.h"
 #include "support/temp_home.h"
 #include "support/unused_port.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr auto startTimeout = std::chrono::seconds(15);
 std::vector<std::string> programArguments(LaunchdFakeServer::Launch launch, int port) {
     const auto node = programOnPath("node");
     if (!node) throw std::runtime_error("node was not found on PATH; the Node fakes need it");
-    const std::string script = std::string(KIV_FAKES_DIR) + "/fake-server.js";
+    const std::string script = std::string(kiv_build::fakesFolder) + "/fake-server.js";
     const std::string portText = std::to_string(port);
     if (launch == LaunchdFakeServer::Launch::direct) return {*node, script, "--port", portText};
     // The trailing command keeps the shell alive as the job's own process.
@@ -71,7 +72,7 @@ LaunchdFakeServer::LaunchdFakeServer(const TempHome& home, Launch launch, const 
     : port_(unusedLoopbackPort()), control_(port_), environment_(home.environment()) {
     environment_["KIV_CONTROL_TEST_API_PORT"] = std::to_string(port_);
     launchd_ = std::make_unique<KivControlHelper>(environment_);
-    launchd_->useServiceManager(ServiceManager(KIV_LAUNCHD_BINARY));
+    launchd_->useServiceManager(ServiceManager(kiv_build::launchdBinary));
     launchd_->ensureDirectories();
     writeServerPlist(*launchd_, programArguments(launch, port_), jobVariables);
     bootstrapService(*launchd_, launchd_->paths().plistURL, "launchd could not start the fake server: ");

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "frame/environment.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ NodeFakeProcess::NodeFakeProcess(const std::string& script, const std::vector<st
     const auto nodeFound = programOnPath("node");
     if (!nodeFound) throw std::runtime_error("node was not found on PATH; the Node fakes need it");
     const std::string& node = *nodeFound;
-    const std::string scriptPath = std::string(KIV_FAKES_DIR) + "/" + script;
+    const std::string scriptPath = std::string(kiv_build::fakesFolder) + "/" + script;
     int output[2], lifeline[2];
     if (pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     if (pipe2(lifeline, O_CLOEXEC) != 0) {

@@ -10,7 +10,7 @@
 
 class NodeFakeProcess {
 public:
-    // Runs `node <KIV_FAKES_DIR>/<script> --exit-with-stdin <arguments...>` and waits for its
+    // Runs `node <the fakes folder>/<script> --exit-with-stdin <arguments...>` and waits for its
     // port; throws std::runtime_error when node is missing or the program reports no port.
     NodeFakeProcess(const std::string& script, const std::vector<std::string>& arguments);
     // SIGTERM, then SIGKILL when it lingers.

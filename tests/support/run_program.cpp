@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "support/build_tree.h"
 
 namespace {
 
@@ -110,5 +111,5 @@ ProgramRun runProgram(const std::string& executable, const Arguments& arguments,
 
 ProgramRun runHelper(const Arguments& arguments, const Environment& environment,
                      const std::optional<std::string>& standardInput) {
-    return runProgram(KIV_HELPER_BINARY, arguments, environment, standardInput);
+    return runProgram(kiv_build::helperBinary, arguments, environment, standardInput);
 }

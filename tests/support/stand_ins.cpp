@@ -3,9 +3,10 @@
 #include "support/stand_ins.h"
 
 #include <stdexcept>
+#include "support/build_tree.h"
 
 std::filesystem::path linkStandIns(const std::filesystem::path& folder, const std::vector<std::string>& programs) {
-    const std::filesystem::path standIns = std::filesystem::path(KIV_FAKES_DIR) / "stand-ins";
+    const std::filesystem::path standIns = std::filesystem::path(kiv_build::fakesFolder) / "stand-ins";
     std::filesystem::create_directories(folder);
     for (const auto& program : programs) {
         // The shared script is sourced by the programs, never run as one.

@@ -48,6 +48,9 @@ void galleryShowMeetings(ActivityWindow& window) {
     model.meetingLibrary().libraryMeetings.set(rows);
     model.meetingLibrary().libraryDays.set(MeetingLibraryState::daysOfMonth({}, rows));
     model.meetingLibrary().libraryLoading.set(false);
+    ServerStatus status = model.core().status.get();
+    status.meetingLibraryCount = 1286;
+    model.core().status.set(status);
 }
 
 LibraryMeetingDetail galleryDetail(const LibraryMeeting& row) {

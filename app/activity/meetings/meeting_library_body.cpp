@@ -44,6 +44,8 @@ ActivitySectionHeaderArguments meetingsHeader(ControllerModel& model) {
         if (library) library->loadLibraryMeetings();
     };
     header.refreshDisabled = facts.loading;
+    header.stats = meetingsStats(facts, model.core().status.get().meetingLibraryCount,
+                                 model.meetingLibrary().libraryDays.get());
     return header;
 }
 
@@ -221,6 +223,7 @@ void MeetingLibraryBody::askSaveAllStranded() {
 
 void MeetingLibraryBody::updateHeader() {
     ActivitySectionHeaderArguments header = meetingsHeader(model_);
-    const QString key = header.detail + QLatin1Char('\x1f') + QString::number(header.refreshDisabled);
-    followedHeader_.update(this, key, std::move(header));
+    QStringList key{header.detail, QString::number(header.refreshDisabled)};
+    for (const ActivityStatEntry& stat : header.stats) key << stat.value << stat.label;
+    followedHeader_.update(this, key.join(QLatin1Char('\x1f')), std::move(header));
 }

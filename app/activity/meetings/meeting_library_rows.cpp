@@ -101,7 +101,12 @@ void MeetingLazyList::setRowLayout(const QMargins& margins, int spacing) {
 
 void MeetingLazyList::buildMore(qsizetype upTo) {
     const qsizetype end = std::min(upTo, count_);
-    for (; built_ < end; ++built_) column_->insertWidget(column_->count() - 1, build_(built_, content_));
+    for (; built_ < end; ++built_) {
+        QWidget* row = build_(built_, content_);
+        column_->insertWidget(column_->count() - 1, row);
+        // Shown at once, not on a later turn, so the list is laid out with it.
+        if (content_->isVisible()) row->show();
+    }
 }
 
 void MeetingLazyList::fillNearView() {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "activity/meetings/meeting_library_parts.h"
+#include "design/kiv_place.h"
 #include "models/clock_style.h"
 #include "models/library_meeting.h"
 
@@ -21,7 +22,7 @@ KivRowCard* meetingHitRow(ControllerModel& model, const MeetingLibraryParts& par
 
 // A vertical list that builds its rows only as they come near the visible area: a first batch,
 // then one more each time the scroll reaches the last screenful (a month holds up to 200 rows).
-class MeetingLazyList : public QScrollArea {
+class MeetingLazyList : public QScrollArea, public KivLazyRows {
     Q_OBJECT
 public:
     using RowBuilder = std::function<QWidget*(qsizetype index, QWidget* parent)>;
@@ -30,7 +31,8 @@ public:
     MeetingLazyList(qsizetype count, RowBuilder build, QWidget* parent = nullptr);
     // The rows' padding and the room between them (by default those of the meeting library).
     void setRowLayout(const QMargins& margins, int spacing);
-    qsizetype builtRows() const { return built_; }
+    qsizetype builtRows() const override { return built_; }
+    void buildRows(qsizetype count) override { buildMore(count); }
     qsizetype rowCount() const { return count_; }
     // Builds the next batch when the scroll is within a screenful of the last built row.
     void fillNearView();

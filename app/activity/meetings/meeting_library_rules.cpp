@@ -1,8 +1,10 @@
 // The meeting library's rules.
 #include "activity/meetings/meeting_library_rules.h"
 
+#include <algorithm>
+
+#include "activity/activity_figures.h"
 #include "models/lenient_fields.h"
-#include "models/meeting_month.h"
 
 MeetingLibraryContent meetingLibraryContent(const MeetingLibraryFacts& facts) {
     if (facts.queryActive) return MeetingLibraryContent::searchResults;
@@ -78,4 +80,17 @@ QString meetingsHeaderDetail(const MeetingLibraryFacts& facts) {
     if (facts.loading) return QStringLiteral("Loading…");
     if (facts.error) return *facts.error;
     return QStringLiteral("Saved calls by day · transcript and summary");
+}
+
+QList<ActivityStatEntry> meetingsStats(const MeetingLibraryFacts& facts, qint64 storedCount,
+                                       const QList<LibraryMeetingDay>& days, const QLocale& locale,
+                                       const QTimeZone& zone) {
+    const QString shownLabel = facts.day ? QStringLiteral("ON ") + *facts.day
+                                         : meeting_month::title(facts.month, locale, zone).toUpper();
+    QList<ActivityStatEntry> stats{{activityFormatted(facts.visibleMeetings, locale), shownLabel}};
+    if (storedCount > 0) stats.append({activityFormatted(storedCount, locale), QStringLiteral("STORED")});
+    const auto daysWithCalls =
+        std::count_if(days.begin(), days.end(), [](const LibraryMeetingDay& day) { return day.count > 0; });
+    if (daysWithCalls > 0) stats.append({activityFormatted(daysWithCalls, locale), QStringLiteral("DAYS WITH CALLS")});
+    return stats;
 }

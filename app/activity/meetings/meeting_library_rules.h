@@ -2,13 +2,16 @@
 // What the meeting library section shows, decided from plain facts of the model so that every
 // rule is read and tested without a window: the content state, the empty-state sentence, the
 // toolbar's detail line, domain picker and suggestions title, the search results' state, the
-// unsaved-captures banner's buttons and the section header's detail line.
+// unsaved-captures banner's buttons and the section header's detail line and stats strip.
 
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
 #include <optional>
+
+#include "activity/activity_cells.h"
+#include "models/meeting_month.h"
 
 // The library state the section and its toolbar read at one moment.
 struct MeetingLibraryFacts {
@@ -68,3 +71,9 @@ bool meetingOrphanRecoverEnabled(bool busy, bool orphanBusy, bool recovering);
 
 // The Meetings section header's detail line.
 QString meetingsHeaderDetail(const MeetingLibraryFacts& facts);
+// The Meetings header's stats: the meetings shown, labelled with the chosen day ("ON 2025-03-14")
+// or the month's title upper-cased; the server's stored count when above 0 ("STORED"); the days
+// of the month holding at least one meeting when there are any ("DAYS WITH CALLS").
+QList<ActivityStatEntry> meetingsStats(const MeetingLibraryFacts& facts, qint64 storedCount,
+                                       const QList<LibraryMeetingDay>& days, const QLocale& locale = QLocale(),
+                                       const QTimeZone& zone = QTimeZone::systemTimeZone());

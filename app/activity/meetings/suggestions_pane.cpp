@@ -69,6 +69,8 @@ MeetingSuggestionsPane::MeetingSuggestionsPane(ControllerModel& model, bool auto
     connect(close, &KivButton::clicked, this, [suggestions] { suggestions->closeMeetingSuggestions(); });
     new ModelFollower(this, {suggestions, &model.meetingEngine(), &model.appearance(), &model.core()},
                       [this] { render(); });
+    new ModelFollower(this, {suggestions, &model.meetingEngine(), &model.appearance(), &model.core()},
+                      [this] { return contentKey(); }, [this] { renderContent(); });
     render();
 }
 
@@ -77,9 +79,9 @@ void MeetingSuggestionsPane::render() {
     spinner_->setVisible(loading);
     refresh_->setVisible(!loading);
     renderHeaderNote();
-    const QString key = contentKey();
-    if (content_ && key == contentKey_) return;
-    contentKey_ = key;
+}
+
+void MeetingSuggestionsPane::renderContent() {
     QWidget* made = buildContent();
     kivSwapBlock(column_, content_, made, -1, 1);
     content_ = made;
@@ -130,18 +132,19 @@ QString MeetingSuggestionsPane::contentKey() const {
     case SuggestionsContent::nothingToDecide: break;
     case SuggestionsContent::list: {
         const MeetingEngineStatus& status = model_.meetingEngine().meetingEngineStatus.get();
+        const ClockStyle clock = model_.appearance().clockStyle.get();
         key << QString::number(status.mode ? static_cast<int>(*status.mode) : -1)
             << suggestions.decidingSuggestion->value_or(QStringLiteral("-"))
-            << QString::number(static_cast<int>(model_.appearance().clockStyle.get()));
+            << QString::number(static_cast<int>(clock));
         for (const MeetingSuggestion& suggestion : suggestions.pendingMeetingSuggestions()) {
             key << suggestion.id << suggestion.kind << suggestion.headline() << suggestion.evidenceLine();
             for (const MeetingSuggestionSide& side : suggestion.sides)
-                key << side.id() << side.displayTitle() << side.line();
+                key << side.id() << side.displayTitle() << side.line(clock) << kivDrawnPart(side.unresolvedNote());
         }
         break;
     }
     }
-    return key.join(QLatin1Char('\x1f'));
+    return kivDrawnKey(key);
 }
 
 QWidget* MeetingSuggestionsPane::buildContent() {

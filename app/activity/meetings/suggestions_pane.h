@@ -40,6 +40,7 @@ private:
     QWidget* buildGroup(const QString& title, const QList<MeetingSuggestion>& rows, QWidget* parent);
     QWidget* buildRow(const MeetingSuggestion& suggestion, bool showHeadline, QWidget* parent);
     QString contentKey() const;
+    void renderContent();
 
     ControllerModel& model_;
     QVBoxLayout* column_;
@@ -49,6 +50,5 @@ private:
     QWidget* note_ = nullptr;
     QString noteKey_;
     QWidget* content_ = nullptr;
-    QString contentKey_;
     QString contentName_;
 };

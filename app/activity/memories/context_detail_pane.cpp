@@ -35,6 +35,7 @@ ContextDetailFacts contextDetailFacts(ControllerModel& model) {
     facts.hasFilePath = record && record->filePath.has_value();
     facts.hasCopyNote = model.core().copyNote.get().has_value();
     facts.hasError = state.contextDetailError.get().has_value();
+    facts.loading = state.contextDetailLoading.get();
     return facts;
 }
 
@@ -85,6 +86,20 @@ ContextDetailPane::ContextDetailPane(ControllerModel& model, bool showsBackButto
     copyShortcut_ = new QShortcut(QKeySequence::Copy, this);
     copyShortcut_->setContext(Qt::WidgetWithChildrenShortcut);
     connect(copyShortcut_, &QShortcut::activated, this, [this] { copyFromKeyboard(); });
+    // The back title, spinner and error update in place; the record is built again only when what
+    // it draws changed.
+    new ModelFollower(
+        this, {&model.contextRecords(), &model.core()},
+        [this] {
+            const ContextDetailLook look = contextDetailLook(contextDetailFacts(model_));
+            return std::make_tuple(look, model_.contextRecords().contextDetail.get(),
+                                   look.showsCopyNote ? model_.core().copyNote.get() : std::nullopt);
+        },
+        [this] {
+            QWidget* made = buildRecord(contextDetailLook(contextDetailFacts(model_)));
+            kivSwapBlock(column_, record_, made, 1, 1);
+            record_ = made;
+        });
     new ModelFollower(this, {&model.contextRecords(), &model.core()}, [this] { render(); });
     render();
 }
@@ -94,19 +109,6 @@ void ContextDetailPane::render() {
     const ContextRecordsState& state = model_.contextRecords();
     back_->setText(look.backTitle);
     spinner_->setVisible(state.contextDetailLoading.get());
-    const std::optional<ContextRecord>& record = state.contextDetail.get();
-    QStringList key;
-    if (record)
-        key << record->id << record->title << record->subtitle << record->body << record->filePath.value_or(QString())
-            << QString::number(record->filePath.has_value()) << model_.core().copyNote.get().value_or(QString())
-            << QString::number(look.showsCopyNote);
-    const QString joined = key.join(QLatin1Char('\x1f'));
-    if (!record_ || joined != recordKey_) {
-        recordKey_ = joined;
-        QWidget* made = buildRecord(look);
-        kivSwapBlock(column_, record_, made, 1, 1);
-        record_ = made;
-    }
     error_->setText(state.contextDetailError.get().value_or(QString()));
     error_->setVisible(look.showsError);
     copyShortcut_->setEnabled(look.showsRecord);

@@ -44,5 +44,4 @@ private:
     SessionsText* error_;
     QShortcut* copyShortcut_;
     // What the record blocks were built from, to keep them (and any selection) across redraws.
-    QString recordKey_;
 };

@@ -69,7 +69,7 @@ ContextDetailLook contextDetailLook(const ContextDetailFacts& facts) {
                                                                       : QStringLiteral("Memories");
     look.showsRecord = facts.hasRecord;
     look.showsSubtitle = facts.hasRecord && facts.hasSubtitle;
-    look.showsEmptyBody = facts.hasRecord && !facts.hasBody;
+    look.showsEmptyBody = facts.hasRecord && !facts.hasBody && !facts.loading;
     look.showsReveal = facts.hasRecord && facts.hasFilePath;
     look.showsFilePath = facts.hasRecord && facts.hasFilePath;
     look.showsCopyNote = facts.hasRecord && facts.hasCopyNote;

@@ -78,6 +78,8 @@ struct ContextDetailFacts {
     bool hasFilePath = false;
     bool hasCopyNote = false;
     bool hasError = false;
+    // The full record is on its way: a body missing until then is not yet known to be empty.
+    bool loading = false;
 };
 struct ContextDetailLook {
     QString backTitle;

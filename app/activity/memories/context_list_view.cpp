@@ -19,6 +19,7 @@
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
 #include "design/kiv_block_swap.h"
+#include "design/kiv_place.h"
 #include "design/kiv_field.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
@@ -224,17 +225,37 @@ ContextListView::ContextListView(ControllerModel& model, ActivityWindowHost& hos
     column_->setSpacing(0);
     searchBar_ = new ContextSearchBar(model, kind_, this);
     column_->addWidget(searchBar_);
-    // Several members change within one model step: draw once after it.
-    new ModelFollower(this, {&model.contextRecords(), &model.core(), &model.sessionSearch()}, [this] { render(); });
-    render();
+    // Several members change within one model step: draw once after it. The header and search bar
+    // update in place; the body is built again only when what it draws changed.
+    new ModelFollower(this, {&model.contextRecords(), &model.core(), &model.sessionSearch()},
+                      [this] { return drawnBodyKey(); }, [this] { renderBody(); });
+    new ModelFollower(this, {&model.contextRecords(), &model.core(), &model.sessionSearch()},
+                      [this] { followInPlace(); });
+    followInPlace();
 }
 
-void ContextListView::render() {
+void ContextListView::followInPlace() {
     const ContextListFacts facts = contextListFacts(model_, kind_);
     replaceHeader(facts);
     searchBar_->sync();
     searchBar_->setVisible(contextShowsSearchBar(facts));
-    QWidget* body = buildBody(contextListBody(facts));
+}
+
+ContextListView::DrawnBody ContextListView::drawnBodyKey() const {
+    const ContextRecordsState& state = model_.contextRecords();
+    const bool thread = contextIsThread(kind_);
+    const ContextListBody body = contextListBody(contextListFacts(model_, kind_));
+    if (body.kind != ContextListBody::Kind::searchResults)
+        return {body, {}, body.kind == ContextListBody::Kind::records
+                              ? (thread ? state.threadRecords : state.memoryRecords).get()
+                              : QList<ContextRecord>(),
+                {}};
+    return {body, contextSearchResults(contextSearchFacts(model_, kind_)), {},
+            thread ? state.visibleThreadSearchHits() : state.visibleMemorySearchHits()};
+}
+
+void ContextListView::renderBody() {
+    QWidget* body = buildBody(contextListBody(contextListFacts(model_, kind_)));
     kivSwapBlock(column_, body_, body, -1, 1);
     body_ = body;
 }
@@ -281,6 +302,7 @@ QWidget* ContextListView::buildRecords() {
     for (const ContextRecord& record : records) {
         KivRowCard* row = contextRecordRow(record, contextSection(kind_));
         row->setParent(content);
+        row->setProperty(kivRowKeyProperty, record.id);
         connect(row, &KivRowCard::clicked, this, [this, record] { openContextRow(host_, record, kind_); });
         column->addWidget(row);
     }
@@ -302,6 +324,7 @@ QWidget* ContextListView::buildSearchResults() {
     column->setSpacing(0);
     for (const ContextSearchHit& hit : hits) {
         auto* row = new ContextHitRow(hit, section, content);
+        row->setProperty(kivRowKeyProperty, hit.id());
         connect(row, &ContextHitRow::clicked, this, [this, record = hit.record] { openContextRow(host_, record, kind_); });
         column->addWidget(row);
         auto* divider = sessionsDivider(content);

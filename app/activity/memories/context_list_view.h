@@ -80,10 +80,21 @@ public:
     ActivitySectionHeader* header() const { return header_; }
     ContextSearchBar* searchBar() const { return searchBar_; }
     QWidget* body() const { return body_; }
-    // Draws again from the model (also when the model changes).
-    void render();
 
 private:
+    // What the body draws from: its kind, the search results' state, the records or the hits.
+    struct DrawnBody {
+        ContextListBody body;
+        ContextSearchResults results;
+        QList<ContextRecord> records;
+        QList<ContextSearchHit> hits;
+        bool operator==(const DrawnBody&) const = default;
+    };
+
+    // The header and search bar, which update in place.
+    void followInPlace();
+    DrawnBody drawnBodyKey() const;
+    void renderBody();
     QWidget* buildBody(const ContextListBody& body);
     QWidget* buildRecords();
     QWidget* buildSearchResults();

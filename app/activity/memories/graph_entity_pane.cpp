@@ -25,8 +25,18 @@ GraphEntityPane::GraphEntityPane(ControllerModel& model, bool showsBackButton,
     : QWidget(parent), model_(model), showsBackButton_(showsBackButton), onOpenMemory_(std::move(onOpenMemory)) {
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
-    new ModelFollower(this, {&model.graphEntity(), &model.core()}, [this] { render(); });
-    render();
+    // The pane is built again only when the entity, its mentions, passages, load, failure or copy
+    // note changed.
+    new ModelFollower(
+        this, {&model.graphEntity(), &model.core()},
+        [this] {
+            const GraphEntityState& state = model_.graphEntity();
+            return std::make_tuple(state.graphEntity.get(), state.graphEntityLoading.get(), state.graphEntityError.get(),
+                                   state.graphMentions.get(), state.graphMentionsLoading.get(),
+                                   state.graphPassages.get(),
+                                   state.graphEntity.get() ? model_.core().copyNote.get() : std::nullopt);
+        },
+        [this] { render(); });
 }
 
 GraphEntityPane::GraphEntityPane(ControllerModel& model, ActivityWindowHost& host, QWidget* parent)

@@ -68,8 +68,18 @@ LearningDetailPane::LearningDetailPane(ControllerModel& model, bool showsBackBut
     : QWidget(parent), model_(model), showsBackButton_(showsBackButton), links_(std::move(links)) {
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
-    new ModelFollower(this, {&model.learningFeed(), &model.graphEntity(), &model.core()}, [this] { render(); });
-    render();
+    // The event, its load and failure, the copy note under it and whether an entity is open (the
+    // "Include related knowledge" box): the pane is built again only when one of them changed.
+    new ModelFollower(
+        this, {&model.learningFeed(), &model.graphEntity(), &model.core()},
+        [this] {
+            const LearningFeedState& feed = model_.learningFeed();
+            return std::make_tuple(feed.learningDetail.get(), feed.learningDetailLoading.get(),
+                                   feed.learningDetailError.get(),
+                                   feed.learningDetail.get() ? model_.core().copyNote.get() : std::nullopt,
+                                   model_.graphEntity().graphEntity.get().has_value());
+        },
+        [this] { render(); });
 }
 
 LearningDetailPane::LearningDetailPane(ControllerModel& model, ActivityWindowHost& host, QWidget* parent)

@@ -11,6 +11,7 @@
 #include "controller/model_follower.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
+#include "design/kiv_place.h"
 
 namespace {
 
@@ -43,8 +44,25 @@ LearningListView::LearningListView(ControllerModel& model, ActivityWindowHost& h
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    new ModelFollower(this, {&model.learningFeed()}, [this] { render(); });
-    render();
+    new ModelFollower(this, {&model.learningFeed()}, [this] { return drawnKey(); }, [this] { render(); });
+}
+
+QString LearningListView::drawnKey() const {
+    const LearningFeedState& feed = model_.learningFeed();
+    const LearningListLook look = learningListLook(filter_, learningListFacts(feed, filter_));
+    QStringList key{look.title,
+                    look.detail,
+                    QString::number(static_cast<int>(look.body)),
+                    look.bodyText,
+                    kivDrawnPart(look.banner),
+                    kivDrawnPart(look.showsLoadMore),
+                    kivDrawnPart(feed.learningLoadingMore.get()),
+                    kivDrawnPart(learningCoverageLine(feed.learningCoverage.get()))};
+    if (look.body == LearningListLook::Body::rows)
+        for (const LearningEvent& event :
+             filter_ == LearningFilter::recent ? feed.learningEvents.get() : feed.toReviewEvents.get())
+            key << event.id << event.title << event.rowSubtitle() << event.kindGlyph() << event.kindLabel();
+    return kivDrawnKey(key);
 }
 
 void LearningListView::render() {
@@ -126,6 +144,7 @@ QWidget* LearningListView::buildBody() {
 QWidget* LearningListView::buildRow(const LearningEvent& event, QWidget* parent) {
     auto* button = new LearningRowButton(parent);
     button->setObjectName(QStringLiteral("learningRow"));
+    button->setProperty(kivRowKeyProperty, event.id);
     button->setAccessibleName(event.title);
     QBoxLayout* row = button->row();
     QWidget* cell = button->content();

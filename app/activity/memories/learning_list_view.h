@@ -23,6 +23,8 @@ public:
     void render();
 
 private:
+    // What the header and body draw: the look, the loading state and each row's shown values.
+    QString drawnKey() const;
     QWidget* buildBody();
     QWidget* buildRow(const LearningEvent& event, QWidget* parent);
     void openRow(const LearningEvent& event);

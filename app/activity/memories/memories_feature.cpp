@@ -109,6 +109,7 @@ QWidget* ContextSectionFeature::listBody(ActivityWindowHost& host) {
     if (section_ == ActivitySection::threads) return new ContextListView(model_, host, ContextRecordsState::threadKind);
     const std::optional<QUrl> page = parts_.page ? parts_.page() : std::nullopt;
     if (memoriesSurface(page) == MemoriesSurface::page && parts_.web)
-        return parts_.web(model_, *page, [&host](ActivitySection section) { host.select(section); });
+        if (QWidget* web = parts_.web(model_, *page, [&host](ActivitySection section) { host.select(section); }))
+            return web;
     return new MemoriesPane(model_, host);
 }

@@ -13,8 +13,8 @@
 #include "activity/memories/memories_pane.h"
 #include "activity/memories/memories_section_rules.h"
 
-// Hosts the bundled page at `page`; `openSection` switches the window. Built outside the window's
-// library, so that only the app links the web engine.
+// Hosts the bundled page at `page`; `openSection` switches the window. No view (the web module
+// could not be opened) shows the native pane instead.
 using MemoriesWebSurface = std::function<QWidget*(ControllerModel& model, const QUrl& page,
                                                   std::function<void(ActivitySection)> openSection)>;
 

@@ -1,77 +1,26 @@
-// The Memories page in a web view.
+// The Memories page in a web view, over the web module.
 #include "activity/memories/memories_web_view.h"
 
 #include <QEvent>
-#include <QJsonValue>
 #include <QVBoxLayout>
-#include <QWebChannel>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 #include "controller/controller_model.h"
 #include "design/kiv_palette.h"
+#include "platform/app_module.h"
 
-namespace {
-
-bool memoriesWebSameDocument(const QUrl& a, const QUrl& b) {
-    return a.adjusted(QUrl::RemoveFragment) == b.adjusted(QUrl::RemoveFragment);
-}
-
-}  // namespace
-
-MemoriesPageChannel::MemoriesPageChannel(MemoriesBridge& bridge, QWebEnginePage& page, QObject* parent)
-    : QObject(parent), bridge_(bridge), page_(page) {}
-
-void MemoriesPageChannel::setColorScheme(const QString& scheme) {
-    if (scheme == colorScheme_) return;
-    colorScheme_ = scheme;
-    emit colorSchemeChanged();
-}
-
-void MemoriesPageChannel::postMessage(const QJsonValue& message) { bridge_.receive(message, page_.url()); }
-
-MemoriesWebPage::MemoriesWebPage(QUrl home, QObject* parent) : QWebEnginePage(parent), home_(std::move(home)) {
-    // A page of the resources reads nothing beyond them.
-    QWebEngineSettings* options = settings();
-    options->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    options->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    options->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    options->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    options->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
-}
-
-bool MemoriesWebPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
-    if (memoriesWebSameDocument(url, home_)) return true;
-    ++refusedNavigations_;
-    return false;
-}
-
-QWebEnginePage* MemoriesWebPage::createWindow(WebWindowType) {
-    ++refusedWindows_;
-    return nullptr;
-}
-
-MemoriesWebView::MemoriesWebView(MemoriesBridgeFacilities facilities, QUrl page, QWidget* parent)
+MemoriesWebView::MemoriesWebView(MemoriesWebModule& module, MemoriesBridgeFacilities facilities, QUrl page,
+                                 QWidget* parent)
     : QWidget(parent), bridge_(std::make_unique<MemoriesBridge>(std::move(facilities), page)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    view_ = new QWebEngineView(this);
-    // Off the record: the page keeps no cookies, cache or storage on disk.
-    page_ = new MemoriesWebPage(page, new QWebEngineProfile(this));
-    page_->setParent(view_);
-    // The window's own background shows wherever the page paints none.
-    page_->setBackgroundColor(Qt::transparent);
-    webChannel_ = new QWebChannel(page_);
-    handler_ = new MemoriesPageChannel(*bridge_, *page_, webChannel_);
-    webChannel_->registerObject(QStringLiteral("kiv"), handler_);
-    page_->setWebChannel(webChannel_);
-    view_->setPage(page_);
-    column->addWidget(view_);
-    MemoriesWebPage* shown = page_;
-    bridge_->attachPage([shown](const QString& script) { shown->runJavaScript(script); });
+    MemoriesBridge* bridge = bridge_.get();
+    content_ = module.makeContent(
+        page, [bridge](const QJsonValue& message, const QUrl& address) { bridge->receive(message, address); }, this);
+    column->addWidget(content_->widget());
+    MemoriesWebContent* shown = content_;
+    bridge_->attachPage([shown](const QString& script) { shown->runScript(script); });
+    // Before the page has loaded: the event loop has not run since the load began.
     followAppearance();
-    page_->load(page);
 }
 
 MemoriesWebView::~MemoriesWebView() {
@@ -85,12 +34,23 @@ void MemoriesWebView::changeEvent(QEvent* event) {
 }
 
 void MemoriesWebView::followAppearance() {
-    handler_->setColorScheme(kivAppearanceOf(this) == KivAppearance::dark ? QStringLiteral("dark")
+    content_->setColorScheme(kivAppearanceOf(this) == KivAppearance::dark ? QStringLiteral("dark")
                                                                           : QStringLiteral("light"));
+}
+
+std::variant<MemoriesWebView*, QString> makeMemoriesWebView(MemoriesBridgeFacilities facilities, QUrl page,
+                                                            QWidget* parent) {
+    std::variant<MemoriesWebModule*, QString> module = openAppModuleAs<MemoriesWebModule>(memoriesWebModuleName);
+    if (const QString* failure = std::get_if<QString>(&module)) return *failure;
+    return new MemoriesWebView(*std::get<MemoriesWebModule*>(module), std::move(facilities), std::move(page), parent);
 }
 
 MemoriesWebSurface memoriesWebSurface() {
     return [](ControllerModel& model, const QUrl& page, std::function<void(ActivitySection)> openSection) -> QWidget* {
-        return new MemoriesWebView(model.memoriesBridgeFacilities(std::move(openSection)), page);
+        std::variant<MemoriesWebView*, QString> view =
+            makeMemoriesWebView(model.memoriesBridgeFacilities(std::move(openSection)), page);
+        if (MemoriesWebView* const* made = std::get_if<MemoriesWebView*>(&view)) return *made;
+        qWarning("The Memories page is shown natively: %s", qPrintable(std::get<QString>(view)));
+        return nullptr;
     };
 }

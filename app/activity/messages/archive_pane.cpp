@@ -34,8 +34,23 @@ ArchivePane::ArchivePane(ActivityWindowHost& host, QWidget* parent)
     : QWidget(parent), host_(host), shownState_(ArchivePaneState::empty) {
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
-    new ModelFollower(this, {&host.windowModel().archive()}, [this] { render(); });
-    render();
+    // The query being typed is drawn only in the empty state's sentence: a keystroke elsewhere
+    // leaves the day list (and its scroll) alone.
+    new ModelFollower(
+        this, {&host.windowModel().archive()},
+        [this] {
+            const ArchiveState& archive = host_.windowModel().archive();
+            const ArchivePaneState state = archivePaneState(
+                {archive.archiveNotice.get().has_value(), archive.archiveLoading.get(), archive.archiveHits.get().size(),
+                 archive.archiveResultIsThin(), archive.archiveDays.get().size()});
+            return std::make_tuple(
+                state, archive.archiveNotice.get(), archive.archiveRouteAbsent.get(), archive.archiveSearchMeta.get(),
+                archive.archiveHits.get(), archive.archiveHitsQuery.get(), archive.archiveDays.get(),
+                archive.archiveSearching.get(), archive.semanticSearchEnabled.get(), archive.archiveSemanticHits.get(),
+                archive.archiveSemanticRunning.get(), archive.archiveSemanticNotice.get(),
+                state == ArchivePaneState::empty ? archive.archiveQuery.get() : QString());
+        },
+        [this] { render(); });
 }
 
 void ArchivePane::render() {

@@ -17,6 +17,7 @@
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_confirm.h"
+#include "design/kiv_place.h"
 #include "design/kiv_type.h"
 #include "design/markdown_views/kiv_markdown_view.h"
 
@@ -28,6 +29,7 @@ using W = KivType::Weight;
 class SessionTurnCard : public QWidget {
 public:
     SessionTurnCard(const ClaudeSessionTurn& turn, QWidget* parent) : QWidget(parent), user_(turn.isUser()) {
+        setProperty(kivRowKeyProperty, turn.id);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(16, 16, 16, 16);
         column->setSpacing(8);
@@ -109,12 +111,42 @@ SessionDetailPane::SessionDetailPane(ControllerModel& model, QWidget* parent) : 
     connect(caution_, &KivConfirm::presentedChanged, this, [this](bool presented) {
         if (!presented && model_.sessionChat().chatCautionPending.get()) model_.sessionChat().cancelChatCaution();
     });
+    // The blocks are built again only when what they draw changed, so a status tick or a feed step
+    // leaves the transcript where the user scrolled it; the live card follows the feed in place.
     new ModelFollower(this, {&model.sessionDetail(), &model.sessionList(), &model.sessionStream(), &model.core()},
-                      [this] { render(); });
+                      [this] { return drawnKey(); }, [this] { render(); });
+    new ModelFollower(this, {&model.sessionStream(), &model.sessionList()}, [this] { followFeed(); });
     connect(&model.sessionChat(), &ModelState::changed, this, [this] {
         caution_->setPresented(model_.sessionChat().chatCautionPending.get());
     });
-    render();
+}
+
+QString SessionDetailPane::drawnKey() const {
+    const SessionDetailState& state = model_.sessionDetail();
+    const std::optional<ClaudeSession> row = model_.sessionList().openClaudeRow.get();
+    const SessionDetailLook look = sessionDetailLook(
+        {row, state.claudeSessionDetail.get(), state.claudeSessionDetailLoading.get(), state.claudeSessionDetailError.get(),
+         model_.core().copyNote.get()});
+    QStringList key{kivDrawnPart(look.mark),   look.markTint.name(QColor::HexArgb),
+                    look.title,            look.subtitle,
+                    kivDrawnPart(look.cwd),    QString::number(static_cast<int>(look.body)),
+                    look.errorText,        kivDrawnPart(look.showsRetry),
+                    kivDrawnPart(look.truncatedNote), kivDrawnPart(look.showsNoProseNote),
+                    kivDrawnPart(look.showsFooter), kivDrawnPart(look.showsCopy),
+                    kivDrawnPart(look.copyEnabled), kivDrawnPart(look.copyNote),
+                    kivDrawnPart(look.showsComposer)};
+    if (look.body == SessionDetailLook::Body::jobFacts && row)
+        for (const ScheduledJobFact& fact : scheduledJobFacts(*row)) key << fact.label << fact.value;
+    if (look.body == SessionDetailLook::Body::transcript)
+        for (const ClaudeSessionTurn& turn : state.claudeSessionDetail.get()->turns)
+            key << turn.id << turn.role << turn.text << turn.timestamp;
+    return kivDrawnKey(key);
+}
+
+void SessionDetailPane::followFeed() {
+    if (!activity_->isVisibleTo(this)) return;
+    const std::optional<ClaudeSession> row = model_.sessionList().openClaudeRow.get();
+    activity_->setFeed(model_.sessionStream().sessionFeed.get(), row ? row->queuedTurns : 0);
 }
 
 void SessionDetailPane::replace(QWidget*& slot, QWidget* made, int index) {

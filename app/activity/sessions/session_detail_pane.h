@@ -36,6 +36,8 @@ private:
     QWidget* buildBody();
     QWidget* buildFooter();
     void replace(QWidget*& slot, QWidget* made, int index);
+    QString drawnKey() const;
+    void followFeed();
 
     ControllerModel& model_;
     QVBoxLayout* column_;

@@ -9,6 +9,7 @@
 #include "design/activity_section.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_row_card.h"
+#include "design/kiv_place.h"
 #include "design/kiv_type.h"
 
 namespace {
@@ -91,6 +92,7 @@ protected:
 
 SessionRowView::SessionRowView(const ClaudeSession& session, const SessionRowItems& items, QWidget* parent)
     : QWidget(parent), session_(session) {
+    setProperty(kivRowKeyProperty, session.id);
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 2, 0, 2);

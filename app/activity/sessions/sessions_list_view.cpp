@@ -160,23 +160,72 @@ SessionsListView::SessionsListView(ControllerModel& model, ActivityWindowHost& h
     banner_ = new SessionsHooksBannerView(model, this);
     column_->addWidget(banner_);
     // Several states change within one model step: draw once after it.
+    // The search bar, banner and header update in place; the rows are built again only when what
+    // they draw changed. Today's job runs are read from the pet's state, so the list follows it.
     new ModelFollower(this, {&model.sessionList(), &model.sessionSearch(), &model.sessionHooks(), &model.core()},
-                      [this] { render(); });
-    render();
+                      [this] { followInPlace(); });
+    new ModelFollower(this,
+                      {&model.sessionList(), &model.sessionSearch(), &model.sessionHooks(), &model.core(), &model.pet()},
+                      [this] { return drawnBodyKey(); }, [this] { renderBody(); });
+    followInPlace();
 }
 
-void SessionsListView::render() {
+void SessionsListView::followInPlace() {
     searchBar_->sync();
     const SessionHooksState& hooks = model_.sessionHooks();
     banner_->show(sessionHooksBanner({hooks.sessionHooksState.get(), hooks.sessionHooksInstalling.get(),
                                       hooks.sessionHooksNote.get(), model_.sessionList().claudeSessionsEnabled.get(),
                                       model_.core().status->meetingWorkBlockingRestart()}));
+    updateHeader();
+}
+
+QString SessionsListView::drawnBodyKey() const {
+    const QList<ClaudeSession> visible = sessionsVisible(model_);
+    const QList<ScheduledJobRun> runs = jobRuns_ ? jobRuns_() : QList<ScheduledJobRun>();
+    const SessionsBody body = sessionsBody(sessionsListFacts(model_, visible), runs.isEmpty());
+    QStringList key{QString::number(static_cast<int>(body.kind)), body.text, kivDrawnPart(body.showsJobRuns)};
+    const auto addRow = [&key](const ClaudeSession& session, const SessionRowItems& items) {
+        key << session.id << session.provider << session.state << items.title << items.snippet << kivDrawnPart(items.matchLabel) << items.badge
+            << kivDrawnPart(items.pinned) << kivDrawnPart(items.stateChip) << kivDrawnPart(items.clockHint)
+            << kivDrawnPart(items.openedNote) << items.openedTooltip << kivDrawnPart(items.detail)
+            << kivDrawnPart(items.detailIsScript) << kivDrawnPart(items.waiting);
+    };
+    const SessionSearchState& search = model_.sessionSearch();
+    switch (body.kind) {
+    case SessionsBody::Kind::searchResults: {
+        const SessionsSearchResults results = sessionsSearchResults(
+            search.sessionSearching.get(), search.sessionSearchHits.get().isEmpty(), search.sessionSearchError.get());
+        key << QString::number(static_cast<int>(results.kind)) << results.text;
+        const QList<SessionSearchHit> hits = search.visibleSessionSearchHits();
+        const SessionRowContext context = rowContext(visible, hits);
+        for (const SessionSearchHit& hit : hits)
+            addRow(hit.session, sessionRowItems(hit.session, hit.snippet, hit.matchLabel(), context));
+        break;
+    }
+    case SessionsBody::Kind::list: {
+        const SessionRowContext context = rowContext(visible, search.visibleSessionSearchHits());
+        for (const ClaudeSession& session : visible)
+            addRow(session, sessionRowItems(session, QString(), std::nullopt, context));
+        if (body.showsJobRuns)
+            for (const ScheduledJobRun& run : runs) {
+                const JobRunRowItems items = jobRunRowItems(run);
+                key << run.id << items.label << kivDrawnPart(items.script) << items.finishedTime
+                    << kivDrawnPart(items.duration);
+            }
+        break;
+    }
+    case SessionsBody::Kind::progress:
+    case SessionsBody::Kind::emptyState: break;
+    }
+    return kivDrawnKey(key);
+}
+
+void SessionsListView::renderBody() {
     const QList<ClaudeSession> visible = sessionsVisible(model_);
     const QList<ScheduledJobRun> runs = jobRuns_ ? jobRuns_() : QList<ScheduledJobRun>();
     QWidget* body = buildBody(sessionsBody(sessionsListFacts(model_, visible), runs.isEmpty()), visible, runs);
     kivSwapBlock(column_, body_, body, -1, 1);
     body_ = body;
-    updateHeader();
 }
 
 void SessionsListView::updateHeader() {

@@ -65,10 +65,13 @@ public:
     QList<SessionRowView*> rows() const;
     QList<JobRunRowView*> jobRunRows() const;
     QWidget* body() const { return body_; }
-    // Draws again from the model (also when the model changes).
-    void render();
 
 private:
+    // The search bar, hooks banner and header, which update in place.
+    void followInPlace();
+    // What the body draws: its kind and every row's shown values.
+    QString drawnBodyKey() const;
+    void renderBody();
     QWidget* buildBody(const SessionsBody& body, const QList<ClaudeSession>& visible, const QList<ScheduledJobRun>& runs);
     QWidget* buildSearchResults(const QList<ClaudeSession>& visible);
     QWidget* buildRows(const QList<ClaudeSession>& visible, const QList<ScheduledJobRun>& runs);

@@ -44,19 +44,19 @@ MeetingsToReviewList::MeetingsToReviewList(ControllerModel& model, std::function
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    new ModelFollower(this, {&model.reviewInbox(), &model.appearance()}, [this] { render(); });
-    render();
+    new ModelFollower(this, {&model.reviewInbox(), &model.appearance()}, [this] { return drawnKey(); },
+                      [this] { render(); });
 }
 
-void MeetingsToReviewList::render() {
+QString MeetingsToReviewList::drawnKey() const {
     const MeetingsListContent content = meetingsListContent(model_.reviewInbox());
-    QStringList key{QString::number(int(content.kind)), content.text,
-                    QString::number(int(model_.appearance().clockStyle.get()))};
+    const ClockStyle clock = model_.appearance().clockStyle.get();
+    QStringList key{QString::number(int(content.kind)), content.text, QString::number(int(clock))};
     if (content.kind == MeetingsListContent::Kind::rows) {
         const ReviewInboxState& inbox = model_.reviewInbox();
         for (const ReviewableMeeting& meeting : inbox.visibleReviewableMeetings()) {
             const std::optional<MeetingVoiceTag> tag = inbox.voiceTag(meeting);
-            key << meeting.sessionId << meeting.title << meeting.countsSummary()
+            key << meeting.sessionId << meeting.title << meeting.dateLine(clock) << meeting.countsSummary()
                 << QString::number(inbox.isNewReviewableMeeting(meeting.sessionId))
                 << QString::number(tag ? int(tag->index()) : -1)
                 << (tag && std::holds_alternative<MeetingNeedsNames>(*tag)
@@ -64,8 +64,11 @@ void MeetingsToReviewList::render() {
                         : QString());
         }
     }
-    const QString joined = key.join(QLatin1Char('\x1f'));
-    if (content_ && joined == key_) return;
+    return kivDrawnKey(key);
+}
+
+void MeetingsToReviewList::render() {
+    const MeetingsListContent content = meetingsListContent(model_.reviewInbox());
     QWidget* built = nullptr;
     switch (content.kind) {
     case MeetingsListContent::Kind::loading: built = activityCenteredProgress(content.text, this); break;
@@ -75,7 +78,6 @@ void MeetingsToReviewList::render() {
     kivSwapBlock(column_, content_, built, -1, 1);
     content_ = built;
     shown_ = content;
-    key_ = joined;
 }
 
 QWidget* MeetingsToReviewList::buildRows() {

@@ -31,6 +31,8 @@ public:
     QWidget* content() const { return content_; }
 
 private:
+    // Every shown value: the content's kind and text, the clock, and each row's texts and pills.
+    QString drawnKey() const;
     QWidget* buildRows();
 
     ControllerModel& model_;
@@ -38,5 +40,4 @@ private:
     QVBoxLayout* column_;
     QWidget* content_ = nullptr;
     MeetingsListContent shown_;
-    QString key_;
 };

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "activity/memories/memories_web_view.h"
@@ -42,7 +43,6 @@ MemoriesBridgeFacilities webGalleryFacilities(WebGalleryDesktop& desktop, QObjec
 
 int main(int argc, char* argv[]) {
     gallery::prepareRendering();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QString folder;
     if (const int status = gallery::prepareOutputFolder(argc, argv, "kiv-memories-web-gallery", folder); status != 0)
@@ -52,8 +52,13 @@ int main(int argc, char* argv[]) {
     QList<MemoriesWebView*> views;
     std::unique_ptr<QWidget> page(gallery::titledPage(
         QStringLiteral("Memories · the fixture page in the web view"), gallery::appearancePair([&](KivAppearance) {
-            auto* view = new MemoriesWebView(webGalleryFacilities(desktop, owner),
-                                             QUrl(QStringLiteral("qrc:/memories/memories.html")));
+            std::variant<MemoriesWebView*, QString> made =
+                makeMemoriesWebView(webGalleryFacilities(desktop, owner), QUrl(QStringLiteral("qrc:/memories/memories.html")));
+            if (const QString* failure = std::get_if<QString>(&made)) {
+                std::fprintf(stderr, "kiv-memories-web-gallery: %s\n", qPrintable(*failure));
+                std::exit(1);
+            }
+            MemoriesWebView* view = std::get<MemoriesWebView*>(made);
             view->setFixedSize(640, 360);
             views << view;
             return view;
@@ -63,7 +68,7 @@ int main(int argc, char* argv[]) {
         waited.start();
         const auto resolved = [&views] {
             for (MemoriesWebView* view : views)
-                if (view->page()->title() != QLatin1String("resolved ok")) return false;
+                if (view->content()->title() != QLatin1String("resolved ok")) return false;
             return true;
         };
         while (!resolved() && waited.elapsed() < 20000) gallery::settle(50);

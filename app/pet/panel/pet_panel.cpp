@@ -3,6 +3,8 @@
 #include "pet/panel/pet_panel.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -11,7 +13,9 @@
 #include "pet/panel/qt_pet_screens.h"
 #include "pet/panel/session_pet_presenter.h"
 #include "pet/pet_panel_placement.h"
+#include "pet/panel/pet_window_shape.h"
 #include "platform/all_workspaces.h"
+#include "platform/compositor_presence.h"
 
 namespace {
 
@@ -111,6 +115,40 @@ void PetPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     saveSoon_.start();
     if (!isAppliedGeometry()) presenter_.windowDidResize();
+}
+
+void PetPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A compositor may have started or stopped since the window last showed.
+    compositorRuns_ = desktopCompositorRuns();
+    if (compositorRuns_ && !mask().isEmpty()) clearMask();
+}
+
+void PetPanel::paintEvent(QPaintEvent*) {
+    // The panel draws nothing itself; a repaint of what it holds may change its outline.
+    if (compositorRuns_ || drawingShape_ || reshapeScheduled_) return;
+    reshapeScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        reshapeScheduled_ = false;
+        reshape();
+    });
+}
+
+void PetPanel::reshape() {
+    if (compositorRuns_ || !isVisible()) return;
+    QImage drawn(size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    // Each child is drawn on its own: the panel's own drawing would be cut to its present shape.
+    drawingShape_ = true;
+    {
+        QPainter painter(&drawn);
+        for (QObject* object : children())
+            if (auto* child = qobject_cast<QWidget*>(object); child && child->isVisible() && !child->isWindow())
+                child->render(&painter, child->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    drawingShape_ = false;
+    const QRegion shape = petWindowShape(drawn, false);
+    if (shape != mask()) setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
 }
 
 void PetPanel::mousePressEvent(QMouseEvent* event) {

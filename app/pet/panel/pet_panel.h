@@ -42,6 +42,8 @@ public:
 protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -50,6 +52,8 @@ private:
     void restoreFrame();
     void saveFrame();
     void setFocusable(bool focusable);
+    // Without a compositor, cuts the window to what it draws now.
+    void reshape();
     // The geometry is the last one the panel was given, not one the desktop or the user chose.
     bool isAppliedGeometry() const { return applied_ && geometry() == *applied_; }
 
@@ -57,6 +61,9 @@ private:
     PreferencesStore& preferences_;
     PetRootBuilder buildRoot_;
     QWidget* root_ = nullptr;
+    bool compositorRuns_ = true;
+    bool reshapeScheduled_ = false;
+    bool drawingShape_ = false;
     std::optional<QRect> applied_;
     QTimer saveSoon_;
     // Where the pointer holds the panel while it is dragged by hand (no window manager to ask).

@@ -13,13 +13,11 @@
 namespace PetSpriteStore {
 namespace {
 
-constexpr qint64 kMaxStripBytes = 4 * maxBytes;
-
 std::optional<QByteArray> readPlain(const QString& folder, const QString& name, PetFileManager& files) {
     if (!isPlainFileName(name)) {
         return std::nullopt;
     }
-    return files.readFile(petFilePath(folder, name), kMaxStripBytes);
+    return files.readFile(petFilePath(folder, name), maxBytes);
 }
 
 bool byteEqualInBoth(const QString& folder, const QString& source, const QString& name, PetFileManager& files) {

@@ -90,11 +90,11 @@ void PetFileManager::removeItem(const QString& path) {
     if (::lstat(name.constData(), &facts) != 0) {
         throw PetFileError(systemError(QStringLiteral("remove"), path));
     }
+    // Every name the store removes is one of its files; a folder in such a place is someone
+    // else's, and removing it recursively could take anything with it.
     if (S_ISDIR(facts.st_mode)) {
-        if (!QDir(path).removeRecursively()) {
-            throw PetFileError(QStringLiteral("Could not remove “%1”.").arg(QFileInfo(path).fileName()));
-        }
-        return;
+        throw PetFileError(
+            QStringLiteral("“%1” is a folder, not a file; it was left in place.").arg(QFileInfo(path).fileName()));
     }
     if (::unlink(name.constData()) != 0) {
         throw PetFileError(systemError(QStringLiteral("remove"), path));

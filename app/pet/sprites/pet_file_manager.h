@@ -41,6 +41,7 @@ public:
     virtual void moveItem(const QString& from, const QString& to);
     // Renames `from` over `to`, replacing whatever file is there in one step.
     virtual void replaceItem(const QString& from, const QString& to);
+    // Removes a file or a link; refuses a folder.
     virtual void removeItem(const QString& path);
     // The names of the folder's direct entries, hidden ones included, sorted by name.
     virtual QStringList contentsOfDirectory(const QString& path) const;

@@ -45,6 +45,12 @@ void checkTypeAndSize(const QString& source, PetFileManager& files) {
     }
 }
 
+void checkStorableSize(const QByteArray& data) {
+    if (data.size() > maxBytes) {
+        throw InstallFailure(InstallError::preparedTooLarge);
+    }
+}
+
 namespace {
 
 // The state map file's "poses" object, when the file reads, parses and has one.
@@ -107,6 +113,8 @@ QString description(InstallError error) {
     case InstallError::notAnImage: return QStringLiteral("Choose a PNG, GIF, or JPEG of the figure.");
     case InstallError::empty: return QStringLiteral("That file is empty.");
     case InstallError::tooLarge: return QStringLiteral("Sprite must be 8 MB or smaller.");
+    case InstallError::preparedTooLarge:
+        return QStringLiteral("The prepared strip would be larger than 8 MB. Use fewer frames or a smaller image.");
     }
     return {};
 }
@@ -231,10 +239,11 @@ QString installPose(PetSpritePose pose, const QString& source, int frames, const
     if (!data) {
         throw InstallFailure(InstallError::notAnImage);
     }
+    checkStorableSize(*data);
     // The previous strip is replaced in one rename, and put back when the state map cannot follow,
     // so that the map and the strip on disk always agree.
     const std::optional<QByteArray> previous =
-        files.isRegularFile(target) ? files.readFile(target, 4 * maxBytes) : std::nullopt;
+        files.isRegularFile(target) ? files.readFile(target, maxBytes) : std::nullopt;
     const bool hadPrevious = files.exists(target);
     files.writeAtomically(target, *data);
     PetStateMap map = loadStateMap(folder, files);

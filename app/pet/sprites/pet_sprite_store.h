@@ -48,10 +48,11 @@ inline const QString fileStem = QStringLiteral("session-pet-sprite");
 inline const QString stateFileName = QStringLiteral("session-pet-states.json");
 inline const QString cinematicFileName = QStringLiteral("session-pet-cinematic.png");
 inline const QString cinematicMetaFileName = QStringLiteral("session-pet-cinematic.json");
+// The one cap on a pet art file: the loader reads nothing larger, so the store writes nothing larger.
 inline constexpr qint64 maxBytes = 8 * 1048576;
 const QStringList& allowedExtensions();
 
-enum class InstallError { notAnImage, empty, tooLarge };
+enum class InstallError { notAnImage, empty, tooLarge, preparedTooLarge };
 QString description(InstallError error);
 
 // An install refused for its input; its description is the text the user sees.
@@ -93,6 +94,8 @@ QList<PetSpritePose> restPoses(PetSpritePose pose, const PetStateMap& stateMap);
 std::optional<QImage> galleryThumbnail(const QString& folder);
 std::optional<int> cinematicFrameCount(const QString& folder, PetFileManager& files = PetFileManager::shared());
 std::optional<QByteArray> pngData(const QImage& image);
+// Throws InstallFailure when prepared art is larger than the loader reads back.
+void checkStorableSize(const QByteArray& data);
 // An image file's pixels, read within the size limit; nothing when it is not a decodable image.
 std::optional<QImage> decodeImageFile(const QString& path, PetFileManager& files);
 

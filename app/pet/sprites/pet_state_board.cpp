@@ -20,9 +20,14 @@ void installGrid(const QString& source, int columns, int rows, const QList<PetSp
     }
     const QList<QImage> pieces = rows == 1 && columns > 1 ? PetSpriteStrip::sliceRowByIslands(*board, columns, true)
                                                           : PetSpriteStrip::sliceGrid(*board, columns, rows);
-    files.createDirectories(folder);
-    PetStateMap map = loadStateMap(folder, files);
-    QMap<PetSpritePose, QImage> installed;
+    // Every strip is prepared and checked before the first is written, so that a strip the loader
+    // could not read back refuses the whole board instead of leaving half of it installed.
+    struct PreparedCell {
+        PetSpritePose pose;
+        QImage strip;
+        QByteArray data;
+    };
+    QList<PreparedCell> prepared;
     for (const PetSpriteCell& cell : cells) {
         if (cell.index < 0 || cell.index >= pieces.size()) {
             continue;
@@ -34,10 +39,17 @@ void installGrid(const QString& source, int columns, int rows, const QList<PetSp
         if (!data) {
             continue;
         }
+        checkStorableSize(*data);
+        prepared.append({cell.pose, strip, *data});
+    }
+    files.createDirectories(folder);
+    PetStateMap map = loadStateMap(folder, files);
+    QMap<PetSpritePose, QImage> installed;
+    for (const PreparedCell& cell : prepared) {
         // Written under a temporary name and renamed over the old strip: never deleted first.
-        files.writeAtomically(petFilePath(folder, poseFileName(cell.pose)), *data);
+        files.writeAtomically(petFilePath(folder, poseFileName(cell.pose)), cell.data);
         map.insert(cell.pose, {poseFileName(cell.pose), 1});
-        installed.insert(cell.pose, strip);
+        installed.insert(cell.pose, cell.strip);
     }
     for (const QString& name : {cinematicFileName, cinematicMetaFileName}) {
         try {
@@ -56,7 +68,8 @@ void installGrid(const QString& source, int columns, int rows, const QList<PetSp
     if (allScenes) {
         const auto strip = PetSpriteStrip::stitch(sceneImages);
         const auto data = strip ? pngData(*strip) : std::nullopt;
-        if (data) {
+        // The scenes play one by one when their joined strip would be too large to load.
+        if (data && data->size() <= maxBytes) {
             files.writeAtomically(petFilePath(folder, cinematicFileName), *data);
             QJsonObject meta;
             meta.insert(QStringLiteral("frames"), 4);

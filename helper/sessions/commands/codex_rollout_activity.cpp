@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,14 +23,18 @@ constexpr std::array<std::string_view, 2> kTurnOpenMarkers{"task_started", "turn
 constexpr std::array<std::string_view, 3> kTurnEndMarkers{"task_complete", "turn_complete", "turn_aborted"};
 constexpr std::array<int, 3> kDayOffsets{0, -1, 1};
 
-// The start time a version 7 UUID carries in its first 48 bits, in milliseconds since 1970.
-std::uint64_t uuidStartMillis(const std::string& id) {
+// The start time a version 7 UUID carries in its first 48 bits, in milliseconds since 1970; none
+// for any other version, whose leading bits are no time, or for a time past the clock's range.
+std::optional<std::chrono::milliseconds> uuidStartMillis(const std::string& id) {
     std::string digits;
     for (char c : id) {
         if (c != '-') digits.push_back(c);
-        if (digits.size() == 12) break;
     }
-    return std::stoull(digits, nullptr, 16);
+    if (digits.size() != 32 || digits[12] != '7') return std::nullopt;
+    const std::uint64_t millis = std::stoull(digits.substr(0, 12), nullptr, 16);
+    const auto latest = std::chrono::duration_cast<std::chrono::milliseconds>(zoned_dates::Instant::duration::max());
+    if (millis == 0 || millis > static_cast<std::uint64_t>(latest.count())) return std::nullopt;
+    return std::chrono::milliseconds(static_cast<std::int64_t>(millis));
 }
 
 std::string dayFolder(const zoned_dates::CalendarDate& date) {
@@ -49,11 +55,11 @@ std::optional<std::filesystem::path> codexRolloutURL(std::string_view threadId,
                                                      std::string_view zone) {
     const std::string id = unicode_text::lowercased(trimWhitespaceAndNewlines(std::string(threadId)));
     if (id.size() != 36 || !isUUIDText(id)) return std::nullopt;
-    const std::uint64_t millis = uuidStartMillis(id);
-    if (millis == 0) return std::nullopt;
+    const auto millis = uuidStartMillis(id);
+    if (!millis) return std::nullopt;
     const std::string ending = "-" + id + ".jsonl";
     try {
-        const zoned_dates::Instant start{std::chrono::milliseconds(millis)};
+        const zoned_dates::Instant start{*millis};
         const zoned_dates::CalendarDate startDay = zoned_dates::localDate(start, zone);
         for (int offset : kDayOffsets) {
             const zoned_dates::CalendarDate day = zoned_dates::addingDays(startDay, offset);

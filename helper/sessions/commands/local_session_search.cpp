@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -51,7 +52,7 @@ std::optional<std::string> rowKey(const nlohmann::json& row) {
 
 bool isYoungEnough(SessionTime modified, SessionTime now, double maxAge) {
     if (modified == distantPast()) return false;
-    return std::chrono::duration<double>(now - modified).count() <= maxAge;
+    return secondsBetween(modified, now) <= maxAge;
 }
 
 // One search's listed rows, their index and the best hit per session.
@@ -76,6 +77,10 @@ public:
         const auto found = index_.find(key);
         return found == index_.end() ? nullptr : &found->second;
     }
+
+    const std::vector<std::string>& tokens() const { return tokens_; }
+
+    bool mayHoldAToken(std::string_view rawText) const { return sessionJSONTextMayHoldAToken(tokens_, rawText); }
 
     bool nameHoldsEveryToken(const std::string& name) const {
         const std::string lower = unicode_text::lowercased(name);
@@ -162,26 +167,29 @@ std::optional<std::string> sessionSearchBodyChunk(const nlohmann::json& record) 
     return std::nullopt;
 }
 
-std::string peekSessionSearchBody(const std::filesystem::path& file, std::size_t maxBytes) {
-    // The character the byte limit cuts is dropped, so a long transcript stays searchable.
-    const auto head = readTextHead(file, maxBytes);
-    if (!head) return {};
+std::string gatherSessionSearchBody(std::string_view head, const std::function<bool(std::string_view)>& enough) {
     // Lines are read only until the budget is spent: most of a long head is never split or parsed.
     std::string body;
-    bool first = true;
     std::size_t total = 0;
-    forEachNonEmptyLine(*head, [&](std::string_view line) {
+    forEachNonEmptyLine(head, [&](std::string_view line) {
         const auto record = boundedJSONObjectMembers(line, kBodyRecordMembers);
         if (!record) return true;
         const auto chunk = sessionSearchBodyChunk(*record);
         if (!chunk) return true;
-        if (!first) body += '\n';
-        first = false;
+        const std::size_t pieceStart = body.size();
+        if (pieceStart != 0) body += '\n';
         body += *chunk;
         total += codePointCount(*chunk);
+        if (enough && enough(std::string_view(body).substr(pieceStart))) return false;
         return total < kProseBudget;
     });
     return body;
+}
+
+std::string peekSessionSearchBody(const std::filesystem::path& file, std::size_t maxBytes) {
+    // The character the byte limit cuts is dropped, so a long transcript stays searchable.
+    const auto head = readTextHead(file, maxBytes);
+    return head ? gatherSessionSearchBody(*head) : std::string();
 }
 
 std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::filesystem::path& claudeProjects,
@@ -271,10 +279,10 @@ std::vector<nlohmann::json> localSessionKeywordHits(const KivControlHelper& help
             const ClaudeDesktopSession* desktopSession =
                 transcript.provider == "claude" ? desktopSessionFor(desktop, transcript.id) : nullptr;
             SessionRow row;
-            if (const SessionRow* listed = search.indexed(transcript.provider + ":" + lowerId)) {
-                row = *listed;
-            } else if (const SessionRow* byShortId = search.indexed(transcript.provider + ":" + shortId)) {
-                row = *byShortId;
+            const SessionRow* listedRow = search.indexed(transcript.provider + ":" + lowerId);
+            if (listedRow == nullptr) listedRow = search.indexed(transcript.provider + ":" + shortId);
+            if (listedRow != nullptr) {
+                row = *listedRow;
             } else {
                 const std::string name = desktopSession != nullptr && !desktopSession->title.empty()
                                              ? desktopSession->title
@@ -286,18 +294,30 @@ std::vector<nlohmann::json> localSessionKeywordHits(const KivControlHelper& help
             const std::string name = textOf(row, "name");
             const std::string workspace = textOf(row, "workspace");
             if (search.nameHoldsEveryToken(name)) continue;
-            const std::string body = peekSessionSearchBody(transcript.file);
-            if (body.empty()) continue;
-            search.consider(row, name + "\n" + workspace + "\n" + body);
+            // The desktop application's own row for the session is weighed with the same prose.
+            const SessionRow* desktopRow = nullptr;
             if (desktopSession != nullptr) {
                 const std::string desktopShort = unicode_text::lowercased(unicode_text::graphemePrefix(desktopSession->id, 8));
-                if (desktopShort != unicode_text::lowercased(textOf(row, "id"))) {
-                    if (const SessionRow* desktopRow = search.indexed("claude:" + desktopShort)) {
-                        search.consider(*desktopRow, textOf(*desktopRow, "name") + "\n" + textOf(*desktopRow, "workspace") +
-                                                         "\n" + body);
-                    }
-                }
+                if (desktopShort != unicode_text::lowercased(textOf(row, "id"))) desktopRow = search.indexed("claude:" + desktopShort);
             }
+            const auto head = readTextHead(transcript.file, sessionSearchBodyBytes);
+            if (!head) continue;
+            // A head that cannot hold a token adds nothing to a row the title pass weighed already,
+            // nor to one whose name and workspace hold no token either.
+            if (!search.mayHoldAToken(*head) && (listedRow || !search.mayHoldAToken(name + "\n" + workspace))) continue;
+            std::vector<std::pair<const SessionRow*, std::string>> weighed{{&row, name + "\n" + workspace + "\n"}};
+            if (desktopRow != nullptr) {
+                weighed.emplace_back(desktopRow, textOf(*desktopRow, "name") + "\n" + textOf(*desktopRow, "workspace") + "\n");
+            }
+            // Prose past the point where no weighed row's score or snippet can change is never parsed.
+            std::vector<SessionKeywordProgress> progress;
+            for (const auto& [weighedRow, start] : weighed) progress.emplace_back(search.tokens(), start);
+            const std::string body = gatherSessionSearchBody(*head, [&](std::string_view piece) {
+                for (SessionKeywordProgress& each : progress) each.append(piece);
+                return std::all_of(progress.begin(), progress.end(), [](const SessionKeywordProgress& each) { return each.settled(); });
+            });
+            if (body.empty()) continue;
+            for (const auto& [weighedRow, start] : weighed) search.consider(*weighedRow, start + body);
         }
         return search.best(limit);
     } catch (const std::exception&) {

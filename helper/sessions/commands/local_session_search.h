@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -28,6 +30,11 @@ struct SessionSearchTranscript {
 
 // The searchable prose of one transcript record (Claude Code, Cursor or Codex), or nothing.
 std::optional<std::string> sessionSearchBodyChunk(const nlohmann::json& record);
+// The prose of the records of a transcript head, gathered until 12,000 characters; `enough`, when
+// given, sees each piece as it joins the body (a line break, then a record's prose; the first
+// without the break) and ends the gathering early by answering true.
+std::string gatherSessionSearchBody(std::string_view head,
+                                    const std::function<bool(std::string_view piece)>& enough = {});
 // The prose of the records in the first `maxBytes` of the file (a character cut by the limit
 // dropped), gathered until 12,000 characters; empty when nothing can be read.
 std::string peekSessionSearchBody(const std::filesystem::path& file, std::size_t maxBytes = sessionSearchBodyBytes);

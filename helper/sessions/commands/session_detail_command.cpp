@@ -67,10 +67,10 @@ nlohmann::json claudeSessionDetail(const std::filesystem::path& home, const Envi
         {"provider", provider},
         {"path", file.string()},
         {"turns", turnsJSON(newest)},
-        {"totalTurns", parsed.turns.size()},
+        {"totalTurns", parsed.totalTurns},
         {"omittedTools", parsed.omittedTools},
         {"omittedSidechain", parsed.omittedSidechain},
-        {"truncated", newest.size() < parsed.turns.size()},
+        {"truncated", newest.size() < parsed.totalTurns},
         {"windowed", windowed},
         {"copyText", claudeKickstartCopy(parsed, provider)},
     };

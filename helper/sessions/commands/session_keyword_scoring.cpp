@@ -1,11 +1,13 @@
 #include "sessions/commands/session_keyword_scoring.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "frame/json_members.h"
 #include "meetings/meeting_score.h"
 #include "sessions/commands/peer_rows.h"
 #include "sessions/commands/server_session_rows.h"
+#include "text/byte_words.h"
 #include "text/unicode_text.h"
 #include "text/whitespace_trim.h"
 
@@ -94,6 +96,70 @@ SessionKeywordResult scoreSessionKeyword(const std::vector<std::string>& tokens,
     const double titleShare = static_cast<double>(titleHits) / count;
     if (coverage < 0.5 && titleHits == 0) return {};
     return {std::min(1.0, 0.65 * coverage + 0.35 * titleShare), snippetAround(haystack, *firstHit)};
+}
+
+SessionKeywordProgress::SessionKeywordProgress(const std::vector<std::string>& tokens, std::string_view start)
+    : tokens_(tokens), found_(tokens.size(), false) {
+    append(start);
+}
+
+void SessionKeywordProgress::append(std::string_view piece) {
+    if (settled_ || tokens_.empty()) return;
+    const std::size_t from = lowered_.size();
+    lowered_ += unicode_text::lowercased(piece);
+    characters_ += unicode_text::graphemeCount(piece);
+    ++pieces_;
+    // Tokens hold letters and numbers only, and every piece after the first begins at a line
+    // break, so no token can straddle two pieces: each piece is searched on its own.
+    for (std::size_t index = 0; index < tokens_.size(); ++index) {
+        if (found_[index]) continue;
+        const std::size_t at = lowered_.find(tokens_[index], from);
+        if (at == std::string::npos) continue;
+        found_[index] = true;
+        if (index == 0) firstTokenAt_ = at;
+    }
+    settle();
+}
+
+void SessionKeywordProgress::settle() {
+    if (!std::all_of(found_.begin(), found_.end(), [](bool found) { return found; })) return;
+    // With every token found the score is fixed, and the snippet starts from the first token's
+    // first occurrence, as scoreSessionKeyword takes it. A piece that ends in a carriage return
+    // may make one character with the next piece's line feed, so each piece counts one short.
+    const std::size_t firstHit = characterOffset(lowered_, firstTokenAt_);
+    const std::size_t windowEnd = (firstHit > kSnippetLead ? firstHit - kSnippetLead : 0) + kSnippetLength;
+    settled_ = characters_ >= windowEnd + pieces_;
+}
+
+bool sessionJSONTextMayHoldAToken(const std::vector<std::string>& tokens, std::string_view rawText) {
+    const bool asciiTokens = std::all_of(tokens.begin(), tokens.end(), [](const std::string& token) {
+        return std::all_of(token.begin(), token.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    });
+    if (!asciiTokens) return true;
+    // One pass lower-cases the ASCII capitals and looks for what may spell a letter otherwise: a
+    // JSON escape of a code point, U+0130 (lower-cased, "i" and a combining dot) and U+212A ("k").
+    // Eight bytes at a time where none of their lead bytes is there.
+    std::string lowered(rawText.size(), '\0');
+    const std::size_t size = rawText.size();
+    std::size_t n = 0;
+    while (n < size) {
+        if (size - n >= 8) {
+            const std::uint64_t word = byte_words::load(rawText.data() + n);
+            if (!byte_words::holdsByte(word, '\\') && !byte_words::holdsByte(word, 0xC4) && !byte_words::holdsByte(word, 0xE2)) {
+                const std::uint64_t lower = byte_words::asciiLowercased(word);
+                std::memcpy(lowered.data() + n, &lower, sizeof lower);
+                n += 8;
+                continue;
+            }
+        }
+        const std::string_view rest = rawText.substr(n);
+        if (rest.starts_with("\\u") || rest.starts_with("\xC4\xB0") || rest.starts_with("\xE2\x84\xAA")) return true;
+        const char c = rawText[n];
+        lowered[n] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+        ++n;
+    }
+    return std::any_of(tokens.begin(), tokens.end(),
+                       [&](const std::string& token) { return lowered.find(token) != std::string::npos; });
 }
 
 std::optional<nlohmann::json> sessionSearchHitProjection(const nlohmann::json& hit) {

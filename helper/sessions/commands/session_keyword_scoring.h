@@ -28,5 +28,34 @@ struct SessionKeywordResult {
 SessionKeywordResult scoreSessionKeyword(const std::vector<std::string>& tokens, std::string_view title,
                                          std::string_view haystack);
 
+// Follows a haystack as it grows, to tell when the text still to come can no longer change what
+// scoreSessionKeyword gives for it: once every token has been found and the snippet's window lies
+// whole in what has come. Each piece must begin at the haystack's start or at a line break, as the
+// search joins its title, workspace and prose records, so that lower-casing and character bounds
+// of the pieces are those of the whole.
+class SessionKeywordProgress {
+public:
+    SessionKeywordProgress(const std::vector<std::string>& tokens, std::string_view start);
+    void append(std::string_view piece);
+    bool settled() const { return settled_; }
+
+private:
+    void settle();
+
+    const std::vector<std::string>& tokens_;
+    std::string lowered_;
+    std::vector<bool> found_;
+    std::size_t firstTokenAt_ = std::string::npos;
+    std::size_t characters_ = 0;
+    std::size_t pieces_ = 0;
+    bool settled_ = false;
+};
+
+// False only when raw JSON text cannot hold any of the tokens once its strings are decoded and
+// lower-cased, so that its records need no parsing for them. Decided on the bytes for tokens of
+// ASCII letters and digits in text with no escape of a code point and neither of the two characters whose
+// lower case is ASCII (U+0130 and U+212A); any other text may hold one.
+bool sessionJSONTextMayHoldAToken(const std::vector<std::string>& tokens, std::string_view rawText);
+
 // One hit of the server's search as a hit row; nothing without a session id.
 std::optional<nlohmann::json> sessionSearchHitProjection(const nlohmann::json& hit);

@@ -182,12 +182,9 @@ void saveSessionListCache(const KivControlHelper& helper, const std::vector<Sess
     try {
         const nlohmann::json payload =
             sessionListCachePayload(sessions, dropped, enabled, reason, false, helper.clock().now());
-        const std::string bytes = json_text::compact(payload);
-        try {
-            helper.ensureDirectories();
-        } catch (const std::exception&) {
-        }
-        atomicWriteData(bytes, helper.paths().sessionListCacheURL, 0600);
+        // A support folder that is a link is refused here, and then nothing is written.
+        helper.ensureDirectories();
+        atomicWriteData(json_text::compact(payload), helper.paths().sessionListCacheURL, 0600);
     } catch (const std::exception&) {
         // The previous cache stays; the list is answered all the same.
     }

@@ -95,7 +95,7 @@ std::string sessionSearchPath(const std::string& query, int limit) {
 }
 
 void emitClaudeSessionsSearch(const KivControlHelper& helper, const Arguments& args) {
-    const std::string query = trimWhitespaceAndNewlines(KivControlHelper::option("--query", args).value_or(""));
+    const std::string query = trimWhitespaceAndNewlines(KivControlHelper::textOption("--query", args).value_or(""));
     if (unicode_text::graphemeCount(query) < 2) throw HelperError("--query must be at least 2 characters");
     const int limit = sessionSearchLimit(args);
     const auto reason = serverSearch(helper, sessionSearchPath(query, limit));

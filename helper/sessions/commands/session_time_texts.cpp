@@ -74,5 +74,11 @@ std::string peerTimeISO(const nlohmann::json* value) {
 }
 
 double secondsBetween(SessionTime earlier, SessionTime later) {
-    return std::chrono::duration<double>(later - earlier).count();
+    // Times at the far edges of the clock's range (a file dated past 2262) are more than the
+    // clock's count apart: their difference is taken in floating point instead of overflowing.
+    SessionTime::rep difference = 0;
+    if (__builtin_sub_overflow(later.time_since_epoch().count(), earlier.time_since_epoch().count(), &difference)) {
+        return timestamps::unixSeconds(later) - timestamps::unixSeconds(earlier);
+    }
+    return std::chrono::duration<double>(SessionTime::duration(difference)).count();
 }

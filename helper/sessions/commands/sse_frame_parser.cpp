@@ -37,7 +37,20 @@ std::optional<SSEFrame> sseFrameOfBlock(std::string_view block) {
 
 }  // namespace
 
-std::vector<SSEFrame> SSEFrameParser::feed(std::string_view text) {
+std::string_view SSEFrameParser::withLineFeeds(std::string_view text) {
+    if (!afterCarriageReturn_ && text.find('\r') == std::string_view::npos) return text;
+    normalized_.clear();
+    for (const char c : text) {
+        const bool secondHalfOfPair = afterCarriageReturn_ && c == '\n';
+        afterCarriageReturn_ = c == '\r';
+        if (secondHalfOfPair) continue;
+        normalized_.push_back(afterCarriageReturn_ ? '\n' : c);
+    }
+    return normalized_;
+}
+
+std::vector<SSEFrame> SSEFrameParser::feed(std::string_view arrived) {
+    const std::string_view text = withLineFeeds(arrived);
     // The kept tail holds no blank line, but its last line feed may begin one with this chunk.
     std::size_t searchFrom = buffer_.empty() ? 0 : buffer_.size() - 1;
     buffer_.append(text);

@@ -12,9 +12,16 @@
 
 namespace {
 
+// Anyone can date a file outside the clock's range (years before 1678 or after 2262): such a date
+// stands at the nearest edge of the range instead of overflowing into an arbitrary time.
 SessionTime fromStatxTime(const statx_timestamp& time) {
-    return SessionTime(std::chrono::duration_cast<SessionTime::duration>(std::chrono::seconds(time.tv_sec) +
-                                                                         std::chrono::nanoseconds(time.tv_nsec)));
+    using std::chrono::duration_cast;
+    constexpr auto latest = duration_cast<std::chrono::seconds>(SessionTime::duration::max()).count();
+    constexpr auto earliest = duration_cast<std::chrono::seconds>(SessionTime::duration::min()).count();
+    if (time.tv_sec >= latest) return SessionTime::max();
+    if (time.tv_sec <= earliest) return SessionTime::min();
+    return SessionTime(duration_cast<SessionTime::duration>(std::chrono::seconds(time.tv_sec) +
+                                                            std::chrono::nanoseconds(time.tv_nsec)));
 }
 
 bool isHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
@@ -81,7 +88,8 @@ std::vector<FolderEntry> regularFilesBelow(const std::filesystem::path& folder, 
 }
 
 std::optional<std::string> readFileWindow(const std::filesystem::path& path, std::uint64_t offset, std::size_t length) {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // A link is not the agent's own file, wherever it points.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (descriptor < 0) return std::nullopt;
     std::optional<std::string> window;
     struct stat facts {};

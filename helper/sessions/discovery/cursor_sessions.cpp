@@ -81,7 +81,10 @@ std::vector<SessionRow> recentCursorConversations(const std::filesystem::path& p
             if (const auto name = options.composerNames.find(id); name != options.composerNames.end()) {
                 title = name->second;
             } else {
-                title = lastCursorUserTitle(transcript).value_or(firstCursorUserTitle(transcript).value_or("Cursor session"));
+                // The head is read only when the tail gives no title.
+                auto titled = lastCursorUserTitle(transcript);
+                if (!titled) titled = firstCursorUserTitle(transcript);
+                title = titled.value_or("Cursor session");
             }
             if (isKeepWarmSessionTitle(title)) continue;
             const auto activity = options.composerActivity.find(id);

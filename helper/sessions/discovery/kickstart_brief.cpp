@@ -40,25 +40,31 @@ std::string headBlock(const ParsedTranscript& source, const std::string& provide
 
 }  // namespace
 
+std::size_t kickstartTurnLength(const TranscriptTurn& turn) { return unicode_text::graphemeCount(rendered(turn)); }
+
 std::string claudeKickstartCopy(const ParsedTranscript& source, const std::string& provider, std::size_t maxChars) {
     const std::string head = headBlock(source, provider);
     // The newest turns that fit the budget; the newest one always.
     std::size_t used = unicode_text::graphemeCount(head);
     std::vector<const TranscriptTurn*> selected;
     for (auto turn = source.turns.rbegin(); turn != source.turns.rend(); ++turn) {
-        const std::size_t length = unicode_text::graphemeCount(rendered(*turn));
+        const std::size_t length = kickstartTurnLength(*turn);
         if (used + length > maxChars && !selected.empty()) break;
         selected.push_back(&*turn);
         used += length;
     }
     std::reverse(selected.begin(), selected.end());
 
+    // A transcript built by hand carries its opening request only among its turns.
     const auto request = std::find_if(source.turns.begin(), source.turns.end(), isUserTurn);
-    const TranscriptTurn* opening = request == source.turns.end() ? nullptr : &*request;
+    const TranscriptTurn* opening = source.openingRequest ? &*source.openingRequest
+                                    : request == source.turns.end() ? nullptr
+                                                                    : &*request;
     if (opening != nullptr && (selected.empty() || turnText(*selected.front()) != turnText(*opening))) {
         selected.insert(selected.begin(), opening);
     }
-    const auto omitted = static_cast<long long>(source.turns.size()) - static_cast<long long>(selected.size());
+    const std::size_t total = std::max(source.totalTurns, source.turns.size());
+    const auto omitted = static_cast<long long>(total) - static_cast<long long>(selected.size());
 
     std::string body = head;
     if (opening != nullptr) {

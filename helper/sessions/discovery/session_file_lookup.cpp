@@ -86,7 +86,13 @@ std::optional<std::filesystem::path> findCursorSessionFile(std::string_view sess
     SessionTime newestTime = distantPast();
     for (const auto& project : folderEntries(projectsRoot)) {
         if (isSkippedCursorFolder(project.name)) continue;
-        const auto transcript = project.path / "agent-transcripts" / *id / (*id + ".jsonl");
+        // Every folder on the way is a real one: a linked project would lead out of the home.
+        const auto folder = project.path / "agent-transcripts" / *id;
+        if (!fileFacts(project.path).isDirectory || !fileFacts(folder.parent_path()).isDirectory ||
+            !fileFacts(folder).isDirectory) {
+            continue;
+        }
+        const auto transcript = folder / (*id + ".jsonl");
         const FileFacts facts = fileFacts(transcript);
         if (!facts.isRegular) continue;
         if (!newest || facts.modified >= newestTime) {

@@ -158,7 +158,9 @@ std::vector<std::filesystem::path> listCodexJsonlFiles(const std::filesystem::pa
         for (const auto& month : folders(year.path)) {
             for (const auto& day : folders(month.path)) {
                 for (const auto& entry : folderEntries(day.path)) {
-                    if (fileExtension(entry.path) == "jsonl") files.push_back(entry.path);
+                    if (fileExtension(entry.path) == "jsonl" && fileFacts(entry.path).isRegular) {
+                        files.push_back(entry.path);
+                    }
                 }
             }
         }

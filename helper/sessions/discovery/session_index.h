@@ -53,7 +53,8 @@ AgentSessionIndex collectAgentSessionIndex(const std::filesystem::path& home, Se
                                            const std::set<std::string>& claudeStarred = {},
                                            const std::set<std::string>& codexPinned = {});
 
-// The rollout files of the year, month and day folders below the Codex sessions folder.
+// The rollout files (regular files, no links) of the year, month and day folders (real folders)
+// below the Codex sessions folder.
 std::vector<std::filesystem::path> listCodexJsonlFiles(const std::filesystem::path& sessionsRoot);
 // The lower-case thread id at the end of a rollout's name, when it is at least 36 characters.
 std::optional<std::string> idFromCodexFilename(const std::string& name);

@@ -16,16 +16,22 @@ constexpr std::size_t kReadChunkBytes = 262144;
 // Pending bytes without a line feed past this are thrown away: twice the line cap.
 constexpr std::size_t kPendingLimitBytes = 400000;
 
-void deliver(std::string_view line, const LineBody& body) {
+void deliver(std::string_view line, std::int64_t offset, const PlacedLineBody& body) {
     if (line.empty() || line.size() > claudeTranscriptMaxLineBytes || !unicode_text::isValidUTF8(line)) return;
-    body(line);
+    body(line, offset);
 }
 
 }  // namespace
 
 void forEachClaudeJsonlLine(const std::filesystem::path& file, std::optional<ByteRange> range,
                             bool dropPartialFirstLine, const LineBody& body) {
-    const int descriptor = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    forEachPlacedJsonlLine(file, range, dropPartialFirstLine, [&body](std::string_view line, std::int64_t) { body(line); });
+}
+
+void forEachPlacedJsonlLine(const std::filesystem::path& file, std::optional<ByteRange> range,
+                            bool dropPartialFirstLine, const PlacedLineBody& body) {
+    // A link is not the agent's own transcript, wherever it points.
+    const int descriptor = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (descriptor < 0) return;
     struct stat facts {};
     if (fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode)) {
@@ -39,7 +45,10 @@ void forEachClaudeJsonlLine(const std::filesystem::path& file, std::optional<Byt
         budget = static_cast<std::uint64_t>(std::max<std::int64_t>(0, range->upper - range->lower));
     }
     std::string pending;
-    std::string chunk(kReadChunkBytes, '\0');
+    // The file offset of pending's first byte.
+    std::int64_t pendingOffset = position;
+    // A short range (one line read again) needs no full-sized buffer.
+    std::string chunk(static_cast<size_t>(std::min<std::uint64_t>(kReadChunkBytes, budget)), '\0');
     bool skipFirst = dropPartialFirstLine;
     bool endOfFile = false;
     while (budget >= 1) {
@@ -59,26 +68,36 @@ void forEachClaudeJsonlLine(const std::filesystem::path& file, std::optional<Byt
             if (skipFirst) {
                 skipFirst = false;
             } else {
-                deliver(line, body);
+                deliver(line, pendingOffset + static_cast<std::int64_t>(lineStart), body);
             }
             lineStart = feed + 1;
         }
         pending.erase(0, lineStart);
-        if (pending.size() > kPendingLimitBytes) pending.clear();
+        pendingOffset += static_cast<std::int64_t>(lineStart);
+        if (pending.size() > kPendingLimitBytes) {
+            pending.clear();
+            pendingOffset = position;
+        }
     }
-    if (endOfFile && !pending.empty() && !skipFirst) deliver(pending, body);
+    if (endOfFile && !pending.empty() && !skipFirst) deliver(pending, pendingOffset, body);
     close(descriptor);
 }
 
 bool forEachTranscriptLine(const std::filesystem::path& file, const LineBody& body, std::int64_t tailWindowBytes) {
+    return forEachPlacedTranscriptLine(
+        file, [&body](std::string_view line, std::int64_t) { body(line); }, tailWindowBytes);
+}
+
+bool forEachPlacedTranscriptLine(const std::filesystem::path& file, const PlacedLineBody& body,
+                                 std::int64_t tailWindowBytes) {
     const std::int64_t size = std::max<std::int64_t>(0, fileFacts(file).size);
     const std::int64_t tail = std::max<std::int64_t>(0, tailWindowBytes);
     if (tail < size) {
         const std::int64_t headLength = std::min(transcriptHeadBytes, std::max<std::int64_t>(0, size - tail));
-        forEachClaudeJsonlLine(file, ByteRange{0, headLength}, false, body);
-        forEachClaudeJsonlLine(file, ByteRange{size - tail, size}, true, body);
+        forEachPlacedJsonlLine(file, ByteRange{0, headLength}, false, body);
+        forEachPlacedJsonlLine(file, ByteRange{size - tail, size}, true, body);
         return true;
     }
-    forEachClaudeJsonlLine(file, std::nullopt, false, body);
+    forEachPlacedJsonlLine(file, std::nullopt, false, body);
     return false;
 }

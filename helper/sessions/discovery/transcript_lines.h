@@ -17,13 +17,20 @@ struct ByteRange {
 };
 
 using LineBody = std::function<void(std::string_view line)>;
+// A line and the file offset of its first byte.
+using PlacedLineBody = std::function<void(std::string_view line, std::int64_t offset)>;
 
 // The lines of the file (or of `range`), in file order. With `dropPartialFirstLine` everything up
 // to the first line feed is dropped. Only a read that reaches the end of the file delivers a last
 // line without a line feed.
 void forEachClaudeJsonlLine(const std::filesystem::path& file, std::optional<ByteRange> range,
                             bool dropPartialFirstLine, const LineBody& body);
+// The same lines, each with its offset in the file, so that a reader can come back to it.
+void forEachPlacedJsonlLine(const std::filesystem::path& file, std::optional<ByteRange> range,
+                            bool dropPartialFirstLine, const PlacedLineBody& body);
 // The whole file when it is at most `tailWindowBytes` long; else its first 64 KiB (never reaching
 // into the tail) and its last `tailWindowBytes`. True when part of the file was skipped.
 bool forEachTranscriptLine(const std::filesystem::path& file, const LineBody& body,
                            std::int64_t tailWindowBytes = agentSessionTailWindowBytes);
+bool forEachPlacedTranscriptLine(const std::filesystem::path& file, const PlacedLineBody& body,
+                                 std::int64_t tailWindowBytes = agentSessionTailWindowBytes);

@@ -3,8 +3,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <deque>
+#include <iterator>
+#include <optional>
+
 #include "frame/json_members.h"
 #include "sessions/commands/peer_rows.h"
+#include "sessions/discovery/claude_record_facts.h"
+#include "sessions/discovery/kickstart_brief.h"
 #include "sessions/discovery/message_text.h"
 #include "sessions/discovery/redaction.h"
 #include "sessions/discovery/transcript_lines.h"
@@ -14,48 +20,85 @@ namespace {
 
 using nlohmann::json;
 
-void appendTurn(ParsedTranscript& parsed, const std::string& role, const std::string& text, const json& record) {
-    parsed.turns.push_back({{"id", std::to_string(parsed.turns.size() + 1)},
-                            {"role", role},
-                            {"text", redactSecrets(clipClaudeTurn(text))},
-                            {"timestamp", stringMember(&record, "timestamp").value_or("")}});
+// Where a turn's record lies in the file, so that only the turns a reply can use are read again.
+struct TurnPlace {
+    std::int64_t offset = 0;
+    std::size_t length = 0;
+    // Its 1-based position among all the transcript's turns.
+    std::size_t position = 0;
+};
+
+// Every rendered turn of the kickstart brief holds at least its role line, one character of text
+// and a blank line: the brief's budget never holds more turns than this many and the history's.
+constexpr std::size_t kShortestBriefTurn = 12;
+constexpr std::size_t kNewestTurnsPlaced = claudeHistoryTurnLimit + claudeKickstartMaxChars / kShortestBriefTurn + 1;
+
+struct TranscriptReading {
+    ParsedTranscript parsed;
+    // The newest custom title, redacted once at the end.
+    std::string claudeTitle;
+    std::deque<TurnPlace> newest;
+    std::optional<TurnPlace> opening;
+    TurnPlace line;
+    // Set while one kept turn is read again: its turn is written here and nothing is counted.
+    std::optional<TranscriptTurn>* reread = nullptr;
+};
+
+using RecordVisitor = void (*)(TranscriptReading&, const json&);
+
+// Counts a turn and notes where it lies; while a kept turn is read again, writes it instead.
+void appendTurn(TranscriptReading& reading, const std::string& role, const std::string& text, const json& record) {
+    if (reading.reread != nullptr) {
+        *reading.reread = TranscriptTurn{{"role", role},
+                                         {"text", redactSecrets(clipClaudeTurn(text))},
+                                         {"timestamp", stringMember(&record, "timestamp").value_or("")}};
+        return;
+    }
+    TurnPlace place = reading.line;
+    place.position = ++reading.parsed.totalTurns;
+    if (role == "user" && !reading.opening) reading.opening = place;
+    reading.newest.push_back(place);
+    if (reading.newest.size() > kNewestTurnsPlaced) reading.newest.pop_front();
 }
 
 std::string nonEmptyText(const json& object, std::string_view key) {
     return stringMember(&object, key).value_or("");
 }
 
-void visitClaudeRecord(ParsedTranscript& parsed, const json& record) {
-    const std::string type = nonEmptyText(record, "type");
-    if (const auto id = nonEmptyText(record, "sessionId"); !id.empty()) parsed.sessionId = id;
-    if (type == "custom-title") {
-        if (const auto title = nonEmptyText(record, "customTitle"); !title.empty()) {
-            parsed.title = redactSecrets(title);
-            return;
-        }
+// `record` is the parsed line, or none when the facts came from the quick pass (which only counts).
+void applyClaudeFacts(TranscriptReading& reading, const ClaudeRecordFacts& facts, const json* record) {
+    ParsedTranscript& parsed = reading.parsed;
+    const std::string& type = facts.type;
+    if (!facts.sessionId.empty()) parsed.sessionId = facts.sessionId;
+    if (type == "custom-title" && !facts.customTitle.empty()) {
+        reading.claudeTitle = facts.customTitle;
+        return;
     }
-    if (boolMember(&record, "isSidechain") == true) {
+    if (facts.sidechain) {
         ++parsed.omittedSidechain;
         return;
     }
-    if (parsed.cwd.empty()) parsed.cwd = nonEmptyText(record, "cwd");
-    if (parsed.branch.empty()) parsed.branch = nonEmptyText(record, "gitBranch");
-    if (type == "user" && record.contains("toolUseResult")) {
+    if (parsed.cwd.empty()) parsed.cwd = facts.cwd;
+    if (parsed.branch.empty()) parsed.branch = facts.gitBranch;
+    if (type == "user" && facts.toolUseResult) {
         ++parsed.omittedTools;
         return;
     }
-    if (type == "user" || type == "assistant") {
-        if (const json* message = objectMember(&record, "message")) {
-            if (const auto text = claudeMessageText(*message)) {
-                appendTurn(parsed, type, *text, record);
-                return;
-            }
-        }
+    if ((type == "user" || type == "assistant") && facts.prose) {
+        const json* message = record != nullptr ? objectMember(record, "message") : nullptr;
+        const auto text = message != nullptr ? claudeMessageText(*message) : std::nullopt;
+        appendTurn(reading, type, text.value_or(""), record != nullptr ? *record : json());
+        return;
     }
     if (type == "assistant") ++parsed.omittedTools;
 }
 
-void visitCodexRecord(ParsedTranscript& parsed, const json& record) {
+void visitClaudeRecord(TranscriptReading& reading, const json& record) {
+    applyClaudeFacts(reading, claudeRecordFacts(record), &record);
+}
+
+void visitCodexRecord(TranscriptReading& reading, const json& record) {
+    ParsedTranscript& parsed = reading.parsed;
     const std::string type = nonEmptyText(record, "type");
     const json* payload = objectMember(&record, "payload");
     if (payload == nullptr) return;
@@ -83,10 +126,11 @@ void visitCodexRecord(ParsedTranscript& parsed, const json& record) {
     if (!text || isWrapperPrompt(*text)) return;
     const std::string turnRole = role == "assistant" ? "assistant" : "user";
     if (parsed.title.empty() && turnRole == "user") parsed.title = firstLineTitle(*text);
-    appendTurn(parsed, turnRole, *text, record);
+    appendTurn(reading, turnRole, *text, record);
 }
 
-void visitCursorRecord(ParsedTranscript& parsed, const json& record) {
+void visitCursorRecord(TranscriptReading& reading, const json& record) {
+    ParsedTranscript& parsed = reading.parsed;
     const std::string role = nonEmptyText(record, "role");
     if (role != "user" && role != "assistant") return;
     const json* messagePointer = objectMember(&record, "message");
@@ -109,25 +153,66 @@ void visitCursorRecord(ParsedTranscript& parsed, const json& record) {
             if (const auto plain = cursorUserTitle(*text, false)) parsed.title = *plain;
         }
     }
-    appendTurn(parsed, role, *text, record);
+    appendTurn(reading, role, *text, record);
 }
 
-// The records of a transcript, each line that is a JSON object in file order, fed to `visit`;
-// Claude Code transcripts are read whole, the others in their head and tail windows.
-ParsedTranscript parsedRecords(const std::filesystem::path& file, bool windowed,
-                               void (*visit)(ParsedTranscript&, const json&)) {
-    ParsedTranscript parsed;
-    parsed.sessionId = file.stem().string();
-    const LineBody body = [&](std::string_view line) {
+// One kept turn read again from its place; nothing when the file no longer holds it there.
+std::optional<TranscriptTurn> rereadTurn(const std::filesystem::path& file, const TurnPlace& place,
+                                         RecordVisitor visit) {
+    std::optional<TranscriptTurn> turn;
+    TranscriptReading scratch;
+    scratch.reread = &turn;
+    // One byte more takes the line feed that ends the line.
+    const ByteRange range{place.offset, place.offset + static_cast<std::int64_t>(place.length) + 1};
+    forEachClaudeJsonlLine(file, range, false, [&](std::string_view line) {
+        if (line.size() != place.length || turn) return;
         const auto record = parseBoundedJSONOrDiscarded(line);
-        if (record.is_object()) visit(parsed, record);
+        if (record.is_object()) visit(scratch, record);
+    });
+    if (turn) (*turn)["id"] = std::to_string(place.position);
+    return turn;
+}
+
+// The newest turns that the history slice and the kickstart brief can use, clipped and redacted;
+// the older ones were only counted.
+void keepNewestTurns(TranscriptReading& reading, const std::filesystem::path& file, RecordVisitor visit) {
+    std::vector<TranscriptTurn> newestFirst;
+    std::size_t briefLength = 0;
+    for (auto place = reading.newest.rbegin(); place != reading.newest.rend(); ++place) {
+        if (newestFirst.size() >= claudeHistoryTurnLimit && briefLength > claudeKickstartMaxChars) break;
+        auto turn = rereadTurn(file, *place, visit);
+        if (!turn) continue;
+        briefLength += kickstartTurnLength(*turn);
+        if (reading.opening && place->position == reading.opening->position) reading.parsed.openingRequest = *turn;
+        newestFirst.push_back(std::move(*turn));
+    }
+    reading.parsed.turns.assign(std::make_move_iterator(newestFirst.rbegin()), std::make_move_iterator(newestFirst.rend()));
+    if (reading.opening && !reading.parsed.openingRequest) {
+        reading.parsed.openingRequest = rereadTurn(file, *reading.opening, visit);
+    }
+}
+
+// The records of a transcript, each line that is a JSON object in file order, fed to `visit`.
+// Claude Code transcripts (not `windowed`) are read whole, each line first through the quick pass
+// of its facts; the others in their head and tail windows. Only the turns a reply can use are kept.
+ParsedTranscript parsedRecords(const std::filesystem::path& file, bool windowed, RecordVisitor visit) {
+    TranscriptReading reading;
+    reading.parsed.sessionId = file.stem().string();
+    ClaudeRecordFacts facts;
+    const PlacedLineBody body = [&](std::string_view line, std::int64_t offset) {
+        reading.line = {offset, line.size(), 0};
+        if (!windowed && scanClaudeRecordFacts(line, facts)) return applyClaudeFacts(reading, facts, nullptr);
+        const auto record = parseBoundedJSONOrDiscarded(line);
+        if (record.is_object()) visit(reading, record);
     };
     if (windowed) {
-        forEachTranscriptLine(file, body);
+        forEachPlacedTranscriptLine(file, body);
     } else {
-        forEachClaudeJsonlLine(file, std::nullopt, false, body);
+        forEachPlacedJsonlLine(file, std::nullopt, false, body);
     }
-    return parsed;
+    if (!reading.claudeTitle.empty()) reading.parsed.title = redactSecrets(reading.claudeTitle);
+    keepNewestTurns(reading, file, visit);
+    return std::move(reading.parsed);
 }
 
 }  // namespace

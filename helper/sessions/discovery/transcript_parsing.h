@@ -1,10 +1,12 @@
 #pragma once
 // One transcript of Claude Code, Codex or Cursor as a conversation: the user's and the
 // assistant's prose as turns, clipped and redacted; tool calls, tool output, thinking and
-// subagent (sidechain) records left out and only counted.
+// subagent (sidechain) records left out and only counted. However long the transcript, only the
+// newest turns that a reply can show are kept (and clipped and redacted); the rest are counted.
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,13 @@ struct ParsedTranscript {
     std::string cwd;
     std::string branch;
     std::string sessionId;
+    // The newest turns, oldest first: at least the newest `claudeHistoryTurnLimit` and as many as
+    // the kickstart brief's budget can hold.
     std::vector<TranscriptTurn> turns;
+    // How many turns the whole transcript has.
+    std::size_t totalTurns = 0;
+    // The first user turn, wherever it lies.
+    std::optional<TranscriptTurn> openingRequest;
     int omittedTools = 0;
     int omittedSidechain = 0;
 };

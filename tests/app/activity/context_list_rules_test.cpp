@@ -150,6 +150,9 @@ TEST(ContextListRulesTest, TheRecordPaneShowsOnlyWhatTheRecordHas) {
         {{QStringLiteral("memory"), true, false, false, false, false, false},
          look("Memories", true, false, true, false, false, false)},
         {{QStringLiteral("other"), true, true, true, true, true, true}, look("Memories", true, true, false, true, true, true)},
+        // A record opened by its id and title alone while its full record loads: no false empty body.
+        {{QStringLiteral("memory"), true, false, false, false, false, false, true},
+         look("Memories", true, false, false, false, false, false)},
     };
     for (const Case& entry : cases) EXPECT_EQ(contextDetailLook(entry.facts), entry.look);
 }

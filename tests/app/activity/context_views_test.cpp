@@ -212,3 +212,17 @@ TEST_F(ContextViewsTest, ABundledPageReplacesTheNativePane) {
     EXPECT_EQ(shown<MemoriesPane>(), nullptr);
     EXPECT_NE(window_->contentView()->findChild<QWidget*>(QStringLiteral("memoriesPage")), nullptr);
 }
+
+TEST_F(ContextViewsTest, ABundledPageWhoseSurfaceCannotBeMadeShowsTheNativePane) {
+    int asked = 0;
+    MemoriesSurfaceParts parts;
+    parts.page = [] { return std::optional<QUrl>(QUrl(QStringLiteral("qrc:/memories/memories.html"))); };
+    // As the application's surface answers when the web module cannot be opened.
+    parts.web = [&asked](ControllerModel&, const QUrl&, std::function<void(ActivitySection)>) -> QWidget* {
+        ++asked;
+        return nullptr;
+    };
+    window(ActivitySection::memories, parts);
+    EXPECT_EQ(asked, 1);
+    EXPECT_NE(shown<MemoriesPane>(), nullptr);
+}

@@ -68,6 +68,15 @@ protected:
     static JSONObject sample(const char* session, int chunk) {
         return JSONObject{{"sessionId", session}, {"chunkIndex", JSONValue(chunk)}};
     }
+    // `count` groups of one sample each, more than a screenful.
+    static JSONArray manyGroups(int count) {
+        JSONArray groups;
+        for (int index = 0; index < count; ++index)
+            groups << JSONObject{{"id", JSONValue(QStringLiteral("g%1").arg(index))},
+                                 {"members", JSONArray{sample("m1", index)}},
+                                 {"sessions", JSONArray{"m1"}}};
+        return groups;
+    }
     static JSONArray oneGroup() {
         return JSONArray{JSONObject{{"id", "g1"},
                                     {"members", JSONArray{sample("m1", 1), sample("m1", 2)}},
@@ -159,12 +168,7 @@ TEST_F(HeldVoiceWalkTest, NameAGroupPreviewTickApplyOpenTheResultAndUndo) {
 
 TEST_F(HeldVoiceWalkTest, ALongGroupListBuildsItsRowsAsTheyComeNearTheView) {
     window();
-    JSONArray groups;
-    for (int index = 0; index < 60; ++index)
-        groups << JSONObject{{"id", JSONValue(QStringLiteral("g%1").arg(index))},
-                             {"members", JSONArray{sample("m1", index)}},
-                             {"sessions", JSONArray{"m1"}}};
-    answerLoads(groups, {});
+    answerLoads(manyGroups(60), {});
     auto* list = card() ? card()->findChild<MeetingLazyList*>(QStringLiteral("heldGroupScroll")) : nullptr;
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->rowCount(), 60);
@@ -176,6 +180,36 @@ TEST_F(HeldVoiceWalkTest, ALongGroupListBuildsItsRowsAsTheyComeNearTheView) {
     }
     EXPECT_GT(list->builtRows(), first);
     EXPECT_EQ(list->builtRows(), 60);
+}
+
+TEST_F(HeldVoiceWalkTest, ALongGroupListKeepsItsScrollThroughRedrawsOfTheCard) {
+    window();
+    answerLoads(manyGroups(60), {});
+    const auto list = [this] {
+        for (auto* shown : card()->findChildren<MeetingLazyList*>(QStringLiteral("heldGroupScroll")))
+            if (shown->isVisible()) return shown;
+        return static_cast<MeetingLazyList*>(nullptr);
+    };
+    ASSERT_NE(list(), nullptr);
+    for (int step = 0; step < 3; ++step) {
+        list()->verticalScrollBar()->setValue(list()->verticalScrollBar()->maximum());
+        processPendingEvents();
+    }
+    list()->verticalScrollBar()->setValue(list()->verticalScrollBar()->maximum() / 2);
+    processPendingEvents();
+    const int scrolled = list()->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    // The card draws its body again on each of these (a play, a stop and a clip's end do the same).
+    for (int publish = 0; publish < 5; ++publish) {
+        emit model().heldVoices().changed();
+        processPendingEvents();
+    }
+    ServerStatus status = model().core().status.get();
+    status.recoveryInstalled = !status.recoveryInstalled;
+    model().core().status.set(status);
+    processPendingEvents();
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(list()->verticalScrollBar()->value(), scrolled);
 }
 
 TEST_F(HeldVoiceWalkTest, OneDiscardConfirmationIsOpenAtATimeAndItSendsTheRowsSamples) {

@@ -1,6 +1,6 @@
 // The meeting library's decisions as tables: the content state, the empty-state sentence, the
 // toolbar's detail line, domain picker and suggestions title, the search results' state, the
-// banner's buttons and the header's detail line, in en_US and de_DE with the month in UTC.
+// banner's buttons and the header's detail line and stats, in en_US and de_DE with the month in UTC.
 #include <gtest/gtest.h>
 
 #include "activity/meetings/meeting_library_rules.h"
@@ -217,6 +217,64 @@ TEST(MeetingsHeaderRules, detailLineFollowsSearchLoadAndError) {
     EXPECT_EQ(meetingsHeaderDetail(facts), "Lookup across stored calls");
     facts.searching = true;
     EXPECT_EQ(meetingsHeaderDetail(facts), "Looking up…");
+}
+
+struct MeetingsStatsCase {
+    const char* name;
+    std::optional<QString> day;
+    qsizetype visible;
+    qint64 stored;
+    QList<LibraryMeetingDay> days;
+    QList<std::pair<QString, QString>> expected;
+};
+
+void PrintTo(const MeetingsStatsCase& c, std::ostream* out) { *out << c.name; }
+
+class MeetingsStatsTable : public ::testing::TestWithParam<MeetingsStatsCase> {};
+
+TEST_P(MeetingsStatsTable, entriesFollowTheDayTheStoreAndTheDaysWithCalls) {
+    const MeetingsStatsCase& c = GetParam();
+    MeetingLibraryFacts facts = libraryRulesFacts();
+    facts.day = c.day;
+    facts.visibleMeetings = c.visible;
+    QList<std::pair<QString, QString>> entries;
+    for (const ActivityStatEntry& entry :
+         meetingsStats(facts, c.stored, c.days, QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc()))
+        entries.append({entry.value, entry.label});
+    EXPECT_EQ(entries, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MeetingsHeaderRules, MeetingsStatsTable,
+    ::testing::Values(
+        MeetingsStatsCase{"an empty month with nothing stored is one entry", std::nullopt, 0, 0, {}, {{"0", "MARCH 2025"}}},
+        MeetingsStatsCase{"days without meetings are not counted",
+                          std::nullopt,
+                          0,
+                          0,
+                          {{"2025-03-01", 0}, {"2025-03-02", 0}},
+                          {{"0", "MARCH 2025"}}},
+        MeetingsStatsCase{"a month with a store and days with calls",
+                          std::nullopt,
+                          1204,
+                          15000,
+                          {{"2025-03-03", 1}, {"2025-03-10", 0}, {"2025-03-14", 2}},
+                          {{"1,204", "MARCH 2025"}, {"15,000", "STORED"}, {"2", "DAYS WITH CALLS"}}},
+        MeetingsStatsCase{"a chosen day labels the first entry with its key",
+                          QStringLiteral("2025-03-14"),
+                          2,
+                          0,
+                          {{"2025-03-14", 2}},
+                          {{"2", "ON 2025-03-14"}, {"1", "DAYS WITH CALLS"}}},
+        MeetingsStatsCase{"a negative stored count is left out", std::nullopt, 3, -4, {}, {{"3", "MARCH 2025"}}}),
+    [](const ::testing::TestParamInfo<MeetingsStatsCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(MeetingsHeaderRules, aMonthKeyThatDoesNotParseIsItsOwnLabelUpperCased) {
+    MeetingLibraryFacts facts;
+    facts.month = QStringLiteral("spring-x");
+    const QList<ActivityStatEntry> stats = meetingsStats(facts, 0, {}, QLocale(QLocale::English), QTimeZone::utc());
+    ASSERT_EQ(stats.size(), 1);
+    EXPECT_EQ(stats[0].label, QStringLiteral("SPRING-X"));
 }
 
 }  // namespace

@@ -3,15 +3,19 @@
 // scrim disarming it, "Cancel" held while an undo runs, the key field emptied on "Save", and the
 // panes' loads on appearance cancelled when they leave the screen.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "activity/meetings/fireflies_key_card.h"
 #include "activity/meetings/import_pane.h"
+#include "activity/meetings/import_run_card.h"
 #include "activity/meetings/merge_engine_row.h"
 #include "activity/meetings/merged_record_card.h"
 #include "activity/meetings/suggestions_pane.h"
+#include "activity/sessions/sessions_widgets.h"
 #include "app/controller/controller_fixture.h"
 #include "design/kiv_button.h"
 #include "design/kiv_confirm.h"
@@ -58,7 +62,50 @@ protected:
     std::unique_ptr<MeetingSuggestionsPane> suggestionsPane_;
 };
 
-}  // namespace
+TEST_F(MergeViews, theRunCardsWindowPickerWritesTheModelAndThePlanAndSwitchWaitForTheReply) {
+    MeetingImportState state;
+    state.planCap = QStringLiteral("free");
+    state.keepImporting = false;
+    model().meetingImport().meetingImport.set(state);
+    FirefliesKeyState key = model().meetingImport().firefliesKey.get();
+    key.configured = true;
+    model().meetingImport().firefliesKey.set(key);
+    ImportRunCard card(model());
+
+    QComboBox* window = card.windowPicker();
+    ASSERT_EQ(window->currentData().toLongLong(), 30);
+    const int ninety = window->findData(QVariant(qint64(90)));
+    ASSERT_GE(ninety, 0);
+    window->setCurrentIndex(ninety);
+    emit window->activated(ninety);
+    EXPECT_EQ(model().meetingImport().meetingImportWindow.get(), 90);
+    EXPECT_EQ(callsOf(QStringLiteral("meeting-import-settings")), 0) << "the window goes with the next import";
+
+    QComboBox* plan = card.planPicker();
+    const int pro = plan->findData(QStringLiteral("pro"));
+    ASSERT_GE(pro, 0);
+    plan->setCurrentIndex(pro);
+    emit plan->activated(pro);
+    EXPECT_EQ(plan->currentData().toString(), QStringLiteral("free")) << "the server's plan until the reply";
+    const qsizetype settings = latestCall(QStringLiteral("meeting-import-settings"));
+    ASSERT_GE(settings, 0);
+    EXPECT_TRUE(helper.request(settings).arguments.contains(QStringLiteral("pro")));
+
+    QCheckBox* keep = card.keepImportingSwitch();
+    keep->click();
+    EXPECT_FALSE(keep->isChecked()) << "the server's switch until the reply";
+    EXPECT_TRUE(helper.request(latestCall(QStringLiteral("meeting-import-settings")))
+                    .arguments.contains(QStringLiteral("--keep-importing")));
+
+    // Once the server's answer is stored, both show it.
+    state.planCap = QStringLiteral("pro");
+    state.keepImporting = true;
+    model().meetingImport().meetingImport.set(state);
+    processPendingEvents();
+    EXPECT_EQ(plan->currentData().toString(), QStringLiteral("pro"));
+    EXPECT_TRUE(keep->isChecked());
+}
+
 
 TEST_F(MergeViews, theSuggestionsPaneShowsTheFirstStateThatApplies) {
     suggestionsPane_ = std::make_unique<MeetingSuggestionsPane>(model(), false);
@@ -257,3 +304,35 @@ TEST_F(MergeViews, aButtonsWorkIsNotCancelledWithThePane) {
     processPendingEvents();
     EXPECT_FALSE(helper.isCancelled(recorders));
 }
+
+TEST_F(MergeViews, aSideThatBecomesResolvedLosesItsNoteEvenWithAnEmptyTitle) {
+    suggestionsPane_ = std::make_unique<MeetingSuggestionsPane>(model(), false);
+    MeetingSuggestionsPane& pane = show(suggestionsPane_);
+    model().meetingEngine().meetingEngineStatus.set(MeetingEngineStatus(JSONObject{{"mode", "imports"}}));
+    model().meetingSuggestions().meetingSuggestionsState.set(QStringLiteral("ready"));
+    const auto withFirefliesSide = [](bool resolved) {
+        JSONObject suggestion = mergeViewsSuggestion("s_00000000000000c1", "merge");
+        suggestion["sides"] = JSONArray{JSONObject{{"kind", "g2"}, {"id", "g2-standup"}, {"date", "2026-03-02"},
+                                                   {"resolved", JSONValue(true)}, {"title", "Standup"}},
+                                        JSONObject{{"kind", "fireflies"}, {"id", "ff-02"}, {"resolved", JSONValue(resolved)}}};
+        return *MeetingSuggestion::decode(suggestion);
+    };
+    const auto shownTexts = [&pane] {
+        QStringList texts;
+        // The row shown; the one it replaced waits hidden for its deletion.
+        for (QWidget* row : pane.findChildren<QWidget*>(QStringLiteral("suggestionRow:s_00000000000000c1")))
+            if (row->isVisibleTo(&pane))
+                for (const SessionsText* text : row->findChildren<SessionsText*>())
+                    if (text->isVisibleTo(row)) texts << text->fullText();
+        return texts;
+    };
+    model().meetingSuggestions().meetingSuggestions.set({withFirefliesSide(false)});
+    processPendingEvents();
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Not in the library")));
+    model().meetingSuggestions().meetingSuggestions.set({withFirefliesSide(true)});
+    processPendingEvents();
+    EXPECT_FALSE(shownTexts().isEmpty());
+    EXPECT_FALSE(shownTexts().contains(QStringLiteral("Not in the library")));
+}
+
+}  // namespace

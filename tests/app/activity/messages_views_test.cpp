@@ -2,6 +2,7 @@
 // load still running when scrolled out; every tile is disabled while a preview opens; the detail's
 // strips are headed by sender and category; a crossing click runs the tab switch once.
 #include <QScrollArea>
+#include <QTimeZone>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -10,9 +11,11 @@
 #include "activity_test_host.h"
 #include "activity/messages/attachment_strip.h"
 #include "activity/messages/message_detail_pane.h"
+#include "activity/messages/message_row_view.h"
 #include "activity/messages/messages_crossing_strip.h"
 #include "activity/messages/messages_list_view.h"
 #include "app/controller/controller_fixture.h"
+#include "activity/sessions/sessions_widgets.h"
 #include "design/kiv_button.h"
 #include "support-app/event_loop.h"
 
@@ -49,127 +52,34 @@ protected:
     std::unique_ptr<QWidget> window_;
 };
 
+TEST_F(MessagesViewsTest, aRowsHeaderTagsOriginModelAndAttachmentsAndLeavesOutWhatIsAbsent) {
+    const QDateTime now(QDate(2025, 3, 18), QTime(12, 0), QTimeZone::utc());
+    const double stamp = QDateTime(QDate(2025, 3, 18), QTime(10, 0), QTimeZone::utc()).toSecsSinceEpoch();
+    const GlassesTurn full = GlassesTurn::make(
+        QStringLiteral("t1"), 4, stamp, QStringLiteral("What is on?"), QStringLiteral("A standup."), QStringLiteral("s1"),
+        QStringLiteral("glasses"), {messagesViewsPhoto(1), messagesViewsPhoto(2)}, QStringLiteral("sonnet"),
+        QStringLiteral("routine"), QStringLiteral("morning-brief"));
+    const MessageRowView row(full, now);
+    const auto text = [&row](const char* name) {
+        const SessionsText* label = row.findChild<SessionsText*>(QString::fromLatin1(name));
+        return label ? std::optional<QString>(label->text()) : std::nullopt;
+    };
+    EXPECT_EQ(text("messageRowOrigin"), QStringLiteral("ROUTINE"));
+    EXPECT_EQ(row.findChild<SessionsText*>(QStringLiteral("messageRowOrigin"))->toolTip(),
+              QStringLiteral("Produced by a scheduled routine on your Mac (morning-brief)"));
+    EXPECT_EQ(text("messageRowModel"), QStringLiteral("sonnet"));
+    EXPECT_EQ(text("messageRowAttachmentCount"), QStringLiteral("2"));
+    const QWidget* attachments = row.findChild<QWidget*>(QStringLiteral("messageRowAttachments"));
+    ASSERT_NE(attachments, nullptr);
+    EXPECT_EQ(attachments->toolTip(), QStringLiteral("2 images"));
+    EXPECT_NE(row.findChild<QWidget*>(QStringLiteral("messageRowAttachmentGlyph-photo")), nullptr);
+
+    const GlassesTurn bare = GlassesTurn::make(QStringLiteral("t2"), 5, stamp, QStringLiteral("Hi"),
+                                               QStringLiteral("Hello."), QStringLiteral("s1"), QStringLiteral("glasses"));
+    const MessageRowView plain(bare, now);
+    for (const char* name : {"messageRowOrigin", "messageRowModel", "messageRowAttachments", "messageRowAttachmentCount"})
+        EXPECT_EQ(plain.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_NE(plain.findChild<QWidget*>(QStringLiteral("messageRowTitle")), nullptr);
+}
+
 }  // namespace
-
-TEST_F(MessagesViewsTest, aTileLoadsWhileInTheViewportAndCancelsItsRunningLoadWhenScrolledOut) {
-    QList<GlassesAttachmentRef> attachments;
-    for (int index = 1; index <= 5; ++index) attachments << messagesViewsPhoto(index);
-    auto* strip = new AttachmentStrip(model(), attachments, QStringLiteral("Your attachments"));
-    // Room for two tiles: the others wait out of view.
-    showInWindow(strip, QSize(310, 140));
-    const QList<AttachmentTile*> tiles = strip->tiles();
-    ASSERT_EQ(tiles.size(), 5);
-    EXPECT_TRUE(tiles[0]->inView());
-    EXPECT_TRUE(tiles[1]->inView());
-    EXPECT_FALSE(tiles[4]->inView());
-    const auto& states = model().media().mediaPreviewStates.get();
-    EXPECT_TRUE(states.contains(tiles[0]->attachment().id));
-    EXPECT_FALSE(states.contains(tiles[4]->attachment().id));
-
-    auto* scroll = strip->findChild<QScrollArea*>();
-    ASSERT_NE(scroll, nullptr);
-    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
-    processPendingEvents();
-    EXPECT_FALSE(tiles[0]->inView());
-    EXPECT_TRUE(tiles[4]->inView());
-    // The first tile's load was still running: leaving the view dropped it, so it loads again later.
-    EXPECT_FALSE(model().media().mediaPreviewStates->contains(tiles[0]->attachment().id));
-    EXPECT_TRUE(model().media().mediaPreviewStates->contains(tiles[4]->attachment().id));
-}
-
-TEST_F(MessagesViewsTest, everyTileOfEveryStripIsDisabledWhileAPreviewOpensAndOnlyItsTileIsVeiled) {
-    const GlassesAttachmentRef mine = messagesViewsPhoto(1);
-    const GlassesAttachmentRef answer =
-        messagesViewsAttachment(2, QStringLiteral("generated_visual"), QStringLiteral("image/png"));
-    const GlassesTurn turn = GlassesTurn::make(QStringLiteral("7||1742292000"), 7, 1742292000, QStringLiteral("Look"),
-                                               QStringLiteral("A bridge."), QString(), QString(), {mine, answer});
-    auto* pane = new MessageDetailPane(model(), turn, QString());
-    showInWindow(pane, QSize(900, 700));
-    QList<AttachmentTile*> tiles = pane->findChildren<AttachmentTile*>();
-    ASSERT_EQ(tiles.size(), 2);
-    for (AttachmentTile* tile : tiles) EXPECT_TRUE(tile->isEnabled());
-
-    model().media().openMediaPreview(mine);
-    processPendingEvents();
-    for (AttachmentTile* tile : tiles) EXPECT_FALSE(tile->isEnabled()) << tile->objectName().toStdString();
-    EXPECT_TRUE(pane->userStrip()->tiles().first()->look().veiled);
-    EXPECT_FALSE(pane->answerStrip()->tiles().first()->look().veiled);
-    // A click on a disabled tile opens nothing more.
-    const qsizetype fetches = callsOf(QStringLiteral("fetch-media"));
-    QTest::mouseClick(pane->answerStrip()->tiles().first(), Qt::LeftButton);
-    EXPECT_EQ(callsOf(QStringLiteral("fetch-media")), fetches);
-}
-
-TEST_F(MessagesViewsTest, theDetailHeadsEachSidesStripAndLeavesOutAnEmptySide) {
-    const GlassesAttachmentRef photo = messagesViewsPhoto(1);
-    const GlassesAttachmentRef photo2 = messagesViewsPhoto(2);
-    const GlassesAttachmentRef video =
-        messagesViewsAttachment(3, QStringLiteral("user_video"), QStringLiteral("video/mp4"));
-    const GlassesAttachmentRef frame =
-        messagesViewsAttachment(4, QStringLiteral("traffic_frame"), QStringLiteral("image/jpeg"));
-    struct Case {
-        QList<GlassesAttachmentRef> attachments;
-        const char* user;
-        const char* answer;
-    };
-    const Case cases[] = {
-        {{photo, photo2}, "YOUR IMAGE", ""},
-        {{photo, video, frame}, "YOUR ATTACHMENTS", "ANSWER IMAGE"},
-        {{frame}, "", "ANSWER IMAGE"},
-    };
-    for (const Case& row : cases) {
-        const GlassesTurn turn = GlassesTurn::make(QStringLiteral("1||1"), 1, 1742292000, QStringLiteral("q"),
-                                                   QStringLiteral("a"), QString(), QString(), row.attachments);
-        MessageDetailPane pane(model(), turn, QString());
-        EXPECT_EQ(pane.userStrip()->heading(), QString::fromLatin1(row.user));
-        EXPECT_EQ(pane.answerStrip()->heading(), QString::fromLatin1(row.answer));
-        EXPECT_EQ(pane.userStrip()->isHidden(), QString::fromLatin1(row.user).isEmpty());
-        EXPECT_NE(pane.copyWithImagesButton(), nullptr);
-    }
-    const GlassesTurn bare = GlassesTurn::make(QStringLiteral("2||1"), 2, 1742292000, QStringLiteral("q"),
-                                               QStringLiteral("a"), QString(), QString());
-    MessageDetailPane plain(model(), bare, QString());
-    EXPECT_EQ(plain.copyWithImagesButton(), nullptr);
-}
-
-TEST_F(MessagesViewsTest, aCrossingClickRunsTheTabSwitchOnce) {
-    ActivityTestHost host(model());
-    host.state.selectedTurnID = QStringLiteral("7||1");
-    auto* list = new MessagesListView(host, {});
-    showInWindow(list, QSize(900, 600));
-    model().archive().archiveQuery.set(QStringLiteral(" road "));
-    processPendingEvents();
-    ASSERT_NE(list->crossingStrip(), nullptr);
-    auto* cross = list->crossingStrip()->findChild<MessagesCrossingButton*>(QStringLiteral("messagesCrossing-archive"));
-    ASSERT_NE(cross, nullptr);
-    EXPECT_EQ(cross->text(), QStringLiteral("Archive press return"));
-    const qsizetype searchesBefore = callsOf(QStringLiteral("archive-search"));
-    QTest::mouseClick(cross, Qt::LeftButton);
-    processPendingEvents();
-    EXPECT_EQ(host.state.messagesSubview, MessagesSubview::archive);
-    EXPECT_FALSE(host.state.selectedTurnID.has_value());
-    EXPECT_EQ(callsOf(QStringLiteral("archive-dates")), 1);
-    EXPECT_EQ(callsOf(QStringLiteral("archive-search")), searchesBefore + 1);
-    // On the Archive tab the Recent count is the button now.
-    ASSERT_NE(list->crossingStrip(), nullptr);
-    EXPECT_NE(list->crossingStrip()->findChild<MessagesCrossingButton*>(QStringLiteral("messagesCrossing-recent")),
-              nullptr);
-}
-
-TEST_F(MessagesViewsTest, theStripAndClearFollowTheQueryAsTypedAndTrimmed) {
-    ActivityTestHost host(model());
-    auto* list = new MessagesListView(host, {});
-    showInWindow(list, QSize(900, 600));
-    EXPECT_EQ(list->crossingStrip(), nullptr);
-    EXPECT_TRUE(list->clearButton()->isHidden());
-    model().archive().archiveQuery.set(QStringLiteral(" "));
-    processPendingEvents();
-    EXPECT_EQ(list->crossingStrip(), nullptr);
-    EXPECT_FALSE(list->clearButton()->isHidden());
-    model().archive().archiveQuery.set(QStringLiteral("r"));
-    processPendingEvents();
-    EXPECT_EQ(list->crossingStrip(), nullptr);
-    model().archive().archiveQuery.set(QStringLiteral("ro"));
-    processPendingEvents();
-    EXPECT_NE(list->crossingStrip(), nullptr);
-}

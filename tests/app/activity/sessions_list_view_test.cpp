@@ -22,8 +22,11 @@ namespace {
 class SessionsListViewTest : public ControllerFixture {
 protected:
     ActivityWindow& window(QList<ScheduledJobRun> runs = {}) {
+        return window(SessionsJobRunSource([runs] { return runs; }));
+    }
+    ActivityWindow& window(SessionsJobRunSource runs) {
         ActivityFeatures features;
-        features.add(std::make_unique<SessionsFeature>(model(), [runs] { return runs; }));
+        features.add(std::make_unique<SessionsFeature>(model(), std::move(runs)));
         window_ = std::make_unique<ActivityWindow>(model(), std::move(features));
         window_->resize(920, 680);
         window_->select(ActivitySection::sessions);
@@ -70,6 +73,18 @@ TEST_F(SessionsListViewTest, AJobRunRowOpensAsAScheduledJob) {
     ASSERT_TRUE(model().sessionList().openClaudeRow.get());
     EXPECT_TRUE(model().sessionList().openClaudeRow.get()->isScheduledJob());
     EXPECT_EQ(callsOf("claude-session-detail"), 0);
+}
+
+TEST_F(SessionsListViewTest, TodaysJobRunsShowAsThePetRecordsThem) {
+    model().sessionList().claudeSessions.set({sessionsTestRow("one", "First", "2026-03-14T10:00:00Z")});
+    ActivityWindow& shown = window(SessionsJobRunSource([this] { return model().pet().scheduledJobRuns.get(); }));
+    shown.show();
+    processPendingEvents();
+    ASSERT_TRUE(listView()->jobRunRows().isEmpty());
+    model().pet().scheduledJobRuns.set({ScheduledJobRun{"job-8", "Morning sweep", "sweep.sh", std::nullopt,
+                                                        QDateTime(QDate(2026, 3, 14), QTime(6, 0), QTimeZone::utc())}});
+    processPendingEvents();
+    EXPECT_EQ(listView()->jobRunRows().size(), 1);
 }
 
 TEST_F(SessionsListViewTest, RefreshForcesTheHooksCheckAndAFreshList) {

@@ -245,3 +245,28 @@ TEST_F(SpeakersFeatureTest, AnEmptyDirectoryOpensSamplesToReviewWhichLoadsTheDir
 }
 
 }  // namespace
+
+TEST_F(SpeakersFeatureTest, AReloadThatChangesOnlyAMeetingsDateLineRedrawsItsRow) {
+    window();
+    // The window's first load is answered first; a reload then starts its own.
+    const auto reload = [this](const QString& time) {
+        answer(QStringLiteral("meetings"),
+               ScriptedHelperRunner::success({{"meetings", JSONArray{JSONObject{{"sessionId", "m-1"},
+                                                                                {"date", "2026-03-02"},
+                                                                                {"time", time},
+                                                                                {"duration", "30m"},
+                                                                                {"title", "Standup"}}}}}));
+        processPendingEvents();
+    };
+    const auto shownTexts = [this] {
+        QStringList texts;
+        for (const SessionsText* text : body()->content()->findChildren<SessionsText*>()) texts << text->fullText();
+        return texts.join(QLatin1Char('|'));
+    };
+    reload(QStringLiteral("09:00"));
+    ASSERT_TRUE(shownTexts().contains(QStringLiteral("30m"))) << shownTexts().toStdString();
+    const QString before = shownTexts();
+    model().reviewInbox().loadReviewableMeetings();
+    reload(QStringLiteral("10:30"));
+    EXPECT_NE(shownTexts(), before) << shownTexts().toStdString();
+}

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "models/helper_response.h"
+#include "support/build_tree.h"
 
 ControllerFixture::ControllerFixture() : preferences(folder_.filePath(QStringLiteral("preferences.json"))) {
     installation.identity = AppIdentity{QStringLiteral("1.4.2"), QStringLiteral("512")};
@@ -49,7 +50,7 @@ void ControllerFixture::answerFollowUpsAutomatically() {
 }
 
 HelperResult ControllerFixture::goldenReply(const char* fileName) {
-    QFile file(QStringLiteral(KIV_FIXTURES_DIR "/") + QLatin1String(fileName));
+    QFile file(QString::fromUtf8(kiv_build::fixturesFolder) + QStringLiteral("/") + QLatin1String(fileName));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName << " is missing";
     const std::optional<HelperResponse> reply = HelperResponse::decode(file.readAll());
     EXPECT_TRUE(reply) << fileName << " is no reply line";

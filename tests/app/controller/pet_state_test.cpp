@@ -174,6 +174,24 @@ TEST_F(PetStateTest, FirstPollAfterSwitchingOnMakesNoChipsAndDropsLiveOnes) {
     EXPECT_TRUE(pet().petCompletions->isEmpty());
 }
 
+TEST_F(PetStateTest, APollAnsweringAfterTheSwitchOffIsDropped) {
+    poll({{"claude:s1", "running"}});
+    pet().loadPetSessions();
+    pet().setPetEnabled(false);
+    answer("session-pet-live", petLiveReply({}));
+    EXPECT_TRUE(pet().petSessions->isEmpty());
+    EXPECT_FALSE(pet().lastAuthoritativeRaw());
+    EXPECT_TRUE(pet().petCompletions->isEmpty());
+    EXPECT_FALSE(pet().petPollInFlight());
+
+    // The first poll after switching back on only takes stock: the session that ended meanwhile
+    // makes no chip.
+    pet().setPetEnabled(true);
+    clock.advance(0);
+    answer("session-pet-live", petLiveReply({}));
+    EXPECT_TRUE(pet().petCompletions->isEmpty());
+}
+
 TEST_F(PetStateTest, FocusStaysWhileTheSessionHasAChip) {
     poll({{"claude:s1", "running"}, {"claude:s2", "waiting"}});
     pet().petFocusID.set("claude:s1");

@@ -22,7 +22,7 @@ TEST_F(SamplePlayback, APhrasePlaysItsClipDeletesTheFileAndEndsAfterItsLength) {
 
     const QString path = writeTransfer("a.wav");
     helper.complete(0, readyReply(path));
-    EXPECT_EQ(desktop.audioPlayer.events, QStringList{"play " + path});
+    EXPECT_EQ(desktop.audioPlayer.events, QStringList{"play " + transferClip("a.wav")});
     EXPECT_FALSE(QFile::exists(path)) << "the player holds the clip; the file goes at once";
     EXPECT_EQ(voices->playbackNote.get(), std::nullopt);
 
@@ -46,21 +46,39 @@ TEST_F(SamplePlayback, PressingThePlayingControlAgainStopsItAndKeepsTheNote) {
     EXPECT_EQ(helper.callCount(), 1);
 }
 
-TEST_F(SamplePlayback, SwitchingDuringAFetchDeletesTheStaleClipUnplayed) {
+TEST_F(SamplePlayback, SwitchingDuringAFetchCancelsItAndItsLateAnswerPlaysNothing) {
     openReview = "s1";
     voices->playPhrase(playbackPhrase(4), "Ada");
     voices->playPhrase(playbackPhrase(5), "Bo");
     EXPECT_EQ(voices->playingVoice.get(), "Bo#5");
+    EXPECT_TRUE(helper.isCancelled(0)) << "the first fetch's child is ended, not left running";
+    EXPECT_FALSE(helper.isCancelled(1));
 
-    const QString stale = writeTransfer("stale.wav");
-    helper.complete(0, readyReply(stale));
-    EXPECT_FALSE(QFile::exists(stale));
-    EXPECT_TRUE(desktop.audioPlayer.openedPaths.isEmpty());
+    helper.complete(0, readyReply(writeTransfer("stale.wav")));
+    EXPECT_TRUE(desktop.audioPlayer.openedClips.isEmpty());
     EXPECT_EQ(voices->playingVoice.get(), "Bo#5");
+    EXPECT_EQ(voices->playbackNote.get(), std::nullopt);
 
     const QString fresh = writeTransfer("fresh.wav");
     helper.complete(1, readyReply(fresh));
-    EXPECT_EQ(desktop.audioPlayer.openedPaths, QStringList{fresh});
+    EXPECT_EQ(desktop.audioPlayer.openedClips, QStringList{transferClip("fresh.wav")});
+}
+
+TEST_F(SamplePlayback, AStopCancelsTheFetchAndAStaleReadyAnswerStillDeletesItsClip) {
+    openReview = "s1";
+    voices->playPhrase(playbackPhrase(4), "Ada");
+    voices->stopPlayback();
+    EXPECT_TRUE(helper.isCancelled(0));
+    EXPECT_EQ(voices->playingVoice.get(), std::nullopt);
+
+    // An answer that is no longer current, yet not cancelled: its file never lingers.
+    voices->playPhrase(playbackPhrase(5), "Bo");
+    voices->playbackNote.set(std::nullopt);
+    voices->playingVoice.set(QStringLiteral("Ada#4"));
+    const QString stale = writeTransfer("stale.wav");
+    helper.complete(1, readyReply(stale));
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(desktop.audioPlayer.openedClips.isEmpty());
 }
 
 TEST_F(SamplePlayback, StopAndReplayStartsANewFetchThatTheOldTimerLeavesAlone) {
@@ -155,7 +173,7 @@ TEST_F(SamplePlayback, AFileOutsideTheTransferFolderIsNeitherOpenedNorDeleted) {
         EXPECT_EQ(playbackNoteText(*voices).value_or(""), "Could not play that: " + VoiceState::outsideTransfersText) << path.toStdString();
         EXPECT_EQ(voices->playingVoice.get(), std::nullopt);
     }
-    EXPECT_TRUE(desktop.audioPlayer.openedPaths.isEmpty());
+    EXPECT_TRUE(desktop.audioPlayer.openedClips.isEmpty());
     EXPECT_TRUE(QFile::exists(outside));
     EXPECT_TRUE(QFileInfo(linked).isSymLink());
     EXPECT_TRUE(QFile::exists(nested));
@@ -205,6 +223,28 @@ TEST_F(SamplePlayback, OnlyARetainedChunkCanPlay) {
     EXPECT_TRUE(voices->canPlay(playbackPhrase(3)));
     EXPECT_FALSE(voices->canPlay(playbackPhrase(4)));
     EXPECT_FALSE(voices->canPlay(playbackPhrase(std::nullopt)));
+}
+
+TEST_F(SamplePlayback, ThePlayerGetsTheCheckedFilesBytesWithinTheBound) {
+    openReview = "s1";
+    voices->playPhrase(playbackPhrase(4), "Ada");
+    const QString path = writeTransfer("a.wav");
+    helper.complete(0, readyReply(path));
+    EXPECT_EQ(desktop.audioPlayer.openedClips, QStringList{transferClip("a.wav")});
+    voices->stopPlayback();
+
+    // A file past the bound is never read or handed over; it stays for the helper's pruning.
+    const QString large = transfersFolder() + "/large.wav";
+    QFile file(large);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(16 * 1024 * 1024 + 1));
+    file.close();
+    voices->playPhrase(playbackPhrase(5), "Bo");
+    helper.complete(1, readyReply(large));
+    EXPECT_EQ(playbackNoteText(*voices).value_or(""), "Could not play that: " + VoiceState::unreadableClipText);
+    EXPECT_EQ(desktop.audioPlayer.openedClips.size(), 1);
+    EXPECT_TRUE(QFile::exists(large));
+    EXPECT_EQ(voices->playingVoice.get(), std::nullopt);
 }
 
 }  // namespace

@@ -19,14 +19,15 @@ protected:
     }
 
     QString transfersFolder() const { return VoiceState::mediaTransfersFolder(installation.homeFolder); }
-    // A clip file the helper would have left in its folder.
+    // A clip file the helper would have left in its folder, holding `transferClip(name)`.
     QString writeTransfer(const QString& name) const {
         const QString path = transfersFolder() + QLatin1Char('/') + name;
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("RIFF");
+        file.write(transferClip(name).toUtf8());
         return path;
     }
+    static QString transferClip(const QString& name) { return QStringLiteral("RIFF ") + name; }
     static HelperResult readyReply(const QString& path, const JSONObject& extra = {}) {
         JSONObject details{{"state", "ready"}, {"path", path}};
         for (auto item = extra.cbegin(); item != extra.cend(); ++item) details.insert(item.key(), item.value());

@@ -61,6 +61,14 @@ TEST_F(CursorAgentTabTest, TheAgentsWindowIsFoundByEitherTitleFragmentInAnyCase)
     EXPECT_EQ(cursorAgentsWindow(*elements.element("plain", "AXApplication")), nullptr);
 }
 
+TEST_F(CursorAgentTabTest, TheFirstWindowBearingEitherFragmentWinsInWindowOrder) {
+    CursorTabWorld world;
+    world.window->titleValue = QStringLiteral("Agents Window");
+    const FakeElementPtr later = world.elements.addWindow(world.app, QStringLiteral("Cursor Agents - billing"));
+    EXPECT_EQ(cursorAgentsWindow(*world.app), world.window);
+    EXPECT_NE(cursorAgentsWindow(*world.app), later);
+}
+
 TEST_F(CursorAgentTabTest, TheTabScanPressesTheDeepestMatchOutsideTextAndMenus) {
     FakeElementPtr row = addTab(cursorTabWant);
     FakeElementPtr inner = elements.element("inner", "AXStaticText");

@@ -1,8 +1,10 @@
-// The Memories page in its web view: a request of the fixture page reaches the bridge and its
-// reply resolves in the page, and the page can neither leave for another address nor open a window.
+// The Memories page in its web view, through the web module the application opens: a request of
+// the fixture page reaches the bridge and its reply resolves in the page, and the page can neither
+// leave for another address nor open a window.
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -48,23 +50,26 @@ TEST(MemoriesWebViewTest, AFixtureRequestResolvesAndThePageStaysOnItsOwnAddress)
         [](ActivitySection) {},
     };
     const QUrl home(QStringLiteral("qrc:/memories/memories.html"));
-    MemoriesWebView view(facilities, home);
-    view.resize(640, 420);
-    view.show();
+    std::variant<MemoriesWebView*, QString> made = makeMemoriesWebView(facilities, home);
+    ASSERT_TRUE(std::holds_alternative<MemoriesWebView*>(made)) << qPrintable(std::get<QString>(made));
+    std::unique_ptr<MemoriesWebView> view(std::get<MemoriesWebView*>(made));
+    MemoriesWebContent& page = *view->content();
+    view->resize(640, 420);
+    view->show();
 
-    ASSERT_TRUE(webViewWaitFor([&view] { return view.page()->title() == QLatin1String("resolved ok"); }))
-        << qPrintable(view.page()->title());
+    ASSERT_TRUE(webViewWaitFor([&page] { return page.title() == QLatin1String("resolved ok"); }))
+        << qPrintable(page.title());
     EXPECT_EQ(ran, QStringList{QStringLiteral("context-memories --limit 5")});
 
     // A link to the loopback server and a new window are both refused; the page stays put.
     std::optional<QVariant> opened;
-    view.page()->runJavaScript(QStringLiteral("window.open('http://127.0.0.1:9/elsewhere') === null"),
-                               [&opened](const QVariant& result) { opened = result; });
-    view.page()->runJavaScript(QStringLiteral("document.getElementById('away').click();"));
-    ASSERT_TRUE(webViewWaitFor([&view, &opened] { return opened && view.page()->refusedNavigations() >= 1; }))
-        << view.page()->refusedNavigations();
+    page.runScript(QStringLiteral("window.open('http://127.0.0.1:9/elsewhere') === null"),
+                   [&opened](const QVariant& result) { opened = result; });
+    page.runScript(QStringLiteral("document.getElementById('away').click();"));
+    ASSERT_TRUE(webViewWaitFor([&page, &opened] { return opened && page.refusedNavigations() >= 1; }))
+        << page.refusedNavigations();
     EXPECT_EQ(*opened, QVariant(true));
     QTest::qWait(200);
-    EXPECT_EQ(view.page()->url(), home);
-    EXPECT_EQ(view.page()->title(), QStringLiteral("resolved ok"));
+    EXPECT_EQ(page.url(), home);
+    EXPECT_EQ(page.title(), QStringLiteral("resolved ok"));
 }

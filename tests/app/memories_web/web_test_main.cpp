@@ -1,5 +1,6 @@
-// The entry of the web view's tests: the web engine wants its contexts shared before the
-// application exists, and a real (virtual) display rather than the offscreen one.
+// The entry of the web view's tests: the web engine wants a real (virtual) display rather than the
+// offscreen one. The application object is made as the application makes it; the web module sets
+// up what the engine needs when it is opened.
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -10,7 +11,6 @@ int main(int argc, char** argv) {
     if (!home.isValid()) return 2;
     qputenv("HOME", home.path().toUtf8());
     QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kiv Control"));
     testing::InitGoogleTest(&argc, argv);

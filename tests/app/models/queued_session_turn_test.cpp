@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "models/queued_session_turn.h"
 #include "support-app/printers.h"
 
@@ -124,6 +126,14 @@ TEST(QueuedSessionTurnEquality, everyFieldCounts) {
     EXPECT_EQ(first, second);
     second.attempts = 1;
     EXPECT_NE(first, second);
+}
+
+TEST(QueuedSessionTurnStateLine, theLargestPositionReadsAsTheLastPlace) {
+    QueuedSessionTurn turn = QueuedSessionTurn::decode(queueRowJson(R"({"clientTurnId":"A","position":0})")).value();
+    turn.position = std::numeric_limits<qint64>::max();
+    EXPECT_EQ(turn.stateLine(), QStringLiteral("9223372036854775807th in line"));
+    turn.position = std::numeric_limits<qint64>::max() - 1;
+    EXPECT_EQ(turn.stateLine(), QStringLiteral("9223372036854775807th in line"));
 }
 
 }  // namespace

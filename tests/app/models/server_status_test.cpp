@@ -10,6 +10,7 @@
 #include "models/helper_response.h"
 #include "models/server_status.h"
 #include "support-app/printers.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ ServerStatus decodeObject(const QJsonObject& details) {
 }
 
 QJsonObject goldenDetails() {
-    QFile file(QStringLiteral(KIV_FIXTURES_DIR "/status-golden.json"));
+    QFile file(QString::fromUtf8(kiv_build::fixturesFolder) + QStringLiteral("/status-golden.json"));
     if (!file.open(QIODevice::ReadOnly)) ADD_FAILURE() << "the golden status reply is missing";
     return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("details")).toObject();
 }
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                      }}));
 
 TEST(ServerStatusGolden, decodesTheHelpersStatusReply) {
-    QFile file(QStringLiteral(KIV_FIXTURES_DIR "/status-golden.json"));
+    QFile file(QString::fromUtf8(kiv_build::fixturesFolder) + QStringLiteral("/status-golden.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const std::optional<HelperResponse> reply = HelperResponse::decode(file.readAll());
     ASSERT_TRUE(reply);

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <sys/stat.h>
 
 #include "models/session_list_cache.h"
@@ -130,6 +132,14 @@ TEST(SessionListDropped, summaries) {
     EXPECT_EQ(SessionListDropped::counts(0, 12, 1).summary(), QStringLiteral("12 over the cap · 1 too large not shown"));
     EXPECT_EQ(SessionListDropped::counts(0, 0, 1).summary(), QStringLiteral("1 too large not shown"));
     EXPECT_EQ(SessionListDropped::counts(0, 0, 1).total(), 1);
+}
+
+TEST(SessionListDropped, theTotalOfServerCountsStopsAtTheLargestCount) {
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    EXPECT_EQ(SessionListDropped::counts(largest, largest, largest).total(), largest);
+    EXPECT_EQ(SessionListDropped::counts(largest, 1, 0).total(), largest);
+    EXPECT_EQ(SessionListDropped::counts(largest - 2, 1, 1).total(), largest);
+    EXPECT_TRUE(SessionListDropped::counts(largest, largest, 0).summary());
 }
 
 }  // namespace

@@ -15,12 +15,13 @@
 #include "panel_fixture.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
+#include "support/build_tree.h"
 
 namespace {
 
 // The status of a running managed server with meetings syncing: a card taller than the panel.
 JSONObject tallCardStatus() {
-    QFile file(QStringLiteral(KIV_FIXTURES_DIR "/status-golden.json"));
+    QFile file(QString::fromUtf8(kiv_build::fixturesFolder) + QStringLiteral("/status-golden.json"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonObject details = QJsonDocument::fromJson(file.readAll()).object().value("details").toObject();
     return *JSONValue::fromJson(details).objectValue();

@@ -2,6 +2,7 @@
 // round trip, the domains Save, the utilities card while an operation runs, the fences card (a
 // failed load in place of the rows) and the doctor card, and the Activity launcher with a
 // recording openActivity.
+#include <QPointer>
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "panel/hot_key_recorder_row.h"
 #include "panel/activity_launcher.h"
 #include "panel/doctor_card.h"
 #include "panel/domains_card.h"
@@ -176,6 +178,24 @@ TEST_F(SettingsCardsTest, theUtilitiesCardIsWhollyDisabledWhileAnOperationRuns) 
     EXPECT_FALSE(utilities->isEnabled());
     for (QWidget* control : utilities->findChildren<QAbstractButton*>())
         EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+}
+
+TEST_F(SettingsCardsTest, aHotKeyRecordingSurvivesAStatusRefreshThatRedrawsTheRowsAround) {
+    panel();
+    auto* utilities = card<UtilitiesCard>(PanelSection::utilities);
+    auto* recorder = utilities->findChild<HotKeyRecorderRow*>();
+    ASSERT_TRUE(recorder);
+    findByText(recorder, "Record")->click();
+    processPendingEvents();
+    ASSERT_TRUE(recorder->isRecording());
+    QPointer<QAbstractButton> doctor = findByText(utilities, "Run Doctor");
+    // An operation starting (the status refresh's busy spell) builds the rows around it again.
+    model().operations().perform("restart");
+    processPendingEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(doctor) << "the rows around the recorder were built again";
+    EXPECT_EQ(utilities->findChild<HotKeyRecorderRow*>(), recorder);
+    EXPECT_TRUE(recorder->isRecording());
 }
 
 TEST_F(SettingsCardsTest, runDoctorBringsUpTheDoctorCard) {

@@ -10,6 +10,7 @@
 #include "panel/status_card.h"
 #include "status_card_printer.h"
 #include "support-app/printers.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ QStringList card(const ServerStatus& status) {
 }
 
 ServerStatus goldenStatus() {
-    QFile file(QStringLiteral(KIV_FIXTURES_DIR "/status-golden.json"));
+    QFile file(QString::fromUtf8(kiv_build::fixturesFolder) + QStringLiteral("/status-golden.json"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonObject details = QJsonDocument::fromJson(file.readAll()).object().value("details").toObject();
     return ServerStatus::decode(*JSONValue::fromJson(details).objectValue());

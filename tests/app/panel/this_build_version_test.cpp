@@ -10,11 +10,12 @@
 #include "panel/panel_footer_label.h"
 #include "panel/update_row_content.h"
 #include "support-app/printers.h"
+#include "support/build_tree.h"
 
 namespace {
 
 QString infoPlistString(const QString& key) {
-    QFile file(QStringLiteral(KIV_APP_INFO_PLIST));
+    QFile file(QString::fromUtf8(kiv_build::appInfoPlist));
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QString text = QString::fromUtf8(file.readAll());
     const QRegularExpression entry(QStringLiteral("<key>%1</key>\\s*<string>([^<]*)</string>").arg(key));

@@ -4,13 +4,14 @@
 #include "pet/sprites/pet_sprite_strip.h"
 #include "pet_art_drawing.h"
 #include "pet_store_support.h"
+#include "support/build_tree.h"
 
 namespace {
 
 using P = PetSpritePose;
 namespace Store = PetSpriteStore;
 
-const PetResourceBundle kCommittedResources{QStringLiteral(KIV_PET_RESOURCES)};
+const PetResourceBundle kCommittedResources{QString::fromUtf8(kiv_build::petResourcesFolder)};
 
 QImage argbForComparison(const QImage& image) {
     return image.convertToFormat(QImage::Format_ARGB32);

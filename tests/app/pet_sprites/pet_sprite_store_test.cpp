@@ -95,6 +95,32 @@ TEST(PetSpriteStoreStill, lookupsFollowTheFixedOrderAndRemoveIsQuiet) {
     EXPECT_EQ(support.entries(), (QStringList{"bin", "runtime", "session-list-cache.json"}));
 }
 
+TEST(PetSpriteStoreStill, aFolderUnderASpriteOrCinematicNameIsLeftInPlace) {
+    PetSupportFolder support;
+    for (const QString& name : {QStringLiteral("session-pet-sprite.png"), Store::cinematicFileName}) {
+        QDir().mkpath(support.file(name));
+        PetSupportFolder::writeBytes(support.file(name) + "/inside.txt", "keep");
+    }
+    Store::remove(support.path());
+    savePetImage(petTestStrip(2), support.root.path() + "/strip.png");
+    Store::installPose(P::duel, support.root.path() + "/strip.png", 2, support.path(), true);
+    for (const QString& name : {QStringLiteral("session-pet-sprite.png"), Store::cinematicFileName})
+        EXPECT_TRUE(QFileInfo::exists(support.file(name) + "/inside.txt")) << name.toStdString();
+    EXPECT_EQ(installErrorText([&] { PetFileManager::shared().removeItem(support.file(Store::cinematicFileName)); }),
+              QStringLiteral("“%1” is a folder, not a file; it was left in place.").arg(Store::cinematicFileName));
+}
+
+TEST(PetSpriteStoreStill, preparedArtIsStoredOnlyWithinWhatTheLoaderReads) {
+    EXPECT_EQ(installErrorText([] { Store::checkStorableSize(QByteArray(Store::maxBytes, 'x')); }), QString());
+    EXPECT_EQ(installErrorText([] { Store::checkStorableSize(QByteArray(Store::maxBytes + 1, 'x')); }),
+              QStringLiteral("The prepared strip would be larger than 8 MB. Use fewer frames or a smaller image."));
+    // What the store writes at the cap, the loader reads back.
+    PetSupportFolder support;
+    QDir().mkpath(support.path());
+    PetSupportFolder::writeBytes(support.file("at-cap.png"), QByteArray(Store::maxBytes, 'x'));
+    EXPECT_TRUE(PetFileManager::shared().readFile(support.file("at-cap.png"), Store::maxBytes));
+}
+
 TEST(PetSpriteStoreStateMap, readsEntriesWithTheirDefaults) {
     PetSupportFolder support;
     const std::pair<const char*, int> frames[] = {{"100", 64}, {"0", 1}, {"7.9", 7}, {"\"six\"", 6}, {"true", 1}};

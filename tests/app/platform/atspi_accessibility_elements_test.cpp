@@ -24,6 +24,7 @@
 #include "support-app/printers.h"
 #include "support-app/private_session_bus.h"
 #include "support-app/private_x_server.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ protected:
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
         host_.setProcessEnvironment(environment);
-        host_.start(QStringLiteral(KIV_ATSPI_WINDOW_HOST), {});
+        host_.start(QString::fromUtf8(kiv_build::atspiWindowHost), {});
         ASSERT_TRUE(host_.waitForStarted(5'000));
         ASSERT_TRUE(awaitHostLine("ready")) << "the window host shows its window";
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QTemporaryDir>
 #include <unistd.h>
 
 #include "platform/process_table.h"
@@ -30,6 +31,33 @@ TEST(ProcProcessTable, AnswersNoneForAbsentAndNonPositiveIds) {
     }
     // Init's parent is the kernel's 0, which is no parent.
     EXPECT_EQ(table->parentProcessID(1), std::nullopt);
+}
+
+// A machine with many CPUs and interrupt sources: 64 KiB of lines, one interrupt line longer than
+// any read piece, before the boot time.
+TEST(ProcProcessTable, FindsTheBootTimeBehindSixtyFourKiBOfStatLines) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QByteArray stat = "cpu  1 2 3 4 5 6 7 8 9 10\n";
+    for (int cpu = 0; stat.size() < 48 * 1024; ++cpu)
+        stat += "cpu" + QByteArray::number(cpu) + " 4705 356 584 3699 23 23 0 0 0 0\n";
+    stat += "intr 1";
+    while (stat.size() < 64 * 1024) stat += " 0";
+    // An interrupt count that reads like the boot line, in the middle of the long line.
+    stat += " btime 1 0 0\nctxt 77\nbtime 1764300000\nprocesses 9\n";
+    ASSERT_GE(stat.size(), 64 * 1024);
+    const QString path = folder.filePath(QStringLiteral("stat"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(stat);
+    file.close();
+    EXPECT_EQ(procStatBootSeconds(path), 1764300000);
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("cpu  1 2 3\nbtimex 5\n");
+    file.close();
+    EXPECT_EQ(procStatBootSeconds(path), std::nullopt);
+    EXPECT_EQ(procStatBootSeconds(folder.filePath(QStringLiteral("absent"))), std::nullopt);
 }
 
 }  // namespace

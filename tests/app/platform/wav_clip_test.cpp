@@ -121,7 +121,8 @@ TEST(QtAudioPlayer, PlaysAClipOnTheDefaultOutputOrSaysThereIsNone) {
     file.write(wavBytes(1, 1, 8000, 16, 800));
     file.close();
     std::unique_ptr<AudioPlayer> player = makeSystemAudioPlayer();
-    const std::optional<QString> failure = player->open(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::optional<QString> failure = player->open(file.readAll());
     if (QMediaDevices::defaultAudioOutput().isNull()) {
         EXPECT_EQ(failure, "no sound output device is available.");
         EXPECT_EQ(player->duration(), 0.0);

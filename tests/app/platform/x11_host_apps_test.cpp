@@ -17,6 +17,7 @@
 #include "platform/x11_keyboard_focus.h"
 #include "support-app/printers.h"
 #include "support-app/private_x_server.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
         QString failure;
         server_ = PrivateXServer::start(failure);
         if (!server_) GTEST_SKIP() << failure.toStdString();
-        host_.start(QStringLiteral(KIV_X11_WINDOW_HOST), {});
+        host_.start(QString::fromUtf8(kiv_build::x11WindowHost), {});
         ASSERT_TRUE(host_.waitForStarted(5'000));
         QByteArray line;
         while (!line.contains('\n') && host_.waitForReadyRead(10'000)) line += host_.readAllStandardOutput();

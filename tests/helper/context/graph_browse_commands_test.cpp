@@ -62,7 +62,7 @@ TEST_F(GraphBrowseCommands, SearchSendsTheTrimmedEscapedQueryWithClampedPaging) 
         expectGraphLookupRefused({"context-graph-search", "--query", query}, sentence);
     }
     expectGraphLookupRefused({"context-graph-search"}, sentence);
-    expectGraphLookupRefused({"context-graph-search", "--query", "--limit", "5"}, sentence);
+    expectGraphLookupRefused({"context-graph-search", "--query"}, sentence);
 }
 
 TEST_F(GraphBrowseCommands, SearchRepliesCarryEveryKeyWhateverTheServerSent) {

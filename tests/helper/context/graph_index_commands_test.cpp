@@ -119,9 +119,10 @@ TEST_F(GraphIndexCommands, AQuestionIsTrimmedBoundedAndTimed) {
     }
     EXPECT_EQ(lastIndexBody(kGraphAskRoute), (json{{"q", "Who is é/x?"}}));
     const auto before = routeRequests().size();
-    for (const std::string& question : {std::string(" ab "), std::string(401, 'q'), std::string("--x")}) {
+    for (const std::string& question : {std::string(" ab "), std::string(401, 'q')}) {
         EXPECT_EQ(run({"context-graph-ask", "--q", question})["message"], "--q must be 3 to 400 characters");
     }
     EXPECT_EQ(run({"context-graph-ask"})["message"], "--q must be 3 to 400 characters");
+    EXPECT_EQ(run({"context-graph-ask", "--q"})["message"], "--q must be 3 to 400 characters");
     EXPECT_EQ(routeRequests().size(), before);
 }

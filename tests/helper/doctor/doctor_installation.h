@@ -19,6 +19,7 @@
 #include "runtime/state_files.h"
 #include "support/unused_port.h"
 #include "support/run_program.h"
+#include "support/build_tree.h"
 
 class DoctorInstallation : public MaintenanceServerTest {
 protected:
@@ -135,7 +136,7 @@ private:
     KivControlHelper& launchd() {
         if (!launchd_) {
             launchd_ = std::make_unique<KivControlHelper>(environment_);
-            launchd_->useServiceManager(ServiceManager(KIV_LAUNCHD_BINARY));
+            launchd_->useServiceManager(ServiceManager(kiv_build::launchdBinary));
         }
         return *launchd_;
     }

@@ -238,7 +238,7 @@ TEST_F(NeedsYouBlock, AnOldCacheServesWhenTheScriptsFailAndLosesItsRewardFlagAft
         {120, block},
         {3599, block},
         {3600, {{"count", 5}}},
-        {-600, {{"count", 5}}},  // stamped in the future: neither fresh nor recent
+        {-600, block},  // stamped in the future: not fresh, so the scripts were asked, but not old either
     };
     for (const auto& testCase : cases) {
         writeCache(block, testCase.secondsAgo);
@@ -247,6 +247,13 @@ TEST_F(NeedsYouBlock, AnOldCacheServesWhenTheScriptsFailAndLosesItsRewardFlagAft
     std::filesystem::remove(helper().paths().needsYouCacheURL);
     EXPECT_EQ(fetchNeedsYouBlock(helper()), std::nullopt);
     EXPECT_EQ(enrichLearningWithNeedsYou(helper(), std::nullopt), std::nullopt);
+}
+
+TEST_F(NeedsYouBlock, ACacheStampedInTheFutureIsNotServedAsFresh) {
+    // Such a stamp would hold its answer until the clock caught up with it.
+    writeCache({{"count", 5}, {"reward_enabled", false}}, -600);
+    EXPECT_EQ(fetchNeedsYouBlock(helper()), scriptBlock);
+    EXPECT_EQ(runs(), "kiv_python " + (tools() / "learning_events.py").string() + " needs-you\n");
 }
 
 TEST_F(NeedsYouBlock, TakesOnlyAnObjectWithACountOrItems) {

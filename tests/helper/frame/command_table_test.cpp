@@ -8,6 +8,10 @@
 #include <string>
 
 #include "frame/command_table.h"
+#include "frame/helper_error.h"
+#include "frame/kiv_control_helper.h"
+#include "runtime/mutation_lock.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -228,6 +232,36 @@ TEST(CommandTable, EveryRowTakesTheOperationLockExactlyWhenItChangesState) {
     for (const auto& [name, takesLock] : kTakesLock) {
         EXPECT_TRUE(table.contains(name)) << "\"" << name << "\" is pinned here but has no row in the command table";
     }
+}
+
+// A locked command that waits for its text on standard input reads it before the lock: a caller
+// slow to send it never keeps another change out.
+TEST(CommandTable, TextOnStandardInputIsReadBeforeTheLockIsTaken) {
+    for (const char* name : {"task-set-text", "task-set-done-when"}) {
+        const CommandRow* row = findCommand(name);
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_TRUE(row->takesLock && row->beforeLock) << name << " reads its input inside the lock";
+    }
+
+    TempHome home;
+    KivControlHelper helper(home.environment());
+    const auto lockIsFree = [&helper] {
+        try {
+            MutationLock probe(helper);
+            return true;
+        } catch (const HelperError&) {
+            return false;
+        }
+    };
+    std::vector<std::string> seen;
+    const CommandRow row{"probe", nullptr, true, [&](KivControlHelper&, const Arguments&) -> LockedStep {
+                             seen.push_back(lockIsFree() ? "input: lock free" : "input: lock held");
+                             return [&](KivControlHelper&) {
+                                 seen.push_back(lockIsFree() ? "step: lock free" : "step: lock held");
+                             };
+                         }};
+    runCommandRow(helper, row, {"probe"});
+    EXPECT_EQ(seen, (std::vector<std::string>{"input: lock free", "step: lock held"}));
 }
 
 }  // namespace

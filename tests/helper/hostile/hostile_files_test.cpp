@@ -79,6 +79,27 @@ TEST_P(HostileStateFiles, StatusReadsThemAsNoRecord) {
     EXPECT_EQ(details.value("installed", true), false) << "a manifest was read";
 }
 
+// A support folder replaced by a link is refused as unsafe; no command writes its caches, or sweeps
+// temporary files, in the folder the link points to.
+TEST(HostileSupportFolder, ALinkedSupportFolderIsNeverWrittenThrough) {
+    TempHome home;
+    Environment environment = home.environment();
+    environment["KIV_CONTROL_TEST_API_PORT"] = std::to_string(unusedLoopbackPort());
+    const KivControlHelper helper(environment);
+    const fs::path elsewhere = home.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directories(helper.paths().support.parent_path());
+    fs::create_directory_symlink(elsewhere, helper.paths().support);
+
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"claude-sessions"},
+                                                    std::vector<std::string>{"claude-sessions", "--fresh"},
+                                                    std::vector<std::string>{"status"}}) {
+        const ProgramRun run = runHelper(command, environment);
+        boundedReply(run);
+        EXPECT_TRUE(fs::is_empty(elsewhere)) << command.back() << " wrote " << fs::directory_iterator(elsewhere)->path();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Replacements, HostileStateFiles,
                          ::testing::Values(Replacement::fifo, Replacement::endlessDeviceLink, Replacement::folder,
                                            Replacement::oversized, Replacement::deeplyNested),

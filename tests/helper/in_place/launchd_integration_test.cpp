@@ -20,6 +20,7 @@
 #include "support/node_fake_process.h"
 #include "support/run_program.h"
 #include "support/stand_ins.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ protected:
         environment_["PATH"] = linkStandIns(home.path() / "tools", {"claude", "codex"}).string() + ":" +
                                environmentValue(environment_, "PATH").value_or("/usr/bin:/bin");
         helper = std::make_unique<KivControlHelper>(environment_);
-        helper->useServiceManager(ServiceManager(KIV_LAUNCHD_BINARY));
+        helper->useServiceManager(ServiceManager(kiv_build::launchdBinary));
         helper->ensureDirectories();
         writeLegacyCheckout();
     }
@@ -83,7 +84,7 @@ protected:
         // The job's own process becomes the server, so launchd owns its listener directly.
         writeFile(app / "start-server.sh",
                   "#!/bin/bash\n'" + *node + "' '" + (app / "teach-health.js").string() + "' " + portText + " '" +
-                      kHealthyBody.dump() + "' &\nexec '" + *node + "' '" + KIV_FAKES_DIR + "/fake-server.js' --port " +
+                      kHealthyBody.dump() + "' &\nexec '" + *node + "' '" + kiv_build::fakesFolder + "/fake-server.js' --port " +
                       portText + " --state-file '" + (home.path() / "fake-server-state.json").string() + "'\n");
         PropertyListDictionary agent{
             {"Label", {std::string(KivControlHelper::label)}},

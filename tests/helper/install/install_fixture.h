@@ -14,6 +14,7 @@
 #include "support/fake_registry.h"
 #include "support/run_program.h"
 #include "switch_fixture.h"
+#include "support/build_tree.h"
 
 namespace installing {
 
@@ -52,7 +53,7 @@ protected:
     void serveStagedGenerations(const json& boot = json::object()) const {
         const HelperPaths& paths = helper().paths();
         writeFile(paths.envURL, "PORT=" + std::to_string(port) + "\nKIV_API_TOKEN=install-pairing-token-0123456789\n");
-        json settings = {{"script", std::string(KIV_FAKES_DIR) + "/fake-server.js"},
+        json settings = {{"script", std::string(kiv_build::fakesFolder) + "/fake-server.js"},
                          {"rules", json::array({{{"path", "/api/health"}, {"json", lifecycle::healthyHealth()}}})}};
         settings.update(boot);
         writeFile(paths.configDir / "fake-server-boot.json", settings.dump());

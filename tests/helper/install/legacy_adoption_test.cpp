@@ -9,6 +9,7 @@
 #include "platform/property_list.h"
 #include "runtime/launchd_control.h"
 #include "support/node_fake_process.h"
+#include "support/build_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +26,7 @@ protected:
     // The legacy agent's shape: bash running the server of the "kiv-glasses" folder, here the
     // scriptable fake in bash's own process.
     void writeLegacyAgent() const {
-        const std::string command = "exec '" + programOnPath("node").value() + "' '" + KIV_FAKES_DIR +
+        const std::string command = "exec '" + programOnPath("node").value() + "' '" + kiv_build::fakesFolder +
                                     "/fake-server.js' --port " + std::to_string(port);
         PropertyListArray arguments;
         for (const std::string& argument : {std::string("/bin/bash"), std::string("-c"), command,

@@ -13,6 +13,7 @@
 #include "install_fixture.h"
 #include "process_identity.h"
 #include "runtime/launchd_control.h"
+#include "support/build_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -65,7 +66,7 @@ protected:
         EXPECT_TRUE(lifecycle::eventually([&] { return !listening(); })) << "the server's listener outlived the reboot";
     }
 
-    ProgramRun login() const { return runProgram(KIV_LAUNCHD_BINARY, {"login"}, environment()); }
+    ProgramRun login() const { return runProgram(kiv_build::launchdBinary, {"login"}, environment()); }
 
     json statusDetails() const {
         const InstallRun status = runHelperWith({"status"});

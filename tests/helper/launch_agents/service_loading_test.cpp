@@ -15,6 +15,7 @@
 #include "runtime/launchd_control.h"
 #include "runtime/manifest_making.h"
 #include "support/helper_error_text.h"
+#include "support/build_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -174,7 +175,7 @@ TEST_F(LaunchctlRuns, TheRecoveryAgentIsWrittenBeforeLaunchdIsAsked) {
 class LaunchdAgents : public GenerationTest {
 protected:
     void SetUp() override {
-        helper->useServiceManager(ServiceManager(KIV_LAUNCHD_BINARY));
+        helper->useServiceManager(ServiceManager(kiv_build::launchdBinary));
         helper->ensureDirectories();
     }
 

@@ -7,6 +7,7 @@
 #include "frame/helper_error.h"
 #include "managed_runtime_fixture.h"
 #include "support/launchd_fake_server.h"
+#include "support/build_tree.h"
 
 namespace lifecycle {
 namespace {
@@ -125,7 +126,7 @@ TEST(RestartWhisperOwnership, AListenerThatIsNotTheJobsOwnProcessIsRefusedBefore
     TempHome home;
     LaunchdFakeServer server(home, LaunchdFakeServer::Launch::throughShell);
     KivControlHelper helper(server.helperEnvironment());
-    helper.useServiceManager(ServiceManager(KIV_LAUNCHD_BINARY));
+    helper.useServiceManager(ServiceManager(kiv_build::launchdBinary));
     saveManifest(helper, bareManifest(helper, "6.30.0"));
     const auto pid = servicePID(helper);
 

@@ -34,6 +34,7 @@
 #include "support/temp_home.h"
 #include "support/test_files.h"
 #include "support/unused_port.h"
+#include "support/build_tree.h"
 
 namespace lifecycle {
 
@@ -58,7 +59,7 @@ inline json whisperFailedHealth() {
 // The server entry of a test generation: the fake server in this very process on the test's port,
 // which then teaches itself the generation's health reply (every boot forgets scripted rules).
 inline std::string serverEntry(int port, const json& health) {
-    const std::string fakeServer = std::string(KIV_FAKES_DIR) + "/fake-server.js";
+    const std::string fakeServer = std::string(kiv_build::fakesFolder) + "/fake-server.js";
     const json rules = json::array({{{"path", "/api/health"}, {"json", health}}});
     return "import http from 'node:http';\n"
            "import { createRequire } from 'node:module';\n"
@@ -103,7 +104,7 @@ protected:
         const std::filesystem::path tools = linkStandIns(home.path() / "tools", {"claude"});
         environment_["PATH"] = tools.string() + ":/usr/bin:/bin";
         helper_ = std::make_unique<KivControlHelper>(environment_);
-        helper_->useServiceManager(ServiceManager(KIV_LAUNCHD_BINARY));
+        helper_->useServiceManager(ServiceManager(kiv_build::launchdBinary));
         helper_->ensureDirectories();
         const auto env = helper_->paths().envURL;
         writeFile(env, "PORT=3141\nKIV_API_TOKEN=lifecycle-pairing-token-0123456789\n");
@@ -137,7 +138,7 @@ protected:
         writeFile(layout.launcher, "// launcher of " + version + "\n");
         writeFile(layout.packageJSON, json{{"name", KivControlHelper::packageName}, {"version", version}}.dump());
         writeFile(layout.server, entry);
-        std::filesystem::copy(std::filesystem::path(KIV_FAKES_DIR) / "tsx-package", folder / "node_modules" / "tsx",
+        std::filesystem::copy(std::filesystem::path(kiv_build::fakesFolder) / "tsx-package", folder / "node_modules" / "tsx",
                               std::filesystem::copy_options::recursive);
         writeFile(registryArtifact(folder), "tarball of " + version);
         return verifyGeneration(helper(), folder, version, registryIntegrity(registryArtifact(folder)));

@@ -17,6 +17,7 @@
 #include "successor_fixtures.h"
 #include "support/manual_helper_clock.h"
 #include "support/stand_ins.h"
+#include "support/build_tree.h"
 
 namespace gate {
 
@@ -35,7 +36,7 @@ inline std::unique_ptr<KivControlHelper> makeHelper(Environment environment, con
     const std::filesystem::path tools = linkStandIns(home / "tools", {"claude"});
     environment["PATH"] = tools.string() + ":/usr/bin:/bin";
     auto helper = std::make_unique<KivControlHelper>(std::move(environment), clock);
-    helper->useServiceManager(ServiceManager(KIV_LAUNCHD_BINARY));
+    helper->useServiceManager(ServiceManager(kiv_build::launchdBinary));
     return helper;
 }
 

@@ -52,7 +52,7 @@ TEST_F(ArchiveCommands, SearchRefusesUnusableOptionsBeforeCallingTheServer) {
         {{"archive-search"}, "Type at least two characters to search."},
         {{"archive-search", "--q", "a"}, "Type at least two characters to search."},
         {{"archive-search", "--q", " e\u0301 \n"}, "Type at least two characters to search."},
-        {{"archive-search", "--q", "--from"}, "Type at least two characters to search."},
+        {{"archive-search", "--q"}, "Type at least two characters to search."},
         {{"archive-search", "--q", "ab", "--from", "2026-8-30"}, "Pass --from as YYYY-MM-DD."},
         {{"archive-search", "--q", "ab", "--from", ""}, "Pass --from as YYYY-MM-DD."},
         {{"archive-search", "--q", "ab", "--from", "--to", "2026-08-30"}, "Pass --from as YYYY-MM-DD."},

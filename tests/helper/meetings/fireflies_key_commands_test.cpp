@@ -2,6 +2,9 @@
 // masked wherever the server's answer echoes it; the key check's sentences and the removal.
 
 #include <fstream>
+#include <unistd.h>
+
+#include "support/helper_error_text.h"
 
 #include "meeting_server_fixture.h"
 #include "meetings/fireflies_key_commands.h"
@@ -28,6 +31,46 @@ TEST(FirefliesKeyFromStdin, TakesOneTrimmedLineOfAtLeastEightCharactersWithinThe
         {"éééééééé", "éééééééé"},
     };
     for (const auto& [input, key] : cases) EXPECT_EQ(firefliesKeyFromStdin(input), key) << input.size();
+}
+
+// Standard input replaced by a pipe whose writing end the test holds, put back afterwards.
+class HeldStandardInput {
+public:
+    HeldStandardInput() {
+        int ends[2];
+        if (::pipe(ends) != 0) throw std::runtime_error("pipe");
+        saved_ = ::dup(STDIN_FILENO);
+        ::dup2(ends[0], STDIN_FILENO);
+        ::close(ends[0]);
+        writer_ = ends[1];
+    }
+    ~HeldStandardInput() {
+        closeWriter();
+        ::dup2(saved_, STDIN_FILENO);
+        ::close(saved_);
+    }
+    void write(const std::string& bytes) const { ASSERT_EQ(::write(writer_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    void closeWriter() {
+        if (writer_ >= 0) ::close(writer_);
+        writer_ = -1;
+    }
+
+private:
+    int saved_ = -1;
+    int writer_ = -1;
+};
+
+TEST(FirefliesKeyFromStandardInput, AnInputLeftOpenEndsAtTheTimeBound) {
+    {
+        HeldStandardInput input;
+        input.write(kFirefliesKey);
+        EXPECT_EQ(helperErrorOf([] { firefliesKeyFromStandardInput(0.2); }),
+                  "The Fireflies key did not arrive on standard input in time.");
+    }
+    HeldStandardInput input;
+    input.write(kFirefliesKey + "\n");
+    input.closeWriter();
+    EXPECT_EQ(firefliesKeyFromStandardInput(0.2), kFirefliesKey);
 }
 
 TEST(FirefliesCheckMessage, NamesEveryKnownStateAndFallsBackForTheRest) {
@@ -84,6 +127,21 @@ TEST_F(FirefliesKeyCommands, SetSendsTheKeyOnlyInTheBodyAndMasksItInAnEcho) {
     answerOnce("/api/fireflies-key/set", {{"status", 404}, {"body", ""}});
     EXPECT_EQ(json::parse(runWithInput({"fireflies-key-set"}, kFirefliesKey).standardOutput)["details"],
               (json{{"routeState", "route_absent"}, {"needs", "6.47.0"}, {"what", "store a Fireflies key"}}));
+}
+
+// A key that is part of the mask itself is found again inside each mask written in its place.
+TEST_F(FirefliesKeyCommands, AKeyInsideTheMaskIsMaskedOnce) {
+    const std::string mask = "[key hidden]";
+    for (std::size_t length = 8; length <= mask.size(); ++length) {
+        for (std::size_t start = 0; start + length <= mask.size(); ++start) {
+            const std::string key = mask.substr(start, length);
+            if (!firefliesKeyFromStdin(key) || *firefliesKeyFromStdin(key) != key) continue;
+            answerOnce("/api/fireflies-key/set", {{"json", {{"status", {{"echo", key + " and " + key}}}}}});
+            const ProgramRun run = runWithInput({"fireflies-key-set"}, key);
+            ASSERT_EQ(run.exitStatus, 0) << key;
+            EXPECT_EQ(json::parse(run.standardOutput)["details"]["status"]["echo"], mask + " and " + mask) << key;
+        }
+    }
 }
 
 TEST_F(FirefliesKeyCommands, SetRefusesAMissingOrMalformedKeyBeforeAnyCall) {

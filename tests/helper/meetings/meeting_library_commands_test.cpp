@@ -114,8 +114,7 @@ TEST_F(MeetingLibraryCommands, LibraryKeepsRowsWithoutASessionAndDropsThoseWitho
 TEST_F(MeetingLibraryCommands, SearchTrimsItsQueryAndFillsMissingCounts) {
     EXPECT_EQ(run({"meetings-library-search", "--query", " a "})["message"], "--query must be at least 2 characters");
     EXPECT_EQ(run({"meetings-library-search"})["message"], "--query must be at least 2 characters");
-    EXPECT_EQ(run({"meetings-library-search", "--query", "--domain", "work"})["message"],
-              "--query must be at least 2 characters");
+    EXPECT_EQ(run({"meetings-library-search", "--query"})["message"], "--query must be at least 2 characters");
     EXPECT_TRUE(requestsTo("/api/meetings/search").empty());
 
     answerOnce("/api/meetings/search",

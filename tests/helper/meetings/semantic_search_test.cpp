@@ -84,7 +84,7 @@ protected:
 
 TEST_F(SemanticSearch, TheQueryIsCheckedFirstAndTheSwitchBeforeAnythingElse) {
     for (const Arguments& args : {Arguments{}, Arguments{"--q", "a"}, Arguments{"--q", " \n a \t"},
-                                  Arguments{"--q", "--enabled"}}) {
+                                  Arguments{"--q"}}) {
         EXPECT_EQ(search(args), (json{{"ok", false}, {"message", "Type at least two characters to search."},
                                       {"details", json::object()}}));
     }

@@ -92,6 +92,10 @@ TEST(StrandedVideoUploads, RegistryFollowsTheLoadedServersMediaRootThenItsDataFo
         {"\tKIV_DATA_DIR => /srv/kiv-data\n\tKIV_MEDIA_ROOT => /srv/media\n", "/srv/kiv-data",
          "/srv/media/video-upload-v1"},
         {"\tKIV_DATA_DIR => \n\tKIV_MEDIA_ROOT => \n", defaultData, defaultData / "media/video-upload-v1"},
+        // A relative folder would be found from wherever the helper happened to start: not taken.
+        {"\tKIV_DATA_DIR => kiv-data\n", defaultData, defaultData / "media/video-upload-v1"},
+        {"\tKIV_DATA_DIR => /srv/kiv-data\n\tKIV_MEDIA_ROOT => media\n", "/srv/kiv-data",
+         "/srv/kiv-data/media/video-upload-v1"},
     };
     for (const Case& item : cases) {
         writeFile(home.path() / "printed", item.printed);

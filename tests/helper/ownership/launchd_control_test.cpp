@@ -13,6 +13,7 @@
 #include "runtime/ownership.h"
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ TEST(PlatformServiceManager, AnswersReportsItselfAndLeavesChangesToItsProgram) {
     EXPECT_TRUE(std::filesystem::is_directory(home.path() / ".kiv-launchd")) << "the test home's store was read";
     EXPECT_FALSE(platform.answerReport({"enable", serviceTarget(helper)}, helper.environment(), 5));
 
-    const ServiceManager named(KIV_LAUNCHD_BINARY);
+    const ServiceManager named(kiv_build::launchdBinary);
     EXPECT_FALSE(named.answerReport({"print", launchDomain(helper)}, helper.environment(), 5))
         << "a program named by a test is always run";
 }

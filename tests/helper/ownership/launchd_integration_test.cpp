@@ -12,6 +12,7 @@
 #include "runtime/launchd_control.h"
 #include "runtime/ownership.h"
 #include "support/temp_home.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
     KivControlHelper helper{environmentWithPort()};
 
     void SetUp() override {
-        helper.useServiceManager(ServiceManager(KIV_LAUNCHD_BINARY));
+        helper.useServiceManager(ServiceManager(kiv_build::launchdBinary));
         helper.ensureDirectories();
         std::ofstream(helper.paths().support / "server.js")
             << "require('net').createServer(() => {}).listen(Number(process.env.KIV_TEST_PORT), '127.0.0.1');\n";

@@ -16,6 +16,7 @@
 #include "runtime/state_files.h"
 #include "support/unused_port.h"
 #include "text/timestamps.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ protected:
 
     CallOutcome runAutomatic() {
         KivControlHelper helper(environment_, manualClock);
-        helper.useServiceManager(ServiceManager(KIV_LAUNCHD_BINARY));
+        helper.useServiceManager(ServiceManager(kiv_build::launchdBinary));
         return outcomeOf([&] { automaticReconcile(helper); });
     }
 };

@@ -6,6 +6,7 @@
 
 #include "reconcile_fixture.h"
 #include "support/launchd_fake_server.h"
+#include "support/build_tree.h"
 
 namespace reconciling {
 namespace {
@@ -37,7 +38,7 @@ TEST_P(OpenGateOwnership, OnlyADirectlyOwnedServerLetsTheReceiptGo) {
     Environment environment = server.helperEnvironment();
     environment["PATH"] = "/usr/bin:/bin";
     KivControlHelper helper(environment);
-    helper.useServiceManager(ServiceManager(KIV_LAUNCHD_BINARY));
+    helper.useServiceManager(ServiceManager(kiv_build::launchdBinary));
     saveManifest(helper, manifestOfTheFake());
     const MaintenanceLease receipt{.id = "lease-1",
                                    .operationId = "operation-1",

@@ -129,6 +129,20 @@ TEST_F(DurableWrite, ALinkAtTheTargetIsReplacedNotFollowed) {
     EXPECT_EQ(readFile(elsewhere), "untouched");
 }
 
+TEST_F(DurableWrite, AFolderThatIsALinkIsRefusedAndNothingIsWrittenOrSweptThrough) {
+    const fs::path elsewhere = home_.path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    const fs::path abandoned = elsewhere / ".transaction.json.00000000-0000-0000-0000-000000000000.tmp";
+    writeFile(abandoned, "left");
+    fs::last_write_time(abandoned, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const fs::path linked = home_.path() / "linked";
+    fs::create_directory_symlink(elsewhere, linked);
+
+    EXPECT_EQ(errorOf([&] { atomicWriteData("x", linked / "transaction.json", 0600); }),
+              "Could not create durable state file.");
+    EXPECT_EQ(namesIn(elsewhere), std::vector<std::string>{abandoned.filename().string()});
+}
+
 TEST_F(DurableWrite, FailuresNameTheStepAndLeaveNoTemporaryFile) {
     EXPECT_EQ(errorOf([&] { atomicWriteData("x", folder() / "missing" / "file.json", 0600); }),
               "Could not create durable state file.");
@@ -137,6 +151,38 @@ TEST_F(DurableWrite, FailuresNameTheStepAndLeaveNoTemporaryFile) {
     writeFile(target() / "inside", "x");
     EXPECT_EQ(errorOf([&] { atomicWriteData("x", target(), 0600); }), "Could not atomically commit durable state.");
     EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"transaction.json"});
+}
+
+// The two roads of a file written only where none is: the rename without replacement, and the
+// exclusive create of the final name where the file system has no such rename.
+TEST_F(DurableWrite, ANewFileIsWrittenOnceAndNeverReplacesOneThatIsThere) {
+    struct Road {
+        const char* name;
+        NoReplaceRename rename;
+    };
+    const NoReplaceRename unsupported = [](const char*, const char*) {
+        errno = EINVAL;
+        return -1;
+    };
+    const Road roads[] = {{"rename without replacement", renameNoReplace}, {"exclusive create", unsupported}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        const fs::path file = folder() / "README.md";
+        fs::remove(file);
+        EXPECT_TRUE(writeNewFileOnce("first\n", file, 0644, road.rename));
+        EXPECT_EQ(readFile(file), "first\n");
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, static_cast<fs::perms>(0644));
+        EXPECT_FALSE(writeNewFileOnce("second\n", file, 0644, road.rename));
+        EXPECT_EQ(readFile(file), "first\n");
+        EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"README.md"});
+    }
+
+    const NoReplaceRename refused = [](const char*, const char*) {
+        errno = EACCES;
+        return -1;
+    };
+    EXPECT_THROW(writeNewFileOnce("x", folder() / "other.md", 0644, refused), std::system_error);
+    EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"README.md"});
 }
 
 TEST_F(DurableWrite, FolderSyncOfAMissingFolderFails) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "frame/kiv_control_helper.h"
 #include "session_fixtures.h"
 #include "sessions/discovery/codex_sessions.h"
@@ -152,6 +154,46 @@ TEST_F(CursorSessions, RecentChatsOnePerIdPinnedFirst) {
     EXPECT_EQ(byId["busy"]["state"], "running");
     EXPECT_EQ(byId["busy"]["name"], "x");
     EXPECT_EQ(byId["shared"]["state"], "recent");
+}
+
+// Bytes this process has read through read() calls so far.
+std::int64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::int64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return -1;
+}
+
+TEST_F(CursorSessions, TheHeadIsReadOnlyWhenTheTailGivesNoTitle) {
+    // Three title windows long: the head and the tail are windows apart.
+    const std::string filler = cursorUser(std::string(1000, 'f')).dump() + "\n";
+    auto longChat = [&](const std::string& id, const std::string& lastPrompt) {
+        std::string text = cursorUser("<user_query>First</user_query>").dump() + "\n";
+        while (text.size() < 3 * titleWindowBytes) text += filler;
+        writeDated(projects() / "Users-x-acme" / "agent-transcripts" / id / (id + ".jsonl"),
+                   text + cursorUser(lastPrompt).dump() + "\n", secondsBefore(60));
+    };
+    struct Case {
+        const char* lastPrompt;
+        const char* title;
+        std::int64_t windowsRead;
+    };
+    const Case cases[] = {{"<user_query>Last</user_query>", "Last", 1}, {"no query here", "First", 2}};
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.title);
+        std::filesystem::remove_all(projects());
+        longChat("long", one.lastPrompt);
+        const std::int64_t before = bytesReadSoFar();
+        const auto rows = recentCursorConversations(projects(), kFixtureNow);
+        const std::int64_t read = bytesReadSoFar() - before;
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]["name"], one.title);
+        EXPECT_GE(read, one.windowsRead * static_cast<std::int64_t>(titleWindowBytes));
+        EXPECT_LT(read, (one.windowsRead + 1) * static_cast<std::int64_t>(titleWindowBytes));
+    }
 }
 
 TEST_F(CursorSessions, ComposerMetaFromTheStateDatabase) {

@@ -69,6 +69,16 @@ TEST_F(CodexRollouts, FoundInTheStartDayOrANeighbourInTheZone) {
     EXPECT_EQ(codexRolloutURL("00000000-0000-7000-8000-000000000000", sessions, "UTC"), std::nullopt);
 }
 
+TEST_F(CodexRollouts, OnlyAVersionSevenIdCarriesAStartTime) {
+    // A random id's first 48 bits are no time; as milliseconds most of them lie past any clock.
+    rollout("2026/08/26", "ffffffff-ffff-4fff-bfff-ffffffffffff", "x\n");
+    for (const std::string& id : {std::string("ffffffff-ffff-4fff-bfff-ffffffffffff"),
+                                  std::string("9b2f6c1e-0d3a-4c5b-8e7f-1a2b3c4d5e6f"),
+                                  std::string("ffffffff-ffff-7fff-bfff-ffffffffffff")}) {
+        EXPECT_EQ(codexRolloutURL(id, sessions, "UTC"), std::nullopt) << id;
+    }
+}
+
 TEST_F(CodexRollouts, MarkersReadOnlyWhenAskedAndWithinTheCap) {
     // Noon UTC falls on the same day in the machine's zone, whichever it is within eleven hours.
     const SessionTime utcStart = *parseISODate("2026-08-27T12:00:00Z");

@@ -12,6 +12,7 @@
 #include "session_fixtures.h"
 #include "sessions/discovery/scheduled_job_origin.h"
 #include "support/temp_home.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void writeExecutable(const std::filesystem::path& path, const std::string& body)
 class ScheduledJobChain : public ::testing::Test {
 protected:
     ScheduledJobChain() {
-        helper.useServiceManager(ServiceManager(KIV_LAUNCHD_BINARY));
+        helper.useServiceManager(ServiceManager(kiv_build::launchdBinary));
         helper.ensureDirectories();
     }
     ~ScheduledJobChain() override {

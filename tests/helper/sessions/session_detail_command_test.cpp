@@ -6,6 +6,8 @@
 #include "claude_transcript_records.h"
 #include "session_fixtures.h"
 #include "sessions/commands/session_detail_command.h"
+#include "sessions/discovery/agent_files.h"
+#include "sessions/discovery/transcript_lines.h"
 #include "support/helper_error_text.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
@@ -105,6 +107,31 @@ TEST_F(SessionDetailCommand, RefusesBlankIdsAndNamesTheProviderOfAMissingTranscr
     for (const auto& [args, message] : cases) {
         EXPECT_EQ(helperErrorOf([&] { claudeSessionDetail(home.path(), {}, args); }), message) << (args.empty() ? "" : args.back());
     }
+}
+
+// One policy for every agent: a transcript that is a link, or lies in a linked folder, is not the
+// session's own file, wherever the link points.
+TEST_F(SessionDetailCommand, TranscriptsReachedThroughALinkAreNotRead) {
+    const std::filesystem::path outside = home.path() / "outside";
+    writeFile(outside / "rollout.jsonl", jsonLines({{{"type", "session_meta"}, {"payload", {{"id", kDetailCodexId}}}}}));
+    std::filesystem::create_directories(codexRollout(home.path()).parent_path());
+    std::filesystem::create_symlink(outside / "rollout.jsonl", codexRollout(home.path()));
+
+    const std::string cursorId = fixtureUUID('d', 3);
+    writeFile(outside / "project/agent-transcripts" / cursorId / (cursorId + ".jsonl"),
+              jsonLines({{{"role", "user"}, {"message", {{"content", "from outside"}}}}}));
+    std::filesystem::create_directories(home.path() / ".cursor/projects");
+    std::filesystem::create_directory_symlink(outside / "project", home.path() / ".cursor/projects/linked");
+
+    EXPECT_EQ(helperErrorOf([&] { claudeSessionDetail(home.path(), {}, {"--session", kDetailCodexId, "--provider", "codex"}); }),
+              "No local Codex transcript for this session.");
+    EXPECT_EQ(helperErrorOf([&] { claudeSessionDetail(home.path(), {}, {"--session", cursorId, "--provider", "cursor"}); }),
+              "No local Cursor transcript for this session.");
+    // The readers themselves never open a link.
+    EXPECT_EQ(readFileWindow(codexRollout(home.path()), 0, 100), std::nullopt);
+    bool delivered = false;
+    forEachClaudeJsonlLine(codexRollout(home.path()), std::nullopt, false, [&](std::string_view) { delivered = true; });
+    EXPECT_FALSE(delivered);
 }
 
 TEST_F(SessionDetailCommand, TheHelperReadsTheAccountHome) {

@@ -70,6 +70,74 @@ TEST(SessionKeywordScore, TheSnippetWindowStartsFortyCharactersBeforeTheFirstHit
               "start ");
 }
 
+// Wherever the progress says no more text can matter, the score and snippet of what has come are
+// those of the whole haystack: every cut of every case is tried.
+TEST(SessionKeywordProgress, OnceSettledMoreTextChangesNeitherScoreNorSnippet) {
+    const std::string longProse(300, 'z');
+    struct ProgressCase {
+        std::string title;
+        Tokens tokens;
+        std::vector<std::string> body;
+        bool settles;
+    };
+    const std::vector<ProgressCase> cases{
+        {"Plan", {"ledger"}, {"opening words", "the ledger of receipts " + longProse, "ledger again", "tail"}, true},
+        {"Ledger work", {"ledger"}, {"short", "lines", "only", longProse, "more"}, true},
+        {"Plan", {"budget", "ledger"}, {"ledger first " + longProse, "then the budget", longProse, "end"}, true},
+        {"Plan", {"budget", "ledger"}, {"budget here", "no second word", longProse}, false},
+        {"Café", {"été", "café"}, {"ÉTÉ " + longProse, "Été encore", "ΟΔΟΣ final σ"}, true},
+        {"Plan", {"ledger"}, {"line ends in a return\r", "\nledger " + longProse, "x"}, true},
+        {"Plan", {"ledger"}, {"no hit at all", longProse, "still none"}, false},
+    };
+    for (const ProgressCase& c : cases) {
+        const std::string start = c.title + "\nworkspace\n";
+        std::string whole = start;
+        for (std::size_t n = 0; n < c.body.size(); ++n) whole += (n == 0 ? "" : "\n") + c.body[n];
+        const SessionKeywordResult full = scoreSessionKeyword(c.tokens, c.title, whole);
+
+        SessionKeywordProgress progress(c.tokens, start);
+        std::string sofar = start;
+        for (std::size_t n = 0; n < c.body.size() && !progress.settled(); ++n) {
+            const std::string piece = (n == 0 ? "" : "\n") + c.body[n];
+            sofar += piece;
+            progress.append(piece);
+        }
+        EXPECT_EQ(progress.settled(), c.settles) << c.title << " / " << c.body.front();
+        if (!progress.settled()) continue;
+        const SessionKeywordResult cut = scoreSessionKeyword(c.tokens, c.title, sofar);
+        EXPECT_EQ(cut.score, full.score) << c.title << " / " << c.body.front();
+        EXPECT_EQ(cut.snippet, full.snippet) << c.title << " / " << c.body.front();
+        EXPECT_LT(sofar.size(), whole.size()) << "settled only at the end: " << c.body.front();
+    }
+}
+
+TEST(SessionKeywordProgress, SettlesOnlyWithEveryTokenAndAWholeSnippetWindow) {
+    const Tokens tokens{"budget", "ledger"};
+    SessionKeywordProgress progress(tokens, "Plan\nworkspace\n");
+    progress.append("the ledger");
+    EXPECT_FALSE(progress.settled()) << "one token is still missing";
+    progress.append("\nand the budget");
+    EXPECT_FALSE(progress.settled()) << "the snippet window runs past the text";
+    progress.append("\n" + std::string(200, 'x'));
+    EXPECT_TRUE(progress.settled());
+}
+
+// The raw bytes may be passed over only when no decoded, lower-cased string can hold a token.
+TEST(SessionSearchRawText, MayHoldATokenUnlessTheBytesRuleItOut) {
+    const std::vector<std::tuple<Tokens, std::string, bool>> cases{
+        {{"ledger"}, R"({"text":"the ledger"})", true},
+        {{"ledger"}, R"({"text":"THE LEDGER"})", true},
+        {{"ledger"}, R"({"text":"the books"})", false},
+        {{"ledger", "budget"}, R"({"text":"a Budget"})", true},
+        {{"ledger"}, R"({"text":"the \u004cedger"})", true},
+        {{"kin"}, "{\"text\":\"\xE2\x84\xAAin\"}", true},
+        {{"ice"}, "{\"text\":\"\xC4\xB0" "ce\"}", true},
+        {{"café"}, R"({"text":"CAFÉ"})", true},
+        {{"ledger"}, R"({"text":"led\nger"})", false},
+    };
+    for (const auto& [tokens, raw, may] : cases) EXPECT_EQ(sessionJSONTextMayHoldAToken(tokens, raw), may) << raw;
+}
+
 TEST(SessionSearchHits, ProjectTheServersHitWithDefaults) {
     EXPECT_EQ(sessionSearchHitProjection({{"name", "only a name"}}), std::nullopt);
     EXPECT_EQ(sessionSearchHitProjection({{"session_id", "   "}, {"id", "abc"}}), std::nullopt);

@@ -1,5 +1,5 @@
-// The session stream's frame cutter: frames torn across chunks, the id and data line rules,
-// comment-only blocks, and the bound on a frame that never ends.
+// The session stream's frame cutter: frames torn across chunks, the three line ends, the id and
+// data line rules, comment-only blocks, and the bound on a frame that never ends.
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,12 @@ TEST(SSEFrameParser, CutsFramesByTheLineRules) {
         {"other fields are ignored and no id carries over",
          {"event: status\nretry: 10\nid: 5\ndata: a\n\ndataset: x\nidentity: y\ndata: b\n\n"},
          {{sseFrame("5", "a"), sseFrame(std::nullopt, "b")}}},
-        {"only a line feed ends a line: CR LF CR LF is no blank line", {"data: a\r\n\r\ndata: b\n\n"},
-         {{sseFrame(std::nullopt, "a\r\nb")}}},
+        {"CR LF, a lone CR and a lone LF each end a line", {"data: a\r\n\r\ndata: b\rdata: c\r\rid: 3\r\ndata: d\n\r\n"},
+         {{sseFrame(std::nullopt, "a"), sseFrame(std::nullopt, "b\nc"), sseFrame("3", "d")}}},
+        {"a CR LF torn between chunks is one line end", {"data: a\r", "\ndata: b\r\n\r", "\ndata: c\n\n"},
+         {{}, {sseFrame(std::nullopt, "a\nb")}, {sseFrame(std::nullopt, "c")}}},
+        {"a lone CR ending a chunk ends its line at once", {"data: a\r\r", "data: b\r", "\r"},
+         {{sseFrame(std::nullopt, "a")}, {}, {sseFrame(std::nullopt, "b")}}},
         {"a character split across chunks joins again", {"data: caf\xC3", "\xA9\n\n"},
          {{}, {sseFrame(std::nullopt, "caf\xC3\xA9")}}},
     };

@@ -147,3 +147,37 @@ TEST(RedactSecrets, EachPatternAtItsEdge) {
 }
 
 }  // namespace
+
+// A long session keeps only the turns its reply can use, and the reply is the one that the whole
+// turn list gives: the same newest turns, counts, opening request and kickstart brief.
+TEST_F(TranscriptParsing, ALongClaudeSessionKeepsOnlyTheNewestTurnsAndAnswersTheSame) {
+    constexpr int kTurns = 9000;
+    std::vector<json> records{{{"type", "custom-title"}, {"customTitle", "Long " + std::string("sk-") + kToken}}};
+    ParsedTranscript whole;
+    whole.title = redactSecrets("Long sk-" + kToken);
+    whole.sessionId = fixtureUUID('b');
+    whole.cwd = "/repo";
+    for (int index = 1; index <= kTurns; ++index) {
+        const std::string role = index % 2 == 1 ? "user" : "assistant";
+        const std::string text = "turn " + std::to_string(index) + (index == 1 ? " KIV_API_TOKEN=" + kToken : "");
+        records.push_back({{"type", role}, {"cwd", "/repo"}, {"timestamp", "t" + std::to_string(index)},
+                           {"message", {{"content", json::array({{{"type", "text"}, {"text", text}}})}}}});
+        records.push_back({{"type", "user"}, {"toolUseResult", {{"stdout", "out"}}}, {"message", {{"content", "x"}}}});
+        whole.turns.push_back({{"id", std::to_string(index)}, {"role", role},
+                               {"text", redactSecrets(clipClaudeTurn(text))}, {"timestamp", "t" + std::to_string(index)}});
+    }
+    whole.totalTurns = kTurns;
+    whole.omittedTools = kTurns;
+    const auto file = write("p/" + whole.sessionId + ".jsonl", records);
+
+    const auto parsed = parseClaudeTranscript(file);
+
+    EXPECT_EQ(parsed.totalTurns, static_cast<std::size_t>(kTurns));
+    EXPECT_EQ(parsed.omittedTools, kTurns);
+    EXPECT_EQ(parsed.title, whole.title);
+    EXPECT_LT(parsed.turns.size(), static_cast<std::size_t>(kTurns)) << "every turn was kept";
+    EXPECT_EQ(claudeHistorySlice(parsed.turns), claudeHistorySlice(whole.turns));
+    ASSERT_TRUE(parsed.openingRequest.has_value());
+    EXPECT_EQ(*parsed.openingRequest, whole.turns.front());
+    EXPECT_EQ(claudeKickstartCopy(parsed), claudeKickstartCopy(whole));
+}

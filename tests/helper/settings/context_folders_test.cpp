@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "support/temp_home.h"
 #include "support/test_files.h"
 #include "support/unused_port.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ protected:
     void bridge(const fs::path& scripts, const std::string& output, int exit = 0) {
         writeFile(scripts / "kiv_api_bridge.py", "# bridge\n");
         fs::create_directories(scripts / "venv" / "bin");
-        fs::create_symlink(fs::path(KIV_FAKES_DIR) / "stand-ins" / "kiv_python", scripts / "venv" / "bin" / "python3");
+        fs::create_symlink(fs::path(kiv_build::fakesFolder) / "stand-ins" / "kiv_python", scripts / "venv" / "bin" / "python3");
         environment["KIV_STANDIN_KIV_PYTHON_OUTPUT"] = output;
         environment["KIV_STANDIN_KIV_PYTHON_EXIT"] = std::to_string(exit);
     }
@@ -126,6 +128,19 @@ TEST_F(ContextFoldersTest, CreatingTheNotesFoldersTwiceCreatesNothingTheSecondTi
 
     EXPECT_EQ(helperErrorOf([&] { createContextFolders(helper, (home.path() / "missing").string()); }),
               "That folder does not exist: ~/missing");
+}
+
+TEST_F(ContextFoldersTest, ATemporaryFileLeftByAKilledRunDoesNotBlockTheReadme) {
+    KivControlHelper helper(environment);
+    const fs::path root = folder("workspace");
+    // An earlier run named its temporary file by its process id alone; a later run of the same id
+    // must still write the README.
+    writeFile(root / "memory" / (".README.md." + std::to_string(::getpid()) + ".tmp"), "half");
+    writeFile(root / "threads" / (".README.md." + std::to_string(::getpid()) + ".tmp"), "half");
+    const json created = createContextFolders(helper, root.string());
+    EXPECT_EQ(created.at("state"), "ready");
+    EXPECT_TRUE(readFile(root / "memory" / "README.md").starts_with("# Memory\n"));
+    EXPECT_TRUE(readFile(root / "threads" / "README.md").starts_with("# Threads\n"));
 }
 
 TEST(OllamaTagsAddress, HostFromTheLoadedJobOrTheLoopbackDefault) {

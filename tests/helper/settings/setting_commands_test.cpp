@@ -15,6 +15,7 @@
 #include "support/fake_server.h"
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -83,6 +84,20 @@ protected:
         server.reset();
         server.script(json::array({{{"path", "/api/health"}, {"json", body}}}));
     }
+    // A health reply, a command, and the sentence the command refuses with against it, having
+    // asked the server nothing but questions.
+    struct Gate {
+        json health;
+        Arguments arguments;
+        std::string refusal;
+    };
+    void expectGatesRefuse(const std::vector<Gate>& gates) {
+        for (const Gate& gate : gates) {
+            serveHealth(gate.health);
+            EXPECT_EQ(refusalOf(gate.arguments), gate.refusal) << gate.arguments.front() << " " << gate.health.dump();
+            for (const json& request : server.requests()) EXPECT_EQ(request.at("method"), "GET") << request.dump();
+        }
+    }
 
     TempHome home;
     FakeServer server;
@@ -92,7 +107,9 @@ protected:
 TEST_F(SettingGatesTest, InvalidAndMissingArgumentsAreRefusedBeforeAnyServerContact) {
     const std::vector<std::pair<Arguments, std::string>> cases = {
         {{"set-transcription-tier"}, "missing transcription tier"},
-        {{"set-background-jobs", "--current-version"}, "missing background jobs setting"},
+        {{"set-background-jobs"}, "missing background jobs setting"},
+        // A positional argument is never an option, whatever it begins with.
+        {{"set-background-jobs", "--current-version"}, "Unknown background jobs setting. Choose On or Off."},
         {{"set-background-jobs", "yes"}, "Unknown background jobs setting. Choose On or Off."},
         {{"set-meeting-preview", "1"}, "Unknown meeting preview setting. Choose On or Off."},
         {{"set-adaptive-audio-cleanup", ""}, "Unknown adaptive audio cleanup setting. Choose On or Off."},
@@ -108,12 +125,7 @@ TEST_F(SettingGatesTest, InvalidAndMissingArgumentsAreRefusedBeforeAnyServerCont
 TEST_F(SettingGatesTest, VersionGatesPassOnlyThreeNumbersAtLeastTheMinimum) {
     const std::string videoGate = "Update the managed server to 6.27.3 or newer before enabling Reliable video uploads.";
     const std::string installFirst = "Install the managed server or choose Manage in place first.";
-    struct Gate {
-        json health;
-        Arguments arguments;
-        std::string refusal;
-    };
-    const std::vector<Gate> gates = {
+    expectGatesRefuse({
         {{{"server_version", "6.27"}}, {"set-video-upload-v2", "on"}, videoGate},
         {{{"server_version", "6.27.3-beta"}}, {"set-video-upload-v2", "off"}, videoGate},
         {{{"server_version", "6.27.3"}}, {"set-video-upload-v2", "off"}, installFirst},
@@ -131,11 +143,7 @@ TEST_F(SettingGatesTest, VersionGatesPassOnlyThreeNumbersAtLeastTheMinimum) {
          "Update the managed server to 6.29.0 or newer before changing Continue agent threads."},
         {{{"server_version", "6.1.0"}, {"threadAttachSupported", true}}, {"set-thread-attach", "on"}, installFirst},
         {{{"server_version", "6.29.0"}}, {"set-thread-attach", "off"}, installFirst},
-    };
-    for (const Gate& gate : gates) {
-        serveHealth(gate.health);
-        EXPECT_EQ(refusalOf(gate.arguments), gate.refusal) << gate.arguments.front() << " " << gate.health.dump();
-    }
+    });
 }
 
 TEST_F(SettingGatesTest, AnAdoptedServerThatGaveNoVersionIsAskedToStartOnce) {
@@ -148,6 +156,25 @@ TEST_F(SettingGatesTest, AnAdoptedServerThatGaveNoVersionIsAskedToStartOnce) {
               "Adaptive audio cleanup.");
     EXPECT_EQ(refusalOf({"set-meeting-preview", "on"}),
               "Update the managed server to 6.21.7 or newer before changing Meeting Turbo preview.");
+}
+
+TEST_F(SettingGatesTest, FolderChoicesWaitForAServerNewEnoughForThem) {
+    std::filesystem::create_directories(home.path() / "library" / "2026-08");
+    writeFile(home.path() / "library" / "2026-08" / "standup.md", "# notes\n");
+    std::filesystem::create_directories(home.path() / "notes" / "memory");
+    const std::string library = (home.path() / "library").string();
+    const std::string notes = (home.path() / "notes").string();
+    const std::string libraryGate = "Update the server to 6.21.33 or newer before choosing this meetings library.";
+    const std::string notesGate = "Update the server to 6.22.0 or newer before enabling Memory and Threads.";
+    expectGatesRefuse({
+        {{{"server_version", "6.21.32"}}, {"set-operations-dir", library}, libraryGate},
+        {json::object(), {"set-operations-dir", library}, libraryGate},
+        {{{"server_version", "6.21.99"}}, {"set-context-dir", notes, "--tier", "files"}, notesGate},
+        {json::object(), {"set-context-dir", notes}, notesGate},
+    });
+    EXPECT_FALSE(std::filesystem::exists(helper.paths().manifestURL));
+    EXPECT_FALSE(std::filesystem::exists(helper.paths().transactionURL));
+    EXPECT_FALSE(std::filesystem::exists(helper.paths().inPlaceConfigurationURL));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "helper/lifecycle/managed_runtime_fixture.h"
 #include "runtime/in_place_record.h"
 #include "support/node_fake_process.h"
+#include "support/build_tree.h"
 
 namespace settings_road {
 
@@ -29,7 +30,7 @@ public:
 
     // The server entry: the fake server on the test's port with its settings proofs.
     std::string settingsServerEntry() const {
-        const std::string fakeServer = std::string(KIV_FAKES_DIR) + "/fake-server.js";
+        const std::string fakeServer = std::string(kiv_build::fakesFolder) + "/fake-server.js";
         return "import { createRequire } from 'node:module';\n"
                "process.argv.length = 2;\n"
                "process.argv.push('--port', '" + std::to_string(port) + "', '--settings-proof', '--boot-rules', " +
@@ -60,7 +61,7 @@ public:
         const auto node = programOnPath("node");
         ASSERT_TRUE(node.has_value()) << "node is needed to run the fake server";
         writeFile(app / "start-server.sh",
-                  "#!/bin/bash\nexec '" + *node + "' '" + KIV_FAKES_DIR + "/fake-server.js' --port " +
+                  "#!/bin/bash\nexec '" + *node + "' '" + kiv_build::fakesFolder + "/fake-server.js' --port " +
                       std::to_string(port) + " --state-file '" + (home.path() / "fake-server-state.json").string() +
                       "' --settings-proof --boot-rules '" + bootRules().string() + "'\n");
         PropertyListDictionary variables;

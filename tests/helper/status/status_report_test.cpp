@@ -21,6 +21,7 @@
 #include "support/fake_server.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 const char* const kToken = "0123456789abcdef0123456789abcdef";
 
 json goldenDetails() {
-    std::ifstream file(std::string(KIV_FIXTURES_DIR) + "/status-golden.json");
+    std::ifstream file(std::string(kiv_build::fixturesFolder) + "/status-golden.json");
     return json::parse(file).at("details");
 }
 

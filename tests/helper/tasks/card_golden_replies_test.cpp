@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "task_server_fixture.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(TaskServerTest, TheCardsGoldenRepliesAreWhatTheHelperPrints) {
         answer(golden.path, {{"json", golden.answer}});
         const ProgramRun program = runHelper(golden.args, server.helperEnvironment(home));
         ASSERT_EQ(program.exitStatus, 0) << program.standardOutput;
-        const std::filesystem::path fixture = std::filesystem::path(KIV_FIXTURES_DIR) / golden.fixture;
+        const std::filesystem::path fixture = std::filesystem::path(kiv_build::fixturesFolder) / golden.fixture;
         if (writing) writeFile(fixture, program.standardOutput);
         EXPECT_EQ(program.standardOutput, readFile(fixture)) << golden.fixture;
     }

@@ -21,7 +21,7 @@ TEST_F(TaskServerTest, EachChangeRefusesItsFirstMissingOrInvalidOptionBeforeSend
         {{"task-set-text", "--id", "a", "--text", "x"}, "missing domain"},
         {{"task-set-text", "--domain", "p", "--text", "x"}, "missing task id"},
         {{"task-set-text", "--domain", "p", "--id", "a", "--text", " \n\t"}, "missing task text"},
-        {{"task-set-text", "--domain", "p", "--id", "a", "--text", "--stage"}, "missing task text"},
+        {{"task-set-text", "--domain", "p", "--id", "a", "--text"}, "missing task text"},
         {{"task-set-stage"}, "missing domain"},
         {{"task-set-stage", "--domain", "", "--id", "a", "--stage", "active"}, "missing domain"},
         {{"task-set-stage", "--domain", "p", "--id", "a", "--stage", "Active"}, "stage must be planning, active or review"},

@@ -5,6 +5,7 @@
 #include "runtime/clipboard_expiry.h"
 #include "runtime/stable_helper.h"
 #include "token_copy_fixture.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ protected:
     void SetUp() override {
         if (hostHasClipboardProgram()) GTEST_SKIP() << "jobs would find this machine's clipboard program";
         helper().ensurePrivateDirectory(helper().paths().stableBin);
-        installStableHelper(helper(), KIV_HELPER_BINARY);
+        installStableHelper(helper(), kiv_build::helperBinary);
     }
 
     // Submits the job exactly as the token copy does and waits until it has run once.

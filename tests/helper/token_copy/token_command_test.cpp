@@ -11,6 +11,7 @@
 #include "support/run_program.h"
 #include "support/unused_port.h"
 #include "token_copy_fixture.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
         ASSERT_TRUE(node) << "the fake server needs node";
         helper().ensureDirectories();
         const std::filesystem::path program = helper().paths().support / "fake-server.js";
-        std::filesystem::create_symlink(std::filesystem::path(KIV_FAKES_DIR) / "fake-server.js", program);
+        std::filesystem::create_symlink(std::filesystem::path(kiv_build::fakesFolder) / "fake-server.js", program);
         PropertyListArray arguments;
         for (const std::string& argument : {*node, program.string(), std::string("--port"), std::to_string(port)}) {
             arguments.push_back({argument});
@@ -108,7 +109,7 @@ TEST_F(TokenCommand, AVerifiedServerGetsTheTokenCopiedWithItsExpiryJob) {
     EXPECT_EQ(first.standardError.find(kToken), std::string::npos);
 
     EXPECT_EQ(clipboard(), kToken);
-    EXPECT_EQ(sha256(helper().paths().stableHelper), sha256(KIV_HELPER_BINARY));
+    EXPECT_EQ(sha256(helper().paths().stableHelper), sha256(kiv_build::helperBinary));
     const auto receipt = loadClipboardReceipt(helper());
     ASSERT_TRUE(receipt);
     EXPECT_EQ(receipt->digest, digest);

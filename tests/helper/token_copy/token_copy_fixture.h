@@ -24,6 +24,7 @@
 #include "support/stand_ins.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
+#include "support/build_tree.h"
 
 class TokenCopyTest : public ::testing::Test {
 public:
@@ -43,7 +44,7 @@ protected:
     ~TokenCopyTest() override {
         // Asked of kiv-launchd itself: a test may have given the helper a service manager that fails.
         KivControlHelper launchd(environment_, Clock::system());
-        launchd.useServiceManager(ServiceManager(KIV_LAUNCHD_BINARY));
+        launchd.useServiceManager(ServiceManager(kiv_build::launchdBinary));
         std::istringstream jobs(launchctl(launchd, {"list"}).output);
         for (std::string line; std::getline(jobs, line);) {
             const std::string label = line.substr(line.rfind('\t') + 1);
@@ -132,7 +133,7 @@ protected:
     TempHome home;
     ManualHelperClock manualClock;
     Environment environment_;
-    std::filesystem::path serviceManagerProgram = KIV_LAUNCHD_BINARY;
+    std::filesystem::path serviceManagerProgram = kiv_build::launchdBinary;
 
 private:
     std::unique_ptr<KivControlHelper> helper_;

@@ -142,6 +142,20 @@ TEST_F(AppSwapTest, ALiveFolderOfTheStagedBuildIsReplacedWithoutTouchingTheEarli
     EXPECT_EQ(installedBuildOf(updates() / "previous/Kiv Control"), "5");
 }
 
+TEST_F(AppSwapTest, AStagedBuildOlderThanTheLiveOneIsRefusedAndTheLiveFolderStays) {
+    writeControlAppFolder(live(), "3.0.0", 9);
+
+    const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()}, home_.environment());
+
+    EXPECT_EQ(reply["message"], "The staged update is older than the installed Kiv Control. The update was not installed.")
+        << last_.standardOutput;
+    EXPECT_EQ(liveBuild(), "9");
+    const auto failure = readJSONFile(updates() / "last-failure.json");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ((*failure)["reason"], "olderBuild");
+    EXPECT_FALSE(fs::exists(updates() / "success.json"));
+}
+
 TEST_F(AppSwapTest, CompletingClearsTheRecordOnlyWhenTheStagedBuildRuns) {
     struct Case {
         std::string pendingBuild;

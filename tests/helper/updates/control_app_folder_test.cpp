@@ -9,6 +9,7 @@
 #include "support/temp_home.h"
 #include "update_archives.h"
 #include "updates/control_app_folder.h"
+#include "support/build_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -17,12 +18,12 @@ namespace {
 TEST(ControlAppFolder, TheInstalledLayoutWithTheBuildsInfoPlistIsAKivControlFolderOfThisVersion) {
     TempHome home;
     const fs::path installed = home.path() / "Kiv Control";
-    const fs::path programs = fs::path(KIV_HELPER_BINARY).parent_path();
+    const fs::path programs = fs::path(kiv_build::helperBinary).parent_path();
     fs::create_directories(installed);
-    fs::copy_file(KIV_HELPER_BINARY, installed / "kiv-control-helper");
-    fs::copy_file(KIV_LAUNCHD_BINARY, installed / "kiv-launchd");
+    fs::copy_file(kiv_build::helperBinary, installed / "kiv-control-helper");
+    fs::copy_file(kiv_build::launchdBinary, installed / "kiv-launchd");
     fs::copy_file("/bin/true", installed / "kiv-control");
-    fs::copy_file(KIV_APP_INFO_PLIST, installed / "Info.plist");
+    fs::copy_file(kiv_build::appInfoPlist, installed / "Info.plist");
 
     EXPECT_TRUE(isControlAppFolder(installed));
     EXPECT_EQ(

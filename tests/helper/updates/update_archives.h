@@ -16,13 +16,13 @@
 #include "support/test_files.h"
 
 struct TestArchiveEntry {
-    enum class Kind { file, folder, link, hardLink, characterDevice, fifo };
+    enum class Kind { file, folder, link, hardLink, characterDevice, fifo, sparseFile };
     TestArchiveEntry(std::string entryPath, Kind entryKind = Kind::file, std::string entryText = "",
                      unsigned entryMode = 0755)
         : path(std::move(entryPath)), kind(entryKind), text(std::move(entryText)), mode(entryMode) {}
     std::string path;
     Kind kind = Kind::file;
-    // A file's content, or a link's target.
+    // A file's content, or a link's target; a sparse file's content follows a hole of a tebibyte.
     std::string text;
     unsigned mode = 0755;
 };
@@ -48,6 +48,13 @@ inline void writeTestArchive(const std::filesystem::path& file, const std::vecto
             archive_entry_set_filetype(entry, AE_IFREG);
             archive_entry_set_size(entry, static_cast<la_int64_t>(item.text.size()));
             break;
+        case TestArchiveEntry::Kind::sparseFile: {
+            constexpr la_int64_t hole = la_int64_t{1} << 40;
+            archive_entry_set_filetype(entry, AE_IFREG);
+            archive_entry_set_size(entry, hole + static_cast<la_int64_t>(item.text.size()));
+            archive_entry_sparse_add_entry(entry, hole, static_cast<la_int64_t>(item.text.size()));
+            break;
+        }
         case TestArchiveEntry::Kind::folder: archive_entry_set_filetype(entry, AE_IFDIR); break;
         case TestArchiveEntry::Kind::link:
             archive_entry_set_filetype(entry, AE_IFLNK);
@@ -64,7 +71,8 @@ inline void writeTestArchive(const std::filesystem::path& file, const std::vecto
         case TestArchiveEntry::Kind::fifo: archive_entry_set_filetype(entry, AE_IFIFO); break;
         }
         if (archive_write_header(writer, entry) != ARCHIVE_OK) throw std::runtime_error("archive header");
-        if (item.kind == TestArchiveEntry::Kind::file && !item.text.empty()) {
+        const bool carriesData = item.kind == TestArchiveEntry::Kind::file || item.kind == TestArchiveEntry::Kind::sparseFile;
+        if (carriesData && !item.text.empty()) {
             archive_write_data(writer, item.text.data(), item.text.size());
         }
         archive_entry_free(entry);

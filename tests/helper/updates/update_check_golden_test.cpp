@@ -6,13 +6,14 @@
 #include <fstream>
 
 #include "outside_https_fake.h"
+#include "support/build_tree.h"
 
 namespace {
 
 using nlohmann::json;
 
 json updateFixture(const std::string& name) {
-    std::ifstream file(std::string(KIV_FIXTURES_DIR) + "/" + name);
+    std::ifstream file(std::string(kiv_build::fixturesFolder) + "/" + name);
     return json::parse(file);
 }
 

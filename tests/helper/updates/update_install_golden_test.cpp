@@ -9,13 +9,14 @@
 #include "support/run_program.h"
 #include "support/temp_home.h"
 #include "update_archives.h"
+#include "support/build_tree.h"
 
 namespace {
 
 using nlohmann::json;
 
 json installGoldenFixture(const std::string& name) {
-    std::ifstream file(std::string(KIV_FIXTURES_DIR) + "/" + name);
+    std::ifstream file(std::string(kiv_build::fixturesFolder) + "/" + name);
     return json::parse(file);
 }
 

@@ -165,6 +165,21 @@ TEST_F(UpdateStagingTest, DeclinedListingsReplyOkAndCreateNoFolder) {
     EXPECT_EQ(stage("8")["details"]["sha256"], std::string(64, 'a')) << "recorded in lower case";
 }
 
+TEST_F(UpdateStagingTest, AMissingOrUnreadableCurrentBuildStagesNothing) {
+    publish(controlAppEntries("2.0.0", 8));
+    for (const Arguments& build : {Arguments{}, Arguments{"--current-build", "seven"}, Arguments{"--current-build"}}) {
+        Arguments arguments{"stage-app-update", "--current-version", "1.0.0", "--appcast-url",
+                            "file://" + feedFile().string()};
+        arguments.insert(arguments.end(), build.begin(), build.end());
+        last_ = runHelper(arguments, home_.environment());
+        const auto reply = nlohmann::json::parse(last_.standardOutput);
+        EXPECT_EQ(reply["ok"], false) << last_.standardOutput;
+        EXPECT_EQ(reply["message"], "stage-app-update requires --current-build");
+        EXPECT_FALSE(fs::exists(updates() / "8"));
+        EXPECT_FALSE(fs::exists(updates() / "pending.json"));
+    }
+}
+
 TEST_F(UpdateStagingTest, PlainHTTPAddressesAreRefused) {
     publish(controlAppEntries("2.0.0", 8));
     auto feed = testFeedFor(archive(), "2.0.0", 8);

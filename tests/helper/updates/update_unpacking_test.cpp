@@ -89,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                                           {"door/x", UpdateEntryKind::file, "in"}}},
                       HostileArchiveCase{"HardLink",
                                          {{"a", UpdateEntryKind::file, "a"}, {"b", UpdateEntryKind::hardLink, "a"}}},
+                      // Its data is one byte; its holes would fill a disk if they were ever written out.
+                      HostileArchiveCase{"SparseHole", {{"hole", UpdateEntryKind::sparseFile, "x"}}},
                       HostileArchiveCase{"CharacterDevice", {{"null", UpdateEntryKind::characterDevice}}},
                       HostileArchiveCase{"Fifo", {{"pipe", UpdateEntryKind::fifo}}}, HostileArchiveCase{"Empty", {}}),
     [](const ::testing::TestParamInfo<HostileArchiveCase>& info) { return std::string(info.param.name); });

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "process_identity.h"
+#include "support/build_tree.h"
 
 extern char** environ;
 
@@ -73,7 +74,7 @@ std::vector<std::string> environmentFor(const std::filesystem::path& home,
 }
 
 pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, int outFd, int errFd) {
-    std::vector<std::string> argvTexts = {KIV_LAUNCHD_BINARY};
+    std::vector<std::string> argvTexts = {kiv_build::launchdBinary};
     argvTexts.insert(argvTexts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv, envp;
     for (auto& text : argvTexts) argv.push_back(text.data());

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "launchd_fixture.h"
+#include "support/build_tree.h"
 #include "report_answer.h"
 
 namespace {
@@ -22,7 +23,7 @@ protected:
     }
 
     std::optional<ReportAnswer> inProcess(const std::vector<std::string>& arguments) const {
-        return answerReport(arguments, {{"HOME", home().string()}}, ::getuid(), std::chrono::seconds(5), KIV_LAUNCHD_BINARY);
+        return answerReport(arguments, {{"HOME", home().string()}}, ::getuid(), std::chrono::seconds(5), kiv_build::launchdBinary);
     }
 };
 
@@ -88,7 +89,7 @@ TEST_F(ReportAnswerTest, AJobWhoseSupervisorDiedIsSupervisedAgainAsByTheProgram)
     EXPECT_NE(successor, supervisor);
     // The caller is not kiv-launchd, so the new supervisor must run the program it names.
     EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(successor) + "/exe"),
-              std::filesystem::canonical(KIV_LAUNCHD_BINARY));
+              std::filesystem::canonical(kiv_build::launchdBinary));
     EXPECT_EQ(programAnswer(launchd({"print", target(label)})).output, answer->output) << "the program sees another job";
 }
 
@@ -101,7 +102,7 @@ TEST_F(ReportAnswerTest, AStoreLockedTooLongFailsTheReportInsteadOfHoldingTheCal
     const auto started = std::chrono::steady_clock::now();
     const auto answer =
         answerReport({"print", domain()}, {{"HOME", home().string()}}, ::getuid(), std::chrono::milliseconds(300),
-                     KIV_LAUNCHD_BINARY);
+                     kiv_build::launchdBinary);
     const auto waited = std::chrono::steady_clock::now() - started;
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->exitStatus, 5);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "launchd_fixture.h"
+#include "support/build_tree.h"
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
@@ -241,7 +242,7 @@ TEST_P(AutostartEntryTest, FollowsTheAgentListsAndTheUsersChoice) {
     const std::string written = readText(entry());
     if (entryCase.ours) {
         EXPECT_THAT(written, HasSubstr("[Desktop Entry]\nType=Application\n"));
-        EXPECT_THAT(written, HasSubstr("\nExec=\"" + std::filesystem::canonical(KIV_LAUNCHD_BINARY).string() + "\" login\n"));
+        EXPECT_THAT(written, HasSubstr("\nExec=\"" + std::filesystem::canonical(kiv_build::launchdBinary).string() + "\" login\n"));
         EXPECT_THAT(written, HasSubstr("\nX-GNOME-Autostart-enabled=true\n"));
     } else {
         EXPECT_EQ(written, entryCase.userEntry) << "the user's entry was rewritten";

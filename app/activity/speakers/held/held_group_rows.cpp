@@ -10,6 +10,7 @@
 #include "activity/speakers/held/held_voice_rules.h"
 #include "controller/held_voice_state.h"
 #include "controller/voice_state.h"
+#include "design/kiv_place.h"
 #include "design/kiv_type.h"
 
 using namespace held_voice;
@@ -170,6 +171,8 @@ QWidget* heldGroupsBody(const HeldViewContext& context, QWidget* parent) {
     // Groups first, then the loose samples, each under a divider.
     const auto buildRow = [context, groups, loose](qsizetype index, QWidget* parent) -> QWidget* {
         auto* entry = new QWidget(parent);
+        entry->setProperty(kivRowKeyProperty, index < groups.size() ? groups.at(index).id
+                                                                    : loose.at(index - groups.size()).id());
         auto* lines = new QVBoxLayout(entry);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(0);

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QMap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -17,6 +16,7 @@
 #include "controller/controller_model.h"
 #include "controller/held_voice_state.h"
 #include "controller/model_follower.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_symbol_view.h"
 #include "design/kiv_type.h"
 
@@ -171,30 +171,11 @@ void HeldVoiceCard::render() {
         host_.windowState().heldNaming.confirmingHeldDiscard.reset();
     }
     shownGeneration_ = generation;
-    // Typing survives a redraw: the field that had the focus gets it back with its cursor.
-    QWidget* focused = focusWidget();
-    const bool nameFocused = focused && focused->objectName() == QLatin1String("heldNameField");
-    // A redraw (a play pressed far down the list) keeps the list where the user scrolled it.
-    QMap<QString, int> scrolled;
-    if (body_)
-        for (const QScrollArea* scroll : body_->findChildren<QScrollArea*>())
-            scrolled.insert(scroll->objectName(), scroll->verticalScrollBar()->value());
+    // The new body takes the old one's place with the user's: the list's scroll, the focused
+    // field and its cursor.
     QWidget* built = buildBody(frame_);
-    if (body_) {
-        column_->removeWidget(body_);
-        body_->hide();
-        body_->deleteLater();
-    }
+    kivSwapBlock(column_, body_, built, -1, 1);
     body_ = built;
-    column_->addWidget(body_, 1);
-    if (nameFocused)
-        if (auto* field = body_->findChild<QWidget*>(QStringLiteral("heldNameField"))) field->setFocus();
-    for (QScrollArea* scroll : body_->findChildren<QScrollArea*>()) {
-        if (!scrolled.contains(scroll->objectName())) continue;
-        const int value = scrolled.value(scroll->objectName());
-        // The range is known once the new list has been laid out.
-        QTimer::singleShot(0, scroll, [scroll, value] { scroll->verticalScrollBar()->setValue(value); });
-    }
 }
 
 QWidget* HeldVoiceCard::buildBody(QWidget* parent) {

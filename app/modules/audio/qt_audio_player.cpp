@@ -1,5 +1,5 @@
-// The app's audio player: a WAV clip decoded whole into memory and played from there through
-// Qt Multimedia's audio sink on the default output device.
+// The audio module: a WAV clip decoded whole into memory and played from there through Qt
+// Multimedia's audio sink on the default output device.
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/audio_player.h"
+#include "platform/audio_player_module.h"
 #include "platform/wav_clip.h"
 
 namespace {
@@ -27,10 +27,10 @@ QByteArray sinkBytes(const WavClip& clip, QAudioFormat::SampleFormat format) {
 
 class QtAudioPlayer final : public AudioPlayer {
 public:
-    std::optional<QString> open(const QString& path) override {
+    std::optional<QString> open(const QByteArray& wav) override {
         stop();
         duration_ = 0;
-        std::variant<WavClip, QString> read = readWavClip(path);
+        std::variant<WavClip, QString> read = decodeWavClip(wav);
         if (const QString* failure = std::get_if<QString>(&read)) return *failure;
         const WavClip& clip = std::get<WavClip>(read);
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -78,6 +78,14 @@ private:
     double duration_ = 0;
 };
 
+class QtAudioPlayerModule final : public QObject, public AudioPlayerModule {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID KIV_AUDIO_PLAYER_MODULE_IID)
+    Q_INTERFACES(AudioPlayerModule)
+public:
+    std::unique_ptr<AudioPlayer> makePlayer() override { return std::make_unique<QtAudioPlayer>(); }
+};
+
 }  // namespace
 
-std::unique_ptr<AudioPlayer> makeSystemAudioPlayer() { return std::make_unique<QtAudioPlayer>(); }
+#include "qt_audio_player.moc"

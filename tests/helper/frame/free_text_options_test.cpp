@@ -1,0 +1,79 @@
+// Free text a person typed (a query, a note or name, a folder path, a task's text) is taken
+// whatever it begins with; identifiers keep the rule that a token beginning with "--" is the next
+// option; positional arguments are never options.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "frame/kiv_control_helper.h"
+#include "support/helper_reply.h"
+#include "support/temp_home.h"
+#include "support/unused_port.h"
+
+namespace {
+
+TEST(TextOptionLookup, ReadsTheValueAfterTheFirstMatchWhateverItBeginsWith) {
+    struct Case {
+        Arguments args;
+        std::optional<std::string> text;
+        std::optional<std::string> identifier;
+    };
+    const Case cases[] = {
+        {{"x", "--query", "--budget"}, "--budget", std::nullopt},
+        {{"x", "--query", "--"}, "--", std::nullopt},
+        {{"x", "--query", "budget"}, "budget", "budget"},
+        {{"x", "--query", ""}, "", ""},
+        {{"x", "--query"}, std::nullopt, std::nullopt},
+        {{"x"}, std::nullopt, std::nullopt},
+        {{"x", "--query", "--a", "--query", "b"}, "--a", std::nullopt},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.args.size() > 2 ? item.args[2] : "(no value)");
+        EXPECT_EQ(KivControlHelper::textOption("--query", item.args), item.text);
+        EXPECT_EQ(KivControlHelper::option("--query", item.args), item.identifier);
+    }
+}
+
+// Each free-text option given a value that begins with "--" is not answered as if the value were
+// missing (the test home has no server, so the run ends later on).
+TEST(FreeTextOptions, AValueThatBeginsWithTwoHyphensIsTakenAsTyped) {
+    struct Case {
+        Arguments args;
+        std::string answerWithoutTheValue;
+    };
+    const std::string tooShortQuery = "--query must be at least 2 characters";
+    const std::string tooShortSearch = "Type at least two characters to search.";
+    const Case cases[] = {
+        {{"meetings-library-search", "--query", "--budget"}, tooShortQuery},
+        {{"context-memories-search", "--query", "--budget"}, tooShortQuery},
+        {{"context-threads-search", "--query", "--budget"}, tooShortQuery},
+        {{"claude-sessions-search", "--query", "--budget"}, tooShortQuery},
+        {{"archive-search", "--q", "--budget"}, tooShortSearch},
+        {{"archive-semantic", "--q", "--budget"}, tooShortSearch},
+        {{"context-graph-ask", "--q", "--why now"}, "--q must be 3 to 400 characters"},
+        {{"context-graph-search", "--query", "--budget"}, "--query must be 2 to 160 characters"},
+        {{"context-graph-setup-sources", "--action", "add", "--path", "--notes"}, "--path must be 1 to 1000 characters"},
+        {{"context-profile-owner", "--name", "--Ann"}, "Enter a name of 1 to 120 characters."},
+        // Without a path the notes folders go to the suggested root.
+        {{"create-context-folders", "--path", "--x"}, "Memory and Threads folders ready"},
+        {{"task-set-text", "--domain", "work", "--id", "t1", "--text", "--x"}, "missing task text"},
+        // Positional arguments are never options.
+        {{"set-operations-dir", "--x"}, "missing operations directory"},
+        {{"set-context-dir", "--x"}, "missing Kiv data directory"},
+        {{"set-workdir", "--x"}, "missing work directory"},
+        {{"set-transcription-tier", "--max"}, "missing transcription tier"},
+    };
+    TempHome home;
+    Environment environment = home.environment();
+    environment["KIV_CONTROL_TEST_API_PORT"] = std::to_string(unusedLoopbackPort());
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.args.front());
+        const nlohmann::json reply = runHelperForReply(item.args, environment);
+        EXPECT_NE(reply["message"], item.answerWithoutTheValue);
+    }
+    EXPECT_EQ(runHelperForReply({"set-transcription-tier", "--max"}, environment)["message"],
+              "Unknown transcription tier. Choose Balanced or Max.");
+}
+
+}  // namespace

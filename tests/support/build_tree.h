@@ -1,0 +1,20 @@
+#pragma once
+// Where the tests find what they run: the programs of this build tree, and the fakes, fixtures and
+// committed resources of the source tree. CMake writes the values into one small source of each
+// test target (kiv_build_tree_paths in cmake/build_speed.cmake), not into compile definitions, so
+// that every other file compiles to the same bytes in a clone in any folder. A target defines only
+// the names it uses.
+
+namespace kiv_build {
+
+extern const char* const helperBinary;
+extern const char* const launchdBinary;
+extern const char* const fakeHelperBinary;
+extern const char* const x11WindowHost;
+extern const char* const atspiWindowHost;
+extern const char* const fakesFolder;
+extern const char* const fixturesFolder;
+extern const char* const petResourcesFolder;
+extern const char* const appInfoPlist;
+
+}  // namespace kiv_build

@@ -46,11 +46,18 @@ KivButton* heldButton(const QString& title, KivButtonStyle style, QWidget* paren
 QWidget* heldSpinner(QWidget* parent) { return activityBusyBar(28, 5, parent); }
 
 KivConfirm* presentHeldUndo(QWidget* sheet, KivConfirm* current, ControllerModel& model, const QString& handle,
-                            std::function<void(bool)> presentedChanged) {
+                            std::optional<QString>& shown, std::function<void()> changed) {
+    shown = handle;
     ControllerModel* undoing = &model;
     KivConfirm* confirm =
         heldUndoConfirm(sheet, [undoing, handle] { undoing->heldVoices().undoHeldNaming(handle); });
-    if (confirm != current) QObject::connect(confirm, &KivConfirm::presentedChanged, sheet, std::move(presentedChanged));
+    // The sheet owns `shown` and the connection, so the reference lives as long as the connection.
+    if (confirm != current)
+        QObject::connect(confirm, &KivConfirm::presentedChanged, sheet,
+                         [&shown, changed = std::move(changed)](bool presented) {
+                             if (!presented) shown.reset();
+                             changed();
+                         });
     confirm->setPresented(true);
     return confirm;
 }

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "design/activity_section.h"
+#include "models/activity_section.h"
 
 class QAbstractButton;
 class QProgressBar;

@@ -7,7 +7,7 @@
 
 #include "activity/activity_cells.h"
 #include "activity/sessions/sessions_widgets.h"
-#include "design/activity_section.h"
+#include "models/activity_section.h"
 #include "design/kiv_row_card.h"
 #include "design/kiv_symbol_view.h"
 #include "design/kiv_type.h"

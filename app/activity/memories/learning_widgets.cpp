@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "activity/activity_cells.h"
-#include "design/activity_section.h"
+#include "models/activity_section.h"
 #include "design/kiv_button.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "activity/sessions/session_row_rules.h"
-#include "pet/scheduled_job_run.h"
+#include "models/pet/scheduled_job_run.h"
 
 SessionDetailLook sessionDetailLook(const SessionDetailFacts& facts) {
     using Body = SessionDetailLook::Body;

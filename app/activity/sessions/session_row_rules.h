@@ -16,7 +16,7 @@
 #include "design/kiv_palette.h"
 #include "models/claude_session.h"
 #include "models/session_search_hit.h"
-#include "pet/scheduled_job_run.h"
+#include "models/pet/scheduled_job_run.h"
 
 // The chip's colour for a state; absent: the secondary text colour.
 std::optional<KivColor> sessionStateTint(const QString& state);

@@ -1,7 +1,7 @@
 #include "pet/views/pet_row_rules.h"
 
 #include "design/kiv_palette.h"
-#include "pet/pet_row_identity.h"
+#include "models/pet/pet_row_identity.h"
 
 namespace PetRowRules {
 

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "models/claude_session.h"
-#include "pet/pet_completion.h"
+#include "models/pet/pet_completion.h"
 
 // The colour a row, a section dot or a pill takes: the state colours, or the system's secondary.
 enum class PetRowTint { green, amber, gold, secondary };

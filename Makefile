@@ -4,9 +4,12 @@
 # make bench builds the release configuration and runs the benchmarks (bench/build-time.sh, the
 #            clean test build timed, is run on its own: it takes minutes)
 # make screenshots renders the application's views to build/screenshots
+# make fuzz  builds the fuzz targets with clang and runs each for FUZZ_SECONDS (default 60), FUZZ_JOBS
+#            at once (default one per core), printing executions, coverage and findings; not part of
+#            make test, which replays the inputs the fuzzers once failed on (fuzz/regressions)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run run-helper test build-release build-run build-test bench screenshots
+.PHONY: deps run run-helper test build-release build-run build-test bench screenshots fuzz
 
 deps:
 	@scripts/install-deps
@@ -84,3 +87,8 @@ screenshots:
 	QT_QPA_PLATFORM=offscreen build/release/bin/kiv-activity-gallery build/screenshots
 	QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QT_QPA_PLATFORM=xcb \
 	  xvfb-run -a build/release/bin/kiv-memories-web-gallery build/screenshots
+
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(JOBS)
+fuzz:
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) JOBS=$(JOBS) scripts/run-fuzz

@@ -33,11 +33,19 @@ void ActivitySectionListFrame::setHeader(ActivitySectionHeaderArguments header) 
     if (overlay_) overlay_->raise();
 }
 
-void ActivityFollowedHeader::update(QWidget* view, const QString& key, ActivitySectionHeaderArguments header) {
+void ActivityFollowedHeader::update(QWidget* view, ActivitySectionHeaderArguments header, const QString& accessoryKey) {
+    QStringList key{header.title,
+                    header.detail,
+                    header.refreshTitle,
+                    kivDrawnPart(header.refreshDisabled),
+                    kivDrawnPart(header.refreshProminent),
+                    kivDrawnPart(header.secondaryTitle),
+                    kivDrawnPart(header.secondaryDisabled),
+                    kivDrawnPart(header.accessory != nullptr),
+                    accessoryKey};
+    for (const ActivityStatEntry& stat : header.stats) key << stat.value << stat.label;
     auto* frame = qobject_cast<ActivitySectionListFrame*>(view->parentWidget());
-    const bool changed = key != shownKey_;
-    shownKey_ = key;
-    if (!changed || !frame) {
+    if (!shown_.changed(kivDrawnKey(key)) || !frame) {
         // No header takes it over.
         delete header.accessory;
         return;

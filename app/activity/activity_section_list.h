@@ -9,6 +9,7 @@
 
 #include "activity/activity_cells.h"
 #include "activity/activity_navigation.h"
+#include "controller/model_follower.h"
 
 class QVBoxLayout;
 
@@ -34,16 +35,17 @@ private:
     QPointer<QWidget> overlay_;
 };
 
-// A list view's header as its frame shows it, handed over again only when what it shows changes.
+// A list view's header as its frame shows it, handed over again only when what it shows changes
+// (its texts, buttons' states and stats; `accessoryKey` stands for what an accessory shows).
 class ActivityFollowedHeader {
 public:
-    // Gives `header` to the frame around `view` when `key` (the header's shown values joined)
-    // differs from the last one. Before a frame takes the view, it is built with a header from the
-    // same state, so then only the key is kept.
-    void update(QWidget* view, const QString& key, ActivitySectionHeaderArguments header);
+    // Gives `header` to the frame around `view` when what it shows differs from the last one.
+    // Before a frame takes the view, it is built with a header from the same state, so then only
+    // the key is kept.
+    void update(QWidget* view, ActivitySectionHeaderArguments header, const QString& accessoryKey = QString());
 
 private:
-    QString shownKey_;
+    KivShownKey<QString> shown_;
 };
 
 // The detail head of `kind` around `pane`.

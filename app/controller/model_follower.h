@@ -20,6 +20,20 @@
 
 #include "controller/model_state.h"
 
+// The key of what a view drew last: says whether a new key differs from it, and keeps the new one.
+template <class Key>
+class KivShownKey {
+public:
+    bool changed(Key key) {
+        if (shown_ && *shown_ == key) return false;
+        shown_ = std::move(key);
+        return true;
+    }
+
+private:
+    std::optional<Key> shown_;
+};
+
 class ModelFollower final : public QObject {
     Q_OBJECT
 public:
@@ -31,11 +45,8 @@ public:
                   std::function<void()> refresh)
         : ModelFollower(owner, states, std::move(refresh)) {
         using Key = std::decay_t<std::invoke_result_t<DrawnKey&>>;
-        keyChanged_ = [drawnKey = std::move(drawnKey), shown = std::optional<Key>()]() mutable {
-            Key key = drawnKey();
-            if (shown && *shown == key) return false;
-            shown = std::move(key);
-            return true;
+        keyChanged_ = [drawnKey = std::move(drawnKey), shown = KivShownKey<Key>()]() mutable {
+            return shown.changed(drawnKey());
         };
         redraw();
     }
@@ -43,10 +54,12 @@ public:
     // Redraws now whatever the key says (the view changed something of its own that it draws) and
     // keeps the key; with no key, just redraws.
     void redraw();
+    // Follows now, as on a publish (a view's own state it draws from changed): redraws when the
+    // key changed; with no key, just redraws.
+    void follow();
 
 private:
     void schedule();
-    void follow();
 
     std::function<void()> refresh_;
     // Takes the key of now and says whether it differs from the last one.

@@ -15,6 +15,7 @@ PetState::PetState(const ControllerServices& services, CoreState& core, SessionL
       petNoMotion(*this, services.preferences.boolValue(petNoMotionKey)),
       petSize(*this, PetSize::load(services.preferences.stringValue(petSizeKey),
                                    services.preferences.storedInteger(petSizePixelsKey))),
+      petArtFileSystem(services.desktop.log),
       petJumpTrusted(*this, services.desktop.accessibility && services.desktop.accessibility->isTrusted()),
       services_(services),
       core_(core),

@@ -92,9 +92,11 @@ public:
     PetStateMap petStateMap;
     Published<PetPoseDoubles> petRenderScales{*this, {}};
     // Where the built-in characters are read from and the files the art goes through; tests point
-    // them at a bundle of their own and at a file manager that fails a chosen copy.
+    // them at a bundle of their own and at a file manager that fails a chosen copy. The real files
+    // name in the application's log any folder a clean-up leaves in place.
     PetResourceBundle petArtBundle = PetResourceBundle::main();
-    PetFileManager* petArtFiles = &PetFileManager::shared();
+    PetFileManager petArtFileSystem;
+    PetFileManager* petArtFiles = &petArtFileSystem;
     // What the pet shows.
     Published<bool> petCompleting{*this, false};
     Published<QList<ClaudeSession>> petSessions{*this, {}};

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QResource>
 
 namespace {
 
@@ -27,14 +28,24 @@ QFont::Weight qtWeight(KivType::Weight weight)
     return QFont::Normal;
 }
 
+// A font stored uncompressed in the resources is handed over in place; the font database would
+// otherwise keep its own copy of every file for the life of the application.
+int registerFontFile(const QString &path)
+{
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.size() > 0) {
+        return QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())));
+    }
+    return QFontDatabase::addApplicationFont(path);
+}
+
 const QList<int> &registeredIds()
 {
     // A function-local static: its initialisation is the thread-safe once-only guard.
     static const QList<int> ids = [] {
         kivEnsureDesignResources();
-        return KivType::registerFontFiles(fontFolder, KivType::bundledFontFiles(), [](const QString &path) {
-            return QFontDatabase::addApplicationFont(path);
-        });
+        return KivType::registerFontFiles(fontFolder, KivType::bundledFontFiles(), registerFontFile);
     }();
     return ids;
 }

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/system_log.h"
+
 namespace {
 
 QString systemError(const QString& action, const QString& path) {
@@ -93,7 +95,7 @@ void PetFileManager::removeItem(const QString& path) {
     // Every name the store removes is one of its files; a folder in such a place is someone
     // else's, and removing it recursively could take anything with it.
     if (S_ISDIR(facts.st_mode)) {
-        throw PetFileError(
+        throw PetFolderLeftInPlace(
             QStringLiteral("“%1” is a folder, not a file; it was left in place.").arg(QFileInfo(path).fileName()));
     }
     if (::unlink(name.constData()) != 0) {
@@ -181,6 +183,10 @@ QString petFilePath(const QString& folder, const QString& name) {
 void removeQuietly(PetFileManager& files, const QString& path) {
     try {
         files.removeItem(path);
+    } catch (const PetFolderLeftInPlace&) {
+        if (SystemLog* log = files.log()) {
+            log->write(QStringLiteral("pet art cleanup left a folder in place"), path);
+        }
     } catch (const PetFileError&) {
     }
 }

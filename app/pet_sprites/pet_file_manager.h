@@ -10,6 +10,8 @@
 #include <exception>
 #include <optional>
 
+class SystemLog;
+
 class PetFileError : public std::exception {
 public:
     explicit PetFileError(QString description) : description_(std::move(description)), utf8_(description_.toUtf8()) {}
@@ -21,8 +23,17 @@ private:
     QByteArray utf8_;
 };
 
+// A removal refused because a folder is at the path: the store removes files only.
+class PetFolderLeftInPlace : public PetFileError {
+public:
+    using PetFileError::PetFileError;
+};
+
 class PetFileManager {
 public:
+    PetFileManager() = default;
+    // `log` hears of the folders a quiet delete leaves in place.
+    explicit PetFileManager(SystemLog& log) : log_(&log) {}
     virtual ~PetFileManager() = default;
 
     // The process-wide instance on the real file system.
@@ -41,7 +52,7 @@ public:
     virtual void moveItem(const QString& from, const QString& to);
     // Renames `from` over `to`, replacing whatever file is there in one step.
     virtual void replaceItem(const QString& from, const QString& to);
-    // Removes a file or a link; refuses a folder.
+    // Removes a file or a link; refuses a folder with PetFolderLeftInPlace.
     virtual void removeItem(const QString& path);
     // The names of the folder's direct entries, hidden ones included, sorted by name.
     virtual QStringList contentsOfDirectory(const QString& path) const;
@@ -50,6 +61,12 @@ public:
     virtual void writeAtomically(const QString& path, const QByteArray& bytes);
     // A regular file's bytes when it is at most `maxBytes` long; nothing otherwise.
     virtual std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes) const;
+
+    // Where a quiet delete reports a folder it left; none for a manager made without a log.
+    SystemLog* log() const { return log_; }
+
+private:
+    SystemLog* log_ = nullptr;
 };
 
 // State maps and meta files are small; anything larger is not the pet's.
@@ -58,7 +75,8 @@ inline constexpr qint64 kMaxPetStateFileBytes = 1024 * 1024;
 // `name` inside `folder`.
 QString petFilePath(const QString& folder, const QString& name);
 
-// Removes the entry when it can: the callers are tidying up, and a file that stays is harmless.
+// Removes the entry when it can: the callers are tidying up, and a file that stays is harmless. A
+// folder at the path is not the store's to remove; it stays, and the manager's log names it.
 void removeQuietly(PetFileManager& files, const QString& path);
 
 // The top-level object of a JSON file of at most `maxBytes`; nothing when the file is missing,

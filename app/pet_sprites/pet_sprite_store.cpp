@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
@@ -160,8 +161,16 @@ std::optional<QImage> decodeImageFile(const QString& path, PetFileManager& files
     if (!bytes || bytes->isEmpty()) {
         return std::nullopt;
     }
-    QImage image = QImage::fromData(*bytes);
-    if (image.isNull()) {
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    QImageReader reader(&buffer);
+    const QSize declared = reader.size();
+    if (declared.isValid() && qint64(declared.width()) * declared.height() > maxDecodedPixels) {
+        return std::nullopt;
+    }
+    // Some formats declare no size before decoding; their image is judged once read.
+    QImage image = reader.read();
+    if (image.isNull() || qint64(image.width()) * image.height() > maxDecodedPixels) {
         return std::nullopt;
     }
     return image;

@@ -50,6 +50,9 @@ inline const QString cinematicFileName = QStringLiteral("session-pet-cinematic.p
 inline const QString cinematicMetaFileName = QStringLiteral("session-pet-cinematic.json");
 // The one cap on a pet art file: the loader reads nothing larger, so the store writes nothing larger.
 inline constexpr qint64 maxBytes = 8 * 1048576;
+// The most pixels an art file may declare (a 4096 x 4096 sheet, 64 MiB decoded): a file of a few
+// hundred bytes can declare millions, and every cut and clean-up walks them all.
+inline constexpr qint64 maxDecodedPixels = 4096 * 4096;
 const QStringList& allowedExtensions();
 
 enum class InstallError { notAnImage, empty, tooLarge, preparedTooLarge };

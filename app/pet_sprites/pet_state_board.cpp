@@ -52,10 +52,7 @@ void installGrid(const QString& source, int columns, int rows, const QList<PetSp
         installed.insert(cell.pose, cell.strip);
     }
     for (const QString& name : {cinematicFileName, cinematicMetaFileName}) {
-        try {
-            files.removeItem(petFilePath(folder, name));
-        } catch (const PetFileError&) {
-        }
+        removeQuietly(files, petFilePath(folder, name));
     }
     const QList<PetSpritePose> scenes = {PetSpritePose::patrol, PetSpritePose::duel, PetSpritePose::trio,
                                          PetSpritePose::swarm};

@@ -45,8 +45,13 @@ void writeString(std::string& out, const std::string& text) {
     }
 }
 
+// A number JSON cannot hold (a server's 1e400 reads as an infinity) is written as null, as JSON
+// writers do, so that the reply carrying it still comes out.
 void writeDouble(std::string& out, double value) {
-    if (!std::isfinite(value)) throw std::invalid_argument("JSON cannot hold a non-finite number");
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
     // A whole double within the exactly representable range reads best as an integer (1.0 -> 1).
     if (value == std::trunc(value) && std::fabs(value) < 9007199254740992.0) {
         out += std::to_string(static_cast<long long>(value));

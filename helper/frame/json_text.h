@@ -1,8 +1,8 @@
 #pragma once
 // Our own JSON writer: sorted keys at every level, "/" written as "\/", non-ASCII left as UTF-8,
-// integers as integers and finite doubles in their shortest round-trip form, and always valid
-// UTF-8 (an invalid byte sequence in a string or key is written as U+FFFD). nlohmann::json only
-// parses and holds values; every reply line and record file is written through here.
+// integers as integers, finite doubles in their shortest round-trip form and the others as null,
+// and always valid UTF-8 (an invalid byte sequence in a string or key is written as U+FFFD).
+// nlohmann::json only parses and holds values; every reply line and record file is written through here.
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -85,10 +84,14 @@ MeetingAudioHeartbeat meetingAudioHeartbeat(SessionTime receivedAt, const json* 
     return heartbeat;
 }
 
-// Whether `needle` occurs in `line`. The lines are JSON, full of double quotes: a search that
-// anchors on the needle's first character, itself a quote, would stop at every one of them.
-bool meetingAudioLineHolds(std::string_view line, std::string_view needle) {
-    return memmem(line.data(), line.size(), needle.data(), needle.size()) != nullptr;
+// Whether `quoted`, a text that opens with a double quote, occurs in `line`. The lines are JSON,
+// full of double quotes: the search anchors on what follows the quote and looks back for it.
+bool meetingAudioLineHolds(std::string_view line, std::string_view quoted) {
+    const std::string_view rest = quoted.substr(1);
+    for (std::size_t at = line.find(rest, 1); at != std::string_view::npos; at = line.find(rest, at + 1)) {
+        if (line[at - 1] == quoted.front()) return true;
+    }
+    return false;
 }
 
 // Whether a line may hold an event of one of the sessions, each given as its id between double

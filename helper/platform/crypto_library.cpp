@@ -20,6 +20,10 @@ namespace {
     X(EVP_DigestInit_ex)        \
     X(EVP_DigestUpdate)         \
     X(EVP_DigestFinal_ex)       \
+    X(EVP_PKEY_new_raw_public_key) \
+    X(EVP_PKEY_free)            \
+    X(EVP_DigestVerifyInit)     \
+    X(EVP_DigestVerify)         \
 
 struct CryptoFunctions {
 #define KIV_CRYPTO_MEMBER(name) decltype(&::name) name = nullptr;
@@ -100,4 +104,22 @@ std::string digestOf(DigestAlgorithm algorithm, std::string_view bytes) {
     MessageDigest digest(algorithm);
     digest.update(bytes);
     return digest.finish();
+}
+
+bool ed25519SignatureHolds(std::string_view publicKey, std::string_view message, std::string_view signature) {
+    if (publicKey.size() != ed25519PublicKeyBytes || signature.size() != ed25519SignatureBytes) return false;
+    const CryptoFunctions& crypto = requiredCryptoFunctions();
+    EVP_PKEY* key = crypto.EVP_PKEY_new_raw_public_key(
+        EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(publicKey.data()), publicKey.size());
+    if (!key) return false;
+    EVP_MD_CTX* context = crypto.EVP_MD_CTX_new();
+    // Ed25519 signs the message itself, so no digest is named.
+    const bool holds = context && crypto.EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, key) == 1 &&
+                       crypto.EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.data()),
+                                               signature.size(),
+                                               reinterpret_cast<const unsigned char*>(message.data()),
+                                               message.size()) == 1;
+    if (context) crypto.EVP_MD_CTX_free(context);
+    crypto.EVP_PKEY_free(key);
+    return holds;
 }

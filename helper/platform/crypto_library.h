@@ -1,6 +1,7 @@
 #pragma once
 // OpenSSL's libcrypto, opened at run time: digests for generations, tokens and registry
-// integrity. Only the subcommands that hash load it, so a plain status run starts without it.
+// integrity, and the Ed25519 check of an update's signature. Only the subcommands that hash or
+// verify load it, so a plain status run starts without it.
 
 #include <cstddef>
 #include <string>
@@ -28,3 +29,11 @@ private:
 
 // The digest of one whole byte string.
 std::string digestOf(DigestAlgorithm algorithm, std::string_view bytes);
+
+inline constexpr std::size_t ed25519PublicKeyBytes = 32;
+inline constexpr std::size_t ed25519SignatureBytes = 64;
+
+// Whether `signature` (64 bytes) is the Ed25519 signature of `message` by the raw 32-byte
+// `publicKey`. False for a key or signature of the wrong size or one libcrypto refuses; throws
+// HelperError only when libcrypto cannot be loaded.
+bool ed25519SignatureHolds(std::string_view publicKey, std::string_view message, std::string_view signature);

@@ -190,7 +190,7 @@ std::optional<PropertyListValue> parsePropertyList(const std::string& bytes) {
     if (!plist || bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
     // libplist builds and frees its trees recursively, and so does the conversion below: a deep
     // document is refused before either sees it.
-    if (!propertyListDepthWithinBound(bytes)) return std::nullopt;
+    if (!propertyListDepthWithinBound(bytes) || !propertyListTextsHoldNoNul(bytes)) return std::nullopt;
     auto length = static_cast<uint32_t>(bytes.size());
     plist_t root = nullptr;
     if (plist->isBinary(bytes.data(), length)) {

@@ -92,7 +92,10 @@ void activitySignalsChecks(SelfTestRun& run) {
         {"threads", "context-threads"},
         {"sessions", "fences"},
         {"tasks", "tasks"}};
-    for (const auto& [section, source] : sources) {
+    // Named references, since clang 14 lets no lambda capture a structured binding.
+    for (const auto& [sectionName, sourceName] : sources) {
+        const auto& section = sectionName;
+        const auto& source = sourceName;
         run.expect([&] { return activitySignalIsText(signal(section, "source"), source); },
                    "every mark names its helper source (" + section + ")");
     }

@@ -49,8 +49,11 @@ void firefliesKeyAndRefusalChecks(SelfTestRun& run) {
     const std::vector<std::pair<std::string, std::string>> sentences{
         {"ok", "accepted"},      {"invalid_key", "refused"}, {"rate_limited", "rate limiting"},
         {"vendor_down", "down"}, {"unreachable", "reached"}, {"not_configured", "No Fireflies key"}};
+    // Named references, since clang 14 lets no lambda capture a structured binding.
     for (const auto& [status, fragment] : sentences) {
-        run.expect([&] { return firefliesCheckMessage(status).find(fragment) != std::string::npos; },
+        const std::string& wanted = fragment;
+        const std::string& checked = status;
+        run.expect([&] { return firefliesCheckMessage(checked).find(wanted) != std::string::npos; },
                    "the " + status + " key check has its own sentence");
     }
 }

@@ -130,8 +130,8 @@ void mergeSuggestionProjectionChecks(SelfTestRun& run) {
         },
         "no start time renders as nothing, never as 1970");
 
-    const auto [stampDate, stampTime] = suggestionSideStamp(1789050600000);
-    run.expect([&] { return suggestionStampSeconds(stampDate, stampTime) == 1789050600; },
+    const auto stamp = suggestionSideStamp(1789050600000);
+    run.expect([&] { return suggestionStampSeconds(stamp.first, stamp.second) == 1789050600; },
                "a formatted side stamp parses back to the instant the server sent");
     run.expect([] { return !suggestionProjection({{"kind", "merge"}}); }, "a suggestion with no id is dropped");
     run.expect(

@@ -51,8 +51,11 @@ const std::pair<const char*, const char*> kAllowListedServerKeys[] = {
 }  // namespace
 
 void serverEnvironmentAllowListChecks(SelfTestRun& run) {
-    for (const auto& [key, message] : kAllowListedServerKeys)
-        run.expect([key] { return KivControlHelper::providerEnvironmentKeys.contains(key); }, message);
+    // A named key, since clang 14 lets no lambda capture a structured binding.
+    for (const auto& keyAndMessage : kAllowListedServerKeys) {
+        const auto& key = keyAndMessage.first;
+        run.expect([key] { return KivControlHelper::providerEnvironmentKeys.contains(key); }, keyAndMessage.second);
+    }
 
     const KivControlHelper& helper = run.helper();
     const std::set<std::string> claude{"claude"};

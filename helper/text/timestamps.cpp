@@ -121,8 +121,11 @@ std::optional<TimePoint> parseISO8601(std::string_view text) {
     const year_month_day date{year{*yearNumber}, month{static_cast<unsigned>(*monthNumber)},
                               day{static_cast<unsigned>(*dayNumber)}};
     if (!date.ok() || *hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
-    const auto utc = sys_days{date} + hours{*hour} + minutes{*minute} + seconds{*second} + fraction - *offset;
-    return time_point_cast<TimePoint::duration>(utc);
+    // Counted in seconds first: a year the clock cannot hold (it counts nanoseconds, about 1678 to
+    // 2262) is refused instead of overflowing it.
+    const sys_seconds whole = sys_days{date} + hours{*hour} + minutes{*minute} + seconds{*second} - *offset;
+    if (whole <= floor<seconds>(TimePoint::min()) || whole >= floor<seconds>(TimePoint::max())) return std::nullopt;
+    return time_point_cast<TimePoint::duration>(whole) + duration_cast<TimePoint::duration>(fraction);
 }
 
 double unixSeconds(TimePoint time) { return duration<double>(time.time_since_epoch()).count(); }

@@ -19,7 +19,8 @@ std::string iso8601UTC(TimePoint time);
 
 // Reads "2026-05-01T09:30:00Z" and the RFC 3339 variants other programs write: a fraction of a
 // second of any length ("…:00.123Z") and a numeric offset ("…+02:00", "…-05:30"); "t" and "z"
-// may be lower case. Nothing for anything else, including impossible dates and leap seconds.
+// may be lower case. Nothing for anything else, including impossible dates, leap seconds and
+// instants outside the clock's range.
 std::optional<TimePoint> parseISO8601(std::string_view text);
 
 double secondsSince2001(TimePoint time);

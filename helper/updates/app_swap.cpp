@@ -12,6 +12,7 @@
 #include "updates/control_app_folder.h"
 #include "updates/detached_spawn.h"
 #include "updates/update_folder.h"
+#include "updates/update_signing_key.h"
 #include "updates/update_work_blockers.h"
 
 namespace fs = std::filesystem;
@@ -93,17 +94,18 @@ void removeSwapFolderQuietly(const fs::path& folder) {
 // passed its check where it now lies.
 void replaceLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pending, const fs::path& live) {
     const fs::path beside = live.parent_path() / ("." + live.filename().string() + ".kiv-update");
+    const std::string signingKey = trustedUpdateSigningKey(helper.environment());
     if (swapItemExists(beside)) fs::remove_all(beside);
     try {
         fs::copy(pending.stagedApp, beside, swapFolderCopy);
-        verifyStagedControlApp(beside, pending.version, pending.build);
+        verifyStagedControlApp(beside, pending.version, pending.build, signingKey);
     } catch (const std::exception&) {
         removeSwapFolderQuietly(beside);
         throw;
     }
     exchangeFolders(beside, live);
     try {
-        verifyStagedControlApp(live, pending.version, pending.build);
+        verifyStagedControlApp(live, pending.version, pending.build, signingKey);
         if (inPlaceCheckBrokenForTest(helper)) throw HelperError("The test switch failed the check in place.");
     } catch (const std::exception&) {
         exchangeFolders(beside, live);
@@ -135,7 +137,8 @@ bool RunningAppWatch::running() {
 void swapStagedApp(KivControlHelper& helper, const fs::path& live) {
     const PendingAppUpdate pending = pendingAppUpdate(helper);
     if (!swapItemExists(pending.stagedApp)) throw HelperError("The staged update is missing.");
-    verifyStagedControlApp(pending.stagedApp, pending.version, pending.build);
+    verifyStagedControlApp(pending.stagedApp, pending.version, pending.build,
+                           trustedUpdateSigningKey(helper.environment()));
 
     if (auto blockers = appUpdateWorkBlockers(helper); !blockers.empty()) {
         writeSwapRefusal(helper, {{"reason", "busy"}, {"blockers", blockers}});

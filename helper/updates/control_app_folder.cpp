@@ -7,6 +7,7 @@
 #include "frame/helper_error.h"
 #include "frame/record_file.h"
 #include "platform/property_list.h"
+#include "updates/app_folder_signature.h"
 #include "text/decimal_integer.h"
 
 namespace fs = std::filesystem;
@@ -104,8 +105,10 @@ fs::path findStagedControlApp(const fs::path& extractFolder) {
     throw HelperError("The downloaded update did not contain Kiv Control.");
 }
 
-void verifyStagedControlApp(const fs::path& app, const std::string& version, std::int64_t build) {
-    if (!isWholeControlApp(app)) throw HelperError("The downloaded app failed its signature check.");
+void verifyStagedControlApp(const fs::path& app, const std::string& version, std::int64_t build,
+                            const std::string& signingKey) {
+    if (!isWholeControlApp(app) || !appFolderSignatureHolds(app, signingKey))
+        throw HelperError("The downloaded app failed its signature check.");
     auto info = controlInfoDictionary(app);
     if (!info) throw HelperError("The downloaded app is missing Info.plist.");
     const std::string* identifier = controlInfoString(*info, "CFBundleIdentifier");

@@ -36,6 +36,8 @@ std::filesystem::path findStagedControlApp(const std::filesystem::path& extractF
 
 // The tests an application folder must pass before it may replace the installed one, in order:
 // the folder is whole (a real folder, its programs regular executable files, no link leading
-// outside it), its Info.plist is readable, names "com.orrin.control", the expected version and
-// the expected build. Throws the first failure's sentence. No signer is proved on this platform.
-void verifyStagedControlApp(const std::filesystem::path& app, const std::string& version, std::int64_t build);
+// outside it) and carries a valid signature by `signingKey` (the raw Ed25519 public key,
+// app_folder_signature.h), its Info.plist is readable, names "com.orrin.control", the expected
+// version and the expected build. Throws the first failure's sentence.
+void verifyStagedControlApp(const std::filesystem::path& app, const std::string& version, std::int64_t build,
+                            const std::string& signingKey);

@@ -18,6 +18,7 @@
 #include "updates/update_download.h"
 #include "updates/update_feed.h"
 #include "updates/update_folder.h"
+#include "updates/update_signing_key.h"
 #include "updates/update_unpacking.h"
 #include "updates/update_work_blockers.h"
 
@@ -119,7 +120,7 @@ void emitStageAppUpdate(KivControlHelper& helper, const Arguments& args) {
 
     fs::path zipPath;
     const fs::path stagedApp = stageListedArchive(helper, *listing, zipPath);
-    verifyStagedControlApp(stagedApp, listing->version, listing->build);
+    verifyStagedControlApp(stagedApp, listing->version, listing->build, trustedUpdateSigningKey(helper.environment()));
     installStableHelper(helper);
 
     nlohmann::json pending{{"version", listing->version}, {"build", listing->build},

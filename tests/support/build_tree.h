@@ -16,5 +16,6 @@ extern const char* const fakesFolder;
 extern const char* const fixturesFolder;
 extern const char* const petResourcesFolder;
 extern const char* const appInfoPlist;
+extern const char* const signAppUpdateScript;
 
 }  // namespace kiv_build

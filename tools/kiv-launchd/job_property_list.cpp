@@ -61,11 +61,12 @@ private:
 
     plist_t entry(const char* key) const { return plist_.dictionaryItem(root_, key); }
 
+    // A NUL would cut the text short wherever it is used (a path, an argument, a variable).
     std::string stringValue(plist_t node) const {
-        char* raw = nullptr;
-        plist_.stringValue(node, &raw);
-        std::string text = raw ? raw : "";
-        std::free(raw);
+        std::uint64_t length = 0;
+        const char* raw = plist_.stringValue(node, &length);
+        std::string text = raw ? std::string(raw, static_cast<std::size_t>(length)) : std::string();
+        if (text.find('\0') != std::string::npos) fail("holds a string with a NUL character");
         return text;
     }
 
@@ -126,20 +127,21 @@ private:
         std::map<std::string, std::string> values;
         plist_dict_iter iterator = nullptr;
         plist_.newDictionaryIterator(node, &iterator);
+        // Held so that a refused value (stringValue throws) frees them too.
+        const std::unique_ptr<void, decltype(&std::free)> heldIterator(iterator, &std::free);
         bool allStrings = true;
         while (iterator) {
             char* name = nullptr;
             plist_t value = nullptr;
             plist_.nextDictionaryItem(node, iterator, &name, &value);
             if (!name) break;
+            const std::unique_ptr<char, decltype(&std::free)> heldName(name, &std::free);
             if (value && plist_.nodeType(value) == PLIST_STRING) {
                 values[name] = stringValue(value);
             } else {
                 allStrings = false;
             }
-            std::free(name);
         }
-        std::free(iterator);
         if (!allStrings) fail(std::string(key) + " must be a dictionary of strings");
         return values;
     }
@@ -199,6 +201,9 @@ JobDefinition parseJobPropertyList(const std::string& bytes, const std::string& 
     // libplist builds and frees its trees recursively: a deep document must not reach it.
     if (!propertyListDepthWithinBound(bytes)) {
         throw JobFileError(launchd_error::inputOutput, source + ": the property list is nested too deeply.");
+    }
+    if (!propertyListTextsHoldNoNul(bytes)) {
+        throw JobFileError(launchd_error::inputOutput, source + ": the property list holds a string with a NUL character.");
     }
     plist_t parsed = nullptr;
     const auto length = static_cast<std::uint32_t>(bytes.size());

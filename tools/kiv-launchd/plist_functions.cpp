@@ -25,7 +25,7 @@ bool bindAll(void* library, PlistFunctions& table) {
            bind(library, table.fromXML, "plist_from_xml") && bind(library, table.fromBinary, "plist_from_bin") &&
            bind(library, table.nodeType, "plist_get_node_type") &&
            bind(library, table.dictionaryItem, "plist_dict_get_item") &&
-           bind(library, table.stringValue, "plist_get_string_val") &&
+           bind(library, table.stringValue, "plist_get_string_ptr") &&
            bind(library, table.boolValue, "plist_get_bool_val") &&
            bind(library, table.integerValue, "plist_get_uint_val") &&
            bind(library, table.arraySize, "plist_array_get_size") &&

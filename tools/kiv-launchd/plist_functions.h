@@ -15,7 +15,8 @@ struct PlistFunctions {
     decltype(&plist_from_bin) fromBinary;
     decltype(&plist_get_node_type) nodeType;
     decltype(&plist_dict_get_item) dictionaryItem;
-    decltype(&plist_get_string_val) stringValue;
+    // The string's own bytes and length: plist_get_string_val aborts on a string holding a NUL.
+    decltype(&plist_get_string_ptr) stringValue;
     decltype(&plist_get_bool_val) boolValue;
     decltype(&plist_get_uint_val) integerValue;
     decltype(&plist_array_get_size) arraySize;

@@ -62,6 +62,32 @@ public:
     }
 
     std::uint64_t topObject() const { return topObject_; }
+
+    // Whether the object is a string (ASCII or UTF-16) holding a NUL character; a string whose
+    // description runs past the bytes holds none (the parser refuses it).
+    bool stringHoldsNul(std::uint64_t object) const {
+        auto offset = number(offsetTable_ + object * offsetSize_, offsetSize_);
+        if (!offset || *offset >= bytes_.size()) return false;
+        const std::uint8_t marker = byteAt(*offset);
+        const std::size_t unit = (marker >> 4) == 0x5 ? 1 : (marker >> 4) == 0x6 ? 2 : 0;
+        if (unit == 0) return false;
+        std::size_t at = *offset + 1;
+        std::uint64_t count = marker & 0x0F;
+        if (count == 0x0F) {
+            if (at >= bytes_.size() || (byteAt(at) >> 4) != 0x1) return false;
+            const std::size_t width = std::size_t{1} << (byteAt(at) & 0x0F);
+            auto extended = width <= 8 ? number(at + 1, width) : std::nullopt;
+            if (!extended) return false;
+            count = *extended;
+            at += 1 + width;
+        }
+        if (count > (bytes_.size() - at) / unit) return false;
+        for (std::uint64_t index = 0; index < count; ++index) {
+            const std::size_t position = at + static_cast<std::size_t>(index) * unit;
+            if (byteAt(position) == 0 && (unit == 1 || byteAt(position + 1) == 0)) return true;
+        }
+        return false;
+    }
     std::uint64_t objectCount() const { return objectCount_; }
 
     // The objects an array, set or dictionary refers to (a dictionary's keys too); nothing for
@@ -159,7 +185,33 @@ bool binaryDepthWithinBound(std::string_view bytes) {
     return true;
 }
 
+// A NUL byte anywhere, or a character reference to NUL ("&#0;", "&#x00;").
+bool xmlHoldsNul(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) return true;
+    for (std::size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
+        std::size_t digits = at + 2;
+        if (digits < text.size() && (text[digits] == 'x' || text[digits] == 'X')) ++digits;
+        std::size_t end = digits;
+        while (end < text.size() && text[end] == '0') ++end;
+        if (end > digits && end < text.size() && text[end] == ';') return true;
+    }
+    return false;
+}
+
+bool binaryHoldsNul(std::string_view bytes) {
+    BinaryPropertyList plist(bytes);
+    if (!plist.readTrailer()) return false;
+    for (std::uint64_t object = 0; object < plist.objectCount(); ++object) {
+        if (plist.stringHoldsNul(object)) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool propertyListTextsHoldNoNul(std::string_view bytes) {
+    return bytes.starts_with("bplist00") ? !binaryHoldsNul(bytes) : !xmlHoldsNul(bytes);
+}
 
 bool propertyListDepthWithinBound(std::string_view bytes) {
     if (bytes.starts_with("bplist00")) return binaryDepthWithinBound(bytes);

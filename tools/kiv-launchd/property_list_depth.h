@@ -13,3 +13,8 @@ inline constexpr int maximumPropertyListDepth = 16;
 // more than `maximumPropertyListDepth` deep, or when a binary one's objects refer to one another in
 // a cycle. Bytes that are no property list pass: the parser refuses them itself.
 bool propertyListDepthWithinBound(std::string_view bytes);
+
+// False when a string or key of the XML or binary property list in `bytes` holds a NUL character
+// (a NUL byte or "&#0;" in XML): libplist's own readers abort the process on one, and a NUL would
+// cut a path, argument or variable short wherever it is used.
+bool propertyListTextsHoldNoNul(std::string_view bytes);

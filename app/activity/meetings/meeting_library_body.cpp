@@ -1,5 +1,6 @@
 // The meeting library section's body.
 #include "activity/meetings/meeting_library_body.h"
+#include "activity/meetings/meeting_status_pills.h"
 
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -78,13 +79,15 @@ MeetingLibraryBody::MeetingLibraryBody(ControllerModel& model, MeetingLibraryPar
         seenDomain_ = domain;
         if (model_.librarySearch().isLibraryQueryActive()) model_.librarySearch().scheduleLibrarySearch();
     });
-    connect(&model.reviewInbox(), &ModelState::changed, this, [this] { pillsChanged_ = true; });
-    new ModelFollower(this,
-                      {&model.meetingLibrary(), &model.librarySearch(), &model.captureHealth(), &model.captureActions(),
-                       &model.core(), &model.reviewInbox(), &model.appearance(), &model.domains(),
-                       &model.sessionSearch(), &model.meetingEngine()},
-                      [this] { render(); });
-    render();
+    // The content is built again only when what it draws changed (the rows' pills read the review
+    // inbox); the banner, calendar, toolbar and header update in place.
+    const std::initializer_list<ModelState*> drawnFrom{
+        &model.meetingLibrary(), &model.librarySearch(), &model.captureHealth(), &model.captureActions(),
+        &model.core(),           &model.reviewInbox(),   &model.appearance(),    &model.domains(),
+        &model.sessionSearch(),  &model.meetingEngine()};
+    contentFollower_ = new ModelFollower(this, drawnFrom, [this] { return drawnContentKey(); }, [this] { renderContent(); });
+    new ModelFollower(this, drawnFrom, [this] { followInPlace(); });
+    followInPlace();
 }
 
 void MeetingLibraryBody::showEvent(QShowEvent* event) {
@@ -95,28 +98,36 @@ void MeetingLibraryBody::showEvent(QShowEvent* event) {
 }
 
 void MeetingLibraryBody::render() {
-    const MeetingLibraryFacts facts = meetingLibraryFacts(model_);
+    contentFollower_->follow();
+    followInPlace();
+}
+
+void MeetingLibraryBody::followInPlace() {
     banner_->render();
-    calendar_->setVisible(!facts.queryActive);
+    calendar_->setVisible(!meetingLibraryFacts(model_).queryActive);
     toolbar_->sync();
+    updateHeader();
+}
+
+void MeetingLibraryBody::renderContent() {
+    const MeetingLibraryFacts facts = meetingLibraryFacts(model_);
     const MeetingLibraryContent state = meetingLibraryContent(facts);
-    const QString key = contentKey(state, facts);
-    if (content_ && key == contentKey_ && !pillsChanged_) {
-        updateHeader();
-        return;
-    }
     QWidget* content = buildContent(state, facts);
     kivSwapBlock(column_, content_, content, -1, 1);
     content_ = content;
     shownState_ = state;
-    contentKey_ = key;
-    pillsChanged_ = false;
-    updateHeader();
 }
 
-QString MeetingLibraryBody::contentKey(MeetingLibraryContent state, const MeetingLibraryFacts& facts) const {
+QString MeetingLibraryBody::drawnContentKey() const {
+    const MeetingLibraryFacts facts = meetingLibraryFacts(model_);
+    const MeetingLibraryContent state = meetingLibraryContent(facts);
     QStringList key{QString::number(static_cast<int>(state)),
                     QString::number(static_cast<int>(model_.appearance().clockStyle.get()))};
+    const auto addPills = [this, &key](const QString& sessionId) {
+        if (!parts_.statusPills) return;
+        for (const MeetingStatusPill& pill : meetingRowPills(model_, sessionId))
+            key << pill.text << QString::number(static_cast<int>(pill.tone));
+    };
     switch (state) {
     case MeetingLibraryContent::searchResults: {
         const LibrarySearchState& search = model_.librarySearch();
@@ -124,19 +135,23 @@ QString MeetingLibraryBody::contentKey(MeetingLibraryContent state, const Meetin
             search.librarySearching.get(), search.librarySearchHits.get().isEmpty(), search.librarySearchError.get());
         key << QString::number(static_cast<int>(results.kind)) << results.text;
         if (results.kind == MeetingSearchResults::Kind::hits)
-            for (const LibrarySearchHit& hit : search.visibleLibrarySearchHits())
+            for (const LibrarySearchHit& hit : search.visibleLibrarySearchHits()) {
                 key << hit.id() << hit.snippet << hit.match << hit.meeting.title;
+                addPills(hit.meeting.sessionId);
+            }
         break;
     }
     case MeetingLibraryContent::error: key << facts.error.value_or(QString()); break;
     case MeetingLibraryContent::empty: key << meetingLibraryEmptyCopy(facts); break;
     case MeetingLibraryContent::list:
-        for (const LibraryMeeting& meeting : model_.meetingLibrary().visibleLibraryMeetings())
+        for (const LibraryMeeting& meeting : model_.meetingLibrary().visibleLibraryMeetings()) {
             key << meeting.id() << meeting.title << meeting.subtitle(ClockStyle::twentyFourHour) << meeting.sessionId;
+            addPills(meeting.sessionId);
+        }
         break;
     case MeetingLibraryContent::loading: break;
     }
-    return key.join(QLatin1Char('\x1f'));
+    return kivDrawnKey(key);
 }
 
 QWidget* MeetingLibraryBody::buildContent(MeetingLibraryContent state, const MeetingLibraryFacts& facts) {
@@ -223,7 +238,5 @@ void MeetingLibraryBody::askSaveAllStranded() {
 
 void MeetingLibraryBody::updateHeader() {
     ActivitySectionHeaderArguments header = meetingsHeader(model_);
-    QStringList key{header.detail, QString::number(header.refreshDisabled)};
-    for (const ActivityStatEntry& stat : header.stats) key << stat.value << stat.label;
-    followedHeader_.update(this, key.join(QLatin1Char('\x1f')), std::move(header));
+    followedHeader_.update(this, std::move(header));
 }

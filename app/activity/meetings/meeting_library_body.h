@@ -18,6 +18,7 @@
 #include "models/library_meeting.h"
 
 class ControllerModel;
+class ModelFollower;
 class KivConfirm;
 class MeetingCaptureBanner;
 class MeetingLibraryToolbar;
@@ -53,7 +54,10 @@ private:
     QWidget* buildContent(MeetingLibraryContent state, const MeetingLibraryFacts& facts);
     QWidget* buildSearchResults();
     QWidget* messageBlock(const QString& text);
-    QString contentKey(MeetingLibraryContent state, const MeetingLibraryFacts& facts) const;
+    // What the content draws: its state, the clock style and the rows' texts and pills.
+    QString drawnContentKey() const;
+    void renderContent();
+    void followInPlace();
     void askRecoverAllOrphans();
     void askSaveAllStranded();
     void updateHeader();
@@ -67,9 +71,7 @@ private:
     MeetingLibraryToolbar* toolbar_;
     QWidget* content_ = nullptr;
     MeetingLibraryContent shownState_ = MeetingLibraryContent::empty;
-    QString contentKey_;
-    // The review state the pills read changed since the content was built.
-    bool pillsChanged_ = false;
+    ModelFollower* contentFollower_ = nullptr;
     ActivityFollowedHeader followedHeader_;
     // The values the change handlers compare against: they run only for a real change.
     QString seenQuery_;

@@ -25,6 +25,11 @@ std::optional<MeetingVoiceTag> meetingRowTag(ControllerModel& model, const QStri
 
 }  // namespace
 
+QList<MeetingStatusPill> meetingRowPills(ControllerModel& model, const QString& sessionId) {
+    if (sessionId.isEmpty()) return {};
+    return meetingStatusPills(model.reviewInbox().isInboxNew(sessionId), meetingRowTag(model, sessionId));
+}
+
 MeetingStatusPills::MeetingStatusPills(bool isNew, const std::optional<MeetingVoiceTag>& tag, QWidget* parent)
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "activity/meetings/meeting_status_pill_rules.h"
 #include "models/speaker_list_memory.h"
 
 class ControllerModel;
@@ -22,3 +23,6 @@ public:
     // The texts shown, left to right.
     QStringList texts() const;
 };
+
+// The pills a library row of the meeting with this session id shows (none without a session).
+QList<MeetingStatusPill> meetingRowPills(ControllerModel& model, const QString& sessionId);

@@ -3,6 +3,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "activity/meetings/merge_engine_rules.h"
 #include "controller/controller_model.h"
@@ -22,8 +23,21 @@ MeetingEngineStatusRow::MeetingEngineStatusRow(ControllerModel& model, QWidget* 
         dialogMode_.reset();
         if (model_.meetingEngine().pendingEngineMode.get()) model_.meetingEngine().cancelEngineMode();
     });
-    new ModelFollower(this, {&model.meetingEngine(), &model.mergeActions()}, [this] { render(); });
-    render();
+    // The rows are built again only when what they draw changed; the mode's confirmation follows
+    // every change.
+    new ModelFollower(
+        this, {&model.meetingEngine(), &model.mergeActions()},
+        [this] {
+            const MeetingEngineState& engine = model_.meetingEngine();
+            const MergeActionsState& merges = model_.mergeActions();
+            return std::tuple(engine.meetingEngineStatus.get(), engine.meetingEngineBusy.get(),
+                              engine.meetingEngineError.get(), merges.canRevertAllMerges(),
+                              merges.mergeRevertPreview.get(), merges.mergeRevertBusy.get(),
+                              merges.mergeRevertNote.get());
+        },
+        [this] { render(); });
+    new ModelFollower(this, {&model.meetingEngine()}, [this] { followPendingMode(); });
+    followPendingMode();
 }
 
 void MeetingEngineStatusRow::render() {
@@ -62,7 +76,6 @@ void MeetingEngineStatusRow::render() {
     addRevertAll();
     if (const std::optional<QString>& error = engine.meetingEngineError.get())
         column->addWidget(mergeText(*error, KivType::body(11), mergeTint(KivPalette::danger), this));
-    followPendingMode();
 }
 
 void MeetingEngineStatusRow::addModeSwitch() {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "activity/meetings/merge_engine_rules.h"
 #include "activity/meetings/merged_record_rules.h"
@@ -50,8 +51,19 @@ MergedRecordActions::MergedRecordActions(ControllerModel& model, LibraryMeeting 
                                          QWidget* parent)
     : MergeCard(8, parent), model_(model), row_(std::move(row)), onOpenSource_(std::move(onOpenSource)) {
     setObjectName(QStringLiteral("mergedRecordActions"));
-    new ModelFollower(this, {&model.mergeActions(), &model.libraryMeetingDetail()}, [this] { render(); });
-    render();
+    // What the card draws of the model: the row's merge action, the revert preview, note and
+    // error, the busy and loading states, and the detail's sources.
+    new ModelFollower(
+        this, {&model.mergeActions(), &model.libraryMeetingDetail()},
+        [this] {
+            const MergeActionsState& merges = model_.mergeActions();
+            const std::optional<LibraryMeetingDetail>& detail = model_.libraryMeetingDetail().libraryDetail.get();
+            return std::tuple(merges.mergeAction(row_), merges.mergeRevertPreview.get(), merges.mergeRevertNote.get(),
+                              merges.mergeActionsError.get(), merges.mergeRevertBusy.get(),
+                              merges.mergeActionsLoading.get(),
+                              detail ? detail->sources : QList<LibraryMeetingSource>());
+        },
+        [this] { render(); });
 }
 
 void MergedRecordActions::showEvent(QShowEvent* event) {

@@ -80,37 +80,58 @@ KnowledgePaneView::KnowledgePaneView(ControllerModel& model, ActivityWindowHost&
     column_->setSpacing(0);
     search_ = new KnowledgeSearchBar(model, this);
     column_->addWidget(search_);
-    new ModelFollower(this, {&model.knowledgeGraph()}, [this] { render(); });
-    render();
+    // The header and the body are each built again only when what they draw changed. The idle
+    // content follows the model by itself (the Sync card has its own follower), so its key is only
+    // that it shows.
+    new ModelFollower(this, {&model.knowledgeGraph()}, [this] { return headline(); }, [this] { renderHeader(); });
+    new ModelFollower(this, {&model.knowledgeGraph()}, [this] { return drawnBodyKey(); }, [this] { renderBody(); });
 }
 
-void KnowledgePaneView::render() {
+QString KnowledgePaneView::headline() const {
     const KnowledgeGraphState& graph = model_.knowledgeGraph();
+    return knowledgeHeadline({graph.isGraphQueryActive(), graph.graphSearching.get(), graph.graphSearchTotal.get(),
+                              graph.graphStatusError.get(), graph.graphStatus.get()});
+}
+
+void KnowledgePaneView::renderHeader() {
     ActivitySectionHeaderArguments arguments;
     arguments.section = ActivitySection::memories;
     arguments.title = QStringLiteral("Knowledge");
-    arguments.detail = knowledgeHeadline({graph.isGraphQueryActive(), graph.graphSearching.get(),
-                                          graph.graphSearchTotal.get(), graph.graphStatusError.get(),
-                                          graph.graphStatus.get()});
+    arguments.detail = headline();
     arguments.refresh = [this] { model_.knowledgeGraph().loadGraphStatus(); };
     auto* header = new ActivitySectionHeader(arguments, this);
     header->setObjectName(QStringLiteral("knowledgeHeader"));
     kivSwapBlock(column_, header_, header, 0);
     header_ = header;
-    const bool results = graph.isGraphQueryActive();
-    // The idle content follows the model by itself (the Sync card has its own follower), so it is
-    // built once and keeps its scroll position while status loads come and go.
-    if (body_ && !results && !showingResults_) return;
-    showingResults_ = results;
-    QWidget* body = results ? buildResults() : buildIdle();
+}
+
+GraphResultsLook KnowledgePaneView::resultsLook() const {
+    const KnowledgeGraphState& graph = model_.knowledgeGraph();
+    return graphResultsLook({graph.graphSearching.get(), graph.graphSearchError.get(),
+                             graph.graphSearchIndexState.get(), graph.graphSearchHits.get().size()});
+}
+
+QString KnowledgePaneView::drawnBodyKey() const {
+    const KnowledgeGraphState& graph = model_.knowledgeGraph();
+    if (!graph.isGraphQueryActive()) return QStringLiteral("idle");
+    const GraphResultsLook look = resultsLook();
+    QStringList key{QString::number(static_cast<int>(look.display)), look.text};
+    if (look.display == GraphResultsLook::Display::list)
+        for (const GraphEntity& entity : graph.graphSearchHits.get())
+            key << entity.id << entity.description << (entity.degree ? QString::number(*entity.degree) : QString())
+                << entity.type;
+    return kivDrawnKey(key);
+}
+
+void KnowledgePaneView::renderBody() {
+    QWidget* body = model_.knowledgeGraph().isGraphQueryActive() ? buildResults() : buildIdle();
     kivSwapBlock(column_, body_, body, -1, 1);
     body_ = body;
 }
 
 QWidget* KnowledgePaneView::buildResults() {
     const KnowledgeGraphState& graph = model_.knowledgeGraph();
-    const GraphResultsLook look = graphResultsLook({graph.graphSearching.get(), graph.graphSearchError.get(),
-                                                    graph.graphSearchIndexState.get(), graph.graphSearchHits.get().size()});
+    const GraphResultsLook look = resultsLook();
     switch (look.display) {
     case GraphResultsLook::Display::progress: return activityCenteredProgress(look.text, this);
     case GraphResultsLook::Display::empty: return activityEmptyState(ActivitySection::memories, look.text, this);

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "activity/memories/knowledge_pane_rules.h"
+
 class ActivityWindowHost;
 class ControllerModel;
 class KnowledgeSyncCard;
@@ -37,10 +39,16 @@ class KnowledgePaneView : public QWidget {
 public:
     KnowledgePaneView(ControllerModel& model, ActivityWindowHost& host, QWidget* parent = nullptr);
 
-    void render();
     KnowledgeSearchBar* searchBar() const { return search_; }
 
 private:
+    // The header's line: the graph's status, or the search's count while a query is active.
+    QString headline() const;
+    void renderHeader();
+    GraphResultsLook resultsLook() const;
+    // What the body draws: the idle content, or the results' look and their rows.
+    QString drawnBodyKey() const;
+    void renderBody();
     QWidget* buildResults();
     QWidget* buildIdle();
     QWidget* buildRow(const GraphEntity& entity, QWidget* parent);
@@ -52,5 +60,4 @@ private:
     QWidget* header_ = nullptr;
     KnowledgeSearchBar* search_;
     QWidget* body_ = nullptr;
-    bool showingResults_ = false;
 };

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "activity/activity_cells.h"
 #include "activity/activity_navigation.h"
@@ -60,20 +61,27 @@ ArchiveChatView::ArchiveChatView(ActivityWindowHost& host, const QString& date, 
     page_ = new QVBoxLayout(this);
     page_->setContentsMargins(0, 0, 0, 0);
     page_->setSpacing(0);
-    new ModelFollower(this, {&host.windowModel().archive()}, [this] { render(); });
-    render();
+    // What the page draws: the head's kind and text, and the chat's messages.
+    new ModelFollower(
+        this, {&host.windowModel().archive()},
+        [this] {
+            const ArchiveState& archive = host_.windowModel().archive();
+            const ActivityArchiveChatHead head = this->head();
+            return std::tuple(head.kind, head.text, archive.archiveMessages.get());
+        },
+        [this] { render(); });
+}
+
+ActivityArchiveChatHead ArchiveChatView::head() const {
+    const ArchiveState& archive = host_.windowModel().archive();
+    return activityArchiveChatHead(
+        {archive.archiveMessagesLoading.get(), archive.archiveMessagesNotice.get(), archive.archiveMessages->isEmpty()},
+        index_);
 }
 
 void ArchiveChatView::render() {
-    const ArchiveState& archive = host_.windowModel().archive();
-    const QList<ArchiveMessage> messages = archive.archiveMessages.get();
-    const ActivityArchiveChatHead head = activityArchiveChatHead(
-        {archive.archiveMessagesLoading.get(), archive.archiveMessagesNotice.get(), messages.isEmpty()}, index_);
-    QString key = QStringLiteral("%1|%2").arg(int(head.kind)).arg(head.text);
-    for (const ArchiveMessage& message : messages)
-        key += QStringLiteral("|%1:%2:%3").arg(message.id()).arg(message.query.size()).arg(message.text.size());
-    if (shown_ && key == shownKey_) return;
-    shownKey_ = key;
+    const QList<ArchiveMessage> messages = host_.windowModel().archive().archiveMessages.get();
+    const ActivityArchiveChatHead head = this->head();
     findBar_ = nullptr;
     scroller_ = nullptr;
     items_.clear();

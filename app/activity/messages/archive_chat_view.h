@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "activity/activity_navigation.h"
 #include "models/archive_models.h"
 
 class ActivityWindowHost;
@@ -31,6 +32,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    ActivityArchiveChatHead head() const;
     void render();
     QWidget* buildChat(const QList<ArchiveMessage>& messages);
     void seedFindText();
@@ -42,8 +44,6 @@ private:
     int index_;
     class QVBoxLayout* page_;
     QWidget* shown_ = nullptr;
-    // What the shown page was built from: a change of any rebuilds it.
-    QString shownKey_;
     ChatFindBar* findBar_ = nullptr;
     QScrollArea* scroller_ = nullptr;
     QList<ArchiveChatMessageItem*> items_;

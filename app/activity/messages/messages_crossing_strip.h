@@ -17,6 +17,8 @@ struct MessagesCrossingFacts {
     QString archiveValue;
     // The keyword search's result line; shown on the Archive tab only.
     std::optional<QString> searchMeta;
+
+    bool operator==(const MessagesCrossingFacts&) const = default;
 };
 
 // The entry of the tab that is not shown: its text and a small arrow, in gold.

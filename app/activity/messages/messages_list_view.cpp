@@ -48,8 +48,18 @@ MessagesListView::MessagesListView(ActivityWindowHost& host, MessagesViewFactory
     auto* stripColumn = new QVBoxLayout(stripFrame_);
     stripColumn->setContentsMargins(12, 6, 12, 8);
     column_->addWidget(stripFrame_);
-    new ModelFollower(this, {&model_.recentTurns(), &model_.archive()}, [this] { render(); });
-    render();
+    // The strip and the content are built again only when what they draw changed; the controls
+    // and the header update in place.
+    stripFollower_ = new ModelFollower(this, {&model_.recentTurns(), &model_.archive()},
+                                       [this] { return crossingFacts(); }, [this] { renderStrip(); });
+    contentFollower_ = new ModelFollower(this, {&model_.recentTurns(), &model_.archive()},
+                                         [this] { return drawnContentKey(); }, [this] { renderContent(); });
+    new ModelFollower(this, {&model_.recentTurns(), &model_.archive()}, [this] {
+        renderControls();
+        updateHeader();
+    });
+    renderControls();
+    updateHeader();
 }
 
 QWidget* MessagesListView::buildSearchRow() {
@@ -130,8 +140,8 @@ void MessagesListView::runPendingArchiveSearch() {
 
 void MessagesListView::render() {
     renderControls();
-    renderStrip();
-    renderContent();
+    stripFollower_->follow();
+    contentFollower_->follow();
     updateHeader();
 }
 
@@ -148,72 +158,65 @@ void MessagesListView::renderControls() {
     syncing_ = false;
 }
 
-void MessagesListView::renderStrip() {
+std::optional<MessagesCrossingFacts> MessagesListView::crossingFacts() const {
     const ArchiveState& archive = model_.archive();
     const QString typed = archive.archiveQuery.get();
-    QString key;
+    if (!messagesQueryEntered(typed)) return std::nullopt;
     MessagesCrossingFacts facts;
-    if (messagesQueryEntered(typed)) {
-        facts.shown = host_.windowState().messagesSubview;
-        facts.recentCount = visibleRecentMessages(model_.recentTurns().recentMessages.get(), typed).size();
-        facts.archiveValue = archiveCountLabel(messagesTrimmedQuery(typed), archive.archiveSearching.get(),
-                                               archive.archiveHitsQuery.get(), archive.archiveHits->size());
-        facts.searchMeta = archive.archiveSearchMeta.get();
-        key = QStringList{tabRawValue(facts.shown), QString::number(facts.recentCount), facts.archiveValue,
-                          facts.searchMeta.value_or(QStringLiteral("\x1f"))}
-                  .join(QLatin1Char('\x1e'));
-    }
-    if (key == stripKey_ && (strip_ || key.isEmpty())) return;
-    stripKey_ = key;
+    facts.shown = host_.windowState().messagesSubview;
+    facts.recentCount = visibleRecentMessages(model_.recentTurns().recentMessages.get(), typed).size();
+    facts.archiveValue = archiveCountLabel(messagesTrimmedQuery(typed), archive.archiveSearching.get(),
+                                           archive.archiveHitsQuery.get(), archive.archiveHits->size());
+    facts.searchMeta = archive.archiveSearchMeta.get();
+    return facts;
+}
+
+void MessagesListView::renderStrip() {
+    const std::optional<MessagesCrossingFacts> facts = crossingFacts();
     if (strip_) strip_->deleteLater();
     strip_ = nullptr;
-    if (!key.isEmpty()) {
-        strip_ = new MessagesCrossingStrip(facts, [this](MessagesSubview tab) { chooseSubview(tab); }, stripFrame_);
+    if (facts) {
+        strip_ = new MessagesCrossingStrip(*facts, [this](MessagesSubview tab) { chooseSubview(tab); }, stripFrame_);
         stripFrame_->layout()->addWidget(strip_);
     }
     stripFrame_->setVisible(strip_ != nullptr);
 }
 
-void MessagesListView::renderContent() {
-    const MessagesSubview tab = host_.windowState().messagesSubview;
+MessagesListView::ContentKey MessagesListView::drawnContentKey() const {
     const RecentMessagesState& recent = model_.recentTurns();
     const QString typed = model_.archive().archiveQuery.get();
-    const QList<GlassesTurn> visible = visibleRecentMessages(recent.recentMessages.get(), typed);
-    const MessagesListContent kind =
-        messagesListContent(tab, recent.recentGlassesStatus.get(), recent.recentMessages->isEmpty(), visible.isEmpty());
-    QString key;
+    QList<GlassesTurn> visible = visibleRecentMessages(recent.recentMessages.get(), typed);
+    const MessagesListContent kind = messagesListContent(host_.windowState().messagesSubview,
+                                                         recent.recentGlassesStatus.get(),
+                                                         recent.recentMessages->isEmpty(), visible.isEmpty());
+    switch (kind) {
+    case MessagesListContent::archivePane:
+    case MessagesListContent::loading: return {kind, QString(), {}};
+    case MessagesListContent::emptyState: return {kind, messagesEmptyCopy(recent.recentGlassesStatus.get()), {}};
+    case MessagesListContent::missState:
+        return {kind,
+                recentMissCopy(typed, model_.archive().archiveHitsQuery.get(), model_.archive().archiveHits->size()),
+                {}};
+    case MessagesListContent::recentList: return {kind, QString(), std::move(visible)};
+    }
+    return {kind, QString(), {}};
+}
+
+void MessagesListView::renderContent() {
+    const auto [kind, text, visible] = drawnContentKey();
     QWidget* replacement = nullptr;
     switch (kind) {
     case MessagesListContent::archivePane:
-        key = QStringLiteral("archive");
-        if (key == contentKind_) return;
         replacement = archivePane_ ? archivePane_(host_) : nullptr;
         if (!replacement) replacement = activityEmptyState(ActivitySection::messages, QString(), this);
         break;
     case MessagesListContent::loading:
-        key = QStringLiteral("loading");
-        if (key == contentKind_) return;
         replacement = activityCenteredProgress(QStringLiteral("Loading messages…"), this);
         break;
     case MessagesListContent::emptyState:
-    case MessagesListContent::missState: {
-        const QString text = kind == MessagesListContent::emptyState
-                                 ? messagesEmptyCopy(recent.recentGlassesStatus.get())
-                                 : recentMissCopy(typed, model_.archive().archiveHitsQuery.get(),
-                                                  model_.archive().archiveHits->size());
-        key = QStringLiteral("empty\x1f") + text;
-        if (key == contentKind_) return;
-        replacement = activityEmptyState(ActivitySection::messages, text, this);
-        break;
+    case MessagesListContent::missState: replacement = activityEmptyState(ActivitySection::messages, text, this); break;
+    case MessagesListContent::recentList: replacement = buildRecentList(visible); break;
     }
-    case MessagesListContent::recentList:
-        key = QStringLiteral("list");
-        if (key == contentKind_ && visible == shownTurns_) return;
-        shownTurns_ = visible;
-        replacement = buildRecentList(visible);
-        break;
-    }
-    contentKind_ = key;
     replacement->setObjectName(replacement->objectName().isEmpty() ? QStringLiteral("messagesContent")
                                                                     : replacement->objectName());
     kivSwapBlock(column_, content_, replacement, -1, 1);
@@ -255,6 +258,5 @@ void MessagesListView::openTurn(const QString& id) {
 
 void MessagesListView::updateHeader() {
     ActivitySectionHeaderArguments header = messagesHeader(host_);
-    const QString key = header.detail + QLatin1Char('\x1f') + QString::number(header.secondaryDisabled);
-    followedHeader_.update(this, key, std::move(header));
+    followedHeader_.update(this, std::move(header));
 }

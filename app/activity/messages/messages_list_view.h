@@ -9,16 +9,21 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <tuple>
 
 #include "activity/activity_cells.h"
 #include "activity/activity_section_list.h"
 #include "activity/activity_tab_picker.h"
 #include "activity/activity_tabs.h"
+#include "activity/messages/messages_crossing_strip.h"
+#include "activity/messages/messages_list_rules.h"
 #include "models/glasses_turn.h"
 
 class ActivityWindowHost;
 class ControllerModel;
 class KivButton;
+class ModelFollower;
 class QCheckBox;
 class QLineEdit;
 class QVBoxLayout;
@@ -55,7 +60,12 @@ public:
 private:
     QWidget* buildSearchRow();
     void renderControls();
+    // The strip's facts while a query is entered.
+    std::optional<MessagesCrossingFacts> crossingFacts() const;
     void renderStrip();
+    // What the content area draws: its kind, its sentence and the rows of the recent list.
+    using ContentKey = std::tuple<MessagesListContent, QString, QList<GlassesTurn>>;
+    ContentKey drawnContentKey() const;
     void renderContent();
     void updateHeader();
     QWidget* buildRecentList(const QList<GlassesTurn>& turns);
@@ -72,10 +82,9 @@ private:
     QCheckBox* meaning_ = nullptr;
     QWidget* stripFrame_ = nullptr;
     QWidget* strip_ = nullptr;
-    QString stripKey_;
     QWidget* content_ = nullptr;
-    QString contentKind_;
-    QList<GlassesTurn> shownTurns_;
+    ModelFollower* stripFollower_ = nullptr;
+    ModelFollower* contentFollower_ = nullptr;
     ActivityFollowedHeader followedHeader_;
     bool syncing_ = false;
 };

@@ -230,11 +230,9 @@ void SessionsListView::renderBody() {
 
 void SessionsListView::updateHeader() {
     ActivitySectionHeaderArguments header = sessionsHeader(model_);
-    QStringList key{header.detail, QString::number(header.refreshDisabled), QString::number(header.accessory != nullptr),
-                    QString::number(static_cast<int>(model_.sessionSearch().sessionClock.get()))};
-    for (const ActivityStatEntry& stat : header.stats) key << stat.value << stat.label;
-    const QString joined = key.join(QLatin1Char('\x1f'));
-    followedHeader_.update(this, joined, std::move(header));
+    // The clock picker shows the chosen clock.
+    followedHeader_.update(this, std::move(header),
+                           QString::number(static_cast<int>(model_.sessionSearch().sessionClock.get())));
 }
 
 QWidget* SessionsListView::buildBody(const SessionsBody& body, const QList<ClaudeSession>& visible,

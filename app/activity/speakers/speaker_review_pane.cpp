@@ -47,9 +47,20 @@ SpeakerReviewPane::SpeakerReviewPane(ControllerModel& model, ActivityWindowHost&
     nextShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketRight), this);
     nextShortcut_->setContext(Qt::WindowShortcut);
     connect(nextShortcut_, &QShortcut::activated, this, [this] { openNextUnnamed(); });
-    new ModelFollower(this, {&model.speakerReview(), &model.reviewInbox(), &model.core(), &model.voices()},
-                      [this] { render(); });
-    render();
+    // The header, content and footer are each built again only when their look changed; the
+    // shortcut and the voice rows update in place.
+    const std::initializer_list<ModelState*> drawnFrom{&model.speakerReview(), &model.reviewInbox(), &model.core(),
+                                                       &model.voices()};
+    followers_ = {
+        new ModelFollower(this, drawnFrom, [this] { return headerLook(); },
+                          [this] { replaceBlock(header_, buildHeader(headerLook()), 0, 0); }),
+        new ModelFollower(this, drawnFrom, [this] { return contentLook(speakerPaneRegions(model_)); },
+                          [this] { replaceBlock(content_, buildContent(contentLook(speakerPaneRegions(model_))), 1, 1); }),
+        new ModelFollower(this, drawnFrom, [this] { return footerLook(speakerPaneRegions(model_)); },
+                          [this] { replaceBlock(footer_, buildFooter(footerLook(speakerPaneRegions(model_))), 2, 0); }),
+    };
+    new ModelFollower(this, drawnFrom, [this] { followInPlace(); });
+    followInPlace();
 }
 
 std::optional<QString> SpeakerReviewPane::nextUnnamed() const {
@@ -114,25 +125,13 @@ SpeakerReviewPane::FooterLook SpeakerReviewPane::footerLook(const SpeakerReviewR
 }
 
 void SpeakerReviewPane::render() {
-    const SpeakerReviewRegions regions = speakerPaneRegions(model_);
-    const HeaderLook header = headerLook();
-    if (shownHeader_ != header) {
-        replaceBlock(header_, buildHeader(header), 0, 0);
-        shownHeader_ = header;
-    }
-    nextShortcut_->setEnabled(header.nextAvailable);
-    const ContentLook content = contentLook(regions);
-    if (shownContent_ != content) {
-        replaceBlock(content_, buildContent(content), 1, 1);
-        shownContent_ = content;
-    } else {
-        for (SpeakerReviewVoiceRow* row : rows_) row->refresh();
-    }
-    const FooterLook footer = footerLook(regions);
-    if (shownFooter_ != footer) {
-        replaceBlock(footer_, buildFooter(footer), 2, 0);
-        shownFooter_ = footer;
-    }
+    for (ModelFollower* follower : followers_) follower->follow();
+    followInPlace();
+}
+
+void SpeakerReviewPane::followInPlace() {
+    nextShortcut_->setEnabled(nextUnnamed().has_value());
+    for (SpeakerReviewVoiceRow* row : rows_) row->refresh();
 }
 
 void SpeakerReviewPane::replaceBlock(QWidget*& slot, QWidget* made, int index, int stretch) {

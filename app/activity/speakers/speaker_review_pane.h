@@ -17,6 +17,7 @@
 
 class ActivityWindowHost;
 class ControllerModel;
+class ModelFollower;
 class KivButton;
 class QScrollArea;
 class QShortcut;
@@ -66,6 +67,7 @@ private:
     HeaderLook headerLook() const;
     ContentLook contentLook(const SpeakerReviewRegions& regions) const;
     FooterLook footerLook(const SpeakerReviewRegions& regions) const;
+    void followInPlace();
     void replaceBlock(QWidget*& slot, QWidget* made, int index, int stretch);
     QWidget* buildHeader(const HeaderLook& look);
     QWidget* buildContent(const ContentLook& look);
@@ -87,7 +89,6 @@ private:
     QList<KivButton*> headerButtons_;
     QList<SpeakerReviewVoiceRow*> rows_;
     QShortcut* nextShortcut_;
-    std::optional<HeaderLook> shownHeader_;
-    std::optional<ContentLook> shownContent_;
-    std::optional<FooterLook> shownFooter_;
+    // The header's, the content's and the footer's, in that order.
+    QList<ModelFollower*> followers_;
 };

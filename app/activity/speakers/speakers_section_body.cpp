@@ -307,10 +307,7 @@ void SpeakersSectionBody::renderContent() {
 
 void SpeakersSectionBody::updateHeader() {
     ActivitySectionHeaderArguments header = speakersHeader(host_);
-    const QString key = QStringList{header.title, header.detail, header.refreshTitle,
-                                    QString::number(header.refreshDisabled), QString::number(header.refreshProminent)}
-                            .join(QLatin1Char('\x1f'));
-    followedHeader_.update(this, key, std::move(header));
+    followedHeader_.update(this, std::move(header));
 }
 
 void SpeakersSectionBody::openVoice(const QString& name) {

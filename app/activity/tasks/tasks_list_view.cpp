@@ -45,13 +45,14 @@ ActivitySectionHeaderArguments tasksHeader(ControllerModel& model, TaskActions& 
 
 namespace {
 
+// What a task's row draws of it.
 QString tasksRowsKey(const QList<TaskRow>& tasks) {
     QStringList key;
     for (const TaskRow& task : tasks)
-        key << task.id << task.domain << task.text << task.title << task.column << task.section
-            << QString::number(task.missed.value_or(false)) << QString::number(task.failed.value_or(false))
-            << QString::number(task.checked) << task.runAt << task.doneWhen << task.stage << task.agentState;
-    return key.join(QLatin1Char('\x1f'));
+        key << task.id << task.ref << task.domain << task.text << task.title << task.column << task.section
+            << task.source << kivDrawnPart(task.missed.value_or(false)) << kivDrawnPart(task.failed.value_or(false))
+            << kivDrawnPart(task.checked) << task.runAt << task.doneWhen << task.stage << task.agentState;
+    return kivDrawnKey(key);
 }
 
 }  // namespace
@@ -87,9 +88,14 @@ TasksListBody::TasksListBody(TaskActions& actions, QWidget* parent)
             [this](int index) { actions_.setCaptureDomain(domainPicker_->itemData(index).toString()); });
     connect(captureButton_, &KivButton::clicked, this, [this] { actions_.captureTask(); });
 
+    // The rows are built again only when what they draw changed; the capture bar, the rows' busy
+    // state, the popover and the header update in place. The content is built first: the popover
+    // is placed under its row.
+    contentFollower_ = new ModelFollower(this, {&model_.tasks(), &model_.core()}, [this] { return drawnContentKey(); },
+                                         [this] { renderContent(); });
+    new ModelFollower(this, {&model_.tasks(), &model_.domains(), &model_.core()}, [this] { followInPlace(); });
     connect(&actions_, &TaskActions::changed, this, &TasksListBody::renderSoon);
-    new ModelFollower(this, {&model_.tasks(), &model_.domains(), &model_.core()}, [this] { render(); });
-    render();
+    followInPlace();
 }
 
 TasksListBody::~TasksListBody() {
@@ -108,17 +114,26 @@ void TasksListBody::renderSoon() {
 }
 
 void TasksListBody::render() {
-    syncCaptureBar();
+    contentFollower_->follow();
+    followInPlace();
+}
+
+TasksListBody::ContentKey TasksListBody::drawnContentKey() const {
     const TasksContent content = tasksContent(tasksListFacts(model_));
-    const QString key = QString::number(int(content.kind)) + QLatin1Char('\x1e') + content.text + QLatin1Char('\x1e') +
-                        (content.kind == TasksContent::Kind::list ? tasksRowsKey(model_.tasks().tasks.get()) : QString());
-    if (!content_ || key != contentKey_) {
-        QWidget* built = buildContent(content);
-        kivSwapBlock(column_, content_, built, -1, 1);
-        content_ = built;
-        shownContent_ = content;
-        contentKey_ = key;
-    }
+    return {content.kind, content.text,
+            content.kind == TasksContent::Kind::list ? tasksRowsKey(model_.tasks().tasks.get()) : QString()};
+}
+
+void TasksListBody::renderContent() {
+    const TasksContent content = tasksContent(tasksListFacts(model_));
+    QWidget* built = buildContent(content);
+    kivSwapBlock(column_, content_, built, -1, 1);
+    content_ = built;
+    shownContent_ = content;
+}
+
+void TasksListBody::followInPlace() {
+    syncCaptureBar();
     const bool busy = actions_.state().taskBusy;
     for (const QPointer<TaskRowView>& row : std::as_const(rowsByID_))
         if (row) row->setBusy(busy);
@@ -191,8 +206,5 @@ void TasksListBody::syncPopover() {
 
 void TasksListBody::updateHeader() {
     ActivitySectionHeaderArguments header = tasksHeader(model_, actions_);
-    QStringList key{header.detail, QString::number(header.refreshDisabled)};
-    for (const ActivityStatEntry& stat : header.stats) key << stat.value << stat.label;
-    const QString joined = key.join(QLatin1Char('\x1f'));
-    followedHeader_.update(this, joined, std::move(header));
+    followedHeader_.update(this, std::move(header));
 }

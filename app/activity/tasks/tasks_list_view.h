@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <tuple>
 
 #include "activity/activity_cells.h"
 #include "activity/activity_section_list.h"
@@ -16,6 +17,7 @@
 
 class ControllerModel;
 class KivButton;
+class ModelFollower;
 class QComboBox;
 class QLineEdit;
 class QVBoxLayout;
@@ -46,6 +48,11 @@ public:
 
 private:
     void renderSoon();
+    // What the content area draws: its kind, its sentence and the rows' drawn fields.
+    using ContentKey = std::tuple<TasksContent::Kind, QString, QString>;
+    ContentKey drawnContentKey() const;
+    void renderContent();
+    void followInPlace();
     void syncCaptureBar();
     void syncPopover();
     void updateHeader();
@@ -59,7 +66,7 @@ private:
     KivButton* captureButton_;
     QWidget* content_ = nullptr;
     TasksContent shownContent_;
-    QString contentKey_;
+    ModelFollower* contentFollower_ = nullptr;
     ActivityFollowedHeader followedHeader_;
     QString domainsKey_;
     QHash<QString, QPointer<TaskRowView>> rowsByID_;

@@ -28,7 +28,9 @@ struct KivMarkdownListItem {
     std::optional<bool> checked;
     QList<KivMarkdownBlock> children;
 
-    friend bool operator==(const KivMarkdownListItem &, const KivMarkdownListItem &) = default;
+    // Defaulted below the block type, like every comparison that holds a list of blocks: clang
+    // judges a defaulted comparison where it is written, and a list of an incomplete type has none.
+    friend bool operator==(const KivMarkdownListItem &, const KivMarkdownListItem &);
 };
 
 // A closed set of nine block kinds. Built only through the static constructors and never changed
@@ -61,12 +63,12 @@ public:
     };
     struct Quote {
         QList<KivMarkdownBlock> blocks;
-        friend bool operator==(const Quote &, const Quote &) = default;
+        friend bool operator==(const Quote &, const Quote &);
     };
     struct Details {
         QString summary;
         QList<KivMarkdownBlock> blocks;
-        friend bool operator==(const Details &, const Details &) = default;
+        friend bool operator==(const Details &, const Details &);
     };
     struct SpeakerLines {
         QList<KivMarkdownSpeakerLine> lines;
@@ -97,10 +99,15 @@ public:
     template <typename Case>
     const Case *as() const { return std::get_if<Case>(&value_); }
 
-    friend bool operator==(const KivMarkdownBlock &, const KivMarkdownBlock &) = default;
+    friend bool operator==(const KivMarkdownBlock &, const KivMarkdownBlock &);
 
 private:
     explicit KivMarkdownBlock(Value value) : value_(std::move(value)) {}
 
     Value value_;
 };
+
+inline bool operator==(const KivMarkdownBlock::Quote &, const KivMarkdownBlock::Quote &) = default;
+inline bool operator==(const KivMarkdownBlock::Details &, const KivMarkdownBlock::Details &) = default;
+inline bool operator==(const KivMarkdownBlock &, const KivMarkdownBlock &) = default;
+inline bool operator==(const KivMarkdownListItem &, const KivMarkdownListItem &) = default;

@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "pet/panel/qt_pet_screens.h"
 #include "pet/panel/session_pet_presenter.h"
@@ -121,12 +122,16 @@ void PetPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A compositor may have started or stopped since the window last showed.
     compositorRuns_ = desktopCompositorRuns();
+    // What changed while hidden is not known: the first outline after showing is drawn whole.
+    shapedSize_ = QSize();
     if (compositorRuns_ && !mask().isEmpty()) clearMask();
 }
 
-void PetPanel::paintEvent(QPaintEvent*) {
+void PetPanel::paintEvent(QPaintEvent* event) {
     // The panel draws nothing itself; a repaint of what it holds may change its outline.
-    if (compositorRuns_ || drawingShape_ || reshapeScheduled_) return;
+    if (compositorRuns_ || drawingShape_) return;
+    shapeDamage_ |= event->region().boundingRect();
+    if (reshapeScheduled_) return;
     reshapeScheduled_ = true;
     QTimer::singleShot(0, this, [this] {
         reshapeScheduled_ = false;
@@ -135,20 +140,33 @@ void PetPanel::paintEvent(QPaintEvent*) {
 }
 
 void PetPanel::reshape() {
+    const QRect damage = std::exchange(shapeDamage_, QRect());
     if (compositorRuns_ || !isVisible()) return;
-    QImage drawn(size(), QImage::Format_ARGB32_Premultiplied);
+    // A frame of the sprite or a breath of the ledger redraws only its own widget: the outline is
+    // drawn again there alone, the rest of the shape kept. A new size or no shape yet takes all.
+    const bool whole = shapedSize_ != size();
+    const QRect area = whole ? rect() : petShapeRedrawArea(*this, damage);
+    if (area.isEmpty()) return;
+    QImage drawn(area.size(), QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
     // Each child is drawn on its own: the panel's own drawing would be cut to its present shape.
     drawingShape_ = true;
     {
         QPainter painter(&drawn);
-        for (QObject* object : children())
-            if (auto* child = qobject_cast<QWidget*>(object); child && child->isVisible() && !child->isWindow())
-                child->render(&painter, child->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        for (QObject* object : children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (!child || !child->isVisible() || child->isWindow()) continue;
+            const QRect part = area & child->geometry();
+            if (part.isEmpty()) continue;
+            child->render(&painter, part.topLeft() - area.topLeft(), QRegion(part.translated(-child->pos())),
+                          QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        }
     }
     drawingShape_ = false;
-    const QRegion shape = petWindowShape(drawn, false);
-    if (shape != mask()) setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
+    shapedSize_ = size();
+    shape_ = whole ? petWindowShape(drawn, false) : petWindowShapeUpdated(shape_, area, drawn);
+    const QRegion cut = shape_.isEmpty() ? QRegion(0, 0, 1, 1) : shape_;
+    if (cut != mask()) setMask(cut);
 }
 
 void PetPanel::mousePressEvent(QMouseEvent* event) {

@@ -6,6 +6,8 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -64,6 +66,11 @@ private:
     bool compositorRuns_ = true;
     bool reshapeScheduled_ = false;
     bool drawingShape_ = false;
+    // What was repainted since the outline was last drawn, the outline (empty: nothing drawn) and
+    // the size it was drawn at (none: draw it whole next time).
+    QRect shapeDamage_;
+    QRegion shape_;
+    QSize shapedSize_;
     std::optional<QRect> applied_;
     QTimer saveSoon_;
     // Where the pointer holds the panel while it is dragged by hand (no window manager to ask).

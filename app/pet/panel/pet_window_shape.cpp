@@ -2,19 +2,49 @@
 #include "pet/panel/pet_window_shape.h"
 
 #include <QBitmap>
+#include <QWidget>
 
 QRegion petWindowShape(const QImage& drawn, bool compositorRuns) {
     if (compositorRuns || drawn.isNull()) return {};
-    const QImage argb = drawn.convertToFormat(QImage::Format_ARGB32);
+    // Premultiplying keeps a pixel's alpha, so a drawing in either form is read as it is.
+    const QImage argb = drawn.format() == QImage::Format_ARGB32_Premultiplied || drawn.format() == QImage::Format_ARGB32
+                            ? drawn
+                            : drawn.convertToFormat(QImage::Format_ARGB32);
     // A set bit of a mono bitmap is a pixel of the region.
+    const int width = argb.width();
+    const int height = argb.height();
     QImage bits(argb.size(), QImage::Format_MonoLSB);
     bits.setColor(0, qRgb(255, 255, 255));
     bits.setColor(1, qRgb(0, 0, 0));
     bits.fill(0);
-    for (int y = 0; y < argb.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(line[x]) > 0) bits.setPixel(x, y, 1);
+        uchar* out = bits.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            if (qAlpha(line[x]) > 0) out[x >> 3] |= uchar(1u << (x & 7));
     }
     return QRegion(QBitmap::fromImage(bits));
+}
+
+QRect petShapeRedrawArea(const QWidget& window, const QRect& damage) {
+    const QWidget* holder = &window;
+    QPoint origin;
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        for (QObject* object : holder->children()) {
+            const auto* child = qobject_cast<const QWidget*>(object);
+            if (!child || !child->isVisible() || child->isWindow()) continue;
+            const QRect frame = child->geometry().translated(origin);
+            if (!frame.contains(damage)) continue;
+            holder = child;
+            origin = frame.topLeft();
+            deeper = true;
+            break;
+        }
+    }
+    return holder == &window ? window.rect() : QRect(origin, holder->size()) & window.rect();
+}
+
+QRegion petWindowShapeUpdated(const QRegion& previous, const QRect& area, const QImage& drawnArea) {
+    return previous.subtracted(QRegion(area)).united(petWindowShape(drawnArea, false).translated(area.topLeft()));
 }

@@ -5,6 +5,18 @@
 #include <QImage>
 #include <QRegion>
 
+class QWidget;
+
 // The pixels of `drawn` that are not fully transparent; an empty region (no shape) when a
 // compositor runs.
 QRegion petWindowShape(const QImage& drawn, bool compositorRuns);
+
+// The part of `window` to draw again when `damage` (in its coordinates) was repainted: the frame of
+// the innermost visible widget holding all of it, since a widget draws only inside itself. Qt
+// clips a repaint to the window's present shape, so the damage alone would miss a figure that grew
+// past it; the whole window when no single widget below the window holds the damage.
+QRect petShapeRedrawArea(const QWidget& window, const QRect& damage);
+
+// `previous` with the part inside `area` replaced by the pixels of `drawnArea` (the window's
+// drawing of just that area) that are not fully transparent.
+QRegion petWindowShapeUpdated(const QRegion& previous, const QRect& area, const QImage& drawnArea);

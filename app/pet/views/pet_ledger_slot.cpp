@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPauseAnimation>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <cmath>
+#include <functional>
 
 #include "design/kiv_type.h"
 #include "pet/views/ledger_breathing.h"
@@ -29,6 +31,33 @@ QPainterPath petLedgerCapsule(const QRectF& bounds) {
     return shape;
 }
 
+// A layer's drawing kept while its size, scale and colours stay: the layers under and over the
+// breathing segment are painted again on each of its twenty breaths a second, and stroking their
+// curves is the costly part of it.
+class PetLedgerLayerImage {
+public:
+    void paint(QWidget& layer, const QList<QColor>& colors, const std::function<void(QPainter&)>& draw) {
+        const double scale = layer.devicePixelRatioF();
+        if (image_.isNull() || size_ != layer.size() || scale_ != scale || colors_ != colors) {
+            size_ = layer.size();
+            scale_ = scale;
+            colors_ = colors;
+            image_ = QImage((QSizeF(size_) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image_.setDevicePixelRatio(scale);
+            image_.fill(Qt::transparent);
+            QPainter painter(&image_);
+            draw(painter);
+        }
+        QPainter(&layer).drawImage(QPointF(0, 0), image_);
+    }
+
+private:
+    QImage image_;
+    QSize size_;
+    double scale_ = 0;
+    QList<QColor> colors_;
+};
+
 // The capsule plate behind the bar and its caption, in a thin translucent fill.
 class PetLedgerPlate final : public QWidget {
 public:
@@ -36,28 +65,39 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPainterPath shape = petLedgerCapsule(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        painter.fillPath(shape, KivPalette::card.resolved(this, 0.78));
-        painter.setPen(QPen(KivPalette::line.resolved(this), 1));
-        painter.drawPath(shape);
+        const QColor fill = KivPalette::card.resolved(this, 0.78);
+        const QColor line = KivPalette::line.resolved(this);
+        drawing_.paint(*this, {fill, line}, [&](QPainter& painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QPainterPath shape = petLedgerCapsule(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+            painter.fillPath(shape, fill);
+            painter.setPen(QPen(line, 1));
+            painter.drawPath(shape);
+        });
     }
+
+private:
+    PetLedgerLayerImage drawing_;
 };
 
-// One segment of the track, a layer over the whole track that fills its span inside the capsule.
+// One segment of the track, a layer over its own span that fills it inside the track's capsule.
+// Only the span: the running segment breathes many times a second, and each breath repaints the
+// layer and everything under it.
 class PetLedgerSegment final : public QWidget {
 public:
     PetLedgerSegment(const PetLedgerRules::SegmentSpan& span, QWidget* track) : QWidget(track), span_(span) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(track->rect());
+        const int left = int(std::floor(span.x));
+        setGeometry(QRect(left, 0, int(std::ceil(span.x + span.width)) - left, track->height()) & track->rect());
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipPath(petLedgerCapsule(QRectF(rect())));
+        // Drawn in the track's coordinates, as the capsule is the track's.
+        painter.translate(-x(), 0);
+        painter.setClipPath(petLedgerCapsule(QRectF(parentWidget()->rect())));
         painter.fillRect(QRectF(span_.x, 0, span_.width, height()),
                          petTintColor(PetLedgerRules::segmentTint(span_.kind), this));
     }
@@ -76,11 +116,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(KivPalette::line.resolved(this), 1));
-        painter.drawPath(petLedgerCapsule(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)));
+        const QColor line = KivPalette::line.resolved(this);
+        drawing_.paint(*this, {line}, [&](QPainter& painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(line, 1));
+            painter.drawPath(petLedgerCapsule(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5)));
+        });
     }
+
+private:
+    PetLedgerLayerImage drawing_;
 };
 
 }  // namespace

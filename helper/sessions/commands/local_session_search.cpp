@@ -22,6 +22,7 @@
 #include "sessions/discovery/pins_and_stars.h"
 #include "sessions/discovery/session_index.h"
 #include "sessions/discovery/sqlite_query.h"
+#include "sessions/discovery/transcript_visit_budget.h"
 #include "text/line_breaks.h"
 #include "text/unicode_text.h"
 
@@ -226,11 +227,17 @@ std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::fil
     return found;
 }
 
-std::vector<nlohmann::json> localSessionKeywordHits(const KivControlHelper& helper, const std::string& query,
-                                                    int limit, const std::filesystem::path& home) {
+LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, const std::string& query, int limit,
+                                             const std::filesystem::path& home) {
+    TranscriptVisitBudget budget(helper.clock(), sessionSearchTimeBudget);
+    const auto answer = [&budget](std::vector<nlohmann::json> hits) {
+        DroppedCounts dropped = noDroppedCounts();
+        dropped["limit"] = budget.skipped();
+        return LocalSessionSearch{std::move(hits), std::move(dropped)};
+    };
     try {
         std::vector<std::string> tokens = tokenizeSessionQuery(query);
-        if (tokens.empty()) return {};
+        if (tokens.empty()) return answer({});
         const SessionTime now = helper.clock().now();
         const AgentFolders folders = agentFolders(home, helper.environment());
         const SqliteQueryRunner sqlite = platformSqliteQueryRunner(helper);
@@ -253,11 +260,12 @@ std::vector<nlohmann::json> localSessionKeywordHits(const KivControlHelper& help
         claudeOptions.starredIds = starred;
         claudeOptions.desktopSessionsRoot = folders.claudeDesktopSessions;
         claudeOptions.desktopIndex = desktop;
+        claudeOptions.budget = &budget;
         for (SessionRow& row : recentClaudeConversations(folders.claudeProjects, now, claudeOptions)) search.list(std::move(row));
         for (const auto& [id, name] : loadCodexThreadNames(folders.codexSessions)) {
             search.list(titleRow(id, "codex", name, "", false, "", ""));
         }
-        for (SessionRow& row : recentCodexConversations(folders.codexSessions, now, sessionSearchBodyMaxAge, kTitleSourceLimit)) {
+        for (SessionRow& row : recentCodexConversations(folders.codexSessions, now, sessionSearchBodyMaxAge, kTitleSourceLimit, &budget)) {
             search.list(std::move(row));
         }
         for (const auto& [id, name] : composerNames) {
@@ -300,6 +308,7 @@ std::vector<nlohmann::json> localSessionKeywordHits(const KivControlHelper& help
                 const std::string desktopShort = unicode_text::lowercased(unicode_text::graphemePrefix(desktopSession->id, 8));
                 if (desktopShort != unicode_text::lowercased(textOf(row, "id"))) desktopRow = search.indexed("claude:" + desktopShort);
             }
+            if (budget.skips()) continue;
             const auto head = readTextHead(transcript.file, sessionSearchBodyBytes);
             if (!head) continue;
             // A head that cannot hold a token adds nothing to a row the title pass weighed already,
@@ -319,8 +328,13 @@ std::vector<nlohmann::json> localSessionKeywordHits(const KivControlHelper& help
             if (body.empty()) continue;
             for (const auto& [weighedRow, start] : weighed) search.consider(*weighedRow, start + body);
         }
-        return search.best(limit);
+        return answer(search.best(limit));
     } catch (const std::exception&) {
-        return {};
+        return answer({});
     }
+}
+
+std::vector<nlohmann::json> localSessionKeywordHits(const KivControlHelper& helper, const std::string& query,
+                                                    int limit, const std::filesystem::path& home) {
+    return localSessionKeywordSearch(helper, query, limit, home).hits;
 }

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sessions/commands/peer_rows.h"
 #include "sessions/commands/session_time_texts.h"
 
 class KivControlHelper;
@@ -45,6 +46,19 @@ std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::fil
                                                                   SessionTime now,
                                                                   double maxAge = sessionSearchBodyMaxAge,
                                                                   int limit = sessionSearchBodyFileLimit);
-// At most `limit` (1 to 50) hit rows for the query under `home`, best first; never throws.
+// The whole local search's time on the helper's clock, within the application's 12 s wait.
+inline constexpr double sessionSearchTimeBudget = 8;
+
+struct LocalSessionSearch {
+    std::vector<nlohmann::json> hits;
+    // Transcripts left unopened once the time budget was spent, under "limit" ("age" and
+    // "oversized" stay 0).
+    DroppedCounts dropped;
+};
+// At most `limit` (1 to 50) hit rows for the query under `home`, best first, and what the time
+// budget skipped; never throws. Only the transcripts the result can use are opened.
+LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, const std::string& query, int limit,
+                                             const std::filesystem::path& home);
+// The hits of localSessionKeywordSearch alone.
 std::vector<nlohmann::json> localSessionKeywordHits(const KivControlHelper& helper, const std::string& query,
                                                     int limit, const std::filesystem::path& home);

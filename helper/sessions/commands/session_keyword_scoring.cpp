@@ -136,6 +136,11 @@ bool sessionJSONTextMayHoldAToken(const std::vector<std::string>& tokens, std::s
         return std::all_of(token.begin(), token.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     });
     if (!asciiTokens) return true;
+    // A token written as it is typed settles it at once, without the lower-cased copy below.
+    if (std::any_of(tokens.begin(), tokens.end(),
+                    [&](const std::string& token) { return rawText.find(token) != std::string_view::npos; })) {
+        return true;
+    }
     // One pass lower-cases the ASCII capitals and looks for what may spell a letter otherwise: a
     // JSON escape of a code point, U+0130 (lower-cased, "i" and a combining dot) and U+212A ("k").
     // Eight bytes at a time where none of their lead bytes is there.

@@ -100,9 +100,10 @@ void emitClaudeSessionsSearch(const KivControlHelper& helper, const Arguments& a
     const int limit = sessionSearchLimit(args);
     const auto reason = serverSearch(helper, sessionSearchPath(query, limit));
     if (!reason) return;
+    LocalSessionSearch local = localSessionKeywordSearch(helper, query, limit, accountHomeFolder(helper.environment()));
     nlohmann::json hits = nlohmann::json::array();
-    for (nlohmann::json& hit : localSessionKeywordHits(helper, query, limit, accountHomeFolder(helper.environment()))) {
-        hits.push_back(std::move(hit));
-    }
-    emitSearchReply(helper, searchReply(hits, static_cast<std::int64_t>(hits.size()), 0, false, *reason));
+    for (nlohmann::json& hit : local.hits) hits.push_back(std::move(hit));
+    nlohmann::json details = searchReply(hits, static_cast<std::int64_t>(hits.size()), 0, false, *reason);
+    details["dropped"] = droppedCountsJSON(local.dropped);
+    emitSearchReply(helper, details);
 }

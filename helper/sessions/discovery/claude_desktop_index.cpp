@@ -147,7 +147,10 @@ DesktopMetadataPrefix desktopMetadataPrefix(std::string_view head) {
 DesktopHead peekClaudeDesktopHead(const std::filesystem::path& file) {
     const auto bytes = readFileWindow(file, 0, claudeDesktopMetadataBytes);
     if (!bytes) return {"", "", kDesktopCliUnreadable};
-    const auto [fields, complete] = desktopMetadataPrefix(*bytes);
+    // A named object, since clang 14 lets no lambda capture a structured binding.
+    const DesktopMetadataPrefix prefix = desktopMetadataPrefix(*bytes);
+    const auto& fields = prefix.fields;
+    const bool complete = prefix.complete;
     DesktopHead head;
     if (const auto member = fields.find("cliSessionId"); member != fields.end()) {
         const std::string normalized = normalizeClaudeSessionId(member->second.value_or(""));

@@ -143,31 +143,62 @@ std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& p
     auto isLive = [&](const std::string& id) {
         return !id.empty() && (options.liveIds.contains(id) || options.liveIds.contains(shortId(id)));
     };
+    // Every transcript the listing may keep, newest first (ties in folder order, as the final sort
+    // keeps them), so that titles are read only while the row can still be kept.
+    struct Candidate {
+        std::string id;
+        std::string project;
+        std::filesystem::path file;
+        FileFacts facts;
+        bool starred;
+    };
+    std::vector<Candidate> candidates;
     for (const auto& project : folderEntries(projectsRoot)) {
         if (!fileFacts(project.path).isDirectory) continue;
         for (const auto& entry : folderEntries(project.path)) {
             if (!isClaudeTranscriptName(entry.name)) continue;
-            const std::string id = entry.name.substr(0, entry.name.size() - 6);
+            std::string id = entry.name.substr(0, entry.name.size() - 6);
             if (isLive(id)) continue;
             const FileFacts facts = fileFacts(entry.path);
             const bool isStarred = options.starredIds.contains(id);
             if (!isStarred && secondsBetween(facts.modified, now) > options.maxAge) continue;
-            const ClaudeDesktopSession* desktop = desktopEntry(desktopIndex, id);
-            std::string title = desktop != nullptr ? desktop->title : "";
-            if (title.empty()) title = claudeTranscriptTitle(entry.path).value_or("");
-            std::string workspace = workspaceLabel(project.name);
-            if (workspace.empty() && desktop != nullptr && !desktop->cwd.empty()) workspace = workspaceLabel(desktop->cwd);
-            if (title.empty()) title = "Claude session";
-            if (isKeepWarmSessionTitle(title)) continue;
-            SessionRow row = claudeRow(shortId(id), title, workspace, isStarred, facts.created.value_or(facts.modified),
-                                       facts.modified);
-            listed.insert(id);
-            if (desktop != nullptr) {
-                if (!desktop->id.empty()) listed.insert(desktop->id);
-                if (!desktop->cliSessionId.empty()) listed.insert(desktop->cliSessionId);
-            }
-            (isStarred ? starred : others).push_back({facts.modified, std::move(row)});
+            candidates.push_back({std::move(id), project.name, entry.path, facts, isStarred});
         }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.facts.modified > b.facts.modified; });
+    const std::size_t othersLimit = static_cast<std::size_t>(std::max(0, options.limit));
+    // Rows the budget left unread take their place among the others, so that what is counted as
+    // skipped is only what the listing could have kept.
+    std::size_t othersSkipped = 0;
+    for (const Candidate& candidate : candidates) {
+        const std::string& id = candidate.id;
+        const FileFacts& facts = candidate.facts;
+        const bool isStarred = candidate.starred;
+        const ClaudeDesktopSession* desktop = desktopEntry(desktopIndex, id);
+        // Past the newest `limit` others an unstarred row is cut anyway; one the desktop app also
+        // lists is still weighed, since listing it keeps the desktop's own row out.
+        if (!isStarred && desktop == nullptr && others.size() + othersSkipped >= othersLimit) continue;
+        std::string title = desktop != nullptr ? desktop->title : "";
+        if (title.empty()) {
+            if (options.budget != nullptr && options.budget->skips()) {
+                if (!isStarred) ++othersSkipped;
+                continue;
+            }
+            title = claudeTranscriptTitle(candidate.file).value_or("");
+        }
+        std::string workspace = workspaceLabel(candidate.project);
+        if (workspace.empty() && desktop != nullptr && !desktop->cwd.empty()) workspace = workspaceLabel(desktop->cwd);
+        if (title.empty()) title = "Claude session";
+        if (isKeepWarmSessionTitle(title)) continue;
+        SessionRow row =
+            claudeRow(shortId(id), title, workspace, isStarred, facts.created.value_or(facts.modified), facts.modified);
+        listed.insert(id);
+        if (desktop != nullptr) {
+            if (!desktop->id.empty()) listed.insert(desktop->id);
+            if (!desktop->cliSessionId.empty()) listed.insert(desktop->cliSessionId);
+        }
+        (isStarred ? starred : others).push_back({facts.modified, std::move(row)});
     }
     for (const auto& [key, session] : desktopIndex) {
         if (key != session.id) continue;

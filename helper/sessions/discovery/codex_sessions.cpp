@@ -77,16 +77,38 @@ std::optional<CodexRolloutMeta> peekCodexMeta(const std::filesystem::path& rollo
 }
 
 std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& sessionsRoot, SessionTime now,
-                                                 double maxAge, int limit) {
+                                                 double maxAge, int limit, TranscriptVisitBudget* budget) {
     const auto names = loadCodexThreadNames(sessionsRoot);
     const auto pinnedIds = loadCodexPinnedIds(sessionsRoot);
     std::vector<DatedRow> pinned;
     std::vector<DatedRow> others;
+    // Every rollout the listing may keep, newest first (ties in listing order, as the final sort
+    // keeps them), so that heads are read only while the row can still be kept.
+    struct Candidate {
+        std::filesystem::path file;
+        FileFacts facts;
+        bool pinnedByFile;
+    };
+    std::vector<Candidate> candidates;
     for (const auto& file : listCodexJsonlFiles(sessionsRoot)) {
         const FileFacts facts = fileFacts(file);
         const auto fileId = idFromCodexFilename(file.filename().string());
         const bool pinnedByFile = fileId && pinnedIds.contains(*fileId);
         if (!pinnedByFile && secondsBetween(facts.modified, now) > maxAge) continue;
+        candidates.push_back({file, facts, pinnedByFile});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.facts.modified > b.facts.modified; });
+    const std::size_t othersLimit = static_cast<std::size_t>(std::max(0, limit));
+    // Rows the budget left unread take their place among the others, so that what is counted as
+    // skipped is only what the listing could have kept.
+    std::size_t othersSkipped = 0;
+    for (const auto& [file, facts, pinnedByFile] : candidates) {
+        if (!pinnedByFile && others.size() + othersSkipped >= othersLimit) continue;
+        if (budget != nullptr && budget->skips()) {
+            if (!pinnedByFile) ++othersSkipped;
+            continue;
+        }
         const auto meta = peekCodexMeta(file);
         if (!meta || meta->subagent) continue;
         const std::string id = meta->id.empty() ? fileStem(file) : meta->id;

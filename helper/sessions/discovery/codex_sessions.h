@@ -10,6 +10,7 @@
 
 #include "sessions/commands/peer_rows.h"
 #include "sessions/discovery/session_limits.h"
+#include "sessions/discovery/transcript_visit_budget.h"
 
 struct CodexRolloutMeta {
     std::string id;
@@ -24,6 +25,8 @@ struct CodexRolloutMeta {
 std::map<std::string, std::string> loadCodexThreadNames(const std::filesystem::path& sessionsRoot);
 // The first 256 KiB of a rollout, read until the thread id and a title are known.
 std::optional<CodexRolloutMeta> peekCodexMeta(const std::filesystem::path& rollout);
-// Pinned threads first, then the newest `limit` others; subagent threads never.
+// Pinned threads first, then the newest `limit` others; subagent threads never. A rollout that
+// cannot be among them is not opened, nor is any once `budget` (when given) is spent.
 std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& sessionsRoot, SessionTime now,
-                                                 double maxAge = agentSessionMaxAge, int limit = agentSessionListLimit);
+                                                 double maxAge = agentSessionMaxAge, int limit = agentSessionListLimit,
+                                                 TranscriptVisitBudget* budget = nullptr);

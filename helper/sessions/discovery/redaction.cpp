@@ -1,7 +1,9 @@
 #include "sessions/discovery/redaction.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "text/text_regex.h"
@@ -38,10 +40,26 @@ const std::vector<TextRegex>& secretExpressions() {
 
 }  // namespace
 
+// Every stretch that any pattern matches in the text as given is redacted, as one "[redacted]" where
+// matches overlap or touch. Replacing pattern by pattern instead would let an earlier match swallow
+// the start of a later credential ("KIV_API_TOKEN= Bearer <key>" leaving "<key>" behind).
 std::string redactSecrets(std::string_view text) {
-    std::string redacted(text);
-    for (const auto& expression : secretExpressions()) redacted = expression.replaceAll(redacted, "[redacted]");
-    return redacted;
+    // Match offsets refer to the text with ill-formed sequences repaired, so the stretches are cut from that.
+    const std::string repaired = unicode_text::validUTF8(text);
+    std::vector<std::pair<std::size_t, std::size_t>> stretches;
+    for (const auto& expression : secretExpressions()) {
+        for (const auto& match : expression.allMatches(repaired)) stretches.emplace_back(match.whole().begin, match.whole().end);
+    }
+    std::sort(stretches.begin(), stretches.end());
+    std::string redacted;
+    std::size_t copied = 0;
+    for (std::size_t index = 0; index < stretches.size();) {
+        auto [begin, end] = stretches[index];
+        for (++index; index < stretches.size() && stretches[index].first <= end; ++index) end = std::max(end, stretches[index].second);
+        redacted.append(repaired, copied, begin - copied).append("[redacted]");
+        copied = end;
+    }
+    return redacted.append(repaired, copied);
 }
 
 std::string redactedTitle(std::string_view text, std::size_t maxChars) {

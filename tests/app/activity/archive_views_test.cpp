@@ -13,11 +13,13 @@
 #include "activity/messages/archive_pane.h"
 #include "activity/messages/archive_pane_rules.h"
 #include "activity/messages/chat_find_bar.h"
+#include "activity/messages/message_block.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "activity_test_host.h"
 #include "app/controller/controller_fixture.h"
 #include "design/kiv_button.h"
 #include "design/kiv_row_card.h"
+#include "design/markdown_views/kiv_markdown_text.h"
 #include "support-app/event_loop.h"
 
 namespace {
@@ -276,4 +278,21 @@ TEST_F(ArchiveViewsTest, aChatStillLoadingShowsItsCaptionThenItsMessages) {
     settle();
     ASSERT_NE(chat.findBar(), nullptr);
     EXPECT_EQ(chat.items().size(), 1);
+}
+
+TEST_F(ArchiveViewsTest, aChatRedrawsAMessageWhoseTextChangedToOneOfTheSameLength) {
+    const auto shownWords = [](const ArchiveChatView& chat) {
+        QStringList words;
+        for (const MessageBlock* block : chat.findChildren<MessageBlock*>()) words << block->body()->text();
+        return words;
+    };
+    archive().archiveMessages.set({archiveViewsMessage(0, "hello", "the lake")});
+    ArchiveChatView chat(host(), QStringLiteral("2026-03-04"), 0);
+    chat.show();
+    settle();
+    ASSERT_TRUE(shownWords(chat).contains(QStringLiteral("the lake")));
+    archive().archiveMessages.set({archiveViewsMessage(0, "hello", "the road")});
+    settle();
+    EXPECT_TRUE(shownWords(chat).contains(QStringLiteral("the road")));
+    EXPECT_FALSE(shownWords(chat).contains(QStringLiteral("the lake")));
 }

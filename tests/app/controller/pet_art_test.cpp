@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QRandomGenerator>
 
 #include "app/pet_sprites/pet_store_support.h"
 #include "controller_fixture.h"
@@ -92,6 +93,63 @@ TEST_F(PetArtTest, AStillImageOverEightMegabytesIsRefusedAndNothingIsDeleted) {
     EXPECT_TRUE(stagingFolders().isEmpty());
 }
 
+// Figures of random colour, each on its own stretch of transparency: a lossy WebP holds 64 of them
+// in about 2 MB, while the lossless strip the store prepares from them needs about 10 MB. Each
+// figure is short enough that, padded to the strip's floor line, its frame is not scaled down.
+void saveNoisyStrip(const QString& path, int frames) {
+    const int frameWidth = 250;
+    const int height = 256;
+    QImage image(frames * frameWidth, height, QImage::Format_RGBA8888);
+    image.fill(Qt::transparent);
+    QRandomGenerator random(7);
+    for (int y = 28; y < 228; ++y) {
+        uchar* line = image.scanLine(y);
+        for (int frame = 0; frame < frames; ++frame) {
+            for (int x = frame * frameWidth + 10; x < (frame + 1) * frameWidth - 10; ++x) {
+                const quint32 colour = random.generate();
+                line[4 * x] = colour & 0xff;
+                line[4 * x + 1] = (colour >> 8) & 0xff;
+                line[4 * x + 2] = (colour >> 16) & 0xff;
+                line[4 * x + 3] = 0xff;
+            }
+        }
+    }
+    QDir().mkpath(QFileInfo(path).path());
+    ASSERT_TRUE(image.save(path, "WEBP", 50));
+}
+
+TEST_F(PetArtTest, AStripWhosePreparedArtPassesTheCapIsRefusedAndNothingUnreadableIsWritten) {
+    installOldCharacter();
+    const QByteArray oldIdle = PetSupportFolder::readBytes(supportFile(QStringLiteral("session-pet-idle.png")));
+    const QString pack = folder_.filePath(QStringLiteral("pack"));
+    const QString source = petFilePath(pack, QStringLiteral("working.webp"));
+    saveNoisyStrip(source, 64);
+    ASSERT_LE(QFileInfo(source).size(), PetSpriteStore::maxBytes);  // the image itself passes the cap
+    PetSupportFolder::writeBytes(petFilePath(pack, QStringLiteral("manifest.json")),
+                                 R"({"poses":{"working":{"file":"working.webp","frames":64}}})");
+    const QString refusal =
+        QStringLiteral("The prepared strip would be larger than 8 MB. Use fewer frames or a smaller image.");
+
+    // The same image as one pose's strip and as a pack's.
+    for (const bool asPack : {false, true}) {
+        model().core().error.set(std::nullopt);
+        if (asPack) {
+            pet().installPetSpritePack(pack);
+        } else {
+            pet().installPetSprite(source, PetSpritePose::working);
+        }
+        EXPECT_EQ(model().core().error.get(), refusal) << asPack;
+        EXPECT_EQ(pet().petNotice.get(), refusal) << asPack;
+        EXPECT_FALSE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-working.png")))) << asPack;
+        for (const QFileInfo& entry : QDir(support()).entryInfoList(QDir::Files | QDir::Hidden)) {
+            EXPECT_LE(entry.size(), PetSpriteStore::maxBytes) << entry.fileName().toStdString();
+        }
+        EXPECT_EQ(PetSupportFolder::readBytes(supportFile(QStringLiteral("session-pet-idle.png"))), oldIdle);
+        EXPECT_EQ(pet().petSpriteKit.get().exactFrames(PetSpritePose::idle).size(), oldIdleFrames());
+        EXPECT_TRUE(stagingFolders().isEmpty());
+    }
+}
+
 class PetBuiltInCharacterTest : public PetArtTest {
 protected:
     BundledPetCharacter character() const { return *PetSpriteStore::bundledCharacter(QStringLiteral("bundled-character-2")); }
@@ -175,6 +233,20 @@ TEST_F(PetArtTest, FrameCountsAreReadFromTheInstalledStateMap) {
     EXPECT_EQ(pet().petSpriteFrameCount(PetSpritePose::idle), 12);
     EXPECT_EQ(pet().petSpriteFrameCount(PetSpritePose::waiting), PetSpritePoses::defaultFrameCount(PetSpritePose::waiting));
     EXPECT_EQ(pet().petStateMap.value(PetSpritePose::idle).frames, 12);
+}
+
+TEST_F(PetArtTest, AResetLeavesAFolderUnderAnArtNameAndTheAppLogNamesIt) {
+    // The model's own files, not the test's scripted ones: they report to the application's log.
+    PetState& state = model().pet();
+    state.petArtBundle = PetResourceBundle{bundleFolder()};
+    const QString folder = petFilePath(state.petSupportFolder(), QStringLiteral("session-pet-sprite.png"));
+    QDir().mkpath(folder);
+
+    state.resetPetSprite();
+
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(desktop.log.lines.contains(QStringLiteral("pet art cleanup left a folder in place: ") + folder))
+        << desktop.log.lines.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(PetArtTest, ResetDeletesTheArtAndShowsDroppedSessionsAgain) {

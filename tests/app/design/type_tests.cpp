@@ -3,6 +3,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QResource>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,16 @@ TEST(KivTypeTest, TheFirstRequestOfAnyRoleRegistersEveryFileOnce)
     KivType::body(11);
     EXPECT_EQ(KivType::bundledFontIds(), ids);
     EXPECT_TRUE(KivType::bundled());
+}
+
+TEST(KivTypeTest, TheCarriedFontsAreStoredAsTheyAreSoTheyRegisterWithoutACopy)
+{
+    KivType::bundled();
+    for (const QString &file : KivType::bundledFontFiles()) {
+        const QResource resource(QStringLiteral(":/fonts/") + file);
+        ASSERT_TRUE(resource.isValid()) << file.toStdString();
+        EXPECT_EQ(resource.compressionAlgorithm(), QResource::NoCompression) << file.toStdString();
+    }
 }
 
 TEST(KivTypeTest, EachRoleResolvesToItsOwnFamilyAndWeight)

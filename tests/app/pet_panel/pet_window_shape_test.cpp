@@ -2,6 +2,7 @@
 // runs told by the owner of the compositing manager's selection on a private X server.
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -35,6 +36,49 @@ TEST(PetWindowShape, WithoutACompositorTheWindowIsCutToItsDrawnPixelsAndWithOneI
         {"a compositor", true, QRegion()},
     };
     for (const auto& c : cases) EXPECT_EQ(petWindowShape(petShapeSample(), c.compositorRuns), c.expected) << c.name;
+}
+
+TEST(PetWindowShape, ARepaintIsDrawnAgainOverTheInnermostWidgetHoldingAllOfIt) {
+    // A window holding a root, which holds the sprite and a row of two labels; one label is hidden.
+    QWidget window;
+    window.resize(260, 240);
+    auto* root = new QWidget(&window);
+    root->setGeometry(0, 0, 260, 240);
+    auto* sprite = new QWidget(root);
+    sprite->setGeometry(180, 150, 64, 64);
+    auto* row = new QWidget(root);
+    row->setGeometry(10, 20, 200, 40);
+    auto* label = new QWidget(row);
+    label->setGeometry(5, 5, 80, 30);
+    auto* hidden = new QWidget(row);
+    hidden->setGeometry(100, 5, 80, 30);
+    hidden->hide();
+    window.show();
+    const struct {
+        const char* name;
+        QRect damage;
+        QRect expected;
+    } cases[] = {
+        // Qt clips the repaint to the window's shape: a part of the sprite stands for all of it.
+        {"part of the sprite", QRect(200, 170, 10, 10), QRect(180, 150, 64, 64)},
+        {"inside a label of the row", QRect(20, 30, 5, 5), QRect(15, 25, 80, 30)},
+        {"across the row, the hidden label left out", QRect(20, 30, 150, 5), QRect(10, 20, 200, 40)},
+        {"across the sprite and the row", QRect(20, 30, 200, 150), QRect(0, 0, 260, 240)},
+        {"past the window's edge", QRect(250, 230, 30, 30), QRect(0, 0, 260, 240)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(petShapeRedrawArea(window, c.damage), c.expected) << c.name;
+}
+
+TEST(PetWindowShape, AnAreaDrawnAgainReplacesItsPartOfTheShapeAndKeepsTheRest) {
+    const QRegion previous = QRegion(0, 0, 20, 20) + QRegion(50, 50, 10, 10);
+    const QRect area(40, 40, 40, 40);
+    // The figure in the area grew to the area's corner and past where the shape was.
+    QImage drawn(area.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter(&drawn).fillRect(QRect(0, 0, 30, 5), QColor(20, 20, 20));
+    EXPECT_EQ(petWindowShapeUpdated(previous, area, drawn), QRegion(0, 0, 20, 20) + QRegion(40, 40, 30, 5));
+    drawn.fill(Qt::transparent);
+    EXPECT_EQ(petWindowShapeUpdated(previous, area, drawn), QRegion(0, 0, 20, 20)) << "nothing drawn in the area";
 }
 
 TEST(PetWindowShape, ACompositorRunsOnlyWhileItsSelectionHasAnOwner) {

@@ -95,17 +95,25 @@ TEST(PetSpriteStoreStill, lookupsFollowTheFixedOrderAndRemoveIsQuiet) {
     EXPECT_EQ(support.entries(), (QStringList{"bin", "runtime", "session-list-cache.json"}));
 }
 
-TEST(PetSpriteStoreStill, aFolderUnderASpriteOrCinematicNameIsLeftInPlace) {
+TEST(PetSpriteStoreStill, aFolderUnderASpriteOrCinematicNameIsLeftInPlaceAndLogged) {
     PetSupportFolder support;
-    for (const QString& name : {QStringLiteral("session-pet-sprite.png"), Store::cinematicFileName}) {
+    const QStringList folders = {QStringLiteral("session-pet-sprite.png"), Store::cinematicFileName};
+    for (const QString& name : folders) {
         QDir().mkpath(support.file(name));
         PetSupportFolder::writeBytes(support.file(name) + "/inside.txt", "keep");
     }
-    Store::remove(support.path());
+    PetRecordingLog log;
+    PetFileManager files(log);
+    Store::remove(support.path(), files);
     savePetImage(petTestStrip(2), support.root.path() + "/strip.png");
-    Store::installPose(P::duel, support.root.path() + "/strip.png", 2, support.path(), true);
-    for (const QString& name : {QStringLiteral("session-pet-sprite.png"), Store::cinematicFileName})
+    Store::installPose(P::duel, support.root.path() + "/strip.png", 2, support.path(), true, files);
+    QStringList expected;
+    for (const QString& name : folders) {
         EXPECT_TRUE(QFileInfo::exists(support.file(name) + "/inside.txt")) << name.toStdString();
+        expected.append(QStringLiteral("KivControl pet art cleanup left a folder in place: ") + support.file(name));
+    }
+    // Only the folders are named: the missing files the same clean-ups looked for are not.
+    EXPECT_EQ(log.lines, expected);
     EXPECT_EQ(installErrorText([&] { PetFileManager::shared().removeItem(support.file(Store::cinematicFileName)); }),
               QStringLiteral("“%1” is a folder, not a file; it was left in place.").arg(Store::cinematicFileName));
 }

@@ -1,5 +1,6 @@
 // The ledger slot as a widget (offscreen): the bar's segments and caption, the pills' states,
 // and what pressing each pill does to the model's lists and focus.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "app/controller/controller_fixture.h"
@@ -63,6 +64,23 @@ TEST_F(PetLedgerSlotTest, TheBarSharesItsWidthAndTheRunningSegmentBreathesUnless
 
     pet().setPetMotion(PetMotion::still);
     EXPECT_FALSE(slot()->track()->breathes());
+}
+
+TEST_F(PetLedgerSlotTest, TheBreathingSegmentIsALayerOverItsSpanAloneSoABreathRepaintsOnlyThat) {
+    pet().petSessions.set({row("w", "waiting"), row("r1", "running"), row("r2", "running")});
+    const std::unique_ptr<PetLedgerSlotView> view = slot();
+    PetLedgerTrack* track = view->track();
+    ASSERT_EQ(track->spans().size(), 2);
+    const PetLedgerRules::SegmentSpan running = track->spans()[1];
+    QWidget* breathing = nullptr;
+    for (QWidget* child : track->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->graphicsEffect()) breathing = child;
+    ASSERT_NE(breathing, nullptr);
+    EXPECT_EQ(breathing->geometry(), QRect(int(std::floor(running.x)), 0,
+                                           int(std::ceil(running.x + running.width)) - int(std::floor(running.x)),
+                                           track->height()) &
+                                         track->rect())
+        << "its span, within the track";
 }
 
 TEST_F(PetLedgerSlotTest, HiddenPillsCatchNoClicksAndTheSlotFollowsTheRevealAsThePetChanges) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "frame/json_text.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/reply.h"
@@ -37,6 +39,18 @@ TEST(JsonText, WritesValidUTF8Always) {
     EXPECT_EQ(json_text::compact(value),
               "{\"bad\xEF\xBF\xBD\":\"a\xEF\xBF\xBDz\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\",\"good\":\"\xe2\x82\xac\"}");
     EXPECT_TRUE(nlohmann::json::accept(json_text::pretty(value)));
+}
+
+// A server number past a double's range reads as an infinity; the reply that carries it still
+// comes out, the number as null, as JSON writes what it cannot hold.
+TEST(JsonText, WritesANumberJSONCannotHoldAsNull) {
+    const double values[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    for (const double value : values) {
+        EXPECT_EQ(json_text::compact(json::array({value, 1})), "[null,1]") << value;
+        EXPECT_EQ(replyLine(true, "done", {{"count", value}}), R"({"details":{"count":null},"message":"done","ok":true})");
+        EXPECT_TRUE(json::accept(json_text::pretty({{"count", value}})));
+    }
 }
 
 TEST(JsonText, EscapesControlCharacters) {

@@ -84,6 +84,12 @@ TEST(Timestamps, RefusesMalformedAndImpossibleTimes) {
         "2026-05-01T09:60:00Z",
         "2026-12-31T23:59:60Z",       // leap second: the clock has none
         "２026-05-01T09:30:00Z",
+        // Outside what the clock can hold (about 1678 to 2262): a transcript or server may write any year.
+        "1013-01-02T03:04:05Z",
+        "1677-09-21T00:12:43Z",
+        "2262-04-11T23:47:17Z",
+        "9999-12-31T23:59:59.999999999-23:59",
+        "0000-01-01T00:00:00+23:59",
     };
     for (const char* text : rejected) EXPECT_FALSE(timestamps::parseISO8601(text)) << text;
 }

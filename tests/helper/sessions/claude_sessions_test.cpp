@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "session_fixtures.h"
+#include "sessions/discovery/transcript_visit_budget.h"
 #include "sessions/discovery/claude_sessions.h"
 #include "sessions/discovery/message_text.h"
 #include "support/temp_home.h"
@@ -168,6 +169,45 @@ TEST_F(ClaudeSessions, RecentListingWithStarsLiveIdsAndDesktopSessions) {
 
     const auto withoutProjects = recentClaudeConversations(home.path() / "none", kFixtureNow, options);
     EXPECT_EQ(withoutProjects.size(), 2u);
+}
+
+TEST_F(ClaudeSessions, OnlyTheTranscriptsTheListingCanKeepAreOpenedNewestFirst) {
+    for (int i = 0; i < 30; ++i) {
+        transcript(i % 2 ? "-Users-x-GitHub-acme" : "other", fixtureUUID('7', i), {userRecord("Prompt " + std::to_string(i))},
+                   60 + i);
+    }
+    ClaudeListingOptions options;
+    options.limit = 5;
+    const auto unbudgeted = recentClaudeConversations(projects(), kFixtureNow, options);
+    CountingLeapingClock clock;
+    TranscriptVisitBudget budget(clock, 60);
+    options.budget = &budget;
+
+    const auto rows = recentClaudeConversations(projects(), kFixtureNow, options);
+
+    EXPECT_EQ(rows, unbudgeted);
+    std::vector<std::string> names;
+    for (const auto& r : rows) names.push_back(r["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"Prompt 0", "Prompt 1", "Prompt 2", "Prompt 3", "Prompt 4"}));
+    EXPECT_EQ(clock.readings(), 1 + 5) << "one reading to start the budget, then one per transcript opened";
+    EXPECT_EQ(budget.skipped(), 0);
+}
+
+TEST_F(ClaudeSessions, ASpentBudgetOpensNoMoreTranscriptsAndCountsOnlyRowsTheListingCouldKeep) {
+    for (int i = 0; i < 30; ++i) transcript("p", fixtureUUID('8', i), {userRecord("Prompt " + std::to_string(i))}, 60 + i);
+    ClaudeListingOptions options;
+    options.limit = 5;
+    options.starredIds = {fixtureUUID('8', 29)};
+    CountingLeapingClock clock(1);
+    TranscriptVisitBudget budget(clock, 2.5);
+    options.budget = &budget;
+
+    const auto rows = recentClaudeConversations(projects(), kFixtureNow, options);
+
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["name"], "Prompt 0");
+    EXPECT_EQ(rows[1]["name"], "Prompt 1");
+    EXPECT_EQ(budget.skipped(), 4) << "three of the newest five and the starred one";
 }
 
 }  // namespace

@@ -98,6 +98,28 @@ TEST_F(CodexSessions, RecentThreadsPinnedFirstSubagentsNever) {
     EXPECT_EQ(recentCodexConversations(sessions(), kFixtureNow, agentSessionMaxAge, 1).size(), 2u);
 }
 
+TEST_F(CodexSessions, OnlyTheRolloutsTheListingCanKeepAreOpenedNewestFirstWithinTheBudget) {
+    for (int i = 0; i < 30; ++i) {
+        rollout(fixtureUUID('7', i), {meta({{"id", fixtureUUID('7', i)}}), userMessage("Task " + std::to_string(i))},
+                60 + i, i % 2 ? "2026/08/26" : "2026/08/27");
+    }
+    const auto unbudgeted = recentCodexConversations(sessions(), kFixtureNow, agentSessionMaxAge, 5);
+    CountingLeapingClock clock;
+    TranscriptVisitBudget budget(clock, 60);
+
+    const auto rows = recentCodexConversations(sessions(), kFixtureNow, agentSessionMaxAge, 5, &budget);
+
+    EXPECT_EQ(rows, unbudgeted);
+    ASSERT_EQ(rows.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(rows[i]["name"], "Task " + std::to_string(i));
+    EXPECT_EQ(clock.readings(), 1 + 5) << "one reading to start the budget, then one per rollout opened";
+
+    CountingLeapingClock leaping(1);
+    TranscriptVisitBudget spent(leaping, 2.5);
+    EXPECT_EQ(recentCodexConversations(sessions(), kFixtureNow, agentSessionMaxAge, 5, &spent).size(), 2u);
+    EXPECT_EQ(spent.skipped(), 3);
+}
+
 class CursorSessions : public ::testing::Test {
 protected:
     std::filesystem::path chat(const std::string& project, const std::string& id, const std::vector<json>& records,

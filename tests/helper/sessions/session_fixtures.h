@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frame/clock.h"
 #include "sessions/commands/session_time_texts.h"
 #include "support/test_files.h"
 
@@ -67,3 +68,21 @@ inline std::string fixtureUUID(char digit, int n = 0) {
     std::snprintf(tail, sizeof tail, "%012d", n);
     return id + tail;
 }
+
+// A helper clock that counts how often its uptime is read and moves it by `leap` seconds at each
+// reading: with no leap a budget on it is never spent and the count is the transcripts it was
+// asked about; with a leap every reading jumps ahead, as on a machine stalled by other work.
+class CountingLeapingClock : public Clock {
+public:
+    explicit CountingLeapingClock(double leap = 0) : leap_(leap) {}
+    double uptime() const override {
+        ++readings_;
+        return uptime_ += leap_;
+    }
+    int readings() const { return readings_; }
+
+private:
+    double leap_;
+    mutable double uptime_ = 0;
+    mutable int readings_ = 0;
+};

@@ -165,6 +165,47 @@ TEST(StoppedServerSearch, AnswersLocallyWithoutAToken) {
     EXPECT_EQ(details["semanticReason"], "no_server_token");
     EXPECT_EQ(details["state"], "ready");
     EXPECT_EQ(details["semanticCount"], 0);
+    EXPECT_EQ(details["dropped"], (json{{"age", 0}, {"limit", 0}, {"oversized", 0}}));
+}
+
+// A session id whose first eight characters, the short id a Claude row is known by, differ by n.
+std::string leadingNumberUUID(int n, char digit) {
+    char head[9];
+    std::snprintf(head, sizeof head, "%08x", n);
+    return head + fixtureUUID(digit).substr(8);
+}
+
+// Many young transcripts of two tools, read on a clock that leaps a second at every reading: the
+// search stops opening transcripts once its time is spent and reports how many it left unread.
+TEST(HostileSessionSearch, ManyTranscriptsOnALeapingClockEndTheSearchAndReportTheSkip) {
+    TempHome home;
+    for (int i = 0; i < 150; ++i) {
+        const std::string n = std::to_string(i);
+        const SessionTime now = std::chrono::system_clock::now();
+        writeDated(home.path() / ".claude/projects/-Users-x-work-acme" / (leadingNumberUUID(i, 'c') + ".jsonl"),
+                   jsonLines({user(recentText(60 + i), "Prompt " + n), user(recentText(50 + i), "budget notes " + n)}),
+                   secondsBefore(60 + i, now));
+        writeDated(home.path() / ".codex/sessions/2026/08/27" /
+                       ("rollout-2026-08-27T10-00-00-" + leadingNumberUUID(i, 'e') + ".jsonl"),
+                   jsonLines({{{"type", "session_meta"}, {"payload", {{"id", leadingNumberUUID(i, 'e')}}}}}),
+                   secondsBefore(1000 + i, now));
+    }
+    const LocalSessionSearch steady = localSessionKeywordSearch(KivControlHelper(home.environment()), "budget notes",
+                                                                20, home.path());
+    EXPECT_EQ(steady.hits.size(), 20u);
+    EXPECT_EQ(steady.dropped.at("limit"), 0);
+
+    CountingLeapingClock clock(1);
+    const LocalSessionSearch leaped =
+        localSessionKeywordSearch(KivControlHelper(home.environment(), clock), "budget notes", 20, home.path());
+
+    EXPECT_LT(clock.readings(), 20) << "once the budget is spent the clock is not asked again";
+    EXPECT_LT(leaped.hits.size(), steady.hits.size());
+    // The title listings could keep 20 rows of each tool and the body pass reads the 80 newest.
+    EXPECT_GT(leaped.dropped.at("limit"), 80);
+    EXPECT_LE(leaped.dropped.at("limit"), 20 + 20 + 80);
+    EXPECT_EQ(leaped.dropped.at("age"), 0);
+    EXPECT_EQ(leaped.dropped.at("oversized"), 0);
 }
 
 }  // namespace

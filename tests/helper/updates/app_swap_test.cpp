@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "frame/kiv_control_helper.h"
 #include "frame/record_file.h"
@@ -13,6 +14,7 @@
 #include "support/run_program.h"
 #include "support/temp_home.h"
 #include "running_stand_in_app.h"
+#include "test_update_signing.h"
 #include "update_archives.h"
 #include "updates/app_swap.h"
 
@@ -23,8 +25,8 @@ namespace {
 class AppSwapTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        writeControlAppFolder(live(), "1.0.0", 7);
-        writeControlAppFolder(staged(), "2.0.0", 8);
+        writeSignedControlAppFolder(live(), "1.0.0", 7);
+        writeSignedControlAppFolder(staged(), "2.0.0", 8);
         writeFile(updates() / "pending.json",
                   nlohmann::json{{"version", "2.0.0"}, {"build", 8}, {"stagedAppPath", staged().string()}}.dump());
     }
@@ -49,7 +51,7 @@ TEST_F(AppSwapTest, AnAppThatDoesNotQuitWithinAMinuteLeavesItsFolderAndRecordsQu
     RunningStandInApp app(live());
     ASSERT_TRUE(app.started());
     ManualHelperClock clock;
-    KivControlHelper helper(home_.environment(), clock);
+    KivControlHelper helper(updateTestEnvironment(home_), clock);
     const double start = clock.uptime();
 
     EXPECT_EQ(helperErrorOf([&] { swapStagedApp(helper, live()); }),
@@ -67,7 +69,7 @@ TEST_F(AppSwapTest, AnAppThatDoesNotQuitWithinAMinuteLeavesItsFolderAndRecordsQu
 }
 
 TEST_F(AppSwapTest, ANewFolderFailingItsCheckInPlaceIsSwappedBackForTheOldOne) {
-    Environment environment = home_.environment();
+    Environment environment = updateTestEnvironment(home_);
     environment["KIV_CONTROL_TEST_BREAK_UPDATE"] = "in-place-check";
 
     const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()}, environment);
@@ -81,39 +83,61 @@ TEST_F(AppSwapTest, ANewFolderFailingItsCheckInPlaceIsSwappedBackForTheOldOne) {
     EXPECT_TRUE(fs::exists(updates() / "pending.json"));
 }
 
+TEST_F(AppSwapTest, AStagedFolderChangedOrAddedToAfterSigningIsNotSwappedIn) {
+    for (const auto& change : std::vector<std::function<void()>>{
+             [&] { writeFile(staged() / "kiv-control-helper", "#!/bin/sh\n# changed\n"); },
+             [&] { writeFile(staged() / "extra", "not signed"); }}) {
+        fs::remove(staged() / "extra");
+        writeSignedControlAppFolder(staged(), "2.0.0", 8);
+        change();
+
+        const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()},
+                               updateTestEnvironment(home_));
+
+        EXPECT_EQ(reply["message"], "The downloaded app failed its signature check.");
+        EXPECT_EQ(last_.exitStatus, 1);
+        EXPECT_EQ(liveBuild(), "7");
+        EXPECT_EQ(readFile(live() / "kiv-control-helper"), "#!/bin/sh\n# 1.0.0\n");
+        EXPECT_FALSE(fs::exists(besideCopy()));
+        EXPECT_FALSE(fs::exists(updates() / "success.json"));
+    }
+}
+
 TEST_F(AppSwapTest, OnlyAKivControlApplicationFolderIsReplaced) {
     const fs::path buildTree = home_.path() / "build/bin";
     writeFile(buildTree / "kiv-control", "program");
     const fs::path otherApp = home_.path() / "Other";
-    writeControlAppFolder(otherApp, "1.0.0", 7);
+    writeSignedControlAppFolder(otherApp, "1.0.0", 7);
     writeFile(otherApp / "Info.plist", testInfoPlist("1.0.0", 7, "com.orrin.other"));
     const fs::path linkToApp = home_.path() / "Linked";
     fs::create_directory_symlink(live(), linkToApp);
     const fs::path plainFile = home_.path() / "file";
     writeFile(plainFile, "x");
     for (const fs::path& refused : {buildTree, otherApp, linkToApp, plainFile, fs::path(home_.path())}) {
-        const auto reply = run({"apply-app-update", "--swap", "--live-bundle", refused.string()}, home_.environment());
+        const auto reply = run({"apply-app-update", "--swap", "--live-bundle", refused.string()},
+                               updateTestEnvironment(home_));
 
         EXPECT_EQ(reply["message"], "live bundle must be a Kiv Control application folder") << refused;
     }
     EXPECT_EQ(readFile(buildTree / "kiv-control"), "program");
     EXPECT_EQ(liveBuild(), "7");
-    EXPECT_EQ(run({"apply-app-update", "--live-bundle", live().string()}, home_.environment())["message"],
+    EXPECT_EQ(run({"apply-app-update", "--live-bundle", live().string()}, updateTestEnvironment(home_))["message"],
               "apply-app-update requires --detach");
-    EXPECT_EQ(run({"apply-app-update", "--live-bundle", "--swap"}, home_.environment())["message"],
+    EXPECT_EQ(run({"apply-app-update", "--live-bundle", "--swap"}, updateTestEnvironment(home_))["message"],
               "apply-app-update requires --live-bundle");
 }
 
 TEST_F(AppSwapTest, ARecordNamingAFolderOutsideTheUpdateFolderIsNoStagedUpdate) {
     const fs::path elsewhere = home_.path() / "Elsewhere/Kiv Control";
-    writeControlAppFolder(elsewhere, "2.0.0", 8);
+    writeSignedControlAppFolder(elsewhere, "2.0.0", 8);
     fs::create_directory_symlink(home_.path() / "Elsewhere", updates() / "escape");
     for (const fs::path& named :
          {elsewhere, updates() / "escape/Kiv Control", updates() / "../../Elsewhere/Kiv Control"}) {
         writeFile(updates() / "pending.json",
                   nlohmann::json{{"version", "2.0.0"}, {"build", 8}, {"stagedAppPath", named.string()}}.dump());
 
-        const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()}, home_.environment());
+        const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()},
+                               updateTestEnvironment(home_));
 
         EXPECT_EQ(reply["message"], "No staged update to apply.") << named;
     }
@@ -124,7 +148,8 @@ TEST_F(AppSwapTest, ARecordNamingAFolderOutsideTheUpdateFolderIsNoStagedUpdate) 
 TEST_F(AppSwapTest, AMissingLiveFolderReceivesACopyAndTheStagedFolderStays) {
     fs::remove_all(live());
 
-    const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()}, home_.environment());
+    const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()},
+                           updateTestEnvironment(home_));
 
     EXPECT_EQ(reply["message"], "Installed Kiv Control 2.0.0") << last_.standardOutput;
     EXPECT_EQ(liveBuild(), "8");
@@ -133,19 +158,21 @@ TEST_F(AppSwapTest, AMissingLiveFolderReceivesACopyAndTheStagedFolderStays) {
 }
 
 TEST_F(AppSwapTest, ALiveFolderOfTheStagedBuildIsReplacedWithoutTouchingTheEarlierBackup) {
-    writeControlAppFolder(live(), "2.0.0", 8);
-    writeControlAppFolder(updates() / "previous/Kiv Control", "0.9.0", 5);
+    writeSignedControlAppFolder(live(), "2.0.0", 8);
+    writeSignedControlAppFolder(updates() / "previous/Kiv Control", "0.9.0", 5);
 
-    const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()}, home_.environment());
+    const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()},
+                           updateTestEnvironment(home_));
 
     EXPECT_EQ(reply["details"]["build"], 8) << last_.standardOutput;
     EXPECT_EQ(installedBuildOf(updates() / "previous/Kiv Control"), "5");
 }
 
 TEST_F(AppSwapTest, AStagedBuildOlderThanTheLiveOneIsRefusedAndTheLiveFolderStays) {
-    writeControlAppFolder(live(), "3.0.0", 9);
+    writeSignedControlAppFolder(live(), "3.0.0", 9);
 
-    const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()}, home_.environment());
+    const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()},
+                           updateTestEnvironment(home_));
 
     EXPECT_EQ(reply["message"], "The staged update is older than the installed Kiv Control. The update was not installed.")
         << last_.standardOutput;
@@ -169,14 +196,14 @@ TEST_F(AppSwapTest, CompletingClearsTheRecordOnlyWhenTheStagedBuildRuns) {
 
         const auto reply =
             run({"complete-app-update", "--current-version", "2.0.0", "--current-build", item.currentBuild},
-                home_.environment());
+                updateTestEnvironment(home_));
 
         EXPECT_EQ(reply["details"]["reason"], item.reason);
         EXPECT_EQ(last_.exitStatus, 0);
         EXPECT_EQ(fs::exists(updates() / "pending.json"), item.pendingKept) << item.reason;
     }
     EXPECT_TRUE(fs::is_regular_file(support() / "bin/kiv-control-helper"));
-    EXPECT_EQ(run({"complete-app-update", "--current-build", "8"}, home_.environment())["message"],
+    EXPECT_EQ(run({"complete-app-update", "--current-build", "8"}, updateTestEnvironment(home_))["message"],
               "No pending Control update");
 }
 

@@ -10,6 +10,7 @@
 #include "outside_https_fake.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
+#include "test_update_signing.h"
 #include "update_archives.h"
 
 namespace fs = std::filesystem;
@@ -20,7 +21,7 @@ class UpdateDownloadTest : public ::testing::Test {
 protected:
     UpdateDownloadTest() : outside_(home_.path() / "outside") {
         fs::create_directories(archive().parent_path());
-        writeTestArchive(archive(), controlAppEntries("2.0.0", 8));
+        writeTestArchive(archive(), signedControlAppEntries("2.0.0", 8));
     }
 
     fs::path updates() const { return home_.path() / "Library/Application Support/Kiv Control/updates"; }
@@ -37,7 +38,7 @@ protected:
     nlohmann::json stage() {
         last_ = runHelper({"stage-app-update", "--current-version", "1.0.0", "--current-build", "7", "--appcast-url",
                            outside_.url("/appcast.json")},
-                          outside_.environment(home_));
+                          trustingTestUpdateKey(outside_.environment(home_)));
         return outsideReplyOf(last_);
     }
 

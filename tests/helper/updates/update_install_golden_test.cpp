@@ -8,6 +8,7 @@
 
 #include "support/run_program.h"
 #include "support/temp_home.h"
+#include "test_update_signing.h"
 #include "update_archives.h"
 #include "support/build_tree.h"
 
@@ -46,14 +47,14 @@ TEST(AppUpdateInstallGolden, TheRealStagingOfTheGoldenBuildIsTheGoldenStagedRepl
     const auto archive = home.path() / "published/update.tar.gz";
     const auto feed = home.path() / "published/appcast.json";
     std::filesystem::create_directories(archive.parent_path());
-    writeTestArchive(archive, controlAppEntries("2.0.0", 600));
+    writeTestArchive(archive, signedControlAppEntries("2.0.0", 600));
     writeFile(feed, testFeedFor(archive, "2.0.0", 600).dump());
     auto arguments = installGoldenVersion;
     arguments.insert(arguments.begin(), "stage-app-update");
     arguments.push_back("--appcast-url");
     arguments.push_back("file://" + feed.string());
 
-    const auto run = runHelper(arguments, home.environment());
+    const auto run = runHelper(arguments, updateTestEnvironment(home));
 
     ASSERT_EQ(run.exitStatus, 0) << run.standardOutput;
     auto reply = installGoldenReply(run, home);
@@ -69,7 +70,7 @@ TEST(AppUpdateInstallGolden, TheRealCompletionWithNothingPendingIsTheGoldenNoneR
     auto arguments = installGoldenVersion;
     arguments.insert(arguments.begin(), "complete-app-update");
 
-    const auto run = runHelper(arguments, home.environment());
+    const auto run = runHelper(arguments, updateTestEnvironment(home));
 
     ASSERT_EQ(run.exitStatus, 0) << run.standardOutput;
     EXPECT_EQ(installGoldenReply(run, home), installGoldenFixture("app-update-complete-none-golden.json"));

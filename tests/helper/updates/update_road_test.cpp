@@ -11,6 +11,7 @@
 #include "running_stand_in_app.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
+#include "test_update_signing.h"
 #include "update_archives.h"
 
 namespace fs = std::filesystem;
@@ -36,14 +37,14 @@ pid_t updateSessionOf(pid_t pid) {
 
 TEST(UpdateRoad, InstallReplacesTheRunningAppsFolderOnceItQuitsAndTheNextLaunchCompletes) {
     TempHome home;
-    const Environment environment = home.environment();
+    const Environment environment = updateTestEnvironment(home);
     const fs::path updates = home.path() / "Library/Application Support/Kiv Control/updates";
     const fs::path live = home.path() / "Applications/Kiv Control";
     const fs::path log = home.path() / "Library/Logs/Kiv Glasses/control.log";
-    writeControlAppFolder(live, "1.0.0", 7);
+    writeSignedControlAppFolder(live, "1.0.0", 7);
     const fs::path archive = home.path() / "published/update.tar.gz";
     fs::create_directories(archive.parent_path());
-    writeTestArchive(archive, controlAppEntries("2.0.0", 8));
+    writeTestArchive(archive, signedControlAppEntries("2.0.0", 8));
     writeFile(home.path() / "published/appcast.json", testFeedFor(archive, "2.0.0", 8).dump());
     RunningStandInApp app(live);
     ASSERT_TRUE(app.started());

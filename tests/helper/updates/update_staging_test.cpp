@@ -9,6 +9,7 @@
 #include "frame/record_file.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
+#include "test_update_signing.h"
 #include "update_archives.h"
 
 namespace fs = std::filesystem;
@@ -24,16 +25,18 @@ protected:
     fs::path archive() const { return home_.path() / "published/update.tar.gz"; }
     fs::path feedFile() const { return home_.path() / "published/appcast.json"; }
 
-    void publish(const std::vector<TestArchiveEntry>& entries, const nlohmann::json& feedOverride = nullptr) {
+    // The application in `entries` is signed with the trusted test key unless `signing` is false.
+    void publish(const std::vector<TestArchiveEntry>& entries, const nlohmann::json& feedOverride = nullptr,
+                 bool signing = true) {
         fs::create_directories(archive().parent_path());
-        writeTestArchive(archive(), entries);
+        writeTestArchive(archive(), signing ? signedAppEntries(entries) : entries);
         writeFile(feedFile(), (feedOverride.is_null() ? testFeedFor(archive(), "2.0.0", 8) : feedOverride).dump());
     }
 
     nlohmann::json stage(const std::string& currentBuild = "7") {
         last_ = runHelper({"stage-app-update", "--current-version", "1.0.0", "--current-build", currentBuild,
                            "--appcast-url", "file://" + feedFile().string(), "--live-bundle", "/opt/Kiv Control"},
-                          home_.environment());
+                          updateTestEnvironment(home_));
         return nlohmann::json::parse(last_.standardOutput);
     }
 
@@ -121,6 +124,35 @@ TEST_F(UpdateStagingTest, AnApplicationThatIsNotTheListedOneIsNotStaged) {
     }
 }
 
+TEST_F(UpdateStagingTest, AnApplicationNotSignedByTheTrustedKeyAsItIsIsNotStaged) {
+    struct Case {
+        const char* name;
+        std::vector<TestArchiveEntry> entries;
+    };
+    auto changedAfterSigning = signedControlAppEntries("2.0.0", 8);
+    changedAfterSigning[1].text += "# changed\n";
+    auto fileAddedAfterSigning = signedControlAppEntries("2.0.0", 8);
+    fileAddedAfterSigning.push_back({"Kiv Control/extra", UpdateEntryKind::file, "not signed", 0644});
+    for (const Case& item : std::initializer_list<Case>{
+             {"unsigned", controlAppEntries("2.0.0", 8)},
+             {"signed by another key", signedAppEntries(controlAppEntries("2.0.0", 8), untrustedUpdateSigningKey())},
+             {"a program changed after signing", changedAfterSigning},
+             {"a file added after signing", fileAddedAfterSigning}}) {
+        publish(item.entries, nullptr, false);
+
+        EXPECT_EQ(stage()["message"], "The downloaded app failed its signature check.") << item.name;
+        EXPECT_EQ(last_.exitStatus, 1);
+        EXPECT_FALSE(fs::exists(updates() / "pending.json")) << item.name;
+    }
+    publish(controlAppEntries("2.0.0", 8));
+    EXPECT_EQ(nlohmann::json::parse(runHelper({"stage-app-update", "--current-version", "1.0.0", "--current-build",
+                                               "7", "--appcast-url", "file://" + feedFile().string()},
+                                              home_.environment())
+                                        .standardOutput)["message"],
+              "The downloaded app failed its signature check.")
+        << "without the test key only the release key is trusted";
+}
+
 TEST_F(UpdateStagingTest, AnApplicationInASubfolderIsFound) {
     publish(controlAppEntries("2.0.0", 8, "release/Kiv Control"));
 
@@ -135,7 +167,7 @@ TEST_F(UpdateStagingTest, DeclinedListingsReplyOkAndCreateNoFolder) {
         const char* message;
     };
     fs::create_directories(archive().parent_path());
-    writeTestArchive(archive(), controlAppEntries("2.0.0", 8));
+    writeTestArchive(archive(), signedControlAppEntries("2.0.0", 8));
     auto feed = [&](const std::string& digest) { return testFeedFor(archive(), "2.0.0", 8, digest); };
     auto withUpperDigest = feed(std::string(64, 'A'));
     auto withoutDigest = feed("");
@@ -171,7 +203,7 @@ TEST_F(UpdateStagingTest, AMissingOrUnreadableCurrentBuildStagesNothing) {
         Arguments arguments{"stage-app-update", "--current-version", "1.0.0", "--appcast-url",
                             "file://" + feedFile().string()};
         arguments.insert(arguments.end(), build.begin(), build.end());
-        last_ = runHelper(arguments, home_.environment());
+        last_ = runHelper(arguments, updateTestEnvironment(home_));
         const auto reply = nlohmann::json::parse(last_.standardOutput);
         EXPECT_EQ(reply["ok"], false) << last_.standardOutput;
         EXPECT_EQ(reply["message"], "stage-app-update requires --current-build");
@@ -189,7 +221,7 @@ TEST_F(UpdateStagingTest, PlainHTTPAddressesAreRefused) {
     EXPECT_EQ(stage()["message"], "Updates must be downloaded over HTTPS.");
 
     last_ = runHelper({"stage-app-update", "--current-build", "7", "--appcast-url", "http://127.0.0.1:9/appcast.json"},
-                      home_.environment());
+                      updateTestEnvironment(home_));
     EXPECT_EQ(nlohmann::json::parse(last_.standardOutput)["details"]["reason"], "unreachable");
 }
 

@@ -58,6 +58,29 @@ TEST(JobPropertyList, ProgramAndArgumentsFillEachOther) {
     EXPECT_THAT(both.arguments, ::testing::ElementsAre("renamed", "-i"));
 }
 
+// A NUL byte inside a string would cut a program, argument or variable short where it is used (and
+// libplist's own string reader aborts on one): such a list is refused, whichever string holds it.
+TEST(JobPropertyList, RefusesAStringWithANulByte) {
+    using namespace std::string_literals;
+    const std::string cases[] = {
+        "<key>Program</key><string>/bin/tr\0ue</string>"s,
+        "<key>ProgramArguments</key><array><string>/bin/true</string><string>-\0x</string></array>"s,
+        "<key>Program</key><string>/bin/true</string><key>EnvironmentVariables</key><dict><key>A</key><string>b\0c</string></dict>"s,
+        "<key>Program</key><string>/bin/true</string><key>WorkingDirectory</key><string>/tmp\0/x</string>"s,
+        "<key>Program</key><string>/bin/true</string><key>EnvironmentVariables</key><dict><key>A\0B</key><string>c</string></dict>"s,
+        "<key>Program</key><string>/bin/true</string><key>WorkingDirectory</key><string>/tmp&#x00;/x</string>"s,
+    };
+    for (const std::string& keys : cases) {
+        try {
+            parseJobPropertyList(jobPlist(keys), "test");
+            ADD_FAILURE() << "accepted: " << keys;
+        } catch (const JobFileError& error) {
+            EXPECT_EQ(error.errorNumber(), 5);
+            EXPECT_THAT(error.what(), ::testing::HasSubstr("NUL"));
+        }
+    }
+}
+
 class PrintReport : public ::testing::Test {
 protected:
     PrintReport() {

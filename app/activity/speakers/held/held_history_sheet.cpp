@@ -23,8 +23,19 @@ HeldNamingHistorySheet::HeldNamingHistorySheet(ControllerModel& model, std::func
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(24, 24, 24, 24);
     column_->setSpacing(0);
-    new ModelFollower(this, {&model.heldVoices()}, [this] { rebuild(); });
-    rebuild();
+    new ModelFollower(this, {&model.heldVoices()}, [this] { return drawnKey(); }, [this] { rebuild(); });
+}
+
+QString HeldNamingHistorySheet::drawnKey() const {
+    const HeldVoiceState& held = model_.heldVoices();
+    QStringList key{kivDrawnPart(held.heldNamingAvailable.get()), kivDrawnPart(held.addVoiceResult.get()),
+                    kivDrawnPart(held.addVoiceBusy.get())};
+    for (const HeldNamingBatch& batch : held.heldNamingBatches.get()) {
+        key << batch.batchId << batch.speaker << historyTag(batch) << kivDrawnPart(historyResumeShown(batch))
+            << kivDrawnPart(historyRevertTitle(batch));
+        for (const HeldNamingMeeting& meeting : batch.meetings) key << heldMeetingDetailKey(meeting);
+    }
+    return kivDrawnKey(key);
 }
 
 QWidget* HeldNamingHistorySheet::batchCard(const HeldNamingBatch& batch, QWidget* parent) {
@@ -69,7 +80,7 @@ QWidget* HeldNamingHistorySheet::batchCard(const HeldNamingBatch& batch, QWidget
 
 void HeldNamingHistorySheet::rebuild() {
     HeldVoiceState& held = model_.heldVoices();
-    // Built again on every change: the cards keep no state of their own.
+    // Built again on a change of what it draws: the cards keep no state of their own.
     auto* made = new QWidget(this);
     kivSwapBlock(column_, content_, made, -1, 1);
     content_ = made;

@@ -28,6 +28,8 @@ signals:
     void confirmationChanged();
 
 private:
+    // What the sheet draws: the notes, the busy spinner and each batch's card.
+    QString drawnKey() const;
     void rebuild();
     QWidget* batchCard(const HeldNamingBatch& batch, QWidget* parent);
     void presentUndo(const QString& handle);

@@ -40,6 +40,19 @@ QWidget* heldMeetingPlaybackRow(ControllerModel& model, const HeldNamingMeeting&
 
 }  // namespace
 
+QString heldMeetingDetailKey(const HeldNamingMeeting& meeting) {
+    QStringList key{meeting.sessionId,
+                    meeting.status,
+                    meetingCounts(meeting),
+                    QString::number(meeting.wider.size()),
+                    kivDrawnPart(meeting.error),
+                    kivDrawnPart(meeting.roomRisk),
+                    kivDrawnPart(meeting.labelsNewerThanGraph)};
+    key << meeting.copySummaries();
+    for (const HeldNamingPlayback& playback : meeting.playback) key << playback.id();
+    return kivDrawnKey(key);
+}
+
 HeldNamingMeetingDetail::HeldNamingMeetingDetail(ControllerModel& model, const HeldNamingMeeting& meeting,
                                                  bool showPlayback, QWidget* parent)
     : HeldSurface(9, KivPalette::card, true, parent) {

@@ -15,3 +15,6 @@ public:
     HeldNamingMeetingDetail(ControllerModel& model, const HeldNamingMeeting& meeting, bool showPlayback = false,
                             QWidget* parent = nullptr);
 };
+
+// What a meeting's detail draws of it, as a key: a sheet redraws its details only when it changed.
+QString heldMeetingDetailKey(const HeldNamingMeeting& meeting);

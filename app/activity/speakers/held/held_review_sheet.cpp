@@ -25,8 +25,11 @@ HeldNamingReviewSheet::HeldNamingReviewSheet(ControllerModel& model, QWidget* pa
     column_->setContentsMargins(24, 24, 24, 24);
     column_->setSpacing(16);
     column_->addWidget(heldLine(QStringLiteral("PREVIEW · NO CHANGES YET"), KivType::mono(10), heldMutedColor(), this));
-    new ModelFollower(this, {&model.heldVoices(), &model.voices()}, [this] { rebuild(); });
-    rebuild();
+    // The name follows a new preview and the controls update in place first; the content is built
+    // again only when what it draws changed.
+    new ModelFollower(this, {&model.heldVoices(), &model.voices()}, [this] { followPreview(); });
+    followPreview();
+    new ModelFollower(this, {&model.heldVoices()}, [this] { return drawnKey(); }, [this] { build(); });
     tick();
 }
 
@@ -44,9 +47,8 @@ void HeldNamingReviewSheet::tick() {
     ticker_ = model_.timers().schedule(1, this, [this] { tick(); });
 }
 
-void HeldNamingReviewSheet::rebuild() {
-    HeldVoiceState& held = model_.heldVoices();
-    const std::optional<HeldNamingReceipt>& preview = held.heldNamingPreview.get();
+void HeldNamingReviewSheet::followPreview() {
+    const std::optional<HeldNamingReceipt>& preview = model_.heldVoices().heldNamingPreview.get();
     // The field is refilled with the previewed name when the sheet first shows one and whenever a
     // new preview (another hash) replaces it; a preview that went away leaves the text.
     const std::optional<QString> hash = preview ? preview->previewHash : std::nullopt;
@@ -58,13 +60,27 @@ void HeldNamingReviewSheet::rebuild() {
         revisedName_ = preview->speaker;
         shownHash_ = hash;
     }
-    const QString key = preview ? QStringLiteral("preview:") + preview->id() + preview->speaker
-                                : QStringLiteral("none:") + reviewPlaceholder(held.addVoiceBusy.get(), held.addVoiceResult.get());
-    if (content_ && key == contentKey_) {
-        refresh();
-        return;
-    }
-    contentKey_ = key;
+    refresh();
+}
+
+QString HeldNamingReviewSheet::drawnKey() const {
+    const HeldVoiceState& held = model_.heldVoices();
+    const std::optional<HeldNamingReceipt>& preview = held.heldNamingPreview.get();
+    if (!preview) return kivDrawnKey({reviewPlaceholder(held.addVoiceBusy.get(), held.addVoiceResult.get())});
+    QStringList key{preview->id(),
+                    preview->speaker,
+                    reviewCounts(preview->eligibleSamples(), preview->labelled(), preview->meetings.size()),
+                    kivDrawnPart(noTranscriptLine(preview->noTranscriptCount())),
+                    kivDrawnPart(preview->owner),
+                    kivDrawnPart(preview->ownerWarning),
+                    kivDrawnPart(preview->requiresListening)};
+    for (const HeldNamingMeeting& meeting : preview->meetings) key << heldMeetingDetailKey(meeting);
+    return kivDrawnKey(key);
+}
+
+void HeldNamingReviewSheet::build() {
+    HeldVoiceState& held = model_.heldVoices();
+    const std::optional<HeldNamingReceipt>& preview = held.heldNamingPreview.get();
     field_ = nullptr;
     previewName_ = apply_ = close_ = nullptr;
     owner_ = listening_ = nullptr;

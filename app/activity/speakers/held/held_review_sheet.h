@@ -35,14 +35,17 @@ public:
     QString revisedName() const { return revisedName_; }
 
 private:
-    void rebuild();
+    // Refills the name from a new preview and updates the controls.
+    void followPreview();
+    // What the content draws: the preview's lines and meetings, or the placeholder.
+    QString drawnKey() const;
+    void build();
     void refresh();
     void tick();
 
     ControllerModel& model_;
     QVBoxLayout* column_;
     QWidget* content_ = nullptr;
-    QString contentKey_;
     std::optional<QString> shownHash_;
     bool shownOnce_ = false;
     QString revisedName_;

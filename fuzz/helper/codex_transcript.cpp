@@ -1,0 +1,7 @@
+// A Codex rollout read as a conversation: the turns and titles it gives keep every promise of
+// a transcript reader (transcript_checks.h), whatever the file holds.
+
+#include "fuzz_scratch.h"
+#include "transcript_checks.h"
+
+KIV_FUZZ_TRANSCRIPT_TARGET(codex_transcript, parseCodexTranscript)

@@ -1,0 +1,87 @@
+// Property lists (launch agents, the installed application's Info.plist), XML or binary: the depth
+// check keeps every tree that reaches libplist and the value conversion within its bound, and a
+// value read comes back unchanged through the binary form (when all its text is well-formed; dates
+// to the microsecond).
+
+#include <algorithm>
+#include <cmath>
+
+#include "fuzz_target.h"
+#include "platform/property_list.h"
+#include "property_list_depth.h"
+#include "text/unicode_text.h"
+
+namespace {
+
+// The nesting of arrays and dictionaries (a scalar 0), and whether anything inside has no exact
+// written form: a real that is not a number (which equals nothing, itself included), or a string
+// or key of ill-formed UTF-8 (the writer takes text as Unicode).
+struct PropertyListShape {
+    int depth = 0;
+    bool holdsUnwritable = false;
+};
+
+PropertyListShape propertyListShape(const PropertyListValue& value) {
+    PropertyListShape shape;
+    auto inner = [&shape](const PropertyListValue& element) {
+        const PropertyListShape below = propertyListShape(element);
+        shape.depth = std::max(shape.depth, below.depth + 1);
+        shape.holdsUnwritable = shape.holdsUnwritable || below.holdsUnwritable;
+    };
+    if (const auto* array = value.array()) {
+        shape.depth = 1;
+        for (const auto& element : *array) inner(element);
+    } else if (const auto* dictionary = value.dictionary()) {
+        shape.depth = 1;
+        for (const auto& [key, element] : *dictionary) {
+            inner(element);
+            shape.holdsUnwritable = shape.holdsUnwritable || !unicode_text::isValidUTF8(key);
+        }
+    } else if (const auto* real = std::get_if<double>(&value.value)) {
+        shape.holdsUnwritable = std::isnan(*real);
+    } else if (const auto* text = value.string()) {
+        shape.holdsUnwritable = !unicode_text::isValidUTF8(*text);
+    }
+    return shape;
+}
+
+// Equal, but for dates, which the writer keeps to the microsecond (libplist holds seconds and
+// microseconds) while the binary form read may carry a finer fraction.
+bool samePropertyListValue(const PropertyListValue& read, const PropertyListValue& reread) {
+    if (read.value.index() != reread.value.index()) return false;
+    if (const auto* date = std::get_if<PropertyListDate>(&read.value)) {
+        // libplist 2.2 moves a date before 2001 with a fraction of a second by up to two seconds
+        // when it reads back what it wrote; only later dates are held to the microsecond.
+        const double later = std::get<PropertyListDate>(reread.value).secondsSince2001;
+        return date->secondsSince2001 < 0 || std::fabs(date->secondsSince2001 - later) < 2e-6;
+    }
+    if (const auto* array = read.array()) {
+        return std::equal(array->begin(), array->end(), reread.array()->begin(), reread.array()->end(), samePropertyListValue);
+    }
+    if (const auto* dictionary = read.dictionary()) {
+        return std::equal(dictionary->begin(), dictionary->end(), reread.dictionary()->begin(), reread.dictionary()->end(),
+                          [](const auto& left, const auto& right) {
+                              return left.first == right.first && samePropertyListValue(left.second, right.second);
+                          });
+    }
+    return read == reread;
+}
+
+}  // namespace
+
+KIV_FUZZ_TARGET(property_list) {
+    const bool withinBound = propertyListDepthWithinBound(bytes);
+    const std::optional<PropertyListValue> value = parsePropertyList(std::string(bytes));
+    if (!value) return;
+    KIV_FUZZ_PROMISE(withinBound);
+    const PropertyListShape shape = propertyListShape(*value);
+    KIV_FUZZ_PROMISE(shape.depth <= maximumPropertyListDepth);
+    if (shape.holdsUnwritable) return;
+    // Nothing only for what the format cannot hold (a NUL inside a string, a date out of range).
+    if (const auto binary = serializePropertyList(*value, PropertyListFormat::binary)) {
+        KIV_FUZZ_PROMISE(propertyListDepthWithinBound(*binary));
+        const auto reread = parsePropertyList(*binary);
+        KIV_FUZZ_PROMISE(reread.has_value());
+        KIV_FUZZ_PROMISE(reread && samePropertyListValue(*value, *reread));
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+// What every transcript reader promises of what it hands on: turns numbered in order, of the
+// user or the assistant, in valid UTF-8 and clipped; titles and lines in valid UTF-8.
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "fuzz_target.h"
+#include "sessions/discovery/session_limits.h"
+#include "sessions/discovery/transcript_parsing.h"
+#include "text/unicode_text.h"
+
+namespace kiv_fuzz {
+
+inline void checkClippedTurnText(const std::string& text) {
+    KIV_FUZZ_PROMISE(unicode_text::isValidUTF8(text));
+    const std::string_view marker = "\n[truncated]";
+    const std::string_view kept = std::string_view(text).ends_with(marker) ? std::string_view(text).substr(0, text.size() - marker.size())
+                                                                           : std::string_view(text);
+    KIV_FUZZ_PROMISE(unicode_text::graphemeCount(kept) <= claudeTurnMaxChars);
+}
+
+inline void checkParsedTranscript(const ParsedTranscript& parsed, std::string_view file) {
+    KIV_FUZZ_PROMISE(unicode_text::isValidUTF8(parsed.title));
+    KIV_FUZZ_PROMISE(unicode_text::isValidUTF8(parsed.cwd));
+    KIV_FUZZ_PROMISE(unicode_text::isValidUTF8(parsed.sessionId));
+    // Every turn, and every record left out, comes from a line of its own.
+    const std::size_t lines = static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n')) + 1;
+    KIV_FUZZ_PROMISE(parsed.turns.size() + static_cast<std::size_t>(parsed.omittedTools + parsed.omittedSidechain) <= lines);
+    for (std::size_t index = 0; index < parsed.turns.size(); ++index) {
+        const TranscriptTurn& turn = parsed.turns[index];
+        KIV_FUZZ_PROMISE(turn.at("id") == std::to_string(index + 1));
+        KIV_FUZZ_PROMISE(turn.at("role") == "user" || turn.at("role") == "assistant");
+        checkClippedTurnText(turn.at("text"));
+        KIV_FUZZ_PROMISE(unicode_text::isValidUTF8(turn.at("timestamp")));
+    }
+}
+
+// One complete line of a transcript as a line reader delivers it.
+inline void checkDeliveredLine(std::string_view line, std::string_view file) {
+    KIV_FUZZ_PROMISE(!line.empty());
+    KIV_FUZZ_PROMISE(line.find('\n') == std::string_view::npos);
+    KIV_FUZZ_PROMISE(line.size() <= claudeTranscriptMaxLineBytes);
+    KIV_FUZZ_PROMISE(unicode_text::isValidUTF8(line));
+    KIV_FUZZ_PROMISE(file.find(line) != std::string_view::npos);
+}
+
+}  // namespace kiv_fuzz
+
+// One target per agent: the file written, read by the agent's parser, its promises checked.
+#define KIV_FUZZ_TRANSCRIPT_TARGET(name, parser)                                                          \
+    KIV_FUZZ_TARGET(name) {                                                                               \
+        const auto file = ::kiv_fuzz::writeScratchFile(::kiv_fuzz::freshScratchFolder(), "t.jsonl", bytes); \
+        ::kiv_fuzz::checkParsedTranscript(parser(file), bytes);                                           \
+    }

@@ -8,7 +8,7 @@
 #include "activity/memories/memories_web_view.h"
 #include "controller/app_identity.h"
 #include "panel/display_requirement.h"
-#include "panel/kiv_control_app.h"
+#include "shell/kiv_control_app.h"
 
 int main(int argc, char** argv) {
     // Qt aborts with a message about plugins when there is no display; say what is wrong instead.

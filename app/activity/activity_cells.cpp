@@ -17,13 +17,6 @@
 
 namespace {
 
-QColor tintColor(ActivitySection section, double opacity = 1) {
-    const ActivityTint tint = sectionTint(section);
-    QColor color = QColor::fromRgbF(float(tint.red), float(tint.green), float(tint.blue));
-    color.setAlphaF(float(opacity));
-    return color;
-}
-
 QLabel* label(const QString& text, const QFont& font, QWidget* parent) {
     auto* made = new QLabel(text, parent);
     made->setTextFormat(Qt::PlainText);
@@ -135,7 +128,7 @@ ActivitySectionHeader::ActivitySectionHeader(ActivitySectionHeaderArguments argu
 
 void ActivitySectionHeader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), tintColor(section_, 0.045));
+    painter.fillRect(rect(), activitySectionColor(section_, 0.045));
     painter.fillRect(QRect(0, height() - 1, width(), 1), KivPalette::line.resolved(this));
 }
 
@@ -185,9 +178,9 @@ QWidget* activityCenteredProgress(const QString& caption, QWidget* parent) {
 }
 
 QColor activityAttachmentTint(const QString& category) {
-    if (category == QLatin1String("video")) return tintColor(ActivitySection::memories);
-    if (category == QLatin1String("document")) return tintColor(ActivitySection::meetings);
-    return tintColor(ActivitySection::messages);
+    if (category == QLatin1String("video")) return activitySectionColor(ActivitySection::memories);
+    if (category == QLatin1String("document")) return activitySectionColor(ActivitySection::meetings);
+    return activitySectionColor(ActivitySection::messages);
 }
 
 ActivityMessageGlyph::ActivityMessageGlyph(std::optional<QString> attachmentCategory, QWidget* parent)
@@ -254,22 +247,7 @@ QWidget* activityDirectoryNotice(const QString& text, bool stale, QWidget* paren
     return new NoticeStrip(text, stale, parent);
 }
 
-QWidget* activityMetricCell(const QString& value, const std::optional<QString>& sub, int width, QWidget* parent) {
-    auto* cell = new QWidget(parent);
-    cell->setFixedWidth(width);
-    auto* column = new QVBoxLayout(cell);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    auto* shown = new ElidedLabel(value, KivType::mono(11.5, KivType::Weight::semibold), cell);
-    shown->setAlignment(Qt::AlignRight);
-    column->addWidget(shown);
-    if (sub) {
-        auto* caption = new ElidedLabel(*sub, KivType::body(9), cell);
-        caption->setAlignment(Qt::AlignRight);
-        QPalette palette = caption->palette();
-        palette.setColor(QPalette::WindowText, KivPalette::muted.resolved(cell));
-        caption->setPalette(palette);
-        column->addWidget(caption);
-    }
-    return cell;
+QColor activitySectionColor(ActivitySection section, double opacity) {
+    const ActivityTint tint = sectionTint(section);
+    return QColor::fromRgbF(float(tint.red), float(tint.green), float(tint.blue), float(opacity));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The Activity window's shared building blocks: the section header (glyph, title, detail line,
 // buttons, stats strip) on the section's tint wash, the empty state, the centred progress, the
-// message glyph with its attachment badge, the directory notice strip and the metric cell.
+// message glyph with its attachment badge, the directory notice strip and the section's colour.
 
 #include <QColor>
 #include <QList>
@@ -10,10 +10,13 @@
 #include <functional>
 #include <optional>
 
-#include "design/activity_section.h"
+#include "models/activity_section.h"
 
 class QAbstractButton;
 class QProgressBar;
+
+// The section's tint as a colour of the given opacity.
+QColor activitySectionColor(ActivitySection section, double opacity = 1);
 
 // The section's drawn outline in the secondary text colour: 42 points when large, else 17.
 class ActivitySectionGlyphView : public QWidget {
@@ -99,6 +102,3 @@ private:
 
 // The voice directory's notice: amber clock when stale, accent info otherwise.
 QWidget* activityDirectoryNotice(const QString& text, bool stale, QWidget* parent = nullptr);
-// A right-aligned value with an optional caption, exactly `width` points wide.
-QWidget* activityMetricCell(const QString& value, const std::optional<QString>& sub, int width,
-                            QWidget* parent = nullptr);

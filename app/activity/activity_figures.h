@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "design/activity_section.h"
+#include "models/activity_section.h"
 #include "models/server_status.h"
 
 // The model's counts the home cards read; a feature that is not registered leaves its lists at 0.

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "design/activity_section.h"
+#include "models/activity_section.h"
 
 class QVariantAnimation;
 

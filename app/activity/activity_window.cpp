@@ -20,6 +20,7 @@
 #include "activity/activity_navigation_bar.h"
 #include "activity/activity_rail.h"
 #include "activity/activity_section_list.h"
+#include "activity/held_undo_confirm.h"
 #include "controller/controller_model.h"
 #include "design/kiv_confirm.h"
 #include "design/kiv_motion.h"
@@ -340,14 +341,8 @@ void ActivityWindow::renderUndoConfirmation() {
         return;
     }
     const QString batch = *handle;
-    undoConfirm_ = kivConfirm(
-        this, QStringLiteral("Restore this naming’s previous labels?"),
-        QStringLiteral("Later naming is protected. Voice samples stay enrolled; deleted audio stays deleted."),
-        {KivConfirmAction::destructive(QStringLiteral("Undo labels"),
-                                       [this, batch] {
-                                           features_.perform(activityCall(ActivityOperation::undoHeldNaming, batch), {});
-                                       }),
-         KivConfirmAction::cancel(QStringLiteral("Keep labels"))});
+    undoConfirm_ = heldUndoConfirm(
+        this, [this, batch] { features_.perform(activityCall(ActivityOperation::undoHeldNaming, batch), {}); });
     connect(undoConfirm_, &KivConfirm::presentedChanged, this, [this](bool presented) {
         if (presented) return;
         state_.heldNaming.heldNamingUndoHandle.reset();

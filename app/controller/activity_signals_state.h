@@ -12,7 +12,7 @@
 #include "controller/controller_services.h"
 #include "controller/helper_call_group.h"
 #include "controller/model_state.h"
-#include "design/activity_section.h"
+#include "models/activity_section.h"
 #include "models/activity_signals.h"
 
 class ActivitySignalsState final : public ModelState {

@@ -8,7 +8,7 @@
 
 #include "controller/doctor_check.h"
 #include "controller/model_state.h"
-#include "design/activity_section.h"
+#include "models/activity_section.h"
 #include "models/server_status.h"
 
 class CoreState final : public ModelState {

@@ -18,7 +18,7 @@
 #include <optional>
 
 #include "controller/context_records_state.h"
-#include "design/activity_section.h"
+#include "models/activity_section.h"
 #include "helper_client/helper_call.h"
 #include "models/helper_response.h"
 #include "platform/clipboard.h"

@@ -6,8 +6,8 @@
 #include <QUuid>
 
 #include "controller/pet_state.h"
-#include "pet/sprites/pet_sprite_pack.h"
-#include "pet/sprites/pet_sprite_strip.h"
+#include "pet_sprites/pet_sprite_pack.h"
+#include "pet_sprites/pet_sprite_strip.h"
 
 namespace {
 

@@ -3,16 +3,12 @@
 #include "controller/pet_state.h"
 #include "controller/session_chat_state.h"
 #include "controller/session_queue_texts.h"
+#include "models/lenient_fields.h"
 
 namespace {
 
 const QString petComposeRouteAbsentSentence = QStringLiteral("Update the Kiv server to message a session from here.");
 const QString petComposeUnreachableSentence = QStringLiteral("Kiv cannot reach this session right now.");
-
-QString petComposeText(const JSONObject& details, const QString& key) {
-    const auto found = details.constFind(key);
-    return found == details.constEnd() ? QString() : found->stringValue().value_or(QString());
-}
 
 }  // namespace
 
@@ -69,14 +65,14 @@ void PetState::applyPetComposeProbe(const ClaudeSession& session, const JSONObje
     const auto block = [this](const QString& line) {
         if (!chat_.petSendPhase->isSending()) setPetSendPhase(PetSendPhase::blocked(line));
     };
-    if (petComposeText(details, QStringLiteral("state")) == QLatin1String("route_absent")) {
+    if (lenient_fields::text(details, QStringLiteral("state")) == QLatin1String("route_absent")) {
         block(petComposeRouteAbsentSentence);
         return;
     }
     const auto attachableValue = details.constFind(QStringLiteral("attachable"));
     const bool attachable = attachableValue != details.constEnd() && attachableValue->boolValue().value_or(false);
-    const QString reason = petComposeText(details, QStringLiteral("reason"));
-    const QString reasonCopy = petComposeText(details, QStringLiteral("reasonCopy"));
+    const QString reason = lenient_fields::text(details, QStringLiteral("reason"));
+    const QString reasonCopy = lenient_fields::text(details, QStringLiteral("reasonCopy"));
     const auto ownerValue = details.constFind(QStringLiteral("ownerCount"));
     const qint64 owners = ownerValue == details.constEnd() ? 0 : ownerValue->intValue().value_or(0);
     if (attachable) {

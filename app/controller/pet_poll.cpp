@@ -6,8 +6,8 @@
 #include "controller/pet_state.h"
 #include "controller/session_chat_state.h"
 #include "controller/session_list_state.h"
-#include "pet/pet_completion_detector.h"
-#include "pet/scheduled_job_ledger.h"
+#include "models/pet/pet_completion_detector.h"
+#include "models/pet/scheduled_job_ledger.h"
 
 void PetState::loadPetSessions(std::function<void()> ended) {
     const auto endNow = [&ended] {

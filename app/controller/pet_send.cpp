@@ -4,6 +4,7 @@
 #include "controller/pet_state.h"
 #include "controller/session_chat_state.h"
 #include "controller/session_queue_texts.h"
+#include "models/lenient_fields.h"
 
 namespace {
 
@@ -13,10 +14,6 @@ const QString petSendAmbiguousSentence =
     QStringLiteral("Kiv cannot tell whether this landed. Check the session before sending again.");
 const QString petSendTooLateSentence = QStringLiteral(
     "Too late to edit: the session already has it. Send this as a new message if you still want it.");
-
-QString petSendText(const JSONObject& details, const QString& key) {
-    return details.value(key).stringValue().value_or(QString());
-}
 
 }  // namespace
 
@@ -39,7 +36,7 @@ void PetState::sendPetMessage() {
     if (!target || chat_.petSendPhase->isSending() || chat_.petSendPhase->isBlocked()) return;
     const QString text = chat_.petComposeDraft->trimmed();
     if (text.isEmpty()) return;
-    if (graphemeCount(text) > SessionChatState::promptGraphemeLimit) {
+    if (user_perceived_text::count(text) > SessionChatState::promptGraphemeLimit) {
         setPetSendPhase(PetSendPhase::failed(SessionChatState::tooLongSentence));
         return;
     }
@@ -130,12 +127,12 @@ void PetState::attachPetBinding(const ClaudeSession& session, std::function<void
                                         return done(attach);
                                     }
                                     const JSONObject& details = result.response().details;
-                                    const QString state = petSendText(details, QStringLiteral("state"));
+                                    const QString state = lenient_fields::text(details, QStringLiteral("state"));
                                     if (state == QLatin1String("attached")) {
                                         SessionChatBinding& binding = attach.binding;
-                                        binding.bindingId = petSendText(details, QStringLiteral("bindingId"));
+                                        binding.bindingId = lenient_fields::text(details, QStringLiteral("bindingId"));
                                         binding.epoch = details.value(QStringLiteral("epoch")).intValue().value_or(0);
-                                        binding.boundTo = petSendText(details, QStringLiteral("boundTo"));
+                                        binding.boundTo = lenient_fields::text(details, QStringLiteral("boundTo"));
                                         binding.expiresAt =
                                             details.value(QStringLiteral("expiresAt")).doubleValue().value_or(0);
                                         if (binding.bindingId.isEmpty()) {
@@ -151,7 +148,7 @@ void PetState::attachPetBinding(const ClaudeSession& session, std::function<void
                                         attach.copy = SessionChatState::threadsOffSentence;
                                         return done(attach);
                                     }
-                                    attach.reason = petSendText(details, QStringLiteral("reason"));
+                                    attach.reason = lenient_fields::text(details, QStringLiteral("reason"));
                                     attach.copy = details.value(QStringLiteral("reasonCopy"))
                                                       .stringValue()
                                                       .value_or(petSendAttachFailedSentence);
@@ -176,14 +173,14 @@ void PetState::postPetTurn(const SessionChatPendingTurn& turn, std::function<voi
 }
 
 PetState::PetTurnOutcome PetState::postPetTurnOutcome(const JSONObject& details) {
-    const QString copy = petSendText(details, QStringLiteral("reasonCopy"));
-    const QString state = petSendText(details, QStringLiteral("state"));
+    const QString copy = lenient_fields::text(details, QStringLiteral("reasonCopy"));
+    const QString state = lenient_fields::text(details, QStringLiteral("state"));
     const auto settled = [](PetSendPhase phase, bool mayHaveLanded = false) {
         return PetTurnOutcome{PetTurnOutcome::Kind::settled, std::move(phase), mayHaveLanded, {}};
     };
     if (state == QLatin1String("completed")) {
         if (!copy.isEmpty()) return settled(PetSendPhase::landed(copy));
-        const bool live = petSendText(details, QStringLiteral("via")) == QLatin1String("live");
+        const bool live = lenient_fields::text(details, QStringLiteral("via")) == QLatin1String("live");
         return settled(PetSendPhase::landed(live ? QStringLiteral("Landed in the live session.")
                                                  : QStringLiteral("Sent.")));
     }
@@ -193,7 +190,7 @@ PetState::PetTurnOutcome PetState::postPetTurnOutcome(const JSONObject& details)
     if (state == QLatin1String("disabled")) return settled(PetSendPhase::failed(SessionChatState::threadsOffSentence));
     if (state == QLatin1String("ambiguous"))
         return settled(PetSendPhase::failed(copy.isEmpty() ? petSendAmbiguousSentence : copy), true);
-    const QString reason = petSendText(details, QStringLiteral("reason"));
+    const QString reason = lenient_fields::text(details, QStringLiteral("reason"));
     if (SessionChatState::chatReattachReasons().contains(reason)) return {PetTurnOutcome::Kind::reattach, PetSendPhase::idle(), false, {}};
     if (SessionQueueTexts::petQueueableReasons().contains(reason))
         return {PetTurnOutcome::Kind::park, PetSendPhase::idle(), false, copy};

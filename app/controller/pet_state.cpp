@@ -3,7 +3,7 @@
 #include "controller/pet_state.h"
 
 #include "controller/session_list_state.h"
-#include "pet/pet_session_rows.h"
+#include "models/pet/pet_session_rows.h"
 
 PetState::PetState(const ControllerServices& services, CoreState& core, SessionListState& list,
                    SessionChatState& chat, QObject* parent)

@@ -6,21 +6,14 @@
 #include <memory>
 #include <utility>
 
+#include "models/lenient_fields.h"
+
 namespace {
 
 HelperRequest reviewInboxMeetingsRequest() {
     HelperRequest request;
     request.arguments = QStringList{QStringLiteral("meetings"), QStringLiteral("--limit"), QStringLiteral("30")};
     return request;
-}
-
-QList<ReviewableMeeting> reviewInboxMeetings(const JSONObject& details) {
-    QList<ReviewableMeeting> meetings;
-    if (const JSONArray* rows = details.value(QStringLiteral("meetings")).arrayValue())
-        for (const JSONValue& row : *rows)
-            if (std::optional<ReviewableMeeting> meeting = ReviewableMeeting::decode(row))
-                meetings.append(std::move(*meeting));
-    return meetings;
 }
 
 }  // namespace
@@ -48,7 +41,7 @@ void ReviewInboxState::loadReviewableMeetings(std::function<void()> done) {
                 return;
             }
             const JSONObject& details = result.response().details;
-            const QList<ReviewableMeeting> meetings = reviewInboxMeetings(details);
+            const QList<ReviewableMeeting> meetings = lenient_fields::decodeEach<ReviewableMeeting>(details.value(QStringLiteral("meetings")));
             reviewableMeetings.set(meetings);
             QStringList ids;
             for (const ReviewableMeeting& meeting : meetings) ids.append(meeting.sessionId);
@@ -111,7 +104,7 @@ void ReviewInboxState::peekReviewableMeetings(std::function<void()> done) {
                 QSet<QString> listed;
                 for (const ReviewableMeeting& meeting : reviewableMeetings.get()) listed.insert(meeting.sessionId);
                 qint64 unlisted = 0;
-                for (const ReviewableMeeting& meeting : reviewInboxMeetings(result.response().details))
+                for (const ReviewableMeeting& meeting : lenient_fields::decodeEach<ReviewableMeeting>(result.response().details.value(QStringLiteral("meetings"))))
                     if (!listed.contains(meeting.sessionId)) ++unlisted;
                 pendingNewMeetingCount.set(unlisted);
                 meetingsRefreshNeeded.set(unlisted > 0);

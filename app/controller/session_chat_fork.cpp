@@ -17,7 +17,7 @@ void SessionChatState::forkChatThread() {
     if (!row || chatForking.get() || chatSending.get()) return;
     const QString prompt = chatForkPrompt();
     if (prompt.isEmpty()) return;
-    if (graphemeCount(prompt) > promptGraphemeLimit) {
+    if (user_perceived_text::count(prompt) > promptGraphemeLimit) {
         chatRefusal.set(tooLongSentence);
         return;
     }

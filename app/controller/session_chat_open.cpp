@@ -17,7 +17,7 @@ std::optional<QString> SessionChatState::sessionChatGateMessage(const ClaudeSess
 }
 
 void SessionChatState::prepareSessionChat(const ClaudeSession& row) {
-    if (const auto returned = returnedDrafts_.constFind(bindingKey(row)); returned != returnedDrafts_.constEnd()) {
+    if (const auto returned = returnedDrafts_.constFind(row.providerSessionKey()); returned != returnedDrafts_.constEnd()) {
         chatDraft.set(returned->text);
         chatQueueNote.set(returned->note);
         returnedDrafts_.erase(returned);

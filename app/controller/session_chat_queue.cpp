@@ -45,7 +45,7 @@ void SessionChatState::replaceChatQueuedTurn() {
     if (!row || !edited || chatSending.get()) return;
     const QString prompt = chatDraft.get().trimmed();
     if (prompt.isEmpty()) return;
-    if (graphemeCount(prompt) > promptGraphemeLimit) {
+    if (user_perceived_text::count(prompt) > promptGraphemeLimit) {
         chatRefusal.set(tooLongSentence);
         return;
     }
@@ -121,5 +121,5 @@ void SessionChatState::returnReplacement(const ClaudeSession& row, const QString
         chatQueueNote.set(note);
         return;
     }
-    returnedDrafts_.insert(bindingKey(row), {prompt, note});
+    returnedDrafts_.insert(row.providerSessionKey(), {prompt, note});
 }

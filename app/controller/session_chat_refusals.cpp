@@ -27,7 +27,7 @@ void SessionChatState::handleChatRefusal(const ClaudeSession& row, const Session
     if (chatReattachReasons().contains(reason) && !chatDidReattach_) {
         chatDidReattach_ = true;
         chatBinding.set(std::nullopt);
-        sessionBindings_.remove(bindingKey(row));
+        sessionBindings_.remove(row.providerSessionKey());
         attachChatBinding(row, [this, row, turn, done](bool attached) {
             if (!attached || !chatBinding.get()) return done();
             SessionChatPendingTurn resent = turn;

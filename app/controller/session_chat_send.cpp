@@ -11,7 +11,7 @@ void SessionChatState::sendChatMessage() {
     if (!row || chatSending.get() || chatPolling.get()) return;
     const QString text = chatDraft.get().trimmed();
     if (text.isEmpty()) return;
-    if (graphemeCount(text) > promptGraphemeLimit) {
+    if (user_perceived_text::count(text) > promptGraphemeLimit) {
         chatRefusal.set(tooLongSentence);
         return;
     }
@@ -44,7 +44,7 @@ void SessionChatState::endSend(quint64 generation) {
 }
 
 std::optional<SessionChatBinding> SessionChatState::cachedBinding(const ClaudeSession& row) {
-    const QString key = bindingKey(row);
+    const QString key = row.providerSessionKey();
     const auto found = sessionBindings_.constFind(key);
     if (found == sessionBindings_.constEnd()) return std::nullopt;
     if (found->expired(nowSeconds() * 1000.0)) {
@@ -136,7 +136,7 @@ void SessionChatState::attachChatBinding(const ClaudeSession& row, AttachDone do
                       binding.expiresAt = details.value(QStringLiteral("expiresAt")).doubleValue().value_or(0);
                       chatBinding.set(binding);
                       if (binding.bindingId.isEmpty()) return done(false);
-                      sessionBindings_.insert(bindingKey(row), binding);
+                      sessionBindings_.insert(row.providerSessionKey(), binding);
                       return done(true);
                   }
                   if (state == QLatin1String("disabled")) {

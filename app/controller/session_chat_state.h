@@ -117,15 +117,14 @@ public:
     // Reloads the open session's transcript and clears the refusal and changed revision.
     void refreshChatTranscript();
 
-    static QString bindingKey(const ClaudeSession& row) { return row.provider + QLatin1Char(':') + row.sessionId; }
     // The refusal reasons that say a binding is gone, so a fresh attach may post the turn again.
     static const QSet<QString>& chatReattachReasons();
     // The binding cache shared with the pet composer: an expired entry is removed when asked for.
     std::optional<SessionChatBinding> cachedBinding(const ClaudeSession& row);
     void rememberBinding(const ClaudeSession& row, const SessionChatBinding& binding) {
-        sessionBindings_.insert(bindingKey(row), binding);
+        sessionBindings_.insert(row.providerSessionKey(), binding);
     }
-    void forgetBinding(const ClaudeSession& row) { sessionBindings_.remove(bindingKey(row)); }
+    void forgetBinding(const ClaudeSession& row) { sessionBindings_.remove(row.providerSessionKey()); }
     static std::optional<QString> chatSupplementLine(const QString& reason, const QString& copy);
     static bool chatCopyRecommendsFork(const QString& copy);
 

@@ -152,8 +152,8 @@ void SessionQueueOperations::writeLedger(const QList<LedgerEntry>& entries) {
 
 void SessionQueueOperations::rememberQueuedPrompt(const ClaudeSession& row, const QString& clientTurnId,
                                                   const QString& prompt) {
-    if (graphemeCount(prompt) > ledgerPromptLimit) return;
-    const QString session = row.provider + QLatin1Char(':') + row.sessionId;
+    if (user_perceived_text::count(prompt) > ledgerPromptLimit) return;
+    const QString session = row.providerSessionKey();
     QList<LedgerEntry> entries = readLedger();
     entries.removeIf([&](const LedgerEntry& entry) {
         return entry.session == session && entry.clientTurnId == clientTurnId;
@@ -179,7 +179,7 @@ void SessionQueueOperations::rememberQueuedPrompt(const ClaudeSession& row, cons
 }
 
 void SessionQueueOperations::pruneQueuedPromptLedger(const ClaudeSession& row, const QSet<QString>& keeping) {
-    const QString session = row.provider + QLatin1Char(':') + row.sessionId;
+    const QString session = row.providerSessionKey();
     QList<LedgerEntry> entries = readLedger();
     const qsizetype removed = entries.removeIf([&](const LedgerEntry& entry) {
         return entry.session == session && !keeping.contains(entry.clientTurnId);
@@ -188,7 +188,7 @@ void SessionQueueOperations::pruneQueuedPromptLedger(const ClaudeSession& row, c
 }
 
 QString SessionQueueOperations::queuedTurnText(const ClaudeSession& row, const QueuedSessionTurn& turn) const {
-    const QString session = row.provider + QLatin1Char(':') + row.sessionId;
+    const QString session = row.providerSessionKey();
     for (const LedgerEntry& entry : readLedger()) {
         if (entry.session == session && entry.clientTurnId == turn.clientTurnId) return entry.prompt;
     }
@@ -196,7 +196,7 @@ QString SessionQueueOperations::queuedTurnText(const ClaudeSession& row, const Q
 }
 
 bool SessionQueueOperations::queuedTurnHasFullText(const ClaudeSession& row, const QueuedSessionTurn& turn) const {
-    const QString session = row.provider + QLatin1Char(':') + row.sessionId;
+    const QString session = row.providerSessionKey();
     for (const LedgerEntry& entry : readLedger()) {
         if (entry.session == session && entry.clientTurnId == turn.clientTurnId) return true;
     }

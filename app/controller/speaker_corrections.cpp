@@ -125,23 +125,34 @@ void SpeakerReviewState::previewRename(const QString& from, const QString& to, C
                           QStringLiteral("--to"), to}
             : QStringList{QStringLiteral("voice-merge"), QStringLiteral("--into"), to, QStringLiteral("--from"), from};
     runCorrection(arguments, [=, this](const HelperResult& result) {
-        // A preview of a meeting that is no longer open would put its card under another one.
-        if (stillOpen(sessionId)) {
-            if (result.succeeded()) {
-                PendingCorrection pending =
-                    correction(from, to, scope, result.response(), isNameAssignment, createsProfile);
-                pending.sessionId = sessionId;
-                pending.recordId = recordId;
-                pendingCorrection.set(std::move(pending));
-                namingVoice.set(std::nullopt);
-                inbox_.reviewError.set(std::nullopt);
-            } else {
-                inbox_.reviewError.set(QStringLiteral("Could not check that name: ") + result.error().errorDescription());
-                pendingCorrection.set(std::nullopt);
-            }
-        }
-        endCorrection();
+        settleCorrectionPreview(
+            result, sessionId, recordId,
+            [&](const HelperResponse& response) {
+                return correction(from, to, scope, response, isNameAssignment, createsProfile);
+            },
+            QStringLiteral("Could not check that name: "));
     });
+}
+
+void SpeakerReviewState::settleCorrectionPreview(const HelperResult& result, const QString& sessionId,
+                                                 const QString& recordId,
+                                                 const std::function<PendingCorrection(const HelperResponse&)>& pending,
+                                                 const QString& failure) {
+    // A preview of a meeting that is no longer open would put its card under another one.
+    if (stillOpen(sessionId)) {
+        if (result.succeeded()) {
+            PendingCorrection made = pending(result.response());
+            made.sessionId = sessionId;
+            made.recordId = recordId;
+            pendingCorrection.set(std::move(made));
+            namingVoice.set(std::nullopt);
+            inbox_.reviewError.set(std::nullopt);
+        } else {
+            inbox_.reviewError.set(failure + result.error().errorDescription());
+            pendingCorrection.set(std::nullopt);
+        }
+    }
+    endCorrection();
 }
 
 void SpeakerReviewState::previewDeattribution(const QString& from) {
@@ -153,22 +164,13 @@ void SpeakerReviewState::previewDeattribution(const QString& from) {
     runCorrection({QStringLiteral("meeting-deattribute"), QStringLiteral("--session"), sessionId,
                    QStringLiteral("--record-id"), recordId, QStringLiteral("--from"), from},
                   [=, this](const HelperResult& result) {
-                      if (stillOpen(sessionId)) {
-                          if (result.succeeded()) {
-                              PendingCorrection pending = correction(from, std::nullopt, CorrectionScope::thisMeeting,
-                                                                     result.response(), false, false);
-                              pending.sessionId = sessionId;
-                              pending.recordId = recordId;
-                              pendingCorrection.set(std::move(pending));
-                              namingVoice.set(std::nullopt);
-                              inbox_.reviewError.set(std::nullopt);
-                          } else {
-                              inbox_.reviewError.set(QStringLiteral("Could not check that: ") +
-                                                     result.error().errorDescription());
-                              pendingCorrection.set(std::nullopt);
-                          }
-                      }
-                      endCorrection();
+                      settleCorrectionPreview(
+                          result, sessionId, recordId,
+                          [&](const HelperResponse& response) {
+                              return correction(from, std::nullopt, CorrectionScope::thisMeeting, response, false,
+                                                false);
+                          },
+                          QStringLiteral("Could not check that: "));
                   });
 }
 

@@ -100,6 +100,11 @@ private:
     void endApply();
     void runCorrection(const QStringList& arguments, std::function<void(const HelperResult&)> completion);
     bool stillOpen(const QString& sessionId) const { return lastReviewSession.get() == sessionId; }
+    // A preview's answer becomes the pending correction of the review it was made on while that
+    // review is open; a failure clears the pending one and says `failure` and the helper's words.
+    void settleCorrectionPreview(const HelperResult& result, const QString& sessionId, const QString& recordId,
+                                 const std::function<PendingCorrection(const HelperResponse&)>& pending,
+                                 const QString& failure);
     void finishAppliedCorrection(const PendingCorrection& correction, const HelperResponse& response);
     // Reloads the review when its meeting is still open, then the voice directory.
     void reloadAfterChange(const QString& sessionId, std::function<void()> done);

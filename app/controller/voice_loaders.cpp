@@ -1,6 +1,8 @@
 // Loading the voice directory, the profile list and the open review's retained audio.
 #include "controller/voice_state.h"
 
+#include "models/lenient_fields.h"
+
 namespace {
 
 HelperRequest voiceLoaderRequest(QStringList arguments) {
@@ -8,15 +10,6 @@ HelperRequest voiceLoaderRequest(QStringList arguments) {
     // No time limit of its own: the helper bounds its server requests.
     request.arguments = std::move(arguments);
     return request;
-}
-
-template <typename Record>
-QList<Record> decodedVoiceList(const JSONObject& details, const char* key) {
-    QList<Record> records;
-    if (const JSONArray* items = details.value(QLatin1String(key)).arrayValue())
-        for (const JSONValue& item : *items)
-            if (std::optional<Record> record = Record::decode(item)) records.append(std::move(*record));
-    return records;
 }
 
 void finishVoiceLoad(const std::function<void()>& done) {
@@ -67,7 +60,7 @@ void VoiceState::applyDirectory(const HelperResponse& response) {
     const JSONObject& details = response.details;
     const QString state = details.value(QStringLiteral("state")).stringValue().value_or(QStringLiteral("ready"));
     const bool routeAbsent = state == QLatin1String("route_absent");
-    voiceDirectory.set(decodedVoiceList<VoiceDirectoryPerson>(details, "profiles"));
+    voiceDirectory.set(lenient_fields::decodeEach<VoiceDirectoryPerson>(details.value(QStringLiteral("profiles"))));
     voiceDirectoryRouteAvailable.set(!routeAbsent);
     voiceDirectoryUnresolvedMeetings.set(details.value(QStringLiteral("unresolvedMeetings")).intValue().value_or(0));
     voiceDirectoryUnresolvedSegments.set(details.value(QStringLiteral("unresolvedSegments")).intValue().value_or(0));
@@ -91,8 +84,7 @@ void VoiceState::loadVoiceProfiles(std::function<void()> done) {
     calls_.add(services_.helper.run(voiceLoaderRequest({QStringLiteral("voice-profiles")}), this,
                                     [this, done = std::move(done)](const HelperResult& result) {
                                         voiceProfilesList.set(result.succeeded()
-                                                                  ? decodedVoiceList<VoiceProfileOption>(
-                                                                        result.response().details, "profiles")
+                                                                  ? lenient_fields::decodeEach<VoiceProfileOption>(result.response().details.value(QStringLiteral("profiles")))
                                                                   : QList<VoiceProfileOption>{});
                                         finishVoiceLoad(done);
                                     }));

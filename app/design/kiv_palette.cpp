@@ -44,6 +44,13 @@ QColor kivSecondaryTextColor(const QWidget *widget)
     return widget ? widget->palette().color(QPalette::PlaceholderText) : QPalette().color(QPalette::PlaceholderText);
 }
 
+QColor kivProviderTint(const QString &provider)
+{
+    if (provider == QLatin1String("codex")) return KivRgba{0.10, 0.55, 0.48}.toQColor();
+    if (provider == QLatin1String("cursor")) return KivRgba{0.42, 0.38, 0.86}.toQColor();
+    return KivRgba{0.78, 0.45, 0.22}.toQColor();
+}
+
 QPalette kivQtPalette(KivAppearance appearance)
 {
     const auto named = [appearance](const KivColor &color) { return color.resolved(appearance); };

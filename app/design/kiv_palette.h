@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 class QPalette;
 class QWidget;
@@ -73,6 +74,10 @@ inline constexpr KivColor plateInk{KivRgba{0.17, 0.13, 0.09}, KivRgba{0.79, 0.66
 // can also follow it live with setForegroundRole(QPalette::PlaceholderText)).
 QColor kivPrimaryTextColor(const QWidget *widget);
 QColor kivSecondaryTextColor(const QWidget *widget);
+
+// A coding agent's colour by its exact provider text: teal for "codex", violet for "cursor",
+// orange for Claude and anything else.
+QColor kivProviderTint(const QString &provider);
 
 // A Qt palette built from the named colours, for windows that want standard widgets (push buttons,
 // line edits, scroll bars) to sit in with the design in the given appearance.

@@ -213,7 +213,7 @@ bool pressClaudeSessionRow(const QString& want, AccessibleElement& element, int 
 ClaudeRowScan pressClaudeSessionRow(const JumpServices& jump, const QString& name, const HostApp& app) {
     ClaudeRowScan scan;
     const QString want = name.trimmed();
-    if (session_title_text::graphemeCount(want) < CursorAgentTabMatch::minimumCount) {
+    if (user_perceived_text::count(want) < CursorAgentTabMatch::minimumCount) {
         scan.nameTooShort = true;
         jump.log.writeLine(claudeJumpLogPrefix + QStringLiteral("name ") + want + QStringLiteral(" is under the ") +
                            QString::number(CursorAgentTabMatch::minimumCount) +

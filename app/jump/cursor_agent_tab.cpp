@@ -25,7 +25,7 @@ bool isCursorTextRole(const QString& role) {
 }
 
 bool isLongEnoughAgentName(const QString& want) {
-    return session_title_text::graphemeCount(want) >= CursorAgentTabMatch::minimumCount;
+    return user_perceived_text::count(want) >= CursorAgentTabMatch::minimumCount;
 }
 
 // One search: press Search, wait for its field to take the focus, type the name, press the match

@@ -109,7 +109,7 @@ private:
         if (cursor_agent_tab::pressCursorAgentTab(jump_, agentTab_, cursor_)) return;
         cursor_agent_tab::searchAndPressCursorAgentTab(jump_, agentTab_, cursor_, [self = shared_from_this()](bool pressed) {
             if (pressed) return;
-            if (session_title_text::graphemeCount(self->agentTab_.trimmed()) >= CursorAgentTabMatch::minimumCount)
+            if (user_perceived_text::count(self->agentTab_.trimmed()) >= CursorAgentTabMatch::minimumCount)
                 self->jump_.setNotice(QStringLiteral("Opened Agents. Could not select that tab."));
         });
     }

@@ -7,8 +7,8 @@
 #include "jump/codex_thread_jump.h"
 #include "jump/cursor_agents_jump.h"
 #include "jump/host_app_resolution.h"
-#include "pet/pet_jump_route.h"
-#include "pet/pet_row_identity.h"
+#include "models/pet/pet_jump_route.h"
+#include "models/pet/pet_row_identity.h"
 
 namespace {
 

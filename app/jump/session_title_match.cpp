@@ -4,14 +4,6 @@
 
 namespace session_title_text {
 
-int graphemeCount(const QString& text) {
-    if (text.isEmpty()) return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1) ++count;
-    return count;
-}
-
 QString dropLeadingGraphemes(const QString& text, int count) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype position = 0;
@@ -45,7 +37,6 @@ bool startsWith(const QString& text, const QString& prefix) {
 namespace {
 
 using session_title_text::dropLeadingGraphemes;
-using session_title_text::graphemeCount;
 using session_title_text::startsWith;
 
 QString titleMatchTrimmed(const QString& text) { return text.trimmed(); }
@@ -55,7 +46,7 @@ QString titleMatchWithoutPlaceholder(const QString& label) {
     const QString lowered = label.toLower();
     for (const QString& placeholder : placeholders)
         if (startsWith(lowered, placeholder))
-            return titleMatchTrimmed(dropLeadingGraphemes(label, graphemeCount(placeholder)));
+            return titleMatchTrimmed(dropLeadingGraphemes(label, user_perceived_text::count(placeholder)));
     return label;
 }
 
@@ -75,13 +66,13 @@ namespace CursorAgentTabMatch {
 bool matches(const QString& rawLabel, const QString& rawWant) {
     const QString label = titleMatchWithoutPlaceholder(titleMatchTrimmed(rawLabel));
     const QString want = titleMatchTrimmed(rawWant);
-    if (graphemeCount(label) < minimumCount || graphemeCount(want) < minimumCount) return false;
+    if (user_perceived_text::count(label) < minimumCount || user_perceived_text::count(want) < minimumCount) return false;
     if (label.normalized(QString::NormalizationForm_C)
             .compare(want.normalized(QString::NormalizationForm_C), Qt::CaseInsensitive) == 0)
         return true;
     const QString stem = titleMatchStem(label);
     const QString wantLower = want.toLower();
-    if (graphemeCount(stem) >= minimumCount && startsWith(wantLower, stem.toLower())) return true;
+    if (user_perceived_text::count(stem) >= minimumCount && startsWith(wantLower, stem.toLower())) return true;
     return startsWith(label.toLower(), wantLower);
 }
 
@@ -101,7 +92,7 @@ QString displayLabel(const QString& rawLabel) {
     const QString lowered = label.toLower();
     for (const QString& prefix : statusPrefixes())
         if (startsWith(lowered, prefix.toLower()))
-            return titleMatchTrimmed(dropLeadingGraphemes(label, graphemeCount(prefix)));
+            return titleMatchTrimmed(dropLeadingGraphemes(label, user_perceived_text::count(prefix)));
     return label;
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "models/user_perceived_text.h"
+
 namespace CursorAgentTabMatch {
 // The fewest characters both the cleaned label and the wanted name must have; the routes refuse a
 // shorter name before they search.
@@ -28,7 +30,6 @@ bool matches(const QString& label, const QString& want);
 namespace session_title_text {
 // Counting and cutting by grapheme cluster, so that a combining mark or an emoji sequence counts
 // as the one character the user sees.
-int graphemeCount(const QString& text);
 QString dropLeadingGraphemes(const QString& text, int count);
 // The first `count` characters, the whole text when it is shorter.
 QString leadingGraphemes(const QString& text, int count);

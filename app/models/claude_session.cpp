@@ -129,7 +129,7 @@ std::optional<ClaudeSession> ClaudeSession::decode(const JSONValue& value) {
         }
     }
     if (session.sessionId.isEmpty()) return std::nullopt;
-    session.id = session.provider + QLatin1Char(':') + session.sessionId;
+    session.id = session.providerSessionKey();
     // The snake-case key wins whenever it holds a string, even an empty one.
     session.discussionSummary = snakeSummary ? *snakeSummary : camelSummary.value_or(QString());
     return session;

@@ -125,6 +125,9 @@ public:
     // window: macOS bundle identifiers beside the Linux terminals' WM_CLASS classes.
     static const QSet<QString>& terminalHostBundleIds();
     PetProvider::Mark petProviderMark() const { return PetProvider::mark(provider); }
+    // provider + ":" + sessionId, the key of the session's chat binding, drafts and prompt ledger
+    // (`id` holds the same for a decoded row).
+    QString providerSessionKey() const { return provider + QLatin1Char(':') + sessionId; }
 
 private:
     static int petLiveRank(const ClaudeSession& row);

@@ -34,17 +34,21 @@ bool boolean(const JSONObject& object, const QString& key, bool fallback);
 // The JSON strings of the array at key in order, other elements skipped; empty for a non-array.
 QStringList textList(const JSONObject& object, const QString& key);
 
-// The elements of a JSON array that Item::decode accepts, in order; anything but an array gives none.
+// The elements that Item::decode accepts, in order.
 template <typename Item>
-QList<Item> decodeEach(const JSONValue& value) {
+QList<Item> decodeEach(const JSONArray& elements) {
     QList<Item> items;
-    const JSONArray* elements = value.arrayValue();
-    if (!elements) return items;
     // Rows are large: growing the list as they come would move every row several times over.
-    items.reserve(elements->size());
-    for (const JSONValue& element : *elements)
+    items.reserve(elements.size());
+    for (const JSONValue& element : elements)
         if (std::optional<Item> item = Item::decode(element)) items.append(std::move(*item));
     return items;
+}
+// The same of a JSON value; anything but an array gives none.
+template <typename Item>
+QList<Item> decodeEach(const JSONValue& value) {
+    const JSONArray* elements = value.arrayValue();
+    return elements ? decodeEach<Item>(*elements) : QList<Item>();
 }
 
 // Each white-space-separated word with its first letter upper case and the rest lower case in

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "models/lenient_fields.h"
 #include "models/locale_date_patterns.h"
 
 namespace {
@@ -60,10 +61,7 @@ std::optional<MeetingAudioWatch> MeetingAudioWatch::decode(const JSONValue& valu
 }
 
 QList<MeetingAudioWatch> MeetingAudioWatch::decodeList(const JSONArray& elements) {
-    QList<MeetingAudioWatch> watches;
-    for (const JSONValue& element : elements)
-        if (std::optional<MeetingAudioWatch> watch = decode(element)) watches.append(std::move(*watch));
-    return watches;
+    return lenient_fields::decodeEach<MeetingAudioWatch>(elements);
 }
 
 QString MeetingAudioWatch::minutes(qint64 seconds) {

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include "models/lenient_fields.h"
 #include "models/status_texts.h"
 
 namespace {
@@ -37,14 +38,6 @@ QString hoursText(double hours) {
     return text;
 }
 
-template <typename Capture>
-QList<Capture> decodeEach(const JSONArray& elements) {
-    QList<Capture> captures;
-    for (const JSONValue& element : elements)
-        if (std::optional<Capture> capture = Capture::decode(element)) captures.append(std::move(*capture));
-    return captures;
-}
-
 }  // namespace
 
 QString shortCaptureId(const QString& sessionId) {
@@ -72,7 +65,7 @@ std::optional<OrphanCapture> OrphanCapture::decode(const JSONValue& value) {
 }
 
 QList<OrphanCapture> OrphanCapture::decodeList(const JSONArray& elements) {
-    return decodeEach<OrphanCapture>(elements);
+    return lenient_fields::decodeEach<OrphanCapture>(elements);
 }
 
 QList<OrphanCapture> OrphanCapture::recoverableAmong(const QList<OrphanCapture>& captures) {
@@ -111,7 +104,7 @@ std::optional<StrandedCapture> StrandedCapture::decode(const JSONValue& value) {
 }
 
 QList<StrandedCapture> StrandedCapture::decodeList(const JSONArray& elements) {
-    return decodeEach<StrandedCapture>(elements);
+    return lenient_fields::decodeEach<StrandedCapture>(elements);
 }
 
 QString StrandedCapture::label() const {

@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QTextBoundaryFinder>
 #include <cmath>
 
 #include "models/json_value.h"
@@ -72,13 +71,6 @@ std::optional<SessionChatPendingTurn> SessionChatPendingTurn::decode(const QByte
     if (!sentAt) return std::nullopt;
     turn.sentAt = *sentAt;
     return turn;
-}
-
-qsizetype graphemeCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1) ++count;
-    return count;
 }
 
 QString newClientTurnId() {

@@ -9,6 +9,8 @@
 #include <QUuid>
 #include <optional>
 
+#include "models/user_perceived_text.h"
+
 struct SessionChatMessage {
     enum class Role { user, assistant, status };
 
@@ -87,9 +89,6 @@ struct SessionChatPendingTurn {
     // no JSON object, too large or too deep give nothing.
     static std::optional<SessionChatPendingTurn> decode(const QByteArray& bytes);
 };
-
-// User-perceived characters, so a letter with combining marks counts once.
-qsizetype graphemeCount(const QString& text);
 
 // A new client turn id: the 36-character upper-case text of a random UUID.
 QString newClientTurnId();

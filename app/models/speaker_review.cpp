@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "models/lenient_fields.h"
 #include "models/user_perceived_text.h"
 
 namespace {
@@ -20,15 +21,6 @@ std::optional<double> reviewReal(const JSONObject& object, const QString& key) {
 }
 bool reviewFlag(const JSONObject& object, const QString& key, bool fallback) {
     return object.value(key).boolValue().value_or(fallback);
-}
-
-template <typename Item>
-QList<Item> reviewList(const JSONObject& object, const QString& key) {
-    QList<Item> items;
-    if (const JSONArray* elements = object.value(key).arrayValue())
-        for (const JSONValue& element : *elements)
-            if (std::optional<Item> item = Item::decode(element)) items.append(std::move(*item));
-    return items;
 }
 
 bool reviewIsAscii(const QString& text) {
@@ -116,8 +108,8 @@ std::optional<ReviewVoice> ReviewVoice::decode(const JSONValue& value) {
         for (const JSONValue& blocker : *blockers)
             if (std::optional<QString> text = blocker.stringValue()) voice.assertionBlockers.append(*text);
     voice.confirmedByHuman = reviewFlag(*object, QStringLiteral("confirmedByHuman"), false);
-    voice.thrashesWith = reviewList<SpeakerThrashPair>(*object, QStringLiteral("thrashesWith"));
-    voice.phrases = reviewList<SpeakerPhrase>(*object, QStringLiteral("phrases"));
+    voice.thrashesWith = lenient_fields::decodeEach<SpeakerThrashPair>(object->value(QStringLiteral("thrashesWith")));
+    voice.phrases = lenient_fields::decodeEach<SpeakerPhrase>(object->value(QStringLiteral("phrases")));
     return voice;
 }
 
@@ -150,7 +142,7 @@ std::optional<SpeakerReview> SpeakerReview::decode(const JSONValue& value) {
     review.notCapturedMs = reviewInteger(*object, QStringLiteral("notCapturedMs"));
     review.speakingTimeSource = reviewText(*object, QStringLiteral("speakingTimeSource"));
     review.durationMs = reviewInteger(*object, QStringLiteral("durationMs")).value_or(0);
-    review.voices = reviewList<ReviewVoice>(*object, QStringLiteral("voices"));
+    review.voices = lenient_fields::decodeEach<ReviewVoice>(object->value(QStringLiteral("voices")));
     // Positions count every element as received, so a dropped run leaves a gap in the indexes.
     if (const JSONArray* spans = object->value(QStringLiteral("timeline")).arrayValue()) {
         review.timeline.reserve(spans->size());

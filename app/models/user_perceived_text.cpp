@@ -16,6 +16,14 @@ QList<qsizetype> boundaries(QStringView text) {
     return starts;
 }
 
+qsizetype count(QStringView text) {
+    if (text.isEmpty()) return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype found = 0;
+    while (finder.toNextBoundary() != -1) ++found;
+    return found;
+}
+
 QString prefix(QStringView text, qsizetype count) {
     if (count <= 0) return QString();
     // Only the first few characters are wanted, so the scan stops as soon as they are found.

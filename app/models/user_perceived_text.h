@@ -9,6 +9,8 @@ namespace user_perceived_text {
 
 // The code-unit offsets at which each user-perceived character starts, followed by the text's length.
 QList<qsizetype> boundaries(QStringView text);
+// How many user-perceived characters the text holds.
+qsizetype count(QStringView text);
 // The first `count` user-perceived characters; the whole text when it is shorter.
 QString prefix(QStringView text, qsizetype count);
 

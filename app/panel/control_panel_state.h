@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "controller/model_state.h"
-#include "pet/sprites/open_pets_catalog_row.h"
-#include "pet/sprites/pet_sprite_store.h"
+#include "pet_sprites/open_pets_catalog_row.h"
+#include "pet_sprites/pet_sprite_store.h"
 #include "panel/panel_confirmation.h"
 #include "panel/settings_drafts.h"
 

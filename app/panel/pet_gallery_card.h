@@ -9,8 +9,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "pet/sprites/open_pets_catalog_row.h"
-#include "pet/sprites/pet_sprite_store.h"
+#include "pet_sprites/open_pets_catalog_row.h"
+#include "pet_sprites/pet_sprite_store.h"
 
 class ControllerModel;
 class ControlPanelState;

@@ -11,7 +11,7 @@
 #include "panel/column_widgets.h"
 #include "panel/pet_card_parts.h"
 #include "panel/panel_widgets.h"
-#include "pet/sprites/pet_sprite_strip.h"
+#include "pet_sprites/pet_sprite_strip.h"
 
 namespace {
 

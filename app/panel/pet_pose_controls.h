@@ -7,7 +7,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "pet/sprites/pet_sprite_store.h"
+#include "pet_sprites/pet_sprite_store.h"
 
 class ControllerModel;
 class QVBoxLayout;

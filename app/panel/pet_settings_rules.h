@@ -7,9 +7,9 @@
 #include <QString>
 #include <optional>
 
-#include "pet/pet_appearance.h"
-#include "pet/sprites/open_pets_catalog_row.h"
-#include "pet/sprites/pet_sprite_store.h"
+#include "models/pet/pet_appearance.h"
+#include "pet_sprites/open_pets_catalog_row.h"
+#include "pet_sprites/pet_sprite_store.h"
 
 namespace pet_settings {
 

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "pet/sprites/pet_sprite_store.h"
+#include "pet_sprites/pet_sprite_store.h"
 #include "platform/system_log.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "fuzz_scratch.h"
 #include "fuzz_target.h"
-#include "pet/sprites/pet_sprite_pack.h"
-#include "pet/sprites/pet_sprite_store.h"
-#include "pet/sprites/pet_sprite_strip.h"
+#include "pet_sprites/pet_sprite_pack.h"
+#include "pet_sprites/pet_sprite_store.h"
+#include "pet_sprites/pet_sprite_strip.h"
 
 KIV_FUZZ_TARGET(pet_sprite_pack) {
     const auto [manifest, art] = kiv_fuzz::splitInput(bytes);

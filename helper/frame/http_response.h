@@ -19,6 +19,9 @@ struct HTTPResponse {
     std::optional<std::vector<nlohmann::json>> bodyArray() const;
 };
 
+// "Request failed (<status>)": what a command says of an answer it has no other sentence for.
+std::string requestFailedSentence(int status);
+
 struct HTTPRequestOptions {
     std::string method = "GET";
     std::optional<std::string> token;

@@ -93,3 +93,10 @@ std::optional<std::int64_t> jsonInt(const nlohmann::json* value) {
     }
     return integerValue(*value);
 }
+
+nlohmann::json stringArrayMember(const nlohmann::json* object, std::string_view key) {
+    const nlohmann::json* list = anyMember(object, key);
+    if (list == nullptr || !list->is_array()) return nlohmann::json::array();
+    const bool allText = std::all_of(list->begin(), list->end(), [](const nlohmann::json& item) { return item.is_string(); });
+    return allText ? *list : nlohmann::json::array();
+}

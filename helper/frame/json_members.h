@@ -25,6 +25,9 @@ std::optional<double> numberMember(const nlohmann::json* object, std::string_vie
 nlohmann::json receivedMember(const nlohmann::json* object, std::string_view key,
                               const nlohmann::json& fallback = nullptr);
 
+// The member when it is an array whose every element is a string, as it came; else an empty array.
+nlohmann::json stringArrayMember(const nlohmann::json* object, std::string_view key);
+
 // Whether the value is an array whose every element is an object (an empty array included).
 // A list of records with one stray element is read as no list at all, never partly.
 bool isObjectArray(const nlohmann::json* value);

@@ -140,6 +140,8 @@ std::optional<long> wholeDecimal(std::string_view text) {
 
 }  // namespace
 
+std::string requestFailedSentence(int status) { return "Request failed (" + std::to_string(status) + ")"; }
+
 std::optional<std::vector<nlohmann::json>> HTTPResponse::bodyArray() const {
     if (!data) return std::nullopt;
     auto parsed = parseBoundedJSON(*data);

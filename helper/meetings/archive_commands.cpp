@@ -19,8 +19,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string archiveRequestFailed(int status) { return "Request failed (" + std::to_string(status) + ")"; }
-
 const json* archiveBodyObject(const HTTPResponse& answer) {
     return answer.body && answer.body->is_object() ? &*answer.body : nullptr;
 }
@@ -114,7 +112,7 @@ void emitArchiveDates(const KivControlHelper& helper, const Arguments&) {
         return;
     }
     const json* body = archiveBodyObject(answer);
-    if (answer.status != 200 || body == nullptr) throw HelperError(archiveRequestFailed(answer.status));
+    if (answer.status != 200 || body == nullptr) throw HelperError(requestFailedSentence(answer.status));
     const json days = objectArrayMember(body, "archives");
     const std::string message = days.empty() ? "No archived days yet." : std::to_string(days.size()) + " archived day(s)";
     helper.emit(true, message, {{"state", "ready"}, {"days", days}});
@@ -142,7 +140,7 @@ void emitArchiveSearch(const KivControlHelper& helper, const Arguments& args) {
     const json* body = archiveBodyObject(answer);
     if (answer.status != 200 || body == nullptr) {
         if (auto error = stringMember(body, "error")) throw HelperError(*error);
-        throw HelperError(archiveRequestFailed(answer.status));
+        throw HelperError(requestFailedSentence(answer.status));
     }
     json hits = json::array();
     for (const json& hit : objectArrayMember(body, "hits")) hits.push_back(archiveCleanedHit(hit));
@@ -166,7 +164,7 @@ void emitArchiveDay(const KivControlHelper& helper, const Arguments& args) {
         return;
     }
     const json* body = archiveBodyObject(answer);
-    if (answer.status != 200 || body == nullptr) throw HelperError(archiveRequestFailed(answer.status));
+    if (answer.status != 200 || body == nullptr) throw HelperError(requestFailedSentence(answer.status));
     json rows = json::array();
     std::int64_t matchingChats = 0;
     const json chats = objectArrayMember(body, "chats");
@@ -191,7 +189,7 @@ void emitArchiveChat(const KivControlHelper& helper, const Arguments& args) {
         return;
     }
     const json* body = archiveBodyObject(answer);
-    if (answer.status != 200 || body == nullptr) throw HelperError(archiveRequestFailed(answer.status));
+    if (answer.status != 200 || body == nullptr) throw HelperError(requestFailedSentence(answer.status));
     helper.emit(true, "Chat " + std::to_string(*index) + " for " + *date,
                 {{"state", "ready"},
                  {"date", *date},

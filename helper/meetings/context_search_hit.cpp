@@ -11,14 +11,6 @@ using nlohmann::json;
 
 std::string contextHitText(const json& row, std::string_view key) { return stringMember(&row, key).value_or(""); }
 
-// An array of strings as it came, else an empty array.
-json contextHitTopics(const json& row) {
-    const json* topics = anyMember(&row, "topics");
-    if (topics == nullptr || !topics->is_array()) return json::array();
-    const bool allText = std::all_of(topics->begin(), topics->end(), [](const json& topic) { return topic.is_string(); });
-    return allText ? *topics : json::array();
-}
-
 }  // namespace
 
 std::optional<json> contextSearchHitProjection(const json& row, const std::string& kind) {
@@ -46,6 +38,6 @@ std::optional<json> contextSearchHitProjection(const json& row, const std::strin
         {"domain", contextHitText(row, "domain")},
         {"meeting_count", meetingCount(anyMember(&row, "meeting_count"))},
         {"is_resolved", boolMember(&row, "is_resolved").value_or(false)},
-        {"topics", contextHitTopics(row)},
+        {"topics", stringArrayMember(&row, "topics")},
     };
 }

@@ -18,8 +18,6 @@ using nlohmann::json;
 // The server version that first grouped held voices and named them.
 constexpr const char* kHeldGroupsNeeds = "6.46.0";
 
-std::string heldRequestFailed(int status) { return "Request failed (" + std::to_string(status) + ")"; }
-
 std::int64_t heldInteger(const json* answer, std::string_view key) {
     return integerValuedMember(answer, key).value_or(0);
 }
@@ -92,7 +90,7 @@ json postHeldGroups(const KivControlHelper& helper, const std::string& path, con
     if (answer.status == 200) return *body;
     if (auto error = stringMember(body, "error")) throw HelperError(*error);
     if (auto message = stringMember(body, "message")) throw HelperError(*message);
-    throw HelperError(heldRequestFailed(answer.status));
+    throw HelperError(requestFailedSentence(answer.status));
 }
 
 void emitVoiceHeldGroups(const KivControlHelper& helper, const Arguments&) {
@@ -103,7 +101,7 @@ void emitVoiceHeldGroups(const KivControlHelper& helper, const Arguments&) {
         return;
     }
     const json* body = heldAnswerObject(answer);
-    if (answer.status != 200 || body == nullptr) throw HelperError(heldRequestFailed(answer.status));
+    if (answer.status != 200 || body == nullptr) throw HelperError(requestFailedSentence(answer.status));
     json groups = objectArrayMember(body, "groups");
     json loose = objectArrayMember(body, "loose");
     const std::int64_t pending = heldInteger(body, "pending");
@@ -148,7 +146,7 @@ void emitVoiceEnrollExt(const KivControlHelper& helper, const Arguments& args) {
     if (answer.status != 200) {
         if (auto message = stringMember(body, "message")) throw HelperError(*message);
         if (auto error = stringMember(body, "error")) throw HelperError(*error);
-        throw HelperError(heldRequestFailed(answer.status));
+        throw HelperError(requestFailedSentence(answer.status));
     }
     const std::int64_t enrolled = heldInteger(body, "enrolled");
     const std::string message = enrolled > 0

@@ -1,6 +1,5 @@
 #include "meetings/meeting_library_commands.h"
 
-#include <algorithm>
 
 #include "context/query_escape.h"
 #include "frame/helper_error.h"
@@ -17,13 +16,6 @@ namespace {
 using nlohmann::json;
 
 constexpr std::size_t kSkippedRowsShown = 10;
-
-json stringList(const json& answer, std::string_view key) {
-    const json* list = anyMember(&answer, key);
-    if (list == nullptr || !list->is_array()) return json::array();
-    const bool allText = std::all_of(list->begin(), list->end(), [](const json& item) { return item.is_string(); });
-    return allText ? *list : json::array();
-}
 
 json skippedMeetingRow(const json& meeting) {
     return {{"title", stringMember(&meeting, "title").value_or("Untitled meeting")},
@@ -88,7 +80,7 @@ void emitMeetingsLibrary(const KivControlHelper& helper, const Arguments& args) 
     helper.emit(true, message,
                 {{"state", state},
                  {"meetings", std::move(meetings)},
-                 {"months", stringList(answer, "months")},
+                 {"months", stringArrayMember(&answer, "months")},
                  {"days", objectArrayMember(&answer, "days")},
                  {"count", count}});
 }

@@ -57,7 +57,7 @@ void emitMeetingCorrection(const KivControlHelper& helper, const std::string& pa
     } else if (auto error = stringMember(&body, "error")) {
         throw HelperError(*error);
     } else {
-        throw HelperError("Request failed (" + std::to_string(answer.status) + ")");
+        throw HelperError(requestFailedSentence(answer.status));
     }
     const std::string message =
         state == "applied" ? appliedMessage : stringMember(&body, "message").value_or("Preview ready");

@@ -14,13 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-json suggestionStrings(const json* object, std::string_view key) {
-    const json* list = anyMember(object, key);
-    if (list == nullptr || !list->is_array()) return json::array();
-    const bool allText = std::all_of(list->begin(), list->end(), [](const json& item) { return item.is_string(); });
-    return allText ? *list : json::array();
-}
-
 std::string suggestionDuration(std::int64_t minutes) {
     if (minutes < 1) return "";
     return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
@@ -71,8 +64,8 @@ std::optional<json> suggestionProjection(const json& suggestion) {
     if (!id || id->empty()) return std::nullopt;
     const json* inputs = objectMember(&suggestion, "inputs");
     const json* evidence = objectMember(&suggestion, "evidence");
-    const json sessionIds = suggestionStrings(inputs, "sessionIds");
-    const json firefliesIds = suggestionStrings(inputs, "firefliesIds");
+    const json sessionIds = stringArrayMember(inputs, "sessionIds");
+    const json firefliesIds = stringArrayMember(inputs, "firefliesIds");
     const json* spans = anyMember(evidence, "spans");
 
     json sources = json::array();

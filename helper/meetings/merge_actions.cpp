@@ -14,13 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-json actionStrings(const json* object, std::string_view key) {
-    const json* list = anyMember(object, key);
-    if (list == nullptr || !list->is_array()) return json::array();
-    const bool allText = std::all_of(list->begin(), list->end(), [](const json& item) { return item.is_string(); });
-    return allText ? *list : json::array();
-}
-
 // The string `key` of each output that has one, in order.
 json actionOutputMembers(const json& action, std::string_view key) {
     json values = json::array();
@@ -67,8 +60,8 @@ std::optional<json> mergeActionProjection(const json& action) {
              {"tier", stringMember(&action, "tier").value_or("auto")},
              {"actionState", stringMember(&action, "state").value_or("applied")},
              {"mode", stringMember(&action, "mode").value_or("imports")},
-             {"sessionIds", actionStrings(inputs, "sessionIds")},
-             {"firefliesIds", actionStrings(inputs, "firefliesIds")},
+             {"sessionIds", stringArrayMember(inputs, "sessionIds")},
+             {"firefliesIds", stringArrayMember(inputs, "firefliesIds")},
              {"outputs", actionOutputMembers(action, "path")},
              {"recordIds", actionOutputMembers(action, "recordId")},
              {"error", stringMember(&action, "error").value_or("")},

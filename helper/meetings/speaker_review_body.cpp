@@ -28,5 +28,5 @@ nlohmann::json speakerReviewBody(const KivControlHelper& helper, const std::stri
     }
     if (auto message = stringMember(object, "message")) throw HelperError(*message);
     if (auto error = stringMember(object, "error")) throw HelperError(*error);
-    throw HelperError("Request failed (" + std::to_string(answer.status) + ")");
+    throw HelperError(requestFailedSentence(answer.status));
 }

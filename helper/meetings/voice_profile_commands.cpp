@@ -10,8 +10,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string voiceRequestFailed(int status) { return "Request failed (" + std::to_string(status) + ")"; }
-
 std::int64_t voiceInteger(const json& answer, std::string_view key) {
     return integerValuedMember(&answer, key).value_or(0);
 }
@@ -52,7 +50,7 @@ void emitVoiceDirectory(const KivControlHelper& helper, const Arguments& args) {
     const json* body = voiceAnswerObject(answer);
     if (answer.status != 200) {
         if (auto error = stringMember(body, "error")) throw HelperError(*error);
-        throw HelperError(voiceRequestFailed(answer.status));
+        throw HelperError(requestFailedSentence(answer.status));
     }
     if (body == nullptr) throw HelperError("Server stopped");
     helper.emit(true, "Voice directory ready",
@@ -100,7 +98,7 @@ void emitVoiceMerge(const KivControlHelper& helper, const Arguments& args) {
     } else if (auto error = stringMember(body, "error")) {
         throw HelperError(*error);
     } else {
-        throw HelperError(voiceRequestFailed(answer.status));
+        throw HelperError(requestFailedSentence(answer.status));
     }
     const json* result = objectMember(body, "report");
     if (result == nullptr) result = objectMember(body, "preview");
@@ -116,7 +114,7 @@ void emitVoiceExtAudio(const KivControlHelper& helper, const Arguments&) {
         return;
     }
     const json* body = voiceAnswerObject(answer);
-    if (answer.status != 200 || body == nullptr) throw HelperError(voiceRequestFailed(answer.status));
+    if (answer.status != 200 || body == nullptr) throw HelperError(requestFailedSentence(answer.status));
     json sessions = objectArrayMember(body, "sessions");
     const std::string message = sessions.empty()
                                     ? "No unrecognized audio is being held."

@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "frame/http_message_rules.h"
 #include "meetings/archive_matching.h"
 #include "meetings/archive_topic.h"
 #include "selftest/self_test_checks.h"
@@ -10,13 +11,6 @@ namespace {
 
 bool archiveTextContains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-std::string archiveLowercased(std::string text) {
-    for (auto& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
 }
 
 }  // namespace
@@ -53,7 +47,7 @@ void archiveTopicAndKeywordChecks(SelfTestRun& run) {
     const ArchiveChatMatch thule = archiveChatMatches(stroller, "thule");
     run.expect([&] { return thule.count == 2; },
                "both Thule mentions must be counted, got " + std::to_string(thule.count));
-    run.expect([&] { return archiveTextContains(archiveLowercased(thule.snippet), "thule"); },
+    run.expect([&] { return archiveTextContains(lowercaseASCII(thule.snippet), "thule"); },
                "the snippet must show why the chat matched");
     run.expect([&] { return archiveChatMatches(stroller, "STROLLER").count == 3; },
                "search is case-insensitive and counts every occurrence, both roles");

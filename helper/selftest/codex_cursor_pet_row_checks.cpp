@@ -3,7 +3,6 @@
 // it works, waits, has finished or has died.
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/http_message_rules.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_entries.h"
 #include "selftest/self_test_run.h"
@@ -24,12 +24,6 @@ constexpr const char* kPetRowClosedThread = "01a00da5-8026-7bf3-a9cb-00000000000
 constexpr const char* kPetRowQuietThread = "01a00da5-8026-7bf3-a9cb-000000000002";
 constexpr const char* kPetRowUnreadThread = "01a00da5-8026-7bf3-a9cb-000000000003";
 constexpr const char* kPetRowDeadThread = "01a00da5-8026-7bf3-a9cb-000000000004";
-
-std::string petRowLowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char letter) { return static_cast<char>(std::tolower(letter)); });
-    return text;
-}
 
 }  // namespace
 
@@ -99,7 +93,7 @@ void codexAndCursorPetRowChecks(SelfTestRun& run) {
     inputs.transcriptActivity = [](const std::string&) -> std::optional<ClaudeSessionActivity> { return std::nullopt; };
     inputs.composerActivity = cursorMeta.activity;
     inputs.codexActivity = [&rollouts](const std::string& id) -> std::optional<CodexThreadActivity> {
-        const auto found = rollouts.find(petRowLowercased(id));
+        const auto found = rollouts.find(lowercaseASCII(id));
         if (found == rollouts.end()) return std::nullopt;
         return found->second;
     };
@@ -107,7 +101,7 @@ void codexAndCursorPetRowChecks(SelfTestRun& run) {
     const std::vector<SessionRow> petRows = petLiveRows(inputs, now);
     const auto petRow = [&petRows](const std::string& id) -> const SessionRow* {
         for (const SessionRow& row : petRows) {
-            if (row.contains("id") && row["id"].is_string() && petRowLowercased(row["id"].get<std::string>()) == id) {
+            if (row.contains("id") && row["id"].is_string() && lowercaseASCII(row["id"].get<std::string>()) == id) {
                 return &row;
             }
         }

@@ -1,8 +1,7 @@
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "frame/helper_error.h"
+#include "frame/http_message_rules.h"
 #include "frame/kiv_control_helper.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_files.h"
@@ -21,11 +20,6 @@ std::string cursorAboutText(const std::string& userEmail) {
            userEmail;
 }
 
-std::string cursorLowerCased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 }  // namespace
 
 void cursorProbeChecks(SelfTestRun& run) {
@@ -41,7 +35,7 @@ void cursorProbeChecks(SelfTestRun& run) {
     run.expect(
         [&] {
             return reply.find('@') == std::string::npos &&
-                   cursorLowerCased(reply).find(kCursorAddressLocalPart) == std::string::npos;
+                   lowercaseASCII(reply).find(kCursorAddressLocalPart) == std::string::npos;
         },
         "cursor probe must never emit email");
 

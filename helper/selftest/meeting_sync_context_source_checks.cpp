@@ -16,10 +16,6 @@
 
 namespace {
 
-bool meetingSyncEndsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 bool meetingSyncRefusalSays(const std::optional<std::string>& error, const std::string& word) {
     return error && error->find(word) != std::string::npos;
 }
@@ -34,7 +30,7 @@ void meetingSyncToolingChecks(SelfTestRun& run) {
     const auto always = [](const std::string&) { return true; };
     const auto never = [](const std::string&) { return false; };
     const auto endingWith = [](std::string suffix) {
-        return [suffix](const std::string& path) { return meetingSyncEndsWith(path, suffix); };
+        return [suffix](const std::string& path) { return path.ends_with(suffix); };
     };
 
     const auto noFolder = errorTextOf([&] { meetingSyncTooling(std::nullopt, always, always); });
@@ -51,8 +47,8 @@ void meetingSyncToolingChecks(SelfTestRun& run) {
     const MeetingSyncTooling tooling = meetingSyncTooling("/tmp/scripts", always, always);
     run.expect(
         [&] {
-            return meetingSyncEndsWith(tooling.launcher, "kiv_python") &&
-                   meetingSyncEndsWith(tooling.script, "sync_meetings.py");
+            return tooling.launcher.ends_with("kiv_python") &&
+                   tooling.script.ends_with("sync_meetings.py");
         },
         "resolved tooling must be kiv_python plus sync_meetings.py");
     run.expect(

@@ -4,7 +4,6 @@
 // searched and reported under the session's sidebar title.
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -13,6 +12,7 @@
 
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
+#include "frame/http_message_rules.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_entries.h"
 #include "selftest/self_test_files.h"
@@ -31,12 +31,6 @@ constexpr const char* kSidebarTitle = "POS complexity and competitive challenges
 
 bool sidebarAnyNamed(const std::vector<nlohmann::json>& rows, const std::string& name) {
     return std::any_of(rows.begin(), rows.end(), [&](const nlohmann::json& row) { return textEntryIs(row, "name", name); });
-}
-
-std::string sidebarLowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char letter) { return static_cast<char>(std::tolower(letter)); });
-    return text;
 }
 
 }  // namespace
@@ -123,7 +117,7 @@ void sidebarTitleAndKeywordSearchChecks(SelfTestRun& run) {
     selfTestSetModificationTime(searchTranscript, std::chrono::system_clock::now());
     {
         const std::string message = "body peek keeps user prose from the transcript head";
-        run.expect([&] { return sidebarLowercased(peekSessionSearchBody(searchTranscript)).find("drov") != std::string::npos; },
+        run.expect([&] { return lowercaseASCII(peekSessionSearchBody(searchTranscript)).find("drov") != std::string::npos; },
                    message);
     }
     const std::vector<nlohmann::json> bodyHits = localSessionKeywordHits(searchHelper, "drov", 20, searchHome);
@@ -137,7 +131,7 @@ void sidebarTitleAndKeywordSearchChecks(SelfTestRun& run) {
             [&] {
                 return std::any_of(bodyHits.begin(), bodyHits.end(), [](const nlohmann::json& hit) {
                     const std::string snippet = stringMember(&hit, "snippet").value_or("");
-                    return sidebarLowercased(snippet).find("drov") != std::string::npos;
+                    return lowercaseASCII(snippet).find("drov") != std::string::npos;
                 });
             },
             message);

@@ -11,6 +11,7 @@
 #include "runtime/maintenance_status.h"
 #include "runtime/pairing_token.h"
 #include "settings/folder_paths.h"
+#include "settings/setting_road.h"
 
 namespace {
 
@@ -24,11 +25,7 @@ const char* switchValue(bool enabled) { return enabled ? "1" : "0"; }
 
 // The health body whatever the HTTP status: what the server reports is what counts.
 std::optional<nlohmann::json> healthBody(const KivControlHelper& helper) {
-    HTTPRequestOptions options;
-    options.timeout = kRestartedHealthTimeoutSeconds;
-    const auto response = helper.request("/api/health", options);
-    if (!response || !response->body) return std::nullopt;
-    return response->body;
+    return healthProbe(helper, kRestartedHealthTimeoutSeconds);
 }
 
 // The body of an authenticated route that answered 200 with a JSON object. The token is read

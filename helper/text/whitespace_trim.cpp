@@ -67,3 +67,9 @@ std::string trimmed(std::string text, const std::array<std::string_view, Count>&
 std::string trimWhitespaceAndNewlines(std::string text) { return trimmed(std::move(text), whitespaceEncodings); }
 
 std::string trimWhitespace(std::string text) { return trimmed(std::move(text), blankEncodings); }
+
+std::string_view trimmedSpacesAndTabs(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}

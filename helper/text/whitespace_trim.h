@@ -5,6 +5,7 @@
 // fail because ICU cannot be loaded. Every part of the helper trims with this.
 
 #include <string>
+#include <string_view>
 
 // Takes the text by value so that a large one is trimmed where it lies.
 std::string trimWhitespaceAndNewlines(std::string text);
@@ -12,3 +13,7 @@ std::string trimWhitespaceAndNewlines(std::string text);
 // Trimming white space but not line breaks (the tab and the Unicode space separators), as for
 // folder paths typed into an environment value.
 std::string trimWhitespace(std::string text);
+
+// Trimming the ASCII space and tab only, as machine-written fields (event stream lines, tool
+// columns) are padded.
+std::string_view trimmedSpacesAndTabs(std::string_view text);

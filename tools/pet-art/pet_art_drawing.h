@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-#include "pet/sprites/pet_sprite_pose.h"
+#include "pet_sprites/pet_sprite_pose.h"
 
 struct PetArtStrip {
     PetSpritePose pose;

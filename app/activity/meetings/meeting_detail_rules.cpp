@@ -1,5 +1,6 @@
 #include "activity/meetings/meeting_detail_rules.h"
 
+#include "activity/meetings/merged_record_rules.h"
 #include "design/markdown/kiv_markdown_parser.h"
 
 namespace {
@@ -49,7 +50,7 @@ MeetingDetailLook meetingDetailLook(const MeetingDetailFacts& facts) {
         look.showsHeader = true;
         look.title = facts.row->title;
         look.subtitle = facts.row->subtitle(facts.clock);
-        look.showsMergedRecordActions = facts.row->isDerived() || facts.row->isImported();
+        look.showsMergedRecordActions = mergedRecordCardShown(*facts.row);
     }
     if (facts.detail) {
         look.content = MeetingDetailLook::Content::detail;

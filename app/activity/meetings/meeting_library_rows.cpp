@@ -5,8 +5,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "activity/activity_cells.h"
 #include "activity/sessions/sessions_widgets.h"
-#include "design/activity_section.h"
+#include "models/activity_section.h"
 #include "design/kiv_row_card.h"
 #include "design/kiv_symbol_view.h"
 #include "design/kiv_type.h"
@@ -14,11 +15,6 @@
 namespace {
 
 using W = KivType::Weight;
-
-QColor meetingRowTint(double opacity) {
-    const ActivityTint tint = sectionTint(ActivitySection::meetings);
-    return QColor::fromRgbF(float(tint.red), float(tint.green), float(tint.blue), float(opacity));
-}
 
 // The card's content: the text column, a stretch, then the trailing pieces and the chevron.
 KivRowCard* meetingRowCard(QVBoxLayout* texts, const QList<QWidget*>& trailing) {
@@ -72,7 +68,7 @@ KivRowCard* meetingHitRow(ControllerModel& model, const MeetingLibraryParts& par
     texts->addWidget(meetingRowLine(hit.meeting.subtitle(clock), sessionsTertiaryColor(), 1, "meetingRowSubtitle"));
     QList<QWidget*> trailing;
     auto* badge = new SessionsCapsule(hit.matchLabel(), KivType::mono(9.5, W::semibold), sessionsPrimaryColor(),
-                                      sessionsFixedColor(meetingRowTint(0.16)), QMargins(7, 3, 7, 3));
+                                      sessionsFixedColor(activitySectionColor(ActivitySection::meetings, 0.16)), QMargins(7, 3, 7, 3));
     badge->setObjectName(QStringLiteral("meetingHitMatch"));
     trailing << badge;
     if (!hit.meeting.sessionId.isEmpty() && parts.statusPills)

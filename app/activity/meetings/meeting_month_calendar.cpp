@@ -6,11 +6,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "activity/activity_cells.h"
 #include "activity/meetings/meeting_calendar_rules.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
-#include "design/activity_section.h"
+#include "models/activity_section.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_palette.h"
@@ -19,11 +20,6 @@
 namespace {
 
 using CalendarWeight = KivType::Weight;
-
-QColor meetingCalendarTint(double opacity = 1.0) {
-    const ActivityTint tint = sectionTint(ActivitySection::meetings);
-    return QColor::fromRgbF(float(tint.red), float(tint.green), float(tint.blue), float(opacity));
-}
 
 // One day of the grid: its number over the dot, on the tint when selected, dimmed when it holds no
 // meetings. The whole rounded cell answers clicks.
@@ -51,7 +47,7 @@ protected:
         const QRectF bounds = QRectF(rect());
         if (look_.selected) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(meetingCalendarTint(0.18));
+            painter.setBrush(activitySectionColor(ActivitySection::meetings, 0.18));
             painter.drawRoundedRect(bounds, 6, 6);
         }
         const int numberHeight = fontMetrics().height();
@@ -61,7 +57,7 @@ protected:
         painter.drawText(QRectF(0, top, bounds.width(), numberHeight), Qt::AlignCenter, text());
         if (look_.dotFilled) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(meetingCalendarTint());
+            painter.setBrush(activitySectionColor(ActivitySection::meetings));
             painter.drawEllipse(QRectF(bounds.width() / 2 - 2.5, top + numberHeight + 3, 5, 5));
         }
     }

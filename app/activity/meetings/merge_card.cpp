@@ -20,6 +20,16 @@ MergeCard::MergeCard(int spacing, QWidget* parent) : QWidget(parent) {
     column_->setSpacing(spacing);
 }
 
+void MergeCard::clearColumn() {
+    while (QLayoutItem* item = column_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
 void MergeCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

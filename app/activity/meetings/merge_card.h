@@ -28,6 +28,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Empties the column before it is drawn again; its widgets go on the next turn of the event
+    // loop, since one of their buttons may be the sender of the change being drawn.
+    void clearColumn();
 
 private:
     QVBoxLayout* column_;

@@ -40,16 +40,6 @@ MeetingEngineStatusRow::MeetingEngineStatusRow(ControllerModel& model, QWidget* 
     followPendingMode();
 }
 
-void MeetingEngineStatusRow::clearColumn() {
-    while (QLayoutItem* item = column()->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 void MeetingEngineStatusRow::render() {
     clearColumn();
     const MeetingEngineState& engine = model_.meetingEngine();

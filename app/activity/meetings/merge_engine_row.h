@@ -22,7 +22,6 @@ public:
     KivConfirm* modeDialog() const { return dialog_; }
 
 private:
-    void clearColumn();
     void addModeSwitch();
     void addRevertAll();
     void followPendingMode();

@@ -87,16 +87,6 @@ void MergedRecordActions::loadOnce() {
         loadAction();
 }
 
-void MergedRecordActions::clearColumn() {
-    while (QLayoutItem* item = column()->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 void MergedRecordActions::render() {
     clearColumn();
     const MergeActionsState& merges = model_.mergeActions();

@@ -31,7 +31,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void clearColumn();
     QWidget* buildControls(const std::optional<MergeAction>& action);
     QWidget* buildPreview(const MergeRevertPreview& preview);
     QWidget* buildSourceLinks(const QList<LibraryMeetingSource>& sources);

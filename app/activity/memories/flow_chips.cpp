@@ -17,7 +17,7 @@ QFont flowChipFont() { return learningFont(10.5, QFont::Medium); }
 
 }  // namespace
 
-double flowChipEstimate(const QString& label) { return 6.4 * double(graphemeCount(label)) + 22; }
+double flowChipEstimate(const QString& label) { return 6.4 * double(user_perceived_text::count(label)) + 22; }
 
 QList<QList<FlowChipItem>> flowChipRows(const QList<FlowChipItem>& items) {
     QList<QList<FlowChipItem>> rows{{}};

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "activity/activity_cells.h"
-#include "design/activity_section.h"
+#include "models/activity_section.h"
 #include "design/kiv_button.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
@@ -130,8 +130,7 @@ SessionsText* learningIdentifier(const QString& id, QWidget* parent) {
 }
 
 QColor learningMemoriesTint(double opacity) {
-    const ActivityTint tint = sectionTint(ActivitySection::memories);
-    return QColor::fromRgbF(float(tint.red), float(tint.green), float(tint.blue), float(opacity));
+    return activitySectionColor(ActivitySection::memories, opacity);
 }
 
 QWidget* learningTintCapsule(const QString& text, QWidget* parent) {

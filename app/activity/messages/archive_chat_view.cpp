@@ -21,7 +21,7 @@
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
 #include "design/kiv_block_swap.h"
-#include "design/activity_section.h"
+#include "models/activity_section.h"
 #include "design/kiv_button.h"
 #include "design/kiv_motion.h"
 #include "design/kiv_palette.h"
@@ -32,8 +32,7 @@ namespace {
 using W = KivType::Weight;
 
 QColor archiveChatSectionTint() {
-    const ActivityTint tint = sectionTint(ActivitySection::messages);
-    return QColor::fromRgbF(float(tint.red), float(tint.green), float(tint.blue));
+    return activitySectionColor(ActivitySection::messages);
 }
 
 QWidget* archiveChatHeader(const QString& date, int index, qsizetype messageCount, QWidget* parent) {

@@ -21,8 +21,7 @@ namespace {
 constexpr int kMessageDetailMaxWidth = 820;
 
 QColor messageDetailSectionTint() {
-    const ActivityTint tint = activity_section::facts(ActivitySection::messages).tint;
-    return QColor::fromRgbF(tint.red, tint.green, tint.blue);
+    return activitySectionColor(ActivitySection::messages);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "activity/sessions/session_detail_rules.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
-#include "design/activity_section.h"
+#include "models/activity_section.h"
 #include "design/kiv_button.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_type.h"
@@ -43,8 +43,7 @@ private:
 };
 
 QColor composerSessionsWash(double opacity) {
-    const ActivityTint tint = sectionTint(ActivitySection::sessions);
-    return QColor::fromRgbF(float(tint.red), float(tint.green), float(tint.blue), float(opacity));
+    return activitySectionColor(ActivitySection::sessions, opacity);
 }
 
 // The platform's orange, as a fixed colour.

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "activity/sessions/session_row_rules.h"
-#include "pet/scheduled_job_run.h"
+#include "models/pet/scheduled_job_run.h"
 
 SessionDetailLook sessionDetailLook(const SessionDetailFacts& facts) {
     using Body = SessionDetailLook::Body;
@@ -12,7 +12,7 @@ SessionDetailLook sessionDetailLook(const SessionDetailFacts& facts) {
     const bool job = facts.row && facts.row->isScheduledJob();
     if (facts.row) {
         look.mark = facts.row->providerLabel().toUpper();
-        look.markTint = sessionProviderTint(facts.row->provider);
+        look.markTint = kivProviderTint(facts.row->provider);
     }
     if (facts.detail && !facts.detail->title.isEmpty())
         look.title = facts.detail->title;

@@ -3,12 +3,6 @@
 
 #include <QHash>
 
-QColor sessionProviderTint(const QString& provider) {
-    if (provider == QLatin1String("codex")) return KivRgba{0.10, 0.55, 0.48}.toQColor();
-    if (provider == QLatin1String("cursor")) return KivRgba{0.42, 0.38, 0.86}.toQColor();
-    return KivRgba{0.78, 0.45, 0.22}.toQColor();
-}
-
 std::optional<KivColor> sessionStateTint(const QString& state) {
     if (state == QLatin1String("waiting")) return KivPalette::amber;
     if (state == QLatin1String("running")) return KivColor(KivRgba{0.22, 0.57, 0.39});

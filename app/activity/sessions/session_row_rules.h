@@ -16,10 +16,8 @@
 #include "design/kiv_palette.h"
 #include "models/claude_session.h"
 #include "models/session_search_hit.h"
-#include "pet/scheduled_job_run.h"
+#include "models/pet/scheduled_job_run.h"
 
-// Orange for Claude and anything unknown, teal for Codex, violet for Cursor (exact provider text).
-QColor sessionProviderTint(const QString& provider);
 // The chip's colour for a state; absent: the secondary text colour.
 std::optional<KivColor> sessionStateTint(const QString& state);
 QString sessionProviderBadgeText(const ClaudeSession& session);

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "activity/sessions/sessions_widgets.h"
-#include "design/activity_section.h"
+#include "models/activity_section.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_row_card.h"
 #include "design/kiv_place.h"
@@ -35,7 +35,7 @@ QWidget* sessionRowMetadata(const ClaudeSession& session, const SessionRowItems&
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    const QColor tint = sessionProviderTint(session.provider);
+    const QColor tint = kivProviderTint(session.provider);
     QFont badgeFont = KivType::mono(8.5, W::bold);
     badgeFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     row->addWidget(new SessionsCapsule(items.badge, badgeFont, sessionsFixedColor(tint),

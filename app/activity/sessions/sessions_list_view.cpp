@@ -15,7 +15,7 @@
 #include "controller/model_follower.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
-#include "pet/pet_session_rows.h"
+#include "models/pet/pet_session_rows.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_type.h"

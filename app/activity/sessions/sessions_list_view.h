@@ -13,7 +13,7 @@
 #include "activity/activity_section_list.h"
 #include "activity/sessions/session_row_rules.h"
 #include "activity/sessions/sessions_list_rules.h"
-#include "pet/scheduled_job_run.h"
+#include "models/pet/scheduled_job_run.h"
 
 class ActivityWindowHost;
 class ControllerModel;

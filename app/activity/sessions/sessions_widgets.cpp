@@ -190,7 +190,7 @@ void SessionsCapsule::paintEvent(QPaintEvent*) {
 }
 
 SessionProviderGlyph::SessionProviderGlyph(const ClaudeSession& session, QWidget* parent)
-    : QWidget(parent), tint_(sessionProviderTint(session.provider)), mark_(session.petProviderMark()) {
+    : QWidget(parent), tint_(kivProviderTint(session.provider)), mark_(session.petProviderMark()) {
     setFixedSize(28, 28);
     setAccessibleName(sessionProviderAccessibleName(session));
 }

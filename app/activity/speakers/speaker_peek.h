@@ -12,7 +12,7 @@
 
 #include "activity/activity_tabs.h"
 #include "controller/review_inbox_state.h"
-#include "design/activity_section.h"
+#include "models/activity_section.h"
 #include "models/timer_source.h"
 
 // The open section's raw value ("home" without one), the subview's and the open review's session

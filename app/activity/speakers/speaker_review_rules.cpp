@@ -1,10 +1,10 @@
 #include "activity/speakers/speaker_review_rules.h"
 
-#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 
 #include "controller/voice_state.h"
+#include "models/user_perceived_text.h"
 
 namespace {
 
@@ -16,13 +16,6 @@ QString speakerTrimHorizontal(const QString& text) {
     while (start < end && horizontal(text.at(start))) ++start;
     while (end > start && horizontal(text.at(end - 1))) --end;
     return text.mid(start, end - start);
-}
-
-qsizetype speakerPerceivedLength(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1) ++count;
-    return count;
 }
 
 }  // namespace
@@ -135,7 +128,7 @@ QList<VoiceProfileOption> speakerNameMatches(const QString& typed, const QString
 std::optional<QString> speakerTypedNewName(const QString& typed, const QString& label,
                                            const QList<VoiceProfileOption>& profiles) {
     const QString candidate = speakerTrimHorizontal(typed);
-    if (speakerPerceivedLength(candidate) < 2 || candidate == label) return std::nullopt;
+    if (user_perceived_text::count(candidate) < 2 || candidate == label) return std::nullopt;
     if (candidate.startsWith(QStringLiteral("--"))) return std::nullopt;
     const QString lowered = candidate.toLower();
     for (const VoiceProfileOption& profile : profiles)

@@ -19,8 +19,7 @@ using namespace voice_detail;
 namespace {
 
 QColor detailSpeakersTint() {
-    const ActivityTint tint = sectionTint(ActivitySection::speakers);
-    return QColor::fromRgbF(float(tint.red), float(tint.green), float(tint.blue));
+    return activitySectionColor(ActivitySection::speakers);
 }
 
 SessionsText* detailText(const QString& text, const QFont& font, SessionsTextColor color, QWidget* parent) {

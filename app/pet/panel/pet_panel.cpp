@@ -13,7 +13,7 @@
 
 #include "pet/panel/qt_pet_screens.h"
 #include "pet/panel/session_pet_presenter.h"
-#include "pet/pet_panel_placement.h"
+#include "models/pet/pet_panel_placement.h"
 #include "pet/panel/pet_window_shape.h"
 #include "platform/all_workspaces.h"
 #include "platform/compositor_presence.h"

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "pet/pet_panel_placement.h"
+#include "models/pet/pet_panel_placement.h"
 
 double QtPetScreens::primaryBottomEdge() {
     const QScreen* primary = QGuiApplication::primaryScreen();

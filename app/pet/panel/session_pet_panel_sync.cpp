@@ -4,8 +4,8 @@
 
 #include <QLocale>
 
-#include "pet/pet_panel_frame.h"
-#include "pet/pet_panel_placement.h"
+#include "models/pet/pet_panel_frame.h"
+#include "models/pet/pet_panel_placement.h"
 #include "platform/system_log.h"
 
 QString petLogNumber(double value) {

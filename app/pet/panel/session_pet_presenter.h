@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "controller/controller_model.h"
-#include "design/activity_section.h"
+#include "models/activity_section.h"
 #include "models/timer_source.h"
 #include "pet/panel/pet_panel_window.h"
 

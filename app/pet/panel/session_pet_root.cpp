@@ -10,7 +10,7 @@
 
 #include "design/kiv_motion.h"
 #include "pet/panel/session_pet_presenter.h"
-#include "pet/pet_panel_placement.h"
+#include "models/pet/pet_panel_placement.h"
 #include "pet/views/hover_sensor.h"
 #include "pet/views/pet_click_separator.h"
 #include "pet/views/pet_close_all_button.h"

@@ -4,7 +4,7 @@
 
 #include <QAbstractButton>
 
-#include "pet/pet_appearance.h"
+#include "models/pet/pet_appearance.h"
 
 class PetCloseAllButton final : public QAbstractButton {
 public:

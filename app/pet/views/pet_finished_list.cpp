@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "pet/pet_session_rows.h"
+#include "models/pet/pet_session_rows.h"
 #include "pet/views/pet_finished_list_rules.h"
 #include "pet/views/pet_view_parts.h"
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "pet/pet_appearance.h"
+#include "models/pet/pet_appearance.h"
 
 namespace PetFloatingTextRules {
 

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "models/claude_session.h"
-#include "pet/pet_ledger.h"
-#include "pet/pet_list_tab.h"
+#include "models/pet/pet_ledger.h"
+#include "models/pet/pet_list_tab.h"
 #include "pet/views/pet_row_rules.h"
 
 namespace PetLedgerRules {

@@ -317,7 +317,7 @@ void PetMessageCard::renderHeader(const ClaudeSession& target) {
         header_->removeWidget(glyph_);
         glyph_->deleteLater();
     }
-    glyph_ = new PetProviderGlyph(target.petProviderMark(), PetRowRules::providerTint(target.provider), size_, this);
+    glyph_ = new PetProviderGlyph(target.petProviderMark(), kivProviderTint(target.provider), size_, this);
     header_->insertWidget(1, glyph_, 0, Qt::AlignVCenter);
     title_->setText(target.title());
 }

@@ -13,7 +13,7 @@
 
 #include "models/claude_session.h"
 #include "models/timer_source.h"
-#include "pet/pet_appearance.h"
+#include "models/pet/pet_appearance.h"
 #include "pet/views/pet_message_card_rules.h"
 #include "pet/views/pet_queued_messages.h"
 

@@ -13,7 +13,7 @@
 
 #include "models/clock.h"
 #include "models/timer_source.h"
-#include "pet/pet_appearance.h"
+#include "models/pet/pet_appearance.h"
 #include "pet/views/pet_row_hover.h"
 #include "pet/views/pet_row_rules.h"
 

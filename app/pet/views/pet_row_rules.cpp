@@ -1,15 +1,9 @@
 #include "pet/views/pet_row_rules.h"
 
 #include "design/kiv_palette.h"
-#include "pet/pet_row_identity.h"
+#include "models/pet/pet_row_identity.h"
 
 namespace PetRowRules {
-
-QColor providerTint(const QString& provider) {
-    if (provider == QLatin1String("codex")) return KivRgba{0.10, 0.55, 0.48}.toQColor();
-    if (provider == QLatin1String("cursor")) return KivRgba{0.42, 0.38, 0.86}.toQColor();
-    return KivRgba{0.78, 0.45, 0.22}.toQColor();
-}
 
 PetRowActionLook actionLook(PetRowAction action, const PetRowContent& row) {
     switch (action) {
@@ -68,7 +62,7 @@ PetRowContent petSessionRowBase(const ClaudeSession& session, const SessionFacts
     row.id = session.id;
     row.outcome = session.title();
     row.mark = session.petProviderMark();
-    row.markTint = providerTint(session.provider);
+    row.markTint = kivProviderTint(session.provider);
     row.age = session.compactAgeLabel(now).value_or(QString());
     row.workspace = slotSecondLine(session, lookAlikes, locale, zone);
     const bool jumps = facts.canJump && !session.isScheduledJob();
@@ -116,7 +110,7 @@ PetRowContent completionRow(const PetCompletion& completion, const QDateTime& no
                 : !completion.summary.isEmpty() ? completion.summary
                                                 : finished;
     row.mark = PetProvider::mark(completion.provider);
-    row.markTint = providerTint(completion.provider);
+    row.markTint = kivProviderTint(completion.provider);
     row.tint = PetRowTint::gold;
     row.age = PetCompletion::compactAge(completion.finishedAt, now);
     row.workspace = slotSecondLine(completion, lookAlikes, locale, zone);

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "models/claude_session.h"
-#include "pet/pet_completion.h"
+#include "models/pet/pet_completion.h"
 
 // The colour a row, a section dot or a pill takes: the state colours, or the system's secondary.
 enum class PetRowTint { green, amber, gold, secondary };
@@ -64,8 +64,6 @@ struct SessionFacts {
     bool canJump = true;
 };
 
-// Exact provider text: Codex teal, Cursor violet, everything else Claude's orange.
-QColor providerTint(const QString& provider);
 PetRowActionLook actionLook(PetRowAction action, const PetRowContent& row);
 
 // Ids of rows sharing name and workspace with another row: the sessions by their titles, the

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "models/session_chat.h"
-#include "pet/pet_appearance.h"
+#include "models/pet/pet_appearance.h"
 #include "pet/views/pet_message_card_rules.h"
 
 class PetSendButton : public QAbstractButton {

@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "models/claude_session.h"
-#include "pet/pet_appearance.h"
-#include "pet/pet_list_tab.h"
-#include "pet/sprites/pet_sprite_pose.h"
+#include "models/pet/pet_appearance.h"
+#include "models/pet/pet_list_tab.h"
+#include "pet_sprites/pet_sprite_pose.h"
 
 class QMenu;
 class QMimeData;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pet/pet_playlist.h"
-#include "pet/sprites/pet_sprite_kit.h"
+#include "models/pet/pet_playlist.h"
+#include "pet_sprites/pet_sprite_kit.h"
 
 namespace PetSpriteRules {
 

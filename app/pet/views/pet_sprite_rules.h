@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "design/kiv_palette.h"
-#include "pet/pet_sprite_clip.h"
-#include "pet/sprites/pet_sprite_pose.h"
+#include "models/pet/pet_sprite_clip.h"
+#include "pet_sprites/pet_sprite_pose.h"
 
 struct PetSpriteInputs {
     // An active pose: the figure bobs and the built-in figure's eyes open.

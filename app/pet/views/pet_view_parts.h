@@ -13,7 +13,7 @@ class QGraphicsOpacityEffect;
 
 #include "design/kiv_palette.h"
 #include "design/kiv_template_image.h"
-#include "pet/pet_appearance.h"
+#include "models/pet/pet_appearance.h"
 #include "pet/views/pet_row_rules.h"
 
 QColor petTintColor(PetRowTint tint, const QWidget* widget);

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "pet/pet_appearance.h"
+#include "models/pet/pet_appearance.h"
 
 // The root's stack, top to bottom.
 enum class PetRootItem { sessionList, finishedList, closeAll, composerCard, terminalHint, notice, sprite, ledger };

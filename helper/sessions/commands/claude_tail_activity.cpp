@@ -12,6 +12,7 @@
 #include "frame/json_members.h"
 #include "frame/record_file.h"
 #include "frame/tail_lines.h"
+#include "sessions/commands/session_ids.h"
 #include "sessions/commands/working_state_rules.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/claude_sessions.h"
@@ -191,11 +192,7 @@ std::optional<std::string> claudeCustomTitleFromLines(const std::vector<std::str
 std::optional<std::filesystem::path> claudeTranscriptURL(std::string_view sessionId,
                                                          const std::filesystem::path& projectsRoot) {
     const std::string id = unicode_text::lowercased(trimWhitespaceAndNewlines(std::string(sessionId)));
-    if (id.size() < 8 || !std::all_of(id.begin(), id.end(), [](char c) {
-            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-';
-        })) {
-        return std::nullopt;
-    }
+    if (!isSessionIdPrefixShape(id)) return std::nullopt;
     const bool fullId = isUUIDText(id);
     std::set<std::string> matchedNames;
     std::optional<std::filesystem::path> best;

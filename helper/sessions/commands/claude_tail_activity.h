@@ -51,6 +51,8 @@ std::optional<ClaudeTurn> claudeTurnFromTail(const std::vector<std::string>& lin
 // The newest non-blank title record of the lines, redacted and cut to 120 characters.
 std::optional<std::string> claudeCustomTitleFromLines(const std::vector<std::string>& lines);
 std::vector<std::string> claudeMessageTexts(const nlohmann::json& message);
+// The name of the message's last tool call. The turn rule weighs every pending call instead, so
+// no command calls this: it stays as the helper's named lookup, covered by its tests.
 std::optional<std::string> claudeLastToolName(const nlohmann::json& message);
 
 // The one transcript a full id, or a prefix of at least 8 hexadecimal digits and hyphens, names.

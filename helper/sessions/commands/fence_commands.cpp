@@ -47,7 +47,7 @@ void emitFenceRelease(const KivControlHelper& helper, const Arguments& args) {
     if (!answer->body || !answer->body->is_object()) throw HelperError("Server stopped");
     const nlohmann::json& body = *answer->body;
     if (!isAnsweredRelease(answer->status)) {
-        throw HelperError(stringMember(&body, "reason").value_or("Request failed (" + std::to_string(answer->status) + ")"));
+        throw HelperError(stringMember(&body, "reason").value_or(requestFailedSentence(answer->status)));
     }
     const bool released = boolMember(&body, "released").value_or(false);
     const nlohmann::json* preview = anyMember(&body, "preview");

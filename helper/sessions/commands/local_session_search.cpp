@@ -4,7 +4,6 @@
 #include <array>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "frame/json_members.h"
@@ -50,12 +49,6 @@ std::optional<std::string> rowKey(const nlohmann::json& row) {
     const std::string id = textOf(row, "id");
     if (id.empty()) return std::nullopt;
     return stringMember(&row, "provider").value_or("claude") + ":" + unicode_text::lowercased(id);
-}
-
-std::string fallbackName(const std::string& provider) {
-    if (provider == "codex") return "Codex session";
-    if (provider == "cursor") return "Cursor session";
-    return "Claude session";
 }
 
 bool isYoungEnough(SessionTime modified, SessionTime now, double maxAge) {
@@ -204,7 +197,6 @@ std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::fil
                                                                   const std::filesystem::path& codexRoot,
                                                                   const std::filesystem::path& cursorProjects,
                                                                   SessionTime now, double maxAge, int limit) {
-    static const std::regex claudeName("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.jsonl$");
     std::vector<SessionSearchTranscript> found;
     const auto listIfYoung = [&](const std::string& provider, const std::string& id, const std::filesystem::path& file) {
         const FileFacts facts = fileFacts(file);
@@ -213,7 +205,7 @@ std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::fil
     for (const FolderEntry& project : folderEntries(claudeProjects)) {
         if (!fileFacts(project.path).isDirectory) continue;
         for (const FolderEntry& entry : folderEntries(project.path)) {
-            if (std::regex_match(entry.name, claudeName)) {
+            if (isClaudeTranscriptName(entry.name)) {
                 listIfYoung("claude", entry.name.substr(0, entry.name.size() - 6), entry.path);
             }
         }
@@ -302,7 +294,7 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
             } else {
                 const std::string name = desktopSession != nullptr && !desktopSession->title.empty()
                                              ? desktopSession->title
-                                             : fallbackName(transcript.provider);
+                                             : sessionFallbackTitle(transcript.provider);
                 row = titleRow(transcript.provider == "claude" ? unicode_text::graphemePrefix(transcript.id, 8) : transcript.id,
                                transcript.provider, name, workspaceLabel(desktopSession != nullptr ? desktopSession->cwd : ""),
                                false, "", isoString(transcript.mtime));

@@ -154,3 +154,9 @@ DroppedCounts agentSessionDroppedProjection(const nlohmann::json& listOrCache) {
     for (const char* key : kDroppedKeys) counts[key] = droppedCount(anyMember(dropped, key));
     return counts;
 }
+
+std::string sessionFallbackTitle(const std::string& provider) {
+    if (provider == "codex") return "Codex session";
+    if (provider == "cursor") return "Cursor session";
+    return "Claude session";
+}

@@ -15,6 +15,9 @@
 // The folder name of the system's own work repository; a project folder holding it is labelled by it.
 inline constexpr const char* kWorkRepositoryName = "kiv-glasses";
 
+// The title of a session whose files name none: "Codex session", "Cursor session", else "Claude session".
+std::string sessionFallbackTitle(const std::string& provider);
+
 // Counts of session files left out, under "age", "limit" and "oversized".
 using DroppedCounts = std::map<std::string, std::int64_t>;
 DroppedCounts noDroppedCounts();

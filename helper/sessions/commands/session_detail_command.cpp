@@ -3,6 +3,7 @@
 #include "frame/account_home.h"
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
+#include "sessions/commands/peer_rows.h"
 #include "sessions/commands/session_ids.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/kickstart_brief.h"
@@ -12,12 +13,6 @@
 #include "text/whitespace_trim.h"
 
 namespace {
-
-std::string fallbackTitle(const std::string& provider) {
-    if (provider == "codex") return "Codex session";
-    if (provider == "cursor") return "Cursor session";
-    return "Claude session";
-}
 
 nlohmann::json turnsJSON(const std::vector<TranscriptTurn>& turns) {
     nlohmann::json list = nlohmann::json::array();
@@ -65,7 +60,7 @@ nlohmann::json claudeSessionDetail(const std::filesystem::path& home, const Envi
 
     const std::vector<TranscriptTurn> newest = claudeHistorySlice(parsed.turns);
     return {
-        {"title", parsed.title.empty() ? fallbackTitle(provider) : parsed.title},
+        {"title", parsed.title.empty() ? sessionFallbackTitle(provider) : parsed.title},
         {"cwd", parsed.cwd},
         {"branch", parsed.branch},
         {"sessionId", parsed.sessionId},

@@ -3,6 +3,7 @@
 #include "frame/helper_error.h"
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
+#include "sessions/commands/session_chat_exchange.h"
 #include "sessions/commands/session_list_commands.h"
 
 namespace {
@@ -22,10 +23,6 @@ std::optional<HTTPResponse> hooksRequest(const KivControlHelper& helper, const s
         options.body = "{}";
     }
     return helper.request(path, options);
-}
-
-const nlohmann::json* objectBody(const std::optional<HTTPResponse>& answer) {
-    return answer && answer->body && answer->body->is_object() ? &*answer->body : nullptr;
 }
 
 // Servers answer with the fields nested under `sessionHooks` or at the top level.
@@ -48,7 +45,7 @@ void emitSessionHooksStatus(const KivControlHelper& helper) {
         return;
     }
     if (answer->status == 401 || answer->status == 403) throw HelperError("Unauthorized");
-    const nlohmann::json* body = objectBody(answer);
+    const nlohmann::json* body = sessionChatAnswerObject(answer);
     if (answer->status != 200 || body == nullptr) {
         helper.emit(true, "Hooks status unavailable", {{"state", "unreachable"}, {"http", answer->status}});
         return;
@@ -70,13 +67,13 @@ void emitSessionHooksInstall(const KivControlHelper& helper) {
         throw HelperError("This server has no hooks route. Update the KIV server to 6.48.0 or later.");
     }
     if (install->status == 401 || install->status == 403) throw HelperError("Unauthorized");
-    const nlohmann::json* accepted = objectBody(install);
+    const nlohmann::json* accepted = sessionChatAnswerObject(install);
     if (install->status != 200 || accepted == nullptr || boolMember(accepted, "ok") != true) {
         throw HelperError("Hooks install refused: " + stringMember(accepted, "reason").value_or("install_failed"));
     }
 
     const auto status = hooksRequest(helper, token, kStatusPath, false);
-    const nlohmann::json* statusBody = objectBody(status);
+    const nlohmann::json* statusBody = sessionChatAnswerObject(status);
     if (!status || status->status != 200 || statusBody == nullptr) {
         throw HelperError("Hooks were written but the server did not answer the status check");
     }

@@ -32,12 +32,6 @@ std::vector<DesktopAppCandidate> desktopCandidates(const std::string& provider) 
     return {{"/Applications/Claude.app", "com.anthropic.claudefordesktop"}};
 }
 
-std::optional<std::string> textMember(const nlohmann::json& object, const char* key) {
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_string()) return std::nullopt;
-    return found->get<std::string>();
-}
-
 nlohmann::json orNull(const std::optional<std::string>& value) { return value ? nlohmann::json(*value) : nlohmann::json(); }
 
 bool isExistingPath(const std::string& path) {
@@ -89,11 +83,11 @@ std::optional<LiveClaudeSession> liveClaudeSession(const std::string& sessionId,
         if (fileExtension(entry.path) != "json") continue;
         const auto record = readJSONFile(entry.path);
         if (!record || !record->is_object()) continue;
-        const std::string registered = textMember(*record, "sessionId").value_or("");
+        const std::string registered = stringMember(&*record, "sessionId").value_or("");
         if (!sessionIdsMatch(registered, requested)) continue;
         const auto pid = jsonInt(record->contains("pid") ? &(*record)["pid"] : nullptr);
         if (!pid || *pid < 1) continue;
-        LiveClaudeSession session{*pid, textMember(*record, "entrypoint"), textMember(*record, "procStart")};
+        LiveClaudeSession session{*pid, stringMember(&*record, "entrypoint"), stringMember(&*record, "procStart")};
         if (lowerTrimmed(registered) == requested) return session;
         if (!bestPrefix || session.pid > bestPrefix->pid) bestPrefix = std::move(session);
     }

@@ -35,6 +35,8 @@ std::optional<InstalledDesktopApp> desktopApp(const std::string& provider, const
 // ids that match by a prefix of at least 8 characters; never one picked by a shorter id.
 std::optional<LiveClaudeSession> liveClaudeSession(const std::string& sessionId,
                                                    const std::filesystem::path& sessionsRoot);
+// The pid of that entry alone. The reveal needs the whole entry, so no command calls this: it
+// stays as the helper's named lookup, covered by its tests.
 std::optional<std::int64_t> liveClaudePid(const std::string& sessionId, const std::filesystem::path& sessionsRoot);
 // The work folder, when it exists and its last component is the (non-empty) label.
 std::optional<std::string> resolvedWorkspacePath(const std::string& label,

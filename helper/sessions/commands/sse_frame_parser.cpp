@@ -2,13 +2,9 @@
 
 #include "sessions/commands/sse_frame_parser.h"
 
-namespace {
+#include "text/whitespace_trim.h"
 
-std::string_view sseTrimmedSpacesAndTabs(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+namespace {
 
 // The value of a "name:" line: after "name: " unchanged, after "name:" without the space trimmed of
 // spaces and tabs; nothing when the line is another field.
@@ -16,7 +12,7 @@ std::optional<std::string_view> sseFieldValue(std::string_view line, std::string
     if (!line.starts_with(name) || line.substr(name.size(), 1) != ":") return std::nullopt;
     const std::string_view rest = line.substr(name.size() + 1);
     if (rest.starts_with(' ')) return rest.substr(1);
-    return sseTrimmedSpacesAndTabs(rest);
+    return trimmedSpacesAndTabs(rest);
 }
 
 std::optional<SSEFrame> sseFrameOfBlock(std::string_view block) {

@@ -164,3 +164,10 @@ bool isUUIDText(std::string_view text) {
     }
     return true;
 }
+
+bool isClaudeTranscriptName(std::string_view name) {
+    static constexpr std::string_view suffix = ".jsonl";
+    if (!name.ends_with(suffix)) return false;
+    const std::string_view stem = name.substr(0, name.size() - suffix.size());
+    return isUUIDText(stem) && std::none_of(stem.begin(), stem.end(), [](char c) { return c >= 'A' && c <= 'F'; });
+}

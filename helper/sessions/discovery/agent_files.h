@@ -69,3 +69,5 @@ std::string fileStem(const std::filesystem::path& path);
 std::string fileExtension(const std::filesystem::path& path);
 // A canonical UUID text (8-4-4-4-12 hexadecimal digits, any case).
 bool isUUIDText(std::string_view text);
+// A Claude Code transcript's file name: a lower-case UUID followed by ".jsonl".
+bool isClaudeTranscriptName(std::string_view name);

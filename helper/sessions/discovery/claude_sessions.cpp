@@ -37,12 +37,6 @@ std::optional<std::string> scanTitleRecords(std::string_view text) {
     return title;
 }
 
-bool isTranscriptName(const std::string& name) {
-    if (!name.ends_with(".jsonl")) return false;
-    const std::string stem = name.substr(0, name.size() - 6);
-    return isUUIDText(stem) && unicode_text::lowercased(stem) == stem;
-}
-
 std::string shortId(const std::string& id) { return id.substr(0, std::min(id.size(), kShortSessionIdLength)); }
 
 const ClaudeDesktopSession* desktopEntry(const ClaudeDesktopIndex& index, const std::string& id) {
@@ -162,7 +156,7 @@ std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& p
     for (const auto& project : folderEntries(projectsRoot)) {
         if (!fileFacts(project.path).isDirectory) continue;
         for (const auto& entry : folderEntries(project.path)) {
-            if (!isTranscriptName(entry.name)) continue;
+            if (!isClaudeTranscriptName(entry.name)) continue;
             std::string id = entry.name.substr(0, entry.name.size() - 6);
             if (isLive(id)) continue;
             const FileFacts facts = fileFacts(entry.path);

@@ -15,6 +15,7 @@
 #include "sessions/discovery/agent_files.h"
 #include "text/line_breaks.h"
 #include "text/unicode_text.h"
+#include "text/whitespace_trim.h"
 
 namespace {
 
@@ -23,13 +24,6 @@ constexpr std::string_view kKivLabelPrefix = "com.kiv.";
 constexpr std::string_view kDesktopAppSuffix = "/Claude.app/Contents/MacOS/Claude";
 // A registry file is a few hundred bytes; a larger one is no registry entry.
 constexpr std::size_t kRegistryFileMaxBytes = 65536;
-
-std::string trimmedBlanks(std::string_view text) {
-    size_t start = text.find_first_not_of(" \t");
-    if (start == std::string_view::npos) return "";
-    size_t end = text.find_last_not_of(" \t");
-    return std::string(text.substr(start, end - start + 1));
-}
 
 std::vector<std::string> tabFields(const std::string& line) {
     std::vector<std::string> fields;
@@ -149,9 +143,9 @@ LaunchdJobTable parseLaunchctlList(std::string_view text) {
     for (const auto& line : nonEmptyLines(text)) {
         const auto fields = tabFields(line);
         if (fields.size() < 3) continue;
-        const auto pid = positiveInt32(trimmedBlanks(fields[0]));
+        const auto pid = positiveInt32(std::string(trimmedSpacesAndTabs(fields[0])));
         if (!pid) continue;
-        table[*pid] = trimmedBlanks(fields[2]);
+        table[*pid] = std::string(trimmedSpacesAndTabs(fields[2]));
     }
     return table;
 }

@@ -10,13 +10,6 @@ namespace {
 
 bool newerFirst(const AgentSessionIndexRecord& a, const AgentSessionIndexRecord& b) { return a.mtime > b.mtime; }
 
-bool isClaudeTranscriptName(const std::string& name) {
-    static const std::string suffix = ".jsonl";
-    if (!name.ends_with(suffix)) return false;
-    const std::string stem = name.substr(0, name.size() - suffix.size());
-    return isUUIDText(stem) && unicode_text::lowercased(stem) == stem;
-}
-
 AgentSessionIndexRecord recordOf(std::string id, std::string provider, std::string workspace,
                                  const std::filesystem::path& file) {
     const FileFacts facts = fileFacts(file);

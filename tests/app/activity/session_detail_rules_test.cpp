@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "activity/sessions/session_detail_rules.h"
-#include "pet/scheduled_job_run.h"
+#include "models/pet/scheduled_job_run.h"
 #include "sessions_session_support.h"
 
 namespace {

@@ -26,10 +26,10 @@ SessionSearchHit rowHit(const ClaudeSession& session) {
 }  // namespace
 
 TEST(SessionRowRules, ProviderTintStateTintBadgeAndName) {
-    EXPECT_EQ(sessionProviderTint("codex"), KivRgba({0.10, 0.55, 0.48}).toQColor());
-    EXPECT_EQ(sessionProviderTint("cursor"), KivRgba({0.42, 0.38, 0.86}).toQColor());
+    EXPECT_EQ(kivProviderTint("codex"), KivRgba({0.10, 0.55, 0.48}).toQColor());
+    EXPECT_EQ(kivProviderTint("cursor"), KivRgba({0.42, 0.38, 0.86}).toQColor());
     for (const char* other : {"claude", "Codex", "ollama", ""})
-        EXPECT_EQ(sessionProviderTint(other), KivRgba({0.78, 0.45, 0.22}).toQColor()) << other;
+        EXPECT_EQ(kivProviderTint(other), KivRgba({0.78, 0.45, 0.22}).toQColor()) << other;
 
     EXPECT_EQ(sessionStateTint("waiting")->light().red, KivPalette::amber.light().red);
     EXPECT_EQ(sessionStateTint("running")->light().green, 0.57);

@@ -1,7 +1,7 @@
 #include <QFile>
 
 #include "controller_fixture.h"
-#include "pet/pet_row_identity.h"
+#include "models/pet/pet_row_identity.h"
 
 namespace {
 

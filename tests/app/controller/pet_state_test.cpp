@@ -3,7 +3,7 @@
 #include <QJsonObject>
 
 #include "controller_fixture.h"
-#include "pet/scheduled_job_run.h"
+#include "models/pet/scheduled_job_run.h"
 
 namespace {
 

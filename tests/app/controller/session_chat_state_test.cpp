@@ -239,7 +239,7 @@ TEST_F(SessionChatTest, theBindingComesFromMemoryThenTheCacheAndIsReplacedWhenEx
     type(QStringLiteral("four"));
     chat().sendChatMessage();
     EXPECT_EQ(callsOf(QStringLiteral("session-chat-attach")), 2);
-    EXPECT_FALSE(chat().sessionBindings().contains(SessionChatState::bindingKey(row)));
+    EXPECT_FALSE(chat().sessionBindings().contains(row.providerSessionKey()));
     answerAttach("bind-2");
     EXPECT_EQ(argumentAfter(latestCall(QStringLiteral("session-chat-send")), QStringLiteral("--binding-id")),
               QStringLiteral("bind-2"));

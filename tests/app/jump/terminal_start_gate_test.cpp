@@ -6,7 +6,7 @@
 #include <ctime>
 #include <gtest/gtest.h>
 
-#include "pet/pet_jump_route.h"
+#include "models/pet/pet_jump_route.h"
 #include "platform/process_table.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QTimeZone>
 
-#include "design/activity_section.h"
+#include "models/activity_section.h"
 #include "models/activity_signals.h"
 #include "support-app/printers.h"
 

@@ -1,7 +1,7 @@
 // The launch hook of an alternate test home: only a home under /tmp/ with the flag exactly "1".
 #include <gtest/gtest.h>
 
-#include "panel/kiv_control_app.h"
+#include "shell/kiv_control_app.h"
 
 TEST(KivControlAppTest, OpensMemoriesAtLaunchOnlyForATmpHomeWithTheFlagOne) {
     struct LaunchExample {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "models/preferences_store.h"
-#include "pet/pet_appearance.h"
+#include "models/pet/pet_appearance.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // session busy again leaves and comes back unseen, look-alike merging, age and size limits.
 #include <gtest/gtest.h>
 
-#include "pet/pet_completion_detector.h"
+#include "models/pet/pet_completion_detector.h"
 #include "pet_model_support.h"
 
 namespace {

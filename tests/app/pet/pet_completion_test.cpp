@@ -5,8 +5,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "pet/pet_completion.h"
-#include "pet/pet_session_rows.h"
+#include "models/pet/pet_completion.h"
+#include "models/pet/pet_session_rows.h"
 #include "pet_model_support.h"
 
 namespace {

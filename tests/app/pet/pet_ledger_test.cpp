@@ -2,8 +2,8 @@
 // hidden, and when a dropped row shows again.
 #include <gtest/gtest.h>
 
-#include "pet/pet_dismissals.h"
-#include "pet/pet_ledger.h"
+#include "models/pet/pet_dismissals.h"
+#include "models/pet/pet_ledger.h"
 #include "pet_model_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pet/pet_panel_frame.h"
+#include "models/pet/pet_panel_frame.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // first placement, the width and height rules for each pet size, and the resting corner.
 #include <gtest/gtest.h>
 
-#include "pet/pet_panel_placement.h"
+#include "models/pet/pet_panel_placement.h"
 #include "support-app/printers.h"
 
 namespace {

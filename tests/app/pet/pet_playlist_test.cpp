@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pet/pet_playlist.h"
+#include "models/pet/pet_playlist.h"
 
 namespace {
 

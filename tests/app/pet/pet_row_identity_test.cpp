@@ -2,9 +2,9 @@
 // and its start-time gate read in UTC and in the machine's zone.
 #include <gtest/gtest.h>
 
-#include "pet/pet_jump_route.h"
-#include "pet/pet_list_tab.h"
-#include "pet/pet_row_identity.h"
+#include "models/pet/pet_jump_route.h"
+#include "models/pet/pet_list_tab.h"
+#include "models/pet/pet_row_identity.h"
 #include "pet_model_support.h"
 
 namespace {

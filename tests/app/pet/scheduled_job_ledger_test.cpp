@@ -6,7 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "pet/scheduled_job_ledger.h"
+#include "models/pet/scheduled_job_ledger.h"
 #include "pet_model_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "pet/panel/pet_panel.h"
 #include "pet/panel/qt_pet_screens.h"
 #include "pet/panel/session_pet_presenter.h"
-#include "pet/pet_panel_frame.h"
+#include "models/pet/pet_panel_frame.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_outside_click_monitor.h"
 #include "support-app/printers.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "pet/sprites/pet_sprite_store.h"
-#include "pet/sprites/pet_sprite_strip.h"
+#include "pet_sprites/pet_sprite_store.h"
+#include "pet_sprites/pet_sprite_strip.h"
 #include "pet_art_drawing.h"
 #include "pet_store_support.h"
 #include "support/build_tree.h"

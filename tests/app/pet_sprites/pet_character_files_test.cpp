@@ -2,7 +2,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "pet/sprites/pet_sprite_store.h"
+#include "pet_sprites/pet_sprite_store.h"
 #include "pet_store_support.h"
 
 namespace {

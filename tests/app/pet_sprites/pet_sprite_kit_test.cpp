@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pet/sprites/pet_sprite_kit.h"
+#include "pet_sprites/pet_sprite_kit.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "models/json_value.h"
-#include "pet/sprites/pet_sprite_pose.h"
+#include "pet_sprites/pet_sprite_pose.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-#include "pet/sprites/pet_sprite_strip.h"
+#include "pet_sprites/pet_sprite_strip.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "pet/sprites/pet_file_manager.h"
+#include "pet_sprites/pet_file_manager.h"
 #include "platform/system_log.h"
 
 class PetScriptedFiles final : public PetFileManager {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/pet/pet_model_support.h"
-#include "pet/pet_appearance.h"
+#include "models/pet/pet_appearance.h"
 #include "pet/views/pet_ledger_rules.h"
 
 namespace {

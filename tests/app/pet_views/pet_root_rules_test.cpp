@@ -2,7 +2,7 @@
 // several pet sizes.
 #include <gtest/gtest.h>
 
-#include "pet/pet_panel_placement.h"
+#include "models/pet/pet_panel_placement.h"
 #include "pet/views/session_pet_root_rules.h"
 
 namespace {

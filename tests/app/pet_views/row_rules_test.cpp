@@ -43,7 +43,7 @@ TEST(PetRowRules, ProviderColoursCompareTheExactText) {
         {"codex", {0.10, 0.55, 0.48}}, {"cursor", {0.42, 0.38, 0.86}}, {"claude", {0.78, 0.45, 0.22}},
         {"Codex", {0.78, 0.45, 0.22}}, {" cursor", {0.78, 0.45, 0.22}}, {"ollama", {0.78, 0.45, 0.22}},
     };
-    for (const Case& c : cases) EXPECT_EQ(PetRowRules::providerTint(c.provider), c.colour.toQColor()) << c.provider;
+    for (const Case& c : cases) EXPECT_EQ(kivProviderTint(c.provider), c.colour.toQColor()) << c.provider;
 }
 
 TEST(PetRowRules, SessionRowsTakeTheirTextsStatesAndActionsFromTheSession) {

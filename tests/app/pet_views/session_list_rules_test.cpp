@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/pet/pet_model_support.h"
-#include "pet/pet_appearance.h"
+#include "models/pet/pet_appearance.h"
 #include "pet/views/pet_finished_list_rules.h"
 #include "pet/views/pet_session_list_rules.h"
 

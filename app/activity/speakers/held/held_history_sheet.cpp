@@ -123,9 +123,5 @@ void HeldNamingHistorySheet::rebuild() {
 }
 
 void HeldNamingHistorySheet::presentUndo(const QString& handle) {
-    undoHandle_ = handle;
-    confirm_ = presentHeldUndo(this, confirm_, model_, handle, [this](bool presented) {
-        if (!presented) undoHandle_.reset();
-        emit confirmationChanged();
-    });
+    confirm_ = presentHeldUndo(this, confirm_, model_, handle, undoHandle_, [this] { emit confirmationChanged(); });
 }

@@ -14,9 +14,6 @@
 namespace held_naming {
 
 inline const QString previewVoice = QStringLiteral("held-naming-preview");
-inline const QString undoTitle = QStringLiteral("Restore this naming’s previous labels?");
-inline const QString undoMessage =
-    QStringLiteral("Later naming is protected. Voice samples stay enrolled; deleted audio stays deleted.");
 inline constexpr int eagerPlaybackRows = 5;
 
 // The meeting's start for a "meeting_<milliseconds>" session, else the session itself.

@@ -149,9 +149,5 @@ void HeldNamingResultSheet::rebuild() {
 }
 
 void HeldNamingResultSheet::presentUndo(const QString& handle) {
-    pendingUndo_ = handle;
-    confirm_ = presentHeldUndo(this, confirm_, model_, handle, [this](bool presented) {
-        if (!presented) pendingUndo_.reset();
-        emit confirmationChanged();
-    });
+    confirm_ = presentHeldUndo(this, confirm_, model_, handle, pendingUndo_, [this] { emit confirmationChanged(); });
 }

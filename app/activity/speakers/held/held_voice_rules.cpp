@@ -1,9 +1,10 @@
 #include "activity/speakers/held/held_voice_rules.h"
 
-#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "models/user_perceived_text.h"
 
 namespace held_voice {
 
@@ -183,11 +184,7 @@ QString discardPrompt(qint64 count) {
 }
 
 qint64 nameLength(const QString& text) {
-    const QString trimmed = text.trimmed();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
-    qint64 count = 0;
-    while (finder.toNextBoundary() != -1) ++count;
-    return count;
+    return user_perceived_text::count(text.trimmed());
 }
 
 bool previewEnabled(bool busy, bool speakerModel, bool namingAvailable, const QString& typed) {

@@ -7,7 +7,7 @@
 
 #include "activity/activity_cells.h"
 #include "activity/activity_window_host.h"
-#include "activity/speakers/held/held_naming_sheet_rules.h"
+#include "activity/held_undo_confirm.h"
 #include "controller/controller_model.h"
 #include "design/kiv_confirm.h"
 
@@ -46,15 +46,18 @@ KivButton* heldButton(const QString& title, KivButtonStyle style, QWidget* paren
 QWidget* heldSpinner(QWidget* parent) { return activityBusyBar(28, 5, parent); }
 
 KivConfirm* presentHeldUndo(QWidget* sheet, KivConfirm* current, ControllerModel& model, const QString& handle,
-                            std::function<void(bool)> presentedChanged) {
+                            std::optional<QString>& shown, std::function<void()> changed) {
+    shown = handle;
     ControllerModel* undoing = &model;
-    KivConfirm* confirm = kivConfirm(sheet, held_naming::undoTitle, held_naming::undoMessage,
-                                     {KivConfirmAction::destructive(QStringLiteral("Undo labels"),
-                                                                    [undoing, handle] {
-                                                                        undoing->heldVoices().undoHeldNaming(handle);
-                                                                    }),
-                                      KivConfirmAction::cancel(QStringLiteral("Keep labels"))});
-    if (confirm != current) QObject::connect(confirm, &KivConfirm::presentedChanged, sheet, std::move(presentedChanged));
+    KivConfirm* confirm =
+        heldUndoConfirm(sheet, [undoing, handle] { undoing->heldVoices().undoHeldNaming(handle); });
+    // The sheet owns `shown` and the connection, so the reference lives as long as the connection.
+    if (confirm != current)
+        QObject::connect(confirm, &KivConfirm::presentedChanged, sheet,
+                         [&shown, changed = std::move(changed)](bool presented) {
+                             if (!presented) shown.reset();
+                             changed();
+                         });
     confirm->setPresented(true);
     return confirm;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "activity/sessions/sessions_widgets.h"
 #include "design/kiv_button.h"
@@ -43,9 +44,10 @@ KivButton* heldButton(const QString& title, KivButtonStyle style, QWidget* paren
 QWidget* heldSpinner(QWidget* parent);
 // Opens the sheet's one undo confirmation for `handle`, reusing `current` when there is one. The
 // handle is the one shown when the dialog opened, whatever the state holds when it is confirmed;
-// `presentedChanged` follows the dialog once, however often it is opened again.
+// `shown` (the sheet's own) holds it while the dialog is up, and `changed` runs each time the
+// dialog opens or closes, followed once however often it is opened again.
 KivConfirm* presentHeldUndo(QWidget* sheet, KivConfirm* current, ControllerModel& model, const QString& handle,
-                            std::function<void(bool)> presentedChanged);
+                            std::optional<QString>& shown, std::function<void()> changed);
 // A borderless vertical scroller whose viewport lets the sheet or card behind it show through,
 // also while its scroll bar is shown.
 QScrollArea* heldScroll(QWidget* content, QWidget* parent);

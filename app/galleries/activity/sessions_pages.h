@@ -1,0 +1,15 @@
+#pragma once
+// The Sessions section's gallery scenes: the list, an open session with its chat, the chat's gate
+// and a scheduled job's facts, set up on a model that runs no helper.
+
+#include <QList>
+
+#include "models/pet/scheduled_job_run.h"
+
+class ActivityWindow;
+
+QList<ScheduledJobRun> gallerySessionJobRuns();
+void gallerySessionsList(ActivityWindow& window);
+void gallerySessionDetail(ActivityWindow& window);
+void gallerySessionGate(ActivityWindow& window);
+void gallerySessionJob(ActivityWindow& window);

@@ -1,0 +1,45 @@
+#pragma once
+// The decoded pet character the pet panel draws: each pose's frames, the still fallback image and
+// the cinematic strip, with the rule that picks the frames shown for a pose and the sizes the panel
+// takes so that every live pose fits. A plain value: no input or output, never fails.
+
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QSizeF>
+#include <optional>
+
+#include "pet_sprites/pet_sprite_pose.h"
+
+using PetPoseScales = QMap<PetSpritePose, double>;
+
+class PetSpriteKit {
+public:
+    PetSpriteKit() = default;
+    PetSpriteKit(std::optional<QImage> fallback, QMap<PetSpritePose, QList<QImage>> poses = {},
+                 QList<QImage> cinematic = {});
+
+    const std::optional<QImage>& fallback() const { return fallback_; }
+    const QMap<PetSpritePose, QList<QImage>>& poses() const { return poses_; }
+    const QList<QImage>& cinematic() const { return cinematic_; }
+
+    QList<QImage> frames(PetSpritePose pose) const;
+    QList<QImage> exactFrames(PetSpritePose pose) const;
+    std::optional<QImage> preview(PetSpritePose pose) const;
+    bool hasAnyCustom() const;
+
+    // The widest width over height among frames taller than one pixel; 1.0 when there is none.
+    static double resolvedAspect(const QList<QImage>& frames);
+    double resolvedAspect(PetSpritePose pose) const;
+    std::optional<double> aspect(PetSpritePose pose) const;
+
+    QSizeF viewportSize(int pixels, double scale, const PetPoseScales& poseScales = {}) const;
+    QSizeF viewportSize(PetSpritePose current, int pixels, double scale, const PetPoseScales& poseScales = {}) const;
+    double fittedViewportScale(double requested, int pixels, QSizeF available, QSizeF reservedChrome,
+                               const PetPoseScales& poseScales = {}) const;
+
+private:
+    std::optional<QImage> fallback_;
+    QMap<PetSpritePose, QList<QImage>> poses_;
+    QList<QImage> cinematic_;
+};

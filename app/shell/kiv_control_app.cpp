@@ -1,0 +1,81 @@
+// Start-up in the order the pieces depend on one another.
+#include "shell/kiv_control_app.h"
+
+#include "activity/activity_window_presenter.h"
+#include "activity/meetings/meetings_feature.h"
+#include "activity/memories/memories_feature.h"
+#include "activity/messages/messages_feature.h"
+#include "activity/sessions/sessions_feature.h"
+#include "activity/speakers/speakers_feature.h"
+#include "activity/tasks/tasks_feature.h"
+#include "design/kiv_palette.h"
+#include "panel/menu_bar_extra.h"
+#include "pet/panel/pet_panel.h"
+#include "pet/panel/qt_pet_screens.h"
+#include "pet/panel/session_pet_presenter.h"
+#include "pet/panel/session_pet_root.h"
+#include "pet/panel/session_pet_root_slots.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QProcessEnvironment>
+#include <QTimer>
+
+KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWeb)
+    : preferences_(PreferencesStore::defaultFilePath()) {
+    ControllerServices services{
+        helper_,
+        Clock::system(),
+        TimerSource::system(),
+        preferences_,
+        desktop_.services([] { QCoreApplication::quit(); }),
+        InstallationFacts::forThisApplication(std::move(identity))};
+    model_ = std::make_unique<ControllerModel>(services);
+    const QList<ActivityFeatureFactory> activityFeatures{
+        SessionsFeature::factory([this] { return model_->pet().scheduledJobRuns.get(); }),
+        MeetingsFeature::factory(),
+        SpeakersFeature::factory(),
+        ContextSectionFeature::memories({std::move(memoriesWeb)}),
+        ContextSectionFeature::threads(),
+        TasksFeature::factory(),
+        MessagesFeature::factory(),
+    };
+    activityWindow_ = std::make_unique<ActivityWindowPresenter>(preferences_, activityFeatures);
+    startSessionPet();
+    // The design's colours for the standard widgets too, in the desktop's light or dark appearance.
+    QApplication::setPalette(kivQtPalette(kivAppearanceOf(QApplication::palette())));
+    // The hot key opens or raises the Activity window as it is, never choosing a section.
+    desktop_.hotKeys().setOnFire([this] { activityWindow_->show(*model_); });
+    desktop_.hotKeys().registerCombo(model_->systemIntegration().activityHotKey.get());
+    menuBarExtra_ = std::make_unique<MenuBarExtra>(
+        *model_, Clock::system(),
+        [this](std::optional<ActivitySection> section) { activityWindow_->show(*model_, section); });
+    if (opensMemoriesAtLaunch(QProcessEnvironment::systemEnvironment()))
+        QTimer::singleShot(0, activityWindow_.get(), [this] { activityWindow_->show(*model_, ActivitySection::memories); });
+}
+
+bool KivControlApp::opensMemoriesAtLaunch(const QProcessEnvironment& environment) {
+    return environment.value(QStringLiteral("KIV_CONTROL_TEST_HOME")).startsWith(QLatin1String("/tmp/")) &&
+           environment.value(QStringLiteral("KIV_CONTROL_TEST_OPEN_MEMORY")) == QLatin1String("1");
+}
+
+void KivControlApp::startSessionPet() {
+    petScreens_ = std::make_unique<QtPetScreens>();
+    const PetPanelFactory makePanel = [this](SessionPetPresenter& presenter) {
+        auto shown = std::make_shared<PetRootShownItems>();
+        const PetRootSlots pieces =
+            sessionPetRootSlots(*model_, presenter, std::make_shared<PetRowHover>(&model_->pet()));
+        const PetRootBuilder buildRoot = [this, &presenter, shown, pieces](double scale, QSizeF viewport) {
+            return new SessionPetRoot(*model_, presenter, scale, viewport,
+                                      PetRootServices{Clock::system(), TimerSource::system(), shown}, pieces);
+        };
+        return std::make_unique<PetPanel>(presenter, preferences_, buildRoot);
+    };
+    petPresenter_ = std::make_unique<SessionPetPresenter>(SessionPetPresenterServices{
+        TimerSource::system(), desktop_.log(), desktop_.outsideClicks(), *petScreens_, makePanel});
+    petPresenter_->bindIfNeeded(*model_, [this](std::optional<ActivitySection> section) {
+        activityWindow_->show(*model_, section);
+    });
+}
+
+KivControlApp::~KivControlApp() = default;

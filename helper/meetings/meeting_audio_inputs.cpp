@@ -151,21 +151,20 @@ void MeetingAudioHeartbeatReduction::addLine(std::string_view line) {
     if (!sessionId || !receivedAt) return;
     const auto chunkTime = lastChunkAt_.find(*sessionId);
     if (chunkTime == lastChunkAt_.end()) return;
-    const StampedLine stamped{*receivedAt, std::string(line)};
-
-    // On equal receive times the heartbeat met first stays.
-    const auto stored = newest_.find(*sessionId);
-    if (stored == newest_.end() || stored->second.receivedAt < *receivedAt) newest_.insert_or_assign(*sessionId, stamped);
+    // A line is copied only when it wins over the one held (or none is held); on equal receive
+    // times the heartbeat met first stays.
+    const auto keep = [&](std::map<std::string, StampedLine>& kept, auto wins) {
+        const auto held = kept.find(*sessionId);
+        if (held == kept.end() || wins(held->second.receivedAt)) {
+            kept.insert_or_assign(*sessionId, StampedLine{*receivedAt, std::string(line)});
+        }
+    };
+    const auto isOlder = [&](SessionTime held) { return held < *receivedAt; };
+    keep(newest_, isOlder);
     if (*receivedAt <= chunkTime->second) {
-        const auto before = baselineBefore_.find(*sessionId);
-        if (before == baselineBefore_.end() || before->second.receivedAt < *receivedAt) {
-            baselineBefore_.insert_or_assign(*sessionId, stamped);
-        }
+        keep(baselineBefore_, isOlder);
     } else {
-        const auto after = baselineAfter_.find(*sessionId);
-        if (after == baselineAfter_.end() || after->second.receivedAt > *receivedAt) {
-            baselineAfter_.insert_or_assign(*sessionId, stamped);
-        }
+        keep(baselineAfter_, [&](SessionTime held) { return held > *receivedAt; });
     }
 }
 

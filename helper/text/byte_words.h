@@ -29,7 +29,9 @@ constexpr std::uint64_t asciiLowercased(std::uint64_t word) {
     const std::uint64_t sevenBits = word & ~kHighBits;
     // Per byte below 0x80, without carries between bytes: the high bit of the first sum is set from
     // 'A' on, that of the second from one past 'Z' on, so their difference marks the capitals.
-    const std::uint64_t capitals = ((sevenBits + kOnes * (0x80 - 'A')) ^ (sevenBits + kOnes * (0x80 - 'Z' - 1))) & ~word & kHighBits;
+    const std::uint64_t fromA = sevenBits + kOnes * (0x80 - 'A');
+    const std::uint64_t pastZ = sevenBits + kOnes * (0x80 - 'Z' - 1);
+    const std::uint64_t capitals = (fromA ^ pastZ) & ~word & kHighBits;
     return word | (capitals >> 2);
 }
 

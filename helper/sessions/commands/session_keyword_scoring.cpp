@@ -150,7 +150,9 @@ bool sessionJSONTextMayHoldAToken(const std::vector<std::string>& tokens, std::s
     while (n < size) {
         if (size - n >= 8) {
             const std::uint64_t word = byte_words::load(rawText.data() + n);
-            if (!byte_words::holdsByte(word, '\\') && !byte_words::holdsByte(word, 0xC4) && !byte_words::holdsByte(word, 0xE2)) {
+            const bool leadsNothing = !byte_words::holdsByte(word, '\\') && !byte_words::holdsByte(word, 0xC4) &&
+                                      !byte_words::holdsByte(word, 0xE2);
+            if (leadsNothing) {
                 const std::uint64_t lower = byte_words::asciiLowercased(word);
                 std::memcpy(lowered.data() + n, &lower, sizeof lower);
                 n += 8;

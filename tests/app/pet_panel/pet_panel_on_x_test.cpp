@@ -159,6 +159,9 @@ TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QString::fromLatin1(petOnXChildVariable), QStringLiteral("1"));
     environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+    // The copy runs the one child test whatever share of this executable's tests this process runs.
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     // The xcb platform talks to the session bus through libdbus, which keeps a buffer to the end;
     // leaks of our own still fail the copy.
     QTemporaryFile suppressions(QStringLiteral("/tmp/kiv-pet-on-x-lsan-XXXXXX"));

@@ -1,0 +1,33 @@
+# How CTest runs a GoogleTest executable: in a few shards, each a process that runs its share of the
+# executable's tests one after another (GoogleTest's own sharding deals them out in turn, so the
+# slow rows of one suite land in different shards). A sanitized test process takes a tenth of a
+# second of CPU to start and to check for leaks at its exit, and with several thousand tests that
+# start alone cost more than all the tests together; a shard pays it once for its share. Every
+# fixture still sets up and tears down per test. To run one test, run the executable with
+# --gtest_filter.
+#
+# The shard count grows with the executable's source files, from four (so that an executable of a
+# few long end-to-end rows still spreads over the cores) up to eight.
+#
+# Usage: kiv_add_test_shards(<target> <source-count> [<name>=<value> environment...])
+function(kiv_add_test_shards target source_count)
+  math(EXPR shards "(${source_count} + 5) / 6")
+  if(shards LESS 4)
+    set(shards 4)
+  elseif(shards GREATER 8)
+    set(shards 8)
+  endif()
+  math(EXPR last "${shards} - 1")
+  set(environment "")
+  foreach(variable ${ARGN})
+    string(APPEND environment ";${variable}")
+  endforeach()
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(name "${target}.${number}-of-${shards}")
+    # Brief output: a failing shard's log holds its failures, not the names of its passing tests.
+    add_test(NAME "${name}" COMMAND ${target} --gtest_brief=1)
+    set_tests_properties("${name}" PROPERTIES ENVIRONMENT
+      "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};ASAN_OPTIONS=detect_leaks=1${environment}")
+  endforeach()
+endfunction()

@@ -28,6 +28,11 @@
 
 namespace {
 
+// Each wait below is for a program that will get there: the bus, the launcher and a sanitized Qt
+// host starting side by side take seconds on a quiet machine and many times that on a loaded one.
+// The bound only stops a wait on a program that hangs, so it is far beyond any start.
+constexpr int atspiTestHangBoundMs = 90'000;
+
 QString atspiTestLauncher() {
     for (const char* path : {"/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher",
                              "/usr/lib/at-spi2/at-spi-bus-launcher"})
@@ -68,11 +73,12 @@ protected:
         launcher_.setProcessEnvironment(environment);
         launcher_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         launcher_.start(launcher, {QStringLiteral("--launch-immediately"), QStringLiteral("--a11y=1")});
-        if (!launcher_.waitForStarted(5'000)) GTEST_SKIP() << "the accessibility bus launcher did not start";
+        if (!launcher_.waitForStarted(atspiTestHangBoundMs))
+            GTEST_SKIP() << "the accessibility bus launcher did not start";
 
         session_ = QDBusConnection::connectToBus(sessionBus_->address(), QStringLiteral("kiv-atspi-test-session"));
         ASSERT_TRUE(session_.isConnected());
-        const QDeadlineTimer busDeadline(10'000);
+        const QDeadlineTimer busDeadline(atspiTestHangBoundMs);
         while (!busDeadline.hasExpired() && !session_.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")))
             QThread::msleep(50);
         if (!session_.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")))
@@ -82,14 +88,14 @@ protected:
         environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
         host_.setProcessEnvironment(environment);
         host_.start(QString::fromUtf8(kiv_build::atspiWindowHost), {});
-        ASSERT_TRUE(host_.waitForStarted(5'000));
+        ASSERT_TRUE(host_.waitForStarted(atspiTestHangBoundMs));
         ASSERT_TRUE(awaitHostLine("ready")) << "the window host shows its window";
 
         x11_ = xcb_connect(nullptr, nullptr);
         ASSERT_EQ(xcb_connection_has_error(x11_), 0);
         elements_ = std::make_unique<AtspiAccessibilityElements>(session_, x11_);
         // Qt joins the accessibility bus a moment after its window shows.
-        const QDeadlineTimer deadline(15'000);
+        const QDeadlineTimer deadline(atspiTestHangBoundMs);
         while (!deadline.hasExpired()) {
             application_ = elements_->application(ProcessID(host_.processId()));
             if (application_ && sessionsWindow()) break;
@@ -115,13 +121,14 @@ protected:
 
     // Waits for the host to write this line; the lines before it are kept for later questions.
     bool awaitHostLine(const QByteArray& wanted) {
-        const QDeadlineTimer deadline(10'000);
+        const QDeadlineTimer deadline(atspiTestHangBoundMs);
         while (!deadline.hasExpired()) {
             while (host_.canReadLine()) {
                 const QByteArray line = host_.readLine().trimmed();
                 if (line == wanted) return true;
                 hostLines_.append(line);
             }
+            if (host_.state() == QProcess::NotRunning) return false;
             host_.waitForReadyRead(100);
         }
         return false;
@@ -210,7 +217,7 @@ TEST_F(AtspiAccessibilityElementsTest, RaisingAWindowAsksTheWindowManagerForTheX
 
     sessionsWindow()->raiseWindow();
     xcb_window_t requested = XCB_NONE;
-    const QDeadlineTimer deadline(5'000);
+    const QDeadlineTimer deadline(atspiTestHangBoundMs);
     while (requested == XCB_NONE && !deadline.hasExpired()) {
         std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_poll_for_event(watcher), &std::free);
         if (!event) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz_target.h"
+#include "support/build_tree.h"
 
 namespace kiv_fuzz {
 
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 std::vector<fs::path> keptInputs(const std::string& target) {
     std::vector<fs::path> inputs;
     for (const char* kind : {"regressions", "corpus"}) {
-        const fs::path folder = fs::path(KIV_FUZZ_INPUTS_DIR) / kind / target;
+        const fs::path folder = fs::path(kiv_build::fuzzFolder) / kind / target;
         if (!fs::is_directory(folder)) continue;
         for (const auto& entry : fs::directory_iterator(folder)) {
             if (entry.is_regular_file()) inputs.push_back(entry.path());

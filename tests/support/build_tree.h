@@ -17,5 +17,6 @@ extern const char* const fixturesFolder;
 extern const char* const petResourcesFolder;
 extern const char* const appInfoPlist;
 extern const char* const signAppUpdateScript;
+extern const char* const fuzzFolder;
 
 }  // namespace kiv_build

@@ -256,7 +256,9 @@ TEST_P(AutostartEntryTest, FollowsTheAgentListsAndTheUsersChoice) {
     std::filesystem::remove(agentsFolder() / "com.example.second.plist");
     ASSERT_EQ(launchd({"bootout", target("com.example.second")}).exitStatus, 0);
     EXPECT_EQ(std::filesystem::exists(entry()), entryCase.keptWithoutAgents);
-    if (entryCase.keptWithoutAgents) EXPECT_EQ(readText(entry()), written);
+    if (entryCase.keptWithoutAgents) {
+        EXPECT_EQ(readText(entry()), written);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

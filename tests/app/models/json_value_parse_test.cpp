@@ -206,6 +206,30 @@ TEST(JSONValueParse, refusesARawNulInsideAnyStringAtTheNul) {
     }
 }
 
+// A byte order mark written raw at the start of a string is the character U+FEFF to JSON and stays
+// one, as it does written as the escape \ufeff; QJsonDocument drops it from the raw text (and then
+// holds "k" twice in the first case), so the reference here is its reading of the escaped twin.
+TEST(JSONValueParse, keepsAByteOrderMarkStartingAStringAsTheCharacter) {
+    const struct {
+        QByteArray raw;
+        QByteArray escaped;
+    } cases[] = {
+        {"{\"\xEF\xBB\xBFk\":1,\"k\":2}", R"({"\ufeffk":1,"k":2})"},
+        {"[\"\xEF\xBB\xBFv\",\"\xEF\xBB\xBF\"]", R"(["\ufeffv","\ufeff"])"},
+        {"{\"x\":\"\xEF\xBB\xBF\xEF\xBB\xBFw\"}", "{\"x\":\"\\ufeff\xEF\xBB\xBFw\"}"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<JSONValue> read = parseJSONText(c.raw);
+        QJsonParseError error;
+        const std::optional<JSONValue> expected = parseThroughDocument(c.escaped, &error);
+        ASSERT_TRUE(read && expected) << c.raw.toStdString();
+        EXPECT_TRUE(parseSameTree(*read, *expected)) << c.raw.toStdString();
+    }
+    const std::optional<JSONValue> twins = parseJSONText(cases[0].raw);
+    ASSERT_TRUE(twins);
+    EXPECT_EQ(twins->objectValue()->keys(), QStringList({QStringLiteral("k"), QStringLiteral("\uFEFFk")}));
+}
+
 // Mutations of small replies (bytes replaced, inserted and removed, drawn from the characters that
 // matter to the grammar) must be read the same way: accepted alike and to the same tree.
 TEST(JSONValueParse, mutatedRepliesReadAsQJsonDocumentReadsThem) {

@@ -20,11 +20,17 @@ endif()
 
 # ccache keeps its entries in its own folder in the user's home, outside the checkout. Paths are
 # taken relative to the source tree, so two checkouts of the project share entries, and the
-# precompiled headers are cached too (ccache needs the two sloppiness settings for them).
+# precompiled headers are cached too (ccache needs the two sloppiness settings for them). A hit
+# costs mostly the hashing of every header the file includes, so ccache keeps those hashes by inode
+# from one compile to the next; that halves the CPU of a build whose files all hit. The settings
+# are passed by env(1), which starts in a fraction of the time of `cmake -E env`.
 find_program(KIV_CCACHE_PROGRAM ccache)
-if(KIV_CCACHE_PROGRAM AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER AND NOT DEFINED ENV{CMAKE_CXX_COMPILER_LAUNCHER})
-  set(KIV_COMPILER_LAUNCHER "${CMAKE_COMMAND}" -E env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=1
-      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime" "${KIV_CCACHE_PROGRAM}")
+find_program(KIV_ENV_PROGRAM env)
+if(KIV_CCACHE_PROGRAM AND KIV_ENV_PROGRAM AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER
+   AND NOT DEFINED ENV{CMAKE_CXX_COMPILER_LAUNCHER})
+  set(KIV_COMPILER_LAUNCHER "${KIV_ENV_PROGRAM}" "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=1
+      CCACHE_INODECACHE=1 "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      "${KIV_CCACHE_PROGRAM}")
   set(CMAKE_C_COMPILER_LAUNCHER ${KIV_COMPILER_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KIV_COMPILER_LAUNCHER})
 endif()

@@ -15,7 +15,7 @@ namespace {
 
 // One window for all nine reads, so a hung server costs the status loop at most this much.
 constexpr double kActivitySignalsWindowSeconds = 20;
-constexpr int kActivitySignalRouteTimeout = 12;
+constexpr double kActivitySignalRouteTimeout = 12;
 constexpr std::size_t kContextStatusRoute = 4;
 
 }  // namespace
@@ -29,12 +29,12 @@ std::optional<nlohmann::json> activitySignalAnswer(const std::optional<HTTPRespo
 
 void emitActivitySignals(const KivControlHelper& helper) {
     const std::string token = speakerReviewToken(helper);
-    const double deadline = helper.clock().uptime() + kActivitySignalsWindowSeconds;
+    const double deadline = helper.clock().uptime() + helper.windowSeconds(kActivitySignalsWindowSeconds);
     std::array<std::optional<nlohmann::json>, std::size(activitySignalRoutes)> answers;
     for (std::size_t index = 0; index < answers.size(); ++index) {
         HTTPRequestOptions options;
         options.token = token;
-        options.timeout = kActivitySignalRouteTimeout;
+        options.timeout = helper.windowSeconds(kActivitySignalRouteTimeout);
         options.deadlineUptime = deadline;
         answers[index] = activitySignalAnswer(helper.request(activitySignalRoutes[index], options));
         // The needs-you step may run the server scripts; its time comes out of the later reads' window.

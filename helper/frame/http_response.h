@@ -30,7 +30,8 @@ struct HTTPRequestOptions {
     std::optional<std::string> maintenanceNonce;
     std::optional<std::string> body;
     std::map<std::string, std::string> headers;
-    int timeout = 5;
+    // Seconds a quiet exchange may last, and (with a little more) the whole of one without a deadline.
+    double timeout = 5;
     // Absolute deadline in monotonic seconds (Clock::uptime); the call never waits past it.
     std::optional<double> deadlineUptime;
 };

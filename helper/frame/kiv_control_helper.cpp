@@ -46,5 +46,6 @@ void KivControlHelper::setEnvironmentValue(const std::string& key, const std::op
 KivControlHelper::KivControlHelper(Environment environment, const Clock& clock)
     : environment_(std::move(environment)),
       clock_(clock),
+      windowScale_(testWindowScale(environment_)),
       home_(chooseHome(environment_)),
       paths_(home_) {}

@@ -48,6 +48,9 @@ public:
     // lookup reads this map, never the process environment again. No value removes the key.
     void setEnvironmentValue(const std::string& key, const std::optional<std::string>& value);
     const Clock& clock() const { return clock_; }
+    // One of the helper's fixed waiting windows, `seconds` long for every user; the share a test
+    // home asks for (testWindowScale) of it under that home, so a test sees it run out sooner.
+    double windowSeconds(double seconds) const { return seconds * windowScale_; }
     // The service manager every launchd question and change goes through.
     const ServiceManager& serviceManager() const { return serviceManager_; }
     // For tests: a service-manager program of the caller's choosing.
@@ -101,6 +104,7 @@ public:
 private:
     Environment environment_;
     const Clock& clock_;
+    double windowScale_;
     std::filesystem::path home_;
     HelperPaths paths_;
     ServiceManager serviceManager_ = ServiceManager::platform();

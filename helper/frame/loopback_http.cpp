@@ -123,21 +123,6 @@ private:
     std::size_t pieces_ = 0;
 };
 
-// A whole decimal number: an optional sign and digits, nothing else; nothing when it is not one
-// or is far outside the port range.
-std::optional<long> wholeDecimal(std::string_view text) {
-    bool negative = !text.empty() && text.front() == '-';
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > 1'000'000) return std::nullopt;
-    }
-    return negative ? -value : value;
-}
-
 }  // namespace
 
 std::string requestFailedSentence(int status) { return "Request failed (" + std::to_string(status) + ")"; }
@@ -156,9 +141,7 @@ std::optional<std::vector<nlohmann::json>> HTTPResponse::bodyArray() const {
 
 int KivControlHelper::loopbackAPIPort(const Environment& environment) {
     // A test port only ever applies to a test home that really lies under /tmp.
-    if (!honouredTestHome(environment)) return loopback::defaultPort;
-    auto text = environmentValue(environment, "KIV_CONTROL_TEST_API_PORT");
-    auto port = text ? wholeDecimal(*text) : std::nullopt;
+    auto port = honouredTestNumber(environment, "KIV_CONTROL_TEST_API_PORT");
     if (!port || *port < 1024 || *port > 65535 || *port == loopback::defaultPort || *port == loopback::httpsPort) {
         return loopback::defaultPort;
     }

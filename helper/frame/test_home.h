@@ -1,7 +1,8 @@
 #pragma once
 // The test override of the home folder. A test home is honoured only when it lies under /tmp/
 // once normalised and with symbolic links resolved, so "/tmp/../home/x" or a link from /tmp into
-// a real home never reaches a user's files. The loopback client's test port follows the same test.
+// a real home never reaches a user's files. Every other test setting (the loopback client's test
+// port, the share of the waiting windows) follows the same test.
 
 #include <filesystem>
 #include <optional>
@@ -10,3 +11,13 @@
 
 // The lexically normalised test home when KIV_CONTROL_TEST_HOME is honoured; nothing otherwise.
 std::optional<std::filesystem::path> honouredTestHome(const Environment& environment);
+
+// A whole-number test setting (an optional sign and decimal digits, nothing else, at most a
+// million either side) when the test home is honoured; nothing otherwise or for any other text.
+std::optional<long> honouredTestNumber(const Environment& environment, const std::string& key);
+
+// The share of its fixed waiting windows (a health gate, a window for a set of reads, a poll's
+// wait) the helper takes: KIV_CONTROL_TEST_WINDOW_PERCENT, a whole number from 1 to 100, under an
+// honoured test home, so that a test sees a window run out in a fraction of its length; 1 (the
+// whole window) anywhere else and for any other value.
+double testWindowScale(const Environment& environment);

@@ -86,7 +86,7 @@ std::optional<std::string> successorStatusFailure(const nlohmann::json& status,
 std::optional<MaintenanceLease> waitForManagedHealth(KivControlHelper& helper,
                                                      const ManagedHealthExpectation& expectation) {
     const Clock& clock = helper.clock();
-    const double deadline = clock.uptime() + expectation.timeout;
+    const double deadline = clock.uptime() + helper.windowSeconds(expectation.timeout);
     std::string lastFailure = "server did not answer";
     helper.progress("Starting candidate server…");
     // Each pass runs every check again; only the last reason survives, for the time-out sentence.

@@ -7,7 +7,7 @@
 
 std::optional<HTTPResponse> sessionChatRequest(const KivControlHelper& helper, const std::string& path,
                                                const std::string& method, const std::optional<std::string>& body,
-                                               int timeoutSeconds) {
+                                               double timeoutSeconds) {
     HTTPRequestOptions options;
     options.token = speakerReviewToken(helper);
     options.method = method;

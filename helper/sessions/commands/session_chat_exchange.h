@@ -22,7 +22,7 @@ struct SessionChatReply {
 // nothing when no answer came within `timeoutSeconds`.
 std::optional<HTTPResponse> sessionChatRequest(const KivControlHelper& helper, const std::string& path,
                                                const std::string& method, const std::optional<std::string>& body,
-                                               int timeoutSeconds);
+                                               double timeoutSeconds);
 
 // The answer's body when it is a JSON object; nullptr for no answer or any other body.
 const nlohmann::json* sessionChatAnswerObject(const std::optional<HTTPResponse>& answer);

@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr int kTurnTimeout = 15;
+// How long a poll of a turn or of the latest reply waits for the server: a poll that gets no
+// answer within it says the turn is still pending.
+constexpr double kTurnTimeout = 15;
 
 std::string loweredOption(const std::string& name, const Arguments& args) {
     return unicode_text::lowercased(trimWhitespaceAndNewlines(KivControlHelper::option(name, args).value_or("")));
@@ -43,7 +45,7 @@ void emitSessionChatTurn(const KivControlHelper& helper, const Arguments& args) 
     const std::string bindingId = sessionChatHandle("--binding-id", args, kSessionChatBindingIdPattern);
     const std::string clientTurnId = sessionChatHandle("--client-turn-id", args, kSessionChatClientTurnIdPattern);
     const std::string path = "/api/agent-sessions/bindings/" + bindingId + "/turns/" + clientTurnId;
-    writeSessionChatReply(helper, sessionChatTurnReply(sessionChatRequest(helper, path, "GET", std::nullopt, kTurnTimeout)));
+    writeSessionChatReply(helper, sessionChatTurnReply(sessionChatRequest(helper, path, "GET", std::nullopt, helper.windowSeconds(kTurnTimeout))));
 }
 
 void emitSessionChatReply(const KivControlHelper& helper, const Arguments& args) {
@@ -55,5 +57,5 @@ void emitSessionChatReply(const KivControlHelper& helper, const Arguments& args)
     }
     const std::string path = "/api/agent-sessions/" + provider + "/" + sessionId;
     writeSessionChatReply(helper,
-                         sessionChatLatestReply(sessionChatRequest(helper, path, "GET", std::nullopt, kTurnTimeout)));
+                         sessionChatLatestReply(sessionChatRequest(helper, path, "GET", std::nullopt, helper.windowSeconds(kTurnTimeout))));
 }

@@ -10,14 +10,15 @@ namespace {
 
 constexpr const char* kStatusPath = "/api/session-hooks/status";
 constexpr const char* kInstallPath = "/api/session-hooks/install";
-constexpr int kStatusTimeout = 8;
+// A status read that gets no answer within this says the server did not answer.
+constexpr double kStatusTimeout = 8;
 constexpr int kInstallTimeout = 20;
 
 std::optional<HTTPResponse> hooksRequest(const KivControlHelper& helper, const std::string& token, const char* path,
                                          bool install) {
     HTTPRequestOptions options;
     options.token = token;
-    options.timeout = install ? kInstallTimeout : kStatusTimeout;
+    options.timeout = install ? kInstallTimeout : helper.windowSeconds(kStatusTimeout);
     if (install) {
         options.method = "POST";
         options.body = "{}";

@@ -10,7 +10,11 @@ namespace {
 
 class ServerSettingsCommandsTest : public ControllerFixture {
 protected:
-    ServerSettingsCommandsTest() { answerFollowUpsAutomatically(); }
+    ServerSettingsCommandsTest() {
+        answerFollowUpsAutomatically();
+        // A new message era reloads the recent messages.
+        helper.replyAutomatically(QStringLiteral("recent-messages"), ScriptedHelperRunner::success());
+    }
 
     ServerSettingsCommands& settings() { return model().serverSettings(); }
 
@@ -21,8 +25,13 @@ protected:
         if (helper.callCount() == before) return {};
         const QStringList arguments = helper.request(before).arguments;
         helper.complete(before, ScriptedHelperRunner::success());
+        // A follow-up of the command (a new era reloads the recent messages) runs before the status
+        // refresh that ends the operation, so that refresh is answered once it is asked for.
+        EXPECT_TRUE(processEventsUntil([&] { return latestCall(QStringLiteral("status")) > before; }))
+            << arguments.join(' ').toStdString() << " never refreshed the status";
         answer("status", statusReply({}));
-        processEventsUntil([&] { return !model().core().busy(); });
+        EXPECT_TRUE(processEventsUntil([&] { return !model().core().busy(); }))
+            << arguments.join(' ').toStdString() << " left the application busy";
         return arguments;
     }
 };

@@ -14,6 +14,7 @@
 #include "support/launchd_fake_server.h"
 #include "support/helper_reply.h"
 #include "support/run_program.h"
+#include "support/short_windows.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
 
@@ -226,15 +227,19 @@ TEST_F(MessageAndSignalCommands, ActivitySignalsFailsOnlyAtTheGate) {
 }
 
 TEST_F(MessageAndSignalCommands, ActivitySignalsStopsAskingWhenItsWindowIsSpent) {
+    // The helper takes a fifth of its 20-second window, with a route's 12 seconds cut alike: the
+    // first read outlasts its route time, the hung third one is cut off when the window is spent.
+    const ShortWindows windows{20};
     writeToken();
     answer("/api/context/status", {{"json", {{"learning", {{"needsYou", 1}}}}}});
-    answer("/api/sessions/today/all-messages", {{"delayMs", 13000}, {"json", {{"messages", json::array()}}}});
+    answer("/api/sessions/today/all-messages",
+           {{"delayMs", windows.milliseconds(13)}, {"json", {{"messages", json::array()}}}});
     answer("/api/meeting/orphans", {{"hang", true}});
-    const ProgramRun program = runHelper({"activity-signals"}, server.helperEnvironment());
+    const ProgramRun program = runHelper({"activity-signals"}, windows.applied(server.helperEnvironment()));
     const json reply = json::parse(program.standardOutput);
     EXPECT_TRUE(reply["ok"]);
-    EXPECT_LT(program.seconds, 22.0);
-    EXPECT_GT(program.seconds, 19.0);
+    EXPECT_LT(program.seconds, windows.seconds(20) + 2.0);
+    EXPECT_GT(program.seconds, windows.seconds(19));
     EXPECT_EQ(pathsAsked(), (std::vector<std::string>{"/api/sessions/today/all-messages", "/api/voice/ext-audio",
                                                       "/api/meeting/orphans"}));
     for (const char* mark : {"meetings", "memories", "threads"}) {

@@ -1,11 +1,14 @@
 // The test port must only ever apply to a real /tmp test home and a sane, non-production port,
-// so that a stray variable cannot point the helper (and its token) at another listener.
+// so that a stray variable cannot point the helper (and its token) at another listener. The share
+// of the waiting windows a test may ask for follows the same test home, so that a stray variable
+// never shortens a user's windows.
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 
 #include "frame/kiv_control_helper.h"
+#include "frame/test_home.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -17,10 +20,12 @@ struct PortCase {
     int expectedPort;
 };
 
-Environment environmentWith(const std::optional<std::string>& testHome, const std::optional<std::string>& testPort) {
+// A test home and one test setting, each when given.
+Environment environmentWith(const std::optional<std::string>& testHome, const std::optional<std::string>& value,
+                            const char* setting = "KIV_CONTROL_TEST_API_PORT") {
     Environment environment;
     if (testHome) environment["KIV_CONTROL_TEST_HOME"] = *testHome;
-    if (testPort) environment["KIV_CONTROL_TEST_API_PORT"] = *testPort;
+    if (value) environment[setting] = *value;
     return environment;
 }
 
@@ -66,6 +71,42 @@ TEST(LoopbackPort, ResolvesLinksInTheTestHome) {
         << "a link from /tmp to outside it is not a test home";
     EXPECT_EQ(KivControlHelper::loopbackAPIPort(environmentWith((home.path() / "to-self/x").string(), "5000")), 5000)
         << "a link that stays under /tmp is";
+}
+
+struct WindowScaleCase {
+    const char* description;
+    std::optional<std::string> testHome;
+    std::optional<std::string> percent;
+    double expectedScale;
+};
+
+TEST(TestWindowScale, TakesAShareOfTheWindowsOnlyUnderATmpTestHome) {
+    const WindowScaleCase cases[] = {
+        {"a quarter", "/tmp/x", "25", 0.25},
+        {"the least share", "/tmp/x", "1", 0.01},
+        {"the whole window", "/tmp/x", "100", 1},
+        {"explicit plus sign", "/tmp/x", "+20", 0.2},
+        {"no share asked", "/tmp/x", std::nullopt, 1},
+        {"no test home", std::nullopt, "25", 1},
+        {"home outside /tmp", "/home/x", "25", 1},
+        {"home escaping /tmp by ..", "/tmp/../home/x", "25", 1},
+        {"/tmp itself", "/tmp/", "25", 1},
+        {"zero", "/tmp/x", "0", 1},
+        {"negative", "/tmp/x", "-25", 1},
+        {"longer than the window", "/tmp/x", "101", 1},
+        {"too many digits to hold", "/tmp/x", "99999999999999999999999", 1},
+        {"a fraction", "/tmp/x", "12.5", 1},
+        {"leading space", "/tmp/x", " 25", 1},
+        {"trailing percent sign", "/tmp/x", "25%", 1},
+        {"empty", "/tmp/x", "", 1},
+    };
+    for (const auto& testCase : cases) {
+        const Environment environment =
+            environmentWith(testCase.testHome, testCase.percent, "KIV_CONTROL_TEST_WINDOW_PERCENT");
+        EXPECT_DOUBLE_EQ(testWindowScale(environment), testCase.expectedScale) << testCase.description;
+        EXPECT_DOUBLE_EQ(KivControlHelper(environment).windowSeconds(60), 60 * testCase.expectedScale)
+            << testCase.description;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "support/fake_registry.h"
 #include "support/run_program.h"
+#include "support/short_windows.h"
 #include "switch_fixture.h"
 #include "support/build_tree.h"
 
@@ -34,8 +35,10 @@ struct InstallRun {
 
 class InstallTest : public switching::SwitchTest {
 protected:
-    InstallRun runHelperWith(const Arguments& arguments) const {
+    // `settings` adds to or replaces variables of the helper's environment.
+    InstallRun runHelperWith(const Arguments& arguments, const Environment& settings = {}) const {
         Environment environment = this->environment();
+        for (const auto& [key, value] : settings) environment[key] = value;
         for (const auto& [key, value] : registry.npmEnvironment(home)) {
             if (key.starts_with("NPM_CONFIG_")) environment[key] = value;
         }

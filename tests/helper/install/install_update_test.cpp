@@ -80,7 +80,8 @@ TEST_F(InstallEndToEnd, ACandidateOfAnotherGenerationIsRemovedAgain) {
     const std::string inPlace = R"({"adoptedAt":"2026-04-30T08:00:00Z","plistPath":"/somewhere"})";
     writeFile(helper().paths().inPlaceURL, inPlace);
 
-    const InstallRun run = runHelperWith({"install", "--version", "6.29.0"});
+    // The candidate never passes, so the run waits out its health gate: a fifth of the minute.
+    const InstallRun run = runHelperWith({"install", "--version", "6.29.0"}, ShortWindows{20}.applied({}));
 
     EXPECT_EQ(run.program.exitStatus, 1);
     EXPECT_EQ(run.message(), "Update failed. No prior managed generation existed; the failed candidate was stopped and "

@@ -10,6 +10,7 @@
 #include "support/helper_reply.h"
 #include "support/launchd_fake_server.h"
 #include "support/run_program.h"
+#include "support/short_windows.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
 #include "support/unused_port.h"
@@ -26,6 +27,8 @@ struct ExpectedCommandReply {
     bool ok;
     std::string message;
     json details;  // checked when not null
+    // The share of the helper's waiting windows the run takes: a row that waits one out is shorter.
+    ShortWindows windows{100};
 };
 
 class ServerCommands : public ::testing::Test {
@@ -49,7 +52,7 @@ protected:
             rule["path"] = path;
             rule["times"] = 1;
             server.control().script(json::array({rule}));
-            const json reply = run(args);
+            const json reply = runHelperForReply(args, expected.windows.applied(server.helperEnvironment()));
             EXPECT_EQ(reply["ok"], expected.ok) << expected.answer.dump();
             EXPECT_EQ(reply["message"], expected.message) << expected.answer.dump();
             if (!expected.details.is_null()) {
@@ -136,7 +139,7 @@ TEST_F(ServerCommands, HooksStatusTellsAbsentSilentAndBrokenServersApart) {
             {{{"body", "[]"}}, true, "Hooks status unavailable", {{"state", "unreachable"}, {"http", 200}}},
             {{{"status", 404}}, true, "Hooks route absent", {{"state", "route_absent"}}},
             {{{"status", 401}}, false, "Unauthorized", json::object()},
-            {{{"hang", true}, {"status", 200}}, true, "Server did not answer", {{"state", "unreachable"}}},
+            {{{"hang", true}, {"status", 200}}, true, "Server did not answer", {{"state", "unreachable"}}, ShortWindows{10}},
         });
 }
 

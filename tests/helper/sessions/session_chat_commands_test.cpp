@@ -11,6 +11,7 @@
 #include "sessions/commands/session_chat_identifiers.h"
 #include "support/launchd_fake_server.h"
 #include "support/run_program.h"
+#include "support/short_windows.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
 #include "support/unused_port.h"
@@ -269,7 +270,13 @@ TEST_F(SessionChatCommands, TurnPollsAndTheLatestReply) {
 
 TEST_F(SessionChatCommands, ATurnPollThatGetsNoAnswerIsStillPendingWithNoStatus) {
     server.control().script(json::array({{{"path", "/api/agent-sessions/bindings/ab/turns/abcdefgh"}, {"hang", true}}}));
-    const json reply = run({"session-chat-turn", "--binding-id", "ab", "--client-turn-id", "abcdefgh"});
+    // The helper waits a tenth of its 15 seconds for an answer that never comes.
+    const ShortWindows windows{10};
+    const ProgramRun program = runHelper({"session-chat-turn", "--binding-id", "ab", "--client-turn-id", "abcdefgh"},
+                                         windows.applied(server.helperEnvironment()));
+    const json reply = json::parse(program.standardOutput);
+    EXPECT_EQ(program.exitStatus, 0);
+    EXPECT_GT(program.seconds, windows.seconds(15)) << "the poll waited its whole time";
     EXPECT_EQ(reply["ok"], true);
     EXPECT_EQ(reply["message"], "Still working");
     EXPECT_EQ(reply["details"], (json{{"state", "pending"}, {"reason", ""}, {"reasonCopy", ""}, {"http", 0}}));

@@ -32,11 +32,13 @@ void writeSearchableHome(const std::filesystem::path& home, bool deep = false) {
     writeFile(home / ".claude/projects/-Users-x-work-acme" / (kSearchClaudeId + ".jsonl"), jsonLines(records));
     if (deep) {
         // Past the 96 KiB head limit, cut inside an "é": the cut character is dropped and the head
-        // is still searched.
+        // is still searched. The records are built once: building one per line is what took time.
+        const std::string opening = jsonLines({user(recentText(40), "opening words")});
+        const std::string filler = user(recentText(30), "ééééééééé").dump() + "\n";
         for (int shift = 0; shift < 200; ++shift) {
-            std::string padded = jsonLines({user(recentText(40), "opening words"),
-                                            user(recentText(35), std::string(shift, 'x') + " café notes from the deep transcript")});
-            while (padded.size() < sessionSearchBodyBytes + 100) padded += user(recentText(30), "ééééééééé").dump() + "\n";
+            std::string padded =
+                opening + jsonLines({user(recentText(35), std::string(shift, 'x') + " café notes from the deep transcript")});
+            while (padded.size() < sessionSearchBodyBytes + 100) padded += filler;
             if (static_cast<unsigned char>(padded[sessionSearchBodyBytes - 1]) != 0xC3) continue;
             writeFile(home / ".claude/projects/-Users-x-work-acme" / (fixtureUUID('d', 8) + ".jsonl"), padded);
             return;

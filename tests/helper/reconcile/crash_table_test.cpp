@@ -6,8 +6,10 @@
 // agent agree, no drain is left, on disk or on the server, and the user's files are exactly as they
 // were. Each test prints its rows of the table of phases and outcomes.
 //
-// Slow by nature (real npm from the loopback registry, node start-ups, the health gate), so the
-// phases of a scenario share one home and one registry instead of a test each.
+// Slow by nature (node start-ups, the health gate), so the phases of a scenario share one home and
+// one registry instead of a test each. Every row stages its release anew, through npm as the
+// application does, but only the first staging of each release in a table runs the real npm
+// against the loopback registry: the others are given a copy of what it printed and laid out.
 
 #include <gtest/gtest.h>
 
@@ -15,9 +17,11 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "helper/install/install_fixture.h"
+#include "support/npm_replay.h"
 #include "reconcile_fixture.h"
 
 namespace reconciling {
@@ -48,6 +52,11 @@ struct Phase {
 
 class CrashTable : public installing::InstallTest {
 protected:
+    static void SetUpTestSuite() {
+        if (nodeAndNpmAvailable()) npm = std::make_unique<NpmReplay>();
+    }
+    static void TearDownTestSuite() { npm.reset(); }
+
     void SetUp() override {
         if (!nodeAndNpmAvailable()) GTEST_SKIP() << "node and npm are not on PATH; staging needs real npm";
         serveStagedGenerations();
@@ -69,9 +78,10 @@ protected:
         return files;
     }
 
-    // The helper program with the loopback registry's npm settings and `extra` variables.
+    // The helper program with the loopback registry's npm settings, the table's replaying npm and
+    // `extra` variables.
     installing::InstallRun runWith(const Arguments& arguments, const Environment& extra = {}) const {
-        Environment environment = this->environment();
+        Environment environment = npm->environmentFor(this->environment());
         for (const auto& [key, value] : registry.npmEnvironment(home)) {
             if (key.starts_with("NPM_CONFIG_")) environment[key] = value;
         }
@@ -178,6 +188,9 @@ protected:
         }
         printCrashTable(title, rows);
     }
+
+    // One per table: each release is staged by the real npm once for all its rows.
+    inline static std::unique_ptr<NpmReplay> npm;
 };
 
 // Each phase begins on a Mac where the managed server was never installed. A first install drains

@@ -1,10 +1,13 @@
 // One release resolved and staged end to end: real npm against the loopback registry, which
-// serves the fake server package, into a test home.
+// serves the fake server package, into a test home. Tests that stage a release many times replay
+// real npm's first staging of it instead; a replayed staging must be that same generation.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <stdexcept>
 
 #include "frame/kiv_control_helper.h"
 #include "runtime/digests.h"
@@ -12,7 +15,10 @@
 #include "runtime/generation_verification.h"
 #include "runtime/npm_staging.h"
 #include "support/fake_registry.h"
+#include "support/npm_replay.h"
 #include "support/temp_home.h"
+#include "support/test_files.h"
+#include "support/unused_port.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +27,19 @@ namespace {
 std::string packageVersion(const fs::path& packageJSON) {
     std::ifstream input(packageJSON);
     return nlohmann::json::parse(input).at("version").get<std::string>();
+}
+
+// Every item under `folder` by its relative path: its permission bits, and its bytes or where it links.
+std::map<std::string, std::string> treeOf(const fs::path& folder) {
+    std::map<std::string, std::string> tree;
+    for (const auto& item : fs::recursive_directory_iterator(folder)) {
+        const std::string mode = std::to_string(modeOf(item.path())) + " ";
+        const std::string name = fs::relative(item.path(), folder).string();
+        if (item.is_symlink()) tree[name] = mode + "-> " + fs::read_symlink(item.path()).string();
+        else if (item.is_regular_file()) tree[name] = mode + readFile(item.path());
+        else tree[name] = mode + "folder";
+    }
+    return tree;
 }
 
 TEST(StagingFromRegistry, StagesAndVerifiesARealGenerationWithRealNpm) {
@@ -50,6 +69,43 @@ TEST(StagingFromRegistry, StagesAndVerifiesARealGenerationWithRealNpm) {
     EXPECT_TRUE(fs::is_regular_file(layout.tsx)) << "the loader dependency was installed from the registry";
     EXPECT_TRUE(fs::is_empty(helper.paths().stagingRoot));
     EXPECT_TRUE(fs::is_directory(FakeRegistry::npmCache(home))) << "npm kept its cache in the test home";
+}
+
+TEST(StagingFromRegistry, AReplayedStagingIsTheGenerationRealNpmStagedAndAsksNoRegistry) {
+    if (!nodeAndNpmAvailable()) GTEST_SKIP() << "node and npm are not on PATH; staging needs real npm";
+    FakeRegistry registry;
+    NpmReplay replay;
+    TempHome firstHome;
+    KivControlHelper first(replay.environmentFor(registry.npmEnvironment(firstHome)));
+    const RegistryRelease release = resolveVersion(first, "6.29.0");
+    const GenerationRecord staged = stageGeneration(first, release.version, release.integrity);
+    const auto stagedTree = treeOf(staged.path);
+
+    // Each later staging, in a home of its own, finds no registry where npm would ask, and then
+    // changes its generation as a row may; the next one is still what real npm staged.
+    const int nothingListens = unusedLoopbackPort();
+    for (const char* staging : {"second", "third"}) {
+        SCOPED_TRACE(staging);
+        TempHome laterHome;
+        Environment offline = replay.environmentFor(registry.npmEnvironment(laterHome));
+        offline["NPM_CONFIG_REGISTRY"] = "http://127.0.0.1:" + std::to_string(nothingListens) + "/";
+        offline["NPM_CONFIG_FETCH_RETRIES"] = "0";  // a refused connection is the answer, not a reason to wait
+        KivControlHelper later(offline);
+        const RegistryRelease resolvedAgain = resolveVersion(later, "6.29.0");
+        EXPECT_EQ(resolvedAgain.version, release.version);
+        EXPECT_EQ(resolvedAgain.integrity, release.integrity);
+        const GenerationRecord replayed = stageGeneration(later, release.version, release.integrity);
+        EXPECT_EQ(fs::path(replayed.path).filename(), fs::path(staged.path).filename());
+        EXPECT_EQ(replayed.launcherSHA256, staged.launcherSHA256);
+        EXPECT_EQ(treeOf(replayed.path), stagedTree);
+        EXPECT_TRUE(fs::is_empty(later.paths().stagingRoot));
+
+        // A release the real npm never staged is no replay: it is asked of the registry, which is not there.
+        EXPECT_THROW(resolveVersion(later, "6.30.1"), std::exception);
+
+        writeFile(runtimePaths(replayed.path).launcher, "a launcher changed after staging");
+        fs::permissions(runtimePaths(replayed.path).tsx, fs::perms::owner_read, fs::perm_options::replace);
+    }
 }
 
 }  // namespace

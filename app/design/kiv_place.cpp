@@ -94,7 +94,9 @@ KivPlace KivPlace::take(QWidget* block) {
         const int vertical = area->verticalScrollBar()->value();
         const int horizontal = area->horizontalScrollBar()->value();
         if (vertical == 0 && horizontal == 0) continue;
-        Scroll scroll{pathTo(block, area), area->metaObject()->className()};
+        Scroll scroll;
+        scroll.path = pathTo(block, area);
+        scroll.className = area->metaObject()->className();
         scroll.vertical = vertical;
         scroll.horizontal = horizontal;
         if (const auto* lazy = dynamic_cast<const KivLazyRows*>(area)) scroll.builtRows = lazy->builtRows();

@@ -7,9 +7,10 @@
 # are instantiated and sanitized once per batch instead of once per file. Which files share a batch
 # shifts as files are added, so every name in an anonymous namespace (or `static`) of a .cpp must be
 # unique within its target: prefix a file-local helper with its file's topic, or move a helper that
-# two files share into one header. The release preset compiles file by file. The test preset keeps
-# line tables only (-g1): the sanitizers' reports name every frame's file and line, and full debug
-# information would cost a sixth more compile time.
+# two files share into one header. The release preset compiles file by file. Both presets keep
+# line tables only (-g1): a backtrace and the sanitizers' reports name every frame's file and line,
+# and full debug information costs a sixth more compile time in the test preset and nearly a third
+# more in the release one.
 
 # In a unity batch every source but the batch file itself counts as an included header to GCC, so a
 # test fixture in an anonymous namespace draws a warning meant for headers that a unity build

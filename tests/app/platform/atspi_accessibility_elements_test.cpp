@@ -14,6 +14,7 @@
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <gtest/gtest.h>
 
 #include "jump/claude_desktop_jump.h"
@@ -89,7 +90,11 @@ protected:
         host_.setProcessEnvironment(environment);
         host_.start(QString::fromUtf8(kiv_build::atspiWindowHost), {});
         ASSERT_TRUE(host_.waitForStarted(atspiTestHangBoundMs));
-        ASSERT_TRUE(awaitHostLine("ready")) << "the window host shows its window";
+        ASSERT_TRUE(awaitHostLine("ready")) << "the window host shows its window; it "
+                                            << (host_.state() == QProcess::NotRunning
+                                                    ? "ended with status " + std::to_string(host_.exitCode())
+                                                    : std::string("still runs"))
+                                            << ", saying: " << host_.readAllStandardError().toStdString();
 
         x11_ = xcb_connect(nullptr, nullptr);
         ASSERT_EQ(xcb_connection_has_error(x11_), 0);

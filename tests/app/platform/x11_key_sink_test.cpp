@@ -75,8 +75,11 @@ protected:
 
     bool keyboardTypes(xcb_keysym_t symbol) { return keyboardSymbols().values().contains(symbol); }
 
-    // The symbols of the presses the window received, read with the mapping of the moment.
+    // The symbols of the presses the window received, read with the mapping of the moment. The
+    // server orders one connection's requests after another's only once it has them, so the sink's
+    // connection makes a round trip first: then every press it sent has reached the window.
     QList<xcb_keysym_t> receivedSymbols() {
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
         receiverSync();
         const QHash<xcb_keycode_t, xcb_keysym_t> symbols = keyboardSymbols();
         QList<xcb_keysym_t> received;

@@ -2,7 +2,8 @@
 // How the model tells the views that something changed: each feature keeps its state in a
 // ModelState, and every assignment to one of its Published members signals changed(), equal value
 // or not, so that the views reading it render again. Initial values notify nobody. A reader that
-// cares about one member only follows that member instead.
+// cares about one member only follows that member instead. A value costly to build that the idle
+// application may never show (decoded images) can be built at its first read instead.
 
 #include <QObject>
 #include <functional>
@@ -39,26 +40,52 @@ public:
     Published(const Published&) = delete;
     Published& operator=(const Published&) = delete;
 
-    const T& get() const { return value_; }
-    const T* operator->() const { return &value_; }
+    const T& get() const {
+        read_ = true;
+        // Built as an initial value is given: nobody is told.
+        if (build_) value_ = std::exchange(build_, nullptr)();
+        return value_;
+    }
+    const T* operator->() const { return &get(); }
 
     void set(T value) {
+        build_ = nullptr;
         value_ = std::move(value);
         notifyFollowers();
         emit owner_.changed();
     }
 
+    // The value `build` makes, built at the first read rather than now. Until then nobody is told
+    // of it, as nobody has seen the one before; a value that was read is built at once and set.
+    void setWhenRead(std::function<T()> build) {
+        if (read_) return set(build());
+        build_ = std::move(build);
+    }
+
     // Calls `follower` with the current value now and with every value assigned later, equal or
     // not, until the returned subscription is destroyed.
     [[nodiscard]] PublishedSubscription follow(Follower follower) {
-        auto kept = std::make_shared<Follower>(std::move(follower));
-        std::erase_if(followers_, [](const std::weak_ptr<Follower>& entry) { return entry.expired(); });
-        followers_.push_back(kept);
-        (*kept)(value_);
+        const std::shared_ptr<Follower> kept = subscribe(std::move(follower));
+        (*kept)(get());
+        return PublishedSubscription(kept);
+    }
+
+    // Calls `watcher` now and at every later assignment without reading the value, so that one
+    // built at its first read stays unbuilt until the watcher itself reads it.
+    [[nodiscard]] PublishedSubscription watch(std::function<void()> watcher) {
+        const std::shared_ptr<Follower> kept = subscribe([watcher](const T&) { watcher(); });
+        watcher();
         return PublishedSubscription(kept);
     }
 
 private:
+    std::shared_ptr<Follower> subscribe(Follower follower) {
+        auto kept = std::make_shared<Follower>(std::move(follower));
+        std::erase_if(followers_, [](const std::weak_ptr<Follower>& entry) { return entry.expired(); });
+        followers_.push_back(kept);
+        return kept;
+    }
+
     void notifyFollowers() {
         // A follower may subscribe or unsubscribe while it is called, so the list is copied first.
         std::vector<std::shared_ptr<Follower>> live;
@@ -68,6 +95,8 @@ private:
     }
 
     ModelState& owner_;
-    T value_;
+    mutable T value_;
+    mutable std::function<T()> build_;
+    mutable bool read_ = false;
     std::vector<std::weak_ptr<Follower>> followers_;
 };

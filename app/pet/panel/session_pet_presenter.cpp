@@ -22,8 +22,8 @@ void SessionPetPresenter::queue(std::function<void()> reaction) {
 
 template <typename T>
 void SessionPetPresenter::followEvery(Published<T>& member, void (SessionPetPresenter::*reaction)()) {
-    observers_.push_back(
-        member.follow([this, reaction](const T&) { queue([this, reaction] { (this->*reaction)(); }); }));
+    // Watched, not read: the pet's art switched off stays undecoded.
+    observers_.push_back(member.watch([this, reaction] { queue([this, reaction] { (this->*reaction)(); }); }));
 }
 
 template <typename T, typename Key>

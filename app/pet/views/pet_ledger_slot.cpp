@@ -18,6 +18,7 @@
 #include "design/kiv_type.h"
 #include "pet/views/ledger_breathing.h"
 #include "pet/views/pet_view_parts.h"
+#include "pet/views/pet_window_outline.h"
 
 namespace {
 
@@ -82,19 +83,24 @@ private:
 
 // One segment of the track, a layer over its own span that fills it inside the track's capsule.
 // Only the span: the running segment breathes many times a second, and each breath repaints the
-// layer and everything under it.
+// layer and everything under it. It draws only over the track, so it never changes the outline of
+// the pet's window.
 class PetLedgerSegment final : public QWidget {
 public:
     PetLedgerSegment(const PetLedgerRules::SegmentSpan& span, QWidget* track) : QWidget(track), span_(span) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        markKeepsPetWindowOutline(*this);
         const int left = int(std::floor(span.x));
         setGeometry(QRect(left, 0, int(std::ceil(span.x + span.width)) - left, track->height()) & track->rect());
     }
+
+    LedgerBreathing* breathe(bool active) { return breathing_ = new LedgerBreathing(this, active); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (breathing_) painter.setOpacity(breathing_->opacity());
         // Drawn in the track's coordinates, as the capsule is the track's.
         painter.translate(-x(), 0);
         painter.setClipPath(petLedgerCapsule(QRectF(parentWidget()->rect())));
@@ -104,6 +110,7 @@ protected:
 
 private:
     PetLedgerRules::SegmentSpan span_;
+    LedgerBreathing* breathing_ = nullptr;
 };
 
 // The track's hairline, drawn over its segments.
@@ -137,7 +144,7 @@ PetLedgerTrack::PetLedgerTrack(const PetLedger& ledger, const PetSize& size, boo
     setFixedSize(int(size.length(PetLedgerRules::barWidth)), int(size.length(PetLedgerRules::trackHeight)));
     for (const PetLedgerRules::SegmentSpan& span : spans_) {
         auto* segment = new PetLedgerSegment(span, this);
-        if (span.kind == PetLedger::SegmentKind::running) breathing_ = new LedgerBreathing(segment, !reduceMotion);
+        if (span.kind == PetLedger::SegmentKind::running) breathing_ = segment->breathe(!reduceMotion);
     }
     new PetLedgerOutline(this);
 }

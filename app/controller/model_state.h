@@ -8,6 +8,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,11 @@ private:
     std::shared_ptr<void> follower_;
 };
 
-template <typename T>
+// Whether a member may be given a value built at its first read (setWhenRead). Only such members
+// check for a build on each read, so the many others read as plainly as a field.
+enum class PublishedBuild { atOnce, whenRead };
+
+template <typename T, PublishedBuild Build = PublishedBuild::atOnce>
 class Published {
 public:
     using Follower = std::function<void(const T&)>;
@@ -41,15 +46,17 @@ public:
     Published& operator=(const Published&) = delete;
 
     const T& get() const {
-        read_ = true;
-        // Built as an initial value is given: nobody is told.
-        if (build_) value_ = std::exchange(build_, nullptr)();
+        if constexpr (buildsWhenRead)
+            if (reading_ != Reading::read) [[unlikely]] firstRead();
         return value_;
     }
     const T* operator->() const { return &get(); }
 
     void set(T value) {
-        build_ = nullptr;
+        if constexpr (buildsWhenRead) {
+            if (reading_ == Reading::pending) reading_ = Reading::unread;
+            build_ = nullptr;
+        }
         value_ = std::move(value);
         notifyFollowers();
         emit owner_.changed();
@@ -57,9 +64,12 @@ public:
 
     // The value `build` makes, built at the first read rather than now. Until then nobody is told
     // of it, as nobody has seen the one before; a value that was read is built at once and set.
-    void setWhenRead(std::function<T()> build) {
-        if (read_) return set(build());
+    void setWhenRead(std::function<T()> build)
+        requires(Build == PublishedBuild::whenRead)
+    {
+        if (reading_ == Reading::read) return set(build());
         build_ = std::move(build);
+        reading_ = Reading::pending;
     }
 
     // Calls `follower` with the current value now and with every value assigned later, equal or
@@ -79,6 +89,17 @@ public:
     }
 
 private:
+    // Whether the value was read yet, and whether it waits to be built then.
+    enum class Reading : unsigned char { unread, pending, read };
+
+    // Out of line: every read of every member passes here until its first, and few have a build.
+    [[gnu::noinline, gnu::cold]] void firstRead() const {
+        const bool build = reading_ == Reading::pending;
+        reading_ = Reading::read;
+        // Built as an initial value is given: nobody is told.
+        if (build) value_ = std::exchange(build_, nullptr)();
+    }
+
     std::shared_ptr<Follower> subscribe(Follower follower) {
         auto kept = std::make_shared<Follower>(std::move(follower));
         std::erase_if(followers_, [](const std::weak_ptr<Follower>& entry) { return entry.expired(); });
@@ -96,7 +117,9 @@ private:
 
     ModelState& owner_;
     mutable T value_;
-    mutable std::function<T()> build_;
-    mutable bool read_ = false;
+    static constexpr bool buildsWhenRead = Build == PublishedBuild::whenRead;
+    struct NoBuild {};
+    [[no_unique_address]] mutable std::conditional_t<buildsWhenRead, std::function<T()>, NoBuild> build_;
+    [[no_unique_address]] mutable std::conditional_t<buildsWhenRead, Reading, NoBuild> reading_{};
     std::vector<std::weak_ptr<Follower>> followers_;
 };

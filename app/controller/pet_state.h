@@ -86,8 +86,8 @@ public:
     Published<bool> petNoMotion;
     Published<PetSize> petSize;
     // The character's art, decoded at its first read.
-    Published<std::optional<QImage>> petCustomSprite{*this, std::nullopt};
-    Published<PetSpriteKit> petSpriteKit{*this, PetSpriteKit()};
+    Published<std::optional<QImage>, PublishedBuild::whenRead> petCustomSprite{*this, std::nullopt};
+    Published<PetSpriteKit, PublishedBuild::whenRead> petSpriteKit{*this, PetSpriteKit()};
     Published<PetPoseDoubles> petFrameIntervals{*this, {}};
     PetStateMap petStateMap;
     Published<PetPoseDoubles> petRenderScales{*this, {}};

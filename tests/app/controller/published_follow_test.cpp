@@ -46,7 +46,7 @@ TEST(PublishedFollowTest, AFollowerSeesTheStoredValueAndMayDropItselfWhileCalled
 
 TEST(PublishedFollowTest, AValueSetWhenReadIsBuiltAtItsFirstReadAndAWatcherDoesNotReadIt) {
     ModelState owner;
-    Published<QString> member{owner, QStringLiteral("initial")};
+    Published<QString, PublishedBuild::whenRead> member{owner, QStringLiteral("initial")};
     int builds = 0;
     int changedSignals = 0;
     int watched = 0;
@@ -74,14 +74,14 @@ TEST(PublishedFollowTest, AValueSetWhenReadIsBuiltAtItsFirstReadAndAWatcherDoesN
     EXPECT_EQ(watched, 2);
 
     // An assignment drops a build still waiting.
-    Published<QString> other{owner, QString()};
+    Published<QString, PublishedBuild::whenRead> other{owner, QString()};
     other.setWhenRead(built(QStringLiteral("never")));
     other.set(QStringLiteral("set"));
     EXPECT_EQ(other.get(), "set");
     EXPECT_EQ(builds, 2);
 
     // A follower reads the value when it starts following.
-    Published<QString> followed{owner, QString()};
+    Published<QString, PublishedBuild::whenRead> followed{owner, QString()};
     followed.setWhenRead(built(QStringLiteral("followed")));
     QStringList seen;
     const PublishedSubscription follower = followed.follow([&](const QString& value) { seen << value; });

@@ -4,16 +4,28 @@
 
 #include "app_version.h"
 
-#include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 QString AppIdentity::currentVersion() const {
     return shortVersion.value_or(QStringLiteral("0.0.0"));
 }
 
+namespace {
+
+// An optional sign, then ASCII digits only. Checked by hand: the idle application would otherwise
+// load the regular expression engine for this alone.
+bool appIdentityIsSignedDigits(const QString& text) {
+    const qsizetype digitsFrom = text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (text.size() <= digitsFrom) return false;
+    return std::all_of(text.cbegin() + digitsFrom, text.cend(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+}  // namespace
+
 qint64 AppIdentity::currentBuild() const {
-    static const QRegularExpression signedDigits(QStringLiteral("\\A[+-]?[0-9]+\\z"));
-    if (!buildNumber || !signedDigits.match(*buildNumber).hasMatch()) return 0;
+    if (!buildNumber || !appIdentityIsSignedDigits(*buildNumber)) return 0;
     bool fits = false;
     const qint64 build = buildNumber->toLongLong(&fits);
     return fits ? build : 0;

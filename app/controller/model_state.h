@@ -2,11 +2,13 @@
 // How the model tells the views that something changed: each feature keeps its state in a
 // ModelState, and every assignment to one of its Published members signals changed(), equal value
 // or not, so that the views reading it render again. Initial values notify nobody. A reader that
-// cares about one member only follows that member instead.
+// cares about one member only follows that member instead. A value costly to build that the idle
+// application may never show (decoded images) can be built at its first read instead.
 
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -30,7 +32,11 @@ private:
     std::shared_ptr<void> follower_;
 };
 
-template <typename T>
+// Whether a member may be given a value built at its first read (setWhenRead). Only such members
+// check for a build on each read, so the many others read as plainly as a field.
+enum class PublishedBuild { atOnce, whenRead };
+
+template <typename T, PublishedBuild Build = PublishedBuild::atOnce>
 class Published {
 public:
     using Follower = std::function<void(const T&)>;
@@ -39,26 +45,68 @@ public:
     Published(const Published&) = delete;
     Published& operator=(const Published&) = delete;
 
-    const T& get() const { return value_; }
-    const T* operator->() const { return &value_; }
+    const T& get() const {
+        if constexpr (buildsWhenRead)
+            if (reading_ != Reading::read) [[unlikely]] firstRead();
+        return value_;
+    }
+    const T* operator->() const { return &get(); }
 
     void set(T value) {
+        if constexpr (buildsWhenRead) {
+            if (reading_ == Reading::pending) reading_ = Reading::unread;
+            build_ = nullptr;
+        }
         value_ = std::move(value);
         notifyFollowers();
         emit owner_.changed();
     }
 
+    // The value `build` makes, built at the first read rather than now. Until then nobody is told
+    // of it, as nobody has seen the one before; a value that was read is built at once and set.
+    void setWhenRead(std::function<T()> build)
+        requires(Build == PublishedBuild::whenRead)
+    {
+        if (reading_ == Reading::read) return set(build());
+        build_ = std::move(build);
+        reading_ = Reading::pending;
+    }
+
     // Calls `follower` with the current value now and with every value assigned later, equal or
     // not, until the returned subscription is destroyed.
     [[nodiscard]] PublishedSubscription follow(Follower follower) {
-        auto kept = std::make_shared<Follower>(std::move(follower));
-        std::erase_if(followers_, [](const std::weak_ptr<Follower>& entry) { return entry.expired(); });
-        followers_.push_back(kept);
-        (*kept)(value_);
+        const std::shared_ptr<Follower> kept = subscribe(std::move(follower));
+        (*kept)(get());
+        return PublishedSubscription(kept);
+    }
+
+    // Calls `watcher` now and at every later assignment without reading the value, so that one
+    // built at its first read stays unbuilt until the watcher itself reads it.
+    [[nodiscard]] PublishedSubscription watch(std::function<void()> watcher) {
+        const std::shared_ptr<Follower> kept = subscribe([watcher](const T&) { watcher(); });
+        watcher();
         return PublishedSubscription(kept);
     }
 
 private:
+    // Whether the value was read yet, and whether it waits to be built then.
+    enum class Reading : unsigned char { unread, pending, read };
+
+    // Out of line: every read of every member passes here until its first, and few have a build.
+    [[gnu::noinline, gnu::cold]] void firstRead() const {
+        const bool build = reading_ == Reading::pending;
+        reading_ = Reading::read;
+        // Built as an initial value is given: nobody is told.
+        if (build) value_ = std::exchange(build_, nullptr)();
+    }
+
+    std::shared_ptr<Follower> subscribe(Follower follower) {
+        auto kept = std::make_shared<Follower>(std::move(follower));
+        std::erase_if(followers_, [](const std::weak_ptr<Follower>& entry) { return entry.expired(); });
+        followers_.push_back(kept);
+        return kept;
+    }
+
     void notifyFollowers() {
         // A follower may subscribe or unsubscribe while it is called, so the list is copied first.
         std::vector<std::shared_ptr<Follower>> live;
@@ -68,6 +116,10 @@ private:
     }
 
     ModelState& owner_;
-    T value_;
+    mutable T value_;
+    static constexpr bool buildsWhenRead = Build == PublishedBuild::whenRead;
+    struct NoBuild {};
+    [[no_unique_address]] mutable std::conditional_t<buildsWhenRead, std::function<T()>, NoBuild> build_;
+    [[no_unique_address]] mutable std::conditional_t<buildsWhenRead, Reading, NoBuild> reading_{};
     std::vector<std::weak_ptr<Follower>> followers_;
 };

@@ -62,18 +62,23 @@ void PetState::loadPetSprite() {
         upgradeBundledPetArt(folder);
     }
 
-    const std::optional<QString> still = PetSpriteStore::existingSpriteURL(folder, files);
-    petCustomSprite.set(still ? PetSpriteStore::decodeImageFile(*still, files) : std::nullopt);
-
     petStateMap = PetSpriteStore::loadStateMap(folder, files);
+    petFrameIntervals.set(PetSpriteStore::loadFrameIntervals(folder, files));
+    petRenderScales.set(PetSpriteStore::loadRenderScales(folder, files));
+    // The images are decoded when something first shows them: a pet switched off needs none.
+    petSpriteKit.setWhenRead([this, folder] { return decodePetArt(folder); });
+    petCustomSprite.setWhenRead([this] { return petSpriteKit->fallback(); });
+}
+
+PetSpriteKit PetState::decodePetArt(const QString& folder) const {
+    PetFileManager& files = *petArtFiles;
+    const std::optional<QString> still = PetSpriteStore::existingSpriteURL(folder, files);
+    const std::optional<QImage> fallback = still ? PetSpriteStore::decodeImageFile(*still, files) : std::nullopt;
     QMap<PetSpritePose, QList<QImage>> poses;
     for (auto entry = petStateMap.cbegin(); entry != petStateMap.cend(); ++entry) {
         const std::optional<QImage> strip = PetSpriteStore::decodeImageFile(petFilePath(folder, entry->file), files);
         if (strip) poses.insert(entry.key(), PetSpriteStrip::slice(*strip, entry->frames));
     }
-    petFrameIntervals.set(PetSpriteStore::loadFrameIntervals(folder, files));
-    petRenderScales.set(PetSpriteStore::loadRenderScales(folder, files));
-
     QList<QImage> cinematic;
     const std::optional<QImage> cinematicStrip =
         PetSpriteStore::decodeImageFile(petFilePath(folder, PetSpriteStore::cinematicFileName), files);
@@ -82,7 +87,7 @@ void PetState::loadPetSprite() {
             petArtCinematicFrames(*cinematicStrip, PetSpriteStore::cinematicFrameCount(folder, files));
         cinematic = PetSpriteStrip::slice(*cinematicStrip, frames);
     }
-    petSpriteKit.set(PetSpriteKit(petCustomSprite.get(), poses, cinematic));
+    return PetSpriteKit(fallback, poses, cinematic);
 }
 
 void PetState::upgradeBundledPetArt(const QString& folder) {

@@ -85,9 +85,9 @@ public:
     Published<bool> petCalmMotion;
     Published<bool> petNoMotion;
     Published<PetSize> petSize;
-    // The character's art.
-    Published<std::optional<QImage>> petCustomSprite{*this, std::nullopt};
-    Published<PetSpriteKit> petSpriteKit{*this, PetSpriteKit()};
+    // The character's art, decoded at its first read.
+    Published<std::optional<QImage>, PublishedBuild::whenRead> petCustomSprite{*this, std::nullopt};
+    Published<PetSpriteKit, PublishedBuild::whenRead> petSpriteKit{*this, PetSpriteKit()};
     Published<PetPoseDoubles> petFrameIntervals{*this, {}};
     PetStateMap petStateMap;
     Published<PetPoseDoubles> petRenderScales{*this, {}};
@@ -295,6 +295,8 @@ private:
     void armPetComposeClose(const ClaudeSession& session);
     void armPetQueueTicker();
     void upgradeBundledPetArt(const QString& folder);
+    // The still image, the poses' frames and the cinematic strip the state map names.
+    PetSpriteKit decodePetArt(const QString& folder) const;
     void reportPetArtFailure(const QString& description);
 
     const ControllerServices& services_;

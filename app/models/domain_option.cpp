@@ -1,16 +1,16 @@
 // Reading domain options and deriving labels and short forms from names.
 #include "models/domain_option.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include "models/user_perceived_text.h"
 
 namespace {
 
+// Split at underscores and hyphens by hand: the idle application would otherwise load the regular
+// expression engine for this alone.
 QStringList namePieces(const QString& name) {
-    static const QRegularExpression separators(QStringLiteral("[_-]"));
-    return name.split(separators, Qt::SkipEmptyParts);
+    return QString(name).replace(QLatin1Char('-'), QLatin1Char('_')).split(QLatin1Char('_'), Qt::SkipEmptyParts);
 }
 
 // The first character, whole even outside the basic plane.

@@ -214,14 +214,17 @@ void PetSettingsCard::refresh() {
     }
     enabledItems_->setVisible(pet.petEnabled.get());
     accessibilityRow_->setVisible(!pet.petJumpTrusted.get());
-    refreshGroupHeaders();
-    refreshArtButtons();
+    // The art buttons and the pose rows show the installed art, which is decoded only once
+    // something shows it: a card folded or with the pet off reads none.
+    const bool artShown = expanded && pet.petEnabled.get();
+    refreshGroupHeaders(artShown);
+    if (artShown) refreshArtButtons();
 }
 
-void PetSettingsCard::refreshGroupHeaders() {
+void PetSettingsCard::refreshGroupHeaders(bool artShown) {
     const bool statesOpen = panelState_.petStateSpritesExpanded.get();
     stateSpritesHeader_->setSymbol(statesOpen ? QStringLiteral("chevron.down") : QStringLiteral("film.stack"));
-    if (statesOpen && !stateControls_) {
+    if (statesOpen && artShown && !stateControls_) {
         stateControls_ = new PetSpriteStateControls(model_);
         stateSpritesBody_->layout()->addWidget(stateControls_);
     }

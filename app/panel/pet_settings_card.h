@@ -37,7 +37,7 @@ protected:
 
 private:
     void refresh();
-    void refreshGroupHeaders();
+    void refreshGroupHeaders(bool artShown);
     void refreshArtButtons();
     QWidget* buildHeader();
     QWidget* buildAccessibilityRow();

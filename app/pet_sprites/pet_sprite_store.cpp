@@ -163,7 +163,12 @@ std::optional<QImage> decodeImageFile(const QString& path, PetFileManager& files
     }
     QBuffer buffer;
     buffer.setData(*bytes);
-    QImageReader reader(&buffer);
+    // Read as PNG when the bytes say so, as the built-in art does: a reader left to guess asks every
+    // image format plugin first, and each one it asks stays loaded for the life of the process.
+    static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+    const bool png = bytes->startsWith(pngSignature);
+    QImageReader reader(&buffer, png ? QByteArray("png") : QByteArray());
+    reader.setAutoDetectImageFormat(!png);
     const QSize declared = reader.size();
     if (declared.isValid() && qint64(declared.width()) * declared.height() > maxDecodedPixels) {
         return std::nullopt;

@@ -130,7 +130,10 @@ void PetPanel::showEvent(QShowEvent* event) {
 void PetPanel::paintEvent(QPaintEvent* event) {
     // The panel draws nothing itself; a repaint of what it holds may change its outline.
     if (compositorRuns_ || drawingShape_) return;
-    shapeDamage_ |= event->region().boundingRect();
+    // Read now, while this repaint's own area says which widget repainted: a breath of the ledger
+    // keeps the outline and adds nothing to draw again.
+    shapeArea_ |= petShapeRedrawArea(*this, event->region().boundingRect());
+    if (shapeArea_.isEmpty() && shapedSize_ == size()) return;
     if (reshapeScheduled_) return;
     reshapeScheduled_ = true;
     QTimer::singleShot(0, this, [this] {
@@ -140,12 +143,12 @@ void PetPanel::paintEvent(QPaintEvent* event) {
 }
 
 void PetPanel::reshape() {
-    const QRect damage = std::exchange(shapeDamage_, QRect());
+    const QRect repainted = std::exchange(shapeArea_, QRect());
     if (compositorRuns_ || !isVisible()) return;
-    // A frame of the sprite or a breath of the ledger redraws only its own widget: the outline is
-    // drawn again there alone, the rest of the shape kept. A new size or no shape yet takes all.
+    // A frame of the sprite redraws only its own widget: the outline is drawn again there alone,
+    // the rest of the shape kept. A new size or no shape yet takes all.
     const bool whole = shapedSize_ != size();
-    const QRect area = whole ? rect() : petShapeRedrawArea(*this, damage);
+    const QRect area = whole ? rect() : repainted;
     if (area.isEmpty()) return;
     QImage drawn(area.size(), QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);

@@ -66,9 +66,9 @@ private:
     bool compositorRuns_ = true;
     bool reshapeScheduled_ = false;
     bool drawingShape_ = false;
-    // What was repainted since the outline was last drawn, the outline (empty: nothing drawn) and
-    // the size it was drawn at (none: draw it whole next time).
-    QRect shapeDamage_;
+    // Where the outline is to be drawn again for the repaints since it was last drawn, the outline
+    // (empty: nothing drawn) and the size it was drawn at (none: draw it whole next time).
+    QRect shapeArea_;
     QRegion shape_;
     QSize shapedSize_;
     std::optional<QRect> applied_;

@@ -4,6 +4,8 @@
 #include <QBitmap>
 #include <QWidget>
 
+#include "pet/views/pet_window_outline.h"
+
 QRegion petWindowShape(const QImage& drawn, bool compositorRuns) {
     if (compositorRuns || drawn.isNull()) return {};
     // Premultiplying keeps a pixel's alpha, so a drawing in either form is read as it is.
@@ -42,7 +44,9 @@ QRect petShapeRedrawArea(const QWidget& window, const QRect& damage) {
             break;
         }
     }
-    return holder == &window ? window.rect() : QRect(origin, holder->size()) & window.rect();
+    if (holder == &window) return window.rect();
+    if (keepsPetWindowOutline(*holder)) return {};
+    return QRect(origin, holder->size()) & window.rect();
 }
 
 QRegion petWindowShapeUpdated(const QRegion& previous, const QRect& area, const QImage& drawnArea) {

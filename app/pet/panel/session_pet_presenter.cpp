@@ -20,10 +20,10 @@ void SessionPetPresenter::queue(std::function<void()> reaction) {
     QMetaObject::invokeMethod(this, std::move(reaction), Qt::QueuedConnection);
 }
 
-template <typename T>
-void SessionPetPresenter::followEvery(Published<T>& member, void (SessionPetPresenter::*reaction)()) {
-    observers_.push_back(
-        member.follow([this, reaction](const T&) { queue([this, reaction] { (this->*reaction)(); }); }));
+template <typename T, PublishedBuild Build>
+void SessionPetPresenter::followEvery(Published<T, Build>& member, void (SessionPetPresenter::*reaction)()) {
+    // Watched, not read: the pet's art switched off stays undecoded.
+    observers_.push_back(member.watch([this, reaction] { queue([this, reaction] { (this->*reaction)(); }); }));
 }
 
 template <typename T, typename Key>

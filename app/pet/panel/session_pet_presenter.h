@@ -56,8 +56,8 @@ public:
     const std::optional<QPointF>& restingAnchor() const { return restingAnchor_; }
 
 private:
-    template <typename T>
-    void followEvery(Published<T>& member, void (SessionPetPresenter::*reaction)());
+    template <typename T, PublishedBuild Build>
+    void followEvery(Published<T, Build>& member, void (SessionPetPresenter::*reaction)());
     template <typename T, typename Key>
     void followChanges(Published<T>& member, std::function<Key(const T&)> key,
                        std::function<void(const Key&)> reaction);

@@ -15,13 +15,11 @@ double opacity(bool active, double seconds) {
 
 }  // namespace LedgerBreathingRules
 
-LedgerBreathing::LedgerBreathing(QWidget* target, bool active)
-    : QObject(target), fade_(new QGraphicsOpacityEffect(target)), active_(active) {
-    target->setGraphicsEffect(fade_);
+LedgerBreathing::LedgerBreathing(QWidget* target, bool active) : QObject(target), target_(target), active_(active) {
     frames_.setInterval(1000 / LedgerBreathingRules::framesPerSecond);
-    connect(&frames_, &QTimer::timeout, this, [this, target] {
-        if (!target->isVisible()) return;
-        fade_->setOpacity(LedgerBreathingRules::opacity(active_, double(since_.elapsed()) / 1000));
+    connect(&frames_, &QTimer::timeout, this, [this] {
+        if (!target_->isVisible()) return;
+        show(LedgerBreathingRules::opacity(active_, double(since_.elapsed()) / 1000));
     });
     sync();
 }
@@ -34,9 +32,14 @@ void LedgerBreathing::setActive(bool active) {
 
 void LedgerBreathing::sync() {
     frames_.stop();
-    fade_->setOpacity(1);
-    fade_->setEnabled(active_);
+    show(1);
     if (!active_) return;
     since_.start();
     frames_.start();
+}
+
+void LedgerBreathing::show(double opacity) {
+    if (opacity == opacity_) return;
+    opacity_ = opacity;
+    target_->update();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Makes a widget of the ledger breathe while it stands for running work: its opacity eases from 1
-// to 0.62 and back every 2.8 seconds; switched off it returns to full opacity at once.
+// to 0.62 and back every 2.8 seconds; switched off it returns to full opacity at once. The widget
+// paints itself at opacity() (QPainter::setOpacity): a graphics effect would draw it into a pixmap
+// of its own first on each of the twenty breaths a second.
 
-#include <QGraphicsOpacityEffect>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
@@ -21,19 +22,22 @@ double opacity(bool active, double seconds);
 }  // namespace LedgerBreathingRules
 
 class LedgerBreathing final : public QObject {
+    Q_OBJECT
 public:
-    // Breathes `target` (its graphics effect is taken) while active; the object is its child.
+    // Breathes `target`, which it asks to repaint on each breath, while active; the object is its child.
     LedgerBreathing(QWidget* target, bool active);
 
     void setActive(bool active);
     bool isActive() const { return active_; }
-    double opacity() const { return fade_->opacity(); }
+    double opacity() const { return opacity_; }
 
 private:
     void sync();
+    void show(double opacity);
 
-    QGraphicsOpacityEffect* fade_;
+    QWidget* target_;
     QTimer frames_;
     QElapsedTimer since_;
+    double opacity_ = 1;
     bool active_;
 };

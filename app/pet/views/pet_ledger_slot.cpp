@@ -17,7 +17,9 @@
 
 #include "design/kiv_type.h"
 #include "pet/views/ledger_breathing.h"
+#include "pet/views/pet_layer_image.h"
 #include "pet/views/pet_view_parts.h"
+#include "pet/views/pet_window_outline.h"
 
 namespace {
 
@@ -30,33 +32,6 @@ QPainterPath petLedgerCapsule(const QRectF& bounds) {
     shape.addRoundedRect(bounds, radius, radius);
     return shape;
 }
-
-// A layer's drawing kept while its size, scale and colours stay: the layers under and over the
-// breathing segment are painted again on each of its twenty breaths a second, and stroking their
-// curves is the costly part of it.
-class PetLedgerLayerImage {
-public:
-    void paint(QWidget& layer, const QList<QColor>& colors, const std::function<void(QPainter&)>& draw) {
-        const double scale = layer.devicePixelRatioF();
-        if (image_.isNull() || size_ != layer.size() || scale_ != scale || colors_ != colors) {
-            size_ = layer.size();
-            scale_ = scale;
-            colors_ = colors;
-            image_ = QImage((QSizeF(size_) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-            image_.setDevicePixelRatio(scale);
-            image_.fill(Qt::transparent);
-            QPainter painter(&image_);
-            draw(painter);
-        }
-        QPainter(&layer).drawImage(QPointF(0, 0), image_);
-    }
-
-private:
-    QImage image_;
-    QSize size_;
-    double scale_ = 0;
-    QList<QColor> colors_;
-};
 
 // The capsule plate behind the bar and its caption, in a thin translucent fill.
 class PetLedgerPlate final : public QWidget {
@@ -77,24 +52,29 @@ protected:
     }
 
 private:
-    PetLedgerLayerImage drawing_;
+    PetLayerImage drawing_;
 };
 
 // One segment of the track, a layer over its own span that fills it inside the track's capsule.
 // Only the span: the running segment breathes many times a second, and each breath repaints the
-// layer and everything under it.
+// layer and everything under it. It draws only over the track, so it never changes the outline of
+// the pet's window.
 class PetLedgerSegment final : public QWidget {
 public:
     PetLedgerSegment(const PetLedgerRules::SegmentSpan& span, QWidget* track) : QWidget(track), span_(span) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        markKeepsPetWindowOutline(*this);
         const int left = int(std::floor(span.x));
         setGeometry(QRect(left, 0, int(std::ceil(span.x + span.width)) - left, track->height()) & track->rect());
     }
+
+    LedgerBreathing* breathe(bool active) { return breathing_ = new LedgerBreathing(this, active); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (breathing_) painter.setOpacity(breathing_->opacity());
         // Drawn in the track's coordinates, as the capsule is the track's.
         painter.translate(-x(), 0);
         painter.setClipPath(petLedgerCapsule(QRectF(parentWidget()->rect())));
@@ -104,6 +84,7 @@ protected:
 
 private:
     PetLedgerRules::SegmentSpan span_;
+    LedgerBreathing* breathing_ = nullptr;
 };
 
 // The track's hairline, drawn over its segments.
@@ -125,7 +106,7 @@ protected:
     }
 
 private:
-    PetLedgerLayerImage drawing_;
+    PetLayerImage drawing_;
 };
 
 }  // namespace
@@ -137,7 +118,7 @@ PetLedgerTrack::PetLedgerTrack(const PetLedger& ledger, const PetSize& size, boo
     setFixedSize(int(size.length(PetLedgerRules::barWidth)), int(size.length(PetLedgerRules::trackHeight)));
     for (const PetLedgerRules::SegmentSpan& span : spans_) {
         auto* segment = new PetLedgerSegment(span, this);
-        if (span.kind == PetLedger::SegmentKind::running) breathing_ = new LedgerBreathing(segment, !reduceMotion);
+        if (span.kind == PetLedger::SegmentKind::running) breathing_ = segment->breathe(!reduceMotion);
     }
     new PetLedgerOutline(this);
 }
@@ -145,11 +126,14 @@ PetLedgerTrack::PetLedgerTrack(const PetLedger& ledger, const PetSize& size, boo
 bool PetLedgerTrack::breathes() const { return breathing_ && breathing_->isActive(); }
 
 void PetLedgerTrack::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = petLedgerCapsule(QRectF(rect()));
-    painter.fillPath(shape, KivPalette::card.resolved(this));
-    painter.fillPath(shape, KivPalette::line.resolved(this, 0.35));
+    const QColor card = KivPalette::card.resolved(this);
+    const QColor line = KivPalette::line.resolved(this, 0.35);
+    drawing_.paint(*this, {card, line}, [&](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath shape = petLedgerCapsule(QRectF(rect()));
+        painter.fillPath(shape, card);
+        painter.fillPath(shape, line);
+    });
 }
 
 PetLedgerPill::PetLedgerPill(const PetLedgerRules::Pill& pill, const PetSize& size, QWidget* parent)

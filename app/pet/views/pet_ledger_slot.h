@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "controller/controller_model.h"
+#include "pet/views/pet_layer_image.h"
 #include "pet/views/pet_ledger_rules.h"
 #include "pet/views/pet_view_actions.h"
 
@@ -31,6 +32,7 @@ protected:
 private:
     QList<PetLedgerRules::SegmentSpan> spans_;
     LedgerBreathing* breathing_ = nullptr;
+    PetLayerImage drawing_;
 };
 
 // One pill: a dot, the label and its count on a capsule, dark while its list is open.

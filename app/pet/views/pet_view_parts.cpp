@@ -14,6 +14,7 @@
 #include "design/kiv_brand.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
+#include "pet/views/ledger_breathing.h"
 
 QColor petTintColor(PetRowTint tint, const QWidget* widget) {
     switch (tint) {
@@ -147,9 +148,12 @@ void PetDot::setColor(QColor color) {
     update();
 }
 
+void PetDot::breathe(bool active) { breathing_ = new LedgerBreathing(this, active); }
+
 void PetDot::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (breathing_) painter.setOpacity(breathing_->opacity());
     painter.setPen(Qt::NoPen);
     painter.setBrush(color_.value_or(petTintColor(tint_, this)));
     painter.drawEllipse(QRectF(rect()));

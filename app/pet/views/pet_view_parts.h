@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+class LedgerBreathing;
 class QGraphicsOpacityEffect;
 
 #include "design/kiv_palette.h"
@@ -70,8 +71,7 @@ private:
 void petPlaceInListCard(QWidget* list, const PetSize& size, QWidget* content, bool scrolls, double scrollHeight);
 
 // Fades the effect to `to` with an ease-out, or sets it at once when not animated. At full
-// opacity the effect is switched off, so the content draws without an offscreen pass (a breathing
-// dot or segment inside is an effect of its own).
+// opacity the effect is switched off, so the content draws without an offscreen pass.
 void petFade(QGraphicsOpacityEffect* effect, double to, int milliseconds, bool animated);
 
 // A filled circle in a tint.
@@ -80,6 +80,8 @@ class PetDot final : public QWidget {
 public:
     PetDot(PetRowTint tint, double diameter, QWidget* parent = nullptr);
     void setColor(QColor color);
+    // Breathes while the row stands for running work.
+    void breathe(bool active);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -87,6 +89,7 @@ protected:
 private:
     PetRowTint tint_;
     std::optional<QColor> color_;
+    LedgerBreathing* breathing_ = nullptr;
 };
 
 // A provider mark (the artwork or a symbol) in the provider's colour, in a box T(12) wide.

@@ -82,7 +82,8 @@ TEST(AppIdentity, readsTheVersionAndOnlyAWholeDecimalBuild) {
         qint64 expected;
     };
     const Case cases[] = {{"42", 42},   {"+7", 7},   {"-3", -3}, {"1.2", 0}, {"", 0},
-                          {" 42", 0},   {"42a", 0},  {std::nullopt, 0}, {"99999999999999999999", 0}};
+                          {" 42", 0},   {"42a", 0},  {std::nullopt, 0}, {"99999999999999999999", 0},
+                          {"42\n", 0}, {"+", 0},    {"-", 0},   {"+-4", 0}, {"\u0663", 0}};
     for (const Case& c : cases) EXPECT_EQ((AppIdentity{"1.0", c.build}.currentBuild()), c.expected) << c.build.value_or("none").toStdString();
     EXPECT_EQ(AppIdentity{}.currentVersion(), "0.0.0");
     EXPECT_EQ((AppIdentity{"2.1", "9"}.versionArguments()),

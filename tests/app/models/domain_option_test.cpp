@@ -21,7 +21,7 @@ TEST(DomainOptionTest, labelsAndShortFormsFollowTheNamePieces) {
         {"a__b", "A B", "AB"},               {"_x", "X", "X"},
         {"my domain", "My domain", "M"},     {"--", "--", "--"},
         {"", "", ""},                        {"straße", "Straße", "S"},
-        {"ßx", "SSx", "SS"},
+        {"ßx", "SSx", "SS"},                 {"x-_y", "X Y", "XY"},
     };
     for (const Case& entry : cases) {
         const DomainOption option = DomainOption::derived(QString::fromUtf8(entry.name));

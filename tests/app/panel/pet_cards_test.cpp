@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "app/controller/controller_fixture.h"
+#include "app/pet_sprites/pet_store_support.h"
 #include "panel/control_panel_state.h"
 #include "panel/panel_widgets.h"
 #include "panel/pet_card_parts.h"
@@ -107,6 +108,34 @@ TEST_F(PetCardsTest, TheGroupsCountStatesAndCharactersAndTheArtButtonsFollowTheA
     pet().setPetEnabled(true);
     settle();
     EXPECT_TRUE(card.stateControls()->isVisible());
+}
+
+TEST_F(PetCardsTest, WithThePetOffNoArtIsDecodedUntilTheCardShowsIt) {
+    PetScriptedFiles files;
+    pet().petArtFiles = &files;
+    const auto imagesRead = [&] { return files.reads.filter(QStringLiteral(".png")); };
+    pet().setPetEnabled(false);
+    pet().useBundledCharacter(PetSpriteStore::bundledCharacters().first());
+    // What the application loads at its start.
+    pet().loadStoredCollections();
+    EXPECT_EQ(imagesRead(), QStringList());
+
+    // Opened with the pet off, the card holds the switch alone and decodes nothing either.
+    panelState.petSettingsExpanded.set(true);
+    panelState.petStateSpritesExpanded.set(true);
+    auto& card = shown<PetSettingsCard>(panelState);
+    EXPECT_EQ(imagesRead(), QStringList());
+    EXPECT_FALSE(card.stateControls());
+
+    card.enabledToggle()->click();
+    settle();
+    EXPECT_FALSE(imagesRead().isEmpty());
+    EXPECT_TRUE(petCardWidgetWithText(card.artButtons(), "Use Kiv figure"));
+    ASSERT_TRUE(card.stateControls());
+    auto* idle = card.stateControls()->findChild<QWidget*>("pose-" + PetSpritePoses::rawValue(PetSpritePose::idle));
+    ASSERT_TRUE(idle);
+    EXPECT_TRUE(idle->findChild<PetStepper*>("frameStepper")) << "the idle strip's preview shows";
+    EXPECT_FALSE(idle->findChild<QWidget*>("posePlaceholder"));
 }
 
 TEST_F(PetCardsTest, TheCustomSizeFieldCommitsAWholeNumberAndShowsTheSizeInForce) {

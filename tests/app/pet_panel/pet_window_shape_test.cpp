@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include "pet/panel/pet_window_shape.h"
+#include "pet/views/pet_window_outline.h"
 #include "platform/compositor_presence.h"
 #include "support-app/private_x_server.h"
 
@@ -38,7 +39,7 @@ TEST(PetWindowShape, WithoutACompositorTheWindowIsCutToItsDrawnPixelsAndWithOneI
     for (const auto& c : cases) EXPECT_EQ(petWindowShape(petShapeSample(), c.compositorRuns), c.expected) << c.name;
 }
 
-TEST(PetWindowShape, ARepaintIsDrawnAgainOverTheInnermostWidgetHoldingAllOfIt) {
+TEST(PetWindowShape, ARepaintIsDrawnAgainOverTheInnermostWidgetHoldingAllOfItUnlessItKeepsTheOutline) {
     // A window holding a root, which holds the sprite and a row of two labels; one label is hidden.
     QWidget window;
     window.resize(260, 240);
@@ -53,6 +54,10 @@ TEST(PetWindowShape, ARepaintIsDrawnAgainOverTheInnermostWidgetHoldingAllOfIt) {
     auto* hidden = new QWidget(row);
     hidden->setGeometry(100, 5, 80, 30);
     hidden->hide();
+    // A bar inside the row that draws only over the row's own pixels.
+    auto* bar = new QWidget(row);
+    bar->setGeometry(100, 36, 60, 3);
+    markKeepsPetWindowOutline(*bar);
     window.show();
     const struct {
         const char* name;
@@ -65,6 +70,8 @@ TEST(PetWindowShape, ARepaintIsDrawnAgainOverTheInnermostWidgetHoldingAllOfIt) {
         {"across the row, the hidden label left out", QRect(20, 30, 150, 5), QRect(10, 20, 200, 40)},
         {"across the sprite and the row", QRect(20, 30, 200, 150), QRect(0, 0, 260, 240)},
         {"past the window's edge", QRect(250, 230, 30, 30), QRect(0, 0, 260, 240)},
+        {"inside a bar that keeps the outline", QRect(110, 56, 20, 3), QRect()},
+        {"across the bar and its row", QRect(20, 50, 150, 8), QRect(10, 20, 200, 40)},
     };
     for (const auto& c : cases) EXPECT_EQ(petShapeRedrawArea(window, c.damage), c.expected) << c.name;
 }

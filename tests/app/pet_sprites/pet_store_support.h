@@ -17,7 +17,13 @@ public:
     int failCopyNumber = 0;   // the 1-based copy that fails; 0 for none
     QString failWriteName;    // writes of this file name fail
     int copies = 0;
+    // Every file read whole, in order: the images among them are the art decoded.
+    mutable QStringList reads;
 
+    std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes) const override {
+        reads.append(path);
+        return PetFileManager::readFile(path, maxBytes);
+    }
     void copyItem(const QString& from, const QString& to) override {
         if (++copies == failCopyNumber) {
             throw PetFileError(QStringLiteral("The disk is full."));

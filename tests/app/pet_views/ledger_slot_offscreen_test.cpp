@@ -5,8 +5,10 @@
 
 #include "app/controller/controller_fixture.h"
 #include "app/pet/pet_model_support.h"
+#include "pet/views/ledger_breathing.h"
 #include "pet/views/pet_ledger_slot.h"
 #include "pet/views/pet_view_parts.h"
+#include "pet/views/pet_window_outline.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ TEST_F(PetLedgerSlotTest, TheBarSharesItsWidthAndTheRunningSegmentBreathesUnless
     EXPECT_FALSE(slot()->track()->breathes());
 }
 
-TEST_F(PetLedgerSlotTest, TheBreathingSegmentIsALayerOverItsSpanAloneSoABreathRepaintsOnlyThat) {
+TEST_F(PetLedgerSlotTest, TheBreathingSegmentIsALayerOverItsSpanAloneThatKeepsTheWindowOutlineSoABreathRepaintsOnlyThat) {
     pet().petSessions.set({row("w", "waiting"), row("r1", "running"), row("r2", "running")});
     const std::unique_ptr<PetLedgerSlotView> view = slot();
     PetLedgerTrack* track = view->track();
@@ -74,8 +76,10 @@ TEST_F(PetLedgerSlotTest, TheBreathingSegmentIsALayerOverItsSpanAloneSoABreathRe
     const PetLedgerRules::SegmentSpan running = track->spans()[1];
     QWidget* breathing = nullptr;
     for (QWidget* child : track->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child->graphicsEffect()) breathing = child;
+        if (child->findChild<LedgerBreathing*>()) breathing = child;
     ASSERT_NE(breathing, nullptr);
+    EXPECT_EQ(breathing->graphicsEffect(), nullptr) << "it paints its own fade, with no offscreen pass";
+    EXPECT_TRUE(keepsPetWindowOutline(*breathing)) << "it draws only over the track";
     EXPECT_EQ(breathing->geometry(), QRect(int(std::floor(running.x)), 0,
                                            int(std::ceil(running.x + running.width)) - int(std::floor(running.x)),
                                            track->height()) &

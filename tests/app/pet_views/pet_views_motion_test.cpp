@@ -21,6 +21,21 @@ void motionSend(QWidget& widget, QEvent::Type type) {
     }
 }
 
+// Counts the paint events of the widget it watches.
+class PetPaintCounter final : public QObject {
+public:
+    explicit PetPaintCounter(int& paints) : paints_(paints) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints_;
+        return false;
+    }
+
+private:
+    int& paints_;
+};
+
 TEST(PetViewsMotionTest, HoverSensorReportsEachCrossingAndTakesNoClick) {
     QWidget area;
     area.resize(100, 100);
@@ -84,11 +99,17 @@ TEST(PetViewsMotionTest, BreathingSwingsBetweenFullAndDimAndStopsAtFull) {
         EXPECT_NEAR(LedgerBreathingRules::opacity(true, c.seconds), c.opacity, 1e-9) << c.seconds;
     EXPECT_EQ(LedgerBreathingRules::opacity(false, 1.4), 1);
 
+    // The widget paints its own fade: each breath asks it to repaint, no graphics effect between.
     QWidget segment;
+    int paints = 0;
+    PetPaintCounter counter(paints);
     auto* breathing = new LedgerBreathing(&segment, true);
+    segment.installEventFilter(&counter);
     segment.show();
     QTest::qWait(300);
     EXPECT_LT(breathing->opacity(), 1);
+    EXPECT_GT(paints, 1);
+    EXPECT_EQ(segment.graphicsEffect(), nullptr);
     breathing->setActive(false);
     EXPECT_EQ(breathing->opacity(), 1);
 }

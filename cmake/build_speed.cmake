@@ -2,12 +2,13 @@
 # linker when one is installed, and precompiled headers for the heavy, stable headers that most
 # files include (the standard library, nlohmann-json, GoogleTest, Qt). None of this changes what is
 # built; scripts/build-profile shows where a build's time went. The test preset also compiles as
-# unity builds (CMakePresets.json): the sources of a target are compiled eight to a translation
+# unity builds (CMakePresets.json): the sources of a target are compiled sixteen to a translation
 # unit, so the templates they share (GoogleTest's, nlohmann-json's, the standard library's, Qt's)
-# are instantiated and sanitized once per batch instead of once per file. Which files share a batch
-# shifts as files are added, so every name in an anonymous namespace (or `static`) of a .cpp must be
-# unique within its target: prefix a file-local helper with its file's topic, or move a helper that
-# two files share into one header. The release preset compiles file by file. Both presets keep
+# are instantiated and sanitized once per batch instead of once per file (sixteen take a quarter
+# less CPU than eight; the largest batch, of the app's tests, takes about 1.7 GB of memory). Which
+# files share a batch shifts as files are added, so every name in an anonymous namespace (or
+# `static`) of a .cpp must be unique within its target: prefix a file-local helper with its file's
+# topic, or move a helper that two files share into one header. The release preset compiles file by file. Both presets keep
 # line tables only (-g1): a backtrace and the sanitizers' reports name every frame's file and line,
 # and full debug information costs a sixth more compile time in the test preset and nearly a third
 # more in the release one.

@@ -5,7 +5,7 @@
 # unity builds (CMakePresets.json): the sources of a target are compiled sixteen to a translation
 # unit, so the templates they share (GoogleTest's, nlohmann-json's, the standard library's, Qt's)
 # are instantiated and sanitized once per batch instead of once per file (sixteen take a quarter
-# less CPU than eight; the largest batch, of the app's tests, takes about 1.7 GB of memory). Which
+# less CPU than eight; a batch of the app's tests takes about 1.7 GB of memory). Which
 # files share a batch shifts as files are added, so every name in an anonymous namespace (or
 # `static`) of a .cpp must be unique within its target: prefix a file-local helper with its file's
 # topic, or move a helper that two files share into one header. The release preset compiles file by file. Both presets keep

@@ -81,16 +81,9 @@ protected:
     // The helper program with the loopback registry's npm settings, the table's replaying npm and
     // `extra` variables.
     installing::InstallRun runWith(const Arguments& arguments, const Environment& extra = {}) const {
-        Environment environment = npm->environmentFor(this->environment());
-        for (const auto& [key, value] : registry.npmEnvironment(home)) {
-            if (key.starts_with("NPM_CONFIG_")) environment[key] = value;
-        }
-        for (const auto& [key, value] : extra) environment[key] = value;
-        installing::InstallRun run;
-        run.program = runHelper(arguments, environment);
-        run.reply = json::parse(run.program.standardOutput, nullptr, false);
-        if (run.reply.is_discarded()) run.reply = nullptr;
-        return run;
+        Environment settings = npm->environmentFor(this->environment());
+        for (const auto& [key, value] : extra) settings[key] = value;
+        return runHelperWith(arguments, settings);
     }
 
     void requireOk(const Arguments& arguments) {

@@ -37,9 +37,9 @@ private:
 };
 
 // A cinematic strip without its frame count file holds square frames, at least two.
-int petArtCinematicFrames(const QImage& image, const std::optional<int>& recorded) {
+int petArtCinematicFrames(QSize strip, const std::optional<int>& recorded) {
     if (recorded) return PetSpriteStrip::clampFrames(*recorded);
-    return PetSpriteStrip::clampFrames(std::max(2, image.width() / std::max(image.height(), 1)));
+    return PetSpriteStrip::clampFrames(std::max(2, strip.width() / std::max(strip.height(), 1)));
 }
 
 }  // namespace
@@ -74,20 +74,35 @@ PetSpriteKit PetState::decodePetArt(const QString& folder) const {
     PetFileManager& files = *petArtFiles;
     const std::optional<QString> still = PetSpriteStore::existingSpriteURL(folder, files);
     const std::optional<QImage> fallback = still ? PetSpriteStore::decodeImageFile(*still, files) : std::nullopt;
-    QMap<PetSpritePose, QList<QImage>> poses;
+    QMap<PetSpritePose, PetSpriteFrames> poses;
     for (auto entry = petStateMap.cbegin(); entry != petStateMap.cend(); ++entry) {
-        const std::optional<QImage> strip = PetSpriteStore::decodeImageFile(petFilePath(folder, entry->file), files);
-        if (strip) poses.insert(entry.key(), PetSpriteStrip::slice(*strip, entry->frames));
+        const int frames = entry->frames;
+        if (std::optional<PetSpriteFrames> strip = petArtStrip(petFilePath(folder, entry->file),
+                                                               [frames](QSize) { return frames; }))
+            poses.insert(entry.key(), *strip);
     }
-    QList<QImage> cinematic;
-    const std::optional<QImage> cinematicStrip =
-        PetSpriteStore::decodeImageFile(petFilePath(folder, PetSpriteStore::cinematicFileName), files);
-    if (cinematicStrip && !cinematicStrip->isNull()) {
-        const int frames =
-            petArtCinematicFrames(*cinematicStrip, PetSpriteStore::cinematicFrameCount(folder, files));
-        cinematic = PetSpriteStrip::slice(*cinematicStrip, frames);
+    const std::optional<int> recorded = PetSpriteStore::cinematicFrameCount(folder, files);
+    const std::optional<PetSpriteFrames> cinematic =
+        petArtStrip(petFilePath(folder, PetSpriteStore::cinematicFileName),
+                    [recorded](QSize strip) { return petArtCinematicFrames(strip, recorded); });
+    return PetSpriteKit::withFrames(fallback, poses, cinematic.value_or(PetSpriteFrames()));
+}
+
+std::optional<PetSpriteFrames> PetState::petArtStrip(const QString& path,
+                                                     const std::function<int(QSize)>& framesOf) const {
+    if (!petArtFiles->isRegularFile(path)) return std::nullopt;
+    // A PNG's size is in its header: its frames are decoded when something first shows them.
+    if (const std::optional<QSize> size = PetSpriteStore::declaredPngSize(path, *petArtFiles)) {
+        const int frames = framesOf(*size);
+        return PetSpriteFrames::slicedStrip(*size, frames, [this, path, frames] {
+            const std::optional<QImage> strip = PetSpriteStore::decodeImageFile(path, *petArtFiles);
+            return strip && !strip->isNull() ? PetSpriteStrip::slice(*strip, frames) : QList<QImage>();
+        });
     }
-    return PetSpriteKit(fallback, poses, cinematic);
+    // Other formats may declare no size before decoding: they are decoded now.
+    const std::optional<QImage> strip = PetSpriteStore::decodeImageFile(path, *petArtFiles);
+    if (!strip || strip->isNull()) return std::nullopt;
+    return PetSpriteFrames(PetSpriteStrip::slice(*strip, framesOf(strip->size())));
 }
 
 void PetState::upgradeBundledPetArt(const QString& folder) {

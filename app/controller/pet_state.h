@@ -295,8 +295,11 @@ private:
     void armPetComposeClose(const ClaudeSession& session);
     void armPetQueueTicker();
     void upgradeBundledPetArt(const QString& folder);
-    // The still image, the poses' frames and the cinematic strip the state map names.
+    // The still image, decoded now, and the poses' frames and the cinematic strip the state map names,
+    // each decoded when something first shows it.
     PetSpriteKit decodePetArt(const QString& folder) const;
+    // The frames of the strip at `path`, cut into `framesOf` its size; nothing when it is no image.
+    std::optional<PetSpriteFrames> petArtStrip(const QString& path, const std::function<int(QSize)>& framesOf) const;
     void reportPetArtFailure(const QString& description);
 
     const ControllerServices& services_;

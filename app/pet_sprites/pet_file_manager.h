@@ -61,6 +61,9 @@ public:
     virtual void writeAtomically(const QString& path, const QByteArray& bytes);
     // A regular file's bytes when it is at most `maxBytes` long; nothing otherwise.
     virtual std::optional<QByteArray> readFile(const QString& path, qint64 maxBytes) const;
+    // A regular file's first `bytes` bytes, or all of it when it is shorter; nothing when it is no
+    // regular file.
+    virtual std::optional<QByteArray> readFileStart(const QString& path, qint64 bytes) const;
 
     // Where a quiet delete reports a folder it left; none for a manager made without a log.
     SystemLog* log() const { return log_; }

@@ -12,41 +12,58 @@ double poseScale(const PetPoseScales& scales, PetSpritePose pose) {
 
 PetSpriteKit::PetSpriteKit(std::optional<QImage> fallback, QMap<PetSpritePose, QList<QImage>> poses,
                            QList<QImage> cinematic)
-    : fallback_(std::move(fallback)), poses_(std::move(poses)), cinematic_(std::move(cinematic)) {}
+    : fallback_(std::move(fallback)), cinematic_(std::move(cinematic)) {
+    for (auto pose = poses.begin(); pose != poses.end(); ++pose) poses_.insert(pose.key(), std::move(pose.value()));
+}
 
-QList<QImage> PetSpriteKit::frames(PetSpritePose pose) const {
+PetSpriteKit PetSpriteKit::withFrames(std::optional<QImage> fallback, QMap<PetSpritePose, PetSpriteFrames> poses,
+                                      PetSpriteFrames cinematic) {
+    PetSpriteKit kit(std::move(fallback));
+    kit.poses_ = std::move(poses);
+    kit.cinematic_ = std::move(cinematic);
+    return kit;
+}
+
+PetSpriteFrames PetSpriteKit::shown(PetSpritePose pose) const {
     using P = PetSpritePose;
-    const QList<QImage> own = poses_.value(pose);
+    const PetSpriteFrames own = poses_.value(pose);
     if ((pose == P::duel || pose == P::trio || pose == P::swarm) && own.size() >= 2) {
         return own;
     }
-    if (pose == P::trio && cinematic_.size() >= 3) {
-        return cinematic_.mid(0, 3);
-    }
-    if (pose == P::swarm && cinematic_.size() >= 2) {
+    if (takesCinematicTrio(pose) || (pose == P::swarm && cinematic_.size() >= 2)) {
         return cinematic_;
     }
     if (!own.isEmpty()) {
         return own;
     }
     for (PetSpritePose other : PetSpritePoses::fallbackPoses(pose)) {
-        const QList<QImage> frames = poses_.value(other);
+        const PetSpriteFrames frames = poses_.value(other);
         if (!frames.isEmpty()) {
             return frames;
         }
     }
     if (fallback_) {
-        return {*fallback_};
+        return QList<QImage>{*fallback_};
     }
     return {};
 }
 
+bool PetSpriteKit::takesCinematicTrio(PetSpritePose pose) const {
+    return pose == PetSpritePose::trio && poses_.value(pose).size() < 2 && cinematic_.size() >= 3;
+}
+
+QList<QImage> PetSpriteKit::frames(PetSpritePose pose) const {
+    const QList<QImage> images = shown(pose).images();
+    // The trio's scene is the cinematic strip's first three frames, each of the strip's frame size.
+    return takesCinematicTrio(pose) ? images.mid(0, 3) : images;
+}
+
 QList<QImage> PetSpriteKit::exactFrames(PetSpritePose pose) const {
-    return poses_.value(pose);
+    return poses_.value(pose).images();
 }
 
 std::optional<QImage> PetSpriteKit::preview(PetSpritePose pose) const {
-    const QList<QImage> frames = poses_.value(pose);
+    const QList<QImage> frames = poses_.value(pose).images();
     if (frames.isEmpty()) {
         return std::nullopt;
     }
@@ -57,30 +74,23 @@ bool PetSpriteKit::hasAnyCustom() const {
     if (fallback_ || !cinematic_.isEmpty()) {
         return true;
     }
-    return std::any_of(poses_.cbegin(), poses_.cend(), [](const QList<QImage>& frames) { return !frames.isEmpty(); });
+    return std::any_of(poses_.cbegin(), poses_.cend(), [](const PetSpriteFrames& frames) { return !frames.isEmpty(); });
 }
 
 double PetSpriteKit::resolvedAspect(const QList<QImage>& frames) {
-    std::optional<double> widest;
-    for (const QImage& frame : frames) {
-        if (frame.height() > 1) {
-            const double aspect = static_cast<double>(frame.width()) / frame.height();
-            widest = widest ? std::max(*widest, aspect) : aspect;
-        }
-    }
-    return widest.value_or(1.0);
+    return PetSpriteFrames::resolvedAspect(frames);
 }
 
 double PetSpriteKit::resolvedAspect(PetSpritePose pose) const {
-    return resolvedAspect(frames(pose));
+    return shown(pose).aspect();
 }
 
 std::optional<double> PetSpriteKit::aspect(PetSpritePose pose) const {
-    const QList<QImage> shown = frames(pose);
-    if (shown.isEmpty()) {
+    const PetSpriteFrames frames = shown(pose);
+    if (frames.isEmpty()) {
         return std::nullopt;
     }
-    return resolvedAspect(shown);
+    return frames.aspect();
 }
 
 QSizeF PetSpriteKit::viewportSize(int pixels, double scale, const PetPoseScales& poseScales) const {

@@ -1,7 +1,9 @@
 #pragma once
-// The decoded pet character the pet panel draws: each pose's frames, the still fallback image and
-// the cinematic strip, with the rule that picks the frames shown for a pose and the sizes the panel
-// takes so that every live pose fits. A plain value: no input or output, never fails.
+// The pet character the pet panel draws: each pose's frames, the still fallback image and the
+// cinematic strip, with the rule that picks the frames shown for a pose and the sizes the panel
+// takes so that every live pose fits. A value that does no input or output of its own and never
+// fails; frames given to be read later (`PetSpriteFrames`) are decoded when a pose's images are
+// first asked for, never for its sizes.
 
 #include <QImage>
 #include <QList>
@@ -9,6 +11,7 @@
 #include <QSizeF>
 #include <optional>
 
+#include "pet_sprites/pet_sprite_frames.h"
 #include "pet_sprites/pet_sprite_pose.h"
 
 using PetPoseScales = QMap<PetSpritePose, double>;
@@ -18,10 +21,13 @@ public:
     PetSpriteKit() = default;
     PetSpriteKit(std::optional<QImage> fallback, QMap<PetSpritePose, QList<QImage>> poses = {},
                  QList<QImage> cinematic = {});
+    static PetSpriteKit withFrames(std::optional<QImage> fallback, QMap<PetSpritePose, PetSpriteFrames> poses,
+                                   PetSpriteFrames cinematic);
 
     const std::optional<QImage>& fallback() const { return fallback_; }
-    const QMap<PetSpritePose, QList<QImage>>& poses() const { return poses_; }
-    const QList<QImage>& cinematic() const { return cinematic_; }
+    const QList<QImage>& cinematic() const { return cinematic_.images(); }
+    // Whether the pose's own frames have been decoded (frames given decoded always have).
+    bool isDecoded(PetSpritePose pose) const { return poses_.value(pose).isDecoded(); }
 
     QList<QImage> frames(PetSpritePose pose) const;
     QList<QImage> exactFrames(PetSpritePose pose) const;
@@ -39,7 +45,11 @@ public:
                                const PetPoseScales& poseScales = {}) const;
 
 private:
+    // The frames shown for the pose, by the rule of `frames`, not decoded.
+    PetSpriteFrames shown(PetSpritePose pose) const;
+    bool takesCinematicTrio(PetSpritePose pose) const;
+
     std::optional<QImage> fallback_;
-    QMap<PetSpritePose, QList<QImage>> poses_;
-    QList<QImage> cinematic_;
+    QMap<PetSpritePose, PetSpriteFrames> poses_;
+    PetSpriteFrames cinematic_;
 };

@@ -156,6 +156,15 @@ std::optional<QString> existingPoseURL(PetSpritePose pose, const QString& folder
     return std::nullopt;
 }
 
+namespace {
+
+const QByteArray& pngSignature() {
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    return signature;
+}
+
+}  // namespace
+
 std::optional<QImage> decodeImageFile(const QString& path, PetFileManager& files) {
     const auto bytes = files.readFile(path, maxBytes);
     if (!bytes || bytes->isEmpty()) {
@@ -165,8 +174,7 @@ std::optional<QImage> decodeImageFile(const QString& path, PetFileManager& files
     buffer.setData(*bytes);
     // Read as PNG when the bytes say so, as the built-in art does: a reader left to guess asks every
     // image format plugin first, and each one it asks stays loaded for the life of the process.
-    static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
-    const bool png = bytes->startsWith(pngSignature);
+    const bool png = bytes->startsWith(pngSignature());
     QImageReader reader(&buffer, png ? QByteArray("png") : QByteArray());
     reader.setAutoDetectImageFormat(!png);
     const QSize declared = reader.size();
@@ -179,6 +187,27 @@ std::optional<QImage> decodeImageFile(const QString& path, PetFileManager& files
         return std::nullopt;
     }
     return image;
+}
+
+std::optional<QSize> declaredPngSize(const QString& path, PetFileManager& files) {
+    // The signature, then the header chunk's length and type, then its width and height.
+    constexpr qint64 headerEnd = 24;
+    const auto bytes = files.readFileStart(path, headerEnd);
+    if (!bytes || bytes->size() < headerEnd || !bytes->startsWith(pngSignature()) ||
+        bytes->mid(12, 4) != QByteArrayLiteral("IHDR")) {
+        return std::nullopt;
+    }
+    const auto bigEndian = [&bytes](int at) {
+        quint32 value = 0;
+        for (int i = 0; i < 4; ++i) value = (value << 8) | static_cast<quint8>(bytes->at(at + i));
+        return value;
+    };
+    const quint32 width = bigEndian(16);
+    const quint32 height = bigEndian(20);
+    if (width == 0 || height == 0 || qint64(width) * height > maxDecodedPixels) {
+        return std::nullopt;
+    }
+    return QSize(static_cast<int>(width), static_cast<int>(height));
 }
 
 void assertInstallable(const QString& source, PetFileManager& files) {

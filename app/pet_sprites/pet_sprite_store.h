@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -101,6 +102,9 @@ std::optional<QByteArray> pngData(const QImage& image);
 void checkStorableSize(const QByteArray& data);
 // An image file's pixels, read within the size limit; nothing when it is not a decodable image.
 std::optional<QImage> decodeImageFile(const QString& path, PetFileManager& files);
+// The width and height a PNG file's header declares, read from its first bytes without decoding;
+// nothing for another format, a damaged header or more pixels than decodeImageFile reads.
+std::optional<QSize> declaredPngSize(const QString& path, PetFileManager& files);
 
 // ---- Character clear and pack swap
 void removeAll(const QString& folder, PetFileManager& files = PetFileManager::shared());

@@ -3,6 +3,7 @@
 
 #include "app/pet_sprites/pet_store_support.h"
 #include "controller_fixture.h"
+#include "pet_sprites/pet_sprite_strip.h"
 
 namespace {
 
@@ -62,6 +63,52 @@ TEST_F(PetArtTest, AStillImageBecomesTheWholeCharacterAndAPoseStripJoinsIt) {
     EXPECT_TRUE(pet().petSpriteKit.get().fallback().has_value());
     EXPECT_TRUE(stagingFolders().isEmpty());
     EXPECT_FALSE(model().core().error.get().has_value());
+}
+
+// Only the poses shown are decoded: the sizes the pet takes, which fit every pose, come from the
+// strips' headers, and a pose's frames are read once, the first time they are asked for, cut as
+// decoding every strip at once cut them.
+TEST_F(PetArtTest, APoseIsDecodedTheFirstTimeItsFramesAreAskedForAndItsSizeComesFromItsHeader) {
+    using P = PetSpritePose;
+    const QList<std::pair<P, QSize>> strips{{P::idle, {40, 40}}, {P::working, {56, 40}}, {P::error, {30, 60}}};
+    for (const auto& [pose, frame] : strips) {
+        const int frames = PetSpritePoses::defaultFrameCount(pose);
+        const QString path = folder_.filePath(QStringLiteral("art/") + PetSpritePoses::rawValue(pose) + QStringLiteral(".png"));
+        savePetImage(petTestStrip(frames, frame.width(), frame.height()), path);
+        pet().installPetSprite(path, pose);
+    }
+    const auto imagesRead = [this] {
+        QStringList names;
+        for (const QString& path : files.reads.filter(QStringLiteral(".png"))) names << QFileInfo(path).fileName();
+        return names;
+    };
+    files.reads.clear();
+    const PetSpriteKit kit = pet().petSpriteKit.get();
+    const QSizeF viewport = kit.viewportSize(P::working, 64, 1.5);
+    const double fitted = kit.fittedViewportScale(2, 64, QSizeF(300, 200), QSizeF(20, 10));
+    ASSERT_TRUE(kit.hasAnyCustom());
+    EXPECT_EQ(imagesRead(), QStringList()) << "no strip is decoded for the sizes";
+
+    const QList<QImage> working = kit.frames(P::working);
+    EXPECT_EQ(imagesRead(), QStringList{QStringLiteral("session-pet-working.png")});
+    const std::optional<QImage> strip = PetSpriteStore::decodeImageFile(supportFile(QStringLiteral("session-pet-working.png")), files);
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(working, PetSpriteStrip::slice(*strip, PetSpritePoses::defaultFrameCount(P::working)));
+    EXPECT_FALSE(kit.isDecoded(P::idle));
+    kit.frames(P::working);
+    pet().petSpriteKit.get().frames(P::working);
+    EXPECT_EQ(imagesRead().count(QStringLiteral("session-pet-working.png")), 2) << "read once, and once above";
+
+    // The same sizes as a character whose every pose is decoded.
+    QMap<P, QList<QImage>> decoded;
+    for (const auto& [pose, frame] : strips) decoded.insert(pose, kit.exactFrames(pose));
+    const PetSpriteKit whole(std::nullopt, decoded);
+    EXPECT_EQ(viewport, whole.viewportSize(P::working, 64, 1.5));
+    EXPECT_EQ(fitted, whole.fittedViewportScale(2, 64, QSizeF(300, 200), QSizeF(20, 10)));
+    for (const P pose : PetSpritePoses::allCases()) {
+        EXPECT_EQ(kit.aspect(pose), whole.aspect(pose)) << PetSpritePoses::rawValue(pose).toStdString();
+        EXPECT_EQ(kit.frames(pose).size(), whole.frames(pose).size()) << PetSpritePoses::rawValue(pose).toStdString();
+    }
 }
 
 TEST_F(PetArtTest, AFailedStillImageCopyKeepsTheOldArt) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pet_sprites/pet_sprite_kit.h"
+#include "pet_sprites/pet_sprite_strip.h"
 
 namespace {
 
@@ -76,6 +77,48 @@ TEST(PetSpriteKit, fittedViewportScaleDividesByTheFactorEvenBelowOne) {
     EXPECT_DOUBLE_EQ(kit.fittedViewportScale(3.0, 64, QSizeF(300, 200), QSizeF(36, 60)), 2.1875);
     // Every pose fits at 1.0 only; a factor of 2 on idle gives 1.0 / 2.
     EXPECT_DOUBLE_EQ(kit.fittedViewportScale(3.0, 64, QSizeF(40, 40), QSizeF(36, 60), {{P::idle, 2.0}}), 0.5);
+}
+
+// A strip counted and sized from its dimensions alone has the frames the slice cuts from its pixels,
+// read once when they are first asked for, and shared by its copies; a kit of such strips answers
+// every size and frame as one of decoded frames does.
+TEST(PetSpriteFrames, AStripSizedFromItsHeaderHasTheFramesTheSliceCutsReadOnceWhenAskedFor) {
+    struct Case {
+        QSize strip;
+        int frames;
+    };
+    for (const Case& row : {Case{{512, 64}, 8}, Case{{100, 30}, 3}, Case{{2, 40}, 3}, Case{{40, 1}, 4},
+                            Case{{37, 20}, 1}, Case{{10, 10}, 200}}) {
+        QImage image(row.strip, QImage::Format_RGBA8888);
+        image.fill(QColor(40, 80, 120));
+        const PetSpriteFrames decoded(PetSpriteStrip::slice(image, row.frames));
+        int decodes = 0;
+        const PetSpriteFrames lazy = PetSpriteFrames::slicedStrip(row.strip, row.frames, [&] {
+            ++decodes;
+            return PetSpriteStrip::slice(image, row.frames);
+        });
+        const QString where = QStringLiteral("%1x%2 in %3").arg(row.strip.width()).arg(row.strip.height()).arg(row.frames);
+        EXPECT_EQ(lazy.size(), decoded.size()) << where.toStdString();
+        EXPECT_EQ(lazy.aspect(), decoded.aspect()) << where.toStdString();
+        EXPECT_FALSE(lazy.isDecoded()) << where.toStdString();
+
+        const PetSpriteKit kit = PetSpriteKit::withFrames(std::nullopt, {{P::working, lazy}, {P::duel, lazy}}, lazy);
+        const PetSpriteKit whole(std::nullopt, {{P::working, decoded.images()}, {P::duel, decoded.images()}},
+                                 decoded.images());
+        EXPECT_EQ(kit.viewportSize(P::working, 64, 1.5), whole.viewportSize(P::working, 64, 1.5)) << where.toStdString();
+        for (P pose : PetSpritePoses::allCases()) {
+            EXPECT_EQ(kit.aspect(pose), whole.aspect(pose)) << where.toStdString();
+        }
+        EXPECT_EQ(decodes, 0) << where.toStdString();
+
+        const PetSpriteFrames copy = lazy;
+        EXPECT_EQ(copy.images(), decoded.images()) << where.toStdString();
+        EXPECT_TRUE(lazy.isDecoded()) << where.toStdString();
+        for (P pose : PetSpritePoses::allCases()) {
+            EXPECT_EQ(kit.frames(pose), whole.frames(pose)) << where.toStdString();
+        }
+        EXPECT_EQ(decodes, 1) << where.toStdString();
+    }
 }
 
 }  // namespace

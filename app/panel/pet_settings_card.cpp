@@ -78,11 +78,16 @@ PetSettingsCard::PetSettingsCard(ControllerModel& model, ControlPanelState& pane
     column->setSpacing(0);
     column->addWidget(buildHeader());
 
+    new ModelFollower(this, {&model.pet(), &panelState}, [this] { refresh(); });
+    refresh();
+}
+
+void PetSettingsCard::buildBody() {
     body_ = new QWidget;
     auto* body = new QVBoxLayout(body_);
     body->setContentsMargins(0, 8, 0, 0);
     body->setSpacing(petCardBodySpacing);
-    toggle_ = panelToggle(QStringLiteral("Session pet"), panel_type::caption(), model.pet().petEnabled.get());
+    toggle_ = panelToggle(QStringLiteral("Session pet"), panel_type::caption(), model_.pet().petEnabled.get());
     connect(toggle_, &QCheckBox::toggled, this, [this](bool on) { model_.pet().setPetEnabled(on); });
     body->addWidget(toggle_);
 
@@ -92,7 +97,7 @@ PetSettingsCard::PetSettingsCard(ControllerModel& model, ControlPanelState& pane
     items->setSpacing(petCardBodySpacing);
     accessibilityRow_ = buildAccessibilityRow();
     items->addWidget(accessibilityRow_);
-    sizeControls_ = new PetSizeControls(model);
+    sizeControls_ = new PetSizeControls(model_);
     items->addWidget(sizeControls_);
     items->addWidget(petCardDivider());
 
@@ -137,10 +142,21 @@ PetSettingsCard::PetSettingsCard(ControllerModel& model, ControlPanelState& pane
     items->addWidget(artButtons_);
 
     body->addWidget(enabledItems_);
-    column->addWidget(body_);
+    layout()->addWidget(body_);
+}
 
-    new ModelFollower(this, {&model.pet(), &panelState}, [this] { refresh(); });
-    refresh();
+void PetSettingsCard::placeBodyInTabOrder() {
+    // Built after the rest of the panel, the body's controls take their place in the Tab order right
+    // after the header's disclosure button, where they stand when the card is built open.
+    QList<QWidget*> tabbed;
+    for (QWidget* next = body_; next == body_ || body_->isAncestorOf(next); next = next->nextInFocusChain()) {
+        if (next->focusPolicy() & Qt::TabFocus) tabbed.append(next);
+    }
+    QWidget* previous = disclosure_;
+    for (QWidget* next : tabbed) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 QWidget* PetSettingsCard::buildHeader() {
@@ -207,6 +223,10 @@ void PetSettingsCard::refresh() {
     summary_->setText(summaryText());
     const bool expanded = panelState_.petSettingsExpanded.get();
     disclosure_->setSymbol(expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
+    // The body is built the first time the card opens: a folded card holds its header alone.
+    if (!body_ && !expanded) return;
+    const bool building = !body_;
+    if (building) buildBody();
     body_->setVisible(expanded);
     {
         const QSignalBlocker quiet(toggle_);
@@ -219,6 +239,7 @@ void PetSettingsCard::refresh() {
     const bool artShown = expanded && pet.petEnabled.get();
     refreshGroupHeaders(artShown);
     if (artShown) refreshArtButtons();
+    if (building) placeBodyInTabOrder();
 }
 
 void PetSettingsCard::refreshGroupHeaders(bool artShown) {

@@ -23,6 +23,7 @@ public:
     PetSettingsCard(ControllerModel& model, ControlPanelState& panelState, QWidget* parent = nullptr);
 
     QString summaryText() const;
+    // The body and the widgets in it: none until the card first opens.
     QCheckBox* enabledToggle() const { return toggle_; }
     QWidget* body() const { return body_; }
     QWidget* enabledItems() const { return enabledItems_; }
@@ -40,6 +41,8 @@ private:
     void refreshGroupHeaders(bool artShown);
     void refreshArtButtons();
     QWidget* buildHeader();
+    void buildBody();
+    void placeBodyInTabOrder();
     QWidget* buildAccessibilityRow();
 
     ControllerModel& model_;

@@ -2,6 +2,8 @@
 // model driven by the scripted helper.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTest>
@@ -74,7 +76,7 @@ TEST_F(PetCardsTest, WithThePetOffTheCardHoldsOnlyTheSwitch) {
 
 TEST_F(PetCardsTest, ACollapsedCardShowsTheSummaryAndStillLoadsTheCatalogOnce) {
     auto& card = shown<PetSettingsCard>(panelState);
-    EXPECT_FALSE(card.body()->isVisible());
+    EXPECT_EQ(card.body(), nullptr) << "the body is built the first time the card opens";
     EXPECT_EQ(callsOf("openpets-catalog"), 1);
     answer("openpets-catalog", ScriptedHelperRunner::success(
                                    {{"rows", JSONArray{JSONObject{{"id", "a"}, {"displayName", "A"},
@@ -83,6 +85,68 @@ TEST_F(PetCardsTest, ACollapsedCardShowsTheSummaryAndStillLoadsTheCatalogOnce) {
     card.show();
     settle();
     EXPECT_EQ(callsOf("openpets-catalog"), 1);
+}
+
+// A folded card holds its header alone; opened, it shows what a card built open shows, and its
+// body's controls come in the Tab order where they stand on screen, between the header and what
+// follows the card, though they were built after it.
+TEST_F(PetCardsTest, AFoldedCardBuildsItsBodyWhenFirstOpenedAsACardBuiltOpenHasIt) {
+    pet().setPetEnabled(true);
+    const auto cardBetweenButtons = [this](ControlPanelState& state) {
+        auto holder = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(holder.get());
+        column->addWidget(new QPushButton(QStringLiteral("before")));
+        auto* card = new PetSettingsCard(model(), state);
+        column->addWidget(card);
+        column->addWidget(new QPushButton(QStringLiteral("after")));
+        holder->resize(358, 900);
+        holder->show();
+        processPendingEvents();
+        return std::pair{std::move(holder), card};
+    };
+    // Each widget as it is seen and reached: its kind, words, place and whether it shows.
+    const auto seen = [](QWidget* root) {
+        QStringList widgets;
+        for (QWidget* widget : root->findChildren<QWidget*>()) {
+            const auto* button = qobject_cast<QAbstractButton*>(widget);
+            const auto* label = qobject_cast<QLabel*>(widget);
+            // A hidden widget has no place on screen.
+            const QRect place = widget->isVisibleTo(root) ? QRect(widget->mapTo(root, QPoint()), widget->size()) : QRect();
+            widgets << QStringLiteral("%1 '%2' %3,%4 %5x%6")
+                           .arg(QString::fromLatin1(widget->metaObject()->className()),
+                                button ? button->text() : label ? label->text() : widget->accessibleName())
+                           .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
+        }
+        return widgets;
+    };
+    const auto tabOrder = [](QWidget* root) {
+        QStringList order;
+        QWidget* widget = root;
+        do {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget != root) {
+                const auto* button = qobject_cast<QAbstractButton*>(widget);
+                order << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') +
+                             (button ? button->text() + button->accessibleName() : widget->accessibleName());
+            }
+            widget = widget->nextInFocusChain();
+        } while (widget != root);
+        return order;
+    };
+
+    ControlPanelState openState;
+    openState.petSettingsExpanded.set(true);
+    auto [builtOpen, openCard] = cardBetweenButtons(openState);
+    auto [builtFolded, foldedCard] = cardBetweenButtons(panelState);
+    EXPECT_EQ(foldedCard->body(), nullptr);
+    EXPECT_EQ(foldedCard->enabledToggle(), nullptr);
+
+    panelState.petSettingsExpanded.set(true);
+    settle();
+    ASSERT_NE(foldedCard->body(), nullptr);
+    EXPECT_TRUE(foldedCard->enabledItems()->isVisible());
+    EXPECT_EQ(seen(builtFolded.get()), seen(builtOpen.get()));
+    EXPECT_EQ(tabOrder(builtFolded.get()), tabOrder(builtOpen.get()));
+    EXPECT_EQ(tabOrder(builtFolded.get()).last(), "QPushButton after");
 }
 
 TEST_F(PetCardsTest, TheGroupsCountStatesAndCharactersAndTheArtButtonsFollowTheArt) {

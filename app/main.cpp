@@ -1,13 +1,16 @@
 // The entry of Kiv Control: checks that there is a desktop to show it on, sets up the
 // application's identity (which also names its config folder, "Kiv Control", where the
-// preferences live) and runs the tray application until it quits.
+// preferences live), bounds the threads Qt paints with, and runs the tray application until it
+// quits.
 #include <QApplication>
 #include <QProcessEnvironment>
+#include <QThreadPool>
 #include <cstdio>
 
 #include "activity/memories/memories_web_view.h"
 #include "controller/app_identity.h"
 #include "panel/display_requirement.h"
+#include "platform/worker_threads.h"
 #include "shell/kiv_control_app.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +20,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication application(argc, argv);
+    boundWorkerThreads(*QThreadPool::globalInstance());
     QApplication::setApplicationName(QStringLiteral("Kiv Control"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kiv Control"));
     KivControlApp app(AppIdentity::ofThisBuild(), memoriesWebSurface());

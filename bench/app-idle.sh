@@ -35,37 +35,6 @@ c++ -std=c++17 -O2 -fPIC -o "$work/minimal-tray" "$source_root/bench/app-idle/mi
 
 idle_app_xvfb
 
-# A home as a user of the coding tools has it: a few transcripts of each tool.
-fill_home() {
-  local home=$1 index
-  mkdir -p "$home/.claude/projects/-home-user-shop" "$home/.codex/sessions/2026/12/18"
-  for index in 1 2 3 4 5 6; do
-    local id
-    id=$(printf '6f1c2d3e-0000-4000-8000-%012d' "$index")
-    {
-      printf '{"type":"user","sessionId":"%s","cwd":"/home/user/shop","timestamp":"2026-12-18T09:0%d:00Z","message":{"role":"user","content":"Make the checkout page load faster"}}\n' "$id" "$index"
-      for _ in $(seq 40); do
-        printf '{"type":"assistant","sessionId":"%s","timestamp":"2026-12-18T09:10:00Z","message":{"role":"assistant","content":[{"type":"text","text":"I read the page and the two queries it runs; the second one scans the whole orders table."}]}}\n' "$id"
-      done
-    } >"$home/.claude/projects/-home-user-shop/$id.jsonl"
-    {
-      printf '{"timestamp":"2026-12-18T10:0%d:00Z","type":"session_meta","payload":{"id":"%s","cwd":"/home/user/shop"}}\n' "$index" "$id"
-      for _ in $(seq 40); do
-        printf '{"timestamp":"2026-12-18T10:10:00Z","type":"response_item","payload":{"type":"message","role":"assistant","content":[{"type":"output_text","text":"The index on orders.created_at is missing."}]}}\n'
-      done
-    } >"$home/.codex/sessions/2026/12/18/rollout-2026-12-18T10-0$index-00-$id.jsonl"
-  done
-}
-
-# A copy of the application beside the fake helper, in a home of session files, whose status
-# refresh is answered from the tests' fixture.
-prepare_copy() {
-  local root=$work/$1
-  idle_app_copy "$root" "$2"
-  fill_home "$root/home"
-  printf '{"reply": %s}\n' "$(tr -d '\n' <"$source_root/tests/fixtures/status-golden.json")" >"$root/replies/status.json"
-}
-
 pss_kib() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup"; }
 # The libraries an idle application has no use for, as mapped.
 unwanted_mappings() {
@@ -73,8 +42,8 @@ unwanted_mappings() {
     "/proc/$1/maps" | sort -u | tr '\n' ' ' || true
 }
 
-prepare_copy pet-off false
-prepare_copy pet-on true
+idle_app_copy_with_sessions "$work/pet-off" false "$source_root"
+idle_app_copy_with_sessions "$work/pet-on" true "$source_root"
 mkdir -p "$work/floor/home" "$work/floor/config"
 idle_app_start "$work/pet-off" "$work/pet-off/app/kiv-control"
 off_pid=$started

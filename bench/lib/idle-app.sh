@@ -63,6 +63,38 @@ idle_app_copy() {
   : >"$root/helper.log"
 }
 
+# A home as a user of the coding tools has it, in $1: a few transcripts of each tool.
+idle_app_fill_home() {
+  local home=$1 index
+  mkdir -p "$home/.claude/projects/-home-user-shop" "$home/.codex/sessions/2026/12/18"
+  for index in 1 2 3 4 5 6; do
+    local id
+    id=$(printf '6f1c2d3e-0000-4000-8000-%012d' "$index")
+    {
+      printf '{"type":"user","sessionId":"%s","cwd":"/home/user/shop","timestamp":"2026-12-18T09:0%d:00Z","message":{"role":"user","content":"Make the checkout page load faster"}}\n' "$id" "$index"
+      for _ in $(seq 40); do
+        printf '{"type":"assistant","sessionId":"%s","timestamp":"2026-12-18T09:10:00Z","message":{"role":"assistant","content":[{"type":"text","text":"I read the page and the two queries it runs; the second one scans the whole orders table."}]}}\n' "$id"
+      done
+    } >"$home/.claude/projects/-home-user-shop/$id.jsonl"
+    {
+      printf '{"timestamp":"2026-12-18T10:0%d:00Z","type":"session_meta","payload":{"id":"%s","cwd":"/home/user/shop"}}\n' "$index" "$id"
+      for _ in $(seq 40); do
+        printf '{"timestamp":"2026-12-18T10:10:00Z","type":"response_item","payload":{"type":"message","role":"assistant","content":[{"type":"output_text","text":"The index on orders.created_at is missing."}]}}\n'
+      done
+    } >"$home/.codex/sessions/2026/12/18/rollout-2026-12-18T10-0$index-00-$id.jsonl"
+  done
+}
+
+# A copy of the application in the folder $1 (the pet on or off as $2 says, as idle_app_copy
+# makes it) in a home of session files, whose status refresh is answered from the tests' fixture in
+# the source tree $3.
+idle_app_copy_with_sessions() {
+  local root=$1
+  idle_app_copy "$root" "$2"
+  idle_app_fill_home "$root/home"
+  printf '{"reply": %s}\n' "$(tr -d '\n' <"$3/tests/fixtures/status-golden.json")" >"$root/replies/status.json"
+}
+
 # Starts the program "$2" (with its arguments) in the background on the private display, with the
 # folder $1 as its HOME, config and runtime folder and the fake helper's replies and log there; its
 # process id is left in $started.

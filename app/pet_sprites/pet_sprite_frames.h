@@ -9,6 +9,7 @@
 #include <QSize>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class PetSpriteFrames {
 public:

@@ -68,7 +68,9 @@ public:
         setGeometry(QRect(left, 0, int(std::ceil(span.x + span.width)) - left, track->height()) & track->rect());
     }
 
-    LedgerBreathing* breathe(bool active) { return breathing_ = new LedgerBreathing(this, active); }
+    LedgerBreathing* breathe(bool active, const Clock& clock, TimerSource& timers) {
+        return breathing_ = new LedgerBreathing(this, active, clock, timers);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -111,14 +113,15 @@ private:
 
 }  // namespace
 
-PetLedgerTrack::PetLedgerTrack(const PetLedger& ledger, const PetSize& size, bool reduceMotion, QWidget* parent)
+PetLedgerTrack::PetLedgerTrack(const PetLedger& ledger, const PetSize& size, bool reduceMotion, const Clock& clock,
+                               TimerSource& timers, QWidget* parent)
     : QWidget(parent),
       spans_(PetLedgerRules::segmentSpans(ledger, size.length(PetLedgerRules::barWidth),
                                           size.length(PetLedgerRules::segmentGap))) {
     setFixedSize(int(size.length(PetLedgerRules::barWidth)), int(size.length(PetLedgerRules::trackHeight)));
     for (const PetLedgerRules::SegmentSpan& span : spans_) {
         auto* segment = new PetLedgerSegment(span, this);
-        if (span.kind == PetLedger::SegmentKind::running) breathing_ = segment->breathe(!reduceMotion);
+        if (span.kind == PetLedger::SegmentKind::running) breathing_ = segment->breathe(!reduceMotion, clock, timers);
     }
     new PetLedgerOutline(this);
 }
@@ -230,7 +233,7 @@ QWidget* PetLedgerSlotView::buildBar(const PetLedger& ledger, const PetSize& siz
     auto* stack = new QVBoxLayout(plate);
     stack->setContentsMargins(int(size.length(14)), int(size.length(4)), int(size.length(14)), int(size.length(6)));
     stack->setSpacing(int(size.length(4)));
-    track_ = new PetLedgerTrack(ledger, size, reduceMotion_, plate);
+    track_ = new PetLedgerTrack(ledger, size, reduceMotion_, model_.clock(), model_.timers(), plate);
     stack->addWidget(track_, 0, Qt::AlignHCenter);
     caption_ = new PetTextLine(ledger.caption(), KivType::mono(size.typeSize(8), KivType::Weight::bold),
                                PetRowTint::secondary, plate);

@@ -3,8 +3,26 @@
 #include <QPainter>
 #include <cmath>
 
+namespace {
+
+// Art in the pixel format windows draw in: the painter enlarges such an image by copying its
+// pixels, where an image of another format has each pixel converted on every frame it shows.
+QImage petSpriteDrawable(const QImage& image) {
+    constexpr QImage::Format drawn = QImage::Format_ARGB32_Premultiplied;
+    return image.isNull() || image.format() == drawn ? image : image.convertToFormat(drawn);
+}
+
+void petSpriteMakeDrawable(QList<QImage>& frames) {
+    for (QImage& frame : frames) frame = petSpriteDrawable(frame);
+}
+
+}  // namespace
+
 SessionPetSprite::SessionPetSprite(PetSpriteInputs inputs, const Clock& clock, TimerSource& timers, QWidget* parent)
     : QWidget(parent), inputs_(std::move(inputs)), clock_(clock), timers_(timers) {
+    petSpriteMakeDrawable(inputs_.frames);
+    for (PetSpriteClip& clip : inputs_.restClips) petSpriteMakeDrawable(clip.frames);
+    if (inputs_.customImage) inputs_.customImage = petSpriteDrawable(*inputs_.customImage);
     const QSizeF display = PetSpriteRules::displaySize(inputs_);
     setFixedSize(int(std::lround(display.width())), int(std::lround(display.height())));
     setAttribute(Qt::WA_TranslucentBackground);

@@ -124,7 +124,7 @@ void PetPanel::showEvent(QShowEvent* event) {
     compositorRuns_ = desktopCompositorRuns();
     // What changed while hidden is not known: the first outline after showing is drawn whole.
     shapedSize_ = QSize();
-    if (compositorRuns_ && !mask().isEmpty()) clearMask();
+    if (compositorRuns_) setShape(QRegion());
 }
 
 void PetPanel::paintEvent(QPaintEvent* event) {
@@ -168,8 +168,15 @@ void PetPanel::reshape() {
     drawingShape_ = false;
     shapedSize_ = size();
     shape_ = whole ? petWindowShape(drawn, false) : petWindowShapeUpdated(shape_, area, drawn);
-    const QRegion cut = shape_.isEmpty() ? QRegion(0, 0, 1, 1) : shape_;
-    if (cut != mask()) setMask(cut);
+    setShape(shape_.isEmpty() ? QRegion(0, 0, 1, 1) : shape_);
+}
+
+void PetPanel::setShape(const QRegion& cut) {
+    // The X window alone is cut. A mask on the widget would clip each repaint to the outline as
+    // well, and Qt draws a region of many rows through its thread pool: every frame of the
+    // sprite, and the clearing of the window under it, would wake threads for a few pixels.
+    QWindow* window = windowHandle();
+    if (window && window->mask() != cut) window->setMask(cut);
 }
 
 void PetPanel::mousePressEvent(QMouseEvent* event) {

@@ -56,6 +56,8 @@ private:
     void setFocusable(bool focusable);
     // Without a compositor, cuts the window to what it draws now.
     void reshape();
+    // The outline of the window on the desktop; an empty region shows it whole.
+    void setShape(const QRegion& cut);
     // The geometry is the last one the panel was given, not one the desktop or the user chose.
     bool isAppliedGeometry() const { return applied_ && geometry() == *applied_; }
 

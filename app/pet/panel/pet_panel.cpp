@@ -132,7 +132,7 @@ void PetPanel::paintEvent(QPaintEvent* event) {
     if (compositorRuns_ || drawingShape_) return;
     // Read now, while this repaint's own area says which widget repainted: a breath of the ledger
     // keeps the outline and adds nothing to draw again.
-    shapeArea_ |= petShapeRedrawArea(*this, event->region().boundingRect());
+    shapeArea_ |= petShapeRedrawArea(*this, event->region());
     if (shapeArea_.isEmpty() && shapedSize_ == size()) return;
     if (reshapeScheduled_) return;
     reshapeScheduled_ = true;

@@ -28,7 +28,10 @@ QRegion petWindowShape(const QImage& drawn, bool compositorRuns) {
     return QRegion(QBitmap::fromImage(bits));
 }
 
-QRect petShapeRedrawArea(const QWidget& window, const QRect& damage) {
+namespace {
+
+// The area to draw again for one rectangle of a repaint.
+QRect petShapeRedrawAreaOf(const QWidget& window, const QRect& damage) {
     const QWidget* holder = &window;
     QPoint origin;
     for (bool deeper = true; deeper;) {
@@ -47,6 +50,14 @@ QRect petShapeRedrawArea(const QWidget& window, const QRect& damage) {
     if (holder == &window) return window.rect();
     if (keepsPetWindowOutline(*holder)) return {};
     return QRect(origin, holder->size()) & window.rect();
+}
+
+}  // namespace
+
+QRect petShapeRedrawArea(const QWidget& window, const QRegion& damage) {
+    QRect area;
+    for (const QRect& part : damage) area |= petShapeRedrawAreaOf(window, part);
+    return area;
 }
 
 QRegion petWindowShapeUpdated(const QRegion& previous, const QRect& area, const QImage& drawnArea) {

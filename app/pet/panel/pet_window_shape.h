@@ -11,12 +11,13 @@ class QWidget;
 // compositor runs.
 QRegion petWindowShape(const QImage& drawn, bool compositorRuns);
 
-// The part of `window` to draw again when `damage` (in its coordinates) was repainted: the frame of
-// the innermost visible widget holding all of it, since a widget draws only inside itself. Qt
-// clips a repaint to the window's present shape, so the damage alone would miss a figure that grew
-// past it; the whole window when no single widget below the window holds the damage; nothing when
-// that widget keeps the window's outline (pet/views/pet_window_outline.h).
-QRect petShapeRedrawArea(const QWidget& window, const QRect& damage);
+// The part of `window` to draw again when `damage` (in its coordinates) was repainted, each of its
+// rectangles on its own (one repaint may carry a frame of the sprite and a breath of the ledger):
+// the frame of the innermost visible widget holding all of the rectangle, since a widget draws
+// only inside itself. The damage alone would miss a figure that grew past the outline it had; the
+// whole window when no single widget below the window holds the rectangle; nothing when that
+// widget keeps the window's outline (pet/views/pet_window_outline.h).
+QRect petShapeRedrawArea(const QWidget& window, const QRegion& damage);
 
 // `previous` with the part inside `area` replaced by the pixels of `drawnArea` (the window's
 // drawing of just that area) that are not fully transparent.

@@ -53,8 +53,10 @@ void LedgerBreathing::setActive(bool active) {
 }
 
 bool LedgerBreathing::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest) drawAlongWithRepaint();
     if (watched == target_ && event->type() == QEvent::Show) sync();
     if (watched == target_ && event->type() == QEvent::Hide) next_.cancel();
+    if (watched == target_ && event->type() == QEvent::Paint) painted_ = true;
     return QObject::eventFilter(watched, event);
 }
 
@@ -62,26 +64,50 @@ void LedgerBreathing::sync() {
     next_.cancel();
     show(1);
     if (!active_ || !target_->isVisible()) return;
+    followWindow();
     since_ = clock_.uptime();
     frame_ = 0;
     scheduleFrame();
 }
 
+void LedgerBreathing::followWindow() {
+    // A window repaints on an update request sent to it; the widget may have moved to another
+    // window since it was built.
+    QWidget* window = target_->window();
+    if (window == window_) return;
+    if (window_ && window_ != target_) window_->removeEventFilter(this);
+    window_ = window;
+    if (window != target_) window->installEventFilter(this);
+}
+
 void LedgerBreathing::scheduleFrame() {
     using namespace LedgerBreathingRules;
-    const qint64 next = nextDrawnFrame(frame_, opacity_);
-    const double due = since_ + double(next) / framesPerSecond;
-    next_ = timers_.schedule(std::max(0.0, due - clock_.uptime()), this, [this, next] {
+    nextFrame_ = nextDrawnFrame(frame_, opacity_);
+    const double due = since_ + double(nextFrame_) / framesPerSecond;
+    next_ = timers_.schedule(std::max(0.0, due - clock_.uptime()), this, [this] {
         // A timer that fired late draws the frame of now, not one already past.
         const double late = (clock_.uptime() - since_) * framesPerSecond;
-        frame_ = std::max(next, qint64(std::floor(late + 1e-6)));
-        show(frameOpacity(frame_));
-        scheduleFrame();
+        draw(std::max(nextFrame_, qint64(std::floor(late + 1e-6))));
     });
+}
+
+void LedgerBreathing::draw(qint64 frame) {
+    next_.cancel();
+    frame_ = frame;
+    show(LedgerBreathingRules::frameOpacity(frame_));
+    scheduleFrame();
+}
+
+void LedgerBreathing::drawAlongWithRepaint() {
+    // The breath's own drawing asked for this repaint: taking the next one along would skip one.
+    if (!next_.isPending() || !painted_) return;
+    const double ahead = since_ + double(nextFrame_) / LedgerBreathingRules::framesPerSecond - clock_.uptime();
+    if (ahead < 1.0 / LedgerBreathingRules::framesPerSecond) draw(nextFrame_);
 }
 
 void LedgerBreathing::show(double opacity) {
     if (opacity == opacity_) return;
     opacity_ = opacity;
+    painted_ = false;
     target_->update();
 }

@@ -4,9 +4,11 @@
 // paints itself at opacity() (QPainter::setOpacity): a graphics effect would draw it into a pixmap
 // of its own first on each breath. Each repaint costs the window a fixed round of work whatever it
 // draws, so the breath is drawn only when its opacity has moved by about as much as one frame of
-// twenty a second moves it in the middle of a swing; near full and dim, where the swing is slow,
-// that takes several frames.
+// twenty a second moves it in the middle of a swing (near full and dim, where the swing is slow,
+// that takes several frames), and a repaint of its window that comes less than a frame before
+// its next drawing (a frame of the sprite) takes that drawing along.
 
+#include <QPointer>
 #include <QWidget>
 
 #include "models/clock.h"
@@ -47,21 +49,29 @@ public:
     double opacity() const { return opacity_; }
 
 protected:
-    // Breathing stops while the widget is hidden and starts again from full when it shows.
+    // Breathing stops while the widget is hidden and starts again from full when it shows; a
+    // repaint of its window may take the next drawing along.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void sync();
+    void followWindow();
     void scheduleFrame();
+    void draw(qint64 frame);
+    void drawAlongWithRepaint();
     void show(double opacity);
 
     QWidget* target_;
     const Clock& clock_;
     TimerSource& timers_;
+    QPointer<QWidget> window_;
     TimerHandle next_;
-    // When breathing began (uptime) and the frame drawn last.
+    // When breathing began (uptime), the frame drawn last and the one the timer waits for.
     double since_ = 0;
     qint64 frame_ = 0;
+    qint64 nextFrame_ = 0;
+    // The last drawing has been painted: a repaint of the window now is not the breath's own.
+    bool painted_ = true;
     double opacity_ = 1;
     bool active_;
 };

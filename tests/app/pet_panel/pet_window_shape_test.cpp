@@ -61,7 +61,7 @@ TEST(PetWindowShape, ARepaintIsDrawnAgainOverTheInnermostWidgetHoldingAllOfItUnl
     window.show();
     const struct {
         const char* name;
-        QRect damage;
+        QRegion damage;
         QRect expected;
     } cases[] = {
         // Qt clips the repaint to the window's shape: a part of the sprite stands for all of it.
@@ -72,6 +72,11 @@ TEST(PetWindowShape, ARepaintIsDrawnAgainOverTheInnermostWidgetHoldingAllOfItUnl
         {"past the window's edge", QRect(250, 230, 30, 30), QRect(0, 0, 260, 240)},
         {"inside a bar that keeps the outline", QRect(110, 56, 20, 3), QRect()},
         {"across the bar and its row", QRect(20, 50, 150, 8), QRect(10, 20, 200, 40)},
+        // One repaint of a frame of the sprite and a breath of the bar: each part on its own.
+        {"the sprite and the bar together", QRegion(200, 170, 10, 10) + QRegion(110, 56, 20, 3),
+         QRect(180, 150, 64, 64)},
+        {"a label and the sprite together", QRegion(20, 30, 5, 5) + QRegion(200, 170, 10, 10),
+         QRect(15, 25, 80, 30) | QRect(180, 150, 64, 64)},
     };
     for (const auto& c : cases) EXPECT_EQ(petShapeRedrawArea(window, c.damage), c.expected) << c.name;
 }

@@ -169,6 +169,55 @@ TEST(PetViewsMotionTest, BreathingDrawsFewerMomentsWhereTheSwingIsSlowNeverALarg
     }
 }
 
+TEST(PetViewsMotionTest, ARepaintOfTheWindowWithinAFrameOfTheNextBreathTakesItAlongAndNothingElseDoes) {
+    using namespace LedgerBreathingRules;
+    constexpr double frame = 1.0 / framesPerSecond;
+    ManualClock clock;
+    QWidget window;
+    window.resize(200, 50);
+    auto* segment = new QWidget(&window);
+    segment->setGeometry(0, 0, 100, 10);
+    auto* sprite = new QWidget(&window);
+    sprite->setGeometry(0, 20, 100, 20);
+    auto* breathing = new LedgerBreathing(segment, true, clock, clock);
+    window.show();
+    QCoreApplication::processEvents();
+    const auto repaintSprite = [&] {
+        sprite->update();
+        QCoreApplication::processEvents();
+    };
+
+    // Near full the first drawing is a few frames away: a repaint of the window long before it
+    // leaves the breath as it is.
+    const double first = clock.scheduledDelays().last();
+    ASSERT_GT(first, 2 * frame);
+    clock.advance(first - 1.5 * frame);
+    repaintSprite();
+    EXPECT_EQ(breathing->opacity(), 1);
+
+    // Less than a frame before it, the window's repaint draws that moment of the breath along,
+    // and the breath's own timer waits for the drawing after.
+    clock.advance(frame);
+    repaintSprite();
+    EXPECT_NEAR(breathing->opacity(), opacity(true, first), 1e-9);
+    ASSERT_EQ(clock.pendingTimers(), 1);
+    EXPECT_GT(clock.scheduledDelays().last(), 0.5 * frame + 1e-9);
+
+    // The breath's own repaints never take the next drawing along: through the middle of the
+    // swing every frame is drawn in turn, no step larger than one.
+    double moment = first - 0.5 * frame;
+    double previous = breathing->opacity();
+    while (moment < halfBreathSeconds) {
+        const double wait = clock.scheduledDelays().last();
+        clock.advance(wait);
+        moment += wait;
+        QCoreApplication::processEvents();
+        EXPECT_LE(std::abs(breathing->opacity() - previous), largestStep() + 1e-9) << moment;
+        previous = breathing->opacity();
+    }
+    EXPECT_EQ(breathing->opacity(), dimOpacity);
+}
+
 TEST(PetViewsMotionTest, AHiddenBreathWaitsForNothingAndStartsAgainFromFullWhenShown) {
     ManualClock clock;
     QWidget segment;

@@ -14,7 +14,6 @@
 #include "pet/panel/qt_pet_screens.h"
 #include "pet/panel/session_pet_presenter.h"
 #include "models/pet/pet_panel_placement.h"
-#include "pet/panel/pet_window_shape.h"
 #include "platform/all_workspaces.h"
 #include "platform/compositor_presence.h"
 
@@ -167,7 +166,7 @@ void PetPanel::reshape() {
     }
     drawingShape_ = false;
     shapedSize_ = size();
-    shape_ = whole ? petWindowShape(drawn, false) : petWindowShapeUpdated(shape_, area, drawn);
+    shape_ = whole ? petWindowShape(drawn, false) : petWindowShapeUpdated(shape_, area, drawn, outlines_);
     setShape(shape_.isEmpty() ? QRegion(0, 0, 1, 1) : shape_);
 }
 

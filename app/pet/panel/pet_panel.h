@@ -15,6 +15,7 @@
 
 #include "models/preferences_store.h"
 #include "pet/panel/pet_panel_window.h"
+#include "pet/panel/pet_window_shape.h"
 
 class SessionPetPresenter;
 
@@ -73,6 +74,7 @@ private:
     QRect shapeArea_;
     QRegion shape_;
     QSize shapedSize_;
+    PetOutlineMemory outlines_;
     std::optional<QRect> applied_;
     QTimer saveSoon_;
     // Where the pointer holds the panel while it is dragged by hand (no window manager to ask).

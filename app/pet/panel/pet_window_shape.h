@@ -2,6 +2,7 @@
 // The pet's window on a desktop without a compositing manager: its see-through parts would show
 // black there, so the window is cut to the pixels it draws. With a compositor it keeps no shape.
 
+#include <QHash>
 #include <QImage>
 #include <QRegion>
 
@@ -19,6 +20,21 @@ QRegion petWindowShape(const QImage& drawn, bool compositorRuns);
 // widget keeps the window's outline (pet/views/pet_window_outline.h).
 QRect petShapeRedrawArea(const QWidget& window, const QRegion& damage);
 
+// Outlines of drawings already seen, found by their pixels: the sprite's frames come round again
+// and again, and finding a drawing in memory costs far less than reading an outline from it. It
+// keeps at most `capacity` outlines and forgets them all when full.
+class PetOutlineMemory {
+public:
+    static constexpr int capacity = 64;
+    // petWindowShape of `drawn` without a compositor.
+    QRegion outline(const QImage& drawn);
+    int size() const { return int(outlines_.size()); }
+
+private:
+    QHash<size_t, QRegion> outlines_;
+};
+
 // `previous` with the part inside `area` replaced by the pixels of `drawnArea` (the window's
 // drawing of just that area) that are not fully transparent.
-QRegion petWindowShapeUpdated(const QRegion& previous, const QRect& area, const QImage& drawnArea);
+QRegion petWindowShapeUpdated(const QRegion& previous, const QRect& area, const QImage& drawnArea,
+                              PetOutlineMemory& outlines);

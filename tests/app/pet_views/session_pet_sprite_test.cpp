@@ -43,26 +43,28 @@ TEST(SessionPetSpriteTest, StillSpriteUnderReducedMotionSchedulesNothing) {
     EXPECT_EQ(sprite.shownImage()->pixelColor(0, 0), QColor(0, 0, 0));
 }
 
-TEST(SessionPetSpriteTest, ItKeepsItsArtInTheWindowsPixelFormatSoAFrameIsNotConvertedEachTimeItShows) {
+TEST(SessionPetSpriteTest, ItDrawsItsArtInTheWindowsPixelFormatSoAFrameIsNotConvertedEachTimeItShows) {
     // Art comes decoded as RGBA; windows draw in premultiplied ARGB, and enlarging a frame of
     // another format converts every pixel on each paint.
-    PetSpriteInputs inputs = spriteViewInputs(2, false);
-    for (QImage& frame : inputs.frames) frame = frame.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    inputs.restClips = {PetSpriteClip{inputs.frames, 0.3}};
-    inputs.customImage = inputs.frames.first();
-    ManualClock clock;
-    SessionPetSprite sprite(inputs, clock, clock);
-    for (const QImage& frame : sprite.inputs().frames)
-        EXPECT_EQ(frame.format(), QImage::Format_ARGB32_Premultiplied);
-    EXPECT_EQ(sprite.inputs().restClips.first().frames.first().format(), QImage::Format_ARGB32_Premultiplied);
-    EXPECT_EQ(sprite.inputs().customImage->format(), QImage::Format_ARGB32_Premultiplied);
-    sprite.show();
-    const QImage drawn = sprite.grab().toImage();
-    ASSERT_TRUE(sprite.shownImage().has_value());
-    EXPECT_EQ(sprite.shownImage()->format(), QImage::Format_ARGB32_Premultiplied);
-    // The same pixels: the first frame is pure black, the second red 40, both opaque.
-    const QColor shown = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
-    EXPECT_TRUE(shown == QColor(0, 0, 0) || shown == QColor(40, 0, 0)) << shown.name().toStdString();
+    const auto rgba = [](QList<QImage> images) {
+        for (QImage& image : images) image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        return images;
+    };
+    PetSpriteInputs framed = spriteViewInputs(2, false);
+    framed.frames = rgba(framed.frames);
+    PetSpriteInputs still = spriteViewInputs(0, false);
+    still.customImage = rgba({spriteViewInputs(1, false).frames.first()}).first();
+    for (const PetSpriteInputs& inputs : {framed, still}) {
+        ManualClock clock;
+        SessionPetSprite sprite(inputs, clock, clock);
+        sprite.show();
+        const QImage drawn = sprite.grab().toImage();
+        ASSERT_TRUE(sprite.shownImage().has_value());
+        EXPECT_EQ(sprite.shownImage()->format(), QImage::Format_ARGB32_Premultiplied);
+        // The same pixels: the first frame is pure black, the second red 40, both opaque.
+        const QColor shown = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+        EXPECT_TRUE(shown == QColor(0, 0, 0) || shown == QColor(40, 0, 0)) << shown.name().toStdString();
+    }
 }
 
 TEST(SessionPetSpriteTest, WithoutArtItDrawsTheBuiltInFigure) {

@@ -74,19 +74,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (breathing_) painter.setOpacity(breathing_->opacity());
-        // Drawn in the track's coordinates, as the capsule is the track's.
-        painter.translate(-x(), 0);
-        painter.setClipPath(petLedgerCapsule(QRectF(parentWidget()->rect())));
-        painter.fillRect(QRectF(span_.x, 0, span_.width, height()),
-                         petTintColor(PetLedgerRules::segmentTint(span_.kind), this));
+        const QColor tint = petTintColor(PetLedgerRules::segmentTint(span_.kind), this);
+        drawing_.paint(*this, {tint}, [&](QPainter& painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            // Drawn in the track's coordinates, as the capsule is the track's.
+            painter.translate(-x(), 0);
+            painter.setClipPath(petLedgerCapsule(QRectF(parentWidget()->rect())));
+            painter.fillRect(QRectF(span_.x, 0, span_.width, height()), tint);
+        }, breathing_ ? breathing_->opacity() : 1);
     }
 
 private:
     PetLedgerRules::SegmentSpan span_;
     LedgerBreathing* breathing_ = nullptr;
+    PetLayerImage drawing_;
 };
 
 // The track's hairline, drawn over its segments.

@@ -4,7 +4,12 @@
 #include <cmath>
 
 SessionPetSprite::SessionPetSprite(PetSpriteInputs inputs, const Clock& clock, TimerSource& timers, QWidget* parent)
-    : QWidget(parent), inputs_(std::move(inputs)), clock_(clock), timers_(timers) {
+    : QWidget(parent),
+      inputs_(std::move(inputs)),
+      clock_(clock),
+      timers_(timers),
+      builtAt_(clock.uptime()),
+      builtSinceReference_(PetSpriteRules::secondsSinceReference(clock.now())) {
     const QSizeF display = PetSpriteRules::displaySize(inputs_);
     setFixedSize(int(std::lround(display.width())), int(std::lround(display.height())));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -31,7 +36,8 @@ void SessionPetSprite::scheduleTick() {
 
 void SessionPetSprite::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const double elapsed = PetSpriteRules::elapsed(inputs_, clock_.now());
+    const double elapsed =
+        PetSpriteRules::elapsedAt(inputs_, builtSinceReference_ + (clock_.uptime() - builtAt_));
     const QRectF box = QRectF(rect()).translated(0, PetSpriteRules::bobOffset(inputs_, elapsed));
     const std::optional<QImage> content = PetSpriteRules::contentImage(inputs_, elapsed);
     if (!content || content->isNull()) {

@@ -33,6 +33,10 @@ private:
     const Clock& clock_;
     TimerSource& timers_;
     TimerHandle tick_;
+    // The wall clock read once, when built, and the monotonic clock after: a wall-clock reading
+    // is a local date and time, a time-zone lookup on every frame.
+    double builtAt_;
+    double builtSinceReference_;
     std::optional<QImage> shown_;
     // The art as drawn, by the cache key of the image it was converted from.
     QHash<qint64, QImage> drawable_;

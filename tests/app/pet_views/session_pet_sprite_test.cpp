@@ -67,6 +67,39 @@ TEST(SessionPetSpriteTest, ItDrawsItsArtInTheWindowsPixelFormatSoAFrameIsNotConv
     }
 }
 
+// The manual clock, counting how often the wall clock is read.
+class PetWallReadingClock final : public Clock {
+public:
+    explicit PetWallReadingClock(const ManualClock& inner) : inner_(inner) {}
+    QDateTime now() const override {
+        ++wallReads;
+        return inner_.now();
+    }
+    double uptime() const override { return inner_.uptime(); }
+    mutable int wallReads = 0;
+
+private:
+    const ManualClock& inner_;
+};
+
+TEST(SessionPetSpriteTest, FramesFollowTheClockWhileTheWallClockIsReadOnceNotOnEveryFrame) {
+    // Reading the wall clock makes a local date and time, a time-zone lookup, on every frame.
+    ManualClock timers;
+    PetWallReadingClock clock(timers);
+    const PetSpriteInputs inputs = spriteViewInputs(4, false);
+    SessionPetSprite sprite(inputs, clock, timers);
+    sprite.show();
+    for (int frame = 0; frame < 8; ++frame) {
+        sprite.grab();
+        ASSERT_TRUE(sprite.shownImage().has_value());
+        const double elapsed = PetSpriteRules::elapsed(inputs, timers.now());
+        const QImage expected = inputs.frames.at(*PetSpriteRules::playbackFrameIndex(inputs, elapsed));
+        EXPECT_EQ(sprite.shownImage()->pixelColor(0, 0), expected.pixelColor(0, 0)) << frame;
+        timers.advance(0.25);
+    }
+    EXPECT_LE(clock.wallReads, 1);
+}
+
 TEST(SessionPetSpriteTest, WithoutArtItDrawsTheBuiltInFigure) {
     ManualClock clock;
     SessionPetSprite sprite(spriteViewInputs(0, false), clock, clock);

@@ -14,7 +14,6 @@
 #include "pet/panel/qt_pet_screens.h"
 #include "pet/panel/session_pet_presenter.h"
 #include "models/pet/pet_panel_placement.h"
-#include "pet/panel/pet_window_shape.h"
 #include "platform/all_workspaces.h"
 #include "platform/compositor_presence.h"
 
@@ -124,7 +123,7 @@ void PetPanel::showEvent(QShowEvent* event) {
     compositorRuns_ = desktopCompositorRuns();
     // What changed while hidden is not known: the first outline after showing is drawn whole.
     shapedSize_ = QSize();
-    if (compositorRuns_ && !mask().isEmpty()) clearMask();
+    if (compositorRuns_) setShape(QRegion());
 }
 
 void PetPanel::paintEvent(QPaintEvent* event) {
@@ -132,7 +131,7 @@ void PetPanel::paintEvent(QPaintEvent* event) {
     if (compositorRuns_ || drawingShape_) return;
     // Read now, while this repaint's own area says which widget repainted: a breath of the ledger
     // keeps the outline and adds nothing to draw again.
-    shapeArea_ |= petShapeRedrawArea(*this, event->region().boundingRect());
+    shapeArea_ |= petShapeRedrawArea(*this, event->region());
     if (shapeArea_.isEmpty() && shapedSize_ == size()) return;
     if (reshapeScheduled_) return;
     reshapeScheduled_ = true;
@@ -167,9 +166,16 @@ void PetPanel::reshape() {
     }
     drawingShape_ = false;
     shapedSize_ = size();
-    shape_ = whole ? petWindowShape(drawn, false) : petWindowShapeUpdated(shape_, area, drawn);
-    const QRegion cut = shape_.isEmpty() ? QRegion(0, 0, 1, 1) : shape_;
-    if (cut != mask()) setMask(cut);
+    shape_ = whole ? petWindowShape(drawn, false) : petWindowShapeUpdated(shape_, area, drawn, outlines_);
+    setShape(shape_.isEmpty() ? QRegion(0, 0, 1, 1) : shape_);
+}
+
+void PetPanel::setShape(const QRegion& cut) {
+    // The X window alone is cut. A mask on the widget would clip each repaint to the outline as
+    // well, and Qt draws a region of many rows through its thread pool: every frame of the
+    // sprite, and the clearing of the window under it, would wake threads for a few pixels.
+    QWindow* window = windowHandle();
+    if (window && window->mask() != cut) window->setMask(cut);
 }
 
 void PetPanel::mousePressEvent(QMouseEvent* event) {

@@ -15,6 +15,7 @@
 
 #include "models/preferences_store.h"
 #include "pet/panel/pet_panel_window.h"
+#include "pet/panel/pet_window_shape.h"
 
 class SessionPetPresenter;
 
@@ -56,6 +57,8 @@ private:
     void setFocusable(bool focusable);
     // Without a compositor, cuts the window to what it draws now.
     void reshape();
+    // The outline of the window on the desktop; an empty region shows it whole.
+    void setShape(const QRegion& cut);
     // The geometry is the last one the panel was given, not one the desktop or the user chose.
     bool isAppliedGeometry() const { return applied_ && geometry() == *applied_; }
 
@@ -71,6 +74,7 @@ private:
     QRect shapeArea_;
     QRegion shape_;
     QSize shapedSize_;
+    PetOutlineMemory outlines_;
     std::optional<QRect> applied_;
     QTimer saveSoon_;
     // Where the pointer holds the panel while it is dragged by hand (no window manager to ask).

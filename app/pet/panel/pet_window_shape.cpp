@@ -28,7 +28,10 @@ QRegion petWindowShape(const QImage& drawn, bool compositorRuns) {
     return QRegion(QBitmap::fromImage(bits));
 }
 
-QRect petShapeRedrawArea(const QWidget& window, const QRect& damage) {
+namespace {
+
+// The area to draw again for one rectangle of a repaint.
+QRect petShapeRedrawAreaOf(const QWidget& window, const QRect& damage) {
     const QWidget* holder = &window;
     QPoint origin;
     for (bool deeper = true; deeper;) {
@@ -49,6 +52,27 @@ QRect petShapeRedrawArea(const QWidget& window, const QRect& damage) {
     return QRect(origin, holder->size()) & window.rect();
 }
 
-QRegion petWindowShapeUpdated(const QRegion& previous, const QRect& area, const QImage& drawnArea) {
-    return previous.subtracted(QRegion(area)).united(petWindowShape(drawnArea, false).translated(area.topLeft()));
+}  // namespace
+
+QRect petShapeRedrawArea(const QWidget& window, const QRegion& damage) {
+    QRect area;
+    for (const QRect& part : damage) area |= petShapeRedrawAreaOf(window, part);
+    return area;
+}
+
+QRegion PetOutlineMemory::outline(const QImage& drawn) {
+    const QImage pixels = drawn.format() == QImage::Format_ARGB32_Premultiplied
+                              ? drawn
+                              : drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The size seeds the hash, so that the same bytes in another shape are another drawing.
+    const size_t key = qHashBits(pixels.constBits(), size_t(pixels.sizeInBytes()),
+                                 qHashMulti(0, pixels.width(), pixels.height()));
+    if (const auto known = outlines_.constFind(key); known != outlines_.cend()) return *known;
+    if (outlines_.size() >= capacity) outlines_.clear();
+    return *outlines_.insert(key, petWindowShape(pixels, false));
+}
+
+QRegion petWindowShapeUpdated(const QRegion& previous, const QRect& area, const QImage& drawnArea,
+                              PetOutlineMemory& outlines) {
+    return previous.subtracted(QRegion(area)).united(outlines.outline(drawnArea).translated(area.topLeft()));
 }

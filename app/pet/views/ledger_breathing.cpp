@@ -1,6 +1,8 @@
 #include "pet/views/ledger_breathing.h"
 
 #include <QEasingCurve>
+#include <QEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace LedgerBreathingRules {
@@ -13,14 +15,34 @@ double opacity(bool active, double seconds) {
     return 1 - (1 - dimOpacity) * eased;
 }
 
+double frameOpacity(qint64 frame) {
+    // Within one breath, so that the phase is exact on every frame however long it has breathed.
+    return opacity(true, double(frame % (2 * framesPerHalfBreath)) / framesPerSecond);
+}
+
+double largestStep() {
+    static const double step = [] {
+        double largest = 0;
+        for (qint64 frame = 0; frame < framesPerHalfBreath; ++frame)
+            largest = std::max(largest, std::abs(frameOpacity(frame + 1) - frameOpacity(frame)));
+        return largest;
+    }();
+    return step;
+}
+
+qint64 nextDrawnFrame(qint64 frame, double drawn) {
+    // A little slack, so that the middle of a swing, where every step is the largest, draws each frame.
+    const double step = largestStep() + 1e-9;
+    qint64 next = std::max<qint64>(frame, 0) + 1;
+    while (next % framesPerHalfBreath != 0 && std::abs(frameOpacity(next + 1) - drawn) <= step) ++next;
+    return next;
+}
+
 }  // namespace LedgerBreathingRules
 
-LedgerBreathing::LedgerBreathing(QWidget* target, bool active) : QObject(target), target_(target), active_(active) {
-    frames_.setInterval(1000 / LedgerBreathingRules::framesPerSecond);
-    connect(&frames_, &QTimer::timeout, this, [this] {
-        if (!target_->isVisible()) return;
-        show(LedgerBreathingRules::opacity(active_, double(since_.elapsed()) / 1000));
-    });
+LedgerBreathing::LedgerBreathing(QWidget* target, bool active, const Clock& clock, TimerSource& timers)
+    : QObject(target), target_(target), clock_(clock), timers_(timers), active_(active) {
+    target_->installEventFilter(this);
     sync();
 }
 
@@ -30,16 +52,62 @@ void LedgerBreathing::setActive(bool active) {
     sync();
 }
 
+bool LedgerBreathing::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest) drawAlongWithRepaint();
+    if (watched == target_ && event->type() == QEvent::Show) sync();
+    if (watched == target_ && event->type() == QEvent::Hide) next_.cancel();
+    if (watched == target_ && event->type() == QEvent::Paint) painted_ = true;
+    return QObject::eventFilter(watched, event);
+}
+
 void LedgerBreathing::sync() {
-    frames_.stop();
+    next_.cancel();
     show(1);
-    if (!active_) return;
-    since_.start();
-    frames_.start();
+    if (!active_ || !target_->isVisible()) return;
+    followWindow();
+    since_ = clock_.uptime();
+    frame_ = 0;
+    scheduleFrame();
+}
+
+void LedgerBreathing::followWindow() {
+    // A window repaints on an update request sent to it; the widget may have moved to another
+    // window since it was built.
+    QWidget* window = target_->window();
+    if (window == window_) return;
+    if (window_ && window_ != target_) window_->removeEventFilter(this);
+    window_ = window;
+    if (window != target_) window->installEventFilter(this);
+}
+
+void LedgerBreathing::scheduleFrame() {
+    using namespace LedgerBreathingRules;
+    nextFrame_ = nextDrawnFrame(frame_, opacity_);
+    const double due = since_ + double(nextFrame_) / framesPerSecond;
+    next_ = timers_.schedule(std::max(0.0, due - clock_.uptime()), this, [this] {
+        // A timer that fired late draws the frame of now, not one already past.
+        const double late = (clock_.uptime() - since_) * framesPerSecond;
+        draw(std::max(nextFrame_, qint64(std::floor(late + 1e-6))));
+    });
+}
+
+void LedgerBreathing::draw(qint64 frame) {
+    next_.cancel();
+    frame_ = frame;
+    show(LedgerBreathingRules::frameOpacity(frame_));
+    scheduleFrame();
+}
+
+void LedgerBreathing::drawAlongWithRepaint() {
+    // The breath's own drawing asked for this repaint: taking the next one along would skip one.
+    if (!next_.isPending() || !painted_) return;
+    const double ahead = since_ + double(nextFrame_) / LedgerBreathingRules::framesPerSecond - clock_.uptime();
+    if (ahead < 1.0 / LedgerBreathingRules::framesPerSecond) draw(nextFrame_);
 }
 
 void LedgerBreathing::show(double opacity) {
     if (opacity == opacity_) return;
     opacity_ = opacity;
+    painted_ = false;
     target_->update();
 }

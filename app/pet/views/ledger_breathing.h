@@ -2,11 +2,17 @@
 // Makes a widget of the ledger breathe while it stands for running work: its opacity eases from 1
 // to 0.62 and back every 2.8 seconds; switched off it returns to full opacity at once. The widget
 // paints itself at opacity() (QPainter::setOpacity): a graphics effect would draw it into a pixmap
-// of its own first on each of the twenty breaths a second.
+// of its own first on each breath. Each repaint costs the window a fixed round of work whatever it
+// draws, so the breath is drawn only when its opacity has moved by about as much as one frame of
+// twenty a second moves it in the middle of a swing (near full and dim, where the swing is slow,
+// that takes several frames), and a repaint of its window that comes less than a frame before
+// its next drawing (a frame of the sprite) takes that drawing along.
 
-#include <QElapsedTimer>
-#include <QTimer>
+#include <QPointer>
 #include <QWidget>
+
+#include "models/clock.h"
+#include "models/timer_source.h"
 
 namespace LedgerBreathingRules {
 
@@ -15,29 +21,57 @@ constexpr double dimOpacity = 0.62;
 constexpr double halfBreathSeconds = 1.4;
 // A slow swing of opacity needs no more redraws than this; the pet idles in the background.
 constexpr int framesPerSecond = 20;
+// The frames of one way: the breath is full at frame 0, dim at this one, full again at twice it.
+constexpr int framesPerHalfBreath = int(halfBreathSeconds * framesPerSecond + 0.5);
 
 // The opacity `seconds` into breathing (ease in and out each way); 1 when not active.
 double opacity(bool active, double seconds);
+// The opacity at a frame of breathing.
+double frameOpacity(qint64 frame);
+// The most the opacity moves from one frame to the next: in the middle of a swing.
+double largestStep();
+// The frame after `frame` to draw, when `drawn` is the opacity drawn last: the last one before
+// the opacity would have moved more than largestStep() from it, and never beyond the next frame
+// at full or dim, which is always drawn.
+qint64 nextDrawnFrame(qint64 frame, double drawn);
 
 }  // namespace LedgerBreathingRules
 
 class LedgerBreathing final : public QObject {
     Q_OBJECT
 public:
-    // Breathes `target`, which it asks to repaint on each breath, while active; the object is its child.
-    LedgerBreathing(QWidget* target, bool active);
+    // Breathes `target`, which it asks to repaint on each breath, while active, timed by `clock`
+    // and `timers`; the object is its child.
+    LedgerBreathing(QWidget* target, bool active, const Clock& clock, TimerSource& timers);
 
     void setActive(bool active);
     bool isActive() const { return active_; }
     double opacity() const { return opacity_; }
 
+protected:
+    // Breathing stops while the widget is hidden and starts again from full when it shows; a
+    // repaint of its window may take the next drawing along.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void sync();
+    void followWindow();
+    void scheduleFrame();
+    void draw(qint64 frame);
+    void drawAlongWithRepaint();
     void show(double opacity);
 
     QWidget* target_;
-    QTimer frames_;
-    QElapsedTimer since_;
+    const Clock& clock_;
+    TimerSource& timers_;
+    QPointer<QWidget> window_;
+    TimerHandle next_;
+    // When breathing began (uptime), the frame drawn last and the one the timer waits for.
+    double since_ = 0;
+    qint64 frame_ = 0;
+    qint64 nextFrame_ = 0;
+    // The last drawing has been painted: a repaint of the window now is not the breath's own.
+    bool painted_ = true;
     double opacity_ = 1;
     bool active_;
 };

@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <QWidget>
 
-void PetLayerImage::paint(QWidget& layer, const QList<QColor>& colors, const std::function<void(QPainter&)>& draw) {
+void PetLayerImage::paint(QWidget& layer, const QList<QColor>& colors, const std::function<void(QPainter&)>& draw,
+                          double opacity) {
     const double scale = layer.devicePixelRatioF();
     if (image_.isNull() || size_ != layer.size() || scale_ != scale || colors_ != colors) {
         size_ = layer.size();
@@ -15,5 +16,7 @@ void PetLayerImage::paint(QWidget& layer, const QList<QColor>& colors, const std
         QPainter painter(&image_);
         draw(painter);
     }
-    QPainter(&layer).drawImage(QPointF(0, 0), image_);
+    QPainter painter(&layer);
+    painter.setOpacity(opacity);
+    painter.drawImage(QPointF(0, 0), image_);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// A layer's drawing kept while its size, scale and colours stay: the layers under and over the
-// ledger's breathing segment are painted again on each of its twenty breaths a second, and
-// rasterising their curves is the costly part of it.
+// A layer's drawing kept while its size, scale and colours stay: the ledger's breathing segment
+// and the layers under and over it are painted again on each of its breaths, and rasterising
+// their curves is the costly part of it.
 
 #include <QColor>
 #include <QImage>
@@ -14,9 +14,10 @@ class QWidget;
 
 class PetLayerImage {
 public:
-    // Paints `layer` with the kept drawing, made again by `draw` when the size, the scale or one
-    // of the colours it is drawn in changed.
-    void paint(QWidget& layer, const QList<QColor>& colors, const std::function<void(QPainter&)>& draw);
+    // Paints `layer` with the kept drawing at `opacity`, made again by `draw` when the size, the
+    // scale or one of the colours it is drawn in changed.
+    void paint(QWidget& layer, const QList<QColor>& colors, const std::function<void(QPainter&)>& draw,
+               double opacity = 1);
 
 private:
     QImage image_;

@@ -68,23 +68,26 @@ public:
         setGeometry(QRect(left, 0, int(std::ceil(span.x + span.width)) - left, track->height()) & track->rect());
     }
 
-    LedgerBreathing* breathe(bool active) { return breathing_ = new LedgerBreathing(this, active); }
+    LedgerBreathing* breathe(bool active, const Clock& clock, TimerSource& timers) {
+        return breathing_ = new LedgerBreathing(this, active, clock, timers);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (breathing_) painter.setOpacity(breathing_->opacity());
-        // Drawn in the track's coordinates, as the capsule is the track's.
-        painter.translate(-x(), 0);
-        painter.setClipPath(petLedgerCapsule(QRectF(parentWidget()->rect())));
-        painter.fillRect(QRectF(span_.x, 0, span_.width, height()),
-                         petTintColor(PetLedgerRules::segmentTint(span_.kind), this));
+        const QColor tint = petTintColor(PetLedgerRules::segmentTint(span_.kind), this);
+        drawing_.paint(*this, {tint}, [&](QPainter& painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            // Drawn in the track's coordinates, as the capsule is the track's.
+            painter.translate(-x(), 0);
+            painter.setClipPath(petLedgerCapsule(QRectF(parentWidget()->rect())));
+            painter.fillRect(QRectF(span_.x, 0, span_.width, height()), tint);
+        }, breathing_ ? breathing_->opacity() : 1);
     }
 
 private:
     PetLedgerRules::SegmentSpan span_;
     LedgerBreathing* breathing_ = nullptr;
+    PetLayerImage drawing_;
 };
 
 // The track's hairline, drawn over its segments.
@@ -111,14 +114,15 @@ private:
 
 }  // namespace
 
-PetLedgerTrack::PetLedgerTrack(const PetLedger& ledger, const PetSize& size, bool reduceMotion, QWidget* parent)
+PetLedgerTrack::PetLedgerTrack(const PetLedger& ledger, const PetSize& size, bool reduceMotion, const Clock& clock,
+                               TimerSource& timers, QWidget* parent)
     : QWidget(parent),
       spans_(PetLedgerRules::segmentSpans(ledger, size.length(PetLedgerRules::barWidth),
                                           size.length(PetLedgerRules::segmentGap))) {
     setFixedSize(int(size.length(PetLedgerRules::barWidth)), int(size.length(PetLedgerRules::trackHeight)));
     for (const PetLedgerRules::SegmentSpan& span : spans_) {
         auto* segment = new PetLedgerSegment(span, this);
-        if (span.kind == PetLedger::SegmentKind::running) breathing_ = segment->breathe(!reduceMotion);
+        if (span.kind == PetLedger::SegmentKind::running) breathing_ = segment->breathe(!reduceMotion, clock, timers);
     }
     new PetLedgerOutline(this);
 }
@@ -230,7 +234,7 @@ QWidget* PetLedgerSlotView::buildBar(const PetLedger& ledger, const PetSize& siz
     auto* stack = new QVBoxLayout(plate);
     stack->setContentsMargins(int(size.length(14)), int(size.length(4)), int(size.length(14)), int(size.length(6)));
     stack->setSpacing(int(size.length(4)));
-    track_ = new PetLedgerTrack(ledger, size, reduceMotion_, plate);
+    track_ = new PetLedgerTrack(ledger, size, reduceMotion_, model_.clock(), model_.timers(), plate);
     stack->addWidget(track_, 0, Qt::AlignHCenter);
     caption_ = new PetTextLine(ledger.caption(), KivType::mono(size.typeSize(8), KivType::Weight::bold),
                                PetRowTint::secondary, plate);

@@ -22,7 +22,9 @@ class PetTextLine;
 class PetLedgerTrack final : public QWidget {
     Q_OBJECT
 public:
-    PetLedgerTrack(const PetLedger& ledger, const PetSize& size, bool reduceMotion, QWidget* parent = nullptr);
+    // The running segment breathes by `clock` and `timers` unless motion is reduced.
+    PetLedgerTrack(const PetLedger& ledger, const PetSize& size, bool reduceMotion, const Clock& clock,
+                   TimerSource& timers, QWidget* parent = nullptr);
     const QList<PetLedgerRules::SegmentSpan>& spans() const { return spans_; }
     bool breathes() const;
 

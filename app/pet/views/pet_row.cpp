@@ -51,7 +51,7 @@ QWidget* PetRowView::buildText(const PetRowSurroundings& surroundings) {
     headline->setSpacing(int(size.length(6)));
     if (content_.breathing) {
         auto* dot = new PetDot(content_.tint, size.length(5), textArea_);
-        dot->breathe(!reduceMotion_);
+        dot->breathe(!reduceMotion_, surroundings.clock, surroundings.timers);
         headline->addWidget(dot, 0, Qt::AlignVCenter);
     }
     const PetTickerLineStyle style{size.typeSize(12),

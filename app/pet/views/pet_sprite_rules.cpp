@@ -70,8 +70,16 @@ QSizeF displaySize(const PetSpriteInputs& inputs) {
 }
 
 double elapsed(const PetSpriteInputs& inputs, const QDateTime& now) {
+    return elapsedAt(inputs, secondsSinceReference(now));
+}
+
+double elapsedAt(const PetSpriteInputs& inputs, double secondsSinceReference) {
+    return secondsSinceReference * resolvedAnimationSpeed(inputs);
+}
+
+double secondsSinceReference(const QDateTime& now) {
     static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
-    return double(reference.msecsTo(now)) / 1000.0 * resolvedAnimationSpeed(inputs);
+    return double(reference.msecsTo(now)) / 1000.0;
 }
 
 double bobOffset(const PetSpriteInputs& inputs, double elapsed) {

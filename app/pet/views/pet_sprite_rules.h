@@ -55,6 +55,9 @@ QSizeF displaySize(const PetSpriteInputs& inputs);
 
 // Seconds since 1 January 2001 UTC, times the resolved speed.
 double elapsed(const PetSpriteInputs& inputs, const QDateTime& now);
+// The same from the seconds since 1 January 2001 UTC (secondsSinceReference of the moment).
+double elapsedAt(const PetSpriteInputs& inputs, double secondsSinceReference);
+double secondsSinceReference(const QDateTime& now);
 // Points the figure moves down (negative: up) at that elapsed time.
 double bobOffset(const PetSpriteInputs& inputs, double elapsed);
 // The index into `frames` the plain loop shows; none without frames.

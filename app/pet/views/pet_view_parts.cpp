@@ -148,7 +148,9 @@ void PetDot::setColor(QColor color) {
     update();
 }
 
-void PetDot::breathe(bool active) { breathing_ = new LedgerBreathing(this, active); }
+void PetDot::breathe(bool active, const Clock& clock, TimerSource& timers) {
+    breathing_ = new LedgerBreathing(this, active, clock, timers);
+}
 
 void PetDot::paintEvent(QPaintEvent*) {
     QPainter painter(this);

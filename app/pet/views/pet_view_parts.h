@@ -9,7 +9,9 @@
 #include <QString>
 #include <QWidget>
 
+class Clock;
 class LedgerBreathing;
+class TimerSource;
 class QGraphicsOpacityEffect;
 
 #include "design/kiv_palette.h"
@@ -81,7 +83,7 @@ public:
     PetDot(PetRowTint tint, double diameter, QWidget* parent = nullptr);
     void setColor(QColor color);
     // Breathes while the row stands for running work.
-    void breathe(bool active);
+    void breathe(bool active, const Clock& clock, TimerSource& timers);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

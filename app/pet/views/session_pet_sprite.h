@@ -3,6 +3,7 @@
 // image or the built-in figure, bobbing while it works. It redraws only as often as the fastest
 // clip on screen needs, and not at all when nothing can change.
 
+#include <QHash>
 #include <QWidget>
 
 #include "models/clock.h"
@@ -14,7 +15,8 @@ public:
     SessionPetSprite(PetSpriteInputs inputs, const Clock& clock, TimerSource& timers, QWidget* parent = nullptr);
 
     const PetSpriteInputs& inputs() const { return inputs_; }
-    // The image drawn on the last paint; none when it was the built-in figure.
+    // The image drawn on the last paint, in the window's pixel format; none when it was the
+    // built-in figure.
     const std::optional<QImage>& shownImage() const { return shown_; }
 
 protected:
@@ -25,10 +27,17 @@ protected:
 private:
     void scheduleTick();
     void paintFallback(QPainter& painter, const QRectF& box) const;
+    const QImage& drawable(const QImage& image);
 
     PetSpriteInputs inputs_;
     const Clock& clock_;
     TimerSource& timers_;
     TimerHandle tick_;
+    // The wall clock read once, when built, and the monotonic clock after: a wall-clock reading
+    // is a local date and time, a time-zone lookup on every frame.
+    double builtAt_;
+    double builtSinceReference_;
     std::optional<QImage> shown_;
+    // The art as drawn, by the cache key of the image it was converted from.
+    QHash<qint64, QImage> drawable_;
 };

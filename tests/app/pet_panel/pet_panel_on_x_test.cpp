@@ -3,9 +3,12 @@
 // lift, with the size the presenter measured; opening and closing the list grows and shrinks it
 // upward from that corner, and after a move by another client the new corner holds.
 //
+// Without a compositor (Xvfb runs none) the window is cut to what its root draws.
+//
 // The test application of every folder runs offscreen, and a process keeps the platform it
 // started with, so the test runs the X part in a copy of this executable started on the Xvfb.
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
@@ -48,6 +51,18 @@ QRect petOnXGeometry(xcb_connection_t* connection, xcb_window_t window) {
     return rect;
 }
 
+// The one shape the fake root draws, in the panel's coordinates.
+const QRect petOnXDrawnArea(10, 10, 50, 20);
+
+// A root that draws one opaque rectangle and leaves the rest of the window see-through.
+class PetOnXRoot final : public QWidget {
+public:
+    PetOnXRoot() { setAttribute(Qt::WA_TranslucentBackground); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(petOnXDrawnArea, Qt::red); }
+};
+
 class PetPanelOnXChild : public PetMessageFixture {
 protected:
     void SetUp() override {
@@ -59,7 +74,7 @@ protected:
         presenter_ = std::make_unique<SessionPetPresenter>(SessionPetPresenterServices{
             clock, desktop.log, monitor_, screens_, [this](SessionPetPresenter& owner) {
                 auto created = std::make_unique<PetPanel>(owner, preferences, [this](double, QSizeF viewport) {
-                    auto* root = new QWidget();
+                    auto* root = new PetOnXRoot();
                     const int listHeight = pet().petExpanded.get() ? petOnXListHeight : 0;
                     root->setFixedHeight(qRound(viewport.height()) + 60 + listHeight);
                     lastViewport_ = viewport;
@@ -150,6 +165,17 @@ TEST_F(PetPanelOnXChild, RestsBottomRightAndKeepsItsCornerThroughTheListAndAMove
     EXPECT_EQ(settledAt(draggedCorner), dragged);
 }
 
+TEST_F(PetPanelOnXChild, TheWindowIsCutToWhatItDrawsWithoutClippingItsOwnRepaintsToThatOutline) {
+    presenter_->bindIfNeeded(model(), {});
+    ASSERT_NE(panel_, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), 5000));
+    EXPECT_TRUE(processEventsUntil([&] { return panel_->windowHandle()->mask() == QRegion(petOnXDrawnArea); }, 5000))
+        << "the X window takes the outline of what is drawn";
+    // A widget's mask clips each of its repaints to the outline, which Qt then draws row by row
+    // over its thread pool; the window's own shape is all the desktop needs.
+    EXPECT_TRUE(panel_->mask().isEmpty());
+}
+
 TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
     QString failure;
     const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure);
@@ -177,7 +203,7 @@ TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << output.toStdString();
 }
 
 }  // namespace

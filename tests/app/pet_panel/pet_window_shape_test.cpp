@@ -61,7 +61,7 @@ TEST(PetWindowShape, ARepaintIsDrawnAgainOverTheInnermostWidgetHoldingAllOfItUnl
     window.show();
     const struct {
         const char* name;
-        QRect damage;
+        QRegion damage;
         QRect expected;
     } cases[] = {
         // Qt clips the repaint to the window's shape: a part of the sprite stands for all of it.
@@ -72,6 +72,11 @@ TEST(PetWindowShape, ARepaintIsDrawnAgainOverTheInnermostWidgetHoldingAllOfItUnl
         {"past the window's edge", QRect(250, 230, 30, 30), QRect(0, 0, 260, 240)},
         {"inside a bar that keeps the outline", QRect(110, 56, 20, 3), QRect()},
         {"across the bar and its row", QRect(20, 50, 150, 8), QRect(10, 20, 200, 40)},
+        // One repaint of a frame of the sprite and a breath of the bar: each part on its own.
+        {"the sprite and the bar together", QRegion(200, 170, 10, 10) + QRegion(110, 56, 20, 3),
+         QRect(180, 150, 64, 64)},
+        {"a label and the sprite together", QRegion(20, 30, 5, 5) + QRegion(200, 170, 10, 10),
+         QRect(15, 25, 80, 30) | QRect(180, 150, 64, 64)},
     };
     for (const auto& c : cases) EXPECT_EQ(petShapeRedrawArea(window, c.damage), c.expected) << c.name;
 }
@@ -79,13 +84,37 @@ TEST(PetWindowShape, ARepaintIsDrawnAgainOverTheInnermostWidgetHoldingAllOfItUnl
 TEST(PetWindowShape, AnAreaDrawnAgainReplacesItsPartOfTheShapeAndKeepsTheRest) {
     const QRegion previous = QRegion(0, 0, 20, 20) + QRegion(50, 50, 10, 10);
     const QRect area(40, 40, 40, 40);
+    PetOutlineMemory outlines;
     // The figure in the area grew to the area's corner and past where the shape was.
     QImage drawn(area.size(), QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
     QPainter(&drawn).fillRect(QRect(0, 0, 30, 5), QColor(20, 20, 20));
-    EXPECT_EQ(petWindowShapeUpdated(previous, area, drawn), QRegion(0, 0, 20, 20) + QRegion(40, 40, 30, 5));
+    EXPECT_EQ(petWindowShapeUpdated(previous, area, drawn, outlines), QRegion(0, 0, 20, 20) + QRegion(40, 40, 30, 5));
     drawn.fill(Qt::transparent);
-    EXPECT_EQ(petWindowShapeUpdated(previous, area, drawn), QRegion(0, 0, 20, 20)) << "nothing drawn in the area";
+    EXPECT_EQ(petWindowShapeUpdated(previous, area, drawn, outlines), QRegion(0, 0, 20, 20))
+        << "nothing drawn in the area";
+}
+
+TEST(PetWindowShape, AnOutlineIsRememberedByItsPixelsSoAFrameThatComesRoundAgainIsNotReadAgain) {
+    const auto drawing = [](QRect filled) {
+        QImage drawn(64, 48, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter(&drawn).fillRect(filled, QColor(200, 40, 40));
+        return drawn;
+    };
+    PetOutlineMemory outlines;
+    const QImage first = drawing(QRect(4, 4, 20, 10));
+    EXPECT_EQ(outlines.outline(first), petWindowShape(first, false));
+    EXPECT_EQ(outlines.size(), 1);
+    // The same pixels drawn again, in an image of their own: known.
+    EXPECT_EQ(outlines.outline(drawing(QRect(4, 4, 20, 10))), QRegion(4, 4, 20, 10));
+    EXPECT_EQ(outlines.size(), 1);
+    // Other pixels of the same size: an outline of their own.
+    EXPECT_EQ(outlines.outline(drawing(QRect(5, 4, 20, 10))), QRegion(5, 4, 20, 10));
+    EXPECT_EQ(outlines.size(), 2);
+    // Drawings that never repeat do not pile up.
+    for (int x = 0; x < 3 * PetOutlineMemory::capacity; ++x) outlines.outline(drawing(QRect(x % 60, x / 60, 3, 3)));
+    EXPECT_LE(outlines.size(), PetOutlineMemory::capacity);
 }
 
 TEST(PetWindowShape, ACompositorRunsOnlyWhileItsSelectionHasAnOwner) {

@@ -4,10 +4,13 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 #include "pet/views/hover_sensor.h"
 #include "pet/views/ledger_breathing.h"
 #include "pet/views/pet_reveal.h"
+#include "support-app/manual_clock.h"
 
 namespace {
 
@@ -100,18 +103,136 @@ TEST(PetViewsMotionTest, BreathingSwingsBetweenFullAndDimAndStopsAtFull) {
     EXPECT_EQ(LedgerBreathingRules::opacity(false, 1.4), 1);
 
     // The widget paints its own fade: each breath asks it to repaint, no graphics effect between.
+    ManualClock clock;
     QWidget segment;
     int paints = 0;
     PetPaintCounter counter(paints);
-    auto* breathing = new LedgerBreathing(&segment, true);
+    auto* breathing = new LedgerBreathing(&segment, true, clock, clock);
     segment.installEventFilter(&counter);
     segment.show();
-    QTest::qWait(300);
+    QCoreApplication::processEvents();
+    const int shown = paints;
+    clock.advance(0.3);
+    QCoreApplication::processEvents();
     EXPECT_LT(breathing->opacity(), 1);
-    EXPECT_GT(paints, 1);
+    EXPECT_GT(paints, shown);
     EXPECT_EQ(segment.graphicsEffect(), nullptr);
     breathing->setActive(false);
     EXPECT_EQ(breathing->opacity(), 1);
+}
+
+// What a breath draws over one whole breath, moving the clock from one of its frames to the next:
+// the moments drawn (seconds since breathing began) and their opacities.
+struct DrawnBreath {
+    QList<double> moments;
+    QList<double> opacities;
+};
+
+DrawnBreath drawOneBreath(ManualClock& clock, const LedgerBreathing& breathing) {
+    DrawnBreath drawn;
+    double moment = 0;
+    while (moment < 2.8 - 1e-9 && clock.pendingTimers() == 1) {
+        const double wait = clock.scheduledDelays().last();
+        clock.advance(wait);
+        moment += wait;
+        if (!drawn.opacities.isEmpty() && breathing.opacity() == drawn.opacities.last()) continue;
+        drawn.moments << moment;
+        drawn.opacities << breathing.opacity();
+    }
+    return drawn;
+}
+
+TEST(PetViewsMotionTest, BreathingDrawsFewerMomentsWhereTheSwingIsSlowNeverALargerStepAndAlwaysFullAndDim) {
+    using namespace LedgerBreathingRules;
+    // The largest step twenty drawings a second make, in the middle of a swing.
+    double largestStep = 0;
+    for (int frame = 0; frame < 56; ++frame)
+        largestStep = std::max(largestStep, std::abs(opacity(true, (frame + 1) / 20.0) - opacity(true, frame / 20.0)));
+
+    ManualClock clock;
+    QWidget segment;
+    auto* breathing = new LedgerBreathing(&segment, true, clock, clock);
+    segment.show();
+    const DrawnBreath drawn = drawOneBreath(clock, *breathing);
+    ASSERT_FALSE(drawn.moments.isEmpty());
+    EXPECT_LT(drawn.moments.size(), 56 * 3 / 4) << "near full and dim, where the opacity hardly moves, moments are skipped";
+    EXPECT_TRUE(drawn.opacities.contains(dimOpacity)) << "the swing reaches dim";
+    EXPECT_EQ(drawn.opacities.last(), 1) << "and comes back to full";
+    double previous = 1;
+    for (qsizetype index = 0; index < drawn.moments.size(); ++index) {
+        const double moment = drawn.moments[index];
+        EXPECT_NEAR(moment * 20, std::round(moment * 20), 1e-6) << "drawn on the twenty-a-second grid: " << moment;
+        EXPECT_NEAR(drawn.opacities[index], opacity(true, moment), 1e-9) << moment;
+        EXPECT_LE(std::abs(drawn.opacities[index] - previous), largestStep + 1e-9)
+            << "no step larger than the middle of a swing shows: " << moment;
+        previous = drawn.opacities[index];
+    }
+}
+
+TEST(PetViewsMotionTest, ARepaintOfTheWindowWithinAFrameOfTheNextBreathTakesItAlongAndNothingElseDoes) {
+    using namespace LedgerBreathingRules;
+    constexpr double frame = 1.0 / framesPerSecond;
+    ManualClock clock;
+    QWidget window;
+    window.resize(200, 50);
+    auto* segment = new QWidget(&window);
+    segment->setGeometry(0, 0, 100, 10);
+    auto* sprite = new QWidget(&window);
+    sprite->setGeometry(0, 20, 100, 20);
+    auto* breathing = new LedgerBreathing(segment, true, clock, clock);
+    window.show();
+    QCoreApplication::processEvents();
+    const auto repaintSprite = [&] {
+        sprite->update();
+        QCoreApplication::processEvents();
+    };
+
+    // Near full the first drawing is a few frames away: a repaint of the window long before it
+    // leaves the breath as it is.
+    const double first = clock.scheduledDelays().last();
+    ASSERT_GT(first, 2 * frame);
+    clock.advance(first - 1.5 * frame);
+    repaintSprite();
+    EXPECT_EQ(breathing->opacity(), 1);
+
+    // Less than a frame before it, the window's repaint draws that moment of the breath along,
+    // and the breath's own timer waits for the drawing after.
+    clock.advance(frame);
+    repaintSprite();
+    EXPECT_NEAR(breathing->opacity(), opacity(true, first), 1e-9);
+    ASSERT_EQ(clock.pendingTimers(), 1);
+    EXPECT_GT(clock.scheduledDelays().last(), 0.5 * frame + 1e-9);
+
+    // The breath's own repaints never take the next drawing along: through the middle of the
+    // swing every frame is drawn in turn, no step larger than one.
+    double moment = first - 0.5 * frame;
+    double previous = breathing->opacity();
+    while (moment < halfBreathSeconds) {
+        const double wait = clock.scheduledDelays().last();
+        clock.advance(wait);
+        moment += wait;
+        QCoreApplication::processEvents();
+        EXPECT_LE(std::abs(breathing->opacity() - previous), largestStep() + 1e-9) << moment;
+        previous = breathing->opacity();
+    }
+    EXPECT_EQ(breathing->opacity(), dimOpacity);
+}
+
+TEST(PetViewsMotionTest, AHiddenBreathWaitsForNothingAndStartsAgainFromFullWhenShown) {
+    ManualClock clock;
+    QWidget segment;
+    auto* breathing = new LedgerBreathing(&segment, true, clock, clock);
+    segment.show();
+    clock.advance(1);
+    EXPECT_LT(breathing->opacity(), 1);
+    segment.hide();
+    EXPECT_EQ(clock.pendingTimers(), 0) << "no frame is waited for while nothing shows it";
+    clock.advance(5);
+    segment.show();
+    EXPECT_EQ(breathing->opacity(), 1) << "it comes on screen at full and breathes from there";
+    EXPECT_EQ(clock.pendingTimers(), 1);
+    const DrawnBreath drawn = drawOneBreath(clock, *breathing);
+    EXPECT_TRUE(drawn.opacities.contains(LedgerBreathingRules::dimOpacity));
 }
 
 }  // namespace

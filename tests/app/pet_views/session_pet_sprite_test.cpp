@@ -43,6 +43,63 @@ TEST(SessionPetSpriteTest, StillSpriteUnderReducedMotionSchedulesNothing) {
     EXPECT_EQ(sprite.shownImage()->pixelColor(0, 0), QColor(0, 0, 0));
 }
 
+TEST(SessionPetSpriteTest, ItDrawsItsArtInTheWindowsPixelFormatSoAFrameIsNotConvertedEachTimeItShows) {
+    // Art comes decoded as RGBA; windows draw in premultiplied ARGB, and enlarging a frame of
+    // another format converts every pixel on each paint.
+    const auto rgba = [](QList<QImage> images) {
+        for (QImage& image : images) image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        return images;
+    };
+    PetSpriteInputs framed = spriteViewInputs(2, false);
+    framed.frames = rgba(framed.frames);
+    PetSpriteInputs still = spriteViewInputs(0, false);
+    still.customImage = rgba({spriteViewInputs(1, false).frames.first()}).first();
+    for (const PetSpriteInputs& inputs : {framed, still}) {
+        ManualClock clock;
+        SessionPetSprite sprite(inputs, clock, clock);
+        sprite.show();
+        const QImage drawn = sprite.grab().toImage();
+        ASSERT_TRUE(sprite.shownImage().has_value());
+        EXPECT_EQ(sprite.shownImage()->format(), QImage::Format_ARGB32_Premultiplied);
+        // The same pixels: the first frame is pure black, the second red 40, both opaque.
+        const QColor shown = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+        EXPECT_TRUE(shown == QColor(0, 0, 0) || shown == QColor(40, 0, 0)) << shown.name().toStdString();
+    }
+}
+
+// The manual clock, counting how often the wall clock is read.
+class PetWallReadingClock final : public Clock {
+public:
+    explicit PetWallReadingClock(const ManualClock& inner) : inner_(inner) {}
+    QDateTime now() const override {
+        ++wallReads;
+        return inner_.now();
+    }
+    double uptime() const override { return inner_.uptime(); }
+    mutable int wallReads = 0;
+
+private:
+    const ManualClock& inner_;
+};
+
+TEST(SessionPetSpriteTest, FramesFollowTheClockWhileTheWallClockIsReadOnceNotOnEveryFrame) {
+    // Reading the wall clock makes a local date and time, a time-zone lookup, on every frame.
+    ManualClock timers;
+    PetWallReadingClock clock(timers);
+    const PetSpriteInputs inputs = spriteViewInputs(4, false);
+    SessionPetSprite sprite(inputs, clock, timers);
+    sprite.show();
+    for (int frame = 0; frame < 8; ++frame) {
+        sprite.grab();
+        ASSERT_TRUE(sprite.shownImage().has_value());
+        const double elapsed = PetSpriteRules::elapsed(inputs, timers.now());
+        const QImage expected = inputs.frames.at(*PetSpriteRules::playbackFrameIndex(inputs, elapsed));
+        EXPECT_EQ(sprite.shownImage()->pixelColor(0, 0), expected.pixelColor(0, 0)) << frame;
+        timers.advance(0.25);
+    }
+    EXPECT_LE(clock.wallReads, 1);
+}
+
 TEST(SessionPetSpriteTest, WithoutArtItDrawsTheBuiltInFigure) {
     ManualClock clock;
     SessionPetSprite sprite(spriteViewInputs(0, false), clock, clock);

@@ -8,7 +8,9 @@
 # less CPU than eight; a batch of the app's tests takes about 1.7 GB of memory). Which
 # files share a batch shifts as files are added, so every name in an anonymous namespace (or
 # `static`) of a .cpp must be unique within its target: prefix a file-local helper with its file's
-# topic, or move a helper that two files share into one header. The release preset compiles file by file. Both presets keep
+# topic, or move a helper that two files share into one header. The test preset compiles with
+# clang and without precompiled headers (docs/architecture.md, Build time, says why). The release
+# preset compiles file by file. Both presets keep
 # line tables only (-g1): a backtrace and the sanitizers' reports name every frame's file and line,
 # and full debug information costs a sixth more compile time in the test preset and nearly a third
 # more in the release one.
@@ -35,6 +37,12 @@ if(KIV_CCACHE_PROGRAM AND KIV_ENV_PROGRAM AND NOT DEFINED CMAKE_CXX_COMPILER_LAU
       "${KIV_CCACHE_PROGRAM}")
   set(CMAKE_C_COMPILER_LAUNCHER ${KIV_COMPILER_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KIV_COMPILER_LAUNCHER})
+  # clang writes the time it was built into a precompiled header and refuses one whose headers
+  # have other times than that (the fuzz preset's, after a checkout rewrote a header unchanged):
+  # a cached one would not load.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endif()
 
 # The compiler sees the source tree's own path only as a prefix it drops: __FILE__ (GoogleTest's

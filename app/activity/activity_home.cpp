@@ -71,7 +71,7 @@ ActivityHomeCard::~ActivityHomeCard() {
     delete strongPlate_;
 }
 
-void ActivityHomeCard::setMetric(const ActivityHomeMetric& metric) {
+void ActivityHomeCard::setHomeMetric(const ActivityHomeMetric& metric) {
     if (metric == metric_) return;
     metric_ = metric;
     updateGeometry();
@@ -347,7 +347,7 @@ ActivityHome::ActivityHome(ActivityWindowState& state, QWidget* parent) : QScrol
 }
 
 void ActivityHome::setMetrics(const ActivityHomeFacts& facts) {
-    for (ActivityHomeCard* card : cards_) card->setMetric(activityHomeMetric(card->section(), facts));
+    for (ActivityHomeCard* card : cards_) card->setHomeMetric(activityHomeMetric(card->section(), facts));
 }
 
 void ActivityHome::pointerEntered(ActivitySection section) {

@@ -25,8 +25,9 @@ public:
     ~ActivityHomeCard() override;
 
     ActivitySection section() const { return section_; }
-    void setMetric(const ActivityHomeMetric& metric);
-    const ActivityHomeMetric& metric() const { return metric_; }
+    // Named apart from QWidget::metric, which a plain `metric()` would hide.
+    void setHomeMetric(const ActivityHomeMetric& metric);
+    const ActivityHomeMetric& homeMetric() const { return metric_; }
     // Starts the entrance (once), or shows the card at rest with reduce motion.
     void setPainted(bool painted, bool reduceMotion);
     void setHovered(bool hovered, bool reduceMotion);

@@ -8,20 +8,14 @@
 #include <cmath>
 #include <map>
 
+#include "models/overloaded.h"
+
 namespace {
 
 // 2^63 as a double: the first value past the signed 64-bit range.
 constexpr double twoToThe63 = 9223372036854775808.0;
 // Integral numbers below this magnitude are handed to JSON writers as integers.
 constexpr double largestWrittenAsInteger = 1e15;
-
-template <typename... Handlers>
-struct Overloaded : Handlers... {
-    using Handlers::operator()...;
-};
-// Spelled out for compilers without class template argument deduction for aggregates (clang 14).
-template <typename... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 }  // namespace
 

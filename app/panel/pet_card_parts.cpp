@@ -153,7 +153,7 @@ PetStepper::PetStepper(int minimum, int maximum, bool showsValue, QWidget* paren
         auto* arrow = new KivButton(QString(), KivIconButtonStyle{});
         arrow->setSymbol(symbol);
         arrow->setAccessibleName(step > 0 ? QStringLiteral("Increment") : QStringLiteral("Decrement"));
-        connect(arrow, &QAbstractButton::clicked, this, [this, step] { stepBy(step); });
+        connect(arrow, &QAbstractButton::clicked, this, [this, step = step] { stepBy(step); });
         layout->addWidget(arrow);
     }
 }

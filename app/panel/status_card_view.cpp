@@ -8,6 +8,7 @@
 #include "controller/controller_model.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_shapes.h"
+#include "models/overloaded.h"
 #include "panel/column_widgets.h"
 #include "controller/model_follower.h"
 #include "panel/panel_widgets.h"
@@ -18,11 +19,6 @@ namespace {
 constexpr int lineSpacing = 8;
 constexpr int captureListSpacing = 6;
 constexpr int folderDetailSpacing = 2;
-
-template <class... Handlers>
-struct Overloaded : Handlers... {
-    using Handlers::operator()...;
-};
 
 QWidget* row(QBoxLayout* layout) {
     auto* holder = new QWidget;

@@ -119,7 +119,7 @@ QWidget* UtilitiesCard::transcriptionRow(const Inputs& inputs) {
                                        std::pair{QStringLiteral("Max"), QStringLiteral("max")}}) {
         KivButton* segment =
             utilities_card::segment(title, inputs.drafts.selectedTranscriptionTier == value);
-        connect(segment, &QAbstractButton::clicked, this, [this, value] {
+        connect(segment, &QAbstractButton::clicked, this, [this, value = value] {
             editDrafts([&value](SettingsDrafts& drafts) { drafts.selectedTranscriptionTier = value; });
         });
         items.append(segment);

@@ -22,13 +22,10 @@ struct CurlHandles {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
     curl_slist* headerLines = nullptr;
-    bool attached = false;
 
     explicit CurlHandles(const CurlFunctions& functions)
         : curl(functions), multi(curl.curl_multi_init()), easy(curl.curl_easy_init()) {}
     ~CurlHandles() {
-        // Detaching closes the connection, which is how an abandoned transfer is cancelled.
-        if (attached) curl.curl_multi_remove_handle(multi, easy);
         if (easy) curl.curl_easy_cleanup(easy);
         if (multi) curl.curl_multi_cleanup(multi);
         if (headerLines) curl.curl_slist_free_all(headerLines);
@@ -105,6 +102,22 @@ size_t onBodyBytes(char* bytes, size_t size, size_t count, void* context) {
     size_t length = size * count;
     return progress.receiver.receiveBody(std::string_view(bytes, length)) ? length : 0;
 }
+
+// The easy handle on the multi handle for as long as the transfer runs. Detaching closes the
+// connection, which is how an abandoned transfer is cancelled, and curl reports progress one last
+// time while it detaches: so this is made after the transfer's progress and gone before it.
+struct AttachedTransfer {
+    CurlHandles& handles;
+    bool attached;
+
+    explicit AttachedTransfer(CurlHandles& transfer)
+        : handles(transfer), attached(handles.curl.curl_multi_add_handle(handles.multi, handles.easy) == CURLM_OK) {}
+    ~AttachedTransfer() {
+        if (attached) handles.curl.curl_multi_remove_handle(handles.multi, handles.easy);
+    }
+    AttachedTransfer(const AttachedTransfer&) = delete;
+    AttachedTransfer& operator=(const AttachedTransfer&) = delete;
+};
 
 int onTransferInfo(void* context, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
     auto& progress = *static_cast<TransferProgress*>(context);
@@ -203,8 +216,8 @@ HTTPTransferEnd performHTTPTransfer(const HTTPTransferRequest& request, HTTPTran
     if (!handles.multi || !handles.easy) return HTTPTransferEnd::notSent;
     TransferProgress progress(*curl, handles.easy, receiver, request);
     if (!configure(handles, request, progress)) return HTTPTransferEnd::notSent;
-    if (curl->curl_multi_add_handle(handles.multi, handles.easy) != CURLM_OK) return HTTPTransferEnd::notSent;
-    handles.attached = true;
+    AttachedTransfer attachment(handles);
+    if (!attachment.attached) return HTTPTransferEnd::notSent;
     progress.deadlines.progressed();
     return drive(handles, progress);
 }

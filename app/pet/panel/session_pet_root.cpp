@@ -169,7 +169,7 @@ void SessionPetRoot::placeItems(const QList<PetRootItem>& items) {
 
 QWidget* SessionPetRoot::buildItem(PetRootItem item) {
     const PetState& pet = model_.pet();
-    const auto built = [this](QWidget* widget) { return widget ? widget : emptySlot(); };
+    const auto built = [](QWidget* widget) { return widget ? widget : emptySlot(); };
     switch (item) {
     case PetRootItem::sessionList:
         return built(pieces_.sessionList ? pieces_.sessionList(*this) : nullptr);

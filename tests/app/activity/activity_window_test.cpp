@@ -127,7 +127,7 @@ TEST_F(ActivityWindowTest, UnregisteredSectionShowsItsSummaryAndHomeCardsDash) {
     auto activity = presenter(ActivitySection::sessions);
     activity->show(model());
     ActivityWindow* window = activity->window();
-    EXPECT_EQ(window->home()->card(ActivitySection::tasks)->metric(),
+    EXPECT_EQ(window->home()->card(ActivitySection::tasks)->homeMetric(),
               (ActivityHomeMetric{QStringLiteral("—"), QStringLiteral("REFRESH")}));
     window->select(ActivitySection::tasks);
     EXPECT_EQ(window->content().kind, ActivityContentKind::sectionList);

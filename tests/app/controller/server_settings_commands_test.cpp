@@ -48,8 +48,8 @@ TEST_F(ServerSettingsCommandsTest, eachSwitchSendsOnOrOff) {
         {&ServerSettingsCommands::setAdaptiveAudioCleanupEnabled, "set-adaptive-audio-cleanup"},
     };
     for (const auto& [setter, command] : switches) {
-        EXPECT_EQ(runAndFinish([&] { (settings().*setter)(true); }), (QStringList{command, "on"}));
-        EXPECT_EQ(runAndFinish([&] { (settings().*setter)(false); }), (QStringList{command, "off"}));
+        EXPECT_EQ(runAndFinish([&, setter = setter] { (settings().*setter)(true); }), (QStringList{command, "on"}));
+        EXPECT_EQ(runAndFinish([&, setter = setter] { (settings().*setter)(false); }), (QStringList{command, "off"}));
     }
 }
 

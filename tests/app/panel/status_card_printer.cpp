@@ -1,12 +1,9 @@
 // Printing the status card's elements for comparison.
 #include "status_card_printer.h"
 
-namespace {
+#include "models/overloaded.h"
 
-template <class... Handlers>
-struct Overloaded : Handlers... {
-    using Handlers::operator()...;
-};
+namespace {
 
 QString toneName(PanelTone tone) {
     switch (tone) {

@@ -55,7 +55,7 @@ TEST(PetSpriteStoreStill, checksTypeSizeAndDecodingInOrder) {
         {"figure.png", ""},
     };
     for (const auto& [name, text] : cases) {
-        EXPECT_EQ(installErrorText([&] { Store::assertInstallable(folder + "/" + name); }), text) << name;
+        EXPECT_EQ(installErrorText([&, &name = name] { Store::assertInstallable(folder + "/" + name); }), text) << name;
     }
     EXPECT_FALSE(installErrorText([&] { Store::assertInstallable(folder + "/missing.png"); }).isEmpty());
 }

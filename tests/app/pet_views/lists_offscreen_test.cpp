@@ -43,7 +43,9 @@ QStringList listsButtonHelps(const PetRowView& row) {
 
 QStringList listsMenuItems(PetRowView& row) {
     QStringList items;
-    for (const QAction* action : row.contextMenu()->actions()) items << action->text();
+    // The menu owns its actions: it must outlive the loop, not just the expression that lists them.
+    const std::unique_ptr<QMenu> menu = row.contextMenu();
+    for (const QAction* action : menu->actions()) items << action->text();
     return items;
 }
 

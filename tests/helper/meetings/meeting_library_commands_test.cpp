@@ -102,7 +102,7 @@ TEST_F(MeetingLibraryCommands, LibraryKeepsRowsWithoutASessionAndDropsThoseWitho
     EXPECT_EQ(reply["details"]["count"], 1);
     EXPECT_EQ(reply["details"]["meetings"][0]["recordId"], "work:2026-08:a.md");
     EXPECT_EQ(reply["details"]["months"], json({"2026-08", "2026-07"}));
-    EXPECT_EQ(reply["details"]["days"], json({day}));
+    EXPECT_EQ(reply["details"]["days"], json::array({day}));
 
     answerOnce("/api/meetings", {{"json", {{"meetings", "none"}, {"months", {"2026-08", 7}}, {"days", {1}}}}});
     const json empty = run({"meetings-library"});

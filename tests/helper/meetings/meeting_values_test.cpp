@@ -140,7 +140,7 @@ TEST(MeetingRow, AddsConditionalKeysOnlyWhenTheServerSentSomethingMeaningful) {
         {{{"pieceIndex", nullptr}}, "pieceIndex", 0},
         {{{"pieceIndex", "2"}}, "pieceIndex", 2},
         {json::object(), "pieceIndex", nullptr},
-        {{{"sources", {source}}}, "sources", {source}},
+        {{{"sources", {source}}}, "sources", json::array({source})},
         {{{"sources", {source, "x"}}}, "sources", nullptr},
         {{{"voiceReview", {{"unattributedVoices", 2}, {"humanTouched", true}}}},
          "voiceReview",

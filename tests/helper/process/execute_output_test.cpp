@@ -97,7 +97,7 @@ TEST_F(ExecuteOutput, ProgramThatCannotStartNamesItselfAndTheReason) {
         {notExecutable, "Could not start not-executable: Permission denied"},
     };
     for (const auto& [program, message] : cases) {
-        EXPECT_EQ(helperErrorOf([&] { helper.execute(program, {}, capture()); }), message);
+        EXPECT_EQ(helperErrorOf([&, &program = program] { helper.execute(program, {}, capture()); }), message);
     }
 }
 

@@ -105,7 +105,7 @@ TEST_F(SessionDetailCommand, RefusesBlankIdsAndNamesTheProviderOfAMissingTranscr
         {{"--session", kDetailCodexId, "--provider", "cursor"}, "No local Cursor transcript for this session."},
     };
     for (const auto& [args, message] : cases) {
-        EXPECT_EQ(helperErrorOf([&] { claudeSessionDetail(home.path(), {}, args); }), message) << (args.empty() ? "" : args.back());
+        EXPECT_EQ(helperErrorOf([&, &args = args] { claudeSessionDetail(home.path(), {}, args); }), message) << (args.empty() ? "" : args.back());
     }
 }
 

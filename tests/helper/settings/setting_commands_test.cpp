@@ -42,7 +42,7 @@ TEST(SettingEnvironments, TierMapIdleMetalPairAndSwitches) {
         {"", "Unknown idle Metal HQ setting. Choose On or Off."},
     };
     for (const auto& [value, sentence] : refusals) {
-        EXPECT_EQ(helperErrorOf([&] { idleMetalHqEnvironment(value); }), sentence) << value;
+        EXPECT_EQ(helperErrorOf([&, &value = value] { idleMetalHqEnvironment(value); }), sentence) << value;
     }
     EXPECT_EQ(helperErrorOf([] { transcriptionTierEnvironment("high"); }), "Unknown transcription tier. Choose Balanced or Max.");
     EXPECT_EQ(helperErrorOf([] { threadAttachEnvironment("maybe"); }),

@@ -5,6 +5,7 @@
 // the small indeterminate progress.
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QFont>
 #include <QLabel>
 #include <QString>
@@ -16,7 +17,6 @@
 class QVBoxLayout;
 
 class KivButton;
-class QBoxLayout;
 
 // The platform's system font (monospaced when asked) at `size` points.
 QFont learningFont(double size, QFont::Weight weight = QFont::Normal, bool monospaced = false);

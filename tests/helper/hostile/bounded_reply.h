@@ -14,7 +14,15 @@
 // helper grows), so there the bound is raised by 150 MB; an unbounded read still crosses it within
 // a fraction of a second.
 inline constexpr double kHostileRunSeconds = 10;
+// GCC names an AddressSanitizer build with a macro, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define KIV_HOSTILE_RUN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIV_HOSTILE_RUN_SANITIZED 1
+#endif
+#endif
+#if defined(KIV_HOSTILE_RUN_SANITIZED)
 inline constexpr long kHostileRunKilobytes = (100 + 150) * 1024;
 #else
 inline constexpr long kHostileRunKilobytes = 100 * 1024;

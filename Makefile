@@ -23,7 +23,7 @@ BENCH_TARGETS = kiv-control-helper kiv-launchd kiv-markdown-bench kiv-markdown-d
   kiv-learning-bench kiv-tasks-bench kiv-messages-bench kiv-control kiv-fake-helper
 
 build-release: deps
-	cmake --preset release
+	scripts/configure-preset release
 	cmake --build --preset release -j $(JOBS) --target $(TARGETS)
 
 # What make run builds, without starting it: CI compiles it so that a file that does not compile on
@@ -32,7 +32,7 @@ build-run:
 	@$(MAKE) --no-print-directory build-release TARGETS="$(RUN_TARGETS)"
 
 build-test: deps
-	cmake --preset test
+	scripts/configure-preset test
 	cmake --build --preset test -j $(JOBS)
 
 # Without a display there is nothing to run, so say so before building; the application checks

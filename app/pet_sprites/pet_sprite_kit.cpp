@@ -77,10 +77,6 @@ bool PetSpriteKit::hasAnyCustom() const {
     return std::any_of(poses_.cbegin(), poses_.cend(), [](const PetSpriteFrames& frames) { return !frames.isEmpty(); });
 }
 
-double PetSpriteKit::resolvedAspect(const QList<QImage>& frames) {
-    return PetSpriteFrames::resolvedAspect(frames);
-}
-
 double PetSpriteKit::resolvedAspect(PetSpritePose pose) const {
     return shown(pose).aspect();
 }

@@ -34,8 +34,8 @@ public:
     std::optional<QImage> preview(PetSpritePose pose) const;
     bool hasAnyCustom() const;
 
-    // The widest width over height among frames taller than one pixel; 1.0 when there is none.
-    static double resolvedAspect(const QList<QImage>& frames);
+    // The widest width over height among the pose's shown frames taller than one pixel; 1.0 when
+    // there is none (PetSpriteFrames::resolvedAspect).
     double resolvedAspect(PetSpritePose pose) const;
     std::optional<double> aspect(PetSpritePose pose) const;
 

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
+#include <QtEndian>
 #include <algorithm>
 
 #include "models/json_value.h"
@@ -197,13 +198,8 @@ std::optional<QSize> declaredPngSize(const QString& path, PetFileManager& files)
         bytes->mid(12, 4) != QByteArrayLiteral("IHDR")) {
         return std::nullopt;
     }
-    const auto bigEndian = [&bytes](int at) {
-        quint32 value = 0;
-        for (int i = 0; i < 4; ++i) value = (value << 8) | static_cast<quint8>(bytes->at(at + i));
-        return value;
-    };
-    const quint32 width = bigEndian(16);
-    const quint32 height = bigEndian(20);
+    const quint32 width = qFromBigEndian<quint32>(bytes->constData() + 16);
+    const quint32 height = qFromBigEndian<quint32>(bytes->constData() + 20);
     if (width == 0 || height == 0 || qint64(width) * height > maxDecodedPixels) {
         return std::nullopt;
     }

@@ -62,7 +62,7 @@ double timelineInterval(const PetSpriteInputs& inputs) {
 
 bool timelinePaused(const PetSpriteInputs& inputs) { return inputs.reduceMotion && inputs.frames.size() <= 1; }
 
-double measuredAspect(const PetSpriteInputs& inputs) { return PetSpriteKit::resolvedAspect(inputs.frames); }
+double measuredAspect(const PetSpriteInputs& inputs) { return PetSpriteFrames::resolvedAspect(inputs.frames); }
 
 QSizeF displaySize(const PetSpriteInputs& inputs) {
     const int pixels = int(std::lround(inputs.size));

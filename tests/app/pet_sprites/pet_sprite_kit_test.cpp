@@ -57,7 +57,7 @@ TEST(PetSpriteKit, emptyArrayCountsAsNoArtOfItsOwn) {
 
 TEST(PetSpriteKit, resolvedAspectIgnoresSliverFrames) {
     QList<QImage> frames = {kitFrames(1, 32, 32).first(), kitFrames(1, 80, 40).first(), kitFrames(1, 10, 1).first()};
-    EXPECT_EQ(PetSpriteKit::resolvedAspect(frames), 2.0);
+    EXPECT_EQ(PetSpriteFrames::resolvedAspect(frames), 2.0);
 }
 
 TEST(PetSpriteKit, viewportKeepsTheWidestLivePoseAndFollowsTheShownHeight) {

@@ -155,13 +155,16 @@ private:
         if (!signalTargets(SIGTERM)) return;
         for (const auto& [signal, wait] : {std::pair{SIGKILL, exitTimeout()}, std::pair{0, killGrace}}) {
             const auto deadline = Clock::now() + wait;
-            while (Clock::now() < deadline) {
+            while (Clock::now() < deadline && signalTargets(0)) {
                 collectExitedChildren();
-                if (!signalTargets(0)) return;
                 std::this_thread::sleep_for(stopPollInterval);
             }
+            if (!signalTargets(0)) break;
             if (signal != 0) signalTargets(signal);
         }
+        // Collected after the last check: a job that exited between a collection and that check
+        // would otherwise be collected later as an exit of its own, restarted after the throttle,
+        // and a restart asked for now would start nothing.
         collectExitedChildren();
     }
 

@@ -1,9 +1,14 @@
-// Scheduled actions and the timer source that runs them with QTimer.
+// Scheduled actions and the timer source that runs them with one Qt timer.
 #include "models/timer_source.h"
 
-#include <QTimer>
+#include <QBasicTimer>
+#include <QSet>
+#include <QTimerEvent>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <map>
+#include <vector>
 
 ScheduledAction::ScheduledAction(QObject* context, std::function<void()> action)
     : context_(context), action_(std::move(action)) {}
@@ -44,33 +49,103 @@ namespace {
 // QTimer counts in int milliseconds; longer delays (beyond 24 days) are cut to this.
 constexpr double longestDelaySeconds = 2'000'000.0;
 
-class QtTimerSource final : public TimerSource {
+qint64 steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Every pending action in one list by deadline, run by one Qt timer set for the earliest: a sprite
+// frame or a breath schedules its next pass many times a second, and a timer object made, parented
+// and destroyed for each cost more than the pass it ran.
+class QtTimerSource final : public QObject, public TimerSource {
 public:
     TimerHandle schedule(double seconds, QObject* context, std::function<void()> action) override {
         Q_ASSERT(context);
+        Q_ASSERT(context->thread() == thread());
         auto scheduled = std::make_shared<ScheduledAction>(context, std::move(action));
-        // Parented to the context: the timer goes with it, and never fires into a destroyed object.
-        auto* timer = new QTimer(context);
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, scheduled] {
-            timer->deleteLater();
-            scheduled->fire();
+        const double delay = std::clamp(seconds, 0.0, longestDelaySeconds);
+        const Key key{steadyNanoseconds() + qint64(std::ceil(delay * 1e9)), nextOrder_++};
+        pending_.emplace(key, Pending{context, scheduled});
+        scheduled->setCancelHook([this, key] {
+            pending_.erase(key);
+            arm();
         });
-        scheduled->setCancelHook([guard = QPointer<QTimer>(timer)] {
-            if (!guard) return;
-            guard->stop();
-            guard->deleteLater();
-        });
-        const double milliseconds = std::ceil(std::clamp(seconds, 0.0, longestDelaySeconds) * 1000.0);
-        timer->start(static_cast<int>(milliseconds));
+        watch(context);
+        arm();
         return TimerHandle(scheduled);
     }
+
+protected:
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != timer_.timerId()) return QObject::timerEvent(event);
+        timer_.stop();
+        const qint64 now = steadyNanoseconds();
+        // Actions scheduled by the ones run here wait for a later pass, even when due at once.
+        const quint64 scheduledBefore = nextOrder_;
+        while (!pending_.empty()) {
+            const auto first = pending_.begin();
+            if (first->first.due > now || first->first.order >= scheduledBefore) break;
+            const std::shared_ptr<ScheduledAction> action = std::move(first->second.action);
+            pending_.erase(first);
+            action->fire();
+        }
+        arm();
+    }
+
+private:
+    struct Key {
+        qint64 due;
+        // Actions due at the same moment run in the order they were scheduled.
+        quint64 order;
+        auto operator<=>(const Key&) const = default;
+    };
+    struct Pending {
+        QObject* context;
+        std::shared_ptr<ScheduledAction> action;
+    };
+
+    void arm() {
+        if (pending_.empty()) return timer_.stop();
+        const qint64 due = pending_.begin()->first.due;
+        if (timer_.isActive() && armedFor_ == due) return;
+        const qint64 remaining = std::max<qint64>(0, due - steadyNanoseconds());
+        armedFor_ = due;
+        timer_.start(int((remaining + 999'999) / 1'000'000), Qt::PreciseTimer, this);
+    }
+
+    // A context's actions go with it, and what they hold with them, however far off they were due.
+    void watch(QObject* context) {
+        if (watched_.contains(context)) return;
+        watched_.insert(context);
+        connect(context, &QObject::destroyed, this, [this, context] { forget(context); });
+    }
+
+    void forget(QObject* context) {
+        watched_.remove(context);
+        std::vector<std::shared_ptr<ScheduledAction>> gone;
+        for (auto entry = pending_.begin(); entry != pending_.end();) {
+            if (entry->second.context != context) {
+                ++entry;
+                continue;
+            }
+            gone.push_back(std::move(entry->second.action));
+            entry = pending_.erase(entry);
+        }
+        for (const std::shared_ptr<ScheduledAction>& action : gone) action->cancel();
+        arm();
+    }
+
+    std::map<Key, Pending> pending_;
+    QSet<QObject*> watched_;
+    QBasicTimer timer_;
+    qint64 armedFor_ = 0;
+    quint64 nextOrder_ = 0;
 };
 
 }  // namespace
 
 TimerSource& TimerSource::system() {
-    static QtTimerSource source;
-    return source;
+    // Never destroyed: actions may be scheduled or cancelled while the application shuts down.
+    static auto* source = new QtTimerSource;
+    return *source;
 }

@@ -49,6 +49,48 @@ TEST(QtTimerSource, aTimerWhoseContextIsGoneNeverFires) {
     handle.cancel();  // harmless after the context went
 }
 
+TEST(QtTimerSource, pendingActionsShareTheSourcesTimerAndAddNothingToTheirContext) {
+    // A sprite frame or a breath schedules its next pass many times a second: an object made and
+    // destroyed for each would cost more than the pass.
+    QObject context;
+    int fired = 0;
+    for (int index = 0; index < 3; ++index)
+        TimerSource::system().schedule(0.01 * (index + 1), &context, [&] { ++fired; });
+    EXPECT_TRUE(context.children().isEmpty());
+    ASSERT_TRUE(processEventsUntil([&] { return fired == 3; }));
+    EXPECT_TRUE(context.children().isEmpty());
+}
+
+TEST(QtTimerSource, actionsFireInTheOrderOfTheirDeadlinesAndOnesTheyScheduleOnALaterPass) {
+    QObject context;
+    QStringList order;
+    TimerSource& timers = TimerSource::system();
+    timers.schedule(0.03, &context, [&] { order << QStringLiteral("30 ms"); });
+    timers.schedule(0.01, &context, [&] {
+        order << QStringLiteral("10 ms");
+        // Due at once, yet not run by the pass that is running now.
+        timers.schedule(0, &context, [&] { order << QStringLiteral("scheduled by 10 ms"); });
+        order << QStringLiteral("10 ms done");
+    });
+    timers.schedule(0.01, &context, [&] { order << QStringLiteral("10 ms, second"); });
+    const TimerHandle cancelled = timers.schedule(0.02, &context, [&] { order << QStringLiteral("cancelled"); });
+    cancelled.cancel();
+    ASSERT_TRUE(processEventsUntil([&] { return order.size() == 5; }));
+    processEventsUntil([] { return false; }, 40);
+    EXPECT_EQ(order, (QStringList{"10 ms", "10 ms done", "10 ms, second", "scheduled by 10 ms", "30 ms"}));
+}
+
+TEST(QtTimerSource, anActionDueLongAfterItsContextWentIsNotHeldUntilThen) {
+    // The closure may hold what the context's owner lent it; it goes with the context.
+    auto held = std::make_shared<int>(0);
+    {
+        QObject context;
+        TimerSource::system().schedule(3600, &context, [held] { ++*held; });
+        EXPECT_EQ(held.use_count(), 2);
+    }
+    EXPECT_EQ(held.use_count(), 1);
+}
+
 TEST(ManualClock, advanceFiresDueTimersInTimeOrderIncludingOnesTheyScheduled) {
     ManualClock clock;
     QObject context;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pet/views/pet_coming_repaints.h"
+
 namespace LedgerBreathingRules {
 
 double opacity(bool active, double seconds) {
@@ -62,6 +64,7 @@ bool LedgerBreathing::eventFilter(QObject* watched, QEvent* event) {
 
 void LedgerBreathing::sync() {
     next_.cancel();
+    waitsForRepaint_ = false;
     show(1);
     if (!active_ || !target_->isVisible()) return;
     followWindow();
@@ -84,15 +87,32 @@ void LedgerBreathing::scheduleFrame() {
     using namespace LedgerBreathingRules;
     nextFrame_ = nextDrawnFrame(frame_, opacity_);
     const double due = since_ + double(nextFrame_) / framesPerSecond;
-    next_ = timers_.schedule(std::max(0.0, due - clock_.uptime()), this, [this] {
-        // A timer that fired late draws the frame of now, not one already past.
-        const double late = (clock_.uptime() - since_) * framesPerSecond;
-        draw(std::max(nextFrame_, qint64(std::floor(late + 1e-6))));
-    });
+    next_ = timers_.schedule(std::max(0.0, due - clock_.uptime()), this, [this] { frameDue(); });
+}
+
+void LedgerBreathing::frameDue() {
+    constexpr double frame = 1.0 / LedgerBreathingRules::framesPerSecond;
+    const double now = clock_.uptime();
+    if (!waitsForRepaint_ && window_) {
+        const std::optional<double> coming = PetComingRepaints::of(*window_).nextAfter(now);
+        if (coming && *coming - now < frame) {
+            // Drawn along with that repaint; should it not come, a frame after it at the latest.
+            waitsForRepaint_ = true;
+            next_ = timers_.schedule(*coming - now + frame, this, [this] { frameDue(); });
+            return;
+        }
+    }
+    // A timer that fired late draws the frame of now, not one already past.
+    draw(std::max(nextFrame_, frameNow()));
+}
+
+qint64 LedgerBreathing::frameNow() const {
+    return qint64(std::floor((clock_.uptime() - since_) * LedgerBreathingRules::framesPerSecond + 1e-6));
 }
 
 void LedgerBreathing::draw(qint64 frame) {
     next_.cancel();
+    waitsForRepaint_ = false;
     frame_ = frame;
     show(LedgerBreathingRules::frameOpacity(frame_));
     scheduleFrame();
@@ -102,7 +122,7 @@ void LedgerBreathing::drawAlongWithRepaint() {
     // The breath's own drawing asked for this repaint: taking the next one along would skip one.
     if (!next_.isPending() || !painted_) return;
     const double ahead = since_ + double(nextFrame_) / LedgerBreathingRules::framesPerSecond - clock_.uptime();
-    if (ahead < 1.0 / LedgerBreathingRules::framesPerSecond) draw(nextFrame_);
+    if (ahead < 1.0 / LedgerBreathingRules::framesPerSecond) draw(std::max(nextFrame_, frameNow()));
 }
 
 void LedgerBreathing::show(double opacity) {

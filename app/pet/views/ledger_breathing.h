@@ -5,8 +5,8 @@
 // of its own first on each breath. Each repaint costs the window a fixed round of work whatever it
 // draws, so the breath is drawn only when its opacity has moved by about as much as one frame of
 // twenty a second moves it in the middle of a swing (near full and dim, where the swing is slow,
-// that takes several frames), and a repaint of its window that comes less than a frame before
-// its next drawing (a frame of the sprite) takes that drawing along.
+// that takes several frames), and a repaint of its window less than a frame from its next drawing
+// (a frame of the sprite), before it or told to come after it, takes that drawing along.
 
 #include <QPointer>
 #include <QWidget>
@@ -57,6 +57,9 @@ private:
     void sync();
     void followWindow();
     void scheduleFrame();
+    void frameDue();
+    // The frame of breathing at the clock's present reading.
+    qint64 frameNow() const;
     void draw(qint64 frame);
     void drawAlongWithRepaint();
     void show(double opacity);
@@ -72,6 +75,8 @@ private:
     qint64 nextFrame_ = 0;
     // The last drawing has been painted: a repaint of the window now is not the breath's own.
     bool painted_ = true;
+    // The frame due is waiting for a repaint of the window told to come within a frame.
+    bool waitsForRepaint_ = false;
     double opacity_ = 1;
     bool active_;
 };

@@ -15,23 +15,34 @@ SessionPetSprite::SessionPetSprite(PetSpriteInputs inputs, const Clock& clock, T
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
+SessionPetSprite::~SessionPetSprite() { cancelTick(); }
+
 void SessionPetSprite::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     scheduleTick();
 }
 
 void SessionPetSprite::hideEvent(QHideEvent* event) {
-    tick_.cancel();
+    cancelTick();
     QWidget::hideEvent(event);
 }
 
 void SessionPetSprite::scheduleTick() {
-    tick_.cancel();
+    cancelTick();
     if (PetSpriteRules::timelinePaused(inputs_)) return;
-    tick_ = timers_.schedule(PetSpriteRules::timelineInterval(inputs_), this, [this] {
+    const double interval = PetSpriteRules::timelineInterval(inputs_);
+    tick_ = timers_.schedule(interval, this, [this] {
         update();
         scheduleTick();
     });
+    toldTo_ = &PetComingRepaints::of(*window());
+    toldTo_->announce(*this, clock_.uptime() + interval);
+}
+
+void SessionPetSprite::cancelTick() {
+    tick_.cancel();
+    if (toldTo_) toldTo_->withdraw(*this);
+    toldTo_.clear();
 }
 
 void SessionPetSprite::paintEvent(QPaintEvent*) {

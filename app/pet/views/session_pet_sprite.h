@@ -4,15 +4,18 @@
 // clip on screen needs, and not at all when nothing can change.
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include "models/clock.h"
 #include "models/timer_source.h"
+#include "pet/views/pet_coming_repaints.h"
 #include "pet/views/pet_sprite_rules.h"
 
 class SessionPetSprite final : public QWidget {
 public:
     SessionPetSprite(PetSpriteInputs inputs, const Clock& clock, TimerSource& timers, QWidget* parent = nullptr);
+    ~SessionPetSprite() override;
 
     const PetSpriteInputs& inputs() const { return inputs_; }
     // The image drawn on the last paint, in the window's pixel format; none when it was the
@@ -26,6 +29,7 @@ protected:
 
 private:
     void scheduleTick();
+    void cancelTick();
     void paintFallback(QPainter& painter, const QRectF& box) const;
     const QImage& drawable(const QImage& image);
 
@@ -33,6 +37,8 @@ private:
     const Clock& clock_;
     TimerSource& timers_;
     TimerHandle tick_;
+    // Where the next frame was told, so that the window's other views can draw along with it.
+    QPointer<PetComingRepaints> toldTo_;
     // The wall clock read once, when built, and the monotonic clock after: a wall-clock reading
     // is a local date and time, a time-zone lookup on every frame.
     double builtAt_;

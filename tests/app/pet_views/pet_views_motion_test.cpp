@@ -9,6 +9,7 @@
 
 #include "pet/views/hover_sensor.h"
 #include "pet/views/ledger_breathing.h"
+#include "pet/views/pet_coming_repaints.h"
 #include "pet/views/pet_reveal.h"
 #include "support-app/manual_clock.h"
 
@@ -216,6 +217,58 @@ TEST(PetViewsMotionTest, ARepaintOfTheWindowWithinAFrameOfTheNextBreathTakesItAl
         previous = breathing->opacity();
     }
     EXPECT_EQ(breathing->opacity(), dimOpacity);
+}
+
+TEST(PetViewsMotionTest, ABreathDueShortlyBeforeARepaintToldToComeWaitsForItAndNoLongerThanAFramePastIt) {
+    using namespace LedgerBreathingRules;
+    constexpr double frame = 1.0 / framesPerSecond;
+    struct ToldCase {
+        const char* name;
+        double toldAfterDue;  // the told repaint, after the breath's drawing falls due
+        bool comes;           // whether the window repaints then
+    };
+    for (const ToldCase& c : {ToldCase{"comes half a frame after", 0.5 * frame, true},
+                              ToldCase{"told and never comes", 0.5 * frame, false},
+                              ToldCase{"a frame and a half after: not waited for", 1.5 * frame, true}}) {
+        ManualClock clock;
+        QWidget window;
+        window.resize(200, 50);
+        auto* segment = new QWidget(&window);
+        segment->setGeometry(0, 0, 100, 10);
+        auto* sprite = new QWidget(&window);
+        sprite->setGeometry(0, 20, 100, 20);
+        int windowPaints = 0;
+        PetPaintCounter counter(windowPaints);
+        auto* breathing = new LedgerBreathing(segment, true, clock, clock);
+        window.show();
+        QCoreApplication::processEvents();
+        window.installEventFilter(&counter);
+
+        const double first = clock.scheduledDelays().last();
+        PetComingRepaints::of(window).announce(*sprite, clock.uptime() + first + c.toldAfterDue);
+        clock.advance(first);
+        QCoreApplication::processEvents();
+        if (c.toldAfterDue > frame) {
+            EXPECT_NEAR(breathing->opacity(), opacity(true, first), 1e-9) << c.name;
+            continue;
+        }
+        EXPECT_EQ(breathing->opacity(), 1) << c.name << ": the drawing waits for the repaint";
+        EXPECT_EQ(windowPaints, 0) << c.name;
+
+        clock.advance(c.toldAfterDue);
+        if (c.comes) sprite->update();
+        QCoreApplication::processEvents();
+        if (c.comes) {
+            EXPECT_NEAR(breathing->opacity(), opacity(true, first), 1e-9) << c.name;
+            EXPECT_EQ(windowPaints, 1) << c.name << ": one repaint draws both";
+            continue;
+        }
+        EXPECT_EQ(breathing->opacity(), 1) << c.name;
+        clock.advance(frame);
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(breathing->opacity(), frameOpacity(nextDrawnFrame(0, 1)), 0.5 * largestStep()) << c.name;
+        EXPECT_LT(breathing->opacity(), 1) << c.name << ": drawn on its own a frame past the told repaint";
+    }
 }
 
 TEST(PetViewsMotionTest, AHiddenBreathWaitsForNothingAndStartsAgainFromFullWhenShown) {

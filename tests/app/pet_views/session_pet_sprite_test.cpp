@@ -33,6 +33,22 @@ TEST(SessionPetSpriteTest, DrawsInItsBoxAndRedrawsAtItsTimelineInterval) {
     EXPECT_EQ(clock.pendingTimers(), 0);
 }
 
+TEST(SessionPetSpriteTest, ItTellsItsWindowWhenItsNextFrameComesUntilItHides) {
+    ManualClock clock;
+    QWidget window;
+    auto* sprite = new SessionPetSprite(spriteViewInputs(4, false), clock, clock, &window);
+    window.show();
+    const PetComingRepaints& coming = PetComingRepaints::of(window);
+    EXPECT_EQ(coming.nextAfter(clock.uptime()), clock.uptime() + 0.25);
+    clock.advance(0.25);
+    EXPECT_EQ(coming.nextAfter(clock.uptime()), clock.uptime() + 0.25);
+    sprite->hide();
+    EXPECT_EQ(coming.nextAfter(clock.uptime()), std::nullopt);
+    sprite->show();
+    delete sprite;
+    EXPECT_EQ(coming.nextAfter(clock.uptime()), std::nullopt) << "a sprite that is gone tells nothing";
+}
+
 TEST(SessionPetSpriteTest, StillSpriteUnderReducedMotionSchedulesNothing) {
     ManualClock clock;
     SessionPetSprite sprite(spriteViewInputs(1, true), clock, clock);

@@ -2,6 +2,7 @@
 // and the stored frame.
 #include "pet/panel/pet_panel.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -149,6 +150,31 @@ void PetPanel::reshape() {
     const bool whole = shapedSize_ != size();
     const QRect area = whole ? rect() : repainted;
     if (area.isEmpty()) return;
+    std::optional<QImage> shown = shownPixels(area);
+    const QImage drawn = shown ? *std::move(shown) : drawnAgain(area);
+    shapedSize_ = size();
+    shape_ = whole ? petWindowShape(drawn, false) : petWindowShapeUpdated(shape_, area, drawn, outlines_);
+    setShape(shape_.isEmpty() ? QRegion(0, 0, 1, 1) : shape_);
+}
+
+std::optional<QImage> PetPanel::shownPixels(const QRect& area) const {
+    // The window's backing store holds what its last repaint drew, see-through parts included
+    // when the window has an alpha channel (a store without one is not cleared before a repaint);
+    // one pixel to a point, as the outline is counted.
+    const QWindow* window = windowHandle();
+    if (!window || !window->format().hasAlpha()) return std::nullopt;
+    QBackingStore* store = backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return std::nullopt;
+    const auto& image = *static_cast<const QImage*>(device);
+    if (!image.hasAlphaChannel() || image.devicePixelRatio() != 1 || !image.rect().contains(area))
+        return std::nullopt;
+    // Read in place: nothing repaints the window before the outline is taken.
+    return QImage(image.constScanLine(area.y()) + qsizetype(area.x()) * (image.depth() / 8), area.width(),
+                  area.height(), image.bytesPerLine(), image.format());
+}
+
+QImage PetPanel::drawnAgain(const QRect& area) {
     QImage drawn(area.size(), QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
     // Each child is drawn on its own: the panel's own drawing would be cut to its present shape.
@@ -165,9 +191,7 @@ void PetPanel::reshape() {
         }
     }
     drawingShape_ = false;
-    shapedSize_ = size();
-    shape_ = whole ? petWindowShape(drawn, false) : petWindowShapeUpdated(shape_, area, drawn, outlines_);
-    setShape(shape_.isEmpty() ? QRegion(0, 0, 1, 1) : shape_);
+    return drawn;
 }
 
 void PetPanel::setShape(const QRegion& cut) {

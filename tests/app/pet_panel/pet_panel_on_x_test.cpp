@@ -54,13 +54,20 @@ QRect petOnXGeometry(xcb_connection_t* connection, xcb_window_t window) {
 // The one shape the fake root draws, in the panel's coordinates.
 const QRect petOnXDrawnArea(10, 10, 50, 20);
 
-// A root that draws one opaque rectangle and leaves the rest of the window see-through.
+// A root that draws one opaque rectangle and leaves the rest of the window see-through; it counts
+// its paints.
 class PetOnXRoot final : public QWidget {
 public:
     PetOnXRoot() { setAttribute(Qt::WA_TranslucentBackground); }
 
+    QRect drawn = petOnXDrawnArea;
+    int paints = 0;
+
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(petOnXDrawnArea, Qt::red); }
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        QPainter(this).fillRect(drawn, Qt::red);
+    }
 };
 
 class PetPanelOnXChild : public PetMessageFixture {
@@ -176,6 +183,26 @@ TEST_F(PetPanelOnXChild, TheWindowIsCutToWhatItDrawsWithoutClippingItsOwnRepaint
     EXPECT_TRUE(panel_->mask().isEmpty());
 }
 
+TEST_F(PetPanelOnXChild, TheOutlineIsReadFromWhatTheWindowShowsWithoutDrawingItsViewsAgain) {
+    presenter_->bindIfNeeded(model(), {});
+    ASSERT_NE(panel_, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), 5000));
+    ASSERT_TRUE(processEventsUntil([&] { return panel_->windowHandle()->mask() == QRegion(petOnXDrawnArea); }, 5000));
+    auto* root = dynamic_cast<PetOnXRoot*>(panel_->root());
+    ASSERT_NE(root, nullptr);
+
+    // The root draws elsewhere: the outline follows, and the root was painted once for it, by
+    // the window's repaint alone.
+    const QRect moved = petOnXDrawnArea.translated(30, 5);
+    root->drawn = moved;
+    root->paints = 0;
+    root->update();
+    EXPECT_TRUE(processEventsUntil([&] { return panel_->windowHandle()->mask() == QRegion(moved); }, 5000))
+        << "the X window takes the new outline";
+    processEventsUntil([] { return false; }, 100);
+    EXPECT_EQ(root->paints, 1);
+}
+
 TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
     QString failure;
     const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure);
@@ -203,7 +230,7 @@ TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << output.toStdString();
 }
 
 }  // namespace

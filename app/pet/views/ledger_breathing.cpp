@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pet/views/pet_coming_repaints.h"
-
 namespace LedgerBreathingRules {
 
 double opacity(bool active, double seconds) {
@@ -64,7 +62,6 @@ bool LedgerBreathing::eventFilter(QObject* watched, QEvent* event) {
 
 void LedgerBreathing::sync() {
     next_.cancel();
-    waitsForRepaint_ = false;
     show(1);
     if (!active_ || !target_->isVisible()) return;
     followWindow();
@@ -80,6 +77,7 @@ void LedgerBreathing::followWindow() {
     if (window == window_) return;
     if (window_ && window_ != target_) window_->removeEventFilter(this);
     window_ = window;
+    repaints_ = &PetComingRepaints::of(*window);
     if (window != target_) window->installEventFilter(this);
 }
 
@@ -87,23 +85,26 @@ void LedgerBreathing::scheduleFrame() {
     using namespace LedgerBreathingRules;
     nextFrame_ = nextDrawnFrame(frame_, opacity_);
     const double due = since_ + double(nextFrame_) / framesPerSecond;
+    if (waitForRepaintAfter(due)) return;
     next_ = timers_.schedule(std::max(0.0, due - clock_.uptime()), this, [this] { frameDue(); });
 }
 
 void LedgerBreathing::frameDue() {
-    constexpr double frame = 1.0 / LedgerBreathingRules::framesPerSecond;
-    const double now = clock_.uptime();
-    if (!waitsForRepaint_ && window_) {
-        const std::optional<double> coming = PetComingRepaints::of(*window_).nextAfter(now);
-        if (coming && *coming - now < frame) {
-            // Drawn along with that repaint; should it not come, a frame after it at the latest.
-            waitsForRepaint_ = true;
-            next_ = timers_.schedule(*coming - now + frame, this, [this] { frameDue(); });
-            return;
-        }
-    }
+    // The repaint may have been told since the timer was set.
+    if (waitForRepaintAfter(clock_.uptime())) return;
     // A timer that fired late draws the frame of now, not one already past.
     draw(std::max(nextFrame_, frameNow()));
+}
+
+bool LedgerBreathing::waitForRepaintAfter(double due) {
+    constexpr double frame = 1.0 / LedgerBreathingRules::framesPerSecond;
+    const double now = clock_.uptime();
+    const double from = std::max(now, due);
+    const std::optional<double> coming = repaints_ ? repaints_->nextAfter(from) : std::nullopt;
+    if (!coming || *coming - from >= frame) return false;
+    // Drawn along with that repaint (drawAlongWithRepaint); should it not come, a frame after it.
+    next_ = timers_.schedule(*coming + frame - now, this, [this] { draw(std::max(nextFrame_, frameNow())); });
+    return true;
 }
 
 qint64 LedgerBreathing::frameNow() const {
@@ -112,7 +113,6 @@ qint64 LedgerBreathing::frameNow() const {
 
 void LedgerBreathing::draw(qint64 frame) {
     next_.cancel();
-    waitsForRepaint_ = false;
     frame_ = frame;
     show(LedgerBreathingRules::frameOpacity(frame_));
     scheduleFrame();

@@ -13,6 +13,7 @@
 
 #include "models/clock.h"
 #include "models/timer_source.h"
+#include "pet/views/pet_coming_repaints.h"
 
 namespace LedgerBreathingRules {
 
@@ -58,6 +59,8 @@ private:
     void followWindow();
     void scheduleFrame();
     void frameDue();
+    // Waits for a repaint of the window told to come less than a frame after `due`, if any.
+    bool waitForRepaintAfter(double due);
     // The frame of breathing at the clock's present reading.
     qint64 frameNow() const;
     void draw(qint64 frame);
@@ -68,6 +71,7 @@ private:
     const Clock& clock_;
     TimerSource& timers_;
     QPointer<QWidget> window_;
+    QPointer<PetComingRepaints> repaints_;
     TimerHandle next_;
     // When breathing began (uptime), the frame drawn last and the one the timer waits for.
     double since_ = 0;
@@ -75,8 +79,6 @@ private:
     qint64 nextFrame_ = 0;
     // The last drawing has been painted: a repaint of the window now is not the breath's own.
     bool painted_ = true;
-    // The frame due is waiting for a repaint of the window told to come within a frame.
-    bool waitsForRepaint_ = false;
     double opacity_ = 1;
     bool active_;
 };

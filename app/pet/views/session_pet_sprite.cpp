@@ -35,14 +35,13 @@ void SessionPetSprite::scheduleTick() {
         update();
         scheduleTick();
     });
-    toldTo_ = &PetComingRepaints::of(*window());
+    if (!toldTo_ || toldTo_->parent() != window()) toldTo_ = &PetComingRepaints::of(*window());
     toldTo_->announce(*this, clock_.uptime() + interval);
 }
 
 void SessionPetSprite::cancelTick() {
     tick_.cancel();
     if (toldTo_) toldTo_->withdraw(*this);
-    toldTo_.clear();
 }
 
 void SessionPetSprite::paintEvent(QPaintEvent*) {

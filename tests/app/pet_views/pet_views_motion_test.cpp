@@ -269,6 +269,18 @@ TEST(PetViewsMotionTest, ABreathDueShortlyBeforeARepaintToldToComeWaitsForItAndN
         EXPECT_NEAR(breathing->opacity(), frameOpacity(nextDrawnFrame(0, 1)), 0.5 * largestStep()) << c.name;
         EXPECT_LT(breathing->opacity(), 1) << c.name << ": drawn on its own a frame past the told repaint";
     }
+
+    // A repaint told before the breath sets its timer: the timer is set past it at once, so the
+    // breath wakes nothing when its drawing falls due.
+    ManualClock clock;
+    QWidget window;
+    auto* sprite = new QWidget(&window);
+    const double due = double(nextDrawnFrame(0, 1)) / framesPerSecond;
+    PetComingRepaints::of(window).announce(*sprite, clock.uptime() + due + 0.5 * frame);
+    LedgerBreathing breathing(&window, true, clock, clock);
+    window.show();
+    ASSERT_EQ(clock.pendingTimers(), 1);
+    EXPECT_NEAR(clock.scheduledDelays().last(), due + 1.5 * frame, 1e-9);
 }
 
 TEST(PetViewsMotionTest, AHiddenBreathWaitsForNothingAndStartsAgainFromFullWhenShown) {

@@ -37,8 +37,9 @@ QRect petShapeRedrawAreaOf(const QWidget& window, const QRect& damage) {
     for (bool deeper = true; deeper;) {
         deeper = false;
         for (QObject* object : holder->children()) {
-            const auto* child = qobject_cast<const QWidget*>(object);
-            if (!child || !child->isVisible() || child->isWindow()) continue;
+            if (!object->isWidgetType()) continue;
+            const auto* child = static_cast<const QWidget*>(object);
+            if (!child->isVisible() || child->isWindow()) continue;
             const QRect frame = child->geometry().translated(origin);
             if (!frame.contains(damage)) continue;
             holder = child;

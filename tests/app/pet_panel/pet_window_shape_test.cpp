@@ -79,6 +79,10 @@ TEST(PetWindowShape, ARepaintIsDrawnAgainOverTheInnermostWidgetHoldingAllOfItUnl
          QRect(15, 25, 80, 30) | QRect(180, 150, 64, 64)},
     };
     for (const auto& c : cases) EXPECT_EQ(petShapeRedrawArea(window, c.damage), c.expected) << c.name;
+
+    // The mark goes with its view: none of the views built after it is taken as marked.
+    delete bar;
+    for (int index = 0; index < 8; ++index) EXPECT_FALSE(keepsPetWindowOutline(*new QWidget(row))) << index;
 }
 
 TEST(PetWindowShape, AnAreaDrawnAgainReplacesItsPartOfTheShapeAndKeepsTheRest) {

@@ -106,6 +106,17 @@ double PetPanel::fittingHeight(double width, double proposedHeight) {
     return std::min(double(measured), proposedHeight);
 }
 
+bool PetPanel::event(QEvent* event) {
+    if (event->type() != QEvent::UpdateRequest) return QWidget::event(event);
+    // A repaint the window asked for (a frame of the sprite) has its outline taken straight after
+    // it, not on a turn of the event loop of its own.
+    repainting_ = true;
+    const bool handled = QWidget::event(event);
+    repainting_ = false;
+    if (std::exchange(reshapeAfterRepaint_, false)) reshape();
+    return handled;
+}
+
 void PetPanel::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     saveSoon_.start();
@@ -134,6 +145,10 @@ void PetPanel::paintEvent(QPaintEvent* event) {
     // keeps the outline and adds nothing to draw again.
     shapeArea_ |= petShapeRedrawArea(*this, event->region());
     if (shapeArea_.isEmpty() && shapedSize_ == size()) return;
+    if (repainting_) {
+        reshapeAfterRepaint_ = true;
+        return;
+    }
     if (reshapeScheduled_) return;
     reshapeScheduled_ = true;
     QTimer::singleShot(0, this, [this] {

@@ -43,6 +43,7 @@ public:
     QWidget* root() const { return root_; }
 
 protected:
+    bool event(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -72,6 +73,9 @@ private:
     QWidget* root_ = nullptr;
     bool compositorRuns_ = true;
     bool reshapeScheduled_ = false;
+    // The window is repainting on an update request, and the outline is to be taken after it.
+    bool repainting_ = false;
+    bool reshapeAfterRepaint_ = false;
     bool drawingShape_ = false;
     // Where the outline is to be drawn again for the repaints since it was last drawn, the outline
     // (empty: nothing drawn) and the size it was drawn at (none: draw it whole next time).

@@ -201,6 +201,13 @@ TEST_F(PetPanelOnXChild, TheOutlineIsReadFromWhatTheWindowShowsWithoutDrawingIts
         << "the X window takes the new outline";
     processEventsUntil([] { return false; }, 100);
     EXPECT_EQ(root->paints, 1);
+
+    // The outline is taken as part of the repaint the window asked for, with no turn of its own.
+    root->drawn = petOnXDrawnArea;
+    root->update();
+    QCoreApplication::sendPostedEvents(panel_, QEvent::UpdateRequest);
+    EXPECT_EQ(root->paints, 2);
+    EXPECT_EQ(panel_->windowHandle()->mask(), QRegion(petOnXDrawnArea));
 }
 
 TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {

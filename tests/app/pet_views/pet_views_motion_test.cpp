@@ -170,19 +170,30 @@ TEST(PetViewsMotionTest, BreathingDrawsFewerMomentsWhereTheSwingIsSlowNeverALarg
     }
 }
 
+// A shown window holding a breathing segment of the ledger and a stand-in for the sprite.
+struct PetBreathingWindow {
+    explicit PetBreathingWindow(ManualClock& clock) {
+        window.resize(200, 50);
+        segment->setGeometry(0, 0, 100, 10);
+        sprite->setGeometry(0, 20, 100, 20);
+        breathing = new LedgerBreathing(segment, true, clock, clock);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+
+    QWidget window;
+    QWidget* segment = new QWidget(&window);
+    QWidget* sprite = new QWidget(&window);
+    LedgerBreathing* breathing = nullptr;
+};
+
 TEST(PetViewsMotionTest, ARepaintOfTheWindowWithinAFrameOfTheNextBreathTakesItAlongAndNothingElseDoes) {
     using namespace LedgerBreathingRules;
     constexpr double frame = 1.0 / framesPerSecond;
     ManualClock clock;
-    QWidget window;
-    window.resize(200, 50);
-    auto* segment = new QWidget(&window);
-    segment->setGeometry(0, 0, 100, 10);
-    auto* sprite = new QWidget(&window);
-    sprite->setGeometry(0, 20, 100, 20);
-    auto* breathing = new LedgerBreathing(segment, true, clock, clock);
-    window.show();
-    QCoreApplication::processEvents();
+    PetBreathingWindow shown(clock);
+    QWidget* sprite = shown.sprite;
+    LedgerBreathing* breathing = shown.breathing;
     const auto repaintSprite = [&] {
         sprite->update();
         QCoreApplication::processEvents();
@@ -231,17 +242,12 @@ TEST(PetViewsMotionTest, ABreathDueShortlyBeforeARepaintToldToComeWaitsForItAndN
                               ToldCase{"told and never comes", 0.5 * frame, false},
                               ToldCase{"a frame and a half after: not waited for", 1.5 * frame, true}}) {
         ManualClock clock;
-        QWidget window;
-        window.resize(200, 50);
-        auto* segment = new QWidget(&window);
-        segment->setGeometry(0, 0, 100, 10);
-        auto* sprite = new QWidget(&window);
-        sprite->setGeometry(0, 20, 100, 20);
+        PetBreathingWindow shown(clock);
+        QWidget& window = shown.window;
+        QWidget* sprite = shown.sprite;
+        LedgerBreathing* breathing = shown.breathing;
         int windowPaints = 0;
         PetPaintCounter counter(windowPaints);
-        auto* breathing = new LedgerBreathing(segment, true, clock, clock);
-        window.show();
-        QCoreApplication::processEvents();
         window.installEventFilter(&counter);
 
         const double first = clock.scheduledDelays().last();

@@ -8,9 +8,8 @@
 # less CPU than eight; a batch of the app's tests takes about 1.7 GB of memory). Which
 # files share a batch shifts as files are added, so every name in an anonymous namespace (or
 # `static`) of a .cpp must be unique within its target: prefix a file-local helper with its file's
-# topic, or move a helper that two files share into one header. The test preset compiles with
-# clang and without precompiled headers (docs/architecture.md, Build time, says why). The release
-# preset compiles file by file. Both presets keep
+# topic, or move a helper that two files share into one header. Both presets compile with clang
+# (docs/architecture.md, Build time, says why). The release preset compiles file by file. Both presets keep
 # line tables only (-g1): a backtrace and the sanitizers' reports name every frame's file and line,
 # and full debug information costs a sixth more compile time in the test preset and nearly a third
 # more in the release one.
@@ -91,6 +90,11 @@ set(KIV_QT_CORE_PCH_HEADERS <QByteArray> <QDateTime> <QHash> <QJsonDocument> <QL
 set(KIV_QT_WIDGETS_PCH_HEADERS <QAbstractButton> <QApplication> <QColor> <QFont> <QFontMetricsF>
     <QHBoxLayout> <QImage> <QLabel> <QLineEdit> <QMouseEvent> <QPainter> <QPainterPath> <QPushButton>
     <QScrollArea> <QVBoxLayout> <QWidget>)
+# The views that show the controller's state. The controller's model brings in every state it
+# publishes, three CPU-seconds of parsing in each file that includes it, the heaviest half of these
+# targets' files; precompiled, it is parsed once per target. Any change to a state rebuilds the
+# target, which its files that include the model would need anyway.
+set(KIV_VIEW_PCH_HEADERS ${KIV_QT_WIDGETS_PCH_HEADERS} [["controller/controller_model.h"]])
 
 function(kiv_precompile_qt_headers target)
   target_precompile_headers(${target} PRIVATE ${KIV_QT_CORE_PCH_HEADERS} ${ARGN})

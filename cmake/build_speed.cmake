@@ -8,9 +8,8 @@
 # less CPU than eight; a batch of the app's tests takes about 1.7 GB of memory). Which
 # files share a batch shifts as files are added, so every name in an anonymous namespace (or
 # `static`) of a .cpp must be unique within its target: prefix a file-local helper with its file's
-# topic, or move a helper that two files share into one header. The test preset compiles with
-# clang and without precompiled headers (docs/architecture.md, Build time, says why). The release
-# preset compiles file by file. Both presets keep
+# topic, or move a helper that two files share into one header. Both presets compile with clang
+# (docs/architecture.md, Build time, says why). The release preset compiles file by file. Both presets keep
 # line tables only (-g1): a backtrace and the sanitizers' reports name every frame's file and line,
 # and full debug information costs a sixth more compile time in the test preset and nearly a third
 # more in the release one.
@@ -23,23 +22,20 @@ if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 # ccache keeps its entries in its own folder in the user's home, outside the checkout. Paths are
-# taken relative to the source tree, so two checkouts of the project share entries, and the
-# precompiled headers are cached too (ccache needs the two sloppiness settings for them). A hit
-# costs mostly the hashing of every header the file includes, so ccache keeps those hashes by inode
-# from one compile to the next; that halves the CPU of a build whose files all hit. The settings
-# are passed by env(1), which starts in a fraction of the time of `cmake -E env`.
+# taken relative to the source tree, so two checkouts of the project share entries, precompiled
+# headers included (cmake/compile-launcher, which starts every compile, says how). A hit costs
+# mostly the hashing of every header the file includes, so ccache keeps those hashes by inode from
+# one compile to the next; that halves the CPU of a build whose files all hit.
 find_program(KIV_CCACHE_PROGRAM ccache)
-find_program(KIV_ENV_PROGRAM env)
-if(KIV_CCACHE_PROGRAM AND KIV_ENV_PROGRAM AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER
+if(KIV_CCACHE_PROGRAM AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER
    AND NOT DEFINED ENV{CMAKE_CXX_COMPILER_LAUNCHER})
-  set(KIV_COMPILER_LAUNCHER "${KIV_ENV_PROGRAM}" "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=1
-      CCACHE_INODECACHE=1 "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+  set(KIV_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/compile-launcher" "${PROJECT_SOURCE_DIR}"
       "${KIV_CCACHE_PROGRAM}")
   set(CMAKE_C_COMPILER_LAUNCHER ${KIV_COMPILER_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KIV_COMPILER_LAUNCHER})
-  # clang writes the time it was built into a precompiled header and refuses one whose headers
-  # have other times than that (the fuzz preset's, after a checkout rewrote a header unchanged):
-  # a cached one would not load.
+  # clang records the times of a precompiled header's files in it and refuses it once a checkout
+  # has rewritten one of them unchanged, which the build does not notice when the files using it
+  # come from the cache.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
   endif()
@@ -91,8 +87,14 @@ endfunction()
 # Qt's headers for the application's targets; the targets with widgets add the widget headers.
 set(KIV_QT_CORE_PCH_HEADERS <QByteArray> <QDateTime> <QHash> <QJsonDocument> <QList> <QMap> <QObject>
     <QPointer> <QString> <QStringList> <QTimer> <QVariant> <functional> <memory> <optional> <vector>)
-set(KIV_QT_WIDGETS_PCH_HEADERS <QApplication> <QColor> <QFont> <QHBoxLayout> <QLabel> <QPainter>
-    <QPushButton> <QVBoxLayout> <QWidget>)
+set(KIV_QT_WIDGETS_PCH_HEADERS <QAbstractButton> <QApplication> <QColor> <QFont> <QFontMetricsF>
+    <QHBoxLayout> <QImage> <QLabel> <QLineEdit> <QMouseEvent> <QPainter> <QPainterPath> <QPushButton>
+    <QScrollArea> <QVBoxLayout> <QWidget>)
+# The views that show the controller's state. The controller's model brings in every state it
+# publishes, three CPU-seconds of parsing in each file that includes it, the heaviest half of these
+# targets' files; precompiled, it is parsed once per target. Any change to a state rebuilds the
+# target, which its files that include the model would need anyway.
+set(KIV_VIEW_PCH_HEADERS ${KIV_QT_WIDGETS_PCH_HEADERS} [["controller/controller_model.h"]])
 
 function(kiv_precompile_qt_headers target)
   target_precompile_headers(${target} PRIVATE ${KIV_QT_CORE_PCH_HEADERS} ${ARGN})

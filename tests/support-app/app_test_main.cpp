@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/sanitized_build.h"
+
 int main(int argc, char** argv) {
     QTemporaryDir home(QStringLiteral("/tmp/kiv-app-test-home-XXXXXX"));
     if (!home.isValid()) return 2;
@@ -13,8 +15,16 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Kiv Control"));
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int failed = 0;
+    {
+        QApplication application(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Kiv Control"));
+        testing::InitGoogleTest(&argc, argv);
+        failed = RUN_ALL_TESTS();
+    }
+    // Leaks are checked once the application has gone, with what it freed, but before the exit
+    // ends the threads Qt keeps for the whole process (the session bus's): a thread ending while
+    // the check runs is not looked into, so the data only it held would read as leaked.
+    checkForLeaksNow();
+    return failed;
 }

@@ -8,21 +8,14 @@
 #include <string>
 
 #include "support/run_program.h"
+#include "support/sanitized_build.h"
 
 // The bounds of a run against hostile input: an answer within 10 seconds, using under 100 MB. The
 // test build's AddressSanitizer keeps 120 to 130 MB resident of its own in every run (more as the
 // helper grows), so there the bound is raised by 150 MB; an unbounded read still crosses it within
 // a fraction of a second.
 inline constexpr double kHostileRunSeconds = 10;
-// GCC names an AddressSanitizer build with a macro, clang through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define KIV_HOSTILE_RUN_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KIV_HOSTILE_RUN_SANITIZED 1
-#endif
-#endif
-#if defined(KIV_HOSTILE_RUN_SANITIZED)
+#if defined(KIV_ADDRESS_SANITIZED)
 inline constexpr long kHostileRunKilobytes = (100 + 150) * 1024;
 #else
 inline constexpr long kHostileRunKilobytes = 100 * 1024;

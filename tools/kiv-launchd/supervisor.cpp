@@ -179,10 +179,12 @@ private:
         return [group](int signal) { return signalGroup(group, signal); };
     }
 
-    // The job's process group, and descendants that left it and were handed to us when their parent died.
+    // The job's process group, and descendants that left it and were handed to us when their parent
+    // died. A child leading a session of its own is no straggler of our job: supervisors and jobs
+    // lead theirs, and one loaded by a verb run inside our job's tree comes to us as an orphan too.
     static bool signalGroupAndStragglers(pid_t group, int signal) {
         bool anything = signalGroup(group, signal);
-        for (const pid_t child : childProcesses(::getpid())) anything = ::kill(child, signal) == 0 || anything;
+        for (const pid_t child : childProcesses(::getpid(), false)) anything = ::kill(child, signal) == 0 || anything;
         return anything;
     }
 

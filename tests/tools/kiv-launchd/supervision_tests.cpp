@@ -148,6 +148,28 @@ TEST_F(SupervisionTest, BootoutStopsAJobTakenOver) {
     EXPECT_EQ(launchd({"print", target(label)}).exitStatus, 113);
 }
 
+// A verb run inside a job's process tree (the recovery agent's run reloading the server) leaves the
+// new supervisor an orphan of that tree, handed to that job's supervisor: unloading that job must
+// not unload the other.
+TEST_F(SupervisionTest, AJobLoadedFromInsideAnotherJobOutlivesThatJobsUnload) {
+    const std::string inner = "com.example.inner", outer = "com.example.outer";
+    const std::string innerPlist = writeJobPlist(inner, countedSleeper(inner), runsAtLoadKey + keptAliveKeys);
+    const std::string script = "\"" + std::string(kiv_build::launchdBinary) + "\" bootstrap " + domain() + " \"" +
+                               innerPlist + "\" 2> \"$HOME/inner.err\"; echo done > \"$HOME/inner-loaded\"; exec sleep 30";
+    ASSERT_EQ(launchd({"bootstrap", domain(), writeJobPlist(outer, script, runsAtLoadKey)}).exitStatus, 0);
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(home() / "inner-loaded"); })) << readText(home() / "inner.err");
+    const pid_t innerJob = waitForPid(inner);
+    const pid_t innerSupervisor = parentProcess(innerJob);
+    const pid_t outerSupervisor = parentProcess(waitForPid(outer));
+    ASSERT_TRUE(eventually([&] { return parentProcess(innerSupervisor) == outerSupervisor; }))
+        << "the inner supervisor was not handed to the outer job's supervisor";
+
+    ASSERT_EQ(launchd({"bootout", target(outer)}).exitStatus, 0);
+    EXPECT_TRUE(processAlive(innerSupervisor)) << "the inner job's supervisor was stopped as a straggler";
+    EXPECT_EQ(runningPid(inner), innerJob);
+    EXPECT_EQ(runsOf(inner), 1u);
+}
+
 // One agent of the reboot: how it is defined and what the login step makes of it.
 struct AgentAfterReboot {
     const char* label;

@@ -15,6 +15,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "stored_integer.h"
+
 namespace {
 
 struct ProcessStat {
@@ -116,5 +118,5 @@ nlohmann::json toJson(const ProcessIdentity& identity) {
 }
 
 ProcessIdentity processIdentityFromJson(const nlohmann::json& json) {
-    return ProcessIdentity{json.at("pid").get<pid_t>(), json.at("startTime").get<unsigned long long>()};
+    return ProcessIdentity{storedInteger<pid_t>(json.at("pid")), storedInteger<unsigned long long>(json.at("startTime"))};
 }

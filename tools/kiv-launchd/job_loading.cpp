@@ -154,7 +154,8 @@ void loadJob(const CommandContext& context, JobRecord record, const std::string&
         const auto lock = context.store.lock();
         superviseLostJobs(context, lock);
         if (context.store.load(label)) {
-            throw verbFailure(failurePrefix, launchd_error::inputOutput, "The service " + label + " is already loaded.");
+            throw JobAlreadyLoaded(
+                verbFailure(failurePrefix, launchd_error::inputOutput, "The service " + label + " is already loaded."));
         }
         if (!record.submitted() && context.store.isDisabled(label)) {
             throw verbFailure(failurePrefix, launchd_error::serviceDisabled,

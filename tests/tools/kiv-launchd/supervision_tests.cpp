@@ -5,6 +5,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -52,6 +58,20 @@ protected:
     }
 
     LaunchdRun login() const { return launchd({"login"}); }
+
+    // How many processes wait for a lock on the file, as /proc/locks lists them ("-> FLOCK ...",
+    // ending with the file's device and inode).
+    static int waitersForLock(const std::filesystem::path& file) {
+        struct stat status {};
+        if (::stat(file.c_str(), &status) != 0) return -1;
+        const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+        std::istringstream locks(readText("/proc/locks"));
+        int waiters = 0;
+        for (std::string line; std::getline(locks, line);) {
+            if (line.find(" -> FLOCK ") != std::string::npos && line.find(inode) != std::string::npos) ++waiters;
+        }
+        return waiters;
+    }
 };
 
 struct ReadingVerb {
@@ -330,6 +350,34 @@ INSTANTIATE_TEST_SUITE_P(
         AutostartCase{"EditedButLeftOn", "[Desktop Entry]\nType=Application\nExec=kiv-launchd login\nName=Mine\n", false,
                       false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Session start-up may run the login step twice at once (the autostart entry and a login shell's
+// line): an agent the other run loaded first is no failure of this one.
+TEST_F(SupervisionTest, ConcurrentLoginStepsLoadEachAgentOnceAndReportNothing) {
+    const std::vector<std::string> labels = {"com.example.one", "com.example.two", "com.example.three"};
+    for (const std::string& label : labels) writeJobPlist(label, countedSleeper(label), runsAtLoadKey);
+    // The runs are let go together: each waits for the store's lock before it looks for the agents.
+    ASSERT_EQ(launchd({"list"}).exitStatus, 0);
+    const auto lockFile = home() / ".kiv-launchd/lock";
+    const int held = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    constexpr int runCount = 4;
+    std::vector<std::future<LaunchdRun>> runs;
+    for (int index = 0; index < runCount; ++index) {
+        runs.push_back(std::async(std::launch::async, [this] { return login(); }));
+    }
+    EXPECT_TRUE(eventually([&] { return waitersForLock(lockFile) == runCount; }));
+    ::close(held);
+    for (auto& run : runs) {
+        const LaunchdRun finished = run.get();
+        EXPECT_EQ(finished.exitStatus, 0);
+        EXPECT_EQ(finished.standardError, "");
+    }
+    for (const std::string& label : labels) {
+        waitForPid(label);
+        EXPECT_EQ(runsOf(label), 1u) << label;
+    }
+}
 
 TEST_F(SupervisionTest, TheLoginStepRemovesTheEntryOnceNoAgentListIsLeft) {
     load("com.example.gone", runsAtLoadKey);

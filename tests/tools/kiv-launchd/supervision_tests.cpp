@@ -298,7 +298,6 @@ TEST_F(SupervisionTest, NothingIsLoadedWhileTheBootCannotBeRead) {
 struct AutostartCase {
     const char* name;
     std::string userEntry;  // written before the first bootstrap; empty for none
-    bool ours;              // the entry after the bootstrap is the one kiv-launchd writes
     bool keptWithoutAgents;
 };
 
@@ -309,7 +308,11 @@ protected:
     std::filesystem::path entry() const { return home() / ".config/autostart/kiv-launchd.desktop"; }
 };
 
-TEST_P(AutostartEntryTest, FollowsTheAgentListsAndTheUsersChoice) {
+const std::string ourExecLine() {
+    return "Exec=\"" + std::filesystem::canonical(kiv_build::launchdBinary).string() + "\" login";
+}
+
+TEST_P(AutostartEntryTest, FollowsTheAgentListsTheUsersChoiceAndTheProgramThatLoads) {
     const AutostartCase& entryCase = GetParam();
     if (!entryCase.userEntry.empty()) {
         std::filesystem::create_directories(entry().parent_path());
@@ -318,12 +321,16 @@ TEST_P(AutostartEntryTest, FollowsTheAgentListsAndTheUsersChoice) {
     load("com.example.first", runsAtLoadKey);
     load("com.example.second", "");
     const std::string written = readText(entry());
-    if (entryCase.ours) {
+    if (entryCase.userEntry.empty()) {
         EXPECT_THAT(written, HasSubstr("[Desktop Entry]\nType=Application\n"));
-        EXPECT_THAT(written, HasSubstr("\nExec=\"" + std::filesystem::canonical(kiv_build::launchdBinary).string() + "\" login\n"));
+        EXPECT_THAT(written, HasSubstr("\n" + ourExecLine() + "\n"));
         EXPECT_THAT(written, HasSubstr("\nX-GNOME-Autostart-enabled=true\n"));
     } else {
-        EXPECT_EQ(written, entryCase.userEntry) << "the user's entry was rewritten";
+        // Only the program changes: every other line, the user's choice among them, stays.
+        std::string expected = entryCase.userEntry;
+        const auto exec = expected.find("Exec=");
+        expected.replace(exec, expected.find('\n', exec) - exec, ourExecLine());
+        EXPECT_EQ(written, expected);
     }
 
     // Bootout with agent lists left keeps the entry, as does a restart's bootout and bootstrap.
@@ -342,12 +349,14 @@ TEST_P(AutostartEntryTest, FollowsTheAgentListsAndTheUsersChoice) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, AutostartEntryTest,
     ::testing::Values(
-        AutostartCase{"WrittenOnTheFirstBootstrapAndRemovedWithTheLastList", "", true, false},
-        AutostartCase{"HiddenByTheUser", "[Desktop Entry]\nType=Application\nExec=kiv-launchd login\nHidden=true\n", false, true},
+        AutostartCase{"WrittenOnTheFirstBootstrapAndRemovedWithTheLastList", "", false},
+        AutostartCase{"HiddenByTheUser", "[Desktop Entry]\nType=Application\nExec=kiv-launchd login\nHidden=true\n", true},
         AutostartCase{"TurnedOffInTheSession",
-                      "[Desktop Entry]\nType=Application\nExec=kiv-launchd login\nX-GNOME-Autostart-enabled=false\n", false,
-                      true},
-        AutostartCase{"EditedButLeftOn", "[Desktop Entry]\nType=Application\nExec=kiv-launchd login\nName=Mine\n", false,
+                      "[Desktop Entry]\nType=Application\nExec=kiv-launchd login\nX-GNOME-Autostart-enabled=false\n", true},
+        AutostartCase{"EditedButLeftOn", "[Desktop Entry]\nType=Application\nExec=kiv-launchd login\nName=Mine\n", false},
+        AutostartCase{"NamingAProgramThatMoved",
+                      "[Desktop Entry]\nType=Application\nName=Kiv launch agents\nExec=\"/opt/old/Kiv Control/kiv-launchd\" "
+                      "login\nX-GNOME-Autostart-enabled=true\n[Desktop Action other]\nExec=elsewhere\n",
                       false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -2,7 +2,9 @@
 // Names a process by its identifier and start time, so that a recorded process identifier that the
 // system has since given to another program is never signalled.
 
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -36,6 +38,16 @@ bool processGroupHasLiveMembers(pid_t group);
 // A descriptor that becomes readable when the recorded process ends, for a process that is not our
 // child (so that waiting for it is not possible); -1 when that process no longer runs.
 int watchProcess(const ProcessIdentity& identity);
+
+// What a live process is beyond its identity, from /proc, for judging whether it is still what a
+// record says it is: the parent (0 when gone), whether it leads its own session, the program it
+// runs (a program replaced or removed since still gives its old path), its arguments, and whether
+// its environment holds the entry "NAME=value" exactly. Every read is bounded.
+pid_t parentOf(pid_t pid);
+bool leadsOwnSession(pid_t pid);
+std::filesystem::path processExecutable(pid_t pid);
+std::vector<std::string> commandLineOf(pid_t pid);
+bool processEnvironmentHolds(pid_t pid, const std::string& entry);
 
 // Live processes whose parent is `parent`; without those that lead a session of their own unless
 // `withSessionLeaders`.

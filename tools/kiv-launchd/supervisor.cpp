@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "job_identity.h"
 #include "job_process.h"
 #include "launchd_failure.h"
 
@@ -104,7 +105,7 @@ private:
     // The job was loaded before us: RunAtLoad has had its turn, so only KeepAlive starts anything.
     void resume() {
         record_.resumed = false;
-        adopted_ = watchProcess(record_.process);
+        adopted_ = watchJobProcess(record_);
         if (adopted_ >= 0) {
             jobPid_ = record_.process.pid;
             return;

@@ -60,10 +60,7 @@ private:
 
 TEST_P(ForeignProcessTest, IsNeitherSignalledNorTakenOver) {
     const std::string label = "com.example.forged";
-    ASSERT_EQ(launchd({"bootstrap", domain(), writeJobPlist(label, "exec sleep 30", "<key>RunAtLoad</key><true/>")})
-                  .exitStatus,
-              0);
-    waitForPid(label);
+    loadSleeper(label);
     const auto file = home() / ".kiv-launchd/jobs" / (label + ".json");
     nlohmann::json record = nlohmann::json::parse(readText(file));
     // The loaded job goes; its record comes back naming the stranger.
@@ -92,10 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 // is the child of the supervisor the record names.
 TEST_F(LaunchdTest, ARunOfARecordWithoutAMarkCountsAsTheChildOfItsSupervisor) {
     const std::string label = "com.example.unmarked";
-    ASSERT_EQ(launchd({"bootstrap", domain(), writeJobPlist(label, "exec sleep 30", "<key>RunAtLoad</key><true/>")})
-                  .exitStatus,
-              0);
-    const pid_t job = waitForPid(label);
+    const pid_t job = loadSleeper(label);
     const auto file = home() / ".kiv-launchd/jobs" / (label + ".json");
     nlohmann::json record = nlohmann::json::parse(readText(file));
     record.erase("loadMark");

@@ -211,7 +211,9 @@ private:
     // lead theirs, and one loaded by a verb run inside our job's tree comes to us as an orphan too.
     static bool signalGroupAndStragglers(pid_t group, int signal) {
         bool anything = signalGroup(group, signal);
-        for (const pid_t child : childProcesses(::getpid(), false)) anything = ::kill(child, signal) == 0 || anything;
+        for (const pid_t child : childProcesses(::getpid(), /*withSessionLeaders=*/false)) {
+            anything = ::kill(child, signal) == 0 || anything;
+        }
         return anything;
     }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -118,14 +117,6 @@ bool isRunning(const ProcessIdentity& identity) {
     if (identity.empty()) return false;
     const auto current = identifyProcess(identity.pid);
     return current && *current == identity;
-}
-
-bool signalProcess(const ProcessIdentity& identity, int signal) {
-    return isRunning(identity) && ::kill(identity.pid, signal) == 0;
-}
-
-bool signalProcessGroup(const ProcessIdentity& leader, int signal) {
-    return isRunning(leader) && ::kill(-leader.pid, signal) == 0;
 }
 
 bool processGroupHasLiveMembers(pid_t group) {

@@ -24,13 +24,6 @@ std::optional<ProcessIdentity> identifyProcess(pid_t pid);
 // Whether the process recorded as `identity` still runs.
 bool isRunning(const ProcessIdentity& identity);
 
-// Sends `signal` only when the process is still the one recorded; false when it is not.
-bool signalProcess(const ProcessIdentity& identity, int signal);
-
-// Sends `signal` to the process group that the recorded process leads (jobs run as session leaders),
-// only when that leader is still the one recorded.
-bool signalProcessGroup(const ProcessIdentity& leader, int signal);
-
 // Whether any live process (not a zombie) belongs to the process group `group`: members that have
 // exited but wait for a parent other than us to collect them count as gone.
 bool processGroupHasLiveMembers(pid_t group);

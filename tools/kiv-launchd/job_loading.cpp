@@ -167,8 +167,9 @@ void loadJob(const CommandContext& context, JobRecord record, const std::string&
         const auto boot = currentBootId(context.store.root(), context.environment);
         if (!boot) {
             throw verbFailure(failurePrefix, launchd_error::inputOutput,
-                              "kiv-launchd cannot read this computer's boot id, which tells the jobs of this boot from "
-                              "those of an earlier one.");
+                              "kiv-launchd cannot read this computer's boot id (/proc/sys/kernel/random/boot_id), "
+                              "which tells this boot's jobs from an earlier boot's. Check that /proc is mounted and "
+                              "readable, then try again.");
         }
         const auto supervisor = spawnSupervisor(context, label);
         if (!supervisor) {

@@ -165,23 +165,16 @@ void ContextHitRow::mouseReleaseEvent(QMouseEvent* event) {
 
 ContextSearchBar::ContextSearchBar(ControllerModel& model, QString kind, QWidget* parent)
     : QWidget(parent), model_(model), kind_(std::move(kind)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 8, 24, 8);
-    column->setSpacing(6);
-    auto* line = new QHBoxLayout;
-    line->setSpacing(10);
-    const KivSearchField search = kivSearchField(
-        contextSearchPlaceholder, QStringLiteral("Search %1").arg(sectionTitle(contextSection(kind_)).toLower()));
-    field_ = search.query;
-    clear_ = search.clear;
-    line->addWidget(search.frame, 1);
+    const KivSearchBar bar = kivSearchBar(
+        this, contextSearchPlaceholder, QStringLiteral("Search %1").arg(sectionTitle(contextSection(kind_)).toLower()));
+    field_ = bar.search.query;
+    clear_ = bar.search.clear;
     recency_ = searchRecencyPicker(this);
-    line->addWidget(recency_);
-    line->addStretch(1);
-    column->addLayout(line);
+    bar.line->addWidget(recency_);
+    bar.line->addStretch(1);
     caption_ = new SessionsText(contextKeywordOnlyCaption(kind_), KivType::body(11), sessionsSecondaryColor(), this);
     caption_->setObjectName(QStringLiteral("contextKeywordCaption"));
-    column->addWidget(caption_);
+    bar.column->addWidget(caption_);
 
     ContextRecordsState& state = model_.contextRecords();
     Published<QString>& query = contextIsThread(kind_) ? state.threadQuery : state.memoryQuery;

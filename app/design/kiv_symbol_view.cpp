@@ -28,8 +28,9 @@ void KivSymbolView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QRectF box(0, 0, side_, side_);
-    box.moveCenter(QRectF(rect()).center());
+    // Centred on whole points, an odd point to spare going before the symbol, as a label aligns
+    // its picture.
+    const QRectF box((width() - side_ + 1) / 2, (height() - side_ + 1) / 2, side_, side_);
     image_.paint(painter, box, color_(this));
 }
 

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "activity/activity_section_list.h"
 #include "activity/activity_window_host.h"
 #include "activity/search_recency_picker.h"
 #include "activity/sessions/sessions_widgets.h"
@@ -259,11 +260,11 @@ void ContextListView::replaceHeader(const ContextListFacts& facts) {
     arguments.title = contextHeaderTitle(kind_);
     arguments.detail = contextListDetail(facts);
     arguments.stats = contextListStats(facts);
-    QStringList key{arguments.detail};
-    for (const ActivityStatEntry& stat : arguments.stats) key << stat.value << stat.label;
-    const QString joined = key.join(QLatin1Char('\x1f'));
-    if (header_ && joined == headerKey_) return;
-    headerKey_ = joined;
+    // The header stands in the view (the Memories pane shows this list under its tabs, with no
+    // list frame around it), keyed as every list's header is.
+    const QString key = activitySectionHeaderKey(arguments);
+    if (header_ && key == headerKey_) return;
+    headerKey_ = key;
     QPointer<ContextRecordsState> state(&model_.contextRecords());
     // Each press starts its own load; nothing waits for or disables the button.
     arguments.refresh = [state, kind = kind_] {

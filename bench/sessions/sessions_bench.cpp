@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     std::printf("session list reply: %d rows, %lld bytes (of the decode: rows %.3f ms, sort %.3f ms)\n", rowCount,
                 static_cast<long long>(reply.size()), rowsOnly, sortOnly);
     reportAgainstBaseline("decode the reply into rows + sort", listDecode, "QJsonDocument alone", documentParse, listTarget);
-    std::printf("%-44s %9.3f ms   reply model alone %9.3f ms   ratio %.2fx (no target)\n",
+    std::printf("%-48s %9.3f ms   reply model alone %9.3f ms   ratio %.2fx (no target)\n",
                 "  the same against the reply model alone", listDecodeAgain, replyModel, listDecodeAgain / replyModel);
 
     const QList<QString> lines = eventLines();

@@ -14,13 +14,6 @@
 # and full debug information costs a sixth more compile time in the test preset and nearly a third
 # more in the release one.
 
-# In a unity batch every source but the batch file itself counts as an included header to GCC, so a
-# test fixture in an anonymous namespace draws a warning meant for headers that a unity build
-# cannot act on.
-if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
-endif()
-
 # ccache keeps its entries in its own folder in the user's home, outside the checkout. Paths are
 # taken relative to the source tree, so two checkouts of the project share entries, precompiled
 # headers included (cmake/compile-launcher, which starts every compile, says how). A hit costs
@@ -84,12 +77,13 @@ function(kiv_precompile_standard_headers target)
   target_precompile_headers(${target} PRIVATE ${KIV_STANDARD_PCH_HEADERS} <nlohmann/json.hpp> ${ARGN})
 endfunction()
 
-# Qt's headers for the application's targets; the targets with widgets add the widget headers.
+# Qt's headers for the application's targets; the targets on QtGui add its headers, the targets
+# with widgets the widget headers too.
 set(KIV_QT_CORE_PCH_HEADERS <QByteArray> <QDateTime> <QHash> <QJsonDocument> <QList> <QMap> <QObject>
     <QPointer> <QString> <QStringList> <QTimer> <QVariant> <functional> <memory> <optional> <vector>)
-set(KIV_QT_WIDGETS_PCH_HEADERS <QAbstractButton> <QApplication> <QColor> <QFont> <QFontMetricsF>
-    <QHBoxLayout> <QImage> <QLabel> <QLineEdit> <QMouseEvent> <QPainter> <QPainterPath> <QPushButton>
-    <QScrollArea> <QVBoxLayout> <QWidget>)
+set(KIV_QT_GUI_PCH_HEADERS <QColor> <QFont> <QFontMetricsF> <QImage> <QMouseEvent> <QPainter> <QPainterPath>)
+set(KIV_QT_WIDGETS_PCH_HEADERS ${KIV_QT_GUI_PCH_HEADERS} <QAbstractButton> <QApplication> <QHBoxLayout> <QLabel>
+    <QLineEdit> <QPushButton> <QScrollArea> <QVBoxLayout> <QWidget>)
 # The views that show the controller's state. The controller's model brings in every state it
 # publishes, three CPU-seconds of parsing in each file that includes it, the heaviest half of these
 # targets' files; precompiled, it is parsed once per target. Any change to a state rebuilds the

@@ -33,7 +33,7 @@ void ActivitySectionListFrame::setHeader(ActivitySectionHeaderArguments header) 
     if (overlay_) overlay_->raise();
 }
 
-void ActivityFollowedHeader::update(QWidget* view, ActivitySectionHeaderArguments header, const QString& accessoryKey) {
+QString activitySectionHeaderKey(const ActivitySectionHeaderArguments& header, const QString& accessoryKey) {
     QStringList key{header.title,
                     header.detail,
                     header.refreshTitle,
@@ -44,8 +44,12 @@ void ActivityFollowedHeader::update(QWidget* view, ActivitySectionHeaderArgument
                     kivDrawnPart(header.accessory != nullptr),
                     accessoryKey};
     for (const ActivityStatEntry& stat : header.stats) key << stat.value << stat.label;
+    return kivDrawnKey(key);
+}
+
+void ActivityFollowedHeader::update(QWidget* view, ActivitySectionHeaderArguments header, const QString& accessoryKey) {
     auto* frame = qobject_cast<ActivitySectionListFrame*>(view->parentWidget());
-    if (!shown_.changed(kivDrawnKey(key)) || !frame) {
+    if (!shown_.changed(activitySectionHeaderKey(header, accessoryKey)) || !frame) {
         // No header takes it over.
         delete header.accessory;
         return;

@@ -35,8 +35,11 @@ private:
     QPointer<QWidget> overlay_;
 };
 
-// A list view's header as its frame shows it, handed over again only when what it shows changes
-// (its texts, buttons' states and stats; `accessoryKey` stands for what an accessory shows).
+// What a list view's header shows, as one key: its texts, buttons' states and stats; `accessoryKey`
+// stands for what an accessory shows. A header is drawn again only when its key changed.
+QString activitySectionHeaderKey(const ActivitySectionHeaderArguments& header, const QString& accessoryKey = QString());
+
+// A list view's header as its frame shows it, handed over again only when what it shows changes.
 class ActivityFollowedHeader {
 public:
     // Gives `header` to the frame around `view` when what it shows differs from the last one.

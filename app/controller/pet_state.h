@@ -26,7 +26,7 @@
 #include "models/pet/pet_dismissals.h"
 #include "models/pet/pet_ledger.h"
 #include "models/pet/pet_list_tab.h"
-#include "models/pet/pet_sprite_clip.h"
+#include "pet_sprites/pet_sprite_clip.h"
 #include "models/pet/scheduled_job_run.h"
 #include "pet_sprites/open_pets_catalog_row.h"
 #include "pet_sprites/pet_sprite_kit.h"

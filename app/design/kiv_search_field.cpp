@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "design/kiv_field.h"
 #include "design/kiv_symbol_view.h"
@@ -26,4 +27,16 @@ KivSearchField kivSearchField(const QString& placeholder, const QString& accessi
     KivField* frame = kivField(group);
     frame->setMaximumWidth(320);
     return {frame, query, clear};
+}
+
+KivSearchBar kivSearchBar(QWidget* bar, const QString& placeholder, const QString& accessibleName) {
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(24, 8, 24, 8);
+    column->setSpacing(6);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(10);
+    const KivSearchField search = kivSearchField(placeholder, accessibleName);
+    line->addWidget(search.frame, 1);
+    column->addLayout(line);
+    return {search, line, column};
 }

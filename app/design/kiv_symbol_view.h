@@ -9,15 +9,21 @@
 #include <QWidget>
 #include <functional>
 
+#include "design/kiv_palette.h"
 #include "design/kiv_template_image.h"
 
 // The colour of a symbol for the widget it is painted in.
 using KivSymbolColor = std::function<QColor(const QWidget *)>;
+// A colour of the palette, resolved for the widget it is painted in.
+KivSymbolColor kivSymbolTint(const KivColor &color);
 
 // A symbol of `side` points, nothing else.
 class KivSymbolView : public QWidget {
 public:
     KivSymbolView(const QString &name, int side, QWidget *parent = nullptr, KivSymbolColor color = {});
+
+    // Makes the view a `frame`-point square with the symbol centred in it.
+    void centreInFrame(int frame);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -25,6 +31,7 @@ protected:
 private:
     KivTemplateImage image_;
     KivSymbolColor color_;
+    int side_;
 };
 
 // A borderless button showing only its symbol (the search field's clear button): secondary text

@@ -1,11 +1,12 @@
 // Scheduled actions and the timer source that runs them with one Qt timer.
 #include "models/timer_source.h"
 
+#include "models/clock.h"
+
 #include <QBasicTimer>
 #include <QSet>
 #include <QTimerEvent>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -49,16 +50,13 @@ namespace {
 // QTimer counts in int milliseconds; longer delays (beyond 24 days) are cut to this.
 constexpr double longestDelaySeconds = 2'000'000.0;
 
-qint64 steadyNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // Every pending action in one list by deadline, run by one Qt timer set for the earliest: a sprite
 // frame or a breath schedules its next pass many times a second, and a timer object made, parented
 // and destroyed for each cost more than the pass it ran.
 class QtTimerSource final : public QObject, public TimerSource {
 public:
+    explicit QtTimerSource(const Clock& clock) : clock_(clock) {}
+
     TimerHandle schedule(double seconds, QObject* context, std::function<void()> action) override {
         Q_ASSERT(context);
         Q_ASSERT(context->thread() == thread());
@@ -135,6 +133,10 @@ private:
         arm();
     }
 
+    // Deadlines are read on the clock's monotonic time; the Qt timer only wakes the source to look.
+    qint64 steadyNanoseconds() const { return qint64(std::llround(clock_.uptime() * 1e9)); }
+
+    const Clock& clock_;
     std::map<Key, Pending> pending_;
     QSet<QObject*> watched_;
     QBasicTimer timer_;
@@ -146,6 +148,10 @@ private:
 
 TimerSource& TimerSource::system() {
     // Never destroyed: actions may be scheduled or cancelled while the application shuts down.
-    static auto* source = new QtTimerSource;
+    static auto* source = new QtTimerSource(Clock::system());
     return *source;
+}
+
+std::unique_ptr<TimerSource> TimerSource::qtTimers(const Clock& clock) {
+    return std::make_unique<QtTimerSource>(clock);
 }

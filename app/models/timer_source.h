@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class Clock;
+
 // One scheduled action; shared by the source that fires it and the handle that can cancel it.
 class ScheduledAction {
 public:
@@ -48,4 +50,7 @@ public:
 
     // Qt's timers, for the app's composition root.
     static TimerSource& system();
+    // Qt's timers with their deadlines on `clock`'s uptime, so a test decides when each falls due;
+    // the clock must outlive the source.
+    static std::unique_ptr<TimerSource> qtTimers(const Clock& clock);
 };

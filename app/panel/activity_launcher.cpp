@@ -61,7 +61,7 @@ public:
         layout->addStretch(1);
         auto* open = new QHBoxLayout;
         open->setSpacing(4);
-        open->addWidget(new PanelSymbol(QStringLiteral("arrow.up.forward.app"), PanelTone::primary, 11));
+        open->addWidget(panelSymbol(QStringLiteral("arrow.up.forward.app"), PanelTone::primary, 11));
         open->addWidget(new PanelLabel(QStringLiteral("Open"), KivType::body(10.5, KivType::Weight::medium),
                                        PanelTone::primary));
         layout->addLayout(open);

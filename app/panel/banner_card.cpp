@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <cmath>
 
-#include "design/kiv_icon_registry.h"
 #include "design/kiv_shapes.h"
 #include "panel/panel_widgets.h"
 
@@ -35,20 +34,8 @@ void BannerCard::paintEvent(QPaintEvent*) {
     painter.strokePath(outline, QPen(look_.outline.resolved(appearance, look_.outlineOpacity), 1));
 }
 
-BannerSymbol::BannerSymbol(const QString& name, KivColor tint, double size, QWidget* parent)
-    : QWidget(parent), image_(IconRegistry::image(name)), tint_(tint), size_(size) {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize BannerSymbol::sizeHint() const {
-    const int side = int(std::ceil(size_));
-    return {side, side};
-}
-
-void BannerSymbol::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    image_.paint(painter, QRectF(rect()), tint_.resolved(this));
+KivSymbolView* bannerSymbol(const QString& name, KivColor tint, double size) {
+    return new KivSymbolView(name, int(std::ceil(size)), nullptr, kivSymbolTint(tint));
 }
 
 QLabel* bannerLabel(const QFont& font, bool secondary, bool wraps) {

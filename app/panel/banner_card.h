@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "design/kiv_palette.h"
-#include "design/kiv_template_image.h"
+#include "design/kiv_symbol_view.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -57,18 +57,4 @@ private:
 
 // A symbol from the icon registry drawn in any palette colour (the notice's is gold, which the
 // panel's text tones do not have), resolved against the appearance each time it is painted.
-class BannerSymbol : public QWidget {
-    Q_OBJECT
-public:
-    BannerSymbol(const QString& name, KivColor tint, double size, QWidget* parent = nullptr);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    KivTemplateImage image_;
-    KivColor tint_;
-    double size_;
-};
+KivSymbolView* bannerSymbol(const QString& name, KivColor tint, double size);

@@ -2,6 +2,7 @@
 
 #include "panel/desktop_facilities.h"
 
+#include "panel/embedded_file_browser.h"
 #include "platform/x11_key_sink.h"
 #include "platform/x11_keyboard_focus.h"
 

@@ -20,7 +20,7 @@ QWidget* checkRow(const DoctorCheck& check) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(DoctorCard::spacing);
     const DoctorStateIcon icon = doctorStateIcon(check.state);
-    layout->addWidget(new PanelSymbol(icon.symbol, icon.tone, symbolSide), 0, Qt::AlignTop);
+    layout->addWidget(panelSymbol(icon.symbol, icon.tone, symbolSide), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     QFont nameFont = panel_type::caption();

@@ -57,7 +57,7 @@ QWidget* fenceRow(FenceState& fences, const FenceRecord& record) {
     layout->addSpacing(4);
     layout->addWidget(new PanelLabel(QStringLiteral("Release"), KivType::body(10, KivType::Weight::medium),
                                      PanelTone::secondary));
-    layout->addWidget(new PanelSymbol(QStringLiteral("chevron.right"), PanelTone::tertiary, 9));
+    layout->addWidget(panelSymbol(QStringLiteral("chevron.right"), PanelTone::tertiary, 9));
     button->finishContent();
     QObject::connect(button, &QAbstractButton::clicked, button, [&fences, record] { fences.askReleaseFence(record); });
     return button;

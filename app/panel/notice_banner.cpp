@@ -18,7 +18,7 @@ NoticeBanner::NoticeBanner(ControllerModel& model, QWidget* parent)
       body_(bannerLabel(panel_type::caption2(), true, true)),
       dismiss_(new KivButton(QString(), KivTextButtonStyle{})) {
     auto* card = new BannerCard({QMargins(11, 11, 11, 11), KivPalette::gold, 0.45, 10, false});
-    card->addItem(new BannerSymbol(QStringLiteral("sparkles"), KivPalette::gold, bannerSymbolSide));
+    card->addItem(bannerSymbol(QStringLiteral("sparkles"), KivPalette::gold, bannerSymbolSide));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     texts->addWidget(title_);

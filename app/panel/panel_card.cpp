@@ -1,12 +1,8 @@
-// Drawing the card frame and its shared pieces.
+// The settings cards' shared pieces.
 #include "panel/panel_card.h"
 
 #include <QLayout>
-#include <QPainter>
-#include <QVBoxLayout>
 
-#include "design/kiv_palette.h"
-#include "design/kiv_shapes.h"
 #include "panel/panel_widgets.h"
 
 namespace {
@@ -14,22 +10,6 @@ namespace {
 constexpr double headingTracking = 1.3;
 
 }  // namespace
-
-PanelCard::PanelCard(int spacing, QWidget* parent) : QWidget(parent), column_(new QVBoxLayout(this)) {
-    column_->setContentsMargins(padding, padding, padding, padding);
-    column_->setSpacing(spacing);
-}
-
-void PanelCard::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The stroke sits on the outline, half of it inside the card.
-    const QRectF outline = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath shape = kivContinuousRoundedRect(outline, cornerRadius);
-    painter.fillPath(shape, KivPalette::card.resolved(this));
-    painter.setPen(QPen(KivPalette::line.resolved(this), 1));
-    painter.drawPath(shape);
-}
 
 PanelLabel* cardHeading(const QString& text) {
     QFont font = panel_type::caption2();

@@ -1,32 +1,16 @@
 #pragma once
-// The common frame of the control panel's settings cards: the content's column, 13 points inside
-// a rounded rectangle of radius 12 filled with the card colour and outlined with a 1-point
-// hairline. Plus the pieces the cards share: the tracked caption heading and a toggle.
+// The common frame of the control panel's settings cards is the design's card (KivCard). Plus the
+// pieces the cards share: the tracked caption heading and a toggle.
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QWidget>
 
-class QVBoxLayout;
+#include "design/kiv_card.h"
+
 class PanelLabel;
 
-class PanelCard : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int padding = 13;
-    static constexpr double cornerRadius = 12;
-
-    // `spacing` between the content's rows.
-    explicit PanelCard(int spacing, QWidget* parent = nullptr);
-
-    QVBoxLayout* column() const { return column_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QVBoxLayout* column_;
-};
+using PanelCard = KivCard;
 
 // "MORNING BRIEF": caption 2, bold, tracked by 1.3 points, in the secondary colour.
 PanelLabel* cardHeading(const QString& text);

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "design/kiv_icon_registry.h"
+#include "design/kiv_symbol_view.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_wrapped_lines.h"
 #include "design/kiv_type.h"
@@ -219,16 +219,9 @@ void StatusDot::paintEvent(QPaintEvent*) {
     painter.drawEllipse(QRectF(rect()));
 }
 
-PanelSymbol::PanelSymbol(const QString& name, PanelTone tone, double side, QWidget* parent)
-    : QWidget(parent), name_(name), tone_(tone) {
-    const int pixels = int(std::ceil(side));
-    setFixedSize(pixels, pixels);
-}
-
-void PanelSymbol::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    IconRegistry::image(name_).paint(painter, QRectF(rect()), panelToneColor(tone_, this));
+KivSymbolView* panelSymbol(const QString& name, PanelTone tone, double side) {
+    return new KivSymbolView(name, int(std::ceil(side)), nullptr,
+                             [tone](const QWidget* widget) { return panelToneColor(tone, widget); });
 }
 
 QWidget* symbolCaption(const QString& symbol, const QString& text, const QFont& font, PanelTone tone) {
@@ -237,7 +230,7 @@ QWidget* symbolCaption(const QString& symbol, const QString& text, const QFont& 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(symbolGap);
     const QFontMetrics metrics(font);
-    auto* icon = new PanelSymbol(symbol, tone, metrics.ascent() * 1.05);
+    KivSymbolView* icon = panelSymbol(symbol, tone, metrics.ascent() * 1.05);
     // The symbol stands beside the first line, as an inline symbol would.
     auto* iconColumn = new QVBoxLayout;
     iconColumn->setContentsMargins(0, std::max(0, (metrics.lineSpacing() - icon->height()) / 2), 0, 0);

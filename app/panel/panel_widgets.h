@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "design/kiv_button.h"
+#include "design/kiv_symbol_view.h"
 #include "panel/panel_tone.h"
 #include "panel/status_card_elements.h"
 
@@ -79,19 +80,7 @@ private:
 };
 
 // A symbol drawn in a tone, as tall as the caption beside it.
-class PanelSymbol : public QWidget {
-    Q_OBJECT
-public:
-    PanelSymbol(const QString& name, PanelTone tone, double side, QWidget* parent = nullptr);
-    QString name() const { return name_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString name_;
-    PanelTone tone_;
-};
+KivSymbolView* panelSymbol(const QString& name, PanelTone tone, double side);
 
 // A symbol before a caption, both in the tone; the caption wraps.
 QWidget* symbolCaption(const QString& symbol, const QString& text, const QFont& font, PanelTone tone);

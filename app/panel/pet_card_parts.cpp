@@ -6,7 +6,6 @@
 #include <QPainterPath>
 
 #include "design/kiv_button.h"
-#include "design/kiv_icon_registry.h"
 #include "design/kiv_type.h"
 #include "panel/panel_widgets.h"
 
@@ -39,17 +38,6 @@ QFont petBadgeFont(double tracking) {
 }
 
 }  // namespace
-
-PetCardSymbol::PetCardSymbol(const QString& name, KivColor color, int side, QWidget* parent)
-    : QWidget(parent), name_(name), color_(color) {
-    setFixedSize(side, side);
-}
-
-void PetCardSymbol::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    IconRegistry::image(name_).paint(painter, QRectF(rect()), color_.resolved(this));
-}
 
 QWidget* petCardBadge(const QString& text, double tracking) {
     auto* capsule = new PetCardCapsule;

@@ -1,6 +1,6 @@
 #pragma once
-// The small pieces the pet's cards in the control panel are drawn with: a symbol in one of the
-// design's colours, the gold capsule badge, and a character tile of the gallery.
+// The small pieces the pet's cards in the control panel are drawn with: the gold capsule badge
+// and a character tile of the gallery.
 
 #include <QAbstractButton>
 #include <QImage>
@@ -9,20 +9,6 @@
 #include <optional>
 
 #include "design/kiv_palette.h"
-
-class PetCardSymbol : public QWidget {
-    Q_OBJECT
-public:
-    PetCardSymbol(const QString& name, KivColor color, int side, QWidget* parent = nullptr);
-    QString name() const { return name_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString name_;
-    KivColor color_;
-};
 
 // Bold 8-point gold text with the given letter spacing on a faint gold capsule.
 QWidget* petCardBadge(const QString& text, double tracking);

@@ -12,6 +12,7 @@
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
 #include "design/kiv_button.h"
+#include "design/kiv_symbol_view.h"
 #include "panel/column_widgets.h"
 #include "panel/control_panel_state.h"
 #include "panel/pet_card_parts.h"
@@ -124,7 +125,7 @@ QWidget* PetGalleryCard::buildHeader() {
     row->setSpacing(petGalleryRowSpacing);
     QFont medium = panel_type::caption2();
     medium.setWeight(QFont::Medium);
-    row->addWidget(new PetCardSymbol(QStringLiteral("sparkles"), KivPalette::gold, 11));
+    row->addWidget(new KivSymbolView(QStringLiteral("sparkles"), 11, nullptr, kivSymbolTint(KivPalette::gold)));
     auto* advanced = new QLabel(
         QString::number(pet_settings::advancedCharacterCount(PetSpriteStore::bundledCharacters())) +
         QStringLiteral(" advanced"));

@@ -9,6 +9,7 @@
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
 #include "design/kiv_button.h"
+#include "design/kiv_symbol_view.h"
 #include "design/kiv_type.h"
 #include "panel/control_panel_state.h"
 #include "panel/panel_card.h"
@@ -162,7 +163,7 @@ void PetSettingsCard::placeBodyInTabOrder() {
 QWidget* PetSettingsCard::buildHeader() {
     auto* header = new QWidget;
     QHBoxLayout* row = petCardRow(header, petCardHeaderSpacing);
-    row->addWidget(new PetCardSymbol(QStringLiteral("pawprint.fill"), KivPalette::gold, 14), 0, Qt::AlignVCenter);
+    row->addWidget(new KivSymbolView(QStringLiteral("pawprint.fill"), 14, nullptr, kivSymbolTint(KivPalette::gold)), 0, Qt::AlignVCenter);
     auto* titles = new QWidget;
     auto* lines = new QVBoxLayout(titles);
     lines->setContentsMargins(0, 0, 0, 0);
@@ -186,7 +187,7 @@ QWidget* PetSettingsCard::buildAccessibilityRow() {
     auto* plate = new PetCardPlate;
     QHBoxLayout* row = petCardRow(plate, 8);
     row->setContentsMargins(8, 8, 8, 8);
-    row->addWidget(new PetCardSymbol(QStringLiteral("exclamationmark.triangle.fill"), KivPalette::gold, 12), 0,
+    row->addWidget(new KivSymbolView(QStringLiteral("exclamationmark.triangle.fill"), 12, nullptr, kivSymbolTint(KivPalette::gold)), 0,
                    Qt::AlignVCenter);
     auto* texts = new QWidget;
     auto* lines = new QVBoxLayout(texts);

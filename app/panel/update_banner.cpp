@@ -18,7 +18,7 @@ UpdateBanner::UpdateBanner(ControllerModel& model, std::function<void()> request
       notes_(bannerLabel(panel_type::caption2(), true, true)),
       install_(panelButton(UpdateBannerContent::installTitle, StatusControlSize::small)) {
     auto* card = new BannerCard({QMargins(11, 11, 11, 11), KivPalette::amber, 0.45, 10, false});
-    card->addItem(new BannerSymbol(QStringLiteral("arrow.down.circle.fill"), KivPalette::amber, bannerSymbolSide));
+    card->addItem(bannerSymbol(QStringLiteral("arrow.down.circle.fill"), KivPalette::amber, bannerSymbolSide));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(headline_);

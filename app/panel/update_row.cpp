@@ -21,7 +21,7 @@ UpdateRow::UpdateRow(ControllerModel& model, std::function<void()> requestInstal
       checking_(bannerLabel(KivType::mono(10), true)),
       check_(panelButton(VersionRowContent::checkTitle, StatusControlSize::small)) {
     auto* card = new BannerCard({QMargins(11, 8, 11, 8), KivPalette::line, 1, 8, true});
-    card->addItem(new BannerSymbol(QStringLiteral("checkmark.circle"), KivPalette::green, 11));
+    card->addItem(bannerSymbol(QStringLiteral("checkmark.circle"), KivPalette::green, 11));
     card->addItem(version_);
     card->row()->addStretch(1);
     check_->setSymbol(QStringLiteral("arrow.triangle.2.circlepath"));

@@ -21,6 +21,3 @@ public:
     // when the user cancelled.
     virtual std::optional<QString> chooseFile(const FileChoice& choice) = 0;
 };
-
-// A Qt file dialog with the message above it; needs a running QApplication.
-std::unique_ptr<FileDialog> makeFileDialog();

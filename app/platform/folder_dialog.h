@@ -19,6 +19,3 @@ public:
     // when the user cancelled.
     virtual std::optional<QString> chooseFolder(const FolderChoice& choice) = 0;
 };
-
-// A Qt folder dialog with the message above it; needs a running QApplication.
-std::unique_ptr<FolderDialog> makeFolderDialog();

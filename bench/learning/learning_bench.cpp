@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "alternating_medians.h"
+#include "bench_report.h"
 #include "models/graph_entity.h"
 #include "models/helper_response.h"
 #include "models/learning_coverage.h"
@@ -79,17 +80,10 @@ QByteArray entityReply() {
 // Keeps the optimiser from dropping the work.
 volatile qsizetype sink = 0;
 
-void report(const char* name, double ours, double parse) {
-    const double ratio = ours / parse;
-    std::printf("%-46s %9.3f ms   QJsonDocument alone %9.3f ms   ratio %.2fx (target <= %.0fx: %s)\n", name, ours,
-                parse, ratio, target, ratio <= target ? "met" : "MISSED");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    std::printf("command: %s %d (medians of %d alternating runs, in one process)\n", argv[0], runs, runs);
+    const int runs = benchRuns(argc, argv);
 
     const QByteArray review = toReviewReply();
     const auto [reviewDecode, reviewParse] = alternatingMedians(
@@ -105,7 +99,7 @@ int main(int argc, char** argv) {
         },
         [&] { sink = sink + QJsonDocument::fromJson(review).object().size(); });
     std::printf("to-review reply: %d events, %lld bytes\n", eventCount, static_cast<long long>(review.size()));
-    report("decode the events + their row texts", reviewDecode, reviewParse);
+    reportAgainstBaseline("decode the events + their row texts", reviewDecode, "QJsonDocument alone", reviewParse, target);
 
     const QByteArray entity = entityReply();
     const auto [entityDecode, entityParse] = alternatingMedians(
@@ -117,6 +111,6 @@ int main(int argc, char** argv) {
         },
         [&] { sink = sink + QJsonDocument::fromJson(entity).object().size(); });
     std::printf("entity reply: %d relationships, %lld bytes\n", edgeCount, static_cast<long long>(entity.size()));
-    report("decode the entity + sort its relationships", entityDecode, entityParse);
+    reportAgainstBaseline("decode the entity + sort its relationships", entityDecode, "QJsonDocument alone", entityParse, target);
     return 0;
 }

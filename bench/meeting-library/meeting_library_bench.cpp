@@ -19,6 +19,7 @@
 
 #include "activity/meetings/meeting_calendar_rules.h"
 #include "alternating_medians.h"
+#include "bench_report.h"
 #include "controller/meeting_library_state.h"
 #include "models/helper_response.h"
 #include "models/library_meeting.h"
@@ -70,8 +71,7 @@ volatile qsizetype sink = 0;
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    std::printf("command: %s %d (medians of %d alternating runs, in one process)\n", argv[0], runs, runs);
+    const int runs = benchRuns(argc, argv);
 
     const QByteArray reply = libraryReply();
     const QString month = QString::fromLatin1(benchMonth);
@@ -96,9 +96,6 @@ int main(int argc, char** argv) {
         [&] { sink = sink + QJsonDocument::fromJson(reply).object().size(); });
     std::printf("meetings-library reply: %lld rows of %s, %lld bytes\n", static_cast<long long>(decodedRows),
                 benchMonth, static_cast<long long>(reply.size()));
-    const double ratio = ours / parse;
-    std::printf("%-44s %9.3f ms   QJsonDocument parse %9.3f ms   ratio %.2fx (target <= %.0fx: %s)\n",
-                "rows, days, calendar cells and day looks", ours, parse, ratio, target,
-                ratio <= target ? "met" : "MISSED");
+    reportAgainstBaseline("rows, days, calendar cells and day looks", ours, "QJsonDocument parse", parse, target);
     return 0;
 }

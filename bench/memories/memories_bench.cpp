@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "alternating_medians.h"
+#include "bench_report.h"
 #include "models/context_record.h"
 #include "models/context_search_hit.h"
 #include "models/helper_response.h"
@@ -108,17 +109,10 @@ QByteArray memorySearchReply() {
 // Keeps the optimiser from dropping the work.
 volatile qsizetype sink = 0;
 
-void report(const char* name, double ours, double parse) {
-    const double ratio = ours / parse;
-    std::printf("%-46s %9.3f ms   QJsonDocument alone %9.3f ms   ratio %.2fx (target <= %.0fx: %s)\n", name, ours,
-                parse, ratio, target, ratio <= target ? "met" : "MISSED");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    std::printf("command: %s %d (medians of %d alternating runs, in one process)\n", argv[0], runs, runs);
+    const int runs = benchRuns(argc, argv);
 
     const QByteArray threads = threadListReply();
     const auto [threadDecode, threadParse] = alternatingMedians(
@@ -136,7 +130,7 @@ int main(int argc, char** argv) {
         },
         [&] { sink = sink + QJsonDocument::fromJson(threads).object().size(); });
     std::printf("thread list reply: %d threads, %lld bytes\n", threadCount, static_cast<long long>(threads.size()));
-    report("decode the reply into threads with bodies", threadDecode, threadParse);
+    reportAgainstBaseline("decode the reply into threads with bodies", threadDecode, "QJsonDocument alone", threadParse, target);
 
     const QByteArray search = memorySearchReply();
     const auto [hitOrder, hitParse] = alternatingMedians(
@@ -156,6 +150,6 @@ int main(int argc, char** argv) {
         },
         [&] { sink = sink + QJsonDocument::fromJson(search).object().size(); });
     std::printf("memory search reply: %d hits, %lld bytes\n", hitCount, static_cast<long long>(search.size()));
-    report("decode the hits + order by each recency", hitOrder, hitParse);
+    reportAgainstBaseline("decode the hits + order by each recency", hitOrder, "QJsonDocument alone", hitParse, target);
     return 0;
 }

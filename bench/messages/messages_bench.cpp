@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "alternating_medians.h"
+#include "bench_report.h"
 #include "models/glasses_turn.h"
 #include "models/helper_response.h"
 
@@ -61,8 +62,7 @@ volatile qsizetype sink = 0;
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    std::printf("command: %s %d (medians of %d alternating runs, in one process)\n", argv[0], runs, runs);
+    const int runs = benchRuns(argc, argv);
 
     const QByteArray reply = messagesReply();
     qsizetype attachments = 0;
@@ -76,11 +76,8 @@ int main(int argc, char** argv) {
             sink = sink + turns.size() + attachments;
         },
         [&] { sink = sink + QJsonDocument::fromJson(reply).object().size(); });
-    const double ratio = ours / parse;
     std::printf("recent-messages reply: %d turns, %lld attachments kept, %lld bytes\n", turnCount,
                 static_cast<long long>(attachments), static_cast<long long>(reply.size()));
-    std::printf("%-52s %9.3f ms   QJsonDocument alone %9.3f ms   ratio %.2fx (target <= %.0fx: %s)\n",
-                "decode and check the turns and attachments", ours, parse, ratio, target,
-                ratio <= target ? "met" : "MISSED");
+    reportAgainstBaseline("decode and check the turns and attachments", ours, "QJsonDocument alone", parse, target);
     return attachments == turnCount * attachmentsPerTurn ? 0 : 1;
 }

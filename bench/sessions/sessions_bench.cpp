@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "alternating_medians.h"
+#include "bench_report.h"
 #include "models/claude_session.h"
 #include "models/helper_response.h"
 #include "models/session_live_feed.h"
@@ -115,17 +116,10 @@ double medianMilliseconds(int runs, const std::function<void()>& work) {
 // Keeps the optimiser from dropping the work.
 volatile qsizetype sink = 0;
 
-void report(const char* name, double ours, double parse, double target, const char* baseline) {
-    const double ratio = ours / parse;
-    std::printf("%-44s %9.3f ms   %s %9.3f ms   ratio %.2fx (target <= %.0fx: %s)\n", name, ours, baseline, parse,
-                ratio, target, ratio <= target ? "met" : "MISSED");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    std::printf("command: %s %d (medians of %d alternating runs, in one process)\n", argv[0], runs, runs);
+    const int runs = benchRuns(argc, argv);
 
     const QByteArray reply = sessionListReply();
     const auto replyParse = [&] { sink = sink + HelperResponse::decode(reply)->details.size(); };
@@ -160,8 +154,8 @@ int main(int argc, char** argv) {
     });
     std::printf("session list reply: %d rows, %lld bytes (of the decode: rows %.3f ms, sort %.3f ms)\n", rowCount,
                 static_cast<long long>(reply.size()), rowsOnly, sortOnly);
-    report("decode the reply into rows + sort", listDecode, documentParse, listTarget, "QJsonDocument alone");
-    std::printf("%-44s %9.3f ms   reply model alone %9.3f ms   ratio %.2fx (no target)\n",
+    reportAgainstBaseline("decode the reply into rows + sort", listDecode, "QJsonDocument alone", documentParse, listTarget);
+    std::printf("%-48s %9.3f ms   reply model alone %9.3f ms   ratio %.2fx (no target)\n",
                 "  the same against the reply model alone", listDecodeAgain, replyModel, listDecodeAgain / replyModel);
 
     const QList<QString> lines = eventLines();
@@ -180,6 +174,6 @@ int main(int argc, char** argv) {
     };
     const auto [feedFold, feedParse] = alternatingMedians(runs, feedFoldWork, feedParseWork);
     std::printf("live stream: %d event lines, %lld characters\n", eventCount, static_cast<long long>(lineBytes));
-    report("parse + fold events into the feed", feedFold, feedParse, feedTarget, "QJsonDocument per line");
+    reportAgainstBaseline("parse + fold events into the feed", feedFold, "QJsonDocument per line", feedParse, feedTarget);
     return 0;
 }

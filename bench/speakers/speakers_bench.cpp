@@ -19,6 +19,7 @@
 
 #include "activity/speakers/turn_ribbon_layout.h"
 #include "alternating_medians.h"
+#include "bench_report.h"
 #include "models/helper_response.h"
 #include "models/speaker_review.h"
 
@@ -81,8 +82,7 @@ volatile qsizetype sink = 0;
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    std::printf("command: %s %d (medians of %d alternating runs, in one process)\n", argv[0], runs, runs);
+    const int runs = benchRuns(argc, argv);
 
     const QByteArray reply = speakersReply();
     qsizetype spans = 0;
@@ -103,9 +103,6 @@ int main(int argc, char** argv) {
         [&] { sink = sink + QJsonDocument::fromJson(reply).object().size(); });
     std::printf("meeting-speakers reply: 3-hour meeting, %lld runs, %d voices, %lld bytes\n",
                 static_cast<long long>(spans), voiceCount, static_cast<long long>(reply.size()));
-    const double ratio = ours / parse;
-    std::printf("%-44s %9.3f ms   QJsonDocument parse %9.3f ms   ratio %.2fx (target <= %.0fx: %s)\n",
-                "review, ribbon order, 1000 pt slices, tints", ours, parse, ratio, target,
-                ratio <= target ? "met" : "MISSED");
+    reportAgainstBaseline("review, ribbon order, 1000 pt slices, tints", ours, "QJsonDocument parse", parse, target);
     return 0;
 }

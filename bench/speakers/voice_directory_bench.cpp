@@ -11,10 +11,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "activity/activity_tabs.h"
 #include "activity/speakers/visible_voices.h"
 #include "alternating_medians.h"
+#include "bench_report.h"
 #include "models/helper_response.h"
 #include "models/voice_directory_person.h"
 
@@ -71,8 +73,7 @@ volatile qsizetype directorySink = 0;
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    std::printf("command: %s %d (medians of %d alternating runs, in one process)\n", argv[0], runs, runs);
+    const int runs = benchRuns(argc, argv);
     const QByteArray reply = directoryReply();
     std::printf("voice-directory reply: %d voices, %d meetings each, %lld bytes\n", directorySize,
                 appearancesPerVoice, static_cast<long long>(reply.size()));
@@ -87,11 +88,9 @@ int main(int argc, char** argv) {
                                 visibleVoices(people, QString(), order.value).size();
             },
             [&] { directorySink = directorySink + QJsonDocument::fromJson(reply).object().size(); });
-        const double ratio = ours / parse;
-        allMet = allMet && ratio <= directoryTarget;
-        std::printf("decode, search, sort by %-18s %9.3f ms   QJsonDocument parse %9.3f ms   ratio %.2fx "
-                    "(target <= %.0fx: %s)\n",
-                    order.title, ours, parse, ratio, directoryTarget, ratio <= directoryTarget ? "met" : "MISSED");
+        const std::string name = std::string("decode, search, sort by ") + order.title;
+        const bool met = reportAgainstBaseline(name.c_str(), ours, "QJsonDocument parse", parse, directoryTarget);
+        allMet = allMet && met;
     }
     std::printf("%s\n", allMet ? "all orders met the target" : "some order MISSED the target");
     return 0;

@@ -15,6 +15,7 @@
 
 #include "activity/tasks/tasks_rules.h"
 #include "alternating_medians.h"
+#include "bench_report.h"
 #include "controller/domain_options_state.h"
 #include "models/helper_response.h"
 #include "models/task_row.h"
@@ -65,8 +66,7 @@ volatile qsizetype sink = 0;
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    std::printf("command: %s %d (medians of %d alternating runs, in one process)\n", argv[0], runs, runs);
+    const int runs = benchRuns(argc, argv);
 
     const QByteArray reply = tasksReply();
     const QTimeZone zone = QTimeZone::systemTimeZone();
@@ -83,10 +83,7 @@ int main(int argc, char** argv) {
             sink = sink + tasks.size() + scheduled + stats.size() + domains.size();
         },
         [&] { sink = sink + QJsonDocument::fromJson(reply).object().size(); });
-    const double ratio = ours / parse;
     std::printf("tasks reply: %d rows, %lld bytes\n", rowCount, static_cast<long long>(reply.size()));
-    std::printf("%-52s %9.3f ms   QJsonDocument alone %9.3f ms   ratio %.2fx (target <= %.0fx: %s)\n",
-                "decode the rows + run-at moments, stats, domains", ours, parse, ratio, target,
-                ratio <= target ? "met" : "MISSED");
+    reportAgainstBaseline("decode the rows + run-at moments, stats, domains", ours, "QJsonDocument alone", parse, target);
     return 0;
 }

@@ -32,6 +32,11 @@ bool isRealAppFolder(const fs::path& path) {
     return ::lstat(path.c_str(), &attributes) == 0 && S_ISDIR(attributes.st_mode);
 }
 
+bool isRegularAppFile(const fs::path& path) {
+    struct stat attributes {};
+    return ::lstat(path.c_str(), &attributes) == 0 && S_ISREG(attributes.st_mode);
+}
+
 bool isRegularAppProgram(const fs::path& path) {
     struct stat attributes {};
     return ::lstat(path.c_str(), &attributes) == 0 && S_ISREG(attributes.st_mode) && (attributes.st_mode & S_IXUSR);
@@ -59,6 +64,12 @@ bool isWholeControlApp(const fs::path& app) {
     for (const auto& program : controlAppPrograms()) {
         if (!isRegularAppProgram(app / program)) return false;
     }
+    // The modules folder itself must be real too: a file under a linked folder is no part of the app.
+    const fs::path modules = app / controlAppModulesFolderName;
+    if (!isRealAppFolder(modules)) return false;
+    for (const auto& module : controlAppModules()) {
+        if (!isRegularAppFile(modules / module)) return false;
+    }
     return appLinksStayInside(app);
 }
 
@@ -67,6 +78,11 @@ bool isWholeControlApp(const fs::path& app) {
 const std::vector<std::string>& controlAppPrograms() {
     static const std::vector<std::string> programs{controlAppExecutable, "kiv-control-helper", "kiv-launchd"};
     return programs;
+}
+
+const std::vector<std::string>& controlAppModules() {
+    static const std::vector<std::string> modules{"kiv-audio.so", "kiv-memories-web.so"};
+    return modules;
 }
 
 std::optional<std::pair<std::string, std::string>> bundleVersionStrings(const fs::path& bundle) {

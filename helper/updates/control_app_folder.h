@@ -1,6 +1,7 @@
 #pragma once
-// What makes a folder a Kiv Control application: the three programs side by side and an
-// "Info.plist" naming the application, its version and its build. The installed folder is what the
+// What makes a folder a Kiv Control application: the three programs side by side, the modules the
+// application opens from "modules" beside them, and an "Info.plist" naming the application, its
+// version and its build. The installed folder is what the
 // application passes as --live-bundle; an update archive carries it as the folder "Kiv Control".
 
 #include <cstdint>
@@ -14,9 +15,15 @@ inline constexpr const char* controlAppFolderName = "Kiv Control";
 inline constexpr const char* controlAppExecutable = "kiv-control";
 inline constexpr const char* controlBundleIdentifier = "com.orrin.control";
 inline constexpr const char* controlInfoPlistName = "Info.plist";
+inline constexpr const char* controlAppModulesFolderName = "modules";
 
 // kiv-control, kiv-control-helper and kiv-launchd: each must be a regular executable file.
 const std::vector<std::string>& controlAppPrograms();
+
+// The application's modules in its "modules" folder, kiv-audio.so and kiv-memories-web.so: each
+// must be a regular file. Without them an updated app could not play a voice sample or show the
+// Memories page.
+const std::vector<std::string>& controlAppModules();
 
 // The folder's CFBundleShortVersionString and CFBundleVersion when both are strings; nothing
 // when its "Info.plist" cannot be read as a property-list dictionary or either key is missing.
@@ -35,8 +42,8 @@ bool isControlAppFolder(const std::filesystem::path& folder);
 std::filesystem::path findStagedControlApp(const std::filesystem::path& extractFolder);
 
 // The tests an application folder must pass before it may replace the installed one, in order:
-// the folder is whole (a real folder, its programs regular executable files, no link leading
-// outside it) and carries a valid signature by `signingKey` (the raw Ed25519 public key,
+// the folder is whole (a real folder, its programs regular executable files, its modules regular
+// files, no link leading outside it) and carries a valid signature by `signingKey` (the raw Ed25519 public key,
 // app_folder_signature.h), its Info.plist is readable, names "com.orrin.control", the expected
 // version and the expected build. Throws the first failure's sentence.
 void verifyStagedControlApp(const std::filesystem::path& app, const std::string& version, std::int64_t build,

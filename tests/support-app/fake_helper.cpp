@@ -56,6 +56,16 @@ QList<QJsonObject> FakeHelper::runs() const {
     return entries;
 }
 
+QList<QStringList> FakeHelper::argumentLists() const {
+    QList<QStringList> lists;
+    for (const QJsonObject& run : runs()) {
+        QStringList arguments;
+        for (const QJsonValue& argument : run.value(QStringLiteral("argv")).toArray()) arguments << argument.toString();
+        lists << arguments.mid(1);
+    }
+    return lists;
+}
+
 QString FakeHelper::folder(const QString& name) const {
     const QString path = root_.filePath(name);
     QDir().mkpath(path);

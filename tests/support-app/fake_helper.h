@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -30,6 +31,8 @@ public:
     // One entry per run, in the order the runs logged: "argv", "stdin", "stdinSource", "pid",
     // "grandchildPid".
     QList<QJsonObject> runs() const;
+    // Each run's arguments after the program, in the order the runs logged.
+    QList<QStringList> argumentLists() const;
     // A folder under this fixture's temporary folder, created on demand.
     QString folder(const QString& name) const;
 

@@ -18,5 +18,8 @@ extern const char* const petResourcesFolder;
 extern const char* const appInfoPlist;
 extern const char* const signAppUpdateScript;
 extern const char* const fuzzFolder;
+// The cmake program and this build's folder, for tests of what `cmake --install` lays out.
+extern const char* const cmakeCommand;
+extern const char* const buildFolder;
 
 }  // namespace kiv_build

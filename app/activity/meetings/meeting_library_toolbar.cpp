@@ -23,17 +23,12 @@
 
 MeetingLibraryToolbar::MeetingLibraryToolbar(ControllerModel& model, MeetingLibraryParts parts, QWidget* parent)
     : QWidget(parent), model_(model), parts_(std::move(parts)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 8, 24, 8);
-    column->setSpacing(6);
-    auto* controls = new QHBoxLayout;
-    controls->setSpacing(10);
-
-    const KivSearchField search = kivSearchField(QStringLiteral("Search topics, ideas…"),
-                                                 QStringLiteral("Search meetings"));
-    field_ = search.query;
-    clear_ = search.clear;
-    controls->addWidget(search.frame, 1);
+    const KivSearchBar bar =
+        kivSearchBar(this, QStringLiteral("Search topics, ideas…"), QStringLiteral("Search meetings"));
+    QVBoxLayout* column = bar.column;
+    QHBoxLayout* controls = bar.line;
+    field_ = bar.search.query;
+    clear_ = bar.search.clear;
 
     domain_ = new KivComboBox(this);
     domain_->setAccessibleName(QStringLiteral("Domain"));
@@ -45,7 +40,6 @@ MeetingLibraryToolbar::MeetingLibraryToolbar(ControllerModel& model, MeetingLibr
     controls->addStretch(1);
     detail_ = new SessionsText(QString(), KivType::body(11), sessionsSecondaryColor(), this);
     controls->addWidget(detail_);
-    column->addLayout(controls);
 
     note_ = new SessionsText(QStringLiteral("Keyword only — meaning search needs the Kiv meeting index"),
                              KivType::body(11), sessionsSecondaryColor(), this);

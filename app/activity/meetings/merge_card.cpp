@@ -2,8 +2,6 @@
 #include "activity/meetings/merge_card.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -12,33 +10,19 @@
 #include "design/kiv_symbol_view.h"
 #include "design/kiv_type.h"
 
-MergeCard::MergeCard(int spacing, QWidget* parent) : QWidget(parent) {
+MergeCard::MergeCard(int spacing, QWidget* parent) : KivCard(spacing, parent) {
     setObjectName(QStringLiteral("mergeCard"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(padding, padding, padding, padding);
-    column_->setSpacing(spacing);
 }
 
 void MergeCard::clearColumn() {
-    while (QLayoutItem* item = column_->takeAt(0)) {
+    while (QLayoutItem* item = column()->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide();
             widget->deleteLater();
         }
         delete item;
     }
-}
-
-void MergeCard::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF outline = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(outline, cornerRadius, cornerRadius);
-    painter.fillPath(path, KivPalette::card.resolved(this));
-    painter.setPen(QPen(KivPalette::line.resolved(this), 1));
-    painter.drawPath(path);
 }
 
 SessionsTextColor mergeTint(const KivColor& color) {

@@ -1,39 +1,29 @@
 #pragma once
-// The one card style of the import and merge views (the import pane's cards, the engine row, the
-// merged record's card): full width, content at the leading edge, 13 points of padding on a
-// card-coloured rounded rectangle with a hairline border, no shadow, as tall as its content. Also
-// the small pieces those cards share: wrapping texts in the section's fonts, captions, a symbol
+// The one card of the import and merge views (the import pane's cards, the engine row, the merged
+// record's card): the design's card (KivCard), full width, content at the leading edge. Also the
+// small pieces those cards share: wrapping texts in the section's fonts, captions, a symbol
 // beside a text, the mini busy indicator and the least height of the suggestions list.
 
 #include <QString>
 #include <QWidget>
 
 #include "activity/sessions/sessions_widgets.h"
+#include "design/kiv_card.h"
 #include "design/kiv_palette.h"
-
-class QVBoxLayout;
 
 // The suggestions list never shrinks below this height.
 inline constexpr int MERGE_LIST_MIN_HEIGHT = 88;
 
-class MergeCard : public QWidget {
+class MergeCard : public KivCard {
     Q_OBJECT
 public:
-    static constexpr int padding = 13;
-    static constexpr double cornerRadius = 12;
-
     // The card with an empty column of the given spacing.
     explicit MergeCard(int spacing, QWidget* parent = nullptr);
-    QVBoxLayout* column() const { return column_; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     // Empties the column before it is drawn again; its widgets go on the next turn of the event
     // loop, since one of their buttons may be the sender of the change being drawn.
     void clearColumn();
-
-private:
-    QVBoxLayout* column_;
 };
 
 // A colour of the palette, resolved where the text stands.

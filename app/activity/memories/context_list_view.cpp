@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "activity/activity_section_list.h"
 #include "activity/activity_window_host.h"
 #include "activity/search_recency_picker.h"
 #include "activity/sessions/sessions_widgets.h"
@@ -165,23 +166,16 @@ void ContextHitRow::mouseReleaseEvent(QMouseEvent* event) {
 
 ContextSearchBar::ContextSearchBar(ControllerModel& model, QString kind, QWidget* parent)
     : QWidget(parent), model_(model), kind_(std::move(kind)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 8, 24, 8);
-    column->setSpacing(6);
-    auto* line = new QHBoxLayout;
-    line->setSpacing(10);
-    const KivSearchField search = kivSearchField(
-        contextSearchPlaceholder, QStringLiteral("Search %1").arg(sectionTitle(contextSection(kind_)).toLower()));
-    field_ = search.query;
-    clear_ = search.clear;
-    line->addWidget(search.frame, 1);
+    const KivSearchBar bar = kivSearchBar(
+        this, contextSearchPlaceholder, QStringLiteral("Search %1").arg(sectionTitle(contextSection(kind_)).toLower()));
+    field_ = bar.search.query;
+    clear_ = bar.search.clear;
     recency_ = searchRecencyPicker(this);
-    line->addWidget(recency_);
-    line->addStretch(1);
-    column->addLayout(line);
+    bar.line->addWidget(recency_);
+    bar.line->addStretch(1);
     caption_ = new SessionsText(contextKeywordOnlyCaption(kind_), KivType::body(11), sessionsSecondaryColor(), this);
     caption_->setObjectName(QStringLiteral("contextKeywordCaption"));
-    column->addWidget(caption_);
+    bar.column->addWidget(caption_);
 
     ContextRecordsState& state = model_.contextRecords();
     Published<QString>& query = contextIsThread(kind_) ? state.threadQuery : state.memoryQuery;
@@ -266,11 +260,11 @@ void ContextListView::replaceHeader(const ContextListFacts& facts) {
     arguments.title = contextHeaderTitle(kind_);
     arguments.detail = contextListDetail(facts);
     arguments.stats = contextListStats(facts);
-    QStringList key{arguments.detail};
-    for (const ActivityStatEntry& stat : arguments.stats) key << stat.value << stat.label;
-    const QString joined = key.join(QLatin1Char('\x1f'));
-    if (header_ && joined == headerKey_) return;
-    headerKey_ = joined;
+    // The header stands in the view (the Memories pane shows this list under its tabs, with no
+    // list frame around it), keyed as every list's header is.
+    const QString key = activitySectionHeaderKey(arguments);
+    if (header_ && key == headerKey_) return;
+    headerKey_ = key;
     QPointer<ContextRecordsState> state(&model_.contextRecords());
     // Each press starts its own load; nothing waits for or disables the button.
     arguments.refresh = [state, kind = kind_] {

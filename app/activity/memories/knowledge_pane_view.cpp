@@ -36,16 +36,12 @@ QWidget* knowledgeRowDivider(QWidget* parent) {
 }  // namespace
 
 KnowledgeSearchBar::KnowledgeSearchBar(ControllerModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-    auto* line = new QHBoxLayout(this);
-    line->setContentsMargins(24, 8, 24, 8);
-    line->setSpacing(10);
-    const KivSearchField search = kivSearchField(QStringLiteral("Search people, projects, companies\u2026"),
-                                                 QStringLiteral("Search the knowledge graph"));
-    search.frame->setMaximumWidth(360);
-    field_ = search.query;
-    clear_ = search.clear;
-    line->addWidget(search.frame, 1);
-    line->addStretch(1);
+    const KivSearchBar bar = kivSearchBar(this, QStringLiteral("Search people, projects, companies\u2026"),
+                                          QStringLiteral("Search the knowledge graph"));
+    bar.search.frame->setMaximumWidth(360);
+    field_ = bar.search.query;
+    clear_ = bar.search.clear;
+    bar.line->addStretch(1);
     connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (syncing_) return;
         model_.knowledgeGraph().graphQuery.set(text);
@@ -170,7 +166,7 @@ QWidget* KnowledgePaneView::buildRow(const GraphEntity& entity, QWidget* parent)
                                         sessionsSecondaryColor(), cell),
                        0, Qt::AlignVCenter);
     if (!entity.type.isEmpty()) row->addWidget(learningTintCapsule(entity.type, cell), 0, Qt::AlignVCenter);
-    row->addWidget(new LearningSymbol(QStringLiteral("chevron.right"), sessionsTertiaryColor(), 10, 12, cell), 0,
+    row->addWidget(learningSymbol(QStringLiteral("chevron.right"), sessionsTertiaryColor(), 10, 12, cell), 0,
                    Qt::AlignVCenter);
     connect(button, &LearningRowButton::clicked, this, [this, entity] { openHit(entity); });
     return button;

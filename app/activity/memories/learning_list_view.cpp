@@ -150,7 +150,7 @@ QWidget* LearningListView::buildRow(const LearningEvent& event, QWidget* parent)
     QWidget* cell = button->content();
     row->setContentsMargins(0, 13, 0, 13);
     row->setSpacing(13);
-    row->addWidget(new LearningSymbol(event.kindGlyph(), sessionsFixedColor(learningMemoriesTint()), 15, 32, cell), 0, Qt::AlignVCenter);
+    row->addWidget(learningSymbol(event.kindGlyph(), sessionsFixedColor(learningMemoriesTint()), 15, 32, cell), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addWidget(learningText(event.title, 12.5, sessionsPrimaryColor(), cell, 2, QFont::Medium));
@@ -158,7 +158,7 @@ QWidget* LearningListView::buildRow(const LearningEvent& event, QWidget* parent)
     texts->addWidget(learningIdentifier(event.id, cell));
     row->addLayout(texts, 1);
     row->addWidget(learningTintCapsule(event.kindLabel(), cell), 0, Qt::AlignVCenter);
-    row->addWidget(new LearningSymbol(QStringLiteral("chevron.right"), sessionsTertiaryColor(), 10, 12, cell), 0,
+    row->addWidget(learningSymbol(QStringLiteral("chevron.right"), sessionsTertiaryColor(), 10, 12, cell), 0,
                    Qt::AlignVCenter);
     connect(button, &LearningRowButton::clicked, this, [this, event] { openRow(event); });
     return button;

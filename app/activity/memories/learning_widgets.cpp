@@ -11,7 +11,6 @@
 #include "activity/activity_cells.h"
 #include "models/activity_section.h"
 #include "design/kiv_button.h"
-#include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
 
 QFont learningFont(double size, QFont::Weight weight, bool monospaced) {
@@ -102,24 +101,11 @@ KivButton* learningSmallButton(const QString& title, const QString& symbol, QWid
     return button;
 }
 
-LearningSymbol::LearningSymbol(const QString& name, SessionsTextColor color, int size, int frame, QWidget* parent)
-    : QLabel(parent), name_(name), color_(std::move(color)), size_(size) {
-    setAlignment(Qt::AlignCenter);
-    setFixedSize(frame, frame);
-    draw();
+KivSymbolView* learningSymbol(const QString& name, SessionsTextColor color, int size, int frame, QWidget* parent) {
+    auto* symbol = new KivSymbolView(name, size, parent, std::move(color));
+    symbol->centreInFrame(frame);
+    return symbol;
 }
-
-void LearningSymbol::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) draw();
-}
-
-void LearningSymbol::showEvent(QShowEvent* event) {
-    QLabel::showEvent(event);
-    draw();
-}
-
-void LearningSymbol::draw() { setPixmap(IconRegistry::icon(name_, color_(this)).pixmap(size_, size_)); }
 
 SessionsText* learningIdentifier(const QString& id, QWidget* parent) {
     auto* text = new SessionsText(id, learningFont(9.5, QFont::Normal, true), sessionsTertiaryColor(), parent);

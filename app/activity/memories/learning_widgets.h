@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "activity/sessions/sessions_widgets.h"
+#include "design/kiv_symbol_view.h"
 
 class QVBoxLayout;
 
@@ -63,23 +64,8 @@ KivButton* learningLinkButton(const QString& title, QWidget* parent);
 // A quiet small button with a symbol.
 KivButton* learningSmallButton(const QString& title, const QString& symbol, QWidget* parent);
 // A symbol from the icon registry at `size` points, centred in a `frame` square, in a colour
-// resolved again when the appearance around it changes.
-class LearningSymbol : public QLabel {
-    Q_OBJECT
-public:
-    LearningSymbol(const QString& name, SessionsTextColor color, int size, int frame, QWidget* parent = nullptr);
-
-protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void draw();
-
-    QString name_;
-    SessionsTextColor color_;
-    int size_;
-};
+// resolved each time it is painted.
+KivSymbolView* learningSymbol(const QString& name, SessionsTextColor color, int size, int frame, QWidget* parent);
 // An event or record identifier: monospaced, tertiary, with room under the line for underscores.
 SessionsText* learningIdentifier(const QString& id, QWidget* parent);
 QColor learningMemoriesTint(double opacity = 1);

@@ -18,25 +18,17 @@
 #include "design/kiv_type.h"
 
 SessionsSearchBar::SessionsSearchBar(ControllerModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 8, 24, 8);
-    column->setSpacing(6);
-    auto* line = new QHBoxLayout;
-    line->setSpacing(10);
-
-    const KivSearchField search = kivSearchField(QStringLiteral("Search titles, transcripts…"),
-                                                 QStringLiteral("Search sessions"));
-    field_ = search.query;
-    clear_ = search.clear;
-    line->addWidget(search.frame, 1);
+    const KivSearchBar bar =
+        kivSearchBar(this, QStringLiteral("Search titles, transcripts…"), QStringLiteral("Search sessions"));
+    field_ = bar.search.query;
+    clear_ = bar.search.clear;
 
     recency_ = searchRecencyPicker(this);
-    line->addWidget(recency_);
-    line->addStretch(1);
-    column->addLayout(line);
+    bar.line->addWidget(recency_);
+    bar.line->addStretch(1);
 
     hint_ = new SessionsText(QString(), KivType::body(11), sessionsSecondaryColor(), this);
-    column->addWidget(hint_);
+    bar.column->addWidget(hint_);
 
     connect(field_, &QLineEdit::textChanged, this, &SessionsSearchBar::queryEdited);
     connect(clear_, &QToolButton::clicked, this, [this] {

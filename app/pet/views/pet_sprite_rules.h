@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "design/kiv_palette.h"
-#include "models/pet/pet_sprite_clip.h"
+#include "pet_sprites/pet_sprite_clip.h"
 #include "pet_sprites/pet_sprite_pose.h"
 
 struct PetSpriteInputs {

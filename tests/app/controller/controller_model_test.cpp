@@ -115,16 +115,6 @@ protected:
         return *controller_;
     }
 
-    QList<QStringList> argumentLists() const {
-        QList<QStringList> lists;
-        for (const QJsonObject& run : fake.runs()) {
-            QStringList arguments;
-            for (const QJsonValue& argument : run.value("argv").toArray()) arguments << argument.toString();
-            lists << arguments.mid(1);
-        }
-        return lists;
-    }
-
     FakeHelper fake;
     std::unique_ptr<HelperClient> client;
     std::unique_ptr<ControllerModel> controller_;
@@ -151,11 +141,11 @@ TEST_F(ControllerAgainstFakeHelper, refreshesOnTheClockAndRunsLifecycleCommands)
     ASSERT_TRUE(processEventsUntil([&] { return !controller.core().busy(); }));
     EXPECT_EQ(controller.core().error.get(), "The fake helper has no reply for doctor.");
 
-    const int statusRunsBefore = argumentLists().count(QStringList{"status"});
+    const int statusRunsBefore = fake.argumentLists().count(QStringList{"status"});
     clock.advance(12);
-    ASSERT_TRUE(processEventsUntil([&] { return argumentLists().count(QStringList{"status"}) > statusRunsBefore; }));
+    ASSERT_TRUE(processEventsUntil([&] { return fake.argumentLists().count(QStringList{"status"}) > statusRunsBefore; }));
 
-    const QList<QStringList> runs = argumentLists();
+    const QList<QStringList> runs = fake.argumentLists();
     EXPECT_TRUE(runs.contains(QStringList{"restart"}));
     EXPECT_TRUE(runs.contains((QStringList{"doctor", "--current-version", "1.4.2", "--current-build", "512"})));
     EXPECT_TRUE(runs.contains((QStringList{"check-app-update", "--current-version", "1.4.2", "--current-build", "512"})));

@@ -49,16 +49,6 @@ protected:
         return *controller_;
     }
 
-    QList<QStringList> argumentLists() const {
-        QList<QStringList> lists;
-        for (const QJsonObject& run : fake.runs()) {
-            QStringList arguments;
-            for (const QJsonValue& argument : run.value("argv").toArray()) arguments << argument.toString();
-            lists << arguments.mid(1);
-        }
-        return lists;
-    }
-
     FakeHelper fake;
     std::unique_ptr<HelperClient> client;
     std::unique_ptr<ControllerModel> controller_;
@@ -103,7 +93,7 @@ TEST_F(SessionsAgainstFakeHelper, showsTheCacheRefreshesSearchesOpensAndFollows)
         return detail.claudeSessionDetail.get() && stream.sessionFeed.get() && stream.sessionFeed.get()->lastSeq == 2 &&
                stream.sessionFeed.get()->lastSeq == 2;
     }));
-    ASSERT_TRUE(processEventsUntil([&] { return argumentLists().size() >= 5; }));
+    ASSERT_TRUE(processEventsUntil([&] { return fake.argumentLists().size() >= 5; }));
     EXPECT_EQ(detail.claudeSessionDetail.get()->subtitle(), QStringLiteral("Claude · 1 turn"));
     const SessionLiveFeed& feed = *stream.sessionFeed.get();
     EXPECT_EQ(feed.stateWord(), QStringLiteral("Working"));
@@ -112,7 +102,7 @@ TEST_F(SessionsAgainstFakeHelper, showsTheCacheRefreshesSearchesOpensAndFollows)
     detail.copyClaudeSession();
     EXPECT_EQ(desktop.clipboard.copies, QStringList{"kickstart"});
 
-    QList<QStringList> runs = argumentLists();
+    QList<QStringList> runs = fake.argumentLists();
     const QString id = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000001");
     std::sort(runs.begin(), runs.end());
     QList<QStringList> expected = {

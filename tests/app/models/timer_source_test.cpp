@@ -62,19 +62,32 @@ TEST(QtTimerSource, pendingActionsShareTheSourcesTimerAndAddNothingToTheirContex
 }
 
 TEST(QtTimerSource, actionsFireInTheOrderOfTheirDeadlinesAndOnesTheyScheduleOnALaterPass) {
+    // The deadlines are on a clock the test moves: the Qt timer only wakes the source to look, so a
+    // late pass cannot change which actions are due.
+    ManualClock clock;
+    const std::unique_ptr<TimerSource> timers = TimerSource::qtTimers(clock);
     QObject context;
     QStringList order;
-    TimerSource& timers = TimerSource::system();
-    timers.schedule(0.03, &context, [&] { order << QStringLiteral("30 ms"); });
-    timers.schedule(0.01, &context, [&] {
+    timers->schedule(0.03, &context, [&] { order << QStringLiteral("30 ms"); });
+    timers->schedule(0.01, &context, [&] {
         order << QStringLiteral("10 ms");
         // Due at once, yet not run by the pass that is running now.
-        timers.schedule(0, &context, [&] { order << QStringLiteral("scheduled by 10 ms"); });
+        timers->schedule(0, &context, [&] { order << QStringLiteral("scheduled by 10 ms"); });
         order << QStringLiteral("10 ms done");
     });
-    timers.schedule(0.01, &context, [&] { order << QStringLiteral("10 ms, second"); });
-    const TimerHandle cancelled = timers.schedule(0.02, &context, [&] { order << QStringLiteral("cancelled"); });
+    timers->schedule(0.01, &context, [&] { order << QStringLiteral("10 ms, second"); });
+    const TimerHandle cancelled = timers->schedule(0.02, &context, [&] { order << QStringLiteral("cancelled"); });
     cancelled.cancel();
+
+    processEventsUntil([] { return false; }, 40);
+    EXPECT_TRUE(order.isEmpty()) << "nothing is due before the clock moves";
+
+    clock.advance(0.025);
+    ASSERT_TRUE(processEventsUntil([&] { return order.size() == 4; }));
+    processEventsUntil([] { return false; }, 40);
+    EXPECT_EQ(order, (QStringList{"10 ms", "10 ms done", "10 ms, second", "scheduled by 10 ms"}));
+
+    clock.advance(0.01);
     ASSERT_TRUE(processEventsUntil([&] { return order.size() == 5; }));
     processEventsUntil([] { return false; }, 40);
     EXPECT_EQ(order, (QStringList{"10 ms", "10 ms done", "10 ms, second", "scheduled by 10 ms", "30 ms"}));

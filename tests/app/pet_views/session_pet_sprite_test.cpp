@@ -105,12 +105,14 @@ TEST(SessionPetSpriteTest, FramesFollowTheClockWhileTheWallClockIsReadOnceNotOnE
     const PetSpriteInputs inputs = spriteViewInputs(4, false);
     SessionPetSprite sprite(inputs, clock, timers);
     sprite.show();
-    for (int frame = 0; frame < 8; ++frame) {
+    // The manual clock starts a whole number of quarter seconds after the timeline's reference
+    // instant (2001-01-01 UTC), so the four frames of a quarter second each start at the first.
+    const QList<int> shownFrames = {0, 1, 2, 3, 0, 1, 2, 3};
+    for (qsizetype step = 0; step < shownFrames.size(); ++step) {
         sprite.grab();
         ASSERT_TRUE(sprite.shownImage().has_value());
-        const double elapsed = PetSpriteRules::elapsed(inputs, timers.now());
-        const QImage expected = inputs.frames.at(*PetSpriteRules::playbackFrameIndex(inputs, elapsed));
-        EXPECT_EQ(sprite.shownImage()->pixelColor(0, 0), expected.pixelColor(0, 0)) << frame;
+        EXPECT_EQ(sprite.shownImage()->pixelColor(0, 0), inputs.frames.at(shownFrames.at(step)).pixelColor(0, 0))
+            << "after " << step << " quarter seconds";
         timers.advance(0.25);
     }
     EXPECT_LE(clock.wallReads, 1);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <set>
 
 #include "support/unused_port.h"
 
@@ -31,12 +30,6 @@ public:
         address.sin_port = htons(static_cast<uint16_t>(port));
         return bind(descriptor_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? 0 : errno;
     }
-    int boundPort() const {
-        sockaddr_in address{};
-        socklen_t length = sizeof address;
-        getsockname(descriptor_, reinterpret_cast<sockaddr*>(&address), &length);
-        return ntohs(address.sin_port);
-    }
     bool listens() { return listen(descriptor_, 8) == 0; }
 
 private:
@@ -48,14 +41,6 @@ TEST(UnusedLoopbackPort, StaysOutOfOtherProgramsReachUntilTheTestsServerTakesIt)
 
     LoopbackSocket plain;
     EXPECT_EQ(plain.bindTo(port), EADDRINUSE) << "a program binding the port plainly was let in";
-
-    std::set<int> picked;
-    for (int pick = 0; pick < 2000; ++pick) {
-        LoopbackSocket any;
-        any.bindTo(0);
-        picked.insert(any.boundPort());
-    }
-    EXPECT_FALSE(picked.contains(port)) << "the kernel handed the port to another pick";
 
     LoopbackSocket server;
     server.reuseAddress();

@@ -1,6 +1,7 @@
-// The installed application folder as the install rule lays it out is one the helper updates; the
-// build tree's program folder, which has no Info.plist beside its programs, never is; and only a
-// folder signed by the trusted key passes the check before a swap.
+// The installed application folder as the install rule lays it out (cmake --install of this build)
+// is one the helper updates, and only with the modules the application opens; the build tree's
+// program folder, which has no Info.plist beside its programs, never is; and only a folder signed
+// by the trusted key passes the check before a swap.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <functional>
 
 #include "support/helper_error_text.h"
+#include "support/run_program.h"
 #include "support/temp_home.h"
 #include "frame/base64.h"
 #include "support/build_tree.h"
@@ -23,15 +25,14 @@ namespace {
 
 std::string trustedTestKey() { return base64::decode(testUpdateSigningKey().publicKeyBase64).value(); }
 
-TEST(ControlAppFolder, TheInstalledLayoutWithTheBuildsInfoPlistIsAKivControlFolderOfThisVersion) {
+TEST(ControlAppFolder, TheInstalledFolderIsAKivControlFolderOfThisVersionAndWholeOnlyWithItsModules) {
     TempHome home;
+    const ProgramRun install = runProgram(kiv_build::cmakeCommand,
+                                          {"--install", kiv_build::buildFolder, "--prefix", home.path().string()},
+                                          currentProcessEnvironment());
+    ASSERT_EQ(install.exitStatus, 0) << install.standardError;
     const fs::path installed = home.path() / "Kiv Control";
     const fs::path programs = fs::path(kiv_build::helperBinary).parent_path();
-    fs::create_directories(installed);
-    fs::copy_file(kiv_build::helperBinary, installed / "kiv-control-helper");
-    fs::copy_file(kiv_build::launchdBinary, installed / "kiv-launchd");
-    fs::copy_file("/bin/true", installed / "kiv-control");
-    fs::copy_file(kiv_build::appInfoPlist, installed / "Info.plist");
     signControlAppFolder(installed);
 
     EXPECT_TRUE(isControlAppFolder(installed));
@@ -41,6 +42,21 @@ TEST(ControlAppFolder, TheInstalledLayoutWithTheBuildsInfoPlistIsAKivControlFold
               "");
     EXPECT_EQ(bundleBuildNumber(installed), KIV_PROJECT_BUILD_NUMBER);
     EXPECT_FALSE(isControlAppFolder(programs));
+
+    // A folder signed without one of its modules is signed, yet not whole.
+    for (const std::string& module : controlAppModules()) {
+        const fs::path file = installed / controlAppModulesFolderName / module;
+        const fs::path aside = home.path() / module;
+        fs::rename(file, aside);
+        signControlAppFolder(installed);
+        EXPECT_EQ(helperErrorOf([&] {
+                      verifyStagedControlApp(installed, KIV_PROJECT_SHORT_VERSION, KIV_PROJECT_BUILD_NUMBER,
+                                             trustedTestKey());
+                  }),
+                  "The downloaded app failed its signature check.")
+            << module;
+        fs::rename(aside, file);
+    }
 }
 
 TEST(ControlAppFolder, AFolderWithALinkLeadingOutsideFailsTheWholenessCheck) {

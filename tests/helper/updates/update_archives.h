@@ -14,6 +14,7 @@
 
 #include "runtime/digests.h"
 #include "support/test_files.h"
+#include "updates/control_app_folder.h"
 
 struct TestArchiveEntry {
     enum class Kind { file, folder, link, hardLink, characterDevice, fifo, sparseFile };
@@ -105,6 +106,10 @@ inline std::vector<TestArchiveEntry> controlAppEntries(const std::string& versio
         entries.push_back(
             {folder + "/" + program, TestArchiveEntry::Kind::file, "#!/bin/sh\n# " + version + "\n", 0755});
     }
+    entries.push_back({folder + "/modules", TestArchiveEntry::Kind::folder, "", 0755});
+    for (const std::string& module : controlAppModules()) {
+        entries.push_back({folder + "/modules/" + module, TestArchiveEntry::Kind::file, "module " + version + "\n", 0755});
+    }
     entries.push_back({folder + "/Info.plist", TestArchiveEntry::Kind::file, testInfoPlist(version, build), 0644});
     return entries;
 }
@@ -115,6 +120,7 @@ inline void writeControlAppFolder(const std::filesystem::path& folder, const std
         writeFile(folder / program, "#!/bin/sh\n# " + version + "\n");
         std::filesystem::permissions(folder / program, std::filesystem::perms(0755));
     }
+    for (const std::string& module : controlAppModules()) writeFile(folder / "modules" / module, "module " + version + "\n");
     writeFile(folder / "Info.plist", testInfoPlist(version, build));
 }
 

@@ -107,6 +107,8 @@ TEST_F(UpdateStagingTest, AnApplicationThatIsNotTheListedOneIsNotStaged) {
     std::erase_if(withoutLauncher, [](const TestArchiveEntry& entry) { return entry.path.ends_with("kiv-launchd"); });
     auto otherIdentifier = controlAppEntries("2.0.0", 8);
     otherIdentifier.back().text = testInfoPlist("2.0.0", 8, "com.orrin.other");
+    auto withoutAudioModule = controlAppEntries("2.0.0", 8);
+    std::erase_if(withoutAudioModule, [](const TestArchiveEntry& entry) { return entry.path.ends_with("kiv-audio.so"); });
     auto withoutInfo = controlAppEntries("2.0.0", 8);
     withoutInfo.pop_back();
     for (const Case& item : std::initializer_list<Case>{
@@ -115,6 +117,7 @@ TEST_F(UpdateStagingTest, AnApplicationThatIsNotTheListedOneIsNotStaged) {
              {otherIdentifier, "The downloaded app is not Kiv Control."},
              {withoutInfo, "The downloaded app is missing Info.plist."},
              {withoutLauncher, "The downloaded app failed its signature check."},
+             {withoutAudioModule, "The downloaded app failed its signature check."},
              {controlAppEntries("2.0.0", 8, "Other"), "The downloaded update did not contain Kiv Control."}}) {
         publish(item.entries);
 

@@ -157,14 +157,16 @@ TEST_F(SupervisionTest, KickstartWithKillReplacesAJobTakenOver) {
 
 TEST_F(SupervisionTest, BootoutStopsAJobTakenOver) {
     const std::string label = "com.example.stopped";
-    load(label, runsAtLoadKey + keptAliveKeys);
+    // The job's remains wait for this process to collect them. Were they taken for a running job,
+    // the supervisor would wait out the ten-minute exit timeout before its kill, and bootout with it,
+    // until the run is stopped unfinished.
+    load(label, runsAtLoadKey + keptAliveKeys + "<key>ExitTimeOut</key><integer>600</integer>");
     const pid_t job = waitForPid(label);
     killSupervisor(job);
 
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(launchd({"bootout", target(label)}).exitStatus, 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 4s) << "an exited job's remains passed for running";
-    EXPECT_TRUE(eventually([&] { return !processAlive(job); }, 1s));
+    const LaunchdRun bootout = launchd({"bootout", target(label)});
+    EXPECT_EQ(bootout.exitStatus, 0) << "an exited job's remains passed for running: " << bootout.standardError;
+    EXPECT_TRUE(eventually([&] { return !processAlive(job); }));
     EXPECT_EQ(launchd({"print", target(label)}).exitStatus, 113);
 }
 

@@ -9,20 +9,16 @@
 #include "controller/controller_model.h"
 #include "controller/held_voice_state.h"
 #include "controller/model_follower.h"
-#include "design/kiv_block_swap.h"
 #include "design/kiv_confirm.h"
 #include "design/kiv_type.h"
 
 using namespace held_naming;
 
 HeldNamingHistorySheet::HeldNamingHistorySheet(ControllerModel& model, std::function<void()> onClose, QWidget* parent)
-    : QWidget(parent), model_(model), onClose_(std::move(onClose)) {
+    : QWidget(parent), model_(model), onClose_(std::move(onClose)), frame_(this, 0) {
     setObjectName(QStringLiteral("heldNamingHistorySheet"));
     setMinimumSize(600, 400);
     setMaximumHeight(680);
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(24, 24, 24, 24);
-    column_->setSpacing(0);
     new ModelFollower(this, {&model.heldVoices()}, [this] { return drawnKey(); }, [this] { rebuild(); });
 }
 
@@ -81,12 +77,8 @@ QWidget* HeldNamingHistorySheet::batchCard(const HeldNamingBatch& batch, QWidget
 void HeldNamingHistorySheet::rebuild() {
     HeldVoiceState& held = model_.heldVoices();
     // Built again on a change of what it draws: the cards keep no state of their own.
-    auto* made = new QWidget(this);
-    kivSwapBlock(column_, content_, made, -1, 1);
-    content_ = made;
-    auto* column = new QVBoxLayout(content_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(15);
+    QVBoxLayout* column = frame_.replaceContent(15);
+    content_ = frame_.content();
     column->addWidget(heldLine(QStringLiteral("Recent naming"), KivType::display(25), sessionsPrimaryColor(), content_));
     column->addWidget(heldText(QStringLiteral("Interrupted naming never resumes automatically. Resume opens a fresh preview; "
                                               "Revert restores this naming’s labels where later changes allow it."),

@@ -36,7 +36,7 @@ private:
 
     ControllerModel& model_;
     std::function<void()> onClose_;
-    QVBoxLayout* column_;
+    HeldSheetFrame frame_;
     QWidget* content_ = nullptr;
     KivConfirm* confirm_ = nullptr;
     std::optional<QString> undoHandle_;

@@ -11,20 +11,17 @@
 #include "controller/held_voice_state.h"
 #include "controller/model_follower.h"
 #include "controller/voice_state.h"
-#include "design/kiv_block_swap.h"
 #include "design/kiv_field.h"
 #include "design/kiv_type.h"
 
 using namespace held_naming;
 
-HeldNamingReviewSheet::HeldNamingReviewSheet(ControllerModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+HeldNamingReviewSheet::HeldNamingReviewSheet(ControllerModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), frame_(this, 16) {
     setObjectName(QStringLiteral("heldNamingReviewSheet"));
     setMinimumSize(600, 430);
     setMaximumSize(780, 700);
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(24, 24, 24, 24);
-    column_->setSpacing(16);
-    column_->addWidget(heldLine(QStringLiteral("PREVIEW · NO CHANGES YET"), KivType::mono(10), heldMutedColor(), this));
+    frame_.column()->addWidget(heldLine(QStringLiteral("PREVIEW · NO CHANGES YET"), KivType::mono(10), heldMutedColor(), this));
     // The name follows a new preview and the controls update in place first; the content is built
     // again only when what it draws changed.
     new ModelFollower(this, {&model.heldVoices(), &model.voices()}, [this] { followPreview(); });
@@ -86,12 +83,8 @@ void HeldNamingReviewSheet::build() {
     owner_ = listening_ = nullptr;
     expiry_ = placeholder_ = note_ = nullptr;
     spinner_ = nullptr;
-    auto* made = new QWidget(this);
-    kivSwapBlock(column_, content_, made, -1, 1);
-    content_ = made;
-    auto* column = new QVBoxLayout(content_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    QVBoxLayout* column = frame_.replaceContent(16);
+    content_ = frame_.content();
     ControllerModel* model = &model_;
     if (!preview) {
         placeholder_ = heldText(reviewPlaceholder(held.addVoiceBusy.get(), held.addVoiceResult.get()), KivType::body(12),

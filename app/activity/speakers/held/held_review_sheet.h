@@ -44,7 +44,7 @@ private:
     void tick();
 
     ControllerModel& model_;
-    QVBoxLayout* column_;
+    HeldSheetFrame frame_;
     QWidget* content_ = nullptr;
     std::optional<QString> shownHash_;
     bool shownOnce_ = false;

@@ -4,11 +4,13 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 #include "activity/activity_cells.h"
 #include "activity/activity_window_host.h"
 #include "activity/held_undo_confirm.h"
 #include "controller/controller_model.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_confirm.h"
 
 ControllerModel& HeldViewContext::model() const { return host.windowModel(); }
@@ -81,4 +83,19 @@ void HeldSurface::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
     painter.fillPath(shape, fill_.resolved(this));
     if (outlined_) painter.strokePath(shape, QPen(KivPalette::line.resolved(this), 1));
+}
+
+HeldSheetFrame::HeldSheetFrame(QWidget* sheet, int spacing) : sheet_(sheet), column_(new QVBoxLayout(sheet)) {
+    column_->setContentsMargins(24, 24, 24, 24);
+    column_->setSpacing(spacing);
+}
+
+QVBoxLayout* HeldSheetFrame::replaceContent(int spacing) {
+    auto* made = new QWidget(sheet_);
+    kivSwapBlock(column_, content_, made, -1, 1);
+    content_ = made;
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
 }

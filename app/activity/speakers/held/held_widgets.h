@@ -13,6 +13,8 @@
 #include "design/kiv_button.h"
 #include "design/kiv_palette.h"
 
+class QVBoxLayout;
+
 class ActivityWindowHost;
 class QScrollArea;
 class ControllerModel;
@@ -51,6 +53,23 @@ KivConfirm* presentHeldUndo(QWidget* sheet, KivConfirm* current, ControllerModel
 // A borderless vertical scroller whose viewport lets the sheet or card behind it show through,
 // also while its scroll bar is shown.
 QScrollArea* heldScroll(QWidget* content, QWidget* parent);
+
+// The frame of the held-naming overlay's sheets: a column 24 points inside the sheet, holding one
+// block of content that is built again whole whenever what it draws changes.
+class HeldSheetFrame {
+public:
+    explicit HeldSheetFrame(QWidget* sheet, int spacing);
+    QVBoxLayout* column() const { return column_; }
+    // Puts a new, empty block in the old one's place (the user's place carried over) and returns its
+    // column, `spacing` between its rows.
+    QVBoxLayout* replaceContent(int spacing);
+    QWidget* content() const { return content_; }
+
+private:
+    QWidget* sheet_;
+    QVBoxLayout* column_;
+    QWidget* content_ = nullptr;
+};
 
 // A rounded rectangle filled with one of the palette's colours, with an optional hairline outline.
 class HeldSurface : public QWidget {

@@ -1,8 +1,7 @@
 // Choosing one folder in the embedded file browser.
 #include <QFileDialog>
 
-#include "platform/embedded_file_browser.h"
-#include "platform/folder_dialog.h"
+#include "panel/embedded_file_browser.h"
 
 namespace {
 

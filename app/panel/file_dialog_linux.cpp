@@ -1,8 +1,7 @@
 // Choosing one existing file, such as an image, in the embedded file browser.
 #include <QFileDialog>
 
-#include "platform/embedded_file_browser.h"
-#include "platform/file_dialog.h"
+#include "panel/embedded_file_browser.h"
 
 namespace {
 

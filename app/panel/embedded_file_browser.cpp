@@ -1,5 +1,5 @@
 // The shared dialog behind the file and folder choosers.
-#include "platform/embedded_file_browser.h"
+#include "panel/embedded_file_browser.h"
 
 #include <QDialog>
 #include <QFileDialog>

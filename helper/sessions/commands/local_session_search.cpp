@@ -20,6 +20,7 @@
 #include "sessions/discovery/cursor_sessions.h"
 #include "sessions/discovery/message_text.h"
 #include "sessions/discovery/pins_and_stars.h"
+#include "sessions/discovery/redaction.h"
 #include "sessions/discovery/session_index.h"
 #include "sessions/discovery/sqlite_query.h"
 #include "sessions/discovery/transcript_visit_budget.h"
@@ -145,9 +146,8 @@ const ClaudeDesktopSession* desktopSessionFor(const ClaudeDesktopIndex& index, c
     return found == index.end() ? nullptr : &found->second;
 }
 
-}  // namespace
-
-std::optional<std::string> sessionSearchBodyChunk(const nlohmann::json& record) {
+// A record's prose as the agent wrote it.
+std::optional<std::string> unredactedBodyChunk(const nlohmann::json& record) {
     if (!record.is_object()) return std::nullopt;
     const std::string type = textOf(record, "type");
     const nlohmann::json* message = objectMember(&record, "message");
@@ -166,6 +166,14 @@ std::optional<std::string> sessionSearchBodyChunk(const nlohmann::json& record) 
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> sessionSearchBodyChunk(const nlohmann::json& record) {
+    auto chunk = unredactedBodyChunk(record);
+    if (chunk) *chunk = redactSecrets(*chunk);
+    return chunk;
 }
 
 std::string gatherSessionSearchBody(std::string_view head, const std::function<bool(std::string_view)>& enough) {

@@ -29,7 +29,8 @@ struct SessionSearchTranscript {
     SessionTime mtime;
 };
 
-// The searchable prose of one transcript record (Claude Code, Cursor or Codex), or nothing.
+// The searchable prose of one transcript record (Claude Code, Cursor or Codex), redacted as the
+// detail shows it, so that a snippet cut from it never holds a credential; or nothing.
 std::optional<std::string> sessionSearchBodyChunk(const nlohmann::json& record);
 // The prose of the records of a transcript head, gathered until 12,000 characters; `enough`, when
 // given, sees each piece as it joins the body (a line break, then a record's prose; the first

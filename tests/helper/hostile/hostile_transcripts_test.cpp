@@ -1,6 +1,6 @@
-// The local session search against transcripts of each coding agent as a careless paste leaves
-// them: a credential in a later turn. No snippet carries a credential, and each transcript stays
-// searchable where its words are.
+// The local session search against transcripts of each coding agent as a careless paste or a
+// damaged file leaves them: a credential in a later turn, a byte that is not UTF-8 early in the
+// head. No snippet carries a credential, and each transcript stays searchable where its words are.
 
 #include <gtest/gtest.h>
 
@@ -100,6 +100,17 @@ TEST_P(HostileTranscripts, ACredentialInALaterTurnNeverReachesTheSnippet) {
         EXPECT_EQ(snippet.find(secret.substr(0, 10)), std::string::npos) << snippet;
         EXPECT_EQ(snippet.find(secret.substr(secret.size() - 10)), std::string::npos) << snippet;
     }
+}
+
+// A byte that is not UTF-8 reads as U+FFFD, so the head's title and the turns around it stay readable.
+TEST_P(HostileTranscripts, AByteThatIsNotUTF8HidesNoTurn) {
+    writeTranscript({{"Plan the release of the ledger service"}, {"the caf@ receipts"}, {"reconcile the quarterly totals"}},
+                    [](std::string& text) { text.replace(text.find('@'), 1, "\xE9"); });
+    const json hits = search("quarterly totals");
+    ASSERT_EQ(hits.size(), 1u) << hits.dump();
+    EXPECT_EQ(hits[0].value("provider", ""), agent().provider);
+    EXPECT_EQ(hits[0].value("name", ""), "Plan the release of the ledger service") << "the title readers read the head";
+    EXPECT_NE(hits[0].value("snippet", "").find("reconcile the quarterly totals"), std::string::npos) << hits.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Agents, HostileTranscripts, ::testing::Range<std::size_t>(0, 3), providerName);

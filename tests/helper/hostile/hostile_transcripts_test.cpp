@@ -1,6 +1,7 @@
 // The local session search against transcripts of each coding agent as a careless paste or a
 // damaged file leaves them: a credential in a later turn, a byte that is not UTF-8 early in the
-// head. No snippet carries a credential, and each transcript stays searchable where its words are.
+// head, a turn whose only prose is the note the helper writes for a picture. No snippet carries a
+// credential, and each transcript stays searchable where its words are.
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,15 @@ TEST_P(HostileTranscripts, AByteThatIsNotUTF8HidesNoTurn) {
     EXPECT_EQ(hits[0].value("provider", ""), agent().provider);
     EXPECT_EQ(hits[0].value("name", ""), "Plan the release of the ledger service") << "the title readers read the head";
     EXPECT_NE(hits[0].value("snippet", "").find("reconcile the quarterly totals"), std::string::npos) << hits.dump();
+}
+
+// The note for a picture is text the transcript never spells, and it is searched as the detail shows it.
+TEST_P(HostileTranscripts, ThePictureNoteIsSearched) {
+    if (agent().pictureType.empty()) GTEST_SKIP() << agent().provider << " notes no picture";
+    writeTranscript({{"Plan the release of the ledger service"}, {"here is the chart", true}});
+    const json hits = search("attached");
+    ASSERT_EQ(hits.size(), 1u) << hits.dump();
+    EXPECT_NE(hits[0].value("snippet", "").find("[image attached]"), std::string::npos) << hits.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Agents, HostileTranscripts, ::testing::Range<std::size_t>(0, 3), providerName);

@@ -180,7 +180,9 @@ std::string gatherSessionSearchBody(std::string_view head, const std::function<b
     // Lines are read only until the budget is spent: most of a long head is never split or parsed.
     std::string body;
     std::size_t total = 0;
+    std::string repaired;
     forEachNonEmptyLine(head, [&](std::string_view line) {
+        if (!unicode_text::isValidUTF8(line)) line = repaired = unicode_text::validUTF8(line);
         const auto record = boundedJSONObjectMembers(line, kBodyRecordMembers);
         if (!record) return true;
         const auto chunk = sessionSearchBodyChunk(*record);
@@ -197,7 +199,7 @@ std::string gatherSessionSearchBody(std::string_view head, const std::function<b
 
 std::string peekSessionSearchBody(const std::filesystem::path& file, std::size_t maxBytes) {
     // The character the byte limit cuts is dropped, so a long transcript stays searchable.
-    const auto head = readTextHead(file, maxBytes);
+    const auto head = readByteHead(file, maxBytes);
     return head ? gatherSessionSearchBody(*head) : std::string();
 }
 
@@ -317,7 +319,8 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
                 if (desktopShort != unicode_text::lowercased(textOf(row, "id"))) desktopRow = search.indexed("claude:" + desktopShort);
             }
             if (budget.skips()) continue;
-            const auto head = readTextHead(transcript.file, sessionSearchBodyBytes);
+            // Decoded line by line as the body is gathered: most of a head is never read past the pre-filter.
+            const auto head = readByteHead(transcript.file, sessionSearchBodyBytes);
             if (!head) continue;
             // A head that cannot hold a token adds nothing to a row the title pass weighed already,
             // nor to one whose name and workspace hold no token either.

@@ -57,6 +57,7 @@ private:
 // the bytes (the picture note, the redaction mark) may always be there. Otherwise decided on the
 // bytes for tokens of ASCII letters and digits in text with no escape of a code point and neither
 // of the two characters whose lower case is ASCII (U+0130 and U+212A); any other text may hold one.
+// The text need not be UTF-8: replacing an ill-formed sequence changes none of its ASCII bytes.
 bool sessionJSONTextMayHoldAToken(const std::vector<std::string>& tokens, std::string_view rawText);
 
 // One hit of the server's search as a hit row; nothing without a session id.

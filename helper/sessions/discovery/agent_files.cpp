@@ -133,10 +133,15 @@ std::string decodedWindow(std::string bytes, bool cutAtStart, bool cutAtEnd) {
 }
 
 std::optional<std::string> readTextHead(const std::filesystem::path& path, std::size_t length) {
-    auto bytes = readFileWindow(path, 0, length);
+    auto bytes = readByteHead(path, length);
     if (!bytes) return std::nullopt;
-    const bool cutAtEnd = bytes->size() == length;
-    return decodedWindow(std::move(*bytes), false, cutAtEnd);
+    return decodedWindow(std::move(*bytes), false, false);
+}
+
+std::optional<std::string> readByteHead(const std::filesystem::path& path, std::size_t length) {
+    auto bytes = readFileWindow(path, 0, length);
+    if (bytes && bytes->size() == length) bytes->resize(bytes->size() - utf8_tail::unfinishedLength(*bytes));
+    return bytes;
 }
 
 std::optional<std::string> readTextTail(const std::filesystem::path& path, std::int64_t size, std::size_t length) {

@@ -61,6 +61,9 @@ std::optional<std::string> readFileWindow(const std::filesystem::path& path, std
 std::string decodedWindow(std::string bytes, bool cutAtStart, bool cutAtEnd);
 // The head of a file as text: its first `length` bytes, a character cut at the end dropped.
 std::optional<std::string> readTextHead(const std::filesystem::path& path, std::size_t length);
+// The same head before any other ill-formed sequence is replaced, for a reader that decodes only
+// the few lines it reads (a replacement changes no ASCII byte and no line break).
+std::optional<std::string> readByteHead(const std::filesystem::path& path, std::size_t length);
 // The last `length` bytes of a file of `size` bytes as text (the whole file when it is smaller).
 std::optional<std::string> readTextTail(const std::filesystem::path& path, std::int64_t size, std::size_t length);
 

@@ -41,7 +41,10 @@ std::size_t plainRunEnd(std::string_view text, std::size_t at, bool& beyondASCII
         seen |= word;
         at += sizeof word;
     }
-    while (at < text.size() && !kStringStops[static_cast<unsigned char>(text[at])]) seen |= static_cast<unsigned char>(text[at++]);
+    while (at < text.size() && !kStringStops[static_cast<unsigned char>(text[at])]) {
+        seen |= static_cast<unsigned char>(text[at]);
+        ++at;
+    }
     beyondASCII = (seen & byte_words::kHighBits) != 0;
     return at;
 }

@@ -94,13 +94,15 @@ bool meetingAudioLineHolds(std::string_view line, std::string_view quoted) {
     return false;
 }
 
-// Whether a line may hold an event of one of the sessions, each given as its id between double
-// quotes. A line without a backslash writes every JSON string literally, so such an event's session
-// id stands in it exactly so; a line with escapes may spell the id otherwise and is left to the
-// parser. The heartbeats of sessions no longer live, often most of the log, are never parsed.
+// Whether a line may be a heartbeat of one of the sessions, each given as its id between double
+// quotes. A line without a backslash writes every JSON string literally, so such a heartbeat holds
+// "heartbeat" and its session's quoted id exactly so; a line with escapes may spell either
+// otherwise and is left to the parser. The other events, and the heartbeats of sessions no longer
+// live, together most of the log, are never parsed.
 bool meetingAudioLineMayConcern(std::string_view line, const std::vector<std::string>& quotedSessionIds) {
     if (line.find('\\') != std::string_view::npos) return true;
-    return std::any_of(quotedSessionIds.begin(), quotedSessionIds.end(),
+    return meetingAudioLineHolds(line, "\"heartbeat\"") &&
+           std::any_of(quotedSessionIds.begin(), quotedSessionIds.end(),
                        [&](const std::string& quoted) { return meetingAudioLineHolds(line, quoted); });
 }
 
@@ -141,7 +143,7 @@ MeetingAudioHeartbeatReduction::MeetingAudioHeartbeatReduction(std::map<std::str
 
 void MeetingAudioHeartbeatReduction::addLine(std::string_view line) {
     // Most lines are other events: plain substring tests spare them the JSON parse.
-    if (!meetingAudioLineHolds(line, "\"heartbeat\"") || !meetingAudioLineMayConcern(line, quotedSessionIds_)) return;
+    if (!meetingAudioLineMayConcern(line, quotedSessionIds_)) return;
     // Only who and when are built here; a heartbeat's data is built for the few lines that win.
     static constexpr std::array<std::string_view, 3> kStampMembers{"event", "sessionId", "server_received"};
     const auto record = meetingAudioHeartbeatRecord(line, kStampMembers);

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <memory>
 
+#include "text/byte_words.h"
 #include "text/utf16_bridge.h"
 
 namespace unicode_text {
@@ -129,29 +129,32 @@ bool isASCII(std::string_view text) {
 bool isASCIIDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The well-formed byte sequences of the Unicode standard (its table 3-7), checked without decoding:
-// transcripts are validated whole, so ASCII goes through 32 bytes at a time.
+// transcripts and logs are validated whole or line by line, mostly ASCII, so ASCII goes through
+// 32 bytes at a time, then 8, straight to the first byte beyond it.
 bool isValidUTF8(std::string_view bytes) {
+    using byte_words::kHighBits;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t position = 0;
     while (position < size) {
-        if (size - position >= 32) {
-            std::uint64_t words[4];
-            std::memcpy(words, data + position, sizeof words);
-            // Straight to the first byte beyond ASCII, the lowest-addressed one with its high bit set.
-            std::size_t skipped = 0;
-            for (const std::uint64_t word : words) {
-                const std::uint64_t high = word & 0x8080808080808080ULL;
-                if (high != 0) {
-                    const int bit = std::endian::native == std::endian::little ? std::countr_zero(high) : std::countl_zero(high);
-                    skipped += static_cast<std::size_t>(bit) / 8;
-                    break;
-                }
-                skipped += 8;
+        while (size - position >= 32) {
+            const char* block = bytes.data() + position;
+            if (((byte_words::load(block) | byte_words::load(block + 8) | byte_words::load(block + 16) |
+                  byte_words::load(block + 24)) & kHighBits) != 0) {
+                break;
             }
-            position += skipped;
-            if (skipped == 32) continue;
+            position += 32;
         }
+        while (size - position >= 8) {
+            // The lowest-addressed byte with its high bit set.
+            if (const std::uint64_t high = byte_words::load(bytes.data() + position) & kHighBits; high != 0) {
+                const int bit = std::endian::native == std::endian::little ? std::countr_zero(high) : std::countl_zero(high);
+                position += static_cast<std::size_t>(bit) / 8;
+                break;
+            }
+            position += 8;
+        }
+        if (position == size) break;
         const unsigned char lead = data[position];
         if (lead < 0x80) {
             ++position;

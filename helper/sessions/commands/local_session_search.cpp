@@ -20,6 +20,7 @@
 #include "sessions/discovery/cursor_sessions.h"
 #include "sessions/discovery/message_text.h"
 #include "sessions/discovery/pins_and_stars.h"
+#include "sessions/discovery/redaction.h"
 #include "sessions/discovery/session_index.h"
 #include "sessions/discovery/sqlite_query.h"
 #include "sessions/discovery/transcript_visit_budget.h"
@@ -145,9 +146,8 @@ const ClaudeDesktopSession* desktopSessionFor(const ClaudeDesktopIndex& index, c
     return found == index.end() ? nullptr : &found->second;
 }
 
-}  // namespace
-
-std::optional<std::string> sessionSearchBodyChunk(const nlohmann::json& record) {
+// A record's prose as the agent wrote it.
+std::optional<std::string> unredactedBodyChunk(const nlohmann::json& record) {
     if (!record.is_object()) return std::nullopt;
     const std::string type = textOf(record, "type");
     const nlohmann::json* message = objectMember(&record, "message");
@@ -168,11 +168,21 @@ std::optional<std::string> sessionSearchBodyChunk(const nlohmann::json& record) 
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string> sessionSearchBodyChunk(const nlohmann::json& record) {
+    auto chunk = unredactedBodyChunk(record);
+    if (chunk) *chunk = redactSecrets(*chunk);
+    return chunk;
+}
+
 std::string gatherSessionSearchBody(std::string_view head, const std::function<bool(std::string_view)>& enough) {
     // Lines are read only until the budget is spent: most of a long head is never split or parsed.
     std::string body;
     std::size_t total = 0;
+    std::string repaired;
     forEachNonEmptyLine(head, [&](std::string_view line) {
+        if (!unicode_text::isValidUTF8(line)) line = repaired = unicode_text::validUTF8(line);
         const auto record = boundedJSONObjectMembers(line, kBodyRecordMembers);
         if (!record) return true;
         const auto chunk = sessionSearchBodyChunk(*record);
@@ -189,7 +199,7 @@ std::string gatherSessionSearchBody(std::string_view head, const std::function<b
 
 std::string peekSessionSearchBody(const std::filesystem::path& file, std::size_t maxBytes) {
     // The character the byte limit cuts is dropped, so a long transcript stays searchable.
-    const auto head = readTextHead(file, maxBytes);
+    const auto head = readByteHead(file, maxBytes);
     return head ? gatherSessionSearchBody(*head) : std::string();
 }
 
@@ -309,7 +319,8 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
                 if (desktopShort != unicode_text::lowercased(textOf(row, "id"))) desktopRow = search.indexed("claude:" + desktopShort);
             }
             if (budget.skips()) continue;
-            const auto head = readTextHead(transcript.file, sessionSearchBodyBytes);
+            // Decoded line by line as the body is gathered: most of a head is never read past the pre-filter.
+            const auto head = readByteHead(transcript.file, sessionSearchBodyBytes);
             if (!head) continue;
             // A head that cannot hold a token adds nothing to a row the title pass weighed already,
             // nor to one whose name and workspace hold no token either.

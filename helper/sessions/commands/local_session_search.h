@@ -29,11 +29,13 @@ struct SessionSearchTranscript {
     SessionTime mtime;
 };
 
-// The searchable prose of one transcript record (Claude Code, Cursor or Codex), or nothing.
+// The searchable prose of one transcript record (Claude Code, Cursor or Codex), redacted as the
+// detail shows it, so that a snippet cut from it never holds a credential; or nothing.
 std::optional<std::string> sessionSearchBodyChunk(const nlohmann::json& record);
-// The prose of the records of a transcript head, gathered until 12,000 characters; `enough`, when
-// given, sees each piece as it joins the body (a line break, then a record's prose; the first
-// without the break) and ends the gathering early by answering true.
+// The prose of the records of a transcript head, gathered until 12,000 characters, each line read
+// with its ill-formed sequences as U+FFFD; `enough`, when given, sees each piece as it joins the
+// body (a line break, then a record's prose; the first without the break) and ends the gathering
+// early by answering true.
 std::string gatherSessionSearchBody(std::string_view head,
                                     const std::function<bool(std::string_view piece)>& enough = {});
 // The prose of the records in the first `maxBytes` of the file (a character cut by the limit

@@ -1,12 +1,15 @@
 #include "sessions/commands/session_keyword_scoring.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "frame/json_members.h"
 #include "meetings/meeting_score.h"
 #include "sessions/commands/peer_rows.h"
 #include "sessions/commands/server_session_rows.h"
+#include "sessions/discovery/message_text.h"
+#include "sessions/discovery/redaction.h"
 #include "text/byte_words.h"
 #include "text/unicode_text.h"
 #include "text/whitespace_trim.h"
@@ -136,6 +139,13 @@ bool sessionJSONTextMayHoldAToken(const std::vector<std::string>& tokens, std::s
         return std::all_of(token.begin(), token.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     });
     if (!asciiTokens) return true;
+    static constexpr std::array<std::string_view, 2> kHelperTexts{pictureNote, redactionMark};
+    if (std::any_of(tokens.begin(), tokens.end(), [](const std::string& token) {
+            return std::any_of(kHelperTexts.begin(), kHelperTexts.end(),
+                               [&](std::string_view text) { return text.find(token) != std::string_view::npos; });
+        })) {
+        return true;
+    }
     // A token written as it is typed settles it at once, without the lower-cased copy below.
     if (std::any_of(tokens.begin(), tokens.end(),
                     [&](const std::string& token) { return rawText.find(token) != std::string_view::npos; })) {

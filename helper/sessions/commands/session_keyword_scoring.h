@@ -51,10 +51,13 @@ private:
     bool settled_ = false;
 };
 
-// False only when raw JSON text cannot hold any of the tokens once its strings are decoded and
-// lower-cased, so that its records need no parsing for them. Decided on the bytes for tokens of
-// ASCII letters and digits in text with no escape of a code point and neither of the two characters whose
-// lower case is ASCII (U+0130 and U+212A); any other text may hold one.
+// False only when no search body made of raw JSON text can hold any of the tokens: its strings
+// decoded, redacted and lower-cased, with the note for a picture, so that its records need no
+// parsing for them. A token found in the texts the body gets from the helper rather than from
+// the bytes (the picture note, the redaction mark) may always be there. Otherwise decided on the
+// bytes for tokens of ASCII letters and digits in text with no escape of a code point and neither
+// of the two characters whose lower case is ASCII (U+0130 and U+212A); any other text may hold one.
+// The text need not be UTF-8: replacing an ill-formed sequence changes none of its ASCII bytes.
 bool sessionJSONTextMayHoldAToken(const std::vector<std::string>& tokens, std::string_view rawText);
 
 // One hit of the server's search as a hit row; nothing without a session id.

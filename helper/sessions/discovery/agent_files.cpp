@@ -120,22 +120,28 @@ std::optional<std::string> readFileWindow(const std::filesystem::path& path, std
     return window;
 }
 
-std::optional<std::string> decodedWindow(std::string bytes, bool cutAtStart, bool cutAtEnd) {
+std::string decodedWindow(std::string bytes, bool cutAtStart, bool cutAtEnd) {
     if (cutAtStart) {
         size_t skipped = 0;
         while (skipped < bytes.size() && skipped < 3 && utf8_tail::isContinuationByte(bytes[skipped])) ++skipped;
         bytes.erase(0, skipped);
     }
     if (cutAtEnd) bytes.resize(bytes.size() - utf8_tail::unfinishedLength(bytes));
-    if (!unicode_text::isValidUTF8(bytes)) return std::nullopt;
+    // Checked first, so that a valid window, nearly every one, is not copied.
+    if (!unicode_text::isValidUTF8(bytes)) return unicode_text::validUTF8(bytes);
     return bytes;
 }
 
 std::optional<std::string> readTextHead(const std::filesystem::path& path, std::size_t length) {
-    auto bytes = readFileWindow(path, 0, length);
+    auto bytes = readByteHead(path, length);
     if (!bytes) return std::nullopt;
-    const bool cutAtEnd = bytes->size() == length;
-    return decodedWindow(std::move(*bytes), false, cutAtEnd);
+    return decodedWindow(std::move(*bytes), false, false);
+}
+
+std::optional<std::string> readByteHead(const std::filesystem::path& path, std::size_t length) {
+    auto bytes = readFileWindow(path, 0, length);
+    if (bytes && bytes->size() == length) bytes->resize(bytes->size() - utf8_tail::unfinishedLength(*bytes));
+    return bytes;
 }
 
 std::optional<std::string> readTextTail(const std::filesystem::path& path, std::int64_t size, std::size_t length) {

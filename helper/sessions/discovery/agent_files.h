@@ -56,10 +56,14 @@ std::vector<FolderEntry> regularFilesBelow(const std::filesystem::path& folder, 
 // `length` bytes from `offset` of a regular file (fewer at its end), opened without blocking.
 std::optional<std::string> readFileWindow(const std::filesystem::path& path, std::uint64_t offset, std::size_t length);
 // A window's bytes as text: a character cut at a window edge that lies inside the file is
-// dropped (`cutAtStart`, `cutAtEnd`), then the whole must be valid UTF-8, else nothing.
-std::optional<std::string> decodedWindow(std::string bytes, bool cutAtStart, bool cutAtEnd);
+// dropped (`cutAtStart`, `cutAtEnd`), and every other ill-formed sequence reads as U+FFFD
+// (unicode_text::validUTF8), so that one bad byte hides nothing else of the window.
+std::string decodedWindow(std::string bytes, bool cutAtStart, bool cutAtEnd);
 // The head of a file as text: its first `length` bytes, a character cut at the end dropped.
 std::optional<std::string> readTextHead(const std::filesystem::path& path, std::size_t length);
+// The same head before any other ill-formed sequence is replaced, for a reader that decodes only
+// the few lines it reads (a replacement changes no ASCII byte and no line break).
+std::optional<std::string> readByteHead(const std::filesystem::path& path, std::size_t length);
 // The last `length` bytes of a file of `size` bytes as text (the whole file when it is smaller).
 std::optional<std::string> readTextTail(const std::filesystem::path& path, std::int64_t size, std::size_t length);
 

@@ -11,6 +11,7 @@
 #include "frame/record_file.h"
 #include "sessions/discovery/message_text.h"
 #include "text/byte_words.h"
+#include "text/unicode_text.h"
 #include "text/whitespace_trim.h"
 
 namespace {
@@ -27,17 +28,24 @@ constexpr std::array<bool, 256> kStringStops = [] {
 }();
 
 // Where the bytes from `at` that need no second look end: eight at a time while none of them is a
-// quote, a backslash or a control character, then one by one.
-std::size_t plainRunEnd(std::string_view text, std::size_t at) {
+// quote, a backslash or a control character, then one by one. `beyondASCII` is set when a byte of
+// the run is above 0x7F, so that only such runs are checked as UTF-8.
+std::size_t plainRunEnd(std::string_view text, std::size_t at, bool& beyondASCII) {
+    std::uint64_t seen = 0;
     while (text.size() - at >= sizeof(std::uint64_t)) {
         const std::uint64_t word = byte_words::load(text.data() + at);
         if (byte_words::holdsByte(word, '"') || byte_words::holdsByte(word, '\\') ||
             byte_words::holdsByteBelow(word, 0x20)) {
             break;
         }
+        seen |= word;
         at += sizeof word;
     }
-    while (at < text.size() && !kStringStops[static_cast<unsigned char>(text[at])]) ++at;
+    while (at < text.size() && !kStringStops[static_cast<unsigned char>(text[at])]) {
+        seen |= static_cast<unsigned char>(text[at]);
+        ++at;
+    }
+    beyondASCII = (seen & byte_words::kHighBits) != 0;
     return at;
 }
 
@@ -81,9 +89,10 @@ public:
         ClaudeRecordFacts unused;
         FactScan scan(text, unused);
         std::string decoded;
+        bool beyondASCII = false;
         for (;;) {
             const std::size_t runStart = scan.at_;
-            scan.at_ = plainRunEnd(text, scan.at_);
+            scan.at_ = plainRunEnd(text, scan.at_, beyondASCII);
             decoded.append(text.data() + runStart, scan.at_ - runStart);
             if (scan.at_ >= text.size()) return decoded;
             if (text[scan.at_] != '\\' || !scan.escape(&decoded)) return std::nullopt;
@@ -279,12 +288,17 @@ private:
     }
 
     // From the opening quote to past the closing one; the content decoded into `decoded` when given.
+    // Bytes outside strings are ASCII or refused, and every run ends at an ASCII byte, so runs that
+    // are each UTF-8 make a line that is UTF-8, as the parser requires.
     bool stringContent(std::string* decoded) {
         ++at_;
         for (;;) {
             const std::size_t runStart = at_;
-            at_ = plainRunEnd(text_, at_);
-            if (decoded != nullptr) decoded->append(text_.data() + runStart, at_ - runStart);
+            bool beyondASCII = false;
+            at_ = plainRunEnd(text_, at_, beyondASCII);
+            const std::string_view run = text_.substr(runStart, at_ - runStart);
+            if (beyondASCII && !unicode_text::isValidUTF8(run)) return false;
+            if (decoded != nullptr) decoded->append(run);
             if (at_ >= text_.size()) return false;
             const char c = text_[at_];
             if (c == '"') {

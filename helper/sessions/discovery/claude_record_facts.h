@@ -1,7 +1,7 @@
 #pragma once
 // What the Claude Code record rules read of one transcript line, taken either from the parsed
 // record or, for a transcript of any length, in one quick pass over the line that checks it as
-// JSON and passes over tool output and long prose without building anything.
+// JSON in UTF-8 and passes over tool output and long prose without building anything.
 
 #include <string>
 #include <string_view>
@@ -29,6 +29,7 @@ ClaudeRecordFacts claudeRecordFacts(const nlohmann::json& record);
 
 // The same facts of a line that the bounded parser reads as one JSON object, into `facts` (whose
 // strings keep their storage from line to line). False when the pass cannot be sure (a line that
-// is no JSON object, too deep, or holds a number the parser may refuse): the caller then parses
-// the line in full.
+// is no JSON object, is not UTF-8, is too deep, or holds a number the parser may refuse): the
+// caller then parses the line in full. Any line may be given: the pass never takes one the
+// parser refuses.
 bool scanClaudeRecordFacts(std::string_view line, ClaudeRecordFacts& facts);

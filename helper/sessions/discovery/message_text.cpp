@@ -38,7 +38,7 @@ bool isArrayOfObjects(const nlohmann::json& value) {
 }
 
 // The prose of a message's content: a string trimmed, or the trimmed texts of the blocks of
-// `textTypes` joined by blank lines, with "[image attached]" once after them when a block of
+// `textTypes` joined by blank lines, with `pictureNote` once after them when a block of
 // `pictureTypes` is present; nothing for any other content or when no text results.
 std::optional<std::string> contentProse(const nlohmann::json& message, std::span<const std::string_view> textTypes,
                                         std::span<const std::string_view> pictureTypes) {
@@ -58,7 +58,7 @@ std::optional<std::string> contentProse(const nlohmann::json& message, std::span
             picture = true;
         }
     }
-    if (picture) parts.emplace_back("[image attached]");
+    if (picture) parts.emplace_back(pictureNote);
     return nonEmpty(joinedParts(parts));
 }
 

@@ -7,8 +7,11 @@
 #include <string>
 #include <string_view>
 
+// What a message's text says of a picture, which the transcript holds as data.
+inline constexpr std::string_view pictureNote = "[image attached]";
+
 // A message's string content, or its text and input_text blocks joined by blank lines, with
-// "[image attached]" once after them for a picture; tool use, tool results and thinking left out.
+// `pictureNote` once after them for a picture; tool use, tool results and thinking left out.
 std::optional<std::string> claudeMessageText(const nlohmann::json& message);
 // The text of a Codex payload's input_text, output_text and text blocks, or its string content.
 std::optional<std::string> payloadText(const nlohmann::json& payload);

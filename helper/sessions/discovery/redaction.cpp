@@ -11,19 +11,32 @@
 
 namespace {
 
+// Each pattern with a text that every match of it holds, so that a text without any of them (nearly
+// every turn) is never handed to the regular expressions. An anchor of a pattern that ignores case
+// is compared ignoring ASCII case only, so it holds no letter that another character case-folds
+// to: "x-" rather than "x-kiv-token", whose "k" the Kelvin sign also matches.
 struct Pattern {
     const char* expression;
     bool caseInsensitive;
+    std::string_view anchor;
 };
 
 constexpr std::array<Pattern, 6> kSecretPatterns{{
-    {R"(KIV_API_TOKEN\s*=\s*\S+)", false},
-    {R"(KIV_GLASSES_TOKEN\s*=\s*\S+)", false},
-    {R"(sk-ant-[A-Za-z0-9_\-]{8,})", false},
-    {R"(\bsk-[A-Za-z0-9]{20,})", false},
-    {R"(bearer\s+[A-Za-z0-9._\-]{16,})", true},
-    {R"(x-kiv-token['"]?\s*[:=]\s*\S+)", true},
+    {R"(KIV_API_TOKEN\s*=\s*\S+)", false, "KIV_API_TOKEN"},
+    {R"(KIV_GLASSES_TOKEN\s*=\s*\S+)", false, "KIV_GLASSES_TOKEN"},
+    {R"(sk-ant-[A-Za-z0-9_\-]{8,})", false, "sk-ant-"},
+    {R"(\bsk-[A-Za-z0-9]{20,})", false, "sk-"},
+    {R"(bearer\s+[A-Za-z0-9._\-]{16,})", true, "bearer"},
+    {R"(x-kiv-token['"]?\s*[:=]\s*\S+)", true, "x-"},
 }};
+
+char asciiLowercase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool holdsAnchor(std::string_view text, const Pattern& pattern) {
+    if (!pattern.caseInsensitive) return text.find(pattern.anchor) != std::string_view::npos;
+    return std::search(text.begin(), text.end(), pattern.anchor.begin(), pattern.anchor.end(),
+                       [](char inText, char inAnchor) { return asciiLowercase(inText) == inAnchor; }) != text.end();
+}
 
 const std::vector<TextRegex>& secretExpressions() {
     static const std::vector<TextRegex> expressions = [] {
@@ -40,15 +53,18 @@ const std::vector<TextRegex>& secretExpressions() {
 
 }  // namespace
 
-// Every stretch that any pattern matches in the text as given is redacted, as one "[redacted]" where
+// Every stretch that any pattern matches in the text as given is redacted, as one mark where
 // matches overlap or touch. Replacing pattern by pattern instead would let an earlier match swallow
 // the start of a later credential ("KIV_API_TOKEN= Bearer <key>" leaving "<key>" behind).
 std::string redactSecrets(std::string_view text) {
     // Match offsets refer to the text with ill-formed sequences repaired, so the stretches are cut from that.
     const std::string repaired = unicode_text::validUTF8(text);
     std::vector<std::pair<std::size_t, std::size_t>> stretches;
-    for (const auto& expression : secretExpressions()) {
-        for (const auto& match : expression.allMatches(repaired)) stretches.emplace_back(match.whole().begin, match.whole().end);
+    for (std::size_t index = 0; index < kSecretPatterns.size(); ++index) {
+        if (!holdsAnchor(repaired, kSecretPatterns[index])) continue;
+        for (const auto& match : secretExpressions()[index].allMatches(repaired)) {
+            stretches.emplace_back(match.whole().begin, match.whole().end);
+        }
     }
     std::sort(stretches.begin(), stretches.end());
     std::string redacted;
@@ -56,7 +72,7 @@ std::string redactSecrets(std::string_view text) {
     for (std::size_t index = 0; index < stretches.size();) {
         auto [begin, end] = stretches[index];
         for (++index; index < stretches.size() && stretches[index].first <= end; ++index) end = std::max(end, stretches[index].second);
-        redacted.append(repaired, copied, begin - copied).append("[redacted]");
+        redacted.append(repaired, copied, begin - copied).append(redactionMark);
         copied = end;
     }
     return redacted.append(repaired, copied);

@@ -7,8 +7,11 @@
 #include <string>
 #include <string_view>
 
+// What stands where a credential was.
+inline constexpr std::string_view redactionMark = "[redacted]";
+
 // Every match of the credential patterns (the pairing token assignments, Anthropic and OpenAI
-// keys, bearer credentials, the token header) replaced by "[redacted]".
+// keys, bearer credentials, the token header) replaced by `redactionMark`.
 std::string redactSecrets(std::string_view text);
 // A title as rows carry it: redacted first, then cut to `maxChars` characters, so that a cut can
 // never leave the visible start of a credential behind.

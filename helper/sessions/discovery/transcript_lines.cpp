@@ -16,8 +16,9 @@ constexpr std::size_t kReadChunkBytes = 262144;
 // Pending bytes without a line feed past this are thrown away: twice the line cap.
 constexpr std::size_t kPendingLimitBytes = 400000;
 
-void deliver(std::string_view line, std::int64_t offset, const PlacedLineBody& body) {
-    if (line.empty() || line.size() > claudeTranscriptMaxLineBytes || !unicode_text::isValidUTF8(line)) return;
+void deliver(std::string_view line, std::int64_t offset, const PlacedLineBody& body, LineEncodingCheck check) {
+    if (line.empty() || line.size() > claudeTranscriptMaxLineBytes) return;
+    if (check == LineEncodingCheck::reader && !unicode_text::isValidUTF8(line)) return;
     body(line, offset);
 }
 
@@ -29,7 +30,7 @@ void forEachClaudeJsonlLine(const std::filesystem::path& file, std::optional<Byt
 }
 
 void forEachPlacedJsonlLine(const std::filesystem::path& file, std::optional<ByteRange> range,
-                            bool dropPartialFirstLine, const PlacedLineBody& body) {
+                            bool dropPartialFirstLine, const PlacedLineBody& body, LineEncodingCheck check) {
     // A link is not the agent's own transcript, wherever it points.
     const int descriptor = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (descriptor < 0) return;
@@ -68,7 +69,7 @@ void forEachPlacedJsonlLine(const std::filesystem::path& file, std::optional<Byt
             if (skipFirst) {
                 skipFirst = false;
             } else {
-                deliver(line, pendingOffset + static_cast<std::int64_t>(lineStart), body);
+                deliver(line, pendingOffset + static_cast<std::int64_t>(lineStart), body, check);
             }
             lineStart = feed + 1;
         }
@@ -79,7 +80,7 @@ void forEachPlacedJsonlLine(const std::filesystem::path& file, std::optional<Byt
             pendingOffset = position;
         }
     }
-    if (endOfFile && !pending.empty() && !skipFirst) deliver(pending, pendingOffset, body);
+    if (endOfFile && !pending.empty() && !skipFirst) deliver(pending, pendingOffset, body, check);
     close(descriptor);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Reading a JSON Lines transcript line by line in bounded memory: the whole file, one byte range
 // of it, or its head and tail windows. A line cut by a window edge, longer than the line cap,
-// empty or not UTF-8 is never delivered.
+// empty or (unless the caller checks it itself) not UTF-8 is never delivered.
 
 #include <cstdint>
 #include <filesystem>
@@ -25,9 +25,15 @@ using PlacedLineBody = std::function<void(std::string_view line, std::int64_t of
 // line without a line feed.
 void forEachClaudeJsonlLine(const std::filesystem::path& file, std::optional<ByteRange> range,
                             bool dropPartialFirstLine, const LineBody& body);
+// Who makes sure a delivered line is UTF-8: the reader, or a caller whose own reading of each line
+// refuses one that is not (the quick Claude record scan and the bounded parser both do), so that
+// a long transcript's bytes are not checked twice.
+enum class LineEncodingCheck { reader, caller };
+
 // The same lines, each with its offset in the file, so that a reader can come back to it.
 void forEachPlacedJsonlLine(const std::filesystem::path& file, std::optional<ByteRange> range,
-                            bool dropPartialFirstLine, const PlacedLineBody& body);
+                            bool dropPartialFirstLine, const PlacedLineBody& body,
+                            LineEncodingCheck check = LineEncodingCheck::reader);
 // The whole file when it is at most `tailWindowBytes` long; else its first 64 KiB (never reaching
 // into the tail) and its last `tailWindowBytes`. True when part of the file was skipped.
 bool forEachTranscriptLine(const std::filesystem::path& file, const LineBody& body,

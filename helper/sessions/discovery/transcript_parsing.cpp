@@ -194,7 +194,8 @@ void keepNewestTurns(TranscriptReading& reading, const std::filesystem::path& fi
 
 // The records of a transcript, each line that is a JSON object in file order, fed to `visit`.
 // Claude Code transcripts (not `windowed`) are read whole, each line first through the quick pass
-// of its facts; the others in their head and tail windows. Only the turns a reply can use are kept.
+// of its facts, which like the parser refuses a line that is not UTF-8, so the reader leaves that
+// check to them; the others in their head and tail windows. Only the turns a reply can use are kept.
 ParsedTranscript parsedRecords(const std::filesystem::path& file, bool windowed, RecordVisitor visit) {
     TranscriptReading reading;
     reading.parsed.sessionId = file.stem().string();
@@ -208,7 +209,7 @@ ParsedTranscript parsedRecords(const std::filesystem::path& file, bool windowed,
     if (windowed) {
         forEachPlacedTranscriptLine(file, body);
     } else {
-        forEachPlacedJsonlLine(file, std::nullopt, false, body);
+        forEachPlacedJsonlLine(file, std::nullopt, false, body, LineEncodingCheck::caller);
     }
     if (!reading.claudeTitle.empty()) reading.parsed.title = redactSecrets(reading.claudeTitle);
     keepNewestTurns(reading, file, visit);

@@ -132,15 +132,23 @@ TEST_F(MeetingAudioInputs, BaselineBeforeTheChunkWithoutAQueueCountLeavesTheBase
     EXPECT_EQ(heartbeats.at("a").pendingAtLastChunk, std::nullopt);
 }
 
-// A session id may reach the log spelled with escapes; the line is still read as that capture's.
-TEST_F(MeetingAudioInputs, SessionIdSpelledWithEscapesStillNamesItsCapture) {
-    const std::vector<std::string> lines{
-        R"({"event":"heartbeat","sessionId":"\u0061\/b","server_received":1789399970000,"data":{"phase":"stop"}})",
-        R"({"event":"heartbeat","sessionId":"a/bc","server_received":1789399990000,"data":{}})",
+// A heartbeat's type and session id may reach the log spelled with escapes; the line is still read
+// as that capture's heartbeat.
+TEST_F(MeetingAudioInputs, HeartbeatSpelledWithEscapesStillNamesItsCapture) {
+    const std::vector<std::pair<std::string, bool>> cases{
+        {R"({"event":"heartbeat","sessionId":"\u0061\/b","server_received":1789399970000,"data":{"phase":"stop"}})", true},
+        {R"({"event":"\u0068eartbeat","sessionId":"a/b","server_received":1789399970000,"data":{"phase":"stop"}})", true},
+        {R"({"event":"HEARTBEAT","sessionId":"a/b","server_received":1789399950000,"data":{"phase":"stop"}})", false},
+        {R"({"\u0065vent":"heartbeat","sessionId":"a/b","server_received":1789399970000,"data":{"phase":"stop"}})", true},
+        {R"({"event":"heartbeat\u0020","sessionId":"a/b","server_received":1789399970000,"data":{"phase":"stop"}})", false},
     };
-    const auto heartbeats = inputsHeartbeats(lines, {{"a/b", meetingAudioTime(1789399930000)}});
-    ASSERT_EQ(heartbeats.size(), 1u);
-    EXPECT_EQ(heartbeats.at("a/b").phase, "stop");
+    for (const auto& [line, heartbeat] : cases) {
+        const std::vector<std::string> lines{
+            line, R"({"event":"heartbeat","sessionId":"a/bc","server_received":1789399990000,"data":{}})"};
+        const auto heartbeats = inputsHeartbeats(lines, {{"a/b", meetingAudioTime(1789399930000)}});
+        EXPECT_EQ(heartbeats.contains("a/b"), heartbeat) << line;
+        if (heartbeats.contains("a/b")) EXPECT_EQ(heartbeats.at("a/b").phase, "stop") << line;
+    }
 }
 
 }  // namespace

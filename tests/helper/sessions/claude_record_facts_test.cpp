@@ -51,6 +51,13 @@ TEST(ClaudeRecordFactScan, AnswersAsTheParsedRecordDoesOrDeclines) {
         R"({"type":"user"} trailing)",
         R"({"type":"user")",
         R"({"type":"user","x":tru})",
+        "{\"type\":\"user\",\"message\":{\"content\":\"caf\xE9\"}}",
+        "{\"type\":\"user\",\"message\":{\"content\":\"\xC3\"}}",
+        "{\"type\":\"user\",\"x\":\"\xED\xA0\x80\"}",
+        "{\"type\":\"user\",\"x\":\"\xF4\x90\x80\x80\"}",
+        "{\"type\":\"user\",\"x\":\"\xC0\xAF\"}",
+        "{\"ty\xFFpe\":\"user\"}",
+        "{\"type\":\"user\",\"x\":{\"y\":[\"" + std::string(40, 'a') + "\x80\"]}}",
         R"(["user"])",
         "{\"type\":\"user\",\"deep\":" + nested(255) + "}",
         "{\"type\":\"user\",\"deep\":" + nested(256) + "}",
@@ -73,6 +80,7 @@ TEST(ClaudeRecordFactScan, TakesOrdinaryRecordsWithoutDeclining) {
     for (const std::string line : {
              R"({"type":"user","message":{"content":"a \"b\" \u001b[0m c"},"costUSD":0.0123,"n":-12})",
              R"({"type":"assistant","message":{"content":[{"type":"text","text":"\n\nHello"}]}})",
+             R"({"type":"user","cwd":"/Users/zoë","message":{"content":"café ✓ 😀 \"ü\" ß"}})",
          }) {
         ClaudeRecordFacts facts;
         EXPECT_TRUE(scanClaudeRecordFacts(line, facts)) << line;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "sessions/discovery/redaction.h"
 
@@ -23,6 +24,20 @@ TEST(RedactSecrets, CredentialsThatTouchOrOverlapAreRedactedTogether) {
         {"bad \xff KIV_API_TOKEN=abc", "bad \xEF\xBF\xBD [redacted]"},
     };
     for (const auto& item : cases) EXPECT_EQ(redactSecrets(item.text), item.redacted) << item.text;
+}
+
+// The patterns that ignore case do so as Unicode does, so the Kelvin sign stands for a "k".
+TEST(RedactSecrets, CaseVariantsOfTheHeaderAndBearerAreRedacted) {
+    const std::string key(24, 'q');
+    for (const std::string& text : std::vector<std::string>{"X-KIV-TOKEN: " + key, "x-\u212Aiv-to\u212Aen: " + key, "BEARER " + key, "BeArEr " + key,
+                                   "Authorization: bearer\t" + key}) {
+        const std::string redacted = redactSecrets(text);
+        EXPECT_NE(redacted.find("[redacted]"), std::string::npos) << text;
+        EXPECT_EQ(redacted.find(key), std::string::npos) << text;
+    }
+    for (const std::string& text : std::vector<std::string>{"kiv_api_token=" + key, "SK-" + key, "the x-axis and a bearer of news"}) {
+        EXPECT_EQ(redactSecrets(text), text);
+    }
 }
 
 }  // namespace

@@ -122,7 +122,8 @@ TEST(SessionKeywordProgress, SettlesOnlyWithEveryTokenAndAWholeSnippetWindow) {
     EXPECT_TRUE(progress.settled());
 }
 
-// The raw bytes may be passed over only when no decoded, lower-cased string can hold a token.
+// The raw bytes may be passed over only when no body searched from them (strings decoded, credentials
+// redacted, pictures noted, lower-cased) can hold a token.
 TEST(SessionSearchRawText, MayHoldATokenUnlessTheBytesRuleItOut) {
     const std::vector<std::tuple<Tokens, std::string, bool>> cases{
         {{"ledger"}, R"({"text":"the ledger"})", true},
@@ -134,6 +135,12 @@ TEST(SessionSearchRawText, MayHoldATokenUnlessTheBytesRuleItOut) {
         {{"ice"}, "{\"text\":\"\xC4\xB0" "ce\"}", true},
         {{"café"}, R"({"text":"CAFÉ"})", true},
         {{"ledger"}, R"({"text":"led\nger"})", false},
+        // The texts the search writes into the body itself: a picture's note and the mark of a credential.
+        {{"attached"}, R"({"content":[{"type":"image"}]})", true},
+        {{"image"}, R"({"content":[{"type":"image_url"}]})", true},
+        {{"redacted"}, R"({"text":"KIV_API_TOKEN=abc"})", true},
+        {{"acted"}, R"({"text":"sk-ant-api03-abcdefgh"})", true},
+        {{"deployment"}, R"({"content":[{"type":"image"}],"text":"KIV_API_TOKEN=abc"})", false},
     };
     for (const auto& [tokens, raw, may] : cases) EXPECT_EQ(sessionJSONTextMayHoldAToken(tokens, raw), may) << raw;
 }

@@ -69,6 +69,24 @@ TEST_F(TranscriptParsing, ClaudeKeepsProseAndCountsTheRest) {
     EXPECT_EQ(missing.sessionId, "none");
 }
 
+// Lines that are not UTF-8 give no title, turn or workspace, however they are read; the lines
+// around them still do.
+TEST_F(TranscriptParsing, ClaudeLinesThatAreNotUTF8AreLeftOut) {
+    const std::string id = fixtureUUID('c');
+    std::string text = jsonLines({
+        {{"type", "user"}, {"cwd", "/repo"}, {"message", {{"content", "First words"}}}},
+        {{"type", "custom-title"}, {"customTitle", "Bad@ title"}},
+        {{"type", "user"}, {"cwd", "/elsewhere@"}, {"message", {{"content", "caf@ words"}}}},
+        {{"type", "assistant"}, {"message", {{"content", json::array({{{"type", "text"}, {"text", "na@ve"}}})}}}},
+        {{"type", "assistant"}, {"message", {{"content", "Last words"}}}},
+    });
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) text.replace(at, 1, "\xE9");
+    const auto parsed = parseClaudeTranscript(writeDated(home.path() / "p" / (id + ".jsonl"), text, kFixtureNow));
+    EXPECT_EQ(parsed.title, "");
+    EXPECT_EQ(parsed.cwd, "/repo");
+    EXPECT_EQ(texts(parsed), (std::vector<std::string>{"user: First words", "assistant: Last words"}));
+}
+
 TEST_F(TranscriptParsing, CodexTurnsTitleAndCounts) {
     const auto file = write("rollout-x.jsonl", {
         {{"type", "session_meta"}, {"payload", {{"id", "thread-1"}, {"cwd", "/w"}, {"git", {{"branch", "dev"}}}}}},

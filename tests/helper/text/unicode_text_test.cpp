@@ -242,9 +242,9 @@ TEST(Utf8Validation, AgreesWithTheDecoderOnEveryLeadAndBoundaryByte) {
         }
     }
     // Between ASCII runs, so that the sequence lies inside, at the edge of and behind the runs
-    // that are checked 32 bytes at a time.
+    // that are checked 32 and 8 bytes at a time.
     for (const std::string& sequence : sequences) {
-        for (const std::size_t lead : std::initializer_list<std::size_t>{0, 33}) {
+        for (const std::size_t lead : std::initializer_list<std::size_t>{0, 5, 8, 33, 46}) {
             const std::string bytes = std::string(lead, 'a') + sequence + std::string(40, 'z');
             if (isValidUTF8(bytes) != decodesWithoutReplacement(bytes)) {
                 ADD_FAILURE() << testing::PrintToString(bytes);

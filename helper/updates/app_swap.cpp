@@ -89,6 +89,14 @@ void removeSwapFolderQuietly(const fs::path& folder) {
     fs::remove_all(folder, ignored);
 }
 
+// The check of the new folder where it now lies, after the copy made from the staged folder that
+// was checked before the wait for the application to quit.
+void checkInstalledInPlace(const KivControlHelper& helper, const PendingAppUpdate& pending, const fs::path& live,
+                           const std::string& signingKey) {
+    verifyStagedControlApp(live, pending.version, pending.build, signingKey);
+    if (inPlaceCheckBrokenForTest(helper)) throw HelperError("The test switch failed the check in place.");
+}
+
 // The staged application takes the live one's place. The copy beside the live folder lies on its
 // file system, so the exchange is one rename; the old folder is removed only once the new one has
 // passed its check where it now lies.
@@ -105,8 +113,7 @@ void replaceLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pend
     }
     exchangeFolders(beside, live);
     try {
-        verifyStagedControlApp(live, pending.version, pending.build, signingKey);
-        if (inPlaceCheckBrokenForTest(helper)) throw HelperError("The test switch failed the check in place.");
+        checkInstalledInPlace(helper, pending, live, signingKey);
     } catch (const std::exception&) {
         exchangeFolders(beside, live);
         removeSwapFolderQuietly(beside);
@@ -115,6 +122,23 @@ void replaceLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pend
     }
     removeSwapFolderQuietly(beside);
     removeSwapFolderQuietly(pending.stagedApp);
+}
+
+// Where no application folder is, the staged one is copied in and checked there; a copy that fails
+// is removed, since there is no earlier folder to put back.
+void copyIntoMissingLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pending, const fs::path& live) {
+    try {
+        fs::copy(pending.stagedApp, live, swapFolderCopy);
+    } catch (const std::exception&) {
+        removeSwapFolderQuietly(live);
+        throw;
+    }
+    try {
+        checkInstalledInPlace(helper, pending, live, trustedUpdateSigningKey(helper.environment()));
+    } catch (const std::exception&) {
+        removeSwapFolderQuietly(live);
+        throw HelperError("The installed update failed its check, so it was removed. Check for updates again.");
+    }
 }
 
 }  // namespace
@@ -167,7 +191,7 @@ void swapStagedApp(KivControlHelper& helper, const fs::path& live) {
         if (bundleBuildNumber(live) != pending.build) backUpLiveApp(helper, live);
         replaceLiveApp(helper, pending, live);
     } else {
-        fs::copy(pending.stagedApp, live, swapFolderCopy);
+        copyIntoMissingLiveApp(helper, pending, live);
     }
     writeAppUpdateJSON(
         helper, {{"version", pending.version}, {"build", pending.build}, {"appliedAt", appUpdateTimestamp(helper)}},

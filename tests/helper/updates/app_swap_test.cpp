@@ -157,6 +157,23 @@ TEST_F(AppSwapTest, AMissingLiveFolderReceivesACopyAndTheStagedFolderStays) {
     EXPECT_TRUE(fs::exists(updates() / "success.json"));
 }
 
+// The staged folder was checked before the wait for the application to quit; the copy made after
+// it is checked where it lies, as a replacing copy is.
+TEST_F(AppSwapTest, ACopyIntoAMissingLiveFolderFailingItsCheckInPlaceIsRemoved) {
+    fs::remove_all(live());
+    Environment environment = updateTestEnvironment(home_);
+    environment["KIV_CONTROL_TEST_BREAK_UPDATE"] = "in-place-check";
+
+    const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()}, environment);
+
+    EXPECT_EQ(reply["message"], "The installed update failed its check, so it was removed. Check for updates again.");
+    EXPECT_EQ(last_.exitStatus, 1);
+    EXPECT_FALSE(fs::exists(live()));
+    EXPECT_TRUE(fs::exists(staged()));
+    EXPECT_FALSE(fs::exists(updates() / "success.json"));
+    EXPECT_TRUE(fs::exists(updates() / "pending.json"));
+}
+
 TEST_F(AppSwapTest, ALiveFolderOfTheStagedBuildIsReplacedWithoutTouchingTheEarlierBackup) {
     writeSignedControlAppFolder(live(), "2.0.0", 8);
     writeSignedControlAppFolder(updates() / "previous/Kiv Control", "0.9.0", 5);

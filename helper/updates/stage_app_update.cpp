@@ -79,15 +79,15 @@ fs::path stageListedArchive(KivControlHelper& helper, const AppUpdateListing& li
 
 }  // namespace
 
-void emitStageAppUpdate(KivControlHelper& helper, const Arguments& args) {
-    const std::string currentVersion = KivControlHelper::option("--current-version", args).value_or("");
+void emitStageAppUpdate(KivControlHelper& helper, const CommandArguments& args) {
+    const std::string currentVersion = args.option("--current-version").value_or("");
     // Without the running build nothing says the listing is newer: an older build could be staged.
-    const auto buildText = KivControlHelper::option("--current-build", args);
+    const auto buildText = args.option("--current-build");
     const auto readBuild = buildText ? signedDecimalInteger(*buildText) : std::nullopt;
     if (!readBuild) throw HelperError("stage-app-update requires --current-build");
     const std::int64_t currentBuild = *readBuild;
     const std::string source = appcastSource(args, helper.environment());
-    const auto liveBundle = KivControlHelper::option("--live-bundle", args);
+    const auto liveBundle = args.option("--live-bundle");
     nlohmann::json details{{"currentVersion", currentVersion}, {"currentBuild", currentBuild}, {"source", source}};
 
     if (auto blockers = appUpdateWorkBlockers(helper); !blockers.empty()) {

@@ -39,6 +39,18 @@ bool liesInUpdateFolder(const KivControlHelper& helper, const fs::path& path) {
     return !error && path.is_absolute() && resolved.string().rfind(folder.string() + "/", 0) == 0;
 }
 
+// A copy of an application folder whose folders have the original's modes: fs::copy makes each
+// folder through the umask, which may be narrower than the release's, and the signature names
+// every folder's mode. Files keep theirs.
+void copyAppFolder(const fs::path& from, const fs::path& to) {
+    fs::copy(from, to, swapFolderCopy);
+    fs::permissions(to, fs::symlink_status(from).permissions());
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+        const fs::file_status status = entry.symlink_status();
+        if (fs::is_directory(status)) fs::permissions(to / entry.path().lexically_relative(from), status.permissions());
+    }
+}
+
 PendingAppUpdate pendingAppUpdate(const KivControlHelper& helper) {
     const auto pending = appUpdatePending(helper);
     const nlohmann::json* record = pending ? &*pending : nullptr;
@@ -71,7 +83,7 @@ void writeSwapRefusal(const KivControlHelper& helper, nlohmann::json record) {
 void backUpLiveApp(const KivControlHelper& helper, const fs::path& live) {
     const fs::path backup = helper.paths().updatesPrevious / controlAppFolderName;
     if (swapItemExists(backup)) fs::remove_all(backup);
-    fs::copy(live, backup, swapFolderCopy);
+    copyAppFolder(live, backup);
     const auto strings = bundleVersionStrings(live);
     try {
         writeAppUpdateJSON(helper,
@@ -105,7 +117,7 @@ void replaceLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pend
     const std::string signingKey = trustedUpdateSigningKey(helper.environment());
     if (swapItemExists(beside)) fs::remove_all(beside);
     try {
-        fs::copy(pending.stagedApp, beside, swapFolderCopy);
+        copyAppFolder(pending.stagedApp, beside);
         verifyStagedControlApp(beside, pending.version, pending.build, signingKey);
     } catch (const std::exception&) {
         removeSwapFolderQuietly(beside);
@@ -128,7 +140,7 @@ void replaceLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pend
 // is removed, since there is no earlier folder to put back.
 void copyIntoMissingLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pending, const fs::path& live) {
     try {
-        fs::copy(pending.stagedApp, live, swapFolderCopy);
+        copyAppFolder(pending.stagedApp, live);
     } catch (const std::exception&) {
         removeSwapFolderQuietly(live);
         throw;

@@ -3,6 +3,7 @@
 // is recorded as staged.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -175,6 +176,21 @@ TEST_F(UpdateStagingTest, ASignedReleaseWithAnEmptyFolderAndAFileEndingInAHoleIs
     const fs::path staged = updates() / "8/extract/Kiv Control";
     EXPECT_EQ(readFile(staged / "padded.bin"), "data" + std::string(testTrailingHoleBytes, '\0'));
     EXPECT_TRUE(fs::is_directory(staged / "empty"));
+}
+
+// The unpacked folders take their archived modes, which the signature names, whatever the umask.
+TEST_F(UpdateStagingTest, ASignedReleaseWithFoldersIsStagedUnderANarrowUmask) {
+    auto entries = controlAppEntries("2.0.0", 8);
+    entries.push_back({"Kiv Control/resources", UpdateEntryKind::folder, "", 0755});
+    entries.push_back({"Kiv Control/resources/notes.txt", UpdateEntryKind::file, "notes", 0644});
+    publish(entries);
+
+    const mode_t usual = ::umask(077);
+    const auto reply = stage();
+    ::umask(usual);
+
+    EXPECT_EQ(reply["message"], "Update 2.0.0 verified and staged") << last_.standardOutput;
+    EXPECT_EQ(modeOf(updates() / "8/extract/Kiv Control/resources"), 0755u);
 }
 
 TEST_F(UpdateStagingTest, AnApplicationInASubfolderIsFound) {

@@ -91,7 +91,13 @@ std::optional<qint64> parseMilliseconds(QStringView text) {
 
     const qint64 days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
     const qint64 seconds = days * 86400 + hour * 3600 + minute * 60 + second - offsetMinutes * 60;
-    return seconds * 1000 + milliseconds;
+    const qint64 instant = seconds * 1000 + milliseconds;
+    // An offset can move the instant out of the years the form has: "9999-12-31T23:59:10-12:00" is
+    // in year 10000 in UTC, which no text of the form names, so nothing could write it back.
+    static const qint64 firstInstant = daysFromCivil(0, 1, 1) * 86400 * 1000;
+    static const qint64 endOfYear9999 = daysFromCivil(10000, 1, 1) * 86400 * 1000;
+    if (instant < firstInstant || instant >= endOfYear9999) return std::nullopt;
+    return instant;
 }
 
 std::optional<QDateTime> parse(QStringView text) {

@@ -10,8 +10,9 @@
 namespace internet_date_time {
 
 // Milliseconds since 1970-01-01 00:00 UTC of the instant the text names, whatever its offset;
-// nothing when the text is not exactly of the form (no trimming here). Fractions beyond
-// milliseconds are cut.
+// nothing when the text is not exactly of the form (no trimming here), or when its offset moves the
+// instant out of the years 0000 to 9999 in UTC, so that every instant read has a UTC text of the
+// form. Fractions beyond milliseconds are cut.
 std::optional<qint64> parseMilliseconds(QStringView text);
 
 // The same instant as a UTC date-time.

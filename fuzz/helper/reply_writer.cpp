@@ -32,7 +32,7 @@ KIV_FUZZ_TARGET(reply_writer) {
     KIV_FUZZ_PROMISE(reread["ok"] == ((bytes.size() & 1) != 0));
 
     Arguments args{"--current-version", std::string(message), "--current-build", std::string(detail)};
-    if (const auto identity = appIdentityFromArguments(args)) {
+    if (const auto identity = appIdentityFromArguments(CommandArguments(args))) {
         KIV_FUZZ_PROMISE(identity->starts_with(std::string(message)));
     }
 }

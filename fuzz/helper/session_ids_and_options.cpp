@@ -1,5 +1,6 @@
 // The readers of a command's arguments (any tokens): an option is the token after the flag's first
-// occurrence and never another flag; the chat identifiers come back trimmed, lower-cased and in
+// occurrence and never another flag, free text is the token after its option whatever it begins
+// with and never an option of its own; the chat identifiers come back trimmed, lower-cased and in
 // the shapes the server paths take, or the command's own refusal; session ids match symmetrically;
 // a meeting session id is escaped into a route segment that decodes back to it.
 
@@ -8,7 +9,7 @@
 #include <string>
 
 #include "frame/helper_error.h"
-#include "frame/kiv_control_helper.h"
+#include "frame/command_arguments.h"
 #include "fuzz_target.h"
 #include "meetings/meeting_session_id.h"
 #include "sessions/commands/session_chat_identifiers.h"
@@ -50,9 +51,12 @@ std::optional<std::string> percentDecoded(std::string_view escaped) {
 }
 
 void checkOptionReading(const Arguments& args, const std::string& name) {
+    if (!name.starts_with("--")) return;
+    // Without free text, an option is the token after the name's first occurrence, never another option.
+    const CommandArguments plain(args);
     const auto first = std::find(args.begin(), args.end(), name);
-    KIV_FUZZ_PROMISE(KivControlHelper::flag(name, args) == (first != args.end()));
-    const std::optional<std::string> value = KivControlHelper::option(name, args);
+    KIV_FUZZ_PROMISE(plain.flag(name) == (first != args.end()));
+    const std::optional<std::string> value = plain.option(name);
     if (first == args.end() || first + 1 == args.end() || (first + 1)->starts_with("--")) {
         KIV_FUZZ_PROMISE(!value);
     } else {
@@ -60,9 +64,25 @@ void checkOptionReading(const Arguments& args, const std::string& name) {
     }
 }
 
+// Free text is the token after its option's first occurrence, whatever it begins with, and a value
+// that stands nowhere else is never also an option.
+void checkFreeTextReading(const Arguments& args) {
+    const CommandArguments reading(args, {.textOptions = {"--q"}});
+    const auto first = std::find(args.begin(), args.end(), "--q");
+    const std::optional<std::string> text = reading.textOption("--q");
+    if (first == args.end() || first + 1 == args.end()) {
+        KIV_FUZZ_PROMISE(!text);
+        return;
+    }
+    KIV_FUZZ_PROMISE(text == *(first + 1));
+    if (text->starts_with("--") && *text != "--q" && std::count(args.begin(), args.end(), *text) == 1) {
+        KIV_FUZZ_PROMISE(!reading.flag(*text) && !reading.option(*text));
+    }
+}
+
 void checkChatIdentifiers(const Arguments& args) {
     try {
-        const SessionChatIds ids = sessionChatIds(args);
+        const SessionChatIds ids = sessionChatIds(CommandArguments(args));
         KIV_FUZZ_PROMISE(ids.provider == "claude" || ids.provider == "codex" || ids.provider == "cursor");
         KIV_FUZZ_PROMISE(ids.threadId.size() == 36);
         KIV_FUZZ_PROMISE(std::all_of(ids.threadId.begin(), ids.threadId.end(),
@@ -71,7 +91,8 @@ void checkChatIdentifiers(const Arguments& args) {
         KIV_FUZZ_PROMISE(!refusal.description().empty());
     }
     try {
-        const std::string binding = sessionChatHandle("--binding-id", args, kSessionChatBindingIdPattern);
+        const std::string binding =
+            sessionChatHandle("--binding-id", CommandArguments(args), kSessionChatBindingIdPattern);
         KIV_FUZZ_PROMISE(binding.size() >= 2 && binding.size() <= 128);
         KIV_FUZZ_PROMISE(binding.front() != '_' && binding.front() != '-');
         KIV_FUZZ_PROMISE(std::all_of(binding.begin(), binding.end(), isHandleCharacter));
@@ -102,6 +123,7 @@ KIV_FUZZ_TARGET(session_ids_and_options) {
     for (const std::string& name : std::vector<std::string>{"--provider", "--thread-id", "--binding-id", "--to", args.front()}) {
         checkOptionReading(args, name);
     }
+    checkFreeTextReading(args);
     checkChatIdentifiers(args);
     checkSessionIds(args.front(), args.size() > 1 ? args[1] : std::string());
 }

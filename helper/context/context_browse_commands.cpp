@@ -23,8 +23,8 @@ namespace {
 constexpr int kContextBrowseSeconds = 20;
 constexpr int kContextSearchTimeout = 25;
 
-std::optional<std::string> browseRecordID(const Arguments& args) {
-    auto id = KivControlHelper::option("--id", args);
+std::optional<std::string> browseRecordID(const CommandArguments& args) {
+    auto id = args.option("--id");
     if (!id || id->empty()) return std::nullopt;
     requireRouteSegmentValue("--id", *id);
     return id;
@@ -46,7 +46,7 @@ void emitBrowseDetail(const KivControlHelper& helper, const std::string& route, 
 
 }  // namespace
 
-void emitContextMemories(const KivControlHelper& helper, const Arguments& args) {
+void emitContextMemories(const KivControlHelper& helper, const CommandArguments& args) {
     if (auto id = browseRecordID(args)) return emitBrowseDetail(helper, "/api/memory/", *id, "memory", "Memory detail");
     const auto limit = clampedIntegerOption(args, "--limit", 30, 1, 50);
     const json list =
@@ -68,7 +68,7 @@ void emitContextMemories(const KivControlHelper& helper, const Arguments& args) 
                  {"root", browseRoot(helper)}});
 }
 
-void emitContextThreads(const KivControlHelper& helper, const Arguments& args) {
+void emitContextThreads(const KivControlHelper& helper, const CommandArguments& args) {
     if (auto id = browseRecordID(args)) {
         return emitBrowseDetail(helper, "/api/threads/", *id, "thread", "Thread detail");
     }
@@ -89,9 +89,9 @@ void emitContextThreads(const KivControlHelper& helper, const Arguments& args) {
                  {"root", browseRoot(helper)}});
 }
 
-void emitContextSearch(const KivControlHelper& helper, const std::string& kind, const Arguments& args) {
+void emitContextSearch(const KivControlHelper& helper, const std::string& kind, const CommandArguments& args) {
     const bool threads = kind == "thread";
-    const std::string query = trimWhitespaceAndNewlines(KivControlHelper::textOption("--query", args).value_or(""));
+    const std::string query = trimWhitespaceAndNewlines(args.textOption("--query").value_or(""));
     if (unicode_text::graphemeCount(query) < 2) throw HelperError("--query must be at least 2 characters");
     const auto limit = clampedIntegerOption(args, "--limit", 20, 1, 50);
     const std::string route = std::string(threads ? "/api/threads/search" : "/api/memory/search") +

@@ -17,8 +17,8 @@ namespace {
 constexpr int kGraphLookupSeconds = 25;
 constexpr std::int64_t kGraphOffsetLimit = 100000;
 
-std::string graphTrimmedOption(const std::string& flag, const Arguments& args) {
-    return trimWhitespaceAndNewlines(KivControlHelper::option(flag, args).value_or(""));
+std::string graphTrimmedOption(const std::string& flag, const CommandArguments& args) {
+    return trimWhitespaceAndNewlines(args.option(flag).value_or(""));
 }
 
 std::string graphQueryInteger(const char* name, std::int64_t value) {
@@ -27,19 +27,19 @@ std::string graphQueryInteger(const char* name, std::int64_t value) {
 
 }  // namespace
 
-void emitContextGraphStatus(const KivControlHelper& helper, const Arguments&) {
+void emitContextGraphStatus(const KivControlHelper& helper, const CommandArguments&) {
     helper.emit(true, "Knowledge graph status", learningRoute(helper, "/api/context/graph/status"));
 }
 
-void emitContextGraphSearch(const KivControlHelper& helper, const Arguments& args) {
-    const std::string query = trimWhitespaceAndNewlines(KivControlHelper::textOption("--query", args).value_or(""));
+void emitContextGraphSearch(const KivControlHelper& helper, const CommandArguments& args) {
+    const std::string query = trimWhitespaceAndNewlines(args.textOption("--query").value_or(""));
     const std::size_t characters = unicode_text::graphemeCount(query);
     if (characters < 2 || characters > 160) throw HelperError("--query must be 2 to 160 characters");
     const auto limit = clampedIntegerOption(args, "--limit", 30, 1, 30);
     const auto offset = clampedIntegerOption(args, "--offset", 0, 0, kGraphOffsetLimit);
     std::string route = "/api/context/graph/search?q=" + queryEscape(query) + graphQueryInteger("limit", limit) +
                         graphQueryInteger("offset", offset);
-    if (auto type = KivControlHelper::option("--type", args); type && !type->empty()) {
+    if (auto type = args.option("--type"); type && !type->empty()) {
         route += "&type=" + queryEscape(*type);
     }
     const json reply = learningRoute(helper, route, kGraphLookupSeconds);
@@ -56,7 +56,7 @@ void emitContextGraphSearch(const KivControlHelper& helper, const Arguments& arg
                  {"limit", limit}});
 }
 
-void emitContextGraphEntity(const KivControlHelper& helper, const Arguments& args) {
+void emitContextGraphEntity(const KivControlHelper& helper, const CommandArguments& args) {
     const std::string id = graphTrimmedOption("--id", args);
     if (!validEntityID(id)) throw HelperError("--id must be an entity name of at most 200 characters");
     const auto limit = clampedIntegerOption(args, "--limit", 30, 1, 30);
@@ -66,7 +66,7 @@ void emitContextGraphEntity(const KivControlHelper& helper, const Arguments& arg
     helper.emit(true, "Entity", learningRoute(helper, route, kGraphLookupSeconds));
 }
 
-void emitContextGraphPassages(const KivControlHelper& helper, const Arguments& args) {
+void emitContextGraphPassages(const KivControlHelper& helper, const CommandArguments& args) {
     const std::string entity = graphTrimmedOption("--entity", args);
     const std::string first = graphTrimmedOption("--relation-a", args);
     const std::string second = graphTrimmedOption("--relation-b", args);

@@ -65,14 +65,14 @@ std::string progressMessage(const json& reply) {
 
 }  // namespace
 
-void emitContextGraphIndexBuild(const KivControlHelper& helper, const Arguments&) {
+void emitContextGraphIndexBuild(const KivControlHelper& helper, const CommandArguments&) {
     const json reply = contextMutateResponse(helper, "/api/context/graph/index");
     helper.emit(true,
                 graphIndexFlag(reply, "already_running") ? "An index build is already running" : "Index build started",
                 reply);
 }
 
-void emitContextGraphIngest(const KivControlHelper& helper, const Arguments& args) {
+void emitContextGraphIngest(const KivControlHelper& helper, const CommandArguments& args) {
     const auto limit = clampedIntegerOption(args, "--limit", 10, 1, 50);
     json reply;
     try {
@@ -86,20 +86,20 @@ void emitContextGraphIngest(const KivControlHelper& helper, const Arguments& arg
     helper.emit(true, ingestMessage(reply, limit), reply);
 }
 
-void emitContextGraphIngestSample(const KivControlHelper& helper, const Arguments& args) {
+void emitContextGraphIngestSample(const KivControlHelper& helper, const CommandArguments& args) {
     const auto limit = clampedIntegerOption(args, "--limit", 3, 1, 3);
     const json reply =
         setupRequest(helper, "/api/context/graph/setup/sample", "POST", setupJSON({{"limit", limit}}), 100, {202});
     helper.emit(true, sampleMessage(reply), reply);
 }
 
-void emitContextGraphIngestProgress(const KivControlHelper& helper, const Arguments&) {
+void emitContextGraphIngestProgress(const KivControlHelper& helper, const CommandArguments&) {
     const json reply = learningRoute(helper, "/api/context/graph/ingest/progress", 15, progressNeeds);
     helper.emit(true, progressMessage(reply), reply);
 }
 
-void emitContextGraphAsk(const KivControlHelper& helper, const Arguments& args) {
-    const std::string question = trimWhitespaceAndNewlines(KivControlHelper::textOption("--q", args).value_or(""));
+void emitContextGraphAsk(const KivControlHelper& helper, const CommandArguments& args) {
+    const std::string question = trimWhitespaceAndNewlines(args.textOption("--q").value_or(""));
     const std::size_t characters = unicode_text::graphemeCount(question);
     if (characters < 3 || characters > 400) throw HelperError("--q must be 3 to 400 characters");
     const json reply =

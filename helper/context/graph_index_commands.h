@@ -3,12 +3,12 @@
 // next queued batch, a small sample, the progress of a run, and one question with its answer. The
 // helper only starts the work on the server; it never waits for a run to end.
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
-void emitContextGraphIndexBuild(const KivControlHelper& helper, const Arguments& args);
-void emitContextGraphIngest(const KivControlHelper& helper, const Arguments& args);
-void emitContextGraphIngestSample(const KivControlHelper& helper, const Arguments& args);
-void emitContextGraphIngestProgress(const KivControlHelper& helper, const Arguments& args);
-void emitContextGraphAsk(const KivControlHelper& helper, const Arguments& args);
+void emitContextGraphIndexBuild(const KivControlHelper& helper, const CommandArguments& args);
+void emitContextGraphIngest(const KivControlHelper& helper, const CommandArguments& args);
+void emitContextGraphIngestSample(const KivControlHelper& helper, const CommandArguments& args);
+void emitContextGraphIngestProgress(const KivControlHelper& helper, const CommandArguments& args);
+void emitContextGraphAsk(const KivControlHelper& helper, const CommandArguments& args);

@@ -17,7 +17,7 @@ constexpr int kMergeRequestSeconds = 25;
 
 }  // namespace
 
-void emitContextGraphDuplicates(const KivControlHelper& helper, const Arguments& args) {
+void emitContextGraphDuplicates(const KivControlHelper& helper, const CommandArguments& args) {
     const auto limit = clampedIntegerOption(args, "--limit", 25, 1, 100);
     const json reply =
         learningRoute(helper, "/api/context/graph/duplicates?limit=" + std::to_string(limit), 45, mergeNeeds);
@@ -28,7 +28,7 @@ void emitContextGraphDuplicates(const KivControlHelper& helper, const Arguments&
                 reply);
 }
 
-void emitContextGraphMergePreview(const KivControlHelper& helper, const Arguments& args) {
+void emitContextGraphMergePreview(const KivControlHelper& helper, const CommandArguments& args) {
     const auto [source, target] = mergeNames(args);
     const json reply = setupRequest(helper, "/api/context/graph/merge/preview", "POST",
                                     setupJSON({{"source", source}, {"target", target}}), kMergeRequestSeconds, {200},
@@ -38,14 +38,14 @@ void emitContextGraphMergePreview(const KivControlHelper& helper, const Argument
     helper.emit(true, blocked ? stringMember(&reply, "block_reason").value_or("Refused") : "Preview ready", reply);
 }
 
-void emitContextGraphMerge(const KivControlHelper& helper, const Arguments& args) {
+void emitContextGraphMerge(const KivControlHelper& helper, const CommandArguments& args) {
     const auto [source, target] = mergeNames(args);
-    if (!KivControlHelper::flag("--confirm", args)) {
+    if (!args.flag("--confirm")) {
         throw HelperError("--confirm is required: review the preview first");
     }
     json body = {{"source", source}, {"target", target}, {"confirm", true}};
     // A rule that does not read as an object is left out: the merge then runs by the server's default.
-    if (auto rule = KivControlHelper::option("--rule", args)) {
+    if (auto rule = args.option("--rule")) {
         if (auto parsed = parseBoundedJSON(*rule); parsed && parsed->is_object()) body["rule"] = std::move(*parsed);
     }
     const json reply =
@@ -54,7 +54,7 @@ void emitContextGraphMerge(const KivControlHelper& helper, const Arguments& args
     helper.emit(true, "Merging " + source + " into " + target + (estimate ? mergeEstimateText(*estimate) : ""), reply);
 }
 
-void emitContextGraphMergeStatus(const KivControlHelper& helper, const Arguments&) {
+void emitContextGraphMergeStatus(const KivControlHelper& helper, const CommandArguments&) {
     const json reply = learningRoute(helper, kMergeRoute, 15, mergeNeeds);
     const auto state = stringMember(objectMember(&reply, "receipt"), "state");
     helper.emit(true, state ? mergeStatusText(*state) : "No merge recorded here", reply);

@@ -3,11 +3,11 @@
 // possible duplicates, a preview of a merge, the merge itself (only when confirmed), and the
 // receipt of the last merge.
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
-void emitContextGraphDuplicates(const KivControlHelper& helper, const Arguments& args);
-void emitContextGraphMergePreview(const KivControlHelper& helper, const Arguments& args);
-void emitContextGraphMerge(const KivControlHelper& helper, const Arguments& args);
-void emitContextGraphMergeStatus(const KivControlHelper& helper, const Arguments& args);
+void emitContextGraphDuplicates(const KivControlHelper& helper, const CommandArguments& args);
+void emitContextGraphMergePreview(const KivControlHelper& helper, const CommandArguments& args);
+void emitContextGraphMerge(const KivControlHelper& helper, const CommandArguments& args);
+void emitContextGraphMergeStatus(const KivControlHelper& helper, const CommandArguments& args);

@@ -41,18 +41,18 @@ std::string embeddingPreferenceMessage(const json& reply) {
 
 }  // namespace
 
-void emitContextGraphSetup(const KivControlHelper& helper, const Arguments&) {
+void emitContextGraphSetup(const KivControlHelper& helper, const CommandArguments&) {
     const json reply = setupRequest(helper, "/api/context/graph/setup", "GET", std::nullopt, 30);
     const bool ready = boolMember(&reply, "ready") == true;
     helper.emit(true, ready ? "Knowledge is ready to index" : "Knowledge setup has steps left", reply);
 }
 
-void emitContextGraphSetupSources(const KivControlHelper& helper, const Arguments& args) {
-    const std::string action = KivControlHelper::option("--action", args).value_or("");
+void emitContextGraphSetupSources(const KivControlHelper& helper, const CommandArguments& args) {
+    const std::string action = args.option("--action").value_or("");
     if (action != "add" && action != "remove" && action != "enable" && action != "disable") {
         throw HelperError("--action must be add, remove, enable or disable");
     }
-    const std::string path = trimWhitespaceAndNewlines(KivControlHelper::textOption("--path", args).value_or(""));
+    const std::string path = trimWhitespaceAndNewlines(args.textOption("--path").value_or(""));
     const std::size_t characters = unicode_text::graphemeCount(path);
     if (characters < 1 || characters > 1000) throw HelperError("--path must be 1 to 1000 characters");
     const json reply = setupRequest(helper, "/api/context/graph/setup/sources", "POST",
@@ -64,28 +64,28 @@ void emitContextGraphSetupSources(const KivControlHelper& helper, const Argument
     helper.emit(true, message, reply);
 }
 
-void emitContextGraphSetupOwner(const KivControlHelper& helper, const Arguments&) {
+void emitContextGraphSetupOwner(const KivControlHelper& helper, const CommandArguments&) {
     helper.emit(true, "This Mac is now the ingestion owner",
                 setupRequest(helper, "/api/context/graph/setup/owner", "POST", "{}"));
 }
 
-void emitContextGraphSetupEmbedding(const KivControlHelper& helper, const Arguments& args) {
-    const auto provider = KivControlHelper::option("--provider", args);
+void emitContextGraphSetupEmbedding(const KivControlHelper& helper, const CommandArguments& args) {
+    const auto provider = args.option("--provider");
     if (provider && !embeddingProviders.contains(*provider)) {
         throw HelperError("--provider must be openai-large, openai-small, ollama or onnx");
     }
-    const auto localOnly = KivControlHelper::option("--local-only", args);
+    const auto localOnly = args.option("--local-only");
     if (localOnly && !graphSetupBooleanWord(localOnly)) throw HelperError("--local-only must be true or false");
     if (!provider && !localOnly) throw HelperError("--provider and/or --local-only true|false is required");
     json body = json::object();
     if (provider) body["provider"] = *provider;
     if (localOnly) body["local_only"] = *localOnly == "true";
-    const std::string model = trimWhitespaceAndNewlines(KivControlHelper::option("--model", args).value_or(""));
+    const std::string model = trimWhitespaceAndNewlines(args.option("--model").value_or(""));
     if (!model.empty()) {
         if (unicode_text::graphemeCount(model) > 120) throw HelperError("--model must be at most 120 characters");
         body["model"] = model;
     }
-    if (KivControlHelper::flag("--fetch", args)) body["fetch"] = true;
+    if (args.flag("--fetch")) body["fetch"] = true;
     json reply;
     try {
         reply = setupRequest(helper, kEmbeddingRoute, "POST", setupJSON(body), 100, {200},
@@ -98,16 +98,16 @@ void emitContextGraphSetupEmbedding(const KivControlHelper& helper, const Argume
     helper.emit(true, provider ? embeddingProviderMessage(reply, *provider) : embeddingPreferenceMessage(reply), reply);
 }
 
-void emitContextGraphSetupExtraction(const KivControlHelper& helper, const Arguments& args) {
-    const std::string tier = KivControlHelper::option("--tier", args).value_or("");
+void emitContextGraphSetupExtraction(const KivControlHelper& helper, const CommandArguments& args) {
+    const std::string tier = args.option("--tier").value_or("");
     if (!extractionTiers.contains(tier)) throw HelperError("--tier must be haiku, sonnet or opus");
     const json reply = setupRequest(helper, "/api/context/graph/setup/extraction", "POST", setupJSON({{"tier", tier}}),
                                     20, {200}, choiceNeeds);
     helper.emit(true, "Extraction set to " + graphSetupLabel(reply, "extraction", tier), reply);
 }
 
-void emitContextGraphSchedule(const KivControlHelper& helper, const Arguments& args) {
-    const auto enabled = KivControlHelper::option("--enabled", args);
+void emitContextGraphSchedule(const KivControlHelper& helper, const CommandArguments& args) {
+    const auto enabled = args.option("--enabled");
     if (!graphSetupBooleanWord(enabled)) throw HelperError("--enabled must be true or false");
     const auto interval = clampedIntegerOption(args, "--interval-s", 3600, 900, 86400);
     const json reply = setupRequest(helper, "/api/context/graph/setup/schedule", "POST",

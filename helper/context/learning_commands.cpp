@@ -20,7 +20,7 @@ constexpr std::size_t kLearningNoteCharacters = 400;
 
 json learningEvents(const json& reply) { return objectArrayMember(&reply, "events"); }
 
-void emitLearningQueue(const KivControlHelper& helper, const Arguments& args) {
+void emitLearningQueue(const KivControlHelper& helper, const CommandArguments& args) {
     const auto limit = clampedIntegerOption(args, "--limit", 200, 1, 200);
     const json reply =
         learningRoute(helper, "/api/context/learning/review?limit=" + std::to_string(limit), 20, reviewNeeds);
@@ -36,18 +36,18 @@ void emitLearningQueue(const KivControlHelper& helper, const Arguments& args) {
                  {"coverage", receivedMember(&reply, "coverage", json::object())}});
 }
 
-void emitLearningFeed(const KivControlHelper& helper, const Arguments& args) {
+void emitLearningFeed(const KivControlHelper& helper, const CommandArguments& args) {
     const auto limit = clampedIntegerOption(args, "--limit", 50, 1, 50);
     const auto days = clampedIntegerOption(args, "--days", 90, 1, 3650);
     std::string route = "/api/context/learning?days=" + std::to_string(days) + "&limit=" + std::to_string(limit);
-    if (auto kind = KivControlHelper::option("--kind", args); kind && !kind->empty()) {
+    if (auto kind = args.option("--kind"); kind && !kind->empty()) {
         route += "&kind=" + queryEscape(*kind);
     }
-    if (auto since = KivControlHelper::option("--since-ts", args); since && !since->empty()) {
+    if (auto since = args.option("--since-ts"); since && !since->empty()) {
         route += "&since_ts=" + queryEscape(*since);
     }
     // A cursor that is no event id is left out, so a stale page still loads the newest events.
-    if (auto event = KivControlHelper::option("--since-event-id", args); event && validLearningEventID(*event)) {
+    if (auto event = args.option("--since-event-id"); event && validLearningEventID(*event)) {
         route += "&since_event_id=" + *event;
     }
     const json reply = learningRoute(helper, route);
@@ -64,31 +64,31 @@ void emitLearningFeed(const KivControlHelper& helper, const Arguments& args) {
 
 }  // namespace
 
-void emitContextLearning(const KivControlHelper& helper, const Arguments& args) {
-    if (auto id = KivControlHelper::option("--id", args); id && !id->empty()) {
+void emitContextLearning(const KivControlHelper& helper, const CommandArguments& args) {
+    if (auto id = args.option("--id"); id && !id->empty()) {
         if (!validLearningEventID(*id)) {
             throw HelperError("--id must be a learning event id (evt_ plus 16 hex characters)");
         }
         return helper.emit(true, "Learning event", learningRoute(helper, "/api/context/learning/" + *id));
     }
-    if (KivControlHelper::flag("--to-review", args)) return emitLearningQueue(helper, args);
+    if (args.flag("--to-review")) return emitLearningQueue(helper, args);
     emitLearningFeed(helper, args);
 }
 
-void emitContextLearningStatus(const KivControlHelper& helper, const Arguments&) {
+void emitContextLearningStatus(const KivControlHelper& helper, const CommandArguments&) {
     helper.emit(true, "Learning status", learningRoute(helper, "/api/context/learning/status"));
 }
 
-void emitContextLearningDecide(const KivControlHelper& helper, const Arguments& args) {
-    const std::string id = trimWhitespaceAndNewlines(KivControlHelper::option("--id", args).value_or(""));
+void emitContextLearningDecide(const KivControlHelper& helper, const CommandArguments& args) {
+    const std::string id = trimWhitespaceAndNewlines(args.option("--id").value_or(""));
     if (!validEntityID(id)) throw HelperError("--id must be a lesson id of at most 200 characters");
     requireRouteSegmentValue("--id", id);
-    const std::string decision = KivControlHelper::option("--decision", args).value_or("");
+    const std::string decision = args.option("--decision").value_or("");
     if (decision != "dismissed" && decision != "reopened") {
         throw HelperError("--decision must be dismissed or reopened");
     }
     const std::string note =
-        unicode_text::graphemePrefix(KivControlHelper::textOption("--note", args).value_or(""), kLearningNoteCharacters);
+        unicode_text::graphemePrefix(args.textOption("--note").value_or(""), kLearningNoteCharacters);
     const json reply =
         contextMutateResponse(helper, "/api/context/learning/" + queryEscape(id) + "/review", "POST",
                               setupJSON({{"decision", decision}, {"note", note}}), 20, decideNeeds, {200});

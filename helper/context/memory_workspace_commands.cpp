@@ -45,7 +45,7 @@ std::int64_t sweepCount(const json* run, const char* key) {
 
 }  // namespace
 
-void emitContextMemoryWorkspace(const KivControlHelper& helper, const Arguments&) {
+void emitContextMemoryWorkspace(const KivControlHelper& helper, const CommandArguments&) {
     const std::string body = setupJSON(workspaceRequestObject());
     try {
         helper.emit(true, "Memory workspace", setupRequest(helper, kWorkspaceRoute, "POST", body, 25));
@@ -56,25 +56,25 @@ void emitContextMemoryWorkspace(const KivControlHelper& helper, const Arguments&
     }
 }
 
-void emitContextMemoryReview(const KivControlHelper& helper, const Arguments& args) {
-    const std::string id = trimWhitespaceAndNewlines(KivControlHelper::option("--id", args).value_or(""));
+void emitContextMemoryReview(const KivControlHelper& helper, const CommandArguments& args) {
+    const std::string id = trimWhitespaceAndNewlines(args.option("--id").value_or(""));
     if (!validEntityID(id)) throw HelperError("--id must be a memory id of at most 200 characters");
     requireRouteSegmentValue("--id", id);
-    const std::string decision = KivControlHelper::option("--decision", args).value_or("");
+    const std::string decision = args.option("--decision").value_or("");
     if (decision != "accept" && decision != "prune") throw HelperError("--decision must be accept or prune");
     const std::string note =
-        unicode_text::graphemePrefix(KivControlHelper::textOption("--note", args).value_or(""), kMemoryNoteCharacters);
+        unicode_text::graphemePrefix(args.textOption("--note").value_or(""), kMemoryNoteCharacters);
     const json reply = setupRequest(helper, "/api/context/memory/" + queryEscape(id) + "/review", "POST",
                                     setupJSON({{"decision", decision}, {"note", note}}), 30, {200}, guardrailNeeds);
     helper.emit(true, decision == "prune" ? "Memory pruned" : "Memory accepted", reply);
 }
 
-void emitContextMemoryGuardrails(const KivControlHelper& helper, const Arguments& args) {
-    if (!KivControlHelper::flag("--json", args)) {
+void emitContextMemoryGuardrails(const KivControlHelper& helper, const CommandArguments& args) {
+    if (!args.flag("--json")) {
         return helper.emit(true, "Guardrails",
                            setupRequest(helper, kGuardrailsRoute, "GET", std::nullopt, 25, {200}, guardrailNeeds));
     }
-    const std::string text = KivControlHelper::option("--json", args).value_or("");
+    const std::string text = args.option("--json").value_or("");
     std::optional<json> parsed;
     if (text.size() <= kGuardrailsJSONBytes) parsed = parseBoundedJSON(text);
     if (!parsed || !parsed->is_object()) throw HelperError("--json must be a JSON object of at most 16 KB");
@@ -82,11 +82,11 @@ void emitContextMemoryGuardrails(const KivControlHelper& helper, const Arguments
                 setupRequest(helper, kGuardrailsRoute, "PUT", text, 25, {200}, guardrailNeeds));
 }
 
-void emitContextMemoryGuardrailsRun(const KivControlHelper& helper, const Arguments& args) {
+void emitContextMemoryGuardrailsRun(const KivControlHelper& helper, const CommandArguments& args) {
     json body{{"days", clampedIntegerOption(args, "--days", 30, 1, 3650)}};
-    if (KivControlHelper::flag("--apply", args)) body["apply"] = true;
-    if (KivControlHelper::flag("--llm", args)) {
-        const std::string llm = KivControlHelper::option("--llm", args).value_or("");
+    if (args.flag("--apply")) body["apply"] = true;
+    if (args.flag("--llm")) {
+        const std::string llm = args.option("--llm").value_or("");
         if (llm != "true" && llm != "false") throw HelperError("--llm must be true or false");
         body["llm"] = llm == "true";
     }
@@ -103,17 +103,17 @@ void emitContextMemoryGuardrailsRun(const KivControlHelper& helper, const Argume
     helper.emit(true, message, reply);
 }
 
-void emitProfileOwner(const KivControlHelper& helper, const Arguments& args) {
-    if (!KivControlHelper::flag("--name", args)) {
+void emitProfileOwner(const KivControlHelper& helper, const CommandArguments& args) {
+    if (!args.flag("--name")) {
         return helper.emit(true, "Owner profile",
                            setupRequest(helper, kOwnerRoute, "GET", std::nullopt, 20, {200}, profileOwnerNeeds));
     }
     // A --name without a value is a change with an empty name, refused, never a read.
-    const std::string name = KivControlHelper::textOption("--name", args).value_or("");
+    const std::string name = args.textOption("--name").value_or("");
     const std::size_t length = unicode_text::graphemeCount(name);
     if (length == 0 || length > kOwnerNameCharacters) throw HelperError("Enter a name of 1 to 120 characters.");
     const json body{{"owner_name", name},
-                    {"expected_owner", expectedOwnerValue(KivControlHelper::option("--expected", args).value_or(""))}};
+                    {"expected_owner", expectedOwnerValue(args.option("--expected").value_or(""))}};
     helper.emit(true, "Owner profile",
                 setupRequest(helper, kOwnerRoute, "POST", setupJSON(body), 20, {200}, profileOwnerNeeds));
 }

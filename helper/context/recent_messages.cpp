@@ -151,9 +151,9 @@ json sliceRecentMessages(const std::vector<json>& messages, std::int64_t limit) 
     return sliced;
 }
 
-void emitRecentMessages(const KivControlHelper& helper, const Arguments& args) {
+void emitRecentMessages(const KivControlHelper& helper, const CommandArguments& args) {
     std::int64_t limit = kRecentMessagesDefaultLimit;
-    if (auto text = KivControlHelper::option("--limit", args)) limit = signedDecimalInteger(*text).value_or(limit);
+    if (auto text = args.option("--limit")) limit = signedDecimalInteger(*text).value_or(limit);
     HTTPRequestOptions options;
     options.token = speakerReviewToken(helper);
     options.timeout = kRecentMessagesTimeout;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
@@ -30,4 +30,4 @@ nlohmann::json normalizeRecentMessage(const nlohmann::json& message);
 // The newest `limit` (clamped to 1..100) of the server's messages (oldest first), normalised.
 nlohmann::json sliceRecentMessages(const std::vector<nlohmann::json>& messages, std::int64_t limit);
 
-void emitRecentMessages(const KivControlHelper& helper, const Arguments& args);
+void emitRecentMessages(const KivControlHelper& helper, const CommandArguments& args);

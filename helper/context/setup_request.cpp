@@ -21,8 +21,8 @@ std::optional<std::string> setupServerSentence(const json* reply) {
     return message;
 }
 
-std::optional<std::string> mergeName(const std::string& flag, const Arguments& args) {
-    auto value = KivControlHelper::option(flag, args);
+std::optional<std::string> mergeName(const std::string& flag, const CommandArguments& args) {
+    auto value = args.option(flag);
     if (!value) return std::nullopt;
     std::string trimmed = trimWhitespaceAndNewlines(std::move(*value));
     if (!validEntityID(trimmed)) return std::nullopt;
@@ -59,7 +59,7 @@ json setupRequest(const KivControlHelper& helper, const std::string& route, cons
 
 std::string setupJSON(const json& object) { return json_text::compact(object); }
 
-std::pair<std::string, std::string> mergeNames(const Arguments& args) {
+std::pair<std::string, std::string> mergeNames(const CommandArguments& args) {
     auto source = mergeName("--source", args);
     auto target = mergeName("--target", args);
     if (!source || !target) throw HelperError("--source and --target must be entity ids of at most 200 characters");

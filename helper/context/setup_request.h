@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "context/context_sentences.h"
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
@@ -32,7 +32,7 @@ std::string setupJSON(const nlohmann::json& object);
 
 // The trimmed values of --source and --target, each a valid entity id; otherwise throws
 // "--source and --target must be entity ids of at most 200 characters".
-std::pair<std::string, std::string> mergeNames(const Arguments& args);
+std::pair<std::string, std::string> mergeNames(const CommandArguments& args);
 
 // The small texts the knowledge commands build their sentences from.
 std::string ingestPendingText(std::int64_t pending);        // "12"

@@ -1,6 +1,7 @@
 #include "frame/command_table.h"
 
 #include <algorithm>
+#include <set>
 
 #include "context/activity_signals_command.h"
 #include "context/context_browse_commands.h"
@@ -78,24 +79,38 @@
 
 namespace {
 
-using DetailsHandler = std::function<nlohmann::json(KivControlHelper&, const Arguments&)>;
+using DetailsHandler = std::function<nlohmann::json(KivControlHelper&, const CommandArguments&)>;
 
 // A row whose handler only returns the reply's details; the row writes the reply itself, ok true
 // with the row's fixed message.
 CommandRow rowWithFixedReply(std::string name, std::string message, DetailsHandler handler, bool takesLock = false) {
     return {std::move(name),
             [message = std::move(message), handler = std::move(handler)](KivControlHelper& helper,
-                                                                        const Arguments& args) {
+                                                                         const CommandArguments& args) {
                 helper.emit(true, message, handler(helper, args));
             },
             takesLock};
 }
 
+// The row with the options whose value is free text a person typed: the token after one is its
+// value whatever it begins with, and never an option of its own.
+CommandRow readingText(std::set<std::string> textOptions, CommandRow row) {
+    row.arguments.textOptions = std::move(textOptions);
+    return row;
+}
+
+// The row whose first argument is its value whatever it begins with (a folder may be named "--x").
+CommandRow readingLeadingValue(CommandRow row) {
+    row.arguments.leadingPositional = true;
+    return row;
+}
+
 // A locked row that reads its input before it takes the lock.
-CommandRow rowReadingInputBeforeLock(std::string name, std::function<LockedStep(KivControlHelper&, const Arguments&)> beforeLock) {
+CommandRow rowReadingInputBeforeLock(std::string name,
+                                     std::function<LockedStep(KivControlHelper&, const CommandArguments&)> beforeLock) {
     return {std::move(name),
-            [beforeLock](KivControlHelper& helper, const Arguments& args) { beforeLock(helper, args)(helper); }, true,
-            beforeLock};
+            [beforeLock](KivControlHelper& helper, const CommandArguments& args) { beforeLock(helper, args)(helper); },
+            true, beforeLock};
 }
 
 }  // namespace
@@ -103,72 +118,83 @@ CommandRow rowReadingInputBeforeLock(std::string name, std::function<LockedStep(
 const std::vector<CommandRow>& commandTable() {
     static const std::vector<CommandRow> table{
         // The self-test rows run outside the operation lock: the lock child takes it itself.
-        {"self-test", [](KivControlHelper& helper, const Arguments&) { selfTest(helper); }},
-        {"self-test-lock-crash", [](KivControlHelper& helper, const Arguments&) { selfTestLockCrash(helper); }},
+        {"self-test", [](KivControlHelper& helper, const CommandArguments&) { selfTest(helper); }},
+        {"self-test-lock-crash", [](KivControlHelper& helper, const CommandArguments&) { selfTestLockCrash(helper); }},
         rowWithFixedReply("status", "Status refreshed",
-                          [](KivControlHelper& helper, const Arguments&) { return statusDetails(helper); }),
-        rowWithFixedReply("doctor", "Doctor complete",
-                          [](KivControlHelper& helper, const Arguments&) { return doctorDetails(helper, false); }),
-        rowWithFixedReply("operation-status", "Operation status refreshed",
-                          [](KivControlHelper& helper, const Arguments&) { return operationStatusDetails(helper); }),
+                          [](KivControlHelper& helper, const CommandArguments&) { return statusDetails(helper); }),
+        rowWithFixedReply(
+            "doctor", "Doctor complete",
+            [](KivControlHelper& helper, const CommandArguments&) { return doctorDetails(helper, false); }),
+        rowWithFixedReply(
+            "operation-status", "Operation status refreshed",
+            [](KivControlHelper& helper, const CommandArguments&) { return operationStatusDetails(helper); }),
         rowWithFixedReply("report", "Redacted report ready",
-                          [](KivControlHelper& helper, const Arguments&) {
+                          [](KivControlHelper& helper, const CommandArguments&) {
                               return nlohmann::json{{"report", redactedReport(helper)}};
                           }),
-        {"install", [](KivControlHelper& helper, const Arguments& args) { installCommand(helper, args); }, true},
-        {"update", [](KivControlHelper& helper, const Arguments&) { updateCommand(helper); }, true},
-        {"adopt", [](KivControlHelper& helper, const Arguments& args) { adoptCommand(helper, args); }, true},
-        {"adopt-in-place", [](KivControlHelper& helper, const Arguments&) { adoptLegacyInPlace(helper); }, true},
-        {"release-in-place", [](KivControlHelper& helper, const Arguments&) { releaseInPlace(helper); }, true},
-        {"start", [](KivControlHelper& helper, const Arguments&) { start(helper); }, true},
-        {"stop", [](KivControlHelper& helper, const Arguments&) { stop(helper); }, true},
-        {"restart", [](KivControlHelper& helper, const Arguments&) { restart(helper); }, true},
-        {"restart-whisper", [](KivControlHelper& helper, const Arguments&) { restartWhisper(helper); }, true},
-        {"rollback", [](KivControlHelper& helper, const Arguments&) { rollback(helper); }, true},
-        {"repair", [](KivControlHelper& helper, const Arguments&) { repair(helper); }, true},
-        {"reconcile", [](KivControlHelper& helper, const Arguments&) { reconcile(helper); }, true},
-        {"reconcile-automatic", [](KivControlHelper& helper, const Arguments&) { automaticReconcile(helper); }, true},
-        {"token", [](KivControlHelper& helper, const Arguments&) { copyPairingToken(helper); }},
-        {"expire-clipboard", [](KivControlHelper& helper, const Arguments& args) { expireClipboard(helper, args); }},
-        {"run-server", [](KivControlHelper& helper, const Arguments&) { runServer(helper); }},
-        {"set-transcription-tier", setTranscriptionTier, true},
-        {"set-background-jobs", setBackgroundJobs, true},
-        {"set-meeting-preview", setMeetingPreview, true},
-        {"set-idle-metal-hq", setIdleMetalHq, true},
-        {"set-adaptive-audio-cleanup", setAdaptiveAudioCleanup, true},
-        {"set-video-upload-v2", setVideoUploadV2, true},
-        {"set-claude-sessions", setClaudeSessions, true},
-        {"set-thread-attach", setThreadAttach, true},
-        {"set-ollama-model", setOllamaModel, true},
-        {"set-workdir", setWorkDirectory, true},
-        {"set-operations-dir", setOperationsDirectory, true},
-        {"set-context-dir", setContextDirectory, true},
-        {"create-context-folders", createContextFoldersCommand, true},
-        {"ollama-tags", [](KivControlHelper& helper, const Arguments&) { emitOllamaTags(helper); }},
+        readingText(
+            {"--workdir"},
+            {"install", [](KivControlHelper& helper, const CommandArguments& args) { installCommand(helper, args); },
+             true}),
+        {"update", [](KivControlHelper& helper, const CommandArguments&) { updateCommand(helper); }, true},
+        {"adopt", [](KivControlHelper& helper, const CommandArguments& args) { adoptCommand(helper, args); }, true},
+        {"adopt-in-place", [](KivControlHelper& helper, const CommandArguments&) { adoptLegacyInPlace(helper); }, true},
+        {"release-in-place", [](KivControlHelper& helper, const CommandArguments&) { releaseInPlace(helper); }, true},
+        {"start", [](KivControlHelper& helper, const CommandArguments&) { start(helper); }, true},
+        {"stop", [](KivControlHelper& helper, const CommandArguments&) { stop(helper); }, true},
+        {"restart", [](KivControlHelper& helper, const CommandArguments&) { restart(helper); }, true},
+        {"restart-whisper", [](KivControlHelper& helper, const CommandArguments&) { restartWhisper(helper); }, true},
+        {"rollback", [](KivControlHelper& helper, const CommandArguments&) { rollback(helper); }, true},
+        {"repair", [](KivControlHelper& helper, const CommandArguments&) { repair(helper); }, true},
+        {"reconcile", [](KivControlHelper& helper, const CommandArguments&) { reconcile(helper); }, true},
+        {"reconcile-automatic", [](KivControlHelper& helper, const CommandArguments&) { automaticReconcile(helper); },
+         true},
+        {"token", [](KivControlHelper& helper, const CommandArguments&) { copyPairingToken(helper); }},
+        {"expire-clipboard",
+         [](KivControlHelper& helper, const CommandArguments& args) { expireClipboard(helper, args); }},
+        {"run-server", [](KivControlHelper& helper, const CommandArguments&) { runServer(helper); }},
+        readingLeadingValue({"set-transcription-tier", setTranscriptionTier, true}),
+        readingLeadingValue({"set-background-jobs", setBackgroundJobs, true}),
+        readingLeadingValue({"set-meeting-preview", setMeetingPreview, true}),
+        readingLeadingValue({"set-idle-metal-hq", setIdleMetalHq, true}),
+        readingLeadingValue({"set-adaptive-audio-cleanup", setAdaptiveAudioCleanup, true}),
+        readingLeadingValue({"set-video-upload-v2", setVideoUploadV2, true}),
+        readingLeadingValue({"set-claude-sessions", setClaudeSessions, true}),
+        readingLeadingValue({"set-thread-attach", setThreadAttach, true}),
+        readingLeadingValue({"set-ollama-model", setOllamaModel, true}),
+        readingLeadingValue({"set-workdir", setWorkDirectory, true}),
+        readingLeadingValue({"set-operations-dir", setOperationsDirectory, true}),
+        readingLeadingValue({"set-context-dir", setContextDirectory, true}),
+        readingText({"--path"}, {"create-context-folders", createContextFoldersCommand, true}),
+        {"ollama-tags", [](KivControlHelper& helper, const CommandArguments&) { emitOllamaTags(helper); }},
         // The memory, thread and learning commands only ask the server (the workspace, review,
         // guardrails and owner rows change the server's data through it); none waits on a lock.
         {"context-memories", emitContextMemories},
         {"context-threads", emitContextThreads},
-        {"context-memories-search",
-         [](KivControlHelper& helper, const Arguments& args) { emitContextSearch(helper, "memory", args); }},
-        {"context-threads-search",
-         [](KivControlHelper& helper, const Arguments& args) { emitContextSearch(helper, "thread", args); }},
+        readingText({"--query"}, {"context-memories-search",
+                                  [](KivControlHelper& helper, const CommandArguments& args) {
+                                      emitContextSearch(helper, "memory", args);
+                                  }}),
+        readingText({"--query"}, {"context-threads-search",
+                                  [](KivControlHelper& helper, const CommandArguments& args) {
+                                      emitContextSearch(helper, "thread", args);
+                                  }}),
         {"context-learning", emitContextLearning},
         {"context-learning-status", emitContextLearningStatus},
-        {"context-learning-decide", emitContextLearningDecide},
+        readingText({"--note"}, {"context-learning-decide", emitContextLearningDecide}),
         {"context-memory-workspace", emitContextMemoryWorkspace},
-        {"context-memory-review", emitContextMemoryReview},
+        readingText({"--note"}, {"context-memory-review", emitContextMemoryReview}),
         {"context-memory-guardrails", emitContextMemoryGuardrails},
         {"context-memory-guardrails-run", emitContextMemoryGuardrailsRun},
-        {"context-profile-owner", emitProfileOwner},
+        readingText({"--name"}, {"context-profile-owner", emitProfileOwner}),
         // The knowledge graph commands too only ask the server: it keeps the graph, its settings
         // and its indexing runs, so none of them waits on a lock.
         {"context-graph-status", emitContextGraphStatus},
-        {"context-graph-search", emitContextGraphSearch},
+        readingText({"--query"}, {"context-graph-search", emitContextGraphSearch}),
         {"context-graph-entity", emitContextGraphEntity},
         {"context-graph-passages", emitContextGraphPassages},
         {"context-graph-setup", emitContextGraphSetup},
-        {"context-graph-setup-sources", emitContextGraphSetupSources},
+        readingText({"--path"}, {"context-graph-setup-sources", emitContextGraphSetupSources}),
         {"context-graph-setup-owner", emitContextGraphSetupOwner},
         {"context-graph-setup-embedding", emitContextGraphSetupEmbedding},
         {"context-graph-setup-extraction", emitContextGraphSetupExtraction},
@@ -177,48 +203,59 @@ const std::vector<CommandRow>& commandTable() {
         {"context-graph-ingest", emitContextGraphIngest},
         {"context-graph-ingest-sample", emitContextGraphIngestSample},
         {"context-graph-ingest-progress", emitContextGraphIngestProgress},
-        {"context-graph-ask", emitContextGraphAsk},
+        readingText({"--q"}, {"context-graph-ask", emitContextGraphAsk}),
         {"context-graph-duplicates", emitContextGraphDuplicates},
         {"context-graph-merge-preview", emitContextGraphMergePreview},
         {"context-graph-merge", emitContextGraphMerge},
         {"context-graph-merge-status", emitContextGraphMergeStatus},
         {"claude-sessions",
-         [](KivControlHelper& helper, const Arguments& args) { emitClaudeSessions(helper, false, args); }},
+         [](KivControlHelper& helper, const CommandArguments& args) { emitClaudeSessions(helper, false, args); }},
         // The pet's live rows take no options: whatever follows the name is never read.
         {"session-pet-live",
-         [](KivControlHelper& helper, const Arguments&) { emitClaudeSessions(helper, true, Arguments{}); }},
+         [](KivControlHelper& helper, const CommandArguments&) {
+             emitClaudeSessions(helper, true, CommandArguments({}));
+         }},
         {"claude-session-detail",
-         [](KivControlHelper& helper, const Arguments& args) { emitClaudeSessionDetail(helper, args); }},
-        {"session-reveal", [](KivControlHelper& helper, const Arguments& args) { emitSessionReveal(helper, args); }},
+         [](KivControlHelper& helper, const CommandArguments& args) { emitClaudeSessionDetail(helper, args); }},
+        {"session-reveal",
+         [](KivControlHelper& helper, const CommandArguments& args) { emitSessionReveal(helper, args); }},
         // Continuing a thread only asks the server; none of it may wait for a lifecycle change.
         {"session-chat-attachability",
-         [](KivControlHelper& helper, const Arguments& args) { emitSessionChatAttachability(helper, args); }},
+         [](KivControlHelper& helper, const CommandArguments& args) { emitSessionChatAttachability(helper, args); }},
         {"session-chat-attach",
-         [](KivControlHelper& helper, const Arguments& args) { emitSessionChatAttach(helper, args); }},
-        {"session-chat-send", [](KivControlHelper& helper, const Arguments& args) { emitSessionChatSend(helper, args); }},
+         [](KivControlHelper& helper, const CommandArguments& args) { emitSessionChatAttach(helper, args); }},
+        {"session-chat-send",
+         [](KivControlHelper& helper, const CommandArguments& args) { emitSessionChatSend(helper, args); }},
         {"session-chat-queue",
-         [](KivControlHelper& helper, const Arguments& args) { emitSessionChatQueue(helper, args); }},
+         [](KivControlHelper& helper, const CommandArguments& args) { emitSessionChatQueue(helper, args); }},
         {"session-chat-queued",
-         [](KivControlHelper& helper, const Arguments& args) { emitSessionChatQueued(helper, args); }},
+         [](KivControlHelper& helper, const CommandArguments& args) { emitSessionChatQueued(helper, args); }},
         {"session-chat-queue-cancel",
-         [](KivControlHelper& helper, const Arguments& args) { emitSessionChatQueueCancel(helper, args); }},
-        {"session-chat-turn", [](KivControlHelper& helper, const Arguments& args) { emitSessionChatTurn(helper, args); }},
+         [](KivControlHelper& helper, const CommandArguments& args) { emitSessionChatQueueCancel(helper, args); }},
+        {"session-chat-turn",
+         [](KivControlHelper& helper, const CommandArguments& args) { emitSessionChatTurn(helper, args); }},
         {"session-chat-reply",
-         [](KivControlHelper& helper, const Arguments& args) { emitSessionChatReply(helper, args); }},
-        {"session-chat-fork", [](KivControlHelper& helper, const Arguments& args) { emitSessionChatFork(helper, args); }},
-        {"fences", [](KivControlHelper& helper, const Arguments&) { emitFences(helper); }},
-        {"fence-release", [](KivControlHelper& helper, const Arguments& args) { emitFenceRelease(helper, args); }},
-        {"session-hooks-status", [](KivControlHelper& helper, const Arguments&) { emitSessionHooksStatus(helper); }},
+         [](KivControlHelper& helper, const CommandArguments& args) { emitSessionChatReply(helper, args); }},
+        {"session-chat-fork",
+         [](KivControlHelper& helper, const CommandArguments& args) { emitSessionChatFork(helper, args); }},
+        {"fences", [](KivControlHelper& helper, const CommandArguments&) { emitFences(helper); }},
+        {"fence-release",
+         [](KivControlHelper& helper, const CommandArguments& args) { emitFenceRelease(helper, args); }},
+        {"session-hooks-status",
+         [](KivControlHelper& helper, const CommandArguments&) { emitSessionHooksStatus(helper); }},
         // Installing the hooks changes the user's Claude Code configuration through the server.
-        {"session-hooks-install", [](KivControlHelper& helper, const Arguments&) { emitSessionHooksInstall(helper); },
-         true},
-        {"claude-sessions-search",
-         [](KivControlHelper& helper, const Arguments& args) { emitClaudeSessionsSearch(helper, args); }},
-        {"session-stream", [](KivControlHelper& helper, const Arguments& args) { emitSessionStream(helper, args); }},
+        {"session-hooks-install",
+         [](KivControlHelper& helper, const CommandArguments&) { emitSessionHooksInstall(helper); }, true},
+        readingText({"--query"}, {"claude-sessions-search",
+                                  [](KivControlHelper& helper, const CommandArguments& args) {
+                                      emitClaudeSessionsSearch(helper, args);
+                                  }}),
+        {"session-stream",
+         [](KivControlHelper& helper, const CommandArguments& args) { emitSessionStream(helper, args); }},
         // The meeting commands only ask the server; none waits for a lifecycle change.
         {"meetings", emitMeetings},
         {"meetings-library", emitMeetingsLibrary},
-        {"meetings-library-search", emitMeetingsLibrarySearch},
+        readingText({"--query"}, {"meetings-library-search", emitMeetingsLibrarySearch}),
         {"meeting-library-detail", emitMeetingLibraryDetail},
         {"meeting-speakers", emitMeetingSpeakers},
         {"meeting-content", emitMeetingContent},
@@ -235,11 +272,17 @@ const std::vector<CommandRow>& commandTable() {
         {"meeting-import-settings", emitMeetingImportSettings},
         {"meeting-suggestions", emitMeetingSuggestions},
         {"meeting-suggestion-accept",
-         [](KivControlHelper& helper, const Arguments& args) { emitMeetingSuggestionDecision(helper, args, "accept"); }},
+         [](KivControlHelper& helper, const CommandArguments& args) {
+             emitMeetingSuggestionDecision(helper, args, "accept");
+         }},
         {"meeting-suggestion-confirm",
-         [](KivControlHelper& helper, const Arguments& args) { emitMeetingSuggestionDecision(helper, args, "confirm"); }},
+         [](KivControlHelper& helper, const CommandArguments& args) {
+             emitMeetingSuggestionDecision(helper, args, "confirm");
+         }},
         {"meeting-suggestion-dismiss",
-         [](KivControlHelper& helper, const Arguments& args) { emitMeetingSuggestionDecision(helper, args, "dismiss"); }},
+         [](KivControlHelper& helper, const CommandArguments& args) {
+             emitMeetingSuggestionDecision(helper, args, "dismiss");
+         }},
         {"meeting-actions", emitMeetingActions},
         {"meeting-action", emitMeetingAction},
         {"meeting-action-retry", emitMeetingActionRetry},
@@ -249,14 +292,14 @@ const std::vector<CommandRow>& commandTable() {
         {"meeting-engine-mode", emitMeetingEngineMode},
         // Capture recovery and the manual sync leave the work to the server or its own script;
         // a batch waits on the server's recovery slot, never on the operation lock.
-        {"meeting-orphans", [](KivControlHelper& helper, const Arguments&) { emitMeetingOrphans(helper); }},
+        {"meeting-orphans", [](KivControlHelper& helper, const CommandArguments&) { emitMeetingOrphans(helper); }},
         {"meeting-orphan-recover", emitMeetingOrphanRecover},
         {"meeting-orphan-recover-all",
-         [](KivControlHelper& helper, const Arguments&) { emitMeetingOrphanRecoverAll(helper); }},
+         [](KivControlHelper& helper, const CommandArguments&) { emitMeetingOrphanRecoverAll(helper); }},
         {"meeting-stranded-save", emitMeetingStrandedSave},
         {"meeting-stranded-save-all",
-         [](KivControlHelper& helper, const Arguments&) { emitMeetingStrandedSaveAll(helper); }},
-        {"meeting-sync-now", [](KivControlHelper& helper, const Arguments&) { emitMeetingSyncNow(helper); }},
+         [](KivControlHelper& helper, const CommandArguments&) { emitMeetingStrandedSaveAll(helper); }},
+        {"meeting-sync-now", [](KivControlHelper& helper, const CommandArguments&) { emitMeetingSyncNow(helper); }},
         {"voice-profiles", emitVoiceProfiles},
         {"voice-directory", emitVoiceDirectory},
         {"voice-merge", emitVoiceMerge},
@@ -268,23 +311,24 @@ const std::vector<CommandRow>& commandTable() {
         {"voice-held-enroll", emitVoiceHeldEnroll},
         {"voice-held-apply", emitVoiceHeldEnroll},
         {"voice-held-undo",
-         [](KivControlHelper& helper, const Arguments& args) { emitVoiceHeldBatch(helper, args, true); }},
+         [](KivControlHelper& helper, const CommandArguments& args) { emitVoiceHeldBatch(helper, args, true); }},
         {"voice-held-resume",
-         [](KivControlHelper& helper, const Arguments& args) { emitVoiceHeldBatch(helper, args, false); }},
+         [](KivControlHelper& helper, const CommandArguments& args) { emitVoiceHeldBatch(helper, args, false); }},
         {"voice-held-batches", emitVoiceHeldBatches},
         {"archive-dates", emitArchiveDates},
-        {"archive-search", emitArchiveSearch},
-        {"archive-day", emitArchiveDay},
+        readingText({"--q"}, {"archive-search", emitArchiveSearch}),
+        readingText({"--q"}, {"archive-day", emitArchiveDay}),
         {"archive-chat", emitArchiveChat},
-        {"archive-semantic", emitArchiveSemantic},
+        readingText({"--q"}, {"archive-semantic", emitArchiveSemantic}),
         {"review-audio", emitReviewAudio},
         {"review-audio-list", emitReviewAudioList},
         {"fetch-media", emitFetchedMedia},
         // The stranded-upload clean-up cancels through the server, one upload at a time.
         {"clear-stranded-video-uploads",
-         [](KivControlHelper& helper, const Arguments&) { clearStrandedVideoUploads(helper); }},
+         [](KivControlHelper& helper, const CommandArguments&) { clearStrandedVideoUploads(helper); }},
         // The audio watch only reads the server's data folder; it changes nothing.
-        {"meeting-audio-watch", [](KivControlHelper& helper, const Arguments&) { emitMeetingAudioWatch(helper); }},
+        {"meeting-audio-watch",
+         [](KivControlHelper& helper, const CommandArguments&) { emitMeetingAudioWatch(helper); }},
         // The pet gallery and the update feed are outside services; none of it changes the installation.
         {"openpets-catalog", emitOpenPetsCatalog},
         {"openpets-thumb", emitOpenPetsThumb},
@@ -292,20 +336,20 @@ const std::vector<CommandRow>& commandTable() {
         // Task and domain changes that edit the server's task files run one at a time with the
         // lifecycle commands; capture, schedule, move, run and the cap only ask the server.
         {"tasks", emitTasks},
-        rowReadingInputBeforeLock("task-set-text", taskSetTextBeforeLock),
+        readingText({"--text"}, rowReadingInputBeforeLock("task-set-text", taskSetTextBeforeLock)),
         {"task-set-stage", emitTaskSetStage, true},
-        rowReadingInputBeforeLock("task-set-done-when", taskSetDoneWhenBeforeLock),
+        readingText({"--done-when"}, rowReadingInputBeforeLock("task-set-done-when", taskSetDoneWhenBeforeLock)),
         {"task-check", emitTaskCheck, true},
         {"task-capture", emitTaskCapture},
         {"task-schedule", emitTaskSchedule},
         {"task-move", emitTaskMove},
         {"task-run", emitTaskRun},
         {"task-set-cap", emitTaskSetCap},
-        {"domains", [](KivControlHelper& helper, const Arguments&) { emitDomains(helper); }},
+        {"domains", [](KivControlHelper& helper, const CommandArguments&) { emitDomains(helper); }},
         {"set-domains", emitSetDomains, true},
-        {"morning-brief", [](KivControlHelper& helper, const Arguments&) { emitMorningBrief(helper); }},
-        {"set-morning-brief", [](KivControlHelper& helper, const Arguments&) { setMorningBrief(helper); }},
-        {"run-morning-brief", [](KivControlHelper& helper, const Arguments&) { runMorningBrief(helper); }},
+        {"morning-brief", [](KivControlHelper& helper, const CommandArguments&) { emitMorningBrief(helper); }},
+        {"set-morning-brief", [](KivControlHelper& helper, const CommandArguments&) { setMorningBrief(helper); }},
+        {"run-morning-brief", [](KivControlHelper& helper, const CommandArguments&) { runMorningBrief(helper); }},
         // The application's own update changes the application folder, never the server.
         {"stage-app-update", emitStageAppUpdate},
         {"apply-app-update", emitApplyAppUpdate},
@@ -313,8 +357,8 @@ const std::vector<CommandRow>& commandTable() {
         // The conversation feed, the message count reset and the Activity marks only ask the
         // server (the reset's fallback writes one file of the server's); none waits for a change.
         {"recent-messages", emitRecentMessages},
-        {"reset-message-era", [](KivControlHelper& helper, const Arguments&) { resetMessageEra(helper); }},
-        {"activity-signals", [](KivControlHelper& helper, const Arguments&) { emitActivitySignals(helper); }},
+        {"reset-message-era", [](KivControlHelper& helper, const CommandArguments&) { resetMessageEra(helper); }},
+        {"activity-signals", [](KivControlHelper& helper, const CommandArguments&) { emitActivitySignals(helper); }},
     };
     return table;
 }

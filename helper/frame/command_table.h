@@ -1,5 +1,6 @@
 #pragma once
-// The subcommand table: the one place where each subcommand's name meets its handler.
+// The subcommand table: the one place where each subcommand's name meets its handler and the rules
+// its arguments are read by.
 // A row runs its handler with what the handler takes and writes the reply where the handler
 // only returns a result.
 
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
@@ -16,13 +17,15 @@ using LockedStep = std::function<void(KivControlHelper&)>;
 
 struct CommandRow {
     std::string name;
-    std::function<void(KivControlHelper&, const Arguments&)> run;
+    std::function<void(KivControlHelper&, const CommandArguments&)> run;
     // Commands that change the installation run whole inside the operation lock.
     bool takesLock = false;
     // For a locked command that may wait for its text on standard input: checks the arguments
     // and reads the input before the lock is taken, so that a slow writer never holds the lock
     // (and no other change is refused meanwhile); returns what runs inside the lock.
-    std::function<LockedStep(KivControlHelper&, const Arguments&)> beforeLock = nullptr;
+    std::function<LockedStep(KivControlHelper&, const CommandArguments&)> beforeLock = nullptr;
+    // Which of its options take free text, and whether its first argument is a value of its own.
+    ArgumentRules arguments{};
 };
 
 // Every row, in the order the table lists them.
@@ -31,5 +34,6 @@ const std::vector<CommandRow>& commandTable();
 // The row named exactly `name` (case-sensitive, whole string), or nullptr.
 const CommandRow* findCommand(const std::string& name);
 
-// Runs one row with the whole argument list, taking the operation lock first when the row says so.
-void runCommandRow(KivControlHelper& helper, const CommandRow& row, const Arguments& args);
+// Runs one row with its arguments (read by its rules), taking the operation lock
+// first when the row says so.
+void runCommandRow(KivControlHelper& helper, const CommandRow& row, const CommandArguments& args);

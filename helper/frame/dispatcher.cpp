@@ -6,13 +6,14 @@
 
 void KivControlHelper::run(const Arguments& args) {
     if (args.empty()) throw HelperError("missing command");
-    appIdentity = appIdentityFromArguments(args);
     const CommandRow* row = findCommand(args.front());
+    const CommandArguments arguments(args, row ? row->arguments : ArgumentRules{});
+    appIdentity = appIdentityFromArguments(arguments);
     if (!row) throw HelperError("unknown command: " + args.front());
-    runCommandRow(*this, *row, args);
+    runCommandRow(*this, *row, arguments);
 }
 
-void runCommandRow(KivControlHelper& helper, const CommandRow& row, const Arguments& args) {
+void runCommandRow(KivControlHelper& helper, const CommandRow& row, const CommandArguments& args) {
     if (row.takesLock && row.beforeLock) {
         const LockedStep step = row.beforeLock(helper, args);
         withMutationLock(helper, [&] { step(helper); });

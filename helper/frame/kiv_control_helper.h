@@ -1,6 +1,6 @@
 #pragma once
 // The helper's one object: what it manages (labels, package, allow-listed keys), where its state
-// lies, and the services every subcommand uses (reply line, progress, options, private folders,
+// lies, and the services every subcommand uses (reply line, progress, private folders,
 // child programs, tool lookup, loopback HTTP). Subsystems add their handlers in their own folders
 // as functions that take this object; the command table wires them to subcommand names.
 
@@ -59,23 +59,13 @@ public:
     // The calling application's identity from --current-version and --current-build.
     std::optional<std::string> appIdentity;
 
-    // Dispatches the argument list (without the program path) to one subcommand.
+    // Dispatches the argument list (without the program path) to one subcommand, reading it once
+    // by that command's options (`CommandArguments`).
     void run(const Arguments& args);
 
     // --- Reply line and progress ------------------------------------------------------------
     void emit(bool ok, const std::string& message, const nlohmann::json& details) const;
     void progress(const std::string& text) const;
-    // The argument after the first `name`, unchanged (it may be empty); nothing when `name` is
-    // absent, last, or followed by a token that begins with "--", which is never the value of an
-    // identifier, a number or a word from a fixed set.
-    static std::optional<std::string> option(const std::string& name, const Arguments& args);
-    // The argument after the first `name` whatever it begins with, for options whose value is free
-    // text (a query, a name or note a person typed, a folder path); nothing when `name` is absent
-    // or last.
-    static std::optional<std::string> textOption(const std::string& name, const Arguments& args);
-    // A bare flag such as "--confirm": present when it stands as a token of its own anywhere.
-    static bool flag(const std::string& name, const Arguments& args);
-
     // --- Private folders and files -----------------------------------------------------------
     void ensureDirectories() const;
     void ensurePrivateDirectory(const std::filesystem::path& folder) const;

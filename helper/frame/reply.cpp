@@ -1,6 +1,5 @@
 #include "frame/reply.h"
 
-#include <algorithm>
 #include <charconv>
 #include <unistd.h>
 
@@ -48,10 +47,10 @@ std::string replyLine(bool ok, const std::string& message, const nlohmann::json&
     return json_text::compact({{"ok", ok}, {"message", message}, {"details", details}});
 }
 
-std::optional<std::string> appIdentityFromArguments(const Arguments& args) {
-    auto version = KivControlHelper::option("--current-version", args);
+std::optional<std::string> appIdentityFromArguments(const CommandArguments& args) {
+    auto version = args.option("--current-version");
     if (!version || version->empty()) return std::nullopt;
-    auto buildText = KivControlHelper::option("--current-build", args);
+    auto buildText = args.option("--current-build");
     auto build = buildText ? parseBuildNumber(*buildText) : std::nullopt;
     if (!build) return *version;
     return *version + " (build " + std::to_string(*build) + ")";
@@ -62,21 +61,3 @@ void KivControlHelper::emit(bool ok, const std::string& message, const nlohmann:
 }
 
 void KivControlHelper::progress(const std::string& text) const { writeAll(STDERR_FILENO, text + "\n"); }
-
-std::optional<std::string> KivControlHelper::option(const std::string& name, const Arguments& args) {
-    const auto value = textOption(name, args);
-    // A token that begins with "--" is the next option, never this one's value: "--session --confirm"
-    // leaves "--session" without a value instead of turning a confirmation into an identifier.
-    if (value && value->starts_with("--")) return std::nullopt;
-    return value;
-}
-
-std::optional<std::string> KivControlHelper::textOption(const std::string& name, const Arguments& args) {
-    const auto found = std::find(args.begin(), args.end(), name);
-    if (found == args.end() || std::next(found) == args.end()) return std::nullopt;
-    return *std::next(found);
-}
-
-bool KivControlHelper::flag(const std::string& name, const Arguments& args) {
-    return std::find(args.begin(), args.end(), name) != args.end();
-}

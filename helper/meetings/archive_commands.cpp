@@ -42,16 +42,16 @@ HTTPResponse archiveGet(const KivControlHelper& helper, const std::string& path,
 
 // An optional search bound: absent, or an archive date; a flag without a usable value is refused
 // rather than silently searching the whole archive.
-std::optional<std::string> archiveSearchDate(const Arguments& args, const std::string& flag) {
-    const auto value = KivControlHelper::option(flag, args);
-    if (!value && !KivControlHelper::flag(flag, args)) return std::nullopt;
+std::optional<std::string> archiveSearchDate(const CommandArguments& args, const std::string& flag) {
+    const auto value = args.option(flag);
+    if (!value && !args.flag(flag)) return std::nullopt;
     if (!value || !isArchiveDateString(*value)) throw HelperError("Pass " + flag + " as YYYY-MM-DD.");
     return value;
 }
 
-std::optional<std::int64_t> archiveSearchLimit(const Arguments& args) {
-    const auto value = KivControlHelper::option("--limit", args);
-    if (!value && !KivControlHelper::flag("--limit", args)) return std::nullopt;
+std::optional<std::int64_t> archiveSearchLimit(const CommandArguments& args) {
+    const auto value = args.option("--limit");
+    if (!value && !args.flag("--limit")) return std::nullopt;
     const bool digitsOnly = value && !value->empty() &&
                             std::all_of(value->begin(), value->end(), unicode_text::isASCIIDigit);
     const auto limit = digitsOnly ? signedDecimalInteger(*value) : std::nullopt;
@@ -94,7 +94,7 @@ json archiveDayRow(const json& chat, std::size_t index, const std::string& query
 
 }  // namespace
 
-void emitArchiveDates(const KivControlHelper& helper, const Arguments&) {
+void emitArchiveDates(const KivControlHelper& helper, const CommandArguments&) {
     const std::string token = speakerReviewToken(helper);
     HTTPRequestOptions probeOptions;
     probeOptions.token = token;
@@ -118,8 +118,8 @@ void emitArchiveDates(const KivControlHelper& helper, const Arguments&) {
     helper.emit(true, message, {{"state", "ready"}, {"days", days}});
 }
 
-void emitArchiveSearch(const KivControlHelper& helper, const Arguments& args) {
-    const auto query = KivControlHelper::textOption("--q", args);
+void emitArchiveSearch(const KivControlHelper& helper, const CommandArguments& args) {
+    const auto query = args.textOption("--q");
     if (!query || unicode_text::graphemeCount(trimWhitespaceAndNewlines(*query)) < 2) {
         throw HelperError("Type at least two characters to search.");
     }
@@ -153,10 +153,10 @@ void emitArchiveSearch(const KivControlHelper& helper, const Arguments& args) {
                  {"elapsedMs", integerValuedMember(body, "elapsedMs").value_or(0)}});
 }
 
-void emitArchiveDay(const KivControlHelper& helper, const Arguments& args) {
-    const auto date = KivControlHelper::option("--date", args);
+void emitArchiveDay(const KivControlHelper& helper, const CommandArguments& args) {
+    const auto date = args.option("--date");
     if (!date || !isArchiveDateString(*date)) throw HelperError("Pass --date as YYYY-MM-DD.");
-    const std::string query = trimWhitespaceAndNewlines(KivControlHelper::textOption("--q", args).value_or(""));
+    const std::string query = trimWhitespaceAndNewlines(args.textOption("--q").value_or(""));
 
     const HTTPResponse answer = archiveGet(helper, "/api/archive/" + *date, speakerReviewToken(helper), 60);
     if (answer.status == 404) {
@@ -175,10 +175,10 @@ void emitArchiveDay(const KivControlHelper& helper, const Arguments& args) {
                 {{"state", "ready"}, {"date", *date}, {"chats", rows}, {"query", query}, {"matchingChats", matchingChats}});
 }
 
-void emitArchiveChat(const KivControlHelper& helper, const Arguments& args) {
-    const auto date = KivControlHelper::option("--date", args);
+void emitArchiveChat(const KivControlHelper& helper, const CommandArguments& args) {
+    const auto date = args.option("--date");
     if (!date || !isArchiveDateString(*date)) throw HelperError("Pass --date as YYYY-MM-DD.");
-    const auto indexText = KivControlHelper::option("--index", args);
+    const auto indexText = args.option("--index");
     const auto index = indexText ? signedDecimalInteger(*indexText) : std::nullopt;
     if (!index || *index < 0) throw HelperError("Pass --index as a non-negative integer.");
 

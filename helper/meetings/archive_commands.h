@@ -5,11 +5,11 @@
 // A server without the archive routes gets the update hint, not an error; a chat the server no
 // longer has is the "absent" state.
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
-void emitArchiveDates(const KivControlHelper& helper, const Arguments& args);
-void emitArchiveSearch(const KivControlHelper& helper, const Arguments& args);
-void emitArchiveDay(const KivControlHelper& helper, const Arguments& args);
-void emitArchiveChat(const KivControlHelper& helper, const Arguments& args);
+void emitArchiveDates(const KivControlHelper& helper, const CommandArguments& args);
+void emitArchiveSearch(const KivControlHelper& helper, const CommandArguments& args);
+void emitArchiveDay(const KivControlHelper& helper, const CommandArguments& args);
+void emitArchiveChat(const KivControlHelper& helper, const CommandArguments& args);

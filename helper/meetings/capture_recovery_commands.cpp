@@ -14,8 +14,8 @@ namespace {
 
 const std::string kNothingDeleted = " Session files were not deleted.";
 
-std::string requiredCaptureSession(const Arguments& args) {
-    const std::string session = trimWhitespaceAndNewlines(KivControlHelper::option("--session", args).value_or(""));
+std::string requiredCaptureSession(const CommandArguments& args) {
+    const std::string session = trimWhitespaceAndNewlines(args.option("--session").value_or(""));
     if (session.empty()) throw HelperError("--session is required");
     return session;
 }
@@ -140,7 +140,7 @@ std::string strandedSaveAllMessage(std::int64_t saved, std::size_t failedCount) 
     return "Saved " + std::to_string(saved) + " captures as meetings.";
 }
 
-void emitMeetingOrphanRecover(const KivControlHelper& helper, const Arguments& args) {
+void emitMeetingOrphanRecover(const KivControlHelper& helper, const CommandArguments& args) {
     const std::string session = requiredCaptureSession(args);
     const CaptureCallResult result = postOrphanRecover(helper, session);
     const CaptureOutcome outcome = orphanRecoverOutcome(result);
@@ -148,7 +148,7 @@ void emitMeetingOrphanRecover(const KivControlHelper& helper, const Arguments& a
     helper.emit(true, outcome.message, result.body);
 }
 
-void emitMeetingStrandedSave(const KivControlHelper& helper, const Arguments& args) {
+void emitMeetingStrandedSave(const KivControlHelper& helper, const CommandArguments& args) {
     const std::string session = requiredCaptureSession(args);
     const CaptureCallResult result = postMeetingSave(helper, session);
     const CaptureOutcome outcome = strandedSaveOutcome(result);

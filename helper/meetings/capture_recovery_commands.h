@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 #include "meetings/capture_calls.h"
 
 class KivControlHelper;
@@ -39,7 +39,7 @@ std::string recoverAllStoppedMessage(const RecoverAllTally& tally, std::size_t n
                                      const std::string& sentence);
 std::string strandedSaveAllMessage(std::int64_t saved, std::size_t failedCount);
 
-void emitMeetingOrphanRecover(const KivControlHelper& helper, const Arguments& args);
+void emitMeetingOrphanRecover(const KivControlHelper& helper, const CommandArguments& args);
 void emitMeetingOrphanRecoverAll(const KivControlHelper& helper);
-void emitMeetingStrandedSave(const KivControlHelper& helper, const Arguments& args);
+void emitMeetingStrandedSave(const KivControlHelper& helper, const CommandArguments& args);
 void emitMeetingStrandedSaveAll(const KivControlHelper& helper);

@@ -72,7 +72,7 @@ std::string firefliesCheckMessage(const std::string& state) {
     return "Fireflies key checked";
 }
 
-void emitFirefliesKeySet(const KivControlHelper& helper, const Arguments&) {
+void emitFirefliesKeySet(const KivControlHelper& helper, const CommandArguments&) {
     const auto key = firefliesKeyFromStandardInput();
     if (!key) throw HelperError("Paste your Fireflies API key. It arrives on stdin and is never shown again.");
     const MergeAnswer answer = mergeRoute(helper, "/api/fireflies-key/set", "POST", json{{"key", *key}});
@@ -91,7 +91,7 @@ void emitFirefliesKeySet(const KivControlHelper& helper, const Arguments&) {
     helper.emit(true, maskedKeyText(message, *key), maskedKeyValue(details, *key));
 }
 
-void emitFirefliesKeyCheck(const KivControlHelper& helper, const Arguments&) {
+void emitFirefliesKeyCheck(const KivControlHelper& helper, const CommandArguments&) {
     const MergeAnswer answer = mergeRoute(helper, "/api/fireflies-key/check", "POST", std::nullopt, 45);
     const std::optional<json> body =
         mergeSuccessBody(helper, answer, "check a Fireflies key", MergeRefusalForm::short_);
@@ -101,7 +101,7 @@ void emitFirefliesKeyCheck(const KivControlHelper& helper, const Arguments&) {
     helper.emit(true, firefliesCheckMessage(stringMember(&*body, "state").value_or("")), details);
 }
 
-void emitFirefliesKeyDelete(const KivControlHelper& helper, const Arguments&) {
+void emitFirefliesKeyDelete(const KivControlHelper& helper, const CommandArguments&) {
     const MergeAnswer answer = mergeRoute(helper, "/api/fireflies-key", "DELETE", std::nullopt, 15);
     const std::optional<json> body =
         mergeSuccessBody(helper, answer, "remove a Fireflies key", MergeRefusalForm::short_);

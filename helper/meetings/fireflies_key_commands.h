@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
@@ -25,6 +25,6 @@ std::optional<std::string> firefliesKeyFromStandardInput(double timeoutSeconds =
 // The sentence for the server's check state ("ok", "invalid_key", ...).
 std::string firefliesCheckMessage(const std::string& state);
 
-void emitFirefliesKeySet(const KivControlHelper& helper, const Arguments& args);
-void emitFirefliesKeyCheck(const KivControlHelper& helper, const Arguments& args);
-void emitFirefliesKeyDelete(const KivControlHelper& helper, const Arguments& args);
+void emitFirefliesKeySet(const KivControlHelper& helper, const CommandArguments& args);
+void emitFirefliesKeyCheck(const KivControlHelper& helper, const CommandArguments& args);
+void emitFirefliesKeyDelete(const KivControlHelper& helper, const CommandArguments& args);

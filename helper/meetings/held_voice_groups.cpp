@@ -93,7 +93,7 @@ json postHeldGroups(const KivControlHelper& helper, const std::string& path, con
     throw HelperError(requestFailedSentence(answer.status));
 }
 
-void emitVoiceHeldGroups(const KivControlHelper& helper, const Arguments&) {
+void emitVoiceHeldGroups(const KivControlHelper& helper, const CommandArguments&) {
     const HTTPResponse answer = authorizedMeetingRequest(helper, "/api/voice/held-groups", "GET", std::nullopt, 30);
     if (answer.status == 404) {
         helper.emit(true, heldGroupsUpdateMessage("group held voices"),
@@ -121,8 +121,8 @@ void emitVoiceHeldGroups(const KivControlHelper& helper, const Arguments&) {
                  {"namingCapabilities", receivedMember(body, "namingCapabilities", json::object())}});
 }
 
-void emitVoiceHeldDiscard(const KivControlHelper& helper, const Arguments& args) {
-    const json members = heldMembersPayload(KivControlHelper::option("--members", args));
+void emitVoiceHeldDiscard(const KivControlHelper& helper, const CommandArguments& args) {
+    const json members = heldMembersPayload(args.option("--members"));
     const json answer =
         postHeldGroups(helper, "/api/voice/held-groups/discard", {{"members", members}, {"confirm", true}});
     const std::int64_t removed = heldInteger(&answer, "removed");
@@ -131,11 +131,11 @@ void emitVoiceHeldDiscard(const KivControlHelper& helper, const Arguments& args)
     helper.emit(true, message, {{"removed", removed}, {"missing", objectArrayMember(&answer, "missing")}});
 }
 
-void emitVoiceEnrollExt(const KivControlHelper& helper, const Arguments& args) {
+void emitVoiceEnrollExt(const KivControlHelper& helper, const CommandArguments& args) {
     // Taken as typed: a name is the person's, and the server decides how to store it.
-    const auto name = KivControlHelper::option("--name", args);
+    const auto name = args.option("--name");
     if (!name || unicode_text::graphemeCount(*name) < 2) throw HelperError("--name is required (min 2 characters)");
-    const auto session = KivControlHelper::option("--session", args);
+    const auto session = args.option("--session");
     if (!session || session->empty()) {
         throw HelperError("--session is required; enrolling every held session as one person is not offered");
     }

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
@@ -35,6 +35,6 @@ nlohmann::json heldMembersPayload(const std::optional<std::string>& text);
 // `message`, or "Request failed (<status>)".
 nlohmann::json postHeldGroups(const KivControlHelper& helper, const std::string& path, const nlohmann::json& payload);
 
-void emitVoiceHeldGroups(const KivControlHelper& helper, const Arguments& args);
-void emitVoiceHeldDiscard(const KivControlHelper& helper, const Arguments& args);
-void emitVoiceEnrollExt(const KivControlHelper& helper, const Arguments& args);
+void emitVoiceHeldGroups(const KivControlHelper& helper, const CommandArguments& args);
+void emitVoiceHeldDiscard(const KivControlHelper& helper, const CommandArguments& args);
+void emitVoiceEnrollExt(const KivControlHelper& helper, const CommandArguments& args);

@@ -116,30 +116,28 @@ void heldNamingRequest(const KivControlHelper& helper, const std::string& path, 
     helper.emit(true, message, heldNamingDetails(status, *body));
 }
 
-void emitVoiceHeldEnroll(const KivControlHelper& helper, const Arguments& args) {
-    const auto given = KivControlHelper::option("--name", args);
+void emitVoiceHeldEnroll(const KivControlHelper& helper, const CommandArguments& args) {
+    const auto given = args.option("--name");
     const std::string name = trimWhitespaceAndNewlines(given.value_or(""));
     if (unicode_text::graphemeCount(name) < 2) throw HelperError("--name is required (min 2 characters)");
-    const json members = heldMembersPayload(KivControlHelper::option("--members", args));
+    const json members = heldMembersPayload(args.option("--members"));
     // Only the apply command can apply: a preview ignores a hash and confirmation passed to it.
-    const bool apply = !args.empty() && args.front() == "voice-held-apply";
-    const json payload = heldNamingPayload(name, members, KivControlHelper::option("--preview-hash", args), apply,
-                                           KivControlHelper::flag("--confirm", args),
-                                           KivControlHelper::flag("--owner-ack", args),
-                                           KivControlHelper::flag("--listened", args));
+    const bool apply = args.command() == "voice-held-apply";
+    const json payload = heldNamingPayload(name, members, args.option("--preview-hash"), apply, args.flag("--confirm"),
+                                           args.flag("--owner-ack"), args.flag("--listened"));
     heldNamingRequest(helper, "/api/voice/held-groups/enroll", payload);
 }
 
-void emitVoiceHeldBatch(const KivControlHelper& helper, const Arguments& args, bool undo) {
-    const auto batchID = KivControlHelper::option("--batch-id", args);
-    if (!batchID || !validHeldBatchID(*batchID) || !KivControlHelper::flag("--confirm", args)) {
+void emitVoiceHeldBatch(const KivControlHelper& helper, const CommandArguments& args, bool undo) {
+    const auto batchID = args.option("--batch-id");
+    if (!batchID || !validHeldBatchID(*batchID) || !args.flag("--confirm")) {
         throw HelperError("--batch-id and --confirm are required");
     }
     heldNamingRequest(helper, undo ? "/api/voice/held-groups/undo" : "/api/voice/held-groups/resume",
                       {{"batchId", *batchID}, {"confirm", true}});
 }
 
-void emitVoiceHeldBatches(const KivControlHelper& helper, const Arguments&) {
+void emitVoiceHeldBatches(const KivControlHelper& helper, const CommandArguments&) {
     requireHeldNaming(helper);
     HTTPRequestOptions options;
     options.token = speakerReviewToken(helper);

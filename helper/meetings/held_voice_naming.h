@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
@@ -38,6 +38,6 @@ nlohmann::json heldNamingDetails(int status, const nlohmann::json& body);
 // Runs the capability gate, POSTs the body and prints the receipt, a refusal included.
 void heldNamingRequest(const KivControlHelper& helper, const std::string& path, const nlohmann::json& payload);
 
-void emitVoiceHeldEnroll(const KivControlHelper& helper, const Arguments& args);
-void emitVoiceHeldBatch(const KivControlHelper& helper, const Arguments& args, bool undo);
-void emitVoiceHeldBatches(const KivControlHelper& helper, const Arguments& args);
+void emitVoiceHeldEnroll(const KivControlHelper& helper, const CommandArguments& args);
+void emitVoiceHeldBatch(const KivControlHelper& helper, const CommandArguments& args, bool undo);
+void emitVoiceHeldBatches(const KivControlHelper& helper, const CommandArguments& args);

@@ -43,13 +43,13 @@ std::optional<std::string> declaredMediaType(std::string_view contentType) {
     return std::nullopt;
 }
 
-void emitFetchedMedia(const KivControlHelper& helper, const Arguments& args) {
-    const auto id = KivControlHelper::option("--id", args);
+void emitFetchedMedia(const KivControlHelper& helper, const CommandArguments& args) {
+    const auto id = args.option("--id");
     if (!id || !validMediaID(*id)) throw HelperError("Invalid media id");
-    const auto variant = KivControlHelper::option("--variant", args);
+    const auto variant = args.option("--variant");
     const auto cap = mediaVariantCap(variant);
     if (!cap) throw HelperError("Invalid media variant");
-    const auto purpose = KivControlHelper::option("--purpose", args);
+    const auto purpose = args.option("--purpose");
     if (purpose != "preview" && purpose != "handoff") throw HelperError("Invalid media purpose");
 
     std::string token;

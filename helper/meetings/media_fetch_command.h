@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
-void emitFetchedMedia(const KivControlHelper& helper, const Arguments& args);
+void emitFetchedMedia(const KivControlHelper& helper, const CommandArguments& args);
 
 // The declared type of a "content-type" value: lower-cased, its first non-empty piece before any
 // ";", blanks kept (so " image/png" is refused later); nothing when no piece is left.

@@ -25,8 +25,8 @@ std::string importWindowSentence() {
 
 }  // namespace
 
-void emitMeetingImportRun(const KivControlHelper& helper, const Arguments& args) {
-    const auto text = KivControlHelper::option("--window", args);
+void emitMeetingImportRun(const KivControlHelper& helper, const CommandArguments& args) {
+    const auto text = args.option("--window");
     const std::int64_t window = text ? signedDecimalInteger(*text).value_or(kDefaultImportWindow) : kDefaultImportWindow;
     if (std::find(importWindowDays.begin(), importWindowDays.end(), window) == importWindowDays.end()) {
         throw HelperError(importWindowSentence());
@@ -43,13 +43,13 @@ void emitMeetingImportRun(const KivControlHelper& helper, const Arguments& args)
                  {"status", status != nullptr ? *status : json::object()}});
 }
 
-void emitMeetingImportSettings(const KivControlHelper& helper, const Arguments& args) {
+void emitMeetingImportSettings(const KivControlHelper& helper, const CommandArguments& args) {
     json payload = json::object();
-    if (const auto keep = KivControlHelper::option("--keep-importing", args)) {
+    if (const auto keep = args.option("--keep-importing")) {
         if (*keep != "true" && *keep != "false") throw HelperError("--keep-importing must be true or false");
         payload["keepImporting"] = *keep == "true";
     }
-    if (const auto plan = KivControlHelper::option("--plan", args)) {
+    if (const auto plan = args.option("--plan")) {
         if (*plan != "free" && *plan != "pro" && *plan != "business") {
             throw HelperError("--plan must be free, pro or business");
         }

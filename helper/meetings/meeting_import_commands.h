@@ -5,11 +5,11 @@
 
 #include <array>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
 inline constexpr std::array<int, 3> importWindowDays{7, 30, 90};
 
-void emitMeetingImportRun(const KivControlHelper& helper, const Arguments& args);
-void emitMeetingImportSettings(const KivControlHelper& helper, const Arguments& args);
+void emitMeetingImportRun(const KivControlHelper& helper, const CommandArguments& args);
+void emitMeetingImportSettings(const KivControlHelper& helper, const CommandArguments& args);

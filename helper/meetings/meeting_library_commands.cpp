@@ -28,14 +28,14 @@ std::string readyState(const json& list) { return list.empty() ? "empty" : "read
 
 }  // namespace
 
-int meetingListLimit(const Arguments& args, int absent, int unreadable, int cap) {
-    const auto value = KivControlHelper::option("--limit", args);
+int meetingListLimit(const CommandArguments& args, int absent, int unreadable, int cap) {
+    const auto value = args.option("--limit");
     std::int64_t limit = absent;
     if (value) limit = signedDecimalInteger(*value).value_or(unreadable);
     return static_cast<int>(std::clamp<std::int64_t>(limit, 1, cap));
 }
 
-void emitMeetings(const KivControlHelper& helper, const Arguments& args) {
+void emitMeetings(const KivControlHelper& helper, const CommandArguments& args) {
     const int limit = meetingListLimit(args, 30, 30, 50);
     const json answer = speakerReviewBody(helper, "/api/meetings?limit=" + std::to_string(limit));
     json meetings = json::array();
@@ -60,10 +60,10 @@ void emitMeetings(const KivControlHelper& helper, const Arguments& args) {
                  {"skippedRows", std::move(skippedRows)}});
 }
 
-void emitMeetingsLibrary(const KivControlHelper& helper, const Arguments& args) {
-    const std::string month = KivControlHelper::option("--month", args).value_or("");
-    const std::string day = KivControlHelper::option("--day", args).value_or("");
-    const std::string domain = KivControlHelper::option("--domain", args).value_or("all");
+void emitMeetingsLibrary(const KivControlHelper& helper, const CommandArguments& args) {
+    const std::string month = args.option("--month").value_or("");
+    const std::string day = args.option("--day").value_or("");
+    const std::string domain = args.option("--domain").value_or("all");
     const bool scoped = !month.empty() || !day.empty();
     const int limit = meetingListLimit(args, scoped ? 200 : 50, 50, scoped ? 200 : 50);
     std::string path = "/api/meetings?limit=" + std::to_string(limit) + "&domain=" + queryEscape(domain);
@@ -85,10 +85,10 @@ void emitMeetingsLibrary(const KivControlHelper& helper, const Arguments& args) 
                  {"count", count}});
 }
 
-void emitMeetingsLibrarySearch(const KivControlHelper& helper, const Arguments& args) {
-    const std::string query = trimWhitespaceAndNewlines(KivControlHelper::textOption("--query", args).value_or(""));
+void emitMeetingsLibrarySearch(const KivControlHelper& helper, const CommandArguments& args) {
+    const std::string query = trimWhitespaceAndNewlines(args.textOption("--query").value_or(""));
     if (unicode_text::graphemeCount(query) < 2) throw HelperError("--query must be at least 2 characters");
-    const std::string domain = KivControlHelper::option("--domain", args).value_or("all");
+    const std::string domain = args.option("--domain").value_or("all");
     const int limit = meetingListLimit(args, 20, 20, 50);
     const json answer = speakerReviewBody(helper,
                                           "/api/meetings/search?q=" + queryEscape(query) + "&limit=" +
@@ -111,10 +111,10 @@ void emitMeetingsLibrarySearch(const KivControlHelper& helper, const Arguments& 
                  {"semanticReason", stringMember(&answer, "semanticReason").value_or("")}});
 }
 
-void emitMeetingLibraryDetail(const KivControlHelper& helper, const Arguments& args) {
-    const std::string domain = KivControlHelper::option("--domain", args).value_or("");
-    const std::string month = KivControlHelper::option("--month", args).value_or("");
-    const std::string filename = KivControlHelper::option("--filename", args).value_or("");
+void emitMeetingLibraryDetail(const KivControlHelper& helper, const CommandArguments& args) {
+    const std::string domain = args.option("--domain").value_or("");
+    const std::string month = args.option("--month").value_or("");
+    const std::string filename = args.option("--filename").value_or("");
     if (domain.empty() || month.empty() || filename.empty()) {
         throw HelperError("--domain, --month, and --filename are required");
     }

@@ -3,7 +3,7 @@
 #include "frame/kiv_control_helper.h"
 #include "platform/desktop_apps.h"
 
-void emitMeetingRecordersDetect(const KivControlHelper& helper, const Arguments&) {
+void emitMeetingRecordersDetect(const KivControlHelper& helper, const CommandArguments&) {
     nlohmann::json recorders = nlohmann::json::array();
     int installedCount = 0;
     for (const MeetingRecorder& recorder : knownMeetingRecorders) {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
@@ -18,4 +18,4 @@ inline constexpr std::array<MeetingRecorder, 1> knownMeetingRecorders{{
     {"fireflies", "Fireflies", "ai.fireflies.desktop"},
 }};
 
-void emitMeetingRecordersDetect(const KivControlHelper& helper, const Arguments& args);
+void emitMeetingRecordersDetect(const KivControlHelper& helper, const CommandArguments& args);

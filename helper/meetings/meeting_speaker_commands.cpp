@@ -14,20 +14,20 @@ using nlohmann::json;
 constexpr int kCorrectionTimeoutSeconds = 30;
 
 // The --session value when present and non-empty; its form is the server's to judge.
-std::string requiredSpeakerSession(const Arguments& args) {
-    const std::string session = KivControlHelper::option("--session", args).value_or("");
+std::string requiredSpeakerSession(const CommandArguments& args) {
+    const std::string session = args.option("--session").value_or("");
     if (session.empty()) throw HelperError("--session is required");
     return session;
 }
 
 // The value of `name` when present and non-empty.
-std::optional<std::string> nonEmptyOption(const std::string& name, const Arguments& args) {
-    auto value = KivControlHelper::option(name, args);
+std::optional<std::string> nonEmptyOption(const std::string& name, const CommandArguments& args) {
+    auto value = args.option(name);
     if (value && value->empty()) return std::nullopt;
     return value;
 }
 
-void addRecordID(json& payload, const Arguments& args) {
+void addRecordID(json& payload, const CommandArguments& args) {
     if (auto recordId = nonEmptyOption("--record-id", args)) payload["recordId"] = *recordId;
 }
 
@@ -65,19 +65,19 @@ void emitMeetingCorrection(const KivControlHelper& helper, const std::string& pa
 }
 
 // The fields every correction shares: the dry run unless confirmed, and the forced retry.
-void addCorrectionMode(json& payload, const Arguments& args) {
+void addCorrectionMode(json& payload, const CommandArguments& args) {
     addRecordID(payload, args);
-    if (KivControlHelper::flag("--confirm", args)) {
+    if (args.flag("--confirm")) {
         payload["confirm"] = true;
     } else {
         payload["dryRun"] = true;
     }
-    if (KivControlHelper::flag("--force", args)) payload["force"] = true;
+    if (args.flag("--force")) payload["force"] = true;
 }
 
 }  // namespace
 
-void emitMeetingSpeakers(const KivControlHelper& helper, const Arguments& args) {
+void emitMeetingSpeakers(const KivControlHelper& helper, const CommandArguments& args) {
     const std::string session = requiredSpeakerSession(args);
     const json review =
         speakerReviewBody(helper, "/api/meeting/" + escapedSessionIDKeepingColons(session) + "/speakers", "GET",
@@ -86,7 +86,7 @@ void emitMeetingSpeakers(const KivControlHelper& helper, const Arguments& args) 
     helper.emit(true, "Speaker review ready", {{"state", attributed ? "attributed" : "unattributed"}, {"review", review}});
 }
 
-void emitMeetingContent(const KivControlHelper& helper, const Arguments& args) {
+void emitMeetingContent(const KivControlHelper& helper, const CommandArguments& args) {
     const std::string session = requiredSpeakerSession(args);
     json content;
     try {
@@ -103,8 +103,8 @@ void emitMeetingContent(const KivControlHelper& helper, const Arguments& args) {
     helper.emit(true, "Meeting content ready", {{"content", std::move(content)}});
 }
 
-void emitMeetingRelabel(const KivControlHelper& helper, const Arguments& args) {
-    const auto session = KivControlHelper::option("--session", args);
+void emitMeetingRelabel(const KivControlHelper& helper, const CommandArguments& args) {
+    const auto session = args.option("--session");
     const auto from = nonEmptyOption("--from", args);
     const auto to = nonEmptyOption("--to", args);
     if (!session || !validSessionID(*session) || !from || !to) {
@@ -113,22 +113,22 @@ void emitMeetingRelabel(const KivControlHelper& helper, const Arguments& args) {
     json payload{{"from", *from}, {"to", *to}};
     addCorrectionMode(payload, args);
     emitMeetingCorrection(helper, "/api/meeting/" + escapedSessionID(*session) + "/relabel", payload,
-                          KivControlHelper::flag("--confirm", args), "Name applied to this meeting");
+                          args.flag("--confirm"), "Name applied to this meeting");
 }
 
-void emitMeetingDeattribute(const KivControlHelper& helper, const Arguments& args) {
-    const auto session = KivControlHelper::option("--session", args);
+void emitMeetingDeattribute(const KivControlHelper& helper, const CommandArguments& args) {
+    const auto session = args.option("--session");
     const auto from = nonEmptyOption("--from", args);
     if (!session || !validSessionID(*session) || !from) throw HelperError("--session and --from are required");
     json payload{{"from", *from}};
-    if (KivControlHelper::flag("--keep-training", args)) payload["retractTraining"] = false;
+    if (args.flag("--keep-training")) payload["retractTraining"] = false;
     addCorrectionMode(payload, args);
     emitMeetingCorrection(helper, "/api/meeting/" + escapedSessionID(*session) + "/deattribute", payload,
-                          KivControlHelper::flag("--confirm", args), "Voice removed from this meeting");
+                          args.flag("--confirm"), "Voice removed from this meeting");
 }
 
-void emitMeetingConfirm(const KivControlHelper& helper, const Arguments& args) {
-    const auto session = KivControlHelper::option("--session", args);
+void emitMeetingConfirm(const KivControlHelper& helper, const CommandArguments& args) {
+    const auto session = args.option("--session");
     const auto label = nonEmptyOption("--label", args);
     if (!session || !validSessionID(*session) || !label) throw HelperError("--session and --label are required");
     json payload{{"label", *label}};

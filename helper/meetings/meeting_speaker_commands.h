@@ -4,12 +4,12 @@
 // ("meeting-deattribute"), each first a dry run and then applied, and confirm a label
 // ("meeting-confirm").
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
-void emitMeetingSpeakers(const KivControlHelper& helper, const Arguments& args);
-void emitMeetingContent(const KivControlHelper& helper, const Arguments& args);
-void emitMeetingRelabel(const KivControlHelper& helper, const Arguments& args);
-void emitMeetingDeattribute(const KivControlHelper& helper, const Arguments& args);
-void emitMeetingConfirm(const KivControlHelper& helper, const Arguments& args);
+void emitMeetingSpeakers(const KivControlHelper& helper, const CommandArguments& args);
+void emitMeetingContent(const KivControlHelper& helper, const CommandArguments& args);
+void emitMeetingRelabel(const KivControlHelper& helper, const CommandArguments& args);
+void emitMeetingDeattribute(const KivControlHelper& helper, const CommandArguments& args);
+void emitMeetingConfirm(const KivControlHelper& helper, const CommandArguments& args);

@@ -104,8 +104,8 @@ std::string suggestionDecisionMessage(const std::string& verb) {
     return "Marked as different meetings";
 }
 
-void emitMeetingSuggestions(const KivControlHelper& helper, const Arguments& args) {
-    const std::string state = KivControlHelper::option("--state", args).value_or("open");
+void emitMeetingSuggestions(const KivControlHelper& helper, const CommandArguments& args) {
+    const std::string state = args.option("--state").value_or("open");
     if (std::none_of(suggestionStates.begin(), suggestionStates.end(), [&](const char* known) { return state == known; })) {
         throw HelperError(suggestionStatesSentence());
     }
@@ -125,8 +125,9 @@ void emitMeetingSuggestions(const KivControlHelper& helper, const Arguments& arg
     helper.emit(true, message, {{"routeState", "ready"}, {"suggestions", std::move(rows)}, {"count", count}});
 }
 
-void emitMeetingSuggestionDecision(const KivControlHelper& helper, const Arguments& args, const std::string& verb) {
-    const auto id = KivControlHelper::option("--id", args);
+void emitMeetingSuggestionDecision(const KivControlHelper& helper, const CommandArguments& args,
+                                   const std::string& verb) {
+    const auto id = args.option("--id");
     if (!id || !validSuggestionID(*id)) throw HelperError("--id must be a suggestion id (s_ plus 16 hex)");
     const MergeAnswer answer =
         mergeRoute(helper, "/api/meeting-suggestions/" + queryEscape(*id) + "/" + verb, "POST", json::object());

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
@@ -30,5 +30,6 @@ std::pair<std::string, std::string> suggestionSideStamp(std::int64_t startMs);
 bool validSuggestionID(const std::string& id);
 std::string suggestionDecisionMessage(const std::string& verb);
 
-void emitMeetingSuggestions(const KivControlHelper& helper, const Arguments& args);
-void emitMeetingSuggestionDecision(const KivControlHelper& helper, const Arguments& args, const std::string& verb);
+void emitMeetingSuggestions(const KivControlHelper& helper, const CommandArguments& args);
+void emitMeetingSuggestionDecision(const KivControlHelper& helper, const CommandArguments& args,
+                                   const std::string& verb);

@@ -27,8 +27,8 @@ json actionOutputMembers(const json& action, std::string_view key) {
 
 bool isLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
-std::string checkedActionID(const Arguments& args) {
-    const auto id = KivControlHelper::option("--id", args);
+std::string checkedActionID(const CommandArguments& args) {
+    const auto id = args.option("--id");
     if (!id || !validMergeActionID(*id)) throw HelperError("--id must be an action id (a_ plus 16 hex)");
     return *id;
 }
@@ -88,14 +88,14 @@ std::string retryQueuedMessage(const std::string& direction) {
     return direction == "revert" ? "Undo queued again" : "Merge queued again";
 }
 
-json revertPayload(const Arguments& args) {
-    if (KivControlHelper::flag("--dry-run", args)) return {{"dryRun", true}};
-    const auto hash = KivControlHelper::option("--preview-hash", args);
+json revertPayload(const CommandArguments& args) {
+    if (args.flag("--dry-run")) return {{"dryRun", true}};
+    const auto hash = args.option("--preview-hash");
     if (hash && validPreviewHash(*hash)) return {{"previewHash", *hash}};
     throw HelperError("--dry-run, or --preview-hash from the preview, is required");
 }
 
-void emitMeetingActions(const KivControlHelper& helper, const Arguments& args) {
+void emitMeetingActions(const KivControlHelper& helper, const CommandArguments& args) {
     const int limit = meetingListLimit(args, 50, 50, 200);
     emitMergeRead(helper, "/api/meeting-actions?limit=" + std::to_string(limit), "Actions ready", "list merges", 20,
                   [](const json& body) {
@@ -111,7 +111,7 @@ void emitMeetingActions(const KivControlHelper& helper, const Arguments& args) {
                   });
 }
 
-void emitMeetingAction(const KivControlHelper& helper, const Arguments& args) {
+void emitMeetingAction(const KivControlHelper& helper, const CommandArguments& args) {
     const std::string id = checkedActionID(args);
     emitMergeRead(helper, "/api/meeting-actions/" + queryEscape(id), "Action ready", "show one merge", 20,
                   [id](const json& body) {
@@ -122,7 +122,7 @@ void emitMeetingAction(const KivControlHelper& helper, const Arguments& args) {
                   });
 }
 
-void emitMeetingActionRetry(const KivControlHelper& helper, const Arguments& args) {
+void emitMeetingActionRetry(const KivControlHelper& helper, const CommandArguments& args) {
     const std::string id = checkedActionID(args);
     const MergeAnswer answer =
         mergeRoute(helper, "/api/meeting-actions/" + queryEscape(id) + "/retry", "POST", json::object(), 60);
@@ -140,12 +140,12 @@ void emitMeetingActionRetry(const KivControlHelper& helper, const Arguments& arg
     helper.emit(true, retryQueuedMessage(direction), details);
 }
 
-void emitMeetingActionRevert(const KivControlHelper& helper, const Arguments& args) {
+void emitMeetingActionRevert(const KivControlHelper& helper, const CommandArguments& args) {
     // The id is checked first, so a bad id is what the user hears about.
     const std::string id = checkedActionID(args);
     emitRevert(helper, "/api/meeting-actions/" + queryEscape(id) + "/revert", revertPayload(args), 90, id);
 }
 
-void emitMeetingActionsRevertAll(const KivControlHelper& helper, const Arguments& args) {
+void emitMeetingActionsRevertAll(const KivControlHelper& helper, const CommandArguments& args) {
     emitRevert(helper, "/api/meeting-actions/revert-all", revertPayload(args), 180, "");
 }

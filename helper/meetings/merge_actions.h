@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
@@ -22,10 +22,10 @@ bool validMergeActionID(const std::string& id);
 bool validPreviewHash(const std::string& hash);
 std::string retryQueuedMessage(const std::string& direction);
 // {dryRun: true} when "--dry-run" is given anywhere, else {previewHash} of a valid --preview-hash.
-nlohmann::json revertPayload(const Arguments& args);
+nlohmann::json revertPayload(const CommandArguments& args);
 
-void emitMeetingActions(const KivControlHelper& helper, const Arguments& args);
-void emitMeetingAction(const KivControlHelper& helper, const Arguments& args);
-void emitMeetingActionRetry(const KivControlHelper& helper, const Arguments& args);
-void emitMeetingActionRevert(const KivControlHelper& helper, const Arguments& args);
-void emitMeetingActionsRevertAll(const KivControlHelper& helper, const Arguments& args);
+void emitMeetingActions(const KivControlHelper& helper, const CommandArguments& args);
+void emitMeetingAction(const KivControlHelper& helper, const CommandArguments& args);
+void emitMeetingActionRetry(const KivControlHelper& helper, const CommandArguments& args);
+void emitMeetingActionRevert(const KivControlHelper& helper, const CommandArguments& args);
+void emitMeetingActionsRevertAll(const KivControlHelper& helper, const CommandArguments& args);

@@ -4,11 +4,11 @@
 // answer with the helper's `routeState`; and the engine's mode ("meeting-engine-mode": "advise"
 // only suggests merges, "apply" carries them out).
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
-void emitFirefliesKeyStatus(const KivControlHelper& helper, const Arguments& args);
-void emitMeetingImportStatus(const KivControlHelper& helper, const Arguments& args);
-void emitMeetingEngineStatus(const KivControlHelper& helper, const Arguments& args);
-void emitMeetingEngineMode(const KivControlHelper& helper, const Arguments& args);
+void emitFirefliesKeyStatus(const KivControlHelper& helper, const CommandArguments& args);
+void emitMeetingImportStatus(const KivControlHelper& helper, const CommandArguments& args);
+void emitMeetingEngineStatus(const KivControlHelper& helper, const CommandArguments& args);
+void emitMeetingEngineMode(const KivControlHelper& helper, const CommandArguments& args);

@@ -21,8 +21,8 @@ constexpr int reviewAudioTimeout = 12;
 constexpr std::int64_t reviewAudioCap = 8'388'608;
 constexpr int reviewAudioListTimeout = 15;
 
-std::optional<std::int64_t> reviewAudioChunk(const std::string& flag, const Arguments& args) {
-    const auto text = KivControlHelper::option(flag, args);
+std::optional<std::int64_t> reviewAudioChunk(const std::string& flag, const CommandArguments& args) {
+    const auto text = args.option(flag);
     const auto chunk = text ? signedDecimalInteger(*text) : std::nullopt;
     if (!chunk || *chunk < 0) return std::nullopt;
     return chunk;
@@ -44,12 +44,12 @@ void emitAudioUnavailable(const KivControlHelper& helper, const json& details) {
 
 }  // namespace
 
-std::string reviewAudioRoute(const Arguments& args) {
-    if (const auto speaker = KivControlHelper::option("--speaker", args); speaker && !speaker->empty()) {
+std::string reviewAudioRoute(const CommandArguments& args) {
+    if (const auto speaker = args.option("--speaker"); speaker && !speaker->empty()) {
         if (!unicode_text::isValidUTF8(*speaker)) throw HelperError("Invalid speaker");
         return "/api/voice/profiles/" + percentEncoded(*speaker, {}) + "/sample";
     }
-    const auto session = KivControlHelper::option("--session", args);
+    const auto session = args.option("--session");
     if (!session || !validSessionID(*session)) {
         throw HelperError("--speaker, or --session with an optional --chunk or --ext-chunk, is required");
     }
@@ -63,7 +63,7 @@ std::string reviewAudioRoute(const Arguments& args) {
     return "/api/voice/ext-audio/" + escaped + "/sample";
 }
 
-void emitReviewAudio(const KivControlHelper& helper, const Arguments& args) {
+void emitReviewAudio(const KivControlHelper& helper, const CommandArguments& args) {
     const std::string route = reviewAudioRoute(args);
     std::string token;
     try {
@@ -94,8 +94,8 @@ void emitReviewAudio(const KivControlHelper& helper, const Arguments& args) {
                  {"playbackBypass", reviewAudioHeader(*answer, "x-kiv-audio-bypass")}});
 }
 
-void emitReviewAudioList(const KivControlHelper& helper, const Arguments& args) {
-    const auto session = KivControlHelper::option("--session", args);
+void emitReviewAudioList(const KivControlHelper& helper, const CommandArguments& args) {
+    const auto session = args.option("--session");
     if (!session || !validSessionID(*session)) throw HelperError("--session is required");
     const HTTPResponse answer = authorizedMeetingRequest(helper, "/api/meeting/" + escapedSessionID(*session) + "/audio",
                                                          "GET", std::nullopt, reviewAudioListTimeout);

@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
 // The server route the options name: --speaker wins, else --session with --chunk, else with
 // --ext-chunk, else the session's newest held sample. A chunk that is negative or not a number
 // counts as absent. Throws "Invalid speaker" or the usage sentence; touches neither network nor disk.
-std::string reviewAudioRoute(const Arguments& args);
+std::string reviewAudioRoute(const CommandArguments& args);
 
-void emitReviewAudio(const KivControlHelper& helper, const Arguments& args);
-void emitReviewAudioList(const KivControlHelper& helper, const Arguments& args);
+void emitReviewAudio(const KivControlHelper& helper, const CommandArguments& args);
+void emitReviewAudioList(const KivControlHelper& helper, const CommandArguments& args);

@@ -22,9 +22,8 @@ constexpr double semanticToolTimeout = 90;
 constexpr int semanticIndexTimeout = 30;
 constexpr std::size_t semanticWhyLength = 80;
 
-bool semanticSearchEnabled(const KivControlHelper& helper, const Arguments& args) {
-    return KivControlHelper::flag("--enabled", args) ||
-           environmentValue(helper.environment(), "KIV_CONTROL_SEMANTIC_SEARCH") == "1";
+bool semanticSearchEnabled(const KivControlHelper& helper, const CommandArguments& args) {
+    return args.flag("--enabled") || environmentValue(helper.environment(), "KIV_CONTROL_SEMANTIC_SEARCH") == "1";
 }
 
 // The paused and capped replies; true when one was given. The breaker is asked before the cap.
@@ -106,8 +105,8 @@ std::optional<json> semanticHit(const KivControlHelper& helper, const json& item
 
 }  // namespace
 
-void emitArchiveSemantic(const KivControlHelper& helper, const Arguments& args) {
-    const auto option = KivControlHelper::textOption("--q", args);
+void emitArchiveSemantic(const KivControlHelper& helper, const CommandArguments& args) {
+    const auto option = args.textOption("--q");
     const std::string query = trimWhitespaceAndNewlines(option.value_or(""));
     if (unicode_text::graphemeCount(query) < 2) throw HelperError("Type at least two characters to search.");
     if (!semanticSearchEnabled(helper, args)) {

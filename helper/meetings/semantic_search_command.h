@@ -4,8 +4,8 @@
 // input; the days of the JSON array it answers are checked against the server. Runs are rationed
 // by the ledger (25 answered runs per UTC day, a pause after two failed runs in a row).
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
-void emitArchiveSemantic(const KivControlHelper& helper, const Arguments& args);
+void emitArchiveSemantic(const KivControlHelper& helper, const CommandArguments& args);

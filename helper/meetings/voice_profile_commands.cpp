@@ -24,7 +24,7 @@ const json* voiceAnswerObject(const HTTPResponse& answer) {
 
 }  // namespace
 
-void emitVoiceProfiles(const KivControlHelper& helper, const Arguments&) {
+void emitVoiceProfiles(const KivControlHelper& helper, const CommandArguments&) {
     const json answer = voiceProfilesAnswer(helper);
     helper.emit(true, "Voice profiles ready",
                 {{"owner", voiceText(answer, "owner")},
@@ -32,9 +32,9 @@ void emitVoiceProfiles(const KivControlHelper& helper, const Arguments&) {
                  {"profiles", objectArrayMember(&answer, "profiles")}});
 }
 
-void emitVoiceDirectory(const KivControlHelper& helper, const Arguments& args) {
+void emitVoiceDirectory(const KivControlHelper& helper, const CommandArguments& args) {
     std::string path = "/api/voice/directory?limit=100";
-    if (KivControlHelper::flag("--refresh", args)) path += "&refresh=1";
+    if (args.flag("--refresh")) path += "&refresh=1";
     const HTTPResponse answer = authorizedMeetingRequest(helper, path, "GET", std::nullopt, 45);
     if (answer.status == 404) {
         // A server from before the directory: its profiles, without their history.
@@ -68,15 +68,15 @@ void emitVoiceDirectory(const KivControlHelper& helper, const Arguments& args) {
                  {"profiles", objectArrayMember(body, "profiles")}});
 }
 
-void emitVoiceMerge(const KivControlHelper& helper, const Arguments& args) {
-    const auto into = KivControlHelper::option("--into", args);
-    const auto from = KivControlHelper::option("--from", args);
+void emitVoiceMerge(const KivControlHelper& helper, const CommandArguments& args) {
+    const auto into = args.option("--into");
+    const auto from = args.option("--from");
     // "--into --confirm" has no target: an irreversible merge never runs on a misplaced flag.
     if (!into || into->empty() || !from || from->empty()) throw HelperError("--into and --from are required");
-    const bool confirmed = KivControlHelper::flag("--confirm", args);
+    const bool confirmed = args.flag("--confirm");
     json request{{"into", *into}, {"from", *from}};
     request[confirmed ? "confirm" : "dryRun"] = true;
-    if (KivControlHelper::flag("--force", args)) request["force"] = true;
+    if (args.flag("--force")) request["force"] = true;
 
     const HTTPResponse answer =
         authorizedMeetingRequest(helper, "/api/voice/merge-profiles", "POST", json_text::compact(request), 30);
@@ -106,7 +106,7 @@ void emitVoiceMerge(const KivControlHelper& helper, const Arguments& args) {
     helper.emit(true, message, {{"state", state}, {"httpStatus", answer.status}, {"result", *result}});
 }
 
-void emitVoiceExtAudio(const KivControlHelper& helper, const Arguments&) {
+void emitVoiceExtAudio(const KivControlHelper& helper, const CommandArguments&) {
     const HTTPResponse answer = authorizedMeetingRequest(helper, "/api/voice/ext-audio", "GET", std::nullopt, 30);
     if (answer.status == 404) {
         helper.emit(true, "Update the Kiv server to add a voice from here.",

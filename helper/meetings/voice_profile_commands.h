@@ -4,11 +4,11 @@
 // one profile into another across every meeting ("voice-merge", a preview until confirmed), and
 // the meetings whose unrecognised audio is still held ("voice-ext-audio").
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
-void emitVoiceProfiles(const KivControlHelper& helper, const Arguments& args);
-void emitVoiceDirectory(const KivControlHelper& helper, const Arguments& args);
-void emitVoiceMerge(const KivControlHelper& helper, const Arguments& args);
-void emitVoiceExtAudio(const KivControlHelper& helper, const Arguments& args);
+void emitVoiceProfiles(const KivControlHelper& helper, const CommandArguments& args);
+void emitVoiceDirectory(const KivControlHelper& helper, const CommandArguments& args);
+void emitVoiceMerge(const KivControlHelper& helper, const CommandArguments& args);
+void emitVoiceExtAudio(const KivControlHelper& helper, const CommandArguments& args);

@@ -17,6 +17,8 @@
     X(archive_entry_pathname)           \
     X(archive_entry_filetype)           \
     X(archive_entry_perm)               \
+    X(archive_entry_size)               \
+    X(archive_entry_size_is_set)        \
     X(archive_entry_symlink)            \
     X(archive_entry_hardlink)
 

@@ -53,7 +53,7 @@ void expireOverdueClipboardCopy(const KivControlHelper& helper) {
     const auto receipt = loadClipboardReceipt(helper);
     if (!receipt) return;
     if (receipt->expiresAt <= timestamps::secondsSince2001(helper.clock().now())) {
-        expireClipboard(helper, clipboardExpiryArguments(*receipt));
+        expireClipboard(helper, CommandArguments(clipboardExpiryArguments(*receipt)));
     }
 }
 

@@ -37,11 +37,11 @@ std::optional<double> finiteNumber(const std::string& text) {
     return value;
 }
 
-ExpiryRequest parseExpiryRequest(const Arguments& args) {
+ExpiryRequest parseExpiryRequest(const CommandArguments& args) {
     const HelperError invalid("invalid clipboard expiry receipt");
-    const auto digest = KivControlHelper::option("--receipt", args);
-    const auto job = KivControlHelper::option("--job", args);
-    const auto expires = KivControlHelper::option("--expires", args);
+    const auto digest = args.option("--receipt");
+    const auto job = args.option("--job");
+    const auto expires = args.option("--expires");
     if (!digest || !isLowercaseHexDigest(*digest)) throw invalid;
     if (!job || !job->starts_with(kClipboardExpiryLabelPrefix)) throw invalid;
     const auto expiresAt = expires ? finiteNumber(*expires) : std::nullopt;
@@ -67,7 +67,7 @@ bool shouldClearClipboard(const std::string& currentValue, const std::string& ex
            stored->expiresAt <= timestamps::secondsSince2001(now) && tokenDigest(currentValue) == expectedDigest;
 }
 
-void expireClipboard(const KivControlHelper& helper, const Arguments& args) {
+void expireClipboard(const KivControlHelper& helper, const CommandArguments& args) {
     const ExpiryRequest request = parseExpiryRequest(args);
     const Clock& clock = helper.clock();
     const double delay = std::clamp(request.expiresAtUnixSeconds - timestamps::unixSeconds(clock.now()), 0.0,

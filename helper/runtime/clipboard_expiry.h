@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 #include "frame/lifecycle_records.h"
 #include "text/timestamps.h"
 
@@ -25,4 +25,4 @@ bool shouldClearClipboard(const std::string& currentValue, const std::string& ex
 // and deletes the receipt when shouldClearClipboard holds. Writes no reply line. Throws
 // HelperError "invalid clipboard expiry receipt" for a missing or malformed option, touching
 // nothing, and the clipboard write's error when clearing fails. The job is not removed here.
-void expireClipboard(const KivControlHelper& helper, const Arguments& args);
+void expireClipboard(const KivControlHelper& helper, const CommandArguments& args);

@@ -160,9 +160,8 @@ void install(KivControlHelper& helper, const std::string& requestedVersion,
     helper.emit(true, "Kiv Glasses Server " + candidate.version + " installed and verified", statusDetails(helper));
 }
 
-void installCommand(KivControlHelper& helper, const Arguments& args) {
-    install(helper, KivControlHelper::option("--version", args).value_or("latest"),
-            KivControlHelper::textOption("--workdir", args));
+void installCommand(KivControlHelper& helper, const CommandArguments& args) {
+    install(helper, args.option("--version").value_or("latest"), args.textOption("--workdir"));
 }
 
 void updateCommand(KivControlHelper& helper) {

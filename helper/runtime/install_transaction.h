@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
@@ -20,7 +20,7 @@ void install(KivControlHelper& helper, const std::string& requestedVersion,
              const std::optional<std::string>& workDirectory);
 
 // "install": its "--version" (default "latest") and "--workdir" options.
-void installCommand(KivControlHelper& helper, const Arguments& args);
+void installCommand(KivControlHelper& helper, const CommandArguments& args);
 
 // "update": the latest release, with the active manifest's work folder.
 void updateCommand(KivControlHelper& helper);

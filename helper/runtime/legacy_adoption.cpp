@@ -56,6 +56,6 @@ void adoptLegacy(KivControlHelper& helper, const std::string& requestedVersion) 
     install(helper, requestedVersion, std::nullopt);
 }
 
-void adoptCommand(KivControlHelper& helper, const Arguments& args) {
-    adoptLegacy(helper, KivControlHelper::option("--version", args).value_or("latest"));
+void adoptCommand(KivControlHelper& helper, const CommandArguments& args) {
+    adoptLegacy(helper, args.option("--version").value_or("latest"));
 }

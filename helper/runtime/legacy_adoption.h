@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
@@ -19,4 +19,4 @@ class KivControlHelper;
 void adoptLegacy(KivControlHelper& helper, const std::string& requestedVersion);
 
 // "adopt": its "--version" option (default "latest").
-void adoptCommand(KivControlHelper& helper, const Arguments& args);
+void adoptCommand(KivControlHelper& helper, const CommandArguments& args);

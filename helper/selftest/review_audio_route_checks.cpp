@@ -18,26 +18,27 @@ void reviewAudioRouteAndHeldMemberChecks(SelfTestRun& run) {
     };
     const RouteCase routeCases[] = {
         {"review-audio --ext-chunk asks for one held chunk",
-         {"--session", "meeting_1", "--ext-chunk", "5"},
+         {"review-audio", "--session", "meeting_1", "--ext-chunk", "5"},
          "/api/voice/ext-audio/meeting_1/sample?chunk=5"},
         {"review-audio --session alone asks for the newest held chunk",
-         {"--session", "meeting_1"},
+         {"review-audio", "--session", "meeting_1"},
          "/api/voice/ext-audio/meeting_1/sample"},
         {"review-audio --chunk asks the meeting archive",
-         {"--session", "meeting_1", "--chunk", "7"},
+         {"review-audio", "--session", "meeting_1", "--chunk", "7"},
          "/api/meeting/meeting_1/audio/7"},
         {"a negative --ext-chunk falls back to the newest held chunk",
-         {"--session", "meeting_1", "--ext-chunk", "-1"},
+         {"review-audio", "--session", "meeting_1", "--ext-chunk", "-1"},
          "/api/voice/ext-audio/meeting_1/sample"},
     };
     for (const RouteCase& routeCase : routeCases) {
         const std::string message = routeCase.message;
-        run.expect([&] { return resultOf([&] { return reviewAudioRoute(routeCase.args); }) == routeCase.route; },
-                   message);
+        const CommandArguments args(routeCase.args);
+        run.expect([&] { return resultOf([&] { return reviewAudioRoute(args); }) == routeCase.route; }, message);
     }
     {
         const std::string message = "review-audio without --session or --speaker is refused";
-        run.expect([&] { return !resultOf([] { return reviewAudioRoute({"--ext-chunk", "5"}); }); }, message);
+        const CommandArguments args({"review-audio", "--ext-chunk", "5"});
+        run.expect([&] { return !resultOf([&] { return reviewAudioRoute(args); }); }, message);
     }
 
     {

@@ -186,7 +186,7 @@ nlohmann::json createContextFolders(KivControlHelper& helper, const std::optiona
     return {{"root", root.string()}, {"created", created}, {"pinnedContextDir", pinned}, {"state", "ready"}};
 }
 
-void setOperationsDirectory(KivControlHelper& helper, const Arguments& args) {
+void setOperationsDirectory(KivControlHelper& helper, const CommandArguments& args) {
     const std::string folder = requiredArgument(args, "missing operations directory");
     const MeetingsDirectoryInspection library = inspectMeetingsDirectory(folder);
     if (!library.valid()) throw HelperError(library.warning.value_or("That folder cannot be used as the meetings library."));
@@ -201,9 +201,9 @@ void setOperationsDirectory(KivControlHelper& helper, const Arguments& args) {
     emitAppliedChange(helper, applyEnvironmentChange(helper, change));
 }
 
-void setContextDirectory(KivControlHelper& helper, const Arguments& args) {
+void setContextDirectory(KivControlHelper& helper, const CommandArguments& args) {
     const std::string folder = requiredArgument(args, "missing Kiv data directory");
-    const auto tier = KivControlHelper::option("--tier", args);
+    const auto tier = args.option("--tier");
     if (tier && *tier != "bridge" && *tier != "files") throw HelperError("tier must be 'bridge' or 'files'");
     const ContextSource source = validatedContextSource(helper, folder, tier);
     const bool bridge = source.tier == ContextSource::Tier::bridge;
@@ -218,6 +218,6 @@ void setContextDirectory(KivControlHelper& helper, const Arguments& args) {
     emitAppliedChange(helper, applyEnvironmentChange(helper, change));
 }
 
-void createContextFoldersCommand(KivControlHelper& helper, const Arguments& args) {
-    helper.emit(true, "Memory and Threads folders ready", createContextFolders(helper, KivControlHelper::textOption("--path", args)));
+void createContextFoldersCommand(KivControlHelper& helper, const CommandArguments& args) {
+    helper.emit(true, "Memory and Threads folders ready", createContextFolders(helper, args.textOption("--path")));
 }

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
@@ -43,6 +43,6 @@ std::string contextReadme(const std::string& folderName, const std::string& sent
 // would not find it otherwise. Returns {root, created, pinnedContextDir, state: "ready"}.
 nlohmann::json createContextFolders(KivControlHelper& helper, const std::optional<std::string>& path);
 
-void setOperationsDirectory(KivControlHelper& helper, const Arguments& args);
-void setContextDirectory(KivControlHelper& helper, const Arguments& args);
-void createContextFoldersCommand(KivControlHelper& helper, const Arguments& args);
+void setOperationsDirectory(KivControlHelper& helper, const CommandArguments& args);
+void setContextDirectory(KivControlHelper& helper, const CommandArguments& args);
+void createContextFoldersCommand(KivControlHelper& helper, const CommandArguments& args);

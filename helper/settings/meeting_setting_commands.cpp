@@ -85,7 +85,7 @@ RunningEvidence runningServerEvidence(const KivControlHelper& helper, const Sett
     return {};
 }
 
-void runSettingCommand(KivControlHelper& helper, const Arguments& args, const SettingCommand& command) {
+void runSettingCommand(KivControlHelper& helper, const CommandArguments& args, const SettingCommand& command) {
     const std::string raw = requiredArgument(args, command.missingMessage);
     const KeyValues values = command.environment(raw);
     const RunningEvidence running = runningServerEvidence(helper, command);
@@ -134,7 +134,7 @@ KeyValues adaptiveAudioCleanupEnvironment(const std::string& setting) {
                              "Unknown adaptive audio cleanup setting. Choose On or Off.")(setting);
 }
 
-void setTranscriptionTier(KivControlHelper& helper, const Arguments& args) {
+void setTranscriptionTier(KivControlHelper& helper, const CommandArguments& args) {
     runSettingCommand(helper, args,
                       {.missingMessage = "missing transcription tier",
                        .minimum = "6.21.0",
@@ -147,7 +147,7 @@ void setTranscriptionTier(KivControlHelper& helper, const Arguments& args) {
                        .offLabel = "Balanced transcription"});
 }
 
-void setBackgroundJobs(KivControlHelper& helper, const Arguments& args) {
+void setBackgroundJobs(KivControlHelper& helper, const CommandArguments& args) {
     runSettingCommand(helper, args,
                       {.missingMessage = "missing background jobs setting",
                        .minimum = "6.21.5",
@@ -161,7 +161,7 @@ void setBackgroundJobs(KivControlHelper& helper, const Arguments& args) {
                        .offLabel = "Background jobs off"});
 }
 
-void setMeetingPreview(KivControlHelper& helper, const Arguments& args) {
+void setMeetingPreview(KivControlHelper& helper, const CommandArguments& args) {
     runSettingCommand(helper, args,
                       {.missingMessage = "missing meeting preview setting",
                        .minimum = "6.21.7",
@@ -175,7 +175,7 @@ void setMeetingPreview(KivControlHelper& helper, const Arguments& args) {
                        .offLabel = "Meeting Turbo preview off"});
 }
 
-void setIdleMetalHq(KivControlHelper& helper, const Arguments& args) {
+void setIdleMetalHq(KivControlHelper& helper, const CommandArguments& args) {
     runSettingCommand(helper, args,
                       {.missingMessage = "missing idle Metal HQ setting",
                        .minimum = "6.21.20",
@@ -188,7 +188,7 @@ void setIdleMetalHq(KivControlHelper& helper, const Arguments& args) {
                        .offLabel = "Idle Metal HQ force-CPU rollback"});
 }
 
-void setAdaptiveAudioCleanup(KivControlHelper& helper, const Arguments& args) {
+void setAdaptiveAudioCleanup(KivControlHelper& helper, const CommandArguments& args) {
     runSettingCommand(helper, args,
                       {.missingMessage = "missing adaptive audio cleanup setting",
                        .minimum = "6.21.32",
@@ -203,7 +203,7 @@ void setAdaptiveAudioCleanup(KivControlHelper& helper, const Arguments& args) {
                                              "or newer before changing Adaptive audio cleanup."});
 }
 
-void setVideoUploadV2(KivControlHelper& helper, const Arguments& args) {
+void setVideoUploadV2(KivControlHelper& helper, const CommandArguments& args) {
     runSettingCommand(helper, args,
                       {.missingMessage = "missing reliable video upload setting",
                        .minimum = "6.27.3",

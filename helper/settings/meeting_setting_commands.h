@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
@@ -20,9 +20,9 @@ std::map<std::string, std::string> idleMetalHqEnvironment(const std::string& set
 std::map<std::string, std::string> adaptiveAudioCleanupEnvironment(const std::string& setting);
 
 // The six commands, each with the whole argument list (the subcommand first).
-void setTranscriptionTier(KivControlHelper& helper, const Arguments& args);
-void setBackgroundJobs(KivControlHelper& helper, const Arguments& args);
-void setMeetingPreview(KivControlHelper& helper, const Arguments& args);
-void setIdleMetalHq(KivControlHelper& helper, const Arguments& args);
-void setAdaptiveAudioCleanup(KivControlHelper& helper, const Arguments& args);
-void setVideoUploadV2(KivControlHelper& helper, const Arguments& args);
+void setTranscriptionTier(KivControlHelper& helper, const CommandArguments& args);
+void setBackgroundJobs(KivControlHelper& helper, const CommandArguments& args);
+void setMeetingPreview(KivControlHelper& helper, const CommandArguments& args);
+void setIdleMetalHq(KivControlHelper& helper, const CommandArguments& args);
+void setAdaptiveAudioCleanup(KivControlHelper& helper, const CommandArguments& args);
+void setVideoUploadV2(KivControlHelper& helper, const CommandArguments& args);

@@ -56,7 +56,7 @@ EnvironmentEdit ollamaModelEnvironment(const std::string& setting) {
     return {{{"KIV_OLLAMA_MODEL", tag}}, {}};
 }
 
-void setClaudeSessions(KivControlHelper& helper, const Arguments& args) {
+void setClaudeSessions(KivControlHelper& helper, const CommandArguments& args) {
     const std::string raw = requiredArgument(args, "missing Claude sessions setting");
     const auto digit = switchDigit(raw);
     if (!digit) throw HelperError("Unknown Claude sessions setting. Choose On or Off.");
@@ -66,7 +66,7 @@ void setClaudeSessions(KivControlHelper& helper, const Arguments& args) {
     emitAppliedChange(helper, applyEnvironmentChange(helper, change));
 }
 
-void setThreadAttach(KivControlHelper& helper, const Arguments& args) {
+void setThreadAttach(KivControlHelper& helper, const CommandArguments& args) {
     const std::string raw = requiredArgument(args, "missing Continue agent threads setting");
     const EnvironmentEdit edit = threadAttachEnvironment(raw);
     if (!threadAttachProved(helper)) {
@@ -81,7 +81,7 @@ void setThreadAttach(KivControlHelper& helper, const Arguments& args) {
     emitAppliedChange(helper, applyEnvironmentChange(helper, change));
 }
 
-void setOllamaModel(KivControlHelper& helper, const Arguments& args) {
+void setOllamaModel(KivControlHelper& helper, const CommandArguments& args) {
     const std::string raw = requiredArgument(args, "missing model tag");
     const EnvironmentEdit edit = ollamaModelEnvironment(raw);
     const EnvironmentChange change{.values = edit.values,

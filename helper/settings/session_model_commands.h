@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
@@ -27,6 +27,6 @@ EnvironmentEdit threadAttachEnvironment(const std::string& setting);
 // longer than 128 characters or outside letters, digits and "._:/-" (a letter or digit first).
 EnvironmentEdit ollamaModelEnvironment(const std::string& setting);
 
-void setClaudeSessions(KivControlHelper& helper, const Arguments& args);
-void setThreadAttach(KivControlHelper& helper, const Arguments& args);
-void setOllamaModel(KivControlHelper& helper, const Arguments& args);
+void setClaudeSessions(KivControlHelper& helper, const CommandArguments& args);
+void setThreadAttach(KivControlHelper& helper, const CommandArguments& args);
+void setOllamaModel(KivControlHelper& helper, const CommandArguments& args);

@@ -11,9 +11,10 @@
 #include "status/runtime_state.h"
 #include "text/whitespace_trim.h"
 
-std::string requiredArgument(const Arguments& args, const std::string& missingMessage) {
-    if (args.size() < 2) throw HelperError(missingMessage);
-    return args[1];
+std::string requiredArgument(const CommandArguments& args, const std::string& missingMessage) {
+    auto value = args.positional();
+    if (!value) throw HelperError(missingMessage);
+    return *value;
 }
 
 std::string normalisedSetting(const std::string& raw) {

@@ -7,14 +7,14 @@
 #include <optional>
 #include <string>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 #include "settings/environment_change.h"
 
 class KivControlHelper;
 
 // The first argument after the subcommand's name, whatever it begins with (a folder may be named
-// "--x"); throws HelperError `missingMessage` without one.
-std::string requiredArgument(const Arguments& args, const std::string& missingMessage);
+// "--x", so the command's row declares it positional); throws HelperError `missingMessage` without one.
+std::string requiredArgument(const CommandArguments& args, const std::string& missingMessage);
 
 // Trimmed of white space and line breaks at both ends and lower-cased (ASCII letters).
 std::string normalisedSetting(const std::string& raw);

@@ -118,7 +118,7 @@ AppliedChange applyInPlaceWorkDirectory(KivControlHelper& helper, const std::str
     return appliedChange(helper, "Work folder applied to your LaunchAgent and the server was verified");
 }
 
-void setWorkDirectory(KivControlHelper& helper, const Arguments& args) {
+void setWorkDirectory(KivControlHelper& helper, const CommandArguments& args) {
     const auto folder = validatedWorkDirectory(requiredArgument(args, "missing work directory"));
     if (!folder) throw HelperError("Selected work folder does not exist.");
     if (const auto manifest = loadManifest(helper)) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 #include "frame/runtime_records.h"
 #include "settings/environment_change.h"
 
@@ -15,7 +15,7 @@ class KivControlHelper;
 // directory", the work folder's own refusals, "Selected work folder does not exist." for an empty
 // argument, and "Choose Manage in place first. Kiv Control will not rewrite an unadopted
 // LaunchAgent." with neither a manifest nor an adopted server.
-void setWorkDirectory(KivControlHelper& helper, const Arguments& args);
+void setWorkDirectory(KivControlHelper& helper, const CommandArguments& args);
 
 // The managed road for an already validated folder.
 AppliedChange applyManagedWorkDirectory(KivControlHelper& helper, const std::string& folder,

@@ -22,15 +22,6 @@ json domainObjects(const json& body) {
     return *domains;
 }
 
-std::vector<std::string> domainNames(const Arguments& args) {
-    std::vector<std::string> names;
-    for (std::size_t at = 0; at < args.size(); ++at) {
-        if (args[at] != "--name" || at + 1 >= args.size() || args[at + 1].rfind("--", 0) == 0) continue;
-        names.push_back(args[++at]);
-    }
-    return names;
-}
-
 }  // namespace
 
 void emitDomains(const KivControlHelper& helper) {
@@ -43,9 +34,9 @@ void emitDomains(const KivControlHelper& helper) {
                 {{"domains", domains}, {"count", domains.size()}, {"gate", receivedMember(&*answer.body, "gate")}});
 }
 
-void emitSetDomains(const KivControlHelper& helper, const Arguments& args) {
+void emitSetDomains(const KivControlHelper& helper, const CommandArguments& args) {
     const HTTPResponse answer =
-        taskRequest(helper, ServerRequest("/api/domains", "PUT", jsonBody({{"domains", domainNames(args)}})));
+        taskRequest(helper, ServerRequest("/api/domains", "PUT", jsonBody({{"domains", args.optionValues("--name")}})));
     if (answer.status != 200 || !answer.body) {
         throw HelperError(taskErrorMessage(answer, httpStatusSentence("The server could not save domains", answer)));
     }

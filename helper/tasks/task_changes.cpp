@@ -22,15 +22,15 @@ using nlohmann::json;
 constexpr std::size_t kTaskTextByteLimit = 1024 * 1024;
 constexpr double kTaskTextSeconds = 30;
 
-std::string requiredTaskOption(const Arguments& args, const std::string& flag, const char* missing) {
-    auto value = KivControlHelper::option(flag, args);
+std::string requiredTaskOption(const CommandArguments& args, const std::string& flag, const char* missing) {
+    auto value = args.option(flag);
     if (!value || value->empty()) throw HelperError(missing);
     return *value;
 }
 
-std::string taskDomain(const Arguments& args) { return requiredTaskOption(args, "--domain", "missing domain"); }
+std::string taskDomain(const CommandArguments& args) { return requiredTaskOption(args, "--domain", "missing domain"); }
 
-std::string taskId(const Arguments& args) {
+std::string taskId(const CommandArguments& args) {
     std::string id = requiredTaskOption(args, "--id", "missing task id");
     requireRouteSegmentValue("--id", id);
     return id;
@@ -42,13 +42,13 @@ struct DomainAndId {
 };
 
 // --domain first, then --id.
-DomainAndId emitTaskStageArgs(const Arguments& args) {
+DomainAndId emitTaskStageArgs(const CommandArguments& args) {
     std::string domain = taskDomain(args);
     return {std::move(domain), taskId(args)};
 }
 
 // --id first, then --domain.
-DomainAndId idThenDomain(const Arguments& args) {
+DomainAndId idThenDomain(const CommandArguments& args) {
     std::string id = taskId(args);
     return {taskDomain(args), std::move(id)};
 }
@@ -82,14 +82,9 @@ void emitServerBody(const KivControlHelper& helper, const TaskChange& change, co
     helper.emit(true, message, *answer.body);
 }
 
-std::string taskCaptureDomain(const Arguments& args) {
-    std::optional<std::string> domain;
-    if (KivControlHelper::flag("--domain", args)) {
-        domain = KivControlHelper::option("--domain", args);
-    } else if (args.size() > 1 && args[1].rfind("--", 0) != 0) {
-        // A flag is never the domain, so a misplaced option reads as no domain at all.
-        domain = args[1];
-    }
+std::string taskCaptureDomain(const CommandArguments& args) {
+    // A flag is never the domain, so a misplaced option reads as no domain at all.
+    const std::optional<std::string> domain = args.flag("--domain") ? args.option("--domain") : args.positional();
     if (!domain || domain->empty()) throw HelperError("missing domain");
     return *domain;
 }
@@ -116,8 +111,9 @@ std::string readTaskInput(const TaskInputName& name) {
 // The value of a text option, or all of standard input when the option is not given at all. Texts
 // come on standard input because an argument is seen by every local process and is limited to
 // 128 KiB; a flag given without its value stays a missing value.
-std::optional<std::string> taskTextOption(const Arguments& args, const std::string& flag, const TaskInputName& name) {
-    if (KivControlHelper::flag(flag, args)) return KivControlHelper::textOption(flag, args);
+std::optional<std::string> taskTextOption(const CommandArguments& args, const std::string& flag,
+                                          const TaskInputName& name) {
+    if (args.flag(flag)) return args.textOption(flag);
     return readTaskInput(name);
 }
 
@@ -129,7 +125,7 @@ std::string readTaskText() {
 
 }  // namespace
 
-LockedStep taskSetTextBeforeLock(const KivControlHelper&, const Arguments& args) {
+LockedStep taskSetTextBeforeLock(const KivControlHelper&, const CommandArguments& args) {
     const DomainAndId task = emitTaskStageArgs(args);
     const auto text = taskTextOption(args, "--text", kTaskTextInput);
     if (!text || trimWhitespaceAndNewlines(*text).empty()) throw HelperError("missing task text");
@@ -141,9 +137,9 @@ LockedStep taskSetTextBeforeLock(const KivControlHelper&, const Arguments& args)
     };
 }
 
-void emitTaskSetStage(const KivControlHelper& helper, const Arguments& args) {
+void emitTaskSetStage(const KivControlHelper& helper, const CommandArguments& args) {
     const DomainAndId task = emitTaskStageArgs(args);
-    const std::string stage = KivControlHelper::option("--stage", args).value_or("");
+    const std::string stage = args.option("--stage").value_or("");
     if (stage != "planning" && stage != "active" && stage != "review") {
         throw HelperError("stage must be planning, active or review");
     }
@@ -153,7 +149,7 @@ void emitTaskSetStage(const KivControlHelper& helper, const Arguments& args) {
     helper.emit(true, "Stage set", {{"id", task.id}, {"stage", stage}});
 }
 
-LockedStep taskSetDoneWhenBeforeLock(const KivControlHelper&, const Arguments& args) {
+LockedStep taskSetDoneWhenBeforeLock(const KivControlHelper&, const CommandArguments& args) {
     const DomainAndId task = emitTaskStageArgs(args);
     const std::string doneWhen =
         trimWhitespaceAndNewlines(taskTextOption(args, "--done-when", kFinishLineInput).value_or(""));
@@ -165,19 +161,19 @@ LockedStep taskSetDoneWhenBeforeLock(const KivControlHelper&, const Arguments& a
     };
 }
 
-void emitTaskCheck(const KivControlHelper& helper, const Arguments& args) {
+void emitTaskCheck(const KivControlHelper& helper, const CommandArguments& args) {
     const DomainAndId task = emitTaskStageArgs(args);
-    const bool checked = !KivControlHelper::flag("--uncheck", args);
+    const bool checked = !args.flag("--uncheck");
     sendTaskChange(helper, {.request = patchTask(task.id, {{"domain", task.domain}, {"checked", checked}}),
                             .needsObject = false,
                             .failure = "The server could not update the task"});
     helper.emit(true, checked ? "Task marked done" : "Task reopened", {{"id", task.id}, {"checked", checked}});
 }
 
-void emitTaskCapture(const KivControlHelper& helper, const Arguments& args) {
+void emitTaskCapture(const KivControlHelper& helper, const CommandArguments& args) {
     const std::string domain = taskCaptureDomain(args);
-    const std::string section = KivControlHelper::option("--section", args).value_or("inbox");
-    const auto runAt = KivControlHelper::option("--run-at", args);
+    const std::string section = args.option("--section").value_or("inbox");
+    const auto runAt = args.option("--run-at");
     const std::string text = readTaskText();
     json body{{"domain", domain}, {"text", text}, {"section", section}, {"captureId", randomUUID()}};
     if (runAt && !runAt->empty()) body["runAt"] = *runAt;
@@ -187,7 +183,7 @@ void emitTaskCapture(const KivControlHelper& helper, const Arguments& args) {
                    "Task captured");
 }
 
-void emitTaskSchedule(const KivControlHelper& helper, const Arguments& args) {
+void emitTaskSchedule(const KivControlHelper& helper, const CommandArguments& args) {
     const DomainAndId task = idThenDomain(args);
     const std::string runAt = requiredTaskOption(args, "--run-at", "missing run-at");
     emitServerBody(helper,
@@ -196,7 +192,7 @@ void emitTaskSchedule(const KivControlHelper& helper, const Arguments& args) {
                    "Task scheduled");
 }
 
-void emitTaskMove(const KivControlHelper& helper, const Arguments& args) {
+void emitTaskMove(const KivControlHelper& helper, const CommandArguments& args) {
     const DomainAndId task = idThenDomain(args);
     const std::string section = requiredTaskOption(args, "--section", "missing section");
     emitServerBody(helper,
@@ -205,7 +201,7 @@ void emitTaskMove(const KivControlHelper& helper, const Arguments& args) {
                    "Task moved");
 }
 
-void emitTaskRun(const KivControlHelper& helper, const Arguments& args) {
+void emitTaskRun(const KivControlHelper& helper, const CommandArguments& args) {
     const DomainAndId task = idThenDomain(args);
     emitServerBody(helper,
                    {.request = ServerRequest(taskPath(task.id) + "/run", "POST", jsonBody({{"domain", task.domain}})),
@@ -214,8 +210,8 @@ void emitTaskRun(const KivControlHelper& helper, const Arguments& args) {
                    "Task running");
 }
 
-void emitTaskSetCap(const KivControlHelper& helper, const Arguments& args) {
-    const auto value = KivControlHelper::option("--cap", args);
+void emitTaskSetCap(const KivControlHelper& helper, const CommandArguments& args) {
+    const auto value = args.option("--cap");
     const auto cap = value ? signedDecimalInteger(*value) : std::nullopt;
     if (!cap) throw HelperError("missing cap");
     emitServerBody(helper,

@@ -5,20 +5,20 @@
 // operation lock.
 
 #include "frame/command_table.h"
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
 // The text comes from "--text", or on standard input when that option is not given; it is read
 // before the operation lock, and what changes the task is returned to run inside it.
-LockedStep taskSetTextBeforeLock(const KivControlHelper& helper, const Arguments& args);
-void emitTaskSetStage(const KivControlHelper& helper, const Arguments& args);
+LockedStep taskSetTextBeforeLock(const KivControlHelper& helper, const CommandArguments& args);
+void emitTaskSetStage(const KivControlHelper& helper, const CommandArguments& args);
 // The finish line comes from "--done-when", or on standard input when that option is not given.
-LockedStep taskSetDoneWhenBeforeLock(const KivControlHelper& helper, const Arguments& args);
-void emitTaskCheck(const KivControlHelper& helper, const Arguments& args);
+LockedStep taskSetDoneWhenBeforeLock(const KivControlHelper& helper, const CommandArguments& args);
+void emitTaskCheck(const KivControlHelper& helper, const CommandArguments& args);
 // The task text comes on standard input.
-void emitTaskCapture(const KivControlHelper& helper, const Arguments& args);
-void emitTaskSchedule(const KivControlHelper& helper, const Arguments& args);
-void emitTaskMove(const KivControlHelper& helper, const Arguments& args);
-void emitTaskRun(const KivControlHelper& helper, const Arguments& args);
-void emitTaskSetCap(const KivControlHelper& helper, const Arguments& args);
+void emitTaskCapture(const KivControlHelper& helper, const CommandArguments& args);
+void emitTaskSchedule(const KivControlHelper& helper, const CommandArguments& args);
+void emitTaskMove(const KivControlHelper& helper, const CommandArguments& args);
+void emitTaskRun(const KivControlHelper& helper, const CommandArguments& args);
+void emitTaskSetCap(const KivControlHelper& helper, const CommandArguments& args);

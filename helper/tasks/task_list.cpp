@@ -16,8 +16,8 @@ using nlohmann::json;
 constexpr std::int64_t kTaskListDefaultLimit = 30;
 constexpr std::int64_t kTaskListLongestLimit = 50;
 
-int taskListLimit(const Arguments& args) {
-    const auto value = KivControlHelper::option("--limit", args);
+int taskListLimit(const CommandArguments& args) {
+    const auto value = args.option("--limit");
     const std::int64_t limit = value ? signedDecimalInteger(*value).value_or(kTaskListDefaultLimit) : kTaskListDefaultLimit;
     return static_cast<int>(std::clamp<std::int64_t>(limit, 1, kTaskListLongestLimit));
 }
@@ -115,7 +115,7 @@ std::vector<json> filterTaskRows(const std::vector<json>& serverRows) {
     return open;
 }
 
-void emitTasks(const KivControlHelper& helper, const Arguments& args) {
+void emitTasks(const KivControlHelper& helper, const CommandArguments& args) {
     const int limit = taskListLimit(args);
     const HTTPResponse answer = taskRequest(helper, ServerRequest("/api/tasks"));
     if (answer.status != 200 || !answer.body) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
@@ -26,4 +26,4 @@ std::vector<nlohmann::json> filterTaskRows(const std::vector<nlohmann::json>& se
 
 // --limit (default 30, clamped to 1...50); GET /api/tasks, then /api/tasks/next and
 // /api/tasks/runs?limit=6, whose failures only leave "next" null and "runs" empty.
-void emitTasks(const KivControlHelper& helper, const Arguments& args);
+void emitTasks(const KivControlHelper& helper, const CommandArguments& args);

@@ -3,6 +3,7 @@
 #include "updates/app_folder_signature.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -12,16 +13,25 @@
 #include "platform/crypto_library.h"
 #include "runtime/digests.h"
 #include "text/hex_digits.h"
+#include "updates/update_unpacking.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* appManifestHeading = "Kiv Control app folder manifest 1\n";
+constexpr const char* appManifestHeading = "Kiv Control app folder manifest 2\n";
 // A base64 Ed25519 signature is 88 characters; a line break may follow it.
 constexpr std::size_t maximumSignatureFileBytes = 256;
 
 bool nameFitsOnALine(const std::string& text) { return text.find('\n') == std::string::npos; }
+
+// Four octal digits of the mode the entry has once unpacked.
+std::string unpackedModeText(const fs::file_status& status, bool folder) {
+    const mode_t mode = unpackedMode(static_cast<mode_t>(status.permissions() & fs::perms::mask), folder);
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+    return text;
+}
 
 // The manifest line of one entry, keyed by its relative path; nothing for an entry of another kind.
 std::optional<std::pair<std::string, std::string>> manifestLine(const fs::directory_entry& entry,
@@ -29,8 +39,12 @@ std::optional<std::pair<std::string, std::string>> manifestLine(const fs::direct
     std::error_code error;
     const fs::file_status status = entry.symlink_status(error);
     if (error || !nameFitsOnALine(relative)) return std::nullopt;
+    if (fs::is_directory(status)) {
+        return std::make_pair(relative, "folder " + unpackedModeText(status, true) + " " + relative + "\n");
+    }
     if (fs::is_regular_file(status)) {
-        return std::make_pair(relative, "file " + sha256(entry.path()) + " " + relative + "\n");
+        return std::make_pair(relative, "file " + unpackedModeText(status, false) + " " + sha256(entry.path()) + " " +
+                                            relative + "\n");
     }
     if (fs::is_symlink(status)) {
         const std::string target = fs::read_symlink(entry.path(), error).string();
@@ -52,7 +66,6 @@ std::optional<std::string> appFolderManifest(const fs::path& folder) {
         for (auto end = fs::recursive_directory_iterator(); !error && walk != end; walk.increment(error)) {
             const std::string relative = walk->path().string().substr(rootPrefix.size());
             if (relative == appFolderSignatureName) continue;
-            if (walk->is_directory(error) && !walk->is_symlink(error)) continue;
             auto line = manifestLine(*walk, relative);
             if (!line) return std::nullopt;
             lines.push_back(std::move(*line));

@@ -39,6 +39,18 @@ bool liesInUpdateFolder(const KivControlHelper& helper, const fs::path& path) {
     return !error && path.is_absolute() && resolved.string().rfind(folder.string() + "/", 0) == 0;
 }
 
+// A copy of an application folder whose folders have the original's modes: fs::copy makes each
+// folder through the umask, which may be narrower than the release's, and the signature names
+// every folder's mode. Files keep theirs.
+void copyAppFolder(const fs::path& from, const fs::path& to) {
+    fs::copy(from, to, swapFolderCopy);
+    fs::permissions(to, fs::symlink_status(from).permissions());
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+        const fs::file_status status = entry.symlink_status();
+        if (fs::is_directory(status)) fs::permissions(to / entry.path().lexically_relative(from), status.permissions());
+    }
+}
+
 PendingAppUpdate pendingAppUpdate(const KivControlHelper& helper) {
     const auto pending = appUpdatePending(helper);
     const nlohmann::json* record = pending ? &*pending : nullptr;
@@ -71,7 +83,7 @@ void writeSwapRefusal(const KivControlHelper& helper, nlohmann::json record) {
 void backUpLiveApp(const KivControlHelper& helper, const fs::path& live) {
     const fs::path backup = helper.paths().updatesPrevious / controlAppFolderName;
     if (swapItemExists(backup)) fs::remove_all(backup);
-    fs::copy(live, backup, swapFolderCopy);
+    copyAppFolder(live, backup);
     const auto strings = bundleVersionStrings(live);
     try {
         writeAppUpdateJSON(helper,
@@ -89,6 +101,14 @@ void removeSwapFolderQuietly(const fs::path& folder) {
     fs::remove_all(folder, ignored);
 }
 
+// The check of the new folder where it now lies, after the copy made from the staged folder that
+// was checked before the wait for the application to quit.
+void checkInstalledInPlace(const KivControlHelper& helper, const PendingAppUpdate& pending, const fs::path& live,
+                           const std::string& signingKey) {
+    verifyStagedControlApp(live, pending.version, pending.build, signingKey);
+    if (inPlaceCheckBrokenForTest(helper)) throw HelperError("The test switch failed the check in place.");
+}
+
 // The staged application takes the live one's place. The copy beside the live folder lies on its
 // file system, so the exchange is one rename; the old folder is removed only once the new one has
 // passed its check where it now lies.
@@ -97,7 +117,7 @@ void replaceLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pend
     const std::string signingKey = trustedUpdateSigningKey(helper.environment());
     if (swapItemExists(beside)) fs::remove_all(beside);
     try {
-        fs::copy(pending.stagedApp, beside, swapFolderCopy);
+        copyAppFolder(pending.stagedApp, beside);
         verifyStagedControlApp(beside, pending.version, pending.build, signingKey);
     } catch (const std::exception&) {
         removeSwapFolderQuietly(beside);
@@ -105,8 +125,7 @@ void replaceLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pend
     }
     exchangeFolders(beside, live);
     try {
-        verifyStagedControlApp(live, pending.version, pending.build, signingKey);
-        if (inPlaceCheckBrokenForTest(helper)) throw HelperError("The test switch failed the check in place.");
+        checkInstalledInPlace(helper, pending, live, signingKey);
     } catch (const std::exception&) {
         exchangeFolders(beside, live);
         removeSwapFolderQuietly(beside);
@@ -115,6 +134,23 @@ void replaceLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pend
     }
     removeSwapFolderQuietly(beside);
     removeSwapFolderQuietly(pending.stagedApp);
+}
+
+// Where no application folder is, the staged one is copied in and checked there; a copy that fails
+// is removed, since there is no earlier folder to put back.
+void copyIntoMissingLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pending, const fs::path& live) {
+    try {
+        copyAppFolder(pending.stagedApp, live);
+    } catch (const std::exception&) {
+        removeSwapFolderQuietly(live);
+        throw;
+    }
+    try {
+        checkInstalledInPlace(helper, pending, live, trustedUpdateSigningKey(helper.environment()));
+    } catch (const std::exception&) {
+        removeSwapFolderQuietly(live);
+        throw HelperError("The installed update failed its check, so it was removed. Check for updates again.");
+    }
 }
 
 }  // namespace
@@ -167,7 +203,7 @@ void swapStagedApp(KivControlHelper& helper, const fs::path& live) {
         if (bundleBuildNumber(live) != pending.build) backUpLiveApp(helper, live);
         replaceLiveApp(helper, pending, live);
     } else {
-        fs::copy(pending.stagedApp, live, swapFolderCopy);
+        copyIntoMissingLiveApp(helper, pending, live);
     }
     writeAppUpdateJSON(
         helper, {{"version", pending.version}, {"build", pending.build}, {"appliedAt", appUpdateTimestamp(helper)}},

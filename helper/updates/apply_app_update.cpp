@@ -36,12 +36,12 @@ fs::path updaterExecutable(const KivControlHelper& helper) {
     return *running;
 }
 
-void startDetachedSwap(KivControlHelper& helper, const Arguments& args, const fs::path& live) {
+void startDetachedSwap(KivControlHelper& helper, const CommandArguments& args, const fs::path& live) {
     ensureAppUpdateDirectories(helper);
     installStableHelper(helper);
     Arguments swapArguments{"apply-app-update", "--swap", "--live-bundle", live.string()};
     for (const char* passed : {"--current-version", "--current-build"}) {
-        if (auto value = KivControlHelper::option(passed, args)) {
+        if (auto value = args.option(passed)) {
             swapArguments.push_back(passed);
             swapArguments.push_back(*value);
         }
@@ -52,8 +52,8 @@ void startDetachedSwap(KivControlHelper& helper, const Arguments& args, const fs
 
 }  // namespace
 
-void emitApplyAppUpdate(KivControlHelper& helper, const Arguments& args) {
-    const auto liveText = KivControlHelper::option("--live-bundle", args);
+void emitApplyAppUpdate(KivControlHelper& helper, const CommandArguments& args) {
+    const auto liveText = args.option("--live-bundle");
     if (!liveText || liveText->empty()) throw HelperError("apply-app-update requires --live-bundle");
     const fs::path live = standardisedLiveBundle(*liveText);
     // Only an installed application folder may be replaced; a missing one is simply created.
@@ -61,13 +61,13 @@ void emitApplyAppUpdate(KivControlHelper& helper, const Arguments& args) {
     if (fs::exists(fs::symlink_status(live, error)) && !isControlAppFolder(live)) {
         throw HelperError("live bundle must be a Kiv Control application folder");
     }
-    if (KivControlHelper::flag("--swap", args)) return swapStagedApp(helper, live);
-    if (KivControlHelper::flag("--detach", args)) return startDetachedSwap(helper, args, live);
+    if (args.flag("--swap")) return swapStagedApp(helper, live);
+    if (args.flag("--detach")) return startDetachedSwap(helper, args, live);
     throw HelperError("apply-app-update requires --detach");
 }
 
-void emitCompleteAppUpdate(KivControlHelper& helper, const Arguments& args) {
-    const auto buildText = KivControlHelper::option("--current-build", args);
+void emitCompleteAppUpdate(KivControlHelper& helper, const CommandArguments& args) {
+    const auto buildText = args.option("--current-build");
     const std::int64_t currentBuild = (buildText ? signedDecimalInteger(*buildText) : std::nullopt).value_or(0);
     const auto pending = appUpdatePending(helper);
     const auto pendingBuild = pending ? jsonInt(anyMember(&*pending, "build")) : std::nullopt;

@@ -18,8 +18,8 @@ constexpr std::size_t openPetsCacheMaxBytes = 2 * openPetsCatalogMaxBytes + 64 *
 
 const char* const openPetsNotFromGallery = "That pet thumbnail is not from the OpenPets gallery.";
 
-std::vector<std::pair<std::string, std::string>> openPetsHeaders(const Arguments& args) {
-    return {{"User-Agent", openPetsUserAgent(KivControlHelper::option("--current-version", args))}};
+std::vector<std::pair<std::string, std::string>> openPetsHeaders(const CommandArguments& args) {
+    return {{"User-Agent", openPetsUserAgent(args.option("--current-version"))}};
 }
 
 OpenPetsCatalogReply openPetsRowsReply(const nlohmann::json& rows, bool stale, bool unavailable) {
@@ -29,7 +29,7 @@ OpenPetsCatalogReply openPetsRowsReply(const nlohmann::json& rows, bool stale, b
 }
 
 std::optional<nlohmann::json> fetchOpenPetsCatalog(const KivControlHelper& helper, const std::string& address,
-                                                   const Arguments& args) {
+                                                   const CommandArguments& args) {
     auto response = fetchOutsideHTTPS(
         helper, {address, openPetsFetchTimeout, openPetsHeaders(args), openPetsCatalogMaxBytes, false});
     if (!response || response->status != 200 || !response->data) return std::nullopt;
@@ -74,7 +74,7 @@ void writeOpenPetsCatalogCache(const KivControlHelper& helper, const nlohmann::j
     }
 }
 
-OpenPetsCatalogReply openPetsCatalogReply(const KivControlHelper& helper, const Arguments& args) {
+OpenPetsCatalogReply openPetsCatalogReply(const KivControlHelper& helper, const CommandArguments& args) {
     const auto address = openPetsCatalogAddress(helper);
     const auto host = openPetsGalleryHost(address);
     const auto cache = readOpenPetsCatalogCache(helper);
@@ -90,16 +90,16 @@ OpenPetsCatalogReply openPetsCatalogReply(const KivControlHelper& helper, const 
     return openPetsRowsReply(nlohmann::json::array(), false, true);
 }
 
-void emitOpenPetsCatalog(KivControlHelper& helper, const Arguments& args) {
+void emitOpenPetsCatalog(KivControlHelper& helper, const CommandArguments& args) {
     const auto reply = openPetsCatalogReply(helper, args);
     helper.emit(true, reply.message, reply.details);
 }
 
-void emitOpenPetsThumb(KivControlHelper& helper, const Arguments& args) {
+void emitOpenPetsThumb(KivControlHelper& helper, const CommandArguments& args) {
     const auto host = openPetsGalleryHost(openPetsCatalogAddress(helper));
-    const auto url = KivControlHelper::option("--url", args);
+    const auto url = args.option("--url");
     if (!isAllowedThumbURL(url, host)) throw HelperError(openPetsNotFromGallery);
-    auto id = sanitizedOpenPetsId(KivControlHelper::option("--id", args).value_or(""));
+    auto id = sanitizedOpenPetsId(args.option("--id").value_or(""));
     if (!id) id = openPetsIdFromThumbURL(*url);
     if (!id) throw HelperError(openPetsNotFromGallery);
 

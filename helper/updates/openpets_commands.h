@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
@@ -31,7 +31,7 @@ struct OpenPetsCatalogReply {
 
 // The catalog reply: the fresh cache, else the gallery, else the saved list of any age, else no
 // rows. Never throws.
-OpenPetsCatalogReply openPetsCatalogReply(const KivControlHelper& helper, const Arguments& args);
+OpenPetsCatalogReply openPetsCatalogReply(const KivControlHelper& helper, const CommandArguments& args);
 
-void emitOpenPetsCatalog(KivControlHelper& helper, const Arguments& args);
-void emitOpenPetsThumb(KivControlHelper& helper, const Arguments& args);
+void emitOpenPetsCatalog(KivControlHelper& helper, const CommandArguments& args);
+void emitOpenPetsThumb(KivControlHelper& helper, const CommandArguments& args);

@@ -1,5 +1,6 @@
-// Staging an application update: every refusal comes before anything is unpacked, and the digest
-// is proved before a single entry of the archive is read.
+// Staging an application update: every refusal of the listing comes before anything is downloaded,
+// the digest is proved before a single entry of the archive is read, and a refused download or
+// application leaves nothing behind.
 
 #include "updates/stage_app_update.h"
 
@@ -45,46 +46,48 @@ void removeBuildFolderQuietly(const fs::path& folder) {
     fs::remove_all(folder, ignored);
 }
 
-// Downloads, proves and unpacks the listed archive into a fresh build folder; gives the staged
-// application's path.
+// Downloads, proves, unpacks and checks the listed archive in a fresh build folder; gives the staged
+// application's path. A refusal at any step takes the whole build folder with it, download and
+// unpacked files alike, so nothing that failed a check stays on disk.
 fs::path stageListedArchive(KivControlHelper& helper, const AppUpdateListing& listing, fs::path& zipPath) {
     ensureAppUpdateDirectories(helper);
     const fs::path buildFolder = appUpdateBuildFolder(helper, listing.build);
     if (fs::exists(fs::symlink_status(buildFolder))) fs::remove_all(buildFolder);
     helper.ensurePrivateDirectory(buildFolder);
-
-    zipPath = buildFolder / "download.zip";
-    downloadUpdate(helper, listing.url, zipPath);
-
-    helper.progress("Checking SHA-256…");
-    if (sha256(zipPath) != *listing.sha256) {
-        removeBuildFolderQuietly(buildFolder);
-        throw HelperError("The download did not match the published SHA-256. The file was discarded.");
-    }
-
-    helper.progress("Unpacking update…");
-    const fs::path extract = buildFolder / "extract";
-    helper.ensurePrivateDirectory(extract);
     try {
+        zipPath = buildFolder / "download.zip";
+        downloadUpdate(helper, listing.url, zipPath);
+
+        helper.progress("Checking SHA-256…");
+        if (sha256(zipPath) != *listing.sha256) {
+            throw HelperError("The download did not match the published SHA-256. The file was discarded.");
+        }
+
+        helper.progress("Unpacking update…");
+        const fs::path extract = buildFolder / "extract";
+        helper.ensurePrivateDirectory(extract);
         unpackUpdateArchive(zipPath, extract);
-    } catch (const HelperError&) {
+        const fs::path stagedApp = findStagedControlApp(extract);
+        verifyStagedControlApp(stagedApp, listing.version, listing.build,
+                               trustedUpdateSigningKey(helper.environment()));
+        return stagedApp;
+    } catch (...) {
         removeBuildFolderQuietly(buildFolder);
         throw;
     }
-    return findStagedControlApp(extract);
 }
 
 }  // namespace
 
-void emitStageAppUpdate(KivControlHelper& helper, const Arguments& args) {
-    const std::string currentVersion = KivControlHelper::option("--current-version", args).value_or("");
+void emitStageAppUpdate(KivControlHelper& helper, const CommandArguments& args) {
+    const std::string currentVersion = args.option("--current-version").value_or("");
     // Without the running build nothing says the listing is newer: an older build could be staged.
-    const auto buildText = KivControlHelper::option("--current-build", args);
+    const auto buildText = args.option("--current-build");
     const auto readBuild = buildText ? signedDecimalInteger(*buildText) : std::nullopt;
     if (!readBuild) throw HelperError("stage-app-update requires --current-build");
     const std::int64_t currentBuild = *readBuild;
     const std::string source = appcastSource(args, helper.environment());
-    const auto liveBundle = KivControlHelper::option("--live-bundle", args);
+    const auto liveBundle = args.option("--live-bundle");
     nlohmann::json details{{"currentVersion", currentVersion}, {"currentBuild", currentBuild}, {"source", source}};
 
     if (auto blockers = appUpdateWorkBlockers(helper); !blockers.empty()) {
@@ -120,7 +123,6 @@ void emitStageAppUpdate(KivControlHelper& helper, const Arguments& args) {
 
     fs::path zipPath;
     const fs::path stagedApp = stageListedArchive(helper, *listing, zipPath);
-    verifyStagedControlApp(stagedApp, listing->version, listing->build, trustedUpdateSigningKey(helper.environment()));
     installStableHelper(helper);
 
     nlohmann::json pending{{"version", listing->version}, {"build", listing->build},

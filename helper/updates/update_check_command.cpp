@@ -59,9 +59,9 @@ AppUpdateCheckReply appUpdateCheckReply(const std::optional<nlohmann::json>& doc
     return updateCheckOutcome(std::move(details), "upToDate", appUpdateUpToDateMessage);
 }
 
-void emitAppUpdateCheck(KivControlHelper& helper, const Arguments& args) {
-    const auto currentVersion = KivControlHelper::option("--current-version", args).value_or("");
-    const auto buildText = KivControlHelper::option("--current-build", args);
+void emitAppUpdateCheck(KivControlHelper& helper, const CommandArguments& args) {
+    const auto currentVersion = args.option("--current-version").value_or("");
+    const auto buildText = args.option("--current-build");
     const std::int64_t currentBuild = buildText ? signedDecimalInteger(*buildText).value_or(0) : 0;
     const auto source = appcastSource(args, helper.environment());
     const auto reply = appUpdateCheckReply(fetchAppcast(helper, source), currentVersion, currentBuild, source);

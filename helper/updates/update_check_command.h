@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 #include "updates/update_feed.h"
 
 class KivControlHelper;
@@ -19,4 +19,4 @@ struct AppUpdateCheckReply {
 AppUpdateCheckReply appUpdateCheckReply(const std::optional<nlohmann::json>& document, const std::string& currentVersion,
                                         std::int64_t currentBuild, const std::string& source);
 
-void emitAppUpdateCheck(KivControlHelper& helper, const Arguments& args);
+void emitAppUpdateCheck(KivControlHelper& helper, const CommandArguments& args);

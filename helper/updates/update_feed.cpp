@@ -54,8 +54,8 @@ AppUpdateFeed parseAppUpdateFeed(const nlohmann::json& document) {
     return feed;
 }
 
-std::string appcastSource(const Arguments& args, const Environment& environment) {
-    if (auto given = KivControlHelper::option("--appcast-url", args)) return *given;
+std::string appcastSource(const CommandArguments& args, const Environment& environment) {
+    if (auto given = args.option("--appcast-url")) return *given;
     if (auto variable = environmentValue(environment, update_addresses::appcastVariable)) return *variable;
     return update_addresses::defaultAppcastURL;
 }

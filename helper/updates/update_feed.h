@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "frame/command_arguments.h"
 #include "frame/environment.h"
 
 class KivControlHelper;
@@ -45,7 +46,7 @@ AppUpdateFeed parseAppUpdateFeed(const nlohmann::json& document);
 
 // The feed address: --appcast-url, else KIV_APPCAST_URL, else the built-in address; the first
 // present wins even when empty.
-std::string appcastSource(const Arguments& args, const Environment& environment);
+std::string appcastSource(const CommandArguments& args, const Environment& environment);
 
 // Where an update address may be read from: https, or a local file address only under a test
 // home. Plain http and every other address are refused, before any request. The feed's scheme must

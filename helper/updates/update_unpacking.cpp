@@ -97,20 +97,16 @@ int openUnpackParent(int root, const std::vector<std::string>& segments) {
     return current.release();
 }
 
-// Owner access always; group and others may read and run, never write; no set-id or sticky bits.
-mode_t unpackedMode(mode_t archived, mode_t ownerBits) { return (archived & 0755) | ownerBits; }
-
+// A folder takes its archived mode whether this entry makes it or an earlier entry below it did
+// (owner-only), and whatever the umask: the signature names every folder's mode.
 void unpackFolder(int parent, const std::string& name, mode_t archived) {
-    if (::mkdirat(parent, name.c_str(), unpackedMode(archived, 0700)) == 0) return;
-    struct stat existing {};
-    if (errno != EEXIST || ::fstatat(parent, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISDIR(existing.st_mode)) {
-        refuseUpdateArchive();
-    }
+    if (::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST) refuseUpdateArchive();
+    UnpackDescriptor folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.get() < 0 || ::fchmod(folder.get(), unpackedMode(archived, true)) != 0) refuseUpdateArchive();
 }
 
-void unpackRegularFile(const ArchiveFunctions& functions, archive* reader, int parent, const std::string& name,
-                       mode_t archived, std::uint64_t& unpackedBytes) {
+void unpackRegularFile(const ArchiveFunctions& functions, archive* reader, archive_entry* entry, int parent,
+                       const std::string& name, std::uint64_t& unpackedBytes) {
     // O_EXCL: an entry never replaces an earlier one, nor writes through a link of that name.
     UnpackDescriptor file(::openat(parent, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.get() < 0) refuseUpdateArchive();
@@ -138,8 +134,17 @@ void unpackRegularFile(const ArchiveFunctions& functions, archive* reader, int p
             size -= static_cast<size_t>(written);
         }
     }
+    // A sparse file may end in a hole, which no data block reaches: the entry's size says where it ends.
+    if (functions.archive_entry_size_is_set(entry)) {
+        const la_int64_t size = functions.archive_entry_size(entry);
+        if (size < 0 || static_cast<std::uint64_t>(size) > allowedEnd) refuseUpdateArchive();
+        if (static_cast<std::uint64_t>(size) > apparentEnd) {
+            if (::ftruncate(file.get(), size) != 0) refuseUpdateArchive();
+            apparentEnd = static_cast<std::uint64_t>(size);
+        }
+    }
     unpackedBytes += apparentEnd;
-    if (::fchmod(file.get(), unpackedMode(archived, 0600)) != 0) refuseUpdateArchive();
+    if (::fchmod(file.get(), unpackedMode(functions.archive_entry_perm(entry), false)) != 0) refuseUpdateArchive();
 }
 
 void unpackLink(int parent, const std::vector<std::string>& segments, const char* target) {
@@ -162,10 +167,9 @@ void unpackEntry(const ArchiveFunctions& functions, archive* reader, archive_ent
         refuseUpdateArchive();
     }
     UnpackDescriptor parent(openUnpackParent(root, *segments));
-    const mode_t archived = functions.archive_entry_perm(entry);
     switch (type) {
-    case AE_IFDIR: unpackFolder(parent.get(), segments->back(), archived); break;
-    case AE_IFREG: unpackRegularFile(functions, reader, parent.get(), segments->back(), archived, unpackedBytes); break;
+    case AE_IFDIR: unpackFolder(parent.get(), segments->back(), functions.archive_entry_perm(entry)); break;
+    case AE_IFREG: unpackRegularFile(functions, reader, entry, parent.get(), segments->back(), unpackedBytes); break;
     case AE_IFLNK: unpackLink(parent.get(), *segments, functions.archive_entry_symlink(entry)); break;
     default: refuseUpdateArchive();  // devices, FIFOs and sockets have no place in an application
     }
@@ -190,6 +194,8 @@ void checkUnpackedLinks(const fs::path& extractFolder) {
 }
 
 }  // namespace
+
+mode_t unpackedMode(mode_t archived, bool folder) { return (archived & 0755) | (folder ? 0700 : 0600); }
 
 bool updateLinkStaysInside(const fs::path& linkPath, const std::string& target) {
     if (target.empty() || target.front() == '/') return false;

@@ -5,6 +5,7 @@
 // ever written through a link.
 
 #include <filesystem>
+#include <sys/types.h>
 
 // Unpacks `archive` into the existing folder `extractFolder`. Refuses absolute paths, ".." segments,
 // links leading outside the folder (or nowhere), hard links, devices, FIFOs and sockets, more than
@@ -16,3 +17,7 @@ void unpackUpdateArchive(const std::filesystem::path& archive, const std::filesy
 // Whether a link at `linkPath` (segments below the extract folder, the link's own name last) with
 // the text `target` points inside the folder when read segment by segment. Absolute targets never do.
 bool updateLinkStaysInside(const std::filesystem::path& linkPath, const std::string& target);
+
+// The mode an entry archived with `archived` is given: the owner may always read and write a file
+// and enter a folder; group and others may read and run, never write; no set-id or sticky bits.
+mode_t unpackedMode(mode_t archived, bool folder);

@@ -1,7 +1,5 @@
 #include "sessions/commands/fence_commands.h"
 
-#include <algorithm>
-
 #include "frame/helper_error.h"
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
@@ -30,11 +28,11 @@ void emitFences(const KivControlHelper& helper) {
                 {{"fences", objectArrayMember(&body, "fences")}, {"degraded", boolMember(&body, "degraded").value_or(false)}});
 }
 
-void emitFenceRelease(const KivControlHelper& helper, const Arguments& args) {
-    const std::string target = KivControlHelper::option("--target", args).value_or("");
+void emitFenceRelease(const KivControlHelper& helper, const CommandArguments& args) {
+    const std::string target = args.option("--target").value_or("");
     if (target.empty()) throw HelperError("--target is required");
     nlohmann::json request{{"target", target}};
-    if (std::find(args.begin(), args.end(), "--confirm") != args.end()) request["confirm"] = true;
+    if (args.flag("--confirm")) request["confirm"] = true;
 
     HTTPRequestOptions options;
     options.token = speakerReviewToken(helper);

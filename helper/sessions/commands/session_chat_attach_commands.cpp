@@ -51,14 +51,14 @@ SessionChatReply sessionChatAttachReply(const std::optional<HTTPResponse>& answe
              {"reasonCopy", sessionChatAnswerText(body, "reasonCopy")}}};
 }
 
-void emitSessionChatAttachability(const KivControlHelper& helper, const Arguments& args) {
+void emitSessionChatAttachability(const KivControlHelper& helper, const CommandArguments& args) {
     const SessionChatIds ids = sessionChatIds(args);
     writeSessionChatReply(helper, sessionChatAttachabilityReply(sessionChatRequest(
                                      helper, threadPath(ids, "attachability"), "GET", std::nullopt,
                                      kAttachabilityTimeout)));
 }
 
-void emitSessionChatAttach(const KivControlHelper& helper, const Arguments& args) {
+void emitSessionChatAttach(const KivControlHelper& helper, const CommandArguments& args) {
     const SessionChatIds ids = sessionChatIds(args);
     const std::string body = nlohmann::json{{"kivSessionId", kSessionChatKivSessionId}}.dump();
     writeSessionChatReply(helper, sessionChatAttachReply(sessionChatRequest(helper, threadPath(ids, "attach"), "POST",

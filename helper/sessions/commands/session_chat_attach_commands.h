@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 #include "frame/http_response.h"
 #include "sessions/commands/session_chat_exchange.h"
 
@@ -15,5 +15,5 @@ class KivControlHelper;
 SessionChatReply sessionChatAttachabilityReply(const std::optional<HTTPResponse>& answer);
 SessionChatReply sessionChatAttachReply(const std::optional<HTTPResponse>& answer);
 
-void emitSessionChatAttachability(const KivControlHelper& helper, const Arguments& args);
-void emitSessionChatAttach(const KivControlHelper& helper, const Arguments& args);
+void emitSessionChatAttachability(const KivControlHelper& helper, const CommandArguments& args);
+void emitSessionChatAttach(const KivControlHelper& helper, const CommandArguments& args);

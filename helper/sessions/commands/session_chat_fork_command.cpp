@@ -43,7 +43,7 @@ SessionChatReply sessionChatForkReply(const std::optional<HTTPResponse>& answer,
              {"retryable", boolMember(body, "retryable").value_or(true)}}};
 }
 
-void emitSessionChatFork(const KivControlHelper& helper, const Arguments& args) {
+void emitSessionChatFork(const KivControlHelper& helper, const CommandArguments& args) {
     const SessionChatIds ids = sessionChatIds(args);
     const std::string prompt = readSessionChatPrompt();
     const std::string body = nlohmann::json{{"prompt", prompt}, {"kivSessionId", kSessionChatKivSessionId}}.dump(

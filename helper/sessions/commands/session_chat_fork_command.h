@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 #include "frame/http_response.h"
 #include "sessions/commands/session_chat_exchange.h"
 
@@ -18,4 +18,4 @@ class KivControlHelper;
 SessionChatReply sessionChatForkReply(const std::optional<HTTPResponse>& answer, const std::string& provider,
                                       const std::filesystem::path& home);
 
-void emitSessionChatFork(const KivControlHelper& helper, const Arguments& args);
+void emitSessionChatFork(const KivControlHelper& helper, const CommandArguments& args);

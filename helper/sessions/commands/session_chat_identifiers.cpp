@@ -14,13 +14,13 @@ namespace {
 
 constexpr std::size_t kForkReferenceLength = 32;
 
-std::string trimmedOption(const std::string& name, const Arguments& args) {
-    return trimWhitespaceAndNewlines(KivControlHelper::option(name, args).value_or(""));
+std::string trimmedOption(const std::string& name, const CommandArguments& args) {
+    return trimWhitespaceAndNewlines(args.option(name).value_or(""));
 }
 
 }  // namespace
 
-SessionChatIds sessionChatIds(const Arguments& args) {
+SessionChatIds sessionChatIds(const CommandArguments& args) {
     SessionChatIds ids{unicode_text::lowercased(trimmedOption("--provider", args)),
                        unicode_text::lowercased(trimmedOption("--thread-id", args))};
     if (ids.provider.empty()) throw HelperError("--provider is required");
@@ -29,7 +29,7 @@ SessionChatIds sessionChatIds(const Arguments& args) {
     return ids;
 }
 
-std::string sessionChatHandle(const std::string& name, const Arguments& args, const std::string& pattern) {
+std::string sessionChatHandle(const std::string& name, const CommandArguments& args, const std::string& pattern) {
     const std::string value = trimmedOption(name, args);
     if (value.empty()) throw HelperError(name + " is required");
     if (!TextRegex(pattern).matchesWhole(value)) throw HelperError(name + " is not a shape Kiv recognizes");

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 // The identity under which the application attaches, queues and forks (`kivSessionId`).
 inline constexpr const char* kSessionChatKivSessionId = "kiv-control:panel";
@@ -23,11 +23,11 @@ struct SessionChatIds {
 
 // `--provider` and `--thread-id`, trimmed and lower-cased. Throws "--provider is required",
 // "--thread-id is required", or the sentence of the validation that refuses the pair.
-SessionChatIds sessionChatIds(const Arguments& args);
+SessionChatIds sessionChatIds(const CommandArguments& args);
 
 // The option `name`, trimmed, its case kept. Throws `name` + " is required" when it is missing or
 // empty, and `name` + " is not a shape Kiv recognizes" when the whole value does not match `pattern`.
-std::string sessionChatHandle(const std::string& name, const Arguments& args, const std::string& pattern);
+std::string sessionChatHandle(const std::string& name, const CommandArguments& args, const std::string& pattern);
 
 // The first 32 lower-case hexadecimal digits of the SHA-256 digest of the target key. Throws
 // HelperError only when the crypto library cannot be loaded.

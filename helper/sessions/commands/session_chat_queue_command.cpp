@@ -41,7 +41,7 @@ SessionChatReply sessionChatQueueReply(const std::optional<HTTPResponse>& answer
     throw HelperError("Server stopped");
 }
 
-void emitSessionChatQueue(const KivControlHelper& helper, const Arguments& args) {
+void emitSessionChatQueue(const KivControlHelper& helper, const CommandArguments& args) {
     const SessionChatIds ids = sessionChatIds(args);
     const std::string clientTurnId = sessionChatHandle("--client-turn-id", args, kSessionChatClientTurnIdPattern);
     const std::string prompt = readSessionChatPrompt();

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 #include "frame/http_response.h"
 #include "sessions/commands/session_chat_exchange.h"
 
@@ -16,4 +16,4 @@ class KivControlHelper;
 // ("Server stopped" also for a status the classifier calls unavailable).
 SessionChatReply sessionChatQueueReply(const std::optional<HTTPResponse>& answer, const std::string& clientTurnId);
 
-void emitSessionChatQueue(const KivControlHelper& helper, const Arguments& args);
+void emitSessionChatQueue(const KivControlHelper& helper, const CommandArguments& args);

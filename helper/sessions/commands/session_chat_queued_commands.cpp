@@ -53,13 +53,13 @@ SessionChatReply sessionChatQueueCancelReply(const std::optional<HTTPResponse>& 
              {"status", sessionChatAnswerText(body, "status")}}};
 }
 
-void emitSessionChatQueued(const KivControlHelper& helper, const Arguments& args) {
+void emitSessionChatQueued(const KivControlHelper& helper, const CommandArguments& args) {
     const SessionChatIds ids = sessionChatIds(args);
     writeSessionChatReply(helper,
                          sessionChatQueuedReply(sessionChatRequest(helper, queuePath(ids), "GET", std::nullopt, kQueuedTimeout)));
 }
 
-void emitSessionChatQueueCancel(const KivControlHelper& helper, const Arguments& args) {
+void emitSessionChatQueueCancel(const KivControlHelper& helper, const CommandArguments& args) {
     const SessionChatIds ids = sessionChatIds(args);
     const std::string clientTurnId = sessionChatHandle("--client-turn-id", args, kSessionChatClientTurnIdPattern);
     writeSessionChatReply(helper, sessionChatQueueCancelReply(sessionChatRequest(helper, queuePath(ids) + "/" + clientTurnId,

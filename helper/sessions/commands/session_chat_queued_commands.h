@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 #include "frame/http_response.h"
 #include "sessions/commands/session_chat_exchange.h"
 
@@ -17,5 +17,5 @@ SessionChatReply sessionChatQueuedReply(const std::optional<HTTPResponse>& answe
 // `clientTurnId` is the validated option, echoed when the server names none.
 SessionChatReply sessionChatQueueCancelReply(const std::optional<HTTPResponse>& answer, const std::string& clientTurnId);
 
-void emitSessionChatQueued(const KivControlHelper& helper, const Arguments& args);
-void emitSessionChatQueueCancel(const KivControlHelper& helper, const Arguments& args);
+void emitSessionChatQueued(const KivControlHelper& helper, const CommandArguments& args);
+void emitSessionChatQueueCancel(const KivControlHelper& helper, const CommandArguments& args);

@@ -33,13 +33,13 @@ std::optional<std::int64_t> sessionChatEpoch(const std::string& text) {
     return value;
 }
 
-nlohmann::json sessionChatTurnBody(const Arguments& args, const std::string& prompt, std::int64_t epoch,
+nlohmann::json sessionChatTurnBody(const CommandArguments& args, const std::string& prompt, std::int64_t epoch,
                                    const std::string& targetKey, const std::string& clientTurnId) {
     nlohmann::json body{{"prompt", prompt}, {"epoch", epoch}, {"targetKey", targetKey}, {"clientTurnId", clientTurnId}};
     // Passed on as given, untrimmed: they are the server's own words from the binding.
-    const std::optional<std::string> boundTo = KivControlHelper::option("--bound-to", args);
+    const std::optional<std::string> boundTo = args.option("--bound-to");
     if (boundTo && !boundTo->empty()) body["boundTo"] = *boundTo;
-    const std::optional<std::string> revision = KivControlHelper::option("--acknowledged-revision", args);
+    const std::optional<std::string> revision = args.option("--acknowledged-revision");
     if (revision && !revision->empty()) body["acknowledgedRevision"] = *revision;
     return body;
 }
@@ -73,11 +73,11 @@ SessionChatReply sessionChatSendReply(const std::optional<HTTPResponse>& answer,
              {"retryable", boolMember(body, "retryable").value_or(false)}}};
 }
 
-void emitSessionChatSend(const KivControlHelper& helper, const Arguments& args) {
+void emitSessionChatSend(const KivControlHelper& helper, const CommandArguments& args) {
     const SessionChatIds ids = sessionChatIds(args);
     const std::string bindingId = sessionChatHandle("--binding-id", args, kSessionChatBindingIdPattern);
     const std::string clientTurnId = sessionChatHandle("--client-turn-id", args, kSessionChatClientTurnIdPattern);
-    const std::optional<std::int64_t> epoch = sessionChatEpoch(KivControlHelper::option("--epoch", args).value_or(""));
+    const std::optional<std::int64_t> epoch = sessionChatEpoch(args.option("--epoch").value_or(""));
     if (!epoch) throw HelperError("--epoch is required");
     const std::string prompt = readSessionChatPrompt();
     const std::string body =

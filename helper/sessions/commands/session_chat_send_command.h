@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 #include "frame/http_response.h"
 #include "sessions/commands/session_chat_exchange.h"
 
@@ -19,11 +19,11 @@ std::optional<std::int64_t> sessionChatEpoch(const std::string& text);
 
 // The turn's body: prompt, epoch, target key and client turn id, then `boundTo` and
 // `acknowledgedRevision` when their options are given and not empty.
-nlohmann::json sessionChatTurnBody(const Arguments& args, const std::string& prompt, std::int64_t epoch,
+nlohmann::json sessionChatTurnBody(const CommandArguments& args, const std::string& prompt, std::int64_t epoch,
                                    const std::string& targetKey, const std::string& clientTurnId);
 
 // The reply for the server's answer; `clientTurnId` is the validated option, echoed when the
 // server names none. Throws the error rows.
 SessionChatReply sessionChatSendReply(const std::optional<HTTPResponse>& answer, const std::string& clientTurnId);
 
-void emitSessionChatSend(const KivControlHelper& helper, const Arguments& args);
+void emitSessionChatSend(const KivControlHelper& helper, const CommandArguments& args);

@@ -15,8 +15,8 @@ namespace {
 // answer within it says the turn is still pending.
 constexpr double kTurnTimeout = 15;
 
-std::string loweredOption(const std::string& name, const Arguments& args) {
-    return unicode_text::lowercased(trimWhitespaceAndNewlines(KivControlHelper::option(name, args).value_or("")));
+std::string loweredOption(const std::string& name, const CommandArguments& args) {
+    return unicode_text::lowercased(trimWhitespaceAndNewlines(args.option(name).value_or("")));
 }
 
 }  // namespace
@@ -41,14 +41,14 @@ SessionChatReply sessionChatLatestReply(const std::optional<HTTPResponse>& answe
     return {"Reply ready", {{"state", "reply"}, {"reply", reply}}};
 }
 
-void emitSessionChatTurn(const KivControlHelper& helper, const Arguments& args) {
+void emitSessionChatTurn(const KivControlHelper& helper, const CommandArguments& args) {
     const std::string bindingId = sessionChatHandle("--binding-id", args, kSessionChatBindingIdPattern);
     const std::string clientTurnId = sessionChatHandle("--client-turn-id", args, kSessionChatClientTurnIdPattern);
     const std::string path = "/api/agent-sessions/bindings/" + bindingId + "/turns/" + clientTurnId;
     writeSessionChatReply(helper, sessionChatTurnReply(sessionChatRequest(helper, path, "GET", std::nullopt, helper.windowSeconds(kTurnTimeout))));
 }
 
-void emitSessionChatReply(const KivControlHelper& helper, const Arguments& args) {
+void emitSessionChatReply(const KivControlHelper& helper, const CommandArguments& args) {
     const std::string provider = loweredOption("--provider", args);
     const std::string sessionId = loweredOption("--session-id", args);
     // One sentence for every refusal: the ids come from the application's own rows.

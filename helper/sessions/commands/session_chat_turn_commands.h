@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 #include "frame/http_response.h"
 #include "sessions/commands/session_chat_exchange.h"
 
@@ -18,5 +18,5 @@ SessionChatReply sessionChatTurnReply(const std::optional<HTTPResponse>& answer)
 // The reply command's reply; throws "Server stopped" and "Unauthorized".
 SessionChatReply sessionChatLatestReply(const std::optional<HTTPResponse>& answer);
 
-void emitSessionChatTurn(const KivControlHelper& helper, const Arguments& args);
-void emitSessionChatReply(const KivControlHelper& helper, const Arguments& args);
+void emitSessionChatTurn(const KivControlHelper& helper, const CommandArguments& args);
+void emitSessionChatReply(const KivControlHelper& helper, const CommandArguments& args);

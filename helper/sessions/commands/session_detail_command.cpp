@@ -29,11 +29,11 @@ bool readAsWindows(const std::filesystem::path& file) {
 }  // namespace
 
 nlohmann::json claudeSessionDetail(const std::filesystem::path& home, const Environment& environment,
-                                   const Arguments& args) {
-    const std::string sessionId = trimWhitespaceAndNewlines(KivControlHelper::option("--session", args).value_or(""));
+                                   const CommandArguments& args) {
+    const std::string sessionId = trimWhitespaceAndNewlines(args.option("--session").value_or(""));
     if (sessionId.empty()) throw HelperError("--session is required");
     const std::string provider =
-        unicode_text::lowercased(trimWhitespaceAndNewlines(KivControlHelper::option("--provider", args).value_or("claude")));
+        unicode_text::lowercased(trimWhitespaceAndNewlines(args.option("--provider").value_or("claude")));
 
     const AgentFolders folders = agentFolders(home, environment);
     std::filesystem::path file;
@@ -76,7 +76,7 @@ nlohmann::json claudeSessionDetail(const std::filesystem::path& home, const Envi
     };
 }
 
-void emitClaudeSessionDetail(const KivControlHelper& helper, const Arguments& args) {
+void emitClaudeSessionDetail(const KivControlHelper& helper, const CommandArguments& args) {
     const nlohmann::json details = claudeSessionDetail(accountHomeFolder(helper.environment()), helper.environment(), args);
     helper.emit(true, "Session ready", details);
 }

@@ -4,13 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frame/command_arguments.h"
 #include "frame/environment.h"
 
 class KivControlHelper;
 
 // The reply's details for `--session` and `--provider`, the agents' files under `home`.
 nlohmann::json claudeSessionDetail(const std::filesystem::path& home, const Environment& environment,
-                                   const Arguments& args);
+                                   const CommandArguments& args);
 
 // Finds the account's home and emits "Session ready" with the details.
-void emitClaudeSessionDetail(const KivControlHelper& helper, const Arguments& args);
+void emitClaudeSessionDetail(const KivControlHelper& helper, const CommandArguments& args);

@@ -337,9 +337,9 @@ void emitFreshClaudeSessions(const KivControlHelper& helper, const std::filesyst
     emitSessionList(helper, std::move(reply));
 }
 
-void emitClaudeSessions(const KivControlHelper& helper, bool liveOnly, const Arguments& args) {
-    const bool fresh = std::find(args.begin(), args.end(), "--fresh") != args.end();
-    const bool quick = std::find(args.begin(), args.end(), "--quick") != args.end();
+void emitClaudeSessions(const KivControlHelper& helper, bool liveOnly, const CommandArguments& args) {
+    const bool fresh = args.flag("--fresh");
+    const bool quick = args.flag("--quick");
     const std::filesystem::path home = accountHomeFolder(helper.environment());
     const CursorComposerMeta composerMeta =
         loadCursorComposerMeta(agentFolders(home, helper.environment()).cursorGlobalState,

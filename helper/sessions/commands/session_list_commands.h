@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 #include "sessions/commands/peer_rows.h"
 #include "sessions/commands/working_state_rules.h"
 
@@ -49,4 +49,4 @@ void emitFreshClaudeSessions(const KivControlHelper& helper, const std::filesyst
 
 // The handler of both subcommands: "--quick" alone chooses the quick answer, else the fresh walk;
 // `liveOnly` the pet's live rows (its arguments never read).
-void emitClaudeSessions(const KivControlHelper& helper, bool liveOnly, const Arguments& args);
+void emitClaudeSessions(const KivControlHelper& helper, bool liveOnly, const CommandArguments& args);

@@ -111,12 +111,12 @@ std::optional<std::string> resolvedWorkspacePath(const std::string& label,
 }
 
 nlohmann::json sessionReveal(const std::filesystem::path& home, const Environment& environment,
-                             const std::optional<std::string>& workDirectory, const Arguments& args) {
-    const std::optional<std::string> sessionOption = KivControlHelper::option("--session", args);
+                             const std::optional<std::string>& workDirectory, const CommandArguments& args) {
+    const std::optional<std::string> sessionOption = args.option("--session");
     if (auto error = sessionRevealValidationError(sessionOption)) throw HelperError(*error);
     const std::string sessionId = trimWhitespaceAndNewlines(*sessionOption);
-    const std::string provider = lowerTrimmed(KivControlHelper::option("--provider", args).value_or("claude"));
-    const std::string label = KivControlHelper::option("--workspace", args).value_or("");
+    const std::string provider = lowerTrimmed(args.option("--provider").value_or("claude"));
+    const std::string label = args.option("--workspace").value_or("");
     const AgentFolders folders = agentFolders(home, environment);
 
     const auto app = desktopApp(provider, home, environment);
@@ -156,7 +156,7 @@ nlohmann::json sessionReveal(const std::filesystem::path& home, const Environmen
     };
 }
 
-void emitSessionReveal(const KivControlHelper& helper, const Arguments& args) {
+void emitSessionReveal(const KivControlHelper& helper, const CommandArguments& args) {
     const auto manifest = loadManifest(helper);
     const nlohmann::json details =
         sessionReveal(accountHomeFolder(helper.environment()), helper.environment(),

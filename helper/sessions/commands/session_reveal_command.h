@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frame/command_arguments.h"
 #include "frame/environment.h"
 #include "platform/desktop_apps.h"
 
@@ -44,5 +45,5 @@ std::optional<std::string> resolvedWorkspacePath(const std::string& label,
 
 // The reply's details; `workDirectory` is the active manifest's.
 nlohmann::json sessionReveal(const std::filesystem::path& home, const Environment& environment,
-                             const std::optional<std::string>& workDirectory, const Arguments& args);
-void emitSessionReveal(const KivControlHelper& helper, const Arguments& args);
+                             const std::optional<std::string>& workDirectory, const CommandArguments& args);
+void emitSessionReveal(const KivControlHelper& helper, const CommandArguments& args);

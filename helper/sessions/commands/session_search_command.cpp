@@ -74,8 +74,8 @@ std::optional<std::string> serverSearch(const KivControlHelper& helper, const st
 
 }  // namespace
 
-int sessionSearchLimit(const Arguments& args) {
-    const auto value = KivControlHelper::option("--limit", args);
+int sessionSearchLimit(const CommandArguments& args) {
+    const auto value = args.option("--limit");
     if (!value || value->empty()) return kDefaultLimit;
     long long parsed = 0;
     const char* first = value->data();
@@ -94,8 +94,8 @@ std::string sessionSearchPath(const std::string& query, int limit) {
     return "/api/agent-sessions/search?q=" + queryEscape(query) + "&limit=" + std::to_string(limit);
 }
 
-void emitClaudeSessionsSearch(const KivControlHelper& helper, const Arguments& args) {
-    const std::string query = trimWhitespaceAndNewlines(KivControlHelper::textOption("--query", args).value_or(""));
+void emitClaudeSessionsSearch(const KivControlHelper& helper, const CommandArguments& args) {
+    const std::string query = trimWhitespaceAndNewlines(args.textOption("--query").value_or(""));
     if (unicode_text::graphemeCount(query) < 2) throw HelperError("--query must be at least 2 characters");
     const int limit = sessionSearchLimit(args);
     const auto reason = serverSearch(helper, sessionSearchPath(query, limit));

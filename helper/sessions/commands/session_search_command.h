@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
 // The value of --limit: a whole decimal number clamped to 1...50, else 20.
-int sessionSearchLimit(const Arguments& args);
+int sessionSearchLimit(const CommandArguments& args);
 // "/api/agent-sessions/search?q=<escaped query>&limit=<limit>".
 std::string sessionSearchPath(const std::string& query, int limit);
 
-void emitClaudeSessionsSearch(const KivControlHelper& helper, const Arguments& args);
+void emitClaudeSessionsSearch(const KivControlHelper& helper, const CommandArguments& args);

@@ -66,20 +66,19 @@ LoopbackTransferRequest sessionStreamRequest(const KivControlHelper& helper, con
 
 }  // namespace
 
-SessionStreamOptions sessionStreamOptions(const Arguments& args) {
+SessionStreamOptions sessionStreamOptions(const CommandArguments& args) {
     SessionStreamOptions options;
-    options.sessionId = trimWhitespaceAndNewlines(KivControlHelper::option("--session", args).value_or(""));
+    options.sessionId = trimWhitespaceAndNewlines(args.option("--session").value_or(""));
     if (options.sessionId.empty()) throw HelperError("--session is required");
-    options.provider =
-        lowercaseASCII(trimWhitespaceAndNewlines(KivControlHelper::option("--provider", args).value_or("claude")));
+    options.provider = lowercaseASCII(trimWhitespaceAndNewlines(args.option("--provider").value_or("claude")));
     if (options.provider != "claude" && options.provider != "codex" && options.provider != "cursor") {
         throw HelperError("Unknown provider");
     }
     if (!isStreamSessionId(options.sessionId)) throw HelperError("Invalid session id");
-    const auto after = KivControlHelper::option("--after", args);
+    const auto after = args.option("--after");
     if (after && isStreamEventId(*after)) options.after = after;
-    options.seedTurn = KivControlHelper::option("--seed", args) == "turn";
-    options.maxSeconds = sessionStreamMaxSeconds(KivControlHelper::option("--max-seconds", args));
+    options.seedTurn = args.option("--seed") == "turn";
+    options.maxSeconds = sessionStreamMaxSeconds(args.option("--max-seconds"));
     return options;
 }
 
@@ -104,7 +103,7 @@ std::string sessionStreamPath(const SessionStreamOptions& options) {
     return query.empty() ? path : path + "?" + query;
 }
 
-void emitSessionStream(const KivControlHelper& helper, const Arguments& args) {
+void emitSessionStream(const KivControlHelper& helper, const CommandArguments& args) {
     const SessionStreamOptions options = sessionStreamOptions(args);
     const std::string token = speakerReviewToken(helper);
     const std::string path = sessionStreamPath(options);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/environment.h"
+#include "frame/command_arguments.h"
 
 class KivControlHelper;
 
@@ -25,7 +25,7 @@ inline constexpr double kSessionStreamLongestMaxSeconds = 30 * 24 * 3600;
 // The command line, checked in this order: "--session is required", "Unknown provider",
 // "Invalid session id" (each a HelperError). --after and --seed values of another shape are
 // ignored.
-SessionStreamOptions sessionStreamOptions(const Arguments& args);
+SessionStreamOptions sessionStreamOptions(const CommandArguments& args);
 // A --max-seconds text as the stream's life: a positive finite decimal number, at most
 // kSessionStreamLongestMaxSeconds; anything else (missing, not a number, NaN, an infinity, zero or
 // less) gives the default of 21600 seconds.
@@ -34,4 +34,4 @@ double sessionStreamMaxSeconds(const std::optional<std::string>& text);
 // when given.
 std::string sessionStreamPath(const SessionStreamOptions& options);
 
-void emitSessionStream(const KivControlHelper& helper, const Arguments& args);
+void emitSessionStream(const KivControlHelper& helper, const CommandArguments& args);

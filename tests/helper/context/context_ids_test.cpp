@@ -59,18 +59,21 @@ TEST(ContextIDs, DotSegmentsAreRefusedAsRouteIDs) {
 }
 
 TEST(ContextIDs, MergeNamesAreTrimmedAndCheckedBoth) {
-    const auto pair = mergeNames({"--source", "  Dana K.\n", "--target", "\tDana "});
+    const auto pair =
+        mergeNames(CommandArguments({"context-graph-merge", "--source", "  Dana K.\n", "--target", "\tDana "}));
     EXPECT_EQ(pair, (std::pair<std::string, std::string>{"Dana K.", "Dana"}));
     const std::string sentence = "--source and --target must be entity ids of at most 200 characters";
     const Arguments refused[] = {
-        {"--source", "a"},
-        {"--source", "a", "--target", ""},
-        {"--source", "a", "--target", "   "},
-        {"--source", "a", "--target", std::string(201, 'b')},
-        {"--source", "a\nb", "--target", "b"},
-        {"--source", "a", "--target", "--confirm"},
+        {"context-graph-merge", "--source", "a"},
+        {"context-graph-merge", "--source", "a", "--target", ""},
+        {"context-graph-merge", "--source", "a", "--target", "   "},
+        {"context-graph-merge", "--source", "a", "--target", std::string(201, 'b')},
+        {"context-graph-merge", "--source", "a\nb", "--target", "b"},
+        {"context-graph-merge", "--source", "a", "--target", "--confirm"},
     };
-    for (const auto& args : refused) EXPECT_EQ(helperErrorOf([&] { mergeNames(args); }), sentence) << args.size();
+    for (const auto& args : refused) {
+        EXPECT_EQ(helperErrorOf([&] { mergeNames(CommandArguments(args)); }), sentence) << args.size();
+    }
 }
 
 TEST(ContextIDs, KnowledgeTextsFormatTheServersNumbers) {

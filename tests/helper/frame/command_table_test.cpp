@@ -254,13 +254,13 @@ TEST(CommandTable, TextOnStandardInputIsReadBeforeTheLockIsTaken) {
         }
     };
     std::vector<std::string> seen;
-    const CommandRow row{"probe", nullptr, true, [&](KivControlHelper&, const Arguments&) -> LockedStep {
+    const CommandRow row{"probe", nullptr, true, [&](KivControlHelper&, const CommandArguments&) -> LockedStep {
                              seen.push_back(lockIsFree() ? "input: lock free" : "input: lock held");
                              return [&](KivControlHelper&) {
                                  seen.push_back(lockIsFree() ? "step: lock free" : "step: lock held");
                              };
                          }};
-    runCommandRow(helper, row, {"probe"});
+    runCommandRow(helper, row, CommandArguments({"probe"}));
     EXPECT_EQ(seen, (std::vector<std::string>{"input: lock free", "step: lock held"}));
 }
 

@@ -6,34 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/kiv_control_helper.h"
 #include "support/helper_reply.h"
 #include "support/temp_home.h"
 #include "support/unused_port.h"
 
 namespace {
-
-TEST(TextOptionLookup, ReadsTheValueAfterTheFirstMatchWhateverItBeginsWith) {
-    struct Case {
-        Arguments args;
-        std::optional<std::string> text;
-        std::optional<std::string> identifier;
-    };
-    const Case cases[] = {
-        {{"x", "--query", "--budget"}, "--budget", std::nullopt},
-        {{"x", "--query", "--"}, "--", std::nullopt},
-        {{"x", "--query", "budget"}, "budget", "budget"},
-        {{"x", "--query", ""}, "", ""},
-        {{"x", "--query"}, std::nullopt, std::nullopt},
-        {{"x"}, std::nullopt, std::nullopt},
-        {{"x", "--query", "--a", "--query", "b"}, "--a", std::nullopt},
-    };
-    for (const auto& item : cases) {
-        SCOPED_TRACE(item.args.size() > 2 ? item.args[2] : "(no value)");
-        EXPECT_EQ(KivControlHelper::textOption("--query", item.args), item.text);
-        EXPECT_EQ(KivControlHelper::option("--query", item.args), item.identifier);
-    }
-}
 
 // Each free-text option given a value that begins with "--" is not answered as if the value were
 // missing (the test home has no server, so the run ends later on).
@@ -71,7 +48,11 @@ TEST(FreeTextOptions, AValueThatBeginsWithTwoHyphensIsTakenAsTyped) {
         SCOPED_TRACE(item.args.front());
         const nlohmann::json reply = runHelperForReply(item.args, environment);
         EXPECT_NE(reply["message"], item.answerWithoutTheValue);
+        EXPECT_EQ(reply["message"].get<std::string>().find("is not declared as free text"), std::string::npos)
+            << "the command's row declares the option it reads as free text";
     }
+    EXPECT_EQ(runHelperForReply({"install", "--workdir", "--x"}, environment)["message"],
+              "Selected work folder does not exist.");
     EXPECT_EQ(runHelperForReply({"set-transcription-tier", "--max"}, environment)["message"],
               "Unknown transcription tier. Choose Balanced or Max.");
 }

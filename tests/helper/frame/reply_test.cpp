@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "frame/json_text.h"
-#include "frame/kiv_control_helper.h"
 #include "frame/reply.h"
 
 namespace {
@@ -62,53 +61,6 @@ TEST(JsonText, PrettyFormUsesTwoSpacesAndSpacedColons) {
     EXPECT_EQ(json_text::pretty(value), "{\n  \"a\" : \"x\",\n  \"b\" : [\n    1,\n    2\n  ]\n}");
 }
 
-TEST(OptionLookup, ReadsTheValueAfterTheFirstMatchAndNeverATokenThatBeginsWithTwoDashes) {
-    struct Case {
-        Arguments args;
-        std::string name;
-        std::optional<std::string> expected;
-    };
-    const Case cases[] = {
-        {{"x", "--id", "a"}, "--id", "a"},
-        // Flag last: given without a value.
-        {{"x", "--id"}, "--id", std::nullopt},
-        // A flag in a value position is the next option, not this one's value.
-        {{"x", "--to", "--confirm"}, "--to", std::nullopt},
-        {{"x", "--id", "--name", "a"}, "--id", std::nullopt},
-        {{"x", "--id", "--"}, "--id", std::nullopt},
-        // An empty value stays a value; a single dash is not an option.
-        {{"x", "--id", ""}, "--id", ""},
-        {{"x", "--id", "-5"}, "--id", "-5"},
-        // Repeated flag: only the first occurrence counts, also when it has no value.
-        {{"x", "--id", "1", "--id", "2"}, "--id", "1"},
-        {{"x", "--id", "--id", "2"}, "--id", std::nullopt},
-        {{"x", "--ID", "1"}, "--id", std::nullopt},
-        {{"x", "--id=1"}, "--id", std::nullopt},
-    };
-    for (const auto& item : cases) {
-        EXPECT_EQ(KivControlHelper::option(item.name, item.args), item.expected)
-            << item.name << " in a list of " << item.args.size();
-    }
-}
-
-TEST(FlagLookup, CountsABareFlagOnlyAsAWholeTokenOfItsOwn) {
-    struct Case {
-        Arguments args;
-        bool expected;
-    };
-    const Case cases[] = {
-        {{"x", "--confirm"}, true},
-        // In a value position it is still a token of its own, never swallowed as the value.
-        {{"x", "--to", "--confirm"}, true},
-        {{"x", "--confirm", "--confirm"}, true},
-        {{"x", "--to", "a"}, false},
-        {{"x", "--confirm=1"}, false},
-        {{"x", "--to", "a--confirm"}, false},
-        {{"x", "--CONFIRM"}, false},
-    };
-    for (const auto& item : cases) EXPECT_EQ(KivControlHelper::flag("--confirm", item.args), item.expected);
-}
-
 TEST(AppIdentity, CombinesVersionAndAValidBuild) {
     struct Case {
         Arguments args;
@@ -127,7 +79,7 @@ TEST(AppIdentity, CombinesVersionAndAValidBuild) {
         {{"doctor", "--current-version", "", "--current-build", "7"}, std::nullopt},
         {{"doctor", "--current-build", "7", "--current-version"}, std::nullopt},
     };
-    for (const auto& item : cases) EXPECT_EQ(appIdentityFromArguments(item.args), item.expected);
+    for (const auto& item : cases) EXPECT_EQ(appIdentityFromArguments(CommandArguments(item.args)), item.expected);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_P(LifecycleRefusal, NamesWhatIsMissingAndChangesNothing) {
     std::optional<std::string> error;
     ::testing::internal::CaptureStderr();
     try {
-        runCommandRow(helper(), *row, {refusal.command});
+        runCommandRow(helper(), *row, CommandArguments({refusal.command}));
     } catch (const HelperError& thrown) {
         error = thrown.description();
     }
@@ -109,7 +109,7 @@ TEST_F(ManagedRuntimeTest, AStopWithNothingToDrainKeepsTheServerStoppedAndSaysNo
 
     std::optional<std::string> error;
     try {
-        runCommandRow(helper(), *findCommand("stop"), {"stop"});
+        runCommandRow(helper(), *findCommand("stop"), CommandArguments({"stop"}));
     } catch (const HelperError& thrown) {
         error = thrown.description();
     }

@@ -111,7 +111,7 @@ TEST(MediaChecks, ReviewAudioRouteFollowsSpeakerThenChunkThenHeldSample) {
         {{"review-audio", "--speaker", "a-b_c./é"}, "/api/voice/profiles/a%2Db%5Fc%2E%2F%C3%A9/sample"},
         {{"review-audio", "--speaker", "", "--session", "meeting_1"}, "/api/voice/ext-audio/meeting_1/sample"},
     };
-    for (const auto& [args, route] : cases) EXPECT_EQ(reviewAudioRoute(args), route) << args.back();
+    for (const auto& [args, route] : cases) EXPECT_EQ(reviewAudioRoute(CommandArguments(args)), route) << args.back();
 }
 
 TEST(MediaChecks, ReviewAudioRouteRefusesMissingSessionsAndUnreadableSpeakers) {
@@ -124,7 +124,7 @@ TEST(MediaChecks, ReviewAudioRouteRefusesMissingSessionsAndUnreadableSpeakers) {
     };
     for (const auto& [args, message] : cases) {
         try {
-            reviewAudioRoute(args);
+            reviewAudioRoute(CommandArguments(args));
             ADD_FAILURE() << "accepted " << args.back();
         } catch (const HelperError& error) {
             EXPECT_EQ(error.description(), message);

@@ -298,7 +298,8 @@ TEST(MeetingListLimit, ClampsToItsRangeAndReplacesAnUnreadableValue) {
         {{"meetings", "--limit"}, 30},
         {{"meetings", "--limit", "--confirm"}, 30},
     };
-    for (const Case& item : cases) EXPECT_EQ(meetingListLimit(item.args, 30, 30, 50), item.expected) << item.args.size();
-    EXPECT_EQ(meetingListLimit({"meetings-library", "--limit", "900"}, 200, 50, 200), 200);
-    EXPECT_EQ(meetingListLimit({"meetings-library", "--limit", "x"}, 200, 50, 200), 50);
+    for (const Case& item : cases)
+        EXPECT_EQ(meetingListLimit(CommandArguments(item.args), 30, 30, 50), item.expected) << item.args.size();
+    EXPECT_EQ(meetingListLimit(CommandArguments({"meetings-library", "--limit", "900"}), 200, 50, 200), 200);
+    EXPECT_EQ(meetingListLimit(CommandArguments({"meetings-library", "--limit", "x"}), 200, 50, 200), 50);
 }

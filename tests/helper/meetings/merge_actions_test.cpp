@@ -74,11 +74,11 @@ TEST_F(MergeActionCommands, ListCountsEveryEntryAndOneActionCarriesItsRow) {
 
 TEST(MergeActionValues, RevertPayloadPrefersTheDryRunAndNeedsAValidHash) {
     const std::string hash(64, 'a');
-    EXPECT_EQ(revertPayload({"x", "--preview-hash", hash, "--dry-run"}), (json{{"dryRun", true}}));
-    EXPECT_EQ(revertPayload({"x", "--preview-hash", hash}), (json{{"previewHash", hash}}));
+    EXPECT_EQ(revertPayload(CommandArguments({"x", "--preview-hash", hash, "--dry-run"})), (json{{"dryRun", true}}));
+    EXPECT_EQ(revertPayload(CommandArguments({"x", "--preview-hash", hash})), (json{{"previewHash", hash}}));
     for (const Arguments& args : {Arguments{"x"}, Arguments{"x", "--preview-hash", std::string(64, 'A')},
                                   Arguments{"x", "--preview-hash", std::string(63, 'a')}, Arguments{"x", "--preview-hash"}}) {
-        EXPECT_THROW(revertPayload(args), HelperError);
+        EXPECT_THROW(revertPayload(CommandArguments(args)), HelperError);
     }
     EXPECT_EQ(retryQueuedMessage("revert"), "Undo queued again");
     EXPECT_EQ(retryQueuedMessage(""), "Merge queued again");

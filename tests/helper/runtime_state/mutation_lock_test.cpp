@@ -156,20 +156,24 @@ class LockedRows : public MutationLockTest {
 protected:
     CommandRow row(bool takesLock) {
         return CommandRow{.name = "test-row",
-                          .run = [this](KivControlHelper&, const Arguments& args) {
-                              ranWith = args;
-                              heldWhileRunning = lockIsHeld();
-                          },
+                          .run =
+                              [this](KivControlHelper&, const CommandArguments& args) {
+                                  ranWith = args.command();
+                                  ranWithFlag = args.flag("--flag");
+                                  heldWhileRunning = lockIsHeld();
+                              },
                           .takesLock = takesLock};
     }
 
-    std::optional<Arguments> ranWith;
+    std::optional<std::string> ranWith;
+    bool ranWithFlag = false;
     bool heldWhileRunning = false;
 };
 
 TEST_F(LockedRows, ALockedRowRunsInsideTheLock) {
-    runCommandRow(helper_, row(true), {"test-row", "--flag"});
-    EXPECT_EQ(ranWith, (Arguments{"test-row", "--flag"}));
+    runCommandRow(helper_, row(true), CommandArguments({"test-row", "--flag"}));
+    EXPECT_EQ(ranWith, "test-row");
+    EXPECT_TRUE(ranWithFlag);
     EXPECT_TRUE(heldWhileRunning);
     EXPECT_FALSE(lockIsHeld());
 }
@@ -177,14 +181,14 @@ TEST_F(LockedRows, ALockedRowRunsInsideTheLock) {
 TEST_F(LockedRows, AnUnlockedRowNeitherTakesNorNeedsTheLock) {
     prepareRuntimeFolder();
     LockHolder holder(lockFile());
-    runCommandRow(helper_, row(false), {"test-row"});
+    runCommandRow(helper_, row(false), CommandArguments({"test-row"}));
     EXPECT_TRUE(ranWith);
 }
 
 TEST_F(LockedRows, ALockedRowDoesNotRunWhileAnotherProcessHoldsTheLock) {
     prepareRuntimeFolder();
     LockHolder holder(lockFile());
-    EXPECT_EQ(errorOf([&] { runCommandRow(helper_, row(true), {"test-row"}); }), kLockRefusal);
+    EXPECT_EQ(errorOf([&] { runCommandRow(helper_, row(true), CommandArguments({"test-row"})); }), kLockRefusal);
     EXPECT_FALSE(ranWith);
 }
 

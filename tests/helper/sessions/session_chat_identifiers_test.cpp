@@ -36,7 +36,8 @@ TEST(SessionChatIdentifiers, ProviderAndThreadIdAreTrimmedLowerCasedAndRequiredI
     };
     for (const IdsCase& ids : cases) {
         SessionChatIds read;
-        EXPECT_EQ(helperErrorOf([&] { read = sessionChatIds(ids.args); }), ids.error) << testing::PrintToString(ids.args);
+        EXPECT_EQ(helperErrorOf([&] { read = sessionChatIds(CommandArguments(ids.args)); }), ids.error)
+            << testing::PrintToString(ids.args);
         if (!ids.error.empty()) continue;
         EXPECT_EQ(read.provider, ids.provider);
         EXPECT_EQ(read.threadId, ids.threadId);
@@ -79,13 +80,16 @@ TEST(SessionChatIdentifiers, HandlesKeepTheirCaseAndMustMatchTheirWholeShape) {
         const std::string pattern =
             handle.name == "--binding-id" ? kSessionChatBindingIdPattern : kSessionChatClientTurnIdPattern;
         std::string read;
-        EXPECT_EQ(helperErrorOf([&] { read = sessionChatHandle(handle.name, args, pattern); }), handle.error)
+        EXPECT_EQ(helperErrorOf([&] { read = sessionChatHandle(handle.name, CommandArguments(args), pattern); }),
+                  handle.error)
             << handle.name << " " << handle.value.value_or("(none)");
         if (handle.error.empty()) {
             EXPECT_EQ(read, *handle.value);
         }
     }
-    EXPECT_EQ(sessionChatHandle("--binding-id", {"--binding-id", "  Bx1 \n"}, kSessionChatBindingIdPattern), "Bx1");
+    EXPECT_EQ(
+        sessionChatHandle("--binding-id", CommandArguments({"--binding-id", "  Bx1 \n"}), kSessionChatBindingIdPattern),
+        "Bx1");
 }
 
 TEST(SessionChatIdentifiers, TheEpochIsAWholeSignedNumberWithNothingAroundIt) {

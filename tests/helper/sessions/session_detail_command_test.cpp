@@ -46,7 +46,7 @@ protected:
 
 TEST_F(SessionDetailCommand, ShowsTheNewest120TurnsAndBriefsAllOfThem) {
     writeClaudeConversation(home.path(), 130);
-    const json details = claudeSessionDetail(home.path(), {}, {"--session", kDetailClaudeId});
+    const json details = claudeSessionDetail(home.path(), {}, CommandArguments({"--session", kDetailClaudeId}));
     const std::set<std::string> keys{"title",        "cwd",          "branch",           "sessionId", "provider",
                                      "path",         "turns",        "totalTurns",       "omittedTools",
                                      "omittedSidechain", "truncated", "windowed",        "copyText"};
@@ -66,7 +66,7 @@ TEST_F(SessionDetailCommand, ShowsTheNewest120TurnsAndBriefsAllOfThem) {
 
 TEST_F(SessionDetailCommand, ExactlyTheLimitIsNotTruncated) {
     writeClaudeConversation(home.path(), 120);
-    const json details = claudeSessionDetail(home.path(), {}, {"--session", kDetailClaudeId});
+    const json details = claudeSessionDetail(home.path(), {}, CommandArguments({"--session", kDetailClaudeId}));
     EXPECT_EQ(details["turns"].size(), 120u);
     EXPECT_EQ(details["truncated"], false);
 }
@@ -74,7 +74,8 @@ TEST_F(SessionDetailCommand, ExactlyTheLimitIsNotTruncated) {
 TEST_F(SessionDetailCommand, UnknownProvidersReadClaudeAndEchoTheProvider) {
     writeFile(home.path() / ".claude/projects/-Users-x-work" / (kDetailClaudeId + ".jsonl"),
               jsonLines({user("2026-08-27T10:00:00Z", "hello")}));
-    const json details = claudeSessionDetail(home.path(), {}, {"--session", kDetailClaudeId, "--provider", " Gemini "});
+    const json details = claudeSessionDetail(
+        home.path(), {}, CommandArguments({"--session", kDetailClaudeId, "--provider", " Gemini "}));
     EXPECT_EQ(details["provider"], "gemini");
     EXPECT_EQ(details["title"], "Claude session");
     EXPECT_EQ(details["totalTurns"], 1);
@@ -84,7 +85,8 @@ TEST_F(SessionDetailCommand, CodexRolloutsPastSixtyFourMebibytesAreWindowed) {
     const std::int64_t bound = 67108864;
     for (const auto& [size, windowed] : std::vector<std::pair<std::int64_t, bool>>{{bound, false}, {bound + 1, true}}) {
         writeSparse(codexRollout(home.path()), size, kFixtureNow);
-        const json details = claudeSessionDetail(home.path(), {}, {"--session", kDetailCodexId, "--provider", "CODEX "});
+        const json details = claudeSessionDetail(
+            home.path(), {}, CommandArguments({"--session", kDetailCodexId, "--provider", "CODEX "}));
         EXPECT_EQ(details["windowed"], windowed) << size;
         EXPECT_EQ(details["provider"], "codex");
         EXPECT_EQ(details["title"], "Codex session");
@@ -105,7 +107,9 @@ TEST_F(SessionDetailCommand, RefusesBlankIdsAndNamesTheProviderOfAMissingTranscr
         {{"--session", kDetailCodexId, "--provider", "cursor"}, "No local Cursor transcript for this session."},
     };
     for (const auto& [args, message] : cases) {
-        EXPECT_EQ(helperErrorOf([&, &args = args] { claudeSessionDetail(home.path(), {}, args); }), message) << (args.empty() ? "" : args.back());
+        EXPECT_EQ(helperErrorOf([&, &args = args] { claudeSessionDetail(home.path(), {}, CommandArguments(args)); }),
+                  message)
+            << (args.empty() ? "" : args.back());
     }
 }
 
@@ -123,10 +127,16 @@ TEST_F(SessionDetailCommand, TranscriptsReachedThroughALinkAreNotRead) {
     std::filesystem::create_directories(home.path() / ".cursor/projects");
     std::filesystem::create_directory_symlink(outside / "project", home.path() / ".cursor/projects/linked");
 
-    EXPECT_EQ(helperErrorOf([&] { claudeSessionDetail(home.path(), {}, {"--session", kDetailCodexId, "--provider", "codex"}); }),
+    EXPECT_EQ(helperErrorOf([&] {
+                  claudeSessionDetail(home.path(), {},
+                                      CommandArguments({"--session", kDetailCodexId, "--provider", "codex"}));
+              }),
               "No local Codex transcript for this session.");
-    EXPECT_EQ(helperErrorOf([&] { claudeSessionDetail(home.path(), {}, {"--session", cursorId, "--provider", "cursor"}); }),
-              "No local Cursor transcript for this session.");
+    EXPECT_EQ(
+        helperErrorOf([&] {
+            claudeSessionDetail(home.path(), {}, CommandArguments({"--session", cursorId, "--provider", "cursor"}));
+        }),
+        "No local Cursor transcript for this session.");
     // The readers themselves never open a link.
     EXPECT_EQ(readFileWindow(codexRollout(home.path()), 0, 100), std::nullopt);
     bool delivered = false;

@@ -70,7 +70,7 @@ protected:
     TempHome home;
 
     json reveal(const Arguments& args, const std::optional<std::string>& workDirectory = std::nullopt) const {
-        return sessionReveal(home.path(), desktopEnvironment(home.path()), workDirectory, args);
+        return sessionReveal(home.path(), desktopEnvironment(home.path()), workDirectory, CommandArguments(args));
     }
 };
 

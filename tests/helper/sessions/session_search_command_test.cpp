@@ -52,7 +52,8 @@ TEST(SessionSearchOptions, LimitAndPath) {
         {{}, 20},           {{"--limit", "0"}, 1},    {{"--limit", "500"}, 50},
         {{"--limit", "abc"}, 20}, {{"--limit", " 5"}, 20}, {{"--limit", "7"}, 7},
         {{"--limit", "-3"}, 1},   {{"--limit", "+9"}, 9},  {{"--limit", "99999999999999999999999"}, 20}};
-    for (const auto& [args, limit] : limits) EXPECT_EQ(sessionSearchLimit(args), limit) << (args.empty() ? "" : args[1]);
+    for (const auto& [args, limit] : limits)
+        EXPECT_EQ(sessionSearchLimit(CommandArguments(args)), limit) << (args.empty() ? "" : args[1]);
     EXPECT_EQ(sessionSearchPath("a b/c&d", 5), "/api/agent-sessions/search?q=a%20b%2Fc%26d&limit=5");
     EXPECT_EQ(sessionSearchPath("café", 20), "/api/agent-sessions/search?q=café&limit=20");
 }

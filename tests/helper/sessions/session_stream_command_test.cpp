@@ -26,7 +26,7 @@ const std::string kStreamRoute = std::string("/api/agent-sessions/claude/") + kS
 
 std::string streamOptionError(const Arguments& args) {
     try {
-        sessionStreamOptions(args);
+        sessionStreamOptions(CommandArguments(args));
     } catch (const HelperError& error) {
         return error.what();
     }
@@ -58,7 +58,7 @@ TEST(SessionStreamOptions, RouteWithTheAcceptedQueryItems) {
     const auto path = [](const Arguments& extra) {
         Arguments args{"--session", " Ab-1 ", "--provider", " Codex "};
         args.insert(args.end(), extra.begin(), extra.end());
-        return sessionStreamPath(sessionStreamOptions(args));
+        return sessionStreamPath(sessionStreamOptions(CommandArguments(args)));
     };
     EXPECT_EQ(path({}), "/api/agent-sessions/codex/Ab-1/stream");
     EXPECT_EQ(path({"--after", "42.125", "--seed", "turn"}),
@@ -81,7 +81,8 @@ TEST(SessionStreamOptions, MaxSecondsTakesOnlyAPositiveFiniteNumberAndCapsIt) {
     for (const auto& [text, seconds] : cases) {
         EXPECT_DOUBLE_EQ(sessionStreamMaxSeconds(text), seconds) << text.value_or("(none)");
     }
-    EXPECT_DOUBLE_EQ(sessionStreamOptions({"--session", "a", "--max-seconds", "--seed"}).maxSeconds, 21600);
+    EXPECT_DOUBLE_EQ(sessionStreamOptions(CommandArguments({"--session", "a", "--max-seconds", "--seed"})).maxSeconds,
+                     21600);
 }
 
 std::vector<std::string> streamLines(const std::string& text) {

@@ -13,7 +13,9 @@ using timestamps::secondsSince2001;
 
 class ClipboardExpiry : public TokenCopyTest {
 protected:
-    void expire(const ClipboardReceipt& receipt) { expireClipboard(helper(), clipboardExpiryArguments(receipt)); }
+    void expire(const ClipboardReceipt& receipt) {
+        expireClipboard(helper(), CommandArguments(clipboardExpiryArguments(receipt)));
+    }
 };
 
 struct ClearCase {
@@ -132,7 +134,8 @@ TEST_P(MalformedExpiryOptions, AreRefusedBeforeAnythingIsTouched) {
     Arguments arguments = clipboardExpiryArguments(receipt);
     GetParam().change(arguments);
 
-    EXPECT_EQ(helperErrorOf([&] { expireClipboard(helper(), arguments); }), "invalid clipboard expiry receipt");
+    EXPECT_EQ(helperErrorOf([&] { expireClipboard(helper(), CommandArguments(arguments)); }),
+              "invalid clipboard expiry receipt");
     EXPECT_EQ(manualClock.sleeps(), 0);
     EXPECT_EQ(clipboard(), kToken);
     EXPECT_EQ(loadClipboardReceipt(helper()), receipt);

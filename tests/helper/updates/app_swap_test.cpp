@@ -3,6 +3,7 @@
 // and the next launch clears the staged record.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -155,6 +156,45 @@ TEST_F(AppSwapTest, AMissingLiveFolderReceivesACopyAndTheStagedFolderStays) {
     EXPECT_EQ(liveBuild(), "8");
     EXPECT_TRUE(fs::exists(staged()));
     EXPECT_TRUE(fs::exists(updates() / "success.json"));
+}
+
+// The staged folder was checked before the wait for the application to quit; the copy made after
+// it is checked where it lies, as a replacing copy is.
+TEST_F(AppSwapTest, ACopyIntoAMissingLiveFolderFailingItsCheckInPlaceIsRemoved) {
+    fs::remove_all(live());
+    Environment environment = updateTestEnvironment(home_);
+    environment["KIV_CONTROL_TEST_BREAK_UPDATE"] = "in-place-check";
+
+    const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()}, environment);
+
+    EXPECT_EQ(reply["message"], "The installed update failed its check, so it was removed. Check for updates again.");
+    EXPECT_EQ(last_.exitStatus, 1);
+    EXPECT_FALSE(fs::exists(live()));
+    EXPECT_TRUE(fs::exists(staged()));
+    EXPECT_FALSE(fs::exists(updates() / "success.json"));
+    EXPECT_TRUE(fs::exists(updates() / "pending.json"));
+}
+
+// The signature names every folder's mode, and a user's umask may be narrower than the release's:
+// the copies made for the swap keep the staged folders' modes, replacing a live folder or not.
+TEST_F(AppSwapTest, TheCopiesKeepTheStagedFoldersModesUnderANarrowUmask) {
+    for (const bool liveExists : {true, false}) {
+        SCOPED_TRACE(liveExists ? "replacing the live folder" : "into a missing live folder");
+        writeControlAppFolder(staged(), "2.0.0", 8);
+        fs::create_directories(staged() / "resources");
+        fs::permissions(staged() / "resources", fs::perms(0755));
+        writeFile(staged() / "resources/notes.txt", "notes");
+        signControlAppFolder(staged());
+        fs::remove_all(live());
+        if (liveExists) writeSignedControlAppFolder(live(), "1.0.0", 7);
+        const mode_t usual = ::umask(077);
+        const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()},
+                               updateTestEnvironment(home_));
+        ::umask(usual);
+
+        EXPECT_EQ(reply["message"], "Installed Kiv Control 2.0.0") << last_.standardOutput;
+        EXPECT_EQ(modeOf(live() / "resources"), 0755u);
+    }
 }
 
 TEST_F(AppSwapTest, ALiveFolderOfTheStagedBuildIsReplacedWithoutTouchingTheEarlierBackup) {

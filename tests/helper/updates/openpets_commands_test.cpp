@@ -83,7 +83,7 @@ TEST_F(OpenPetsCommands, ACacheIsFreshForOneDayLessASecondAndFetchedAgainAtOneDa
     for (const auto& testCase : cases) {
         writeCache(catalogOf({"saved"}), clock.now() - std::chrono::seconds(testCase.age));
 
-        const auto reply = openPetsCatalogReply(helperAt(clock), {"openpets-catalog"});
+        const auto reply = openPetsCatalogReply(helperAt(clock), CommandArguments({"openpets-catalog"}));
 
         EXPECT_EQ(rowIds(reply.details), testCase.rows) << testCase.age;
         EXPECT_EQ(reply.details.at("stale"), false) << testCase.age;

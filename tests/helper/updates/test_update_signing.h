@@ -80,8 +80,8 @@ inline void signControlAppFolder(const std::filesystem::path& folder,
 }
 
 // `entries` with the "Signature" of their first "Kiv Control" folder added: its files, folders and
-// links are laid out in a folder of their own and signed there. Entries of other kinds are left
-// out of the signing, so a hostile archive stays as hostile as it was.
+// links are laid out with their modes in a folder of their own and signed there. Entries of other
+// kinds are left out of the signing, so a hostile archive stays as hostile as it was.
 inline std::vector<TestArchiveEntry> signedAppEntries(std::vector<TestArchiveEntry> entries,
                                                       const TestUpdateSigningKey& key = testUpdateSigningKey()) {
     namespace fs = std::filesystem;
@@ -102,11 +102,17 @@ inline std::vector<TestArchiveEntry> signedAppEntries(std::vector<TestArchiveEnt
         fs::create_directories(target.parent_path());
         if (entry.kind == TestArchiveEntry::Kind::file) {
             writeFile(target, entry.text);
+        } else if (entry.kind == TestArchiveEntry::Kind::fileEndingInAHole) {
+            writeFile(target, entry.text + std::string(testTrailingHoleBytes, '\0'));
         } else if (entry.kind == TestArchiveEntry::Kind::folder) {
             fs::create_directories(target);
         } else if (entry.kind == TestArchiveEntry::Kind::link) {
             fs::create_symlink(entry.text, target);
+            continue;
+        } else {
+            continue;
         }
+        fs::permissions(target, fs::perms(entry.mode) & fs::perms::all);
     }
     signControlAppFolder(laidOut, key);
     entries.push_back({app + "/" + appFolderSignatureName, TestArchiveEntry::Kind::file,

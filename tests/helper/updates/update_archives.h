@@ -17,16 +17,19 @@
 #include "updates/control_app_folder.h"
 
 struct TestArchiveEntry {
-    enum class Kind { file, folder, link, hardLink, characterDevice, fifo, sparseFile };
+    enum class Kind { file, folder, link, hardLink, characterDevice, fifo, sparseFile, fileEndingInAHole };
     TestArchiveEntry(std::string entryPath, Kind entryKind = Kind::file, std::string entryText = "",
                      unsigned entryMode = 0755)
         : path(std::move(entryPath)), kind(entryKind), text(std::move(entryText)), mode(entryMode) {}
     std::string path;
     Kind kind = Kind::file;
-    // A file's content, or a link's target; a sparse file's content follows a hole of a tebibyte.
+    // A file's content, or a link's target; a sparse file's content follows a hole of a tebibyte,
+    // and a hole of testTrailingHoleBytes follows the content of a file ending in a hole.
     std::string text;
     unsigned mode = 0755;
 };
+
+inline constexpr std::size_t testTrailingHoleBytes = 64 * 1024;
 
 enum class TestArchiveFormat { tarGz, zip };
 
@@ -56,6 +59,11 @@ inline void writeTestArchive(const std::filesystem::path& file, const std::vecto
             archive_entry_sparse_add_entry(entry, hole, static_cast<la_int64_t>(item.text.size()));
             break;
         }
+        case TestArchiveEntry::Kind::fileEndingInAHole:
+            archive_entry_set_filetype(entry, AE_IFREG);
+            archive_entry_set_size(entry, static_cast<la_int64_t>(item.text.size() + testTrailingHoleBytes));
+            archive_entry_sparse_add_entry(entry, 0, static_cast<la_int64_t>(item.text.size()));
+            break;
         case TestArchiveEntry::Kind::folder: archive_entry_set_filetype(entry, AE_IFDIR); break;
         case TestArchiveEntry::Kind::link:
             archive_entry_set_filetype(entry, AE_IFLNK);
@@ -72,7 +80,9 @@ inline void writeTestArchive(const std::filesystem::path& file, const std::vecto
         case TestArchiveEntry::Kind::fifo: archive_entry_set_filetype(entry, AE_IFIFO); break;
         }
         if (archive_write_header(writer, entry) != ARCHIVE_OK) throw std::runtime_error("archive header");
-        const bool carriesData = item.kind == TestArchiveEntry::Kind::file || item.kind == TestArchiveEntry::Kind::sparseFile;
+        const bool carriesData = item.kind == TestArchiveEntry::Kind::file ||
+                                 item.kind == TestArchiveEntry::Kind::sparseFile ||
+                                 item.kind == TestArchiveEntry::Kind::fileEndingInAHole;
         if (carriesData && !item.text.empty()) {
             archive_write_data(writer, item.text.data(), item.text.size());
         }

@@ -3,6 +3,7 @@
 // is recorded as staged.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -124,6 +125,7 @@ TEST_F(UpdateStagingTest, AnApplicationThatIsNotTheListedOneIsNotStaged) {
         EXPECT_EQ(stage()["message"], item.message);
         EXPECT_EQ(last_.exitStatus, 1);
         EXPECT_FALSE(fs::exists(updates() / "pending.json"));
+        EXPECT_FALSE(fs::exists(updates() / "8")) << "neither the unpacked folder nor the download is kept";
     }
 }
 
@@ -136,16 +138,25 @@ TEST_F(UpdateStagingTest, AnApplicationNotSignedByTheTrustedKeyAsItIsIsNotStaged
     changedAfterSigning[1].text += "# changed\n";
     auto fileAddedAfterSigning = signedControlAppEntries("2.0.0", 8);
     fileAddedAfterSigning.push_back({"Kiv Control/extra", UpdateEntryKind::file, "not signed", 0644});
+    auto folderAddedAfterSigning = signedControlAppEntries("2.0.0", 8);
+    folderAddedAfterSigning.push_back({"Kiv Control/extra", UpdateEntryKind::folder, "", 0755});
+    auto modeChangedAfterSigning = signedControlAppEntries("2.0.0", 8);
+    for (auto& entry : modeChangedAfterSigning) {
+        if (entry.path == "Kiv Control/Info.plist") entry.mode = 0755;
+    }
     for (const Case& item : std::initializer_list<Case>{
              {"unsigned", controlAppEntries("2.0.0", 8)},
              {"signed by another key", signedAppEntries(controlAppEntries("2.0.0", 8), untrustedUpdateSigningKey())},
              {"a program changed after signing", changedAfterSigning},
-             {"a file added after signing", fileAddedAfterSigning}}) {
+             {"a file added after signing", fileAddedAfterSigning},
+             {"an empty folder added after signing", folderAddedAfterSigning},
+             {"a data file made executable after signing", modeChangedAfterSigning}}) {
         publish(item.entries, nullptr, false);
 
         EXPECT_EQ(stage()["message"], "The downloaded app failed its signature check.") << item.name;
         EXPECT_EQ(last_.exitStatus, 1);
         EXPECT_FALSE(fs::exists(updates() / "pending.json")) << item.name;
+        EXPECT_FALSE(fs::exists(updates() / "8")) << item.name << ": neither the unpacked folder nor the download is kept";
     }
     publish(controlAppEntries("2.0.0", 8));
     EXPECT_EQ(nlohmann::json::parse(runHelper({"stage-app-update", "--current-version", "1.0.0", "--current-build",
@@ -154,6 +165,35 @@ TEST_F(UpdateStagingTest, AnApplicationNotSignedByTheTrustedKeyAsItIsIsNotStaged
                                         .standardOutput)["message"],
               "The downloaded app failed its signature check.")
         << "without the test key only the release key is trusted";
+}
+
+// What the signer saw is what the check sees after unpacking: an empty folder, a file that ends in
+// a hole (written by the archive as data and a hole), a program's and a data file's modes.
+TEST_F(UpdateStagingTest, ASignedReleaseWithAnEmptyFolderAndAFileEndingInAHoleIsStagedWhole) {
+    auto entries = controlAppEntries("2.0.0", 8);
+    entries.push_back({"Kiv Control/empty", UpdateEntryKind::folder, "", 0755});
+    entries.push_back({"Kiv Control/padded.bin", UpdateEntryKind::fileEndingInAHole, "data", 0644});
+    publish(entries);
+
+    ASSERT_EQ(stage()["message"], "Update 2.0.0 verified and staged") << last_.standardOutput;
+    const fs::path staged = updates() / "8/extract/Kiv Control";
+    EXPECT_EQ(readFile(staged / "padded.bin"), "data" + std::string(testTrailingHoleBytes, '\0'));
+    EXPECT_TRUE(fs::is_directory(staged / "empty"));
+}
+
+// The unpacked folders take their archived modes, which the signature names, whatever the umask.
+TEST_F(UpdateStagingTest, ASignedReleaseWithFoldersIsStagedUnderANarrowUmask) {
+    auto entries = controlAppEntries("2.0.0", 8);
+    entries.push_back({"Kiv Control/resources", UpdateEntryKind::folder, "", 0755});
+    entries.push_back({"Kiv Control/resources/notes.txt", UpdateEntryKind::file, "notes", 0644});
+    publish(entries);
+
+    const mode_t usual = ::umask(077);
+    const auto reply = stage();
+    ::umask(usual);
+
+    EXPECT_EQ(reply["message"], "Update 2.0.0 verified and staged") << last_.standardOutput;
+    EXPECT_EQ(modeOf(updates() / "8/extract/Kiv Control/resources"), 0755u);
 }
 
 TEST_F(UpdateStagingTest, AnApplicationInASubfolderIsFound) {

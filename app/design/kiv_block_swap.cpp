@@ -12,6 +12,7 @@ void kivSwapBlock(QBoxLayout* column, QWidget* shown, QWidget* made, int index, 
         return;
     }
     const KivPlace place = KivPlace::take(shown);
+    KivPlace::releaseFocus(shown);
     delete column->replaceWidget(shown, made);
     shown->hide();
     shown->deleteLater();

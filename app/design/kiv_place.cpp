@@ -137,6 +137,11 @@ KivPlace KivPlace::take(QWidget* block) {
     return place;
 }
 
+void KivPlace::releaseFocus(QWidget* block) {
+    QWidget* focused = QApplication::focusWidget();
+    if (block && focused && (focused == block || block->isAncestorOf(focused))) focused->clearFocus();
+}
+
 void KivPlace::restore(QWidget* block) const {
     if (!block || isEmpty()) return;
     settleLayouts(block);

@@ -33,6 +33,10 @@ public:
     bool isEmpty() const { return scrolls_.isEmpty() && !focus_; }
     // Scrolls, focuses and places the cursor in `block` as they were in the block taken.
     void restore(QWidget* block) const;
+    // Takes the keyboard focus out of a block about to be retired without handing it on: hiding
+    // the focused widget would pass the focus to the next one, and a scroll area around both would
+    // scroll to it, away from where the user was.
+    static void releaseFocus(QWidget* block);
 
 private:
     using Path = QList<int>;

@@ -14,6 +14,7 @@ void replaceColumnWidgets(QBoxLayout* column, const QList<ColumnWidget>& widgets
     // the retired ones leave the holder at once, so that the new ones take their places in it.
     QWidget* holder = column->parentWidget();
     const KivPlace place = KivPlace::take(holder);
+    KivPlace::releaseFocus(holder);
     column->setEnabled(false);
     while (QLayoutItem* item = column->takeAt(0)) {
         if (QWidget* widget = item->widget()) {

@@ -12,6 +12,7 @@
 #include "panel/morning_brief_card.h"
 #include "panel/notice_banner.h"
 #include "panel/panel_dialog_presenter.h"
+#include "panel/panel_scroll_anchor.h"
 #include "panel/server_controls_view.h"
 #include "panel/status_card_view.h"
 #include "panel/update_row.h"
@@ -65,7 +66,7 @@ ControlPanel::ControlPanel(ControllerModel& model, OpenActivity openActivity, QW
     connect(&model_.fences(), &ModelState::changed, this, &ControlPanel::showConditionalSections);
 }
 
-ControlPanel::~ControlPanel() = default;
+ControlPanel::~ControlPanel() { delete scrollAnchor_; }
 
 // The sections of the column; placeSection puts each at its place whatever the order here.
 void ControlPanel::buildSections() {
@@ -112,6 +113,7 @@ QWidget* ControlPanel::buildSyncedPanel() {
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+    scrollAnchor_ = new PanelScrollAnchor(scroll);
 
     auto* layout = new QVBoxLayout(surface);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -127,6 +129,7 @@ void ControlPanel::placeSection(PanelSection section, QWidget* view) {
     }
     sections_.insert(section, view);
     column_->insertWidget(index, view);
+    scrollAnchor_->watch(view);
     showConditionalSections();
 }
 

@@ -13,6 +13,7 @@
 
 class QVBoxLayout;
 class PanelDialogPresenter;
+class PanelScrollAnchor;
 
 class ControlPanel : public QWidget {
     Q_OBJECT
@@ -54,4 +55,5 @@ private:
     QVBoxLayout* column_ = nullptr;
     QMap<PanelSection, QWidget*> sections_;
     PanelDialogPresenter* dialogs_ = nullptr;
+    PanelScrollAnchor* scrollAnchor_ = nullptr;
 };

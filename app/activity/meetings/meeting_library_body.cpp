@@ -2,6 +2,8 @@
 #include "activity/meetings/meeting_library_body.h"
 #include "activity/meetings/meeting_status_pills.h"
 
+#include <QHBoxLayout>
+#include <QPainter>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -14,6 +16,7 @@
 #include "controller/model_follower.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_confirm.h"
+#include "design/kiv_palette.h"
 #include "design/kiv_row_card.h"
 #include "design/kiv_type.h"
 
@@ -59,10 +62,18 @@ MeetingLibraryBody::MeetingLibraryBody(ControllerModel& model, MeetingLibraryPar
     banner_ = new MeetingCaptureBanner(
         model, [this] { askRecoverAllOrphans(); }, [this] { askSaveAllStranded(); }, this);
     column_->addWidget(banner_);
+    auto* library = new QHBoxLayout;
+    library->setSpacing(0);
     calendar_ = parts_.monthCalendar ? parts_.monthCalendar(model, this) : new QWidget(this);
-    column_->addWidget(calendar_);
+    if (parts_.monthCalendar) calendar_->setFixedWidth(calendarWidth);
+    calendar_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
+    library->addWidget(calendar_, 0, Qt::AlignTop);
+    listColumn_ = new QVBoxLayout;
+    listColumn_->setSpacing(0);
     toolbar_ = new MeetingLibraryToolbar(model, parts_, this);
-    column_->addWidget(toolbar_);
+    listColumn_->addWidget(toolbar_);
+    library->addLayout(listColumn_, 1);
+    column_->addLayout(library, 1);
 
     // Every edit of the query schedules a search (the state debounces it and clears an inactive
     // one); a domain change needs a new search only while a query is active, since the month
@@ -97,6 +108,13 @@ void MeetingLibraryBody::showEvent(QShowEvent* event) {
     if (parts_.loadEngineStatus) parts_.loadEngineStatus();
 }
 
+void MeetingLibraryBody::paintEvent(QPaintEvent*) {
+    if (calendar_->isHidden() || !parts_.monthCalendar) return;
+    QPainter painter(this);
+    const QRect beside = calendar_->geometry();
+    painter.fillRect(QRect(beside.right(), beside.top(), 1, height() - beside.top()), KivPalette::line.resolved(this));
+}
+
 void MeetingLibraryBody::render() {
     contentFollower_->follow();
     followInPlace();
@@ -113,7 +131,7 @@ void MeetingLibraryBody::renderContent() {
     const MeetingLibraryFacts facts = meetingLibraryFacts(model_);
     const MeetingLibraryContent state = meetingLibraryContent(facts);
     QWidget* content = buildContent(state, facts);
-    kivSwapBlock(column_, content_, content, -1, 1);
+    kivSwapBlock(listColumn_, content_, content, -1, 1);
     content_ = content;
     shownState_ = state;
 }

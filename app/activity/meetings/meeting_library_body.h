@@ -1,7 +1,9 @@
 #pragma once
-// The Meetings section below its header: the unsaved-captures banner, the month calendar (hidden
-// while a query is active), the toolbar, and one content area (loading, an error, the empty-state
-// sentence, the month's meetings or the search results). It keeps no library data: every change
+// The Meetings section below its header: the unsaved-captures banner over the month calendar
+// (hidden while a query is active) beside the toolbar and one content area (loading, an error,
+// the empty-state sentence, the month's meetings or the search results). The calendar stands
+// beside the list rather than above it: over it, in a window of the usual 680 points, the
+// calendar would leave the list the height of one row. It keeps no library data: every change
 // of the model draws it again. Each time it appears it reloads the unsaved captures quietly and
 // the merge engine's status; a changed query, and a changed domain while a query is active,
 // schedule a search. Pressing a meeting hands it to `onOpen`.
@@ -47,8 +49,13 @@ public:
     // The confirmation of either bulk capture action, over this view.
     KivConfirm* confirmation() const;
 
+    // The calendar's column, its padding included.
+    static constexpr int calendarWidth = 264;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    // The divider between the calendar and the list.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QWidget* buildContent(MeetingLibraryContent state, const MeetingLibraryFacts& facts);
@@ -66,6 +73,8 @@ private:
     MeetingLibraryParts parts_;
     OpenMeeting onOpen_;
     QVBoxLayout* column_;
+    // The toolbar over the content, beside the calendar.
+    QVBoxLayout* listColumn_;
     MeetingCaptureBanner* banner_;
     QWidget* calendar_;
     MeetingLibraryToolbar* toolbar_;

@@ -182,9 +182,3 @@ QAbstractButton* MeetingMonthCalendar::dayButton(const QString& dayKey) const {
 QString MeetingMonthCalendar::titleText() const { return title_->fullText(); }
 
 QStringList MeetingMonthCalendar::weekdayTexts() const { return weekdays_; }
-
-void MeetingMonthCalendar::paintEvent(QPaintEvent*) {
-    // The divider along the bottom edge, across the whole width, taking no height of its own.
-    QPainter painter(this);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), KivPalette::line.resolved(this));
-}

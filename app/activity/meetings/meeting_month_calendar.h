@@ -30,9 +30,6 @@ public:
     // Days and blanks, without the weekday labels.
     int cellCount() const { return cellCount_; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void render();
     QWidget* buildGrid();

@@ -1,14 +1,11 @@
 // The Memories section's native pane.
 #include "activity/memories/memories_pane.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "activity/activity_cells.h"
-#include "activity/activity_tabs.h"
 #include "activity/activity_window_host.h"
 #include "activity/memories/context_list_view.h"
 #include "activity/memories/knowledge_pane_view.h"
@@ -16,7 +13,6 @@
 #include "activity/memories/memories_section_rules.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_palette.h"
-#include "design/kiv_type.h"
 
 void loadMemoriesSubview(ActivityWindowHost& host, std::optional<MemoriesSubview> subview) {
     host.runTransition(memoriesSubviewLoad(host.windowState(), subview));
@@ -31,33 +27,18 @@ MemoriesPane::MemoriesPane(ControllerModel& model, ActivityWindowHost& host, QWi
     auto* row = new QHBoxLayout(header_);
     row->setContentsMargins(24, 8, 24, 9);
     row->setSpacing(12);
-    picker_ = new QWidget(header_);
-    picker_->setObjectName(QStringLiteral("memoriesViewPicker"));
-    picker_->setAccessibleName(QStringLiteral("Memories view"));
-    picker_->setMaximumWidth(460);
-    auto* segments = new QHBoxLayout(picker_);
-    segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(0);
-    segments_ = new QButtonGroup(picker_);
-    segments_->setExclusive(true);
-    for (MemoriesSubview subview : allTabCases<MemoriesSubview>()) {
-        auto* button = new QPushButton(tabTitle(subview), picker_);
-        button->setCheckable(true);
-        button->setFont(KivType::body(11.5));
-        button->setObjectName(tabRawValue(subview));
-        segments_->addButton(button, static_cast<int>(subview));
-        segments->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, subview] { choose(subview); });
-    }
-    row->addWidget(picker_);
+    picker_ = std::make_unique<ActivityTabPicker<MemoriesSubview>>(
+        QStringLiteral("Memories view"), QStringLiteral("memoriesSubview-"), header_,
+        [this](MemoriesSubview subview) { choose(subview); });
+    picker_->widget()->setObjectName(QStringLiteral("memoriesViewPicker"));
+    picker_->widget()->setMaximumWidth(460);
+    row->addWidget(picker_->widget());
     row->addStretch(1);
     column_->addWidget(header_);
     showBody();
 }
 
-QAbstractButton* MemoriesPane::segment(MemoriesSubview subview) const {
-    return segments_->button(static_cast<int>(subview));
-}
+QAbstractButton* MemoriesPane::segment(MemoriesSubview subview) const { return picker_->button(subview); }
 
 void MemoriesPane::choose(MemoriesSubview subview) {
     const ActivityTransition change = memoriesSubviewChange(host_.windowState(), subview);
@@ -67,7 +48,7 @@ void MemoriesPane::choose(MemoriesSubview subview) {
 
 void MemoriesPane::showBody() {
     const MemoriesSubview subview = host_.windowState().memoriesSubview;
-    if (QAbstractButton* button = segment(subview)) button->setChecked(true);
+    picker_->showChosen(subview);
     if (body_ && subview == shown_) return;
     shown_ = subview;
     QWidget* made = nullptr;

@@ -4,14 +4,15 @@
 // Knowledge the knowledge graph's pane.
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 #include "activity/activity_navigation.h"
+#include "activity/activity_tab_picker.h"
 
 class ActivityWindowHost;
 class ControllerModel;
 class QAbstractButton;
-class QButtonGroup;
 class QVBoxLayout;
 
 // Loads the subview, or the one shown when none is given.
@@ -22,7 +23,7 @@ class MemoriesPane : public QWidget {
 public:
     MemoriesPane(ControllerModel& model, ActivityWindowHost& host, QWidget* parent = nullptr);
 
-    QWidget* picker() const { return picker_; }
+    QWidget* picker() const { return picker_->widget(); }
     QAbstractButton* segment(MemoriesSubview subview) const;
     QWidget* body() const { return body_; }
     // Makes the subview the chosen one, as a press of its segment does.
@@ -38,8 +39,7 @@ private:
     ActivityWindowHost& host_;
     QVBoxLayout* column_;
     QWidget* header_;
-    QWidget* picker_;
-    QButtonGroup* segments_;
+    std::unique_ptr<ActivityTabPicker<MemoriesSubview>> picker_;
     QWidget* body_ = nullptr;
     MemoriesSubview shown_;
 };

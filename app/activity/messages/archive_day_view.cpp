@@ -121,7 +121,7 @@ QWidget* ArchiveDayView::buildBody(QWidget* page) {
         },
         holder);
     list->setObjectName(QStringLiteral("archiveDayChats"));
-    archiveFlushList(list);
+    archiveListLayout(list);
     column->addWidget(list, 1);
     return holder;
 }

@@ -48,7 +48,8 @@ ArchivePane::ArchivePane(ActivityWindowHost& host, QWidget* parent)
                 archive.archiveHits.get(), archive.archiveHitsQuery.get(), archive.archiveDays.get(),
                 archive.archiveSearching.get(), archive.semanticSearchEnabled.get(), archive.archiveSemanticHits.get(),
                 archive.archiveSemanticRunning.get(), archive.archiveSemanticNotice.get(),
-                state == ArchivePaneState::empty ? archive.archiveQuery.get() : QString());
+                state == ArchivePaneState::empty ? archive.archiveQuery.get() : QString(),
+                archiveListShowsSearchMeta(archive.archiveQuery.get()));
         },
         [this] { render(); });
 }
@@ -108,7 +109,8 @@ QWidget* ArchivePane::buildNotice(const QString& notice, bool routeAbsent) {
 
 QWidget* ArchivePane::buildList(bool hits) {
     const ArchiveState& archive = host_.windowModel().archive();
-    const std::optional<QString> meta = archive.archiveSearchMeta.get();
+    const std::optional<QString> meta =
+        archiveListShowsSearchMeta(archive.archiveQuery.get()) ? archive.archiveSearchMeta.get() : std::nullopt;
     const QList<ArchiveHit> hitRows = hits ? archive.archiveHits.get() : QList<ArchiveHit>();
     const QList<ArchiveDay> dayRows = hits ? QList<ArchiveDay>() : archive.archiveDays.get();
     // The head (the section above hits, the result line) scrolls with the rows as the list's
@@ -143,6 +145,6 @@ QWidget* ArchivePane::buildList(bool hits) {
         },
         this);
     list->setObjectName(hits ? QStringLiteral("archiveHitList") : QStringLiteral("archiveDayList"));
-    archiveFlushList(list);
+    archiveListLayout(list);
     return list;
 }

@@ -1,6 +1,8 @@
 // The Archive tab's state and texts.
 #include "activity/messages/archive_pane_rules.h"
 
+#include "activity/messages/messages_list_rules.h"
+
 ArchivePaneState archivePaneState(const ArchivePaneFacts& facts) {
     if (facts.hasNotice) return ArchivePaneState::notice;
     if (facts.loading) return ArchivePaneState::loading;
@@ -19,6 +21,8 @@ QString archiveEmptyText(const QString& query) {
         return QStringLiteral("Nothing is archived yet. Conversations move here at the end of each day.");
     return QStringLiteral("No archived day matched that search.");
 }
+
+bool archiveListShowsSearchMeta(const QString& typedQuery) { return !messagesQueryEntered(typedQuery); }
 
 QString archiveMatchCountLabel(int matches) {
     return QStringLiteral("%1 match%2").arg(matches).arg(matches == 1 ? QString() : QStringLiteral("es"));

@@ -24,6 +24,10 @@ QString archiveNoticeSymbol(bool routeAbsent);
 // `query` exactly as typed: a text of spaces is not "empty".
 QString archiveEmptyText(const QString& query);
 
+// The keyword search's result line tops the list only while no query is entered: with one, the
+// crossing strip above the tab says it.
+bool archiveListShowsSearchMeta(const QString& typedQuery);
+
 // "1 match", otherwise the number and "matches" (also for 0).
 QString archiveMatchCountLabel(int matches);
 

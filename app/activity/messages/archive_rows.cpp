@@ -120,4 +120,4 @@ QWidget* archiveRowBlock(KivRowCard* row, QWidget* parent) {
     return block;
 }
 
-void archiveFlushList(MeetingLazyList* list) { list->setRowLayout(QMargins(0, 4, 0, 0), 0); }
+void archiveListLayout(MeetingLazyList* list) { list->setRowLayout(QMargins(22, 4, 22, 12), 0); }

@@ -18,5 +18,6 @@ KivRowCard* archiveRelatedRow(const ArchiveSemanticHit& hit);
 
 // A row and the divider under it, as one block of a list.
 QWidget* archiveRowBlock(KivRowCard* row, QWidget* parent);
-// The archive's lists stack their blocks flush, under 4 points at the top.
-void archiveFlushList(MeetingLazyList* list);
+// The archive's lists stack their blocks with no gap, under 4 points at the top, inside the side
+// margins of the Activity window's other lists.
+void archiveListLayout(MeetingLazyList* list);

@@ -9,6 +9,9 @@ SpeakersPlainRow::SpeakersPlainRow(int dividerInset, QWidget* parent)
     : QAbstractButton(parent), dividerInset_(dividerInset) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // A button keeps at least the width its texts ask for; a row takes the width of its list, its
+    // texts cut to it, and the height they wrap to there.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 }
 
 QSize SpeakersPlainRow::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(); }

@@ -16,6 +16,7 @@
 #include "controller/model_follower.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
+#include "design/kiv_combo_box.h"
 #include "design/kiv_field.h"
 
 TasksListFacts tasksListFacts(ControllerModel& model) {
@@ -71,7 +72,7 @@ TasksListBody::TasksListBody(TaskActions& actions, QWidget* parent)
     captureField_ = new QLineEdit;
     captureField_->setPlaceholderText(QStringLiteral("Capture a task"));
     barRow->addWidget(kivField(captureField_), 1);
-    domainPicker_ = new QComboBox(bar);
+    domainPicker_ = new KivComboBox(bar);
     domainPicker_->setAccessibleName(QStringLiteral("Domain"));
     domainPicker_->setFixedWidth(140);
     barRow->addWidget(domainPicker_);

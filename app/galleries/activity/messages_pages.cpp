@@ -74,7 +74,13 @@ QList<GlassesTurn> galleryTurns() {
     return {
         galleryDetailTurn(),
         galleryTurn(1203, galleryToday(8, 30), QStringLiteral("Morning brief"),
-                    QStringLiteral("Roadworks on the bridge road until noon; two meetings before lunch."), {},
+                    // Longer than the row's two lines: it ends in an ellipsis inside the row.
+                    QStringLiteral("Roadworks on the bridge road until noon; two meetings before lunch, the first "
+                                   "at 9:30 with the Berlin team about the second week of the glasses pilot, the "
+                                   "second at 11:00 with finance about the numbers of the quarter; rain from three "
+                                   "in the afternoon, so take the umbrella and leave the bike at home today; the ferry "
+                                   "runs every forty minutes after six, and the last one back leaves at 22:10."),
+                    {},
                     QStringLiteral("routine")),
         galleryTurn(1202, galleryToday(8, 5), QStringLiteral("Check the road closures near the office"),
                     QStringLiteral("One closure: the bridge road, northbound, until 12:00."), {},

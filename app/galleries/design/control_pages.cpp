@@ -1,4 +1,5 @@
-// Gallery pages for the controls: buttons, cards and fields, chip flow and the confirmation.
+// Gallery pages for the controls: buttons, cards and fields, chip flow, the confirmation and the
+// menu.
 #include "galleries/design/gallery_pages.h"
 #include "galleries/common/gallery_support.h"
 
@@ -6,11 +7,14 @@
 #include "design/kiv_chip_flow_layout.h"
 #include "design/kiv_confirm.h"
 #include "design/kiv_field.h"
+#include "design/kiv_menu.h"
 #include "design/kiv_new_pill.h"
+#include "design/kiv_palette.h"
 #include "design/kiv_row_card.h"
 #include "design/kiv_stat.h"
 #include "design/kiv_type.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QGridLayout>
@@ -241,6 +245,33 @@ QWidget *confirmColumn(KivAppearance)
     return column;
 }
 
+// The menu as it opens: one item chosen, the pointer on another, one item off.
+QWidget *menuColumn(KivAppearance appearance)
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(caption(QStringLiteral("CHOSEN · UNDER THE POINTER · OFF · SHORTCUT")));
+    KivMenu menu;
+    menu.setPalette(kivQtPalette(appearance));
+    QAction *chosen = menu.addAction(QStringLiteral("Patrol the screen"));
+    chosen->setCheckable(true);
+    chosen->setChecked(true);
+    QAction *pointed = menu.addAction(QStringLiteral("Stay in its corner"));
+    pointed->setCheckable(true);
+    menu.addAction(QStringLiteral("Sleep until a session starts"))->setEnabled(false);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Hide the pet\tCtrl+Alt+P"));
+    menu.resize(menu.sizeHint());
+    menu.setActiveAction(pointed);
+    auto *shot = new QLabel;
+    shot->setPixmap(menu.grab());
+    layout->addWidget(shot);
+    layout->addStretch(1);
+    return column;
+}
+
 } // namespace
 
 QWidget *buttonsPage()
@@ -261,6 +292,11 @@ QWidget *chipsPage()
 QWidget *confirmPage()
 {
     return titledPage(QStringLiteral("Confirmation"), appearancePair(confirmColumn));
+}
+
+QWidget *menuPage()
+{
+    return titledPage(QStringLiteral("Menu"), appearancePair(menuColumn));
 }
 
 } // namespace gallery

@@ -13,6 +13,7 @@ QWidget *buttonsPage();
 QWidget *cardsPage();
 QWidget *chipsPage();
 QWidget *confirmPage();
+QWidget *menuPage();
 QWidget *glyphsPage();
 QWidget *motionPage();
 QWidget *markdownLightPage();

@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     const Page pages[] = {
         {"palette", gallery::palettePage}, {"type", gallery::typePage},       {"brand", gallery::brandPage},
         {"icons", gallery::iconsPage},     {"buttons", gallery::buttonsPage}, {"cards", gallery::cardsPage},
-        {"chips", gallery::chipsPage},     {"confirm", gallery::confirmPage}, {"glyphs", gallery::glyphsPage},
+        {"chips", gallery::chipsPage},     {"confirm", gallery::confirmPage}, {"menu", gallery::menuPage}, {"glyphs", gallery::glyphsPage},
         {"markdown-light", gallery::markdownLightPage}, {"markdown-dark", gallery::markdownDarkPage},
         {"markdown-cases", gallery::markdownCasesPage},
         {"status-card-light", gallery::statusCardLightPage}, {"status-card-dark", gallery::statusCardDarkPage},

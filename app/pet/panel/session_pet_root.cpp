@@ -3,11 +3,11 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "design/kiv_menu.h"
 #include "design/kiv_motion.h"
 #include "pet/panel/session_pet_presenter.h"
 #include "models/pet/pet_panel_placement.h"
@@ -253,7 +253,7 @@ void SessionPetRoot::toggleSessionMenu() {
 }
 
 void SessionPetRoot::showSpriteMenu(const QPoint& at) {
-    auto* menu = new QMenu(this);
+    auto* menu = new KivMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     PetState& pet = model_.pet();
     PetSpriteInteractions::fillSpriteMenu(

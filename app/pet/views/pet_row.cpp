@@ -3,12 +3,12 @@
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "design/kiv_menu.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
 #include "pet/views/ledger_breathing.h"
@@ -122,7 +122,7 @@ QWidget* PetRowView::buildSlot(const PetSize& size) {
 }
 
 std::unique_ptr<QMenu> PetRowView::contextMenu() {
-    auto menu = std::make_unique<QMenu>();
+    auto menu = std::make_unique<KivMenu>();
     for (PetRowAction action : content_.actions) {
         QAction* item = menu->addAction(PetRowRules::actionLook(action, content_).menuLabel);
         connect(item, &QAction::triggered, this, [this, action] { run_(action); });

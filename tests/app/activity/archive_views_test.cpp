@@ -14,6 +14,7 @@
 #include "activity/messages/archive_pane_rules.h"
 #include "activity/messages/chat_find_bar.h"
 #include "activity/messages/message_block.h"
+#include "activity/messages/messages_list_view.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "activity_test_host.h"
 #include "app/controller/controller_fixture.h"
@@ -59,6 +60,20 @@ KivButton* archiveViewsButton(const QWidget& view, const QString& title) {
     for (KivButton* button : view.findChildren<KivButton*>())
         if (button->text() == title && button->isVisibleTo(&view)) return button;
     return nullptr;
+}
+
+// The row cards of a list stand clear of both edges of its view.
+void expectRowsInsideMargins(const QWidget& view, const char* rowName) {
+    const QList<KivRowCard*> rows = view.findChildren<KivRowCard*>(QString::fromLatin1(rowName));
+    ASSERT_FALSE(rows.isEmpty()) << rowName;
+    for (const KivRowCard* row : rows) {
+        const QWidget* viewport = row->parentWidget();
+        while (viewport && !qobject_cast<const QScrollArea*>(viewport->parentWidget())) viewport = viewport->parentWidget();
+        ASSERT_NE(viewport, nullptr) << rowName;
+        const int left = row->mapTo(viewport, QPoint(0, 0)).x();
+        EXPECT_GE(left, 12) << rowName;
+        EXPECT_LE(left + row->width(), viewport->width() - 12) << rowName;
+    }
 }
 
 class ArchiveViewsTest : public ControllerFixture {
@@ -295,4 +310,45 @@ TEST_F(ArchiveViewsTest, aChatRedrawsAMessageWhoseTextChangedToOneOfTheSameLengt
     settle();
     EXPECT_TRUE(shownWords(chat).contains(QStringLiteral("the road")));
     EXPECT_FALSE(shownWords(chat).contains(QStringLiteral("the lake")));
+}
+
+// The keyword search's result line is said once, in the crossing strip while a query is entered
+// and atop the list once it is not; the rows of the day list, the hits and a day's chats keep a
+// margin on both sides.
+TEST_F(ArchiveViewsTest, theSearchLineShowsOnceAndTheRowsKeepTheirMargins) {
+    const QString line = QStringLiteral("2 day(s) · scanned 40 · 12 ms");
+    host().state.messagesSubview = MessagesSubview::archive;
+    archive().archiveDays.set({archiveViewsDay("2026-03-04"), archiveViewsDay("2026-03-02")});
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* view = new MessagesListView(host(), [](ActivityWindowHost& owner) { return new ArchivePane(owner); });
+    column->addWidget(view);
+    window.resize(640, 480);
+    window.show();
+    settle();
+    expectRowsInsideMargins(window, "archiveDayRow");
+
+    QTest::keyClicks(view->searchField(), QStringLiteral("road"));
+    archive().archiveHitsQuery.set(QStringLiteral("road"));
+    archive().archiveHits.set({archiveViewsHit("2026-03-04", 2), archiveViewsHit("2026-03-02", 1)});
+    archive().archiveSearchMeta.set(line);
+    settle();
+    EXPECT_EQ(archiveViewsTexts(window).count(line), 1) << archiveViewsTexts(window).join(" | ").toStdString();
+    expectRowsInsideMargins(window, "archiveHitRow");
+
+    // Down to one letter: the strip goes, the hits and their line stay until the next search.
+    QTest::keyClick(view->searchField(), Qt::Key_Backspace);
+    QTest::keyClick(view->searchField(), Qt::Key_Backspace);
+    QTest::keyClick(view->searchField(), Qt::Key_Backspace);
+    settle();
+    ASSERT_EQ(view->crossingStrip(), nullptr);
+    EXPECT_EQ(archiveViewsTexts(window).count(line), 1) << archiveViewsTexts(window).join(" | ").toStdString();
+
+    archive().archiveChats.set({archiveViewsChat(0, 0), archiveViewsChat(1, 0)});
+    ArchiveDayView day(host(), QStringLiteral("2026-03-04"));
+    day.resize(640, 480);
+    day.show();
+    settle();
+    expectRowsInsideMargins(day, "archiveChatRow");
 }

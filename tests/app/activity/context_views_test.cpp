@@ -180,7 +180,18 @@ TEST_F(ContextViewsTest, ThePickerSwitchesSubviewsClosingTheRecordAndLoadingTheN
     MemoriesPane* pane = shown<MemoriesPane>();
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->picker()->accessibleName(), QStringLiteral("Memories view"));
-    EXPECT_TRUE(pane->segment(MemoriesSubview::allMemories)->isChecked());
+    // The segmented picker of the other sections: the chosen segment drawn as the primary button,
+    // the others quiet.
+    const auto expectChosen = [pane](MemoriesSubview chosen) {
+        for (MemoriesSubview subview : allTabCases<MemoriesSubview>()) {
+            auto* segment = qobject_cast<KivButton*>(pane->segment(subview));
+            ASSERT_NE(segment, nullptr) << tabRawValue(subview).toStdString();
+            EXPECT_EQ(segment->isChecked(), subview == chosen) << tabRawValue(subview).toStdString();
+            EXPECT_EQ(std::holds_alternative<KivPrimaryButtonStyle>(segment->buttonStyle()), subview == chosen)
+                << tabRawValue(subview).toStdString();
+        }
+    };
+    expectChosen(MemoriesSubview::allMemories);
     // The shown subview again: nothing loads.
     pane->segment(MemoriesSubview::allMemories)->click();
     EXPECT_EQ(callsOf("context-memories"), 1);
@@ -191,9 +202,11 @@ TEST_F(ContextViewsTest, ThePickerSwitchesSubviewsClosingTheRecordAndLoadingTheN
     EXPECT_FALSE(model().contextRecords().contextDetail.get());
     EXPECT_EQ(callsOf("context-graph-status"), 1);
     EXPECT_NE(qobject_cast<KnowledgePaneView*>(pane->body()), nullptr);
+    expectChosen(MemoriesSubview::knowledge);
     pane->segment(MemoriesSubview::toReview)->click();
     processPendingEvents();
     EXPECT_NE(qobject_cast<LearningListView*>(pane->body()), nullptr);
+    expectChosen(MemoriesSubview::toReview);
     EXPECT_EQ(callsOf("context-learning"), 1);
 }
 

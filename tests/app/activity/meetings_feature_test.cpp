@@ -74,3 +74,33 @@ TEST_F(MeetingsFeatureTest, theHeaderRefreshReloadsTheMonth) {
     frame->header()->refreshButton()->click();
     EXPECT_EQ(callsOf(QStringLiteral("meetings-library")), 2);
 }
+
+// In a window of 680 points the month's meetings get a list of several rows beside the calendar,
+// not a slot of one row under it.
+TEST_F(MeetingsFeatureTest, aShortWindowShowsSeveralMeetingsOfTheMonth) {
+    ActivityWindow& shown = window();
+    JSONArray rows;
+    for (int day = 1; day <= 24; ++day)
+        rows.append(JSONObject{{"filename", QStringLiteral("m%1.md").arg(day)},
+                               {"month", "2025-03"},
+                               {"date", QStringLiteral("2025-03-%1").arg(day, 2, 10, QLatin1Char('0'))},
+                               {"domain", "work"},
+                               {"title", QStringLiteral("Meeting %1").arg(day)}});
+    answer(QStringLiteral("meetings-library"),
+           ScriptedHelperRunner::success(JSONObject{{"meetings", JSONValue(rows)}}));
+    model().meetingLibrary().selectLibraryDay(std::nullopt);
+    processPendingEvents();
+    auto* body = shown.contentView()->findChild<MeetingLibraryBody*>();
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->contentState(), MeetingLibraryContent::list);
+    auto* list = qobject_cast<QAbstractScrollArea*>(body->content());
+    ASSERT_NE(list, nullptr);
+    const QList<KivRowCard*> cards = list->findChildren<KivRowCard*>();
+    ASSERT_FALSE(cards.isEmpty());
+    int whole = 0;
+    for (const KivRowCard* card : cards) {
+        const QRect inView(card->mapTo(list->viewport(), QPoint(0, 0)), card->size());
+        if (list->viewport()->rect().contains(inView)) ++whole;
+    }
+    EXPECT_GE(whole, 4) << "rows wholly in view of a list " << list->viewport()->height() << " high";
+}

@@ -82,4 +82,43 @@ TEST_F(MessagesViewsTest, aRowsHeaderTagsOriginModelAndAttachmentsAndLeavesOutWh
     EXPECT_NE(plain.findChild<QWidget*>(QStringLiteral("messageRowTitle")), nullptr);
 }
 
+// Long words run to an ellipsis inside the row, and every row, its divider included, stays left
+// of the list's scrollbar with the list's right margin to spare.
+TEST_F(MessagesViewsTest, aLongPreviewEndsInAnEllipsisWithTheRowClearOfTheScrollbar) {
+    const QString longAnswer = QStringLiteral("The standup moved to the large room on the third floor because ") +
+                               QString(QStringLiteral("the projector in the small room is broken again ")).repeated(8);
+    const QString longQuery =
+        QStringLiteral("Remind me where the standup is today and who is bringing the slides for the quarterly review");
+    QList<GlassesTurn> turns;
+    for (int index = 0; index < 12; ++index)
+        turns.append(GlassesTurn::make(QStringLiteral("turn%1").arg(index), index, 1'742'292'000.0 + index * 60,
+                                       longQuery, longAnswer, QStringLiteral("s1"), QStringLiteral("glasses")));
+    model().recentTurns().recentGlassesStatus.set(RecentGlassesStatus::ready);
+    model().recentTurns().recentMessages.set(turns);
+    ActivityTestHost host(model());
+    auto* view = new MessagesListView(host, {});
+    showInWindow(view, {520, 420});
+
+    auto* scroll = view->content()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(scroll->verticalScrollBar()->isVisible()) << "the fixture needs rows enough to scroll";
+    QWidget* viewport = scroll->viewport();
+    const int scrollbarLeft = scroll->verticalScrollBar()->mapTo(scroll, QPoint(0, 0)).x();
+    EXPECT_LE(viewport->mapTo(scroll, QPoint(viewport->width(), 0)).x(), scrollbarLeft);
+    const QList<MessageRowView*> rows = view->content()->findChildren<MessageRowView*>();
+    ASSERT_FALSE(rows.isEmpty());
+    for (const MessageRowView* row : rows) {
+        const int rowRight = row->mapTo(scroll, QPoint(row->width(), 0)).x();
+        EXPECT_LE(rowRight, scrollbarLeft - 22) << "the row runs into the list's right margin";
+        for (const char* name : {"messageRowQuery", "messageRowAnswer"}) {
+            const auto* text = row->findChild<SessionsText*>(QString::fromLatin1(name));
+            ASSERT_NE(text, nullptr) << name;
+            EXPECT_TRUE(text->text().endsWith(QChar(0x2026))) << name << ": " << text->text().toStdString();
+            EXPECT_LE(text->mapTo(scroll, QPoint(text->width(), 0)).x(), rowRight) << name;
+            const int lines = text->height() / text->fontMetrics().lineSpacing();
+            EXPECT_LE(lines, 2) << name;
+        }
+    }
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "activity/tasks/tasks_list_view.h"
 #include "app/controller/controller_fixture.h"
 #include "design/kiv_button.h"
+#include "design/kiv_combo_box.h"
 #include "design/kiv_row_card.h"
 #include "support-app/event_loop.h"
 
@@ -71,6 +72,8 @@ TEST_F(TasksViewsTest, choosingTheSectionLoadsDomainsReconcilesThenLoadsTheList)
     EXPECT_EQ(subcommands().filter(QRegularExpression("^(domains|tasks)$")), (QStringList{"domains", "tasks"}));
     EXPECT_EQ(window_->windowState().tasks.taskDomain, QStringLiteral("personal"));
     EXPECT_EQ(body->domainPicker()->currentData().toString(), QStringLiteral("personal"));
+    EXPECT_NE(qobject_cast<KivComboBox*>(body->domainPicker()), nullptr) << "the design's picker";
+    EXPECT_EQ(body->domainPicker()->width(), 140);
     EXPECT_EQ(body->rows().size(), 2);
     auto* frame = qobject_cast<ActivitySectionListFrame*>(body->parentWidget());
     ASSERT_NE(frame, nullptr);

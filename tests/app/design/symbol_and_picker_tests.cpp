@@ -1,11 +1,14 @@
-// Symbols and pickers that follow the appearance they are drawn in: a glyph built in a light
-// window and moved into a dark one is drawn in the dark secondary colour, and the picker draws the
-// field's card colour and the window's text colour in either appearance.
+// Symbols, pickers and menus that follow the appearance they are drawn in: a glyph built in a
+// light window and moved into a dark one is drawn in the dark secondary colour, the picker draws
+// the field's card colour and the window's text colour in either appearance, and the menu its
+// card, its wash under the pointed item and the checkmark of the chosen one.
 #include "design/kiv_combo_box.h"
+#include "design/kiv_menu.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_symbol_view.h"
 
 #include <QFontMetricsF>
+#include <QAction>
 #include <QImage>
 #include <QVBoxLayout>
 
@@ -86,6 +89,43 @@ TEST(KivComboBoxTest, DrawsTheFieldLookInEitherAppearance)
         const QFontMetricsF metrics(picker->font());
         EXPECT_EQ(metrics.elidedText(QStringLiteral("All domains"), Qt::ElideRight, textRoom), "All domains");
         EXPECT_EQ(picker->minimumSizeHint(), picker->sizeHint());
+    }
+}
+
+TEST(KivMenuTest, DrawsTheCardTheWashUnderThePointerAndTheCheckmarkInEitherAppearance)
+{
+    for (const KivAppearance appearance : {KivAppearance::light, KivAppearance::dark}) {
+        KivMenu menu;
+        menu.setPalette(kivQtPalette(appearance));
+        QAction *walk = menu.addAction(QStringLiteral("Walk"));
+        walk->setCheckable(true);
+        walk->setChecked(true);
+        QAction *sit = menu.addAction(QStringLiteral("Sit"));
+        sit->setCheckable(true);
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Hide"));
+        menu.resize(menu.sizeHint());
+        menu.setActiveAction(sit);
+        const QImage image = menu.grab().toImage();
+        const auto at = [&image, &menu](const QPoint &point) {
+            return image.pixelColor(point * image.width() / menu.width()).rgb();
+        };
+        const QRgb card = KivPalette::card.resolved(appearance).rgb();
+        EXPECT_EQ(menu.actionGeometry(walk).height(), KivMenu::itemHeight);
+        EXPECT_EQ(at({menu.width() / 2, menu.height() - 2}), card) << "the margin under the items";
+        const QRect pointed = menu.actionGeometry(sit);
+        EXPECT_NE(at({pointed.left() + 3, pointed.center().y()}), card) << "the wash under the pointed item";
+        EXPECT_EQ(at({menu.actionGeometry(walk).left() + 3, menu.actionGeometry(walk).center().y()}), card);
+        // The chosen item's checkmark is drawn in the accent colour; the other has none.
+        const auto checkmarkInk = [&](const QRect &item) {
+            int inked = 0;
+            for (int x = item.left(); x < item.left() + KivMenu::checkColumn; ++x)
+                for (int y = item.top() + 2; y < item.bottom() - 2; ++y)
+                    inked += std::abs(qGray(at({x, y})) - qGray(card)) > 40;
+            return inked;
+        };
+        EXPECT_GT(checkmarkInk(menu.actionGeometry(walk)), 4);
+        EXPECT_EQ(checkmarkInk(pointed), 0);
     }
 }
 

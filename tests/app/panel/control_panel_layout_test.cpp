@@ -6,7 +6,9 @@
 #include <QJsonObject>
 #include <QLayout>
 #include <QScrollArea>
+#include <QCursor>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "panel/server_status_section.h"
@@ -93,6 +95,44 @@ TEST_F(ControlPanelLayoutTest, aTallCardDrawnWhileThePanelIsHiddenIsLaidOutWhenI
     processPendingEvents();
     expectLaidOut(hidden);
     EXPECT_GT(scrollArea(hidden)->verticalScrollBar()->maximum(), 0);
+}
+
+// The Run Doctor button under the pointer: while the doctor runs its card waits disabled and the
+// status and notice lines above it change, and when the doctor's card comes up above it, the
+// button stays where the user clicked it.
+TEST_F(ControlPanelLayoutTest, runDoctorLeavesTheButtonWhereTheUserClickedIt) {
+    panel();
+    publishStatus(tallCardStatus());
+    processPendingEvents();
+    QScrollArea* scroll = scrollArea(panel());
+    const auto runDoctor = [this]() -> QAbstractButton* {
+        for (auto* button : panel().section(PanelSection::utilities)->findChildren<QAbstractButton*>())
+            if (button->text() == "Run Doctor" && button->isVisible()) return button;
+        return nullptr;
+    };
+    const auto placeInView = [&]() {
+        QAbstractButton* button = runDoctor();
+        return button ? button->mapTo(scroll->viewport(), QPoint(0, 0)) : QPoint(-1, -1);
+    };
+    QAbstractButton* button = runDoctor();
+    ASSERT_NE(button, nullptr);
+    scroll->verticalScrollBar()->setValue(button->mapTo(scroll->widget(), QPoint(0, 0)).y() - 200);
+    processPendingEvents();
+    const QPoint clicked = placeInView();
+    ASSERT_EQ(clicked.y(), 200) << "the fixture's column is not tall enough to scroll there";
+
+    QCursor::setPos(button->mapToGlobal(button->rect().center()));
+    QTest::mouseClick(button, Qt::LeftButton);
+    processPendingEvents();
+    EXPECT_EQ(placeInView(), clicked) << "while the doctor runs";
+    answer("doctor", ScriptedHelperRunner::success(
+                         {{"checks", JSONArray{JSONObject{{"name", "Server"}, {"state", "ok"}, {"detail", "Running"}},
+                                               JSONObject{{"name", "Whisper"}, {"state", "warn"}, {"detail", "Slow"}},
+                                               JSONObject{{"name", "Node.js"}, {"state", "ok"}, {"detail", "v20"}}}}},
+                         "Doctor complete"));
+    processPendingEvents();
+    ASSERT_TRUE(panel().section(PanelSection::doctorCard)->isVisible());
+    EXPECT_EQ(placeInView(), clicked) << "once the doctor answered";
 }
 
 }  // namespace

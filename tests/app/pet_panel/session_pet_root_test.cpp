@@ -2,9 +2,11 @@
 // builds, the close-all capsule, the sprite's click and double click, and the hover report.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QTest>
 
 #include "app/controller/pet_message_fixture.h"
+#include "design/kiv_menu.h"
 #include "pet/panel/session_pet_presenter.h"
 #include "pet/panel/session_pet_root.h"
 #include "pet/panel/session_pet_root_slots.h"
@@ -202,6 +204,19 @@ TEST_F(SessionPetRootTest, PointerOnThePetRevealsAfterTheModelsDelay) {
     QCoreApplication::sendEvent(&root(), &leave);
     clock.advance(0.5);
     EXPECT_FALSE(pet().petHoverRevealed.get());
+}
+
+TEST_F(SessionPetRootTest, TheSpriteMenuIsTheDesignsMenuOfTheMotionsAndHide) {
+    QWidget* sprite = root().spriteSlot();
+    emit sprite->customContextMenuRequested(sprite->rect().center());
+    auto* menu = root().findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(qobject_cast<KivMenu*>(menu), nullptr) << "the design's menu, not the platform's";
+    QStringList items;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator()) items << action->text();
+    EXPECT_EQ(items.size(), PetMotions::allCases().size() + 1);
+    menu->close();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/controller/controller_fixture.h"
 #include "app/pet/pet_model_support.h"
+#include "design/kiv_menu.h"
 #include "design/kiv_type.h"
 #include "pet/views/pet_finished_list.h"
 #include "pet/views/pet_session_list.h"
@@ -177,6 +178,7 @@ TEST_F(PetListsTest, RowButtonsShowOnlyWhileHoveredAndRunTheirActions) {
                            "Drop from the pet list. The session keeps running."}));
     EXPECT_EQ(listsMenuItems(waitingRow), (QStringList{"Open in platform", "Open the session view",
                                                         "Message this session", "Drop from the list"}));
+    EXPECT_NE(dynamic_cast<KivMenu*>(waitingRow.contextMenu().get()), nullptr) << "the design's menu";
     EXPECT_TRUE(waitingRow.actionLayer()->testAttribute(Qt::WA_TransparentForMouseEvents));
 
     hover.entered(waitingRow.content().id);

@@ -1,0 +1,89 @@
+// Holding the panel's column in place around the section the user is at.
+#include "panel/panel_scroll_anchor.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWidget>
+
+PanelScrollAnchor::PanelScrollAnchor(QScrollArea* area, QObject* parent)
+    : QObject(parent), area_(area), column_(area->widget()) {
+    connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!keeping_) remember();
+    });
+    column_->installEventFilter(this);
+}
+
+void PanelScrollAnchor::watch(QWidget* section) {
+    sections_.append(section);
+    section->installEventFilter(this);
+    connect(section, &QObject::destroyed, this, [this, section] {
+        sections_.removeAll(section);
+        remembered_.remove(section);
+    });
+    rememberSoon();
+}
+
+bool PanelScrollAnchor::eventFilter(QObject* watched, QEvent* event) {
+    // The column itself moves as it scrolls; only its growing or shrinking counts.
+    const bool laidOut = watched == column_
+                             ? event->type() == QEvent::Resize
+                             : event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                                   event->type() == QEvent::Show || event->type() == QEvent::Hide;
+    if (laidOut) {
+        // A layout pass moves the sections one at a time: the anchor is put back after each move,
+        // and the column is taken as settled once the pass is over.
+        keep();
+        rememberSoon();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PanelScrollAnchor::remember() {
+    remembered_.clear();
+    anchor_ = nullptr;
+    const int scrolled = area_->verticalScrollBar()->value();
+    for (const QWidget* section : std::as_const(sections_))
+        if (!section->isHidden()) remembered_.insert(section, {section->y() - scrolled, section->height()});
+}
+
+void PanelScrollAnchor::rememberSoon() {
+    if (rememberQueued_) return;
+    rememberQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        rememberQueued_ = false;
+        remember();
+    });
+}
+
+void PanelScrollAnchor::keep() {
+    if (keeping_) return;
+    if (!anchor_) anchor_ = anchorSection();
+    const auto place = anchor_ ? remembered_.constFind(anchor_) : remembered_.constEnd();
+    if (place == remembered_.constEnd()) return;
+    keeping_ = true;
+    area_->verticalScrollBar()->setValue(anchor_->y() - place->top);
+    keeping_ = false;
+}
+
+QWidget* PanelScrollAnchor::anchorSection() const {
+    const QWidget* viewport = area_->viewport();
+    const QPoint pointer = viewport->mapFromGlobal(QCursor::pos());
+    const bool pointerInView = viewport->rect().contains(pointer);
+    // Else the first section whose top is in view, which the sections above may push or pull
+    // whole; else the one across the top of the view.
+    QWidget* firstTopInView = nullptr;
+    QWidget* acrossTop = nullptr;
+    for (QWidget* section : sections_) {
+        const auto place = remembered_.constFind(section);
+        if (place == remembered_.constEnd()) continue;
+        const int bottom = place->top + place->height;
+        if (bottom <= 0 || place->top >= viewport->height()) continue;
+        if (pointerInView && pointer.y() >= place->top && pointer.y() < bottom) return section;
+        if (place->top < 0) acrossTop = section;
+        else if (!firstTopInView || place->top < remembered_.value(firstTopInView).top) firstTopInView = section;
+    }
+    return firstTopInView ? firstTopInView : acrossTop;
+}

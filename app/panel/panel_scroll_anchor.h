@@ -1,0 +1,47 @@
+#pragma once
+// Keeps the user's place in the panel's scrolling column while sections above it come, go, grow
+// or shrink (a notice line, the doctor's card appearing over the button that ran it, a status
+// card redrawn by a refresh): the section under the pointer, else the first one that begins in
+// view, stays where it stood in the view.
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QScrollArea;
+class QWidget;
+
+class PanelScrollAnchor : public QObject {
+    Q_OBJECT
+public:
+    // `area` scrolls the column whose sections are then given to `watch`. The anchor goes before
+    // the area does: the sections hide as the area is taken down.
+    explicit PanelScrollAnchor(QScrollArea* area, QObject* parent = nullptr);
+
+    void watch(QWidget* section);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Where each shown section stands in the view, as the user last saw the column settled.
+    void remember();
+    void rememberSoon();
+    // Scrolls so that the anchor stands where it was remembered.
+    void keep();
+    QWidget* anchorSection() const;
+
+    QScrollArea* area_;
+    QWidget* column_;
+    QList<QWidget*> sections_;
+    // A section's top in the view and its height.
+    struct Place {
+        int top = 0;
+        int height = 0;
+    };
+    QHash<const QWidget*, Place> remembered_;
+    QPointer<QWidget> anchor_;
+    bool keeping_ = false;
+    bool rememberQueued_ = false;
+};

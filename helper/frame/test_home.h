@@ -1,16 +1,12 @@
 #pragma once
-// The test override of the home folder. A test home is honoured only when it lies under /tmp/
-// once normalised and with symbolic links resolved, so "/tmp/../home/x" or a link from /tmp into
-// a real home never reaches a user's files. Every other test setting (the loopback client's test
-// port, the share of the waiting windows) follows the same test.
+// The test override of the home folder. Every other test setting (the loopback client's test
+// port, the share of the waiting windows, kiv-launchd's boot override) follows the same test.
 
-#include <filesystem>
 #include <optional>
 
 #include "frame/environment.h"
-
-// The lexically normalised test home when KIV_CONTROL_TEST_HOME is honoured; nothing otherwise.
-std::optional<std::filesystem::path> honouredTestHome(const Environment& environment);
+// honouredTestHome: the rule itself, shared with kiv-launchd.
+#include "test_home_rule.h"
 
 // A whole-number test setting (an optional sign and decimal digits, nothing else, at most a
 // million either side) when the test home is honoured; nothing otherwise or for any other text.

@@ -1,42 +1,37 @@
-// Reads the boot id, honouring the test override only inside /tmp.
+// Reads the boot id, honouring the test override only under an honoured test home.
 
 #include "boot_id.h"
 
-#include <algorithm>
-
 #include "bounded_input.h"
+#include "test_home_rule.h"
 
 namespace {
 
 constexpr std::size_t maximumBootIdBytes = 128;
 
-bool liesUnderTemporaryFolder(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto temporary = std::filesystem::canonical("/tmp", error);
-    if (error) return false;
-    const auto resolved = std::filesystem::weakly_canonical(path, error);
-    if (error) return false;
-    const auto [temporaryEnd, resolvedAt] =
-        std::mismatch(temporary.begin(), temporary.end(), resolved.begin(), resolved.end());
-    return temporaryEnd == temporary.end() && resolvedAt != resolved.end();
-}
-
 // The first line, if it is a short run of printable ASCII.
-std::string bootIdIn(const std::filesystem::path& file) {
+std::optional<std::string> bootIdIn(const std::filesystem::path& file) {
     const auto text = readBoundedRegularFile(file, maximumBootIdBytes);
-    if (!text) return {};
+    if (!text) return std::nullopt;
     std::string id = text->substr(0, text->find('\n'));
+    if (id.empty()) return std::nullopt;
     for (const char character : id) {
-        if (character <= ' ' || character > '~') return {};
+        if (character <= ' ' || character > '~') return std::nullopt;
     }
     return id;
 }
 
 }  // namespace
 
-std::string currentBootId(const std::filesystem::path& storeRoot) {
-    if (liesUnderTemporaryFolder(storeRoot)) {
-        if (std::string id = bootIdIn(storeRoot / "test-boot-id"); !id.empty()) return id;
+std::optional<std::string> currentBootId(const std::filesystem::path& storeRoot, const EnvironmentMap& environment) {
+    const std::filesystem::path override = storeRoot / "test-boot-id";
+    std::error_code error;
+    if (honouredTestHome(environment) && std::filesystem::exists(std::filesystem::symlink_status(override, error))) {
+        return bootIdIn(override);
     }
     return bootIdIn("/proc/sys/kernel/random/boot_id");
+}
+
+bool isSameBoot(const std::string& recorded, const std::optional<std::string>& current) {
+    return current && !recorded.empty() && recorded == *current;
 }

@@ -4,6 +4,8 @@
 
 #include <sys/wait.h>
 
+#include "stored_integer.h"
+
 namespace {
 
 const std::map<KeepAlivePolicy, std::string>& keepAliveNames() {
@@ -70,15 +72,15 @@ JobDefinition jobDefinitionFromJson(const nlohmann::json& json) {
     job.standardErrorPath = json.at("standardErrorPath").get<std::string>();
     job.runAtLoad = json.at("runAtLoad").get<bool>();
     job.keepAlive = keepAliveFromName(json.at("keepAlive").get<std::string>());
-    job.throttleInterval = json.at("throttleInterval").get<int>();
-    job.startInterval = json.at("startInterval").get<int>();
-    job.exitTimeout = json.at("exitTimeout").get<int>();
+    job.throttleInterval = storedInteger<int>(json.at("throttleInterval"));
+    job.startInterval = storedInteger<int>(json.at("startInterval"));
+    job.exitTimeout = storedInteger<int>(json.at("exitTimeout"));
     return job;
 }
 
 nlohmann::json toJson(const ExitStatus& exit) { return {{exit.signalled ? "signal" : "code", exit.value}}; }
 
 ExitStatus exitStatusFromJson(const nlohmann::json& json) {
-    if (json.contains("signal")) return ExitStatus{true, json.at("signal").get<int>()};
-    return ExitStatus{false, json.at("code").get<int>()};
+    if (json.contains("signal")) return ExitStatus{true, storedInteger<int>(json.at("signal"))};
+    return ExitStatus{false, storedInteger<int>(json.at("code"))};
 }

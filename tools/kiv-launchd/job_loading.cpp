@@ -67,22 +67,22 @@ void forceUnload(const CommandContext& context, const JobRecord& record) {
 }
 
 // What a verb may rely on: a job of an earlier boot is not loaded (its processes ended with that boot
-// and their identities may now name others, so nothing is signalled); a job of this boot whose
-// supervisor is gone is still loaded and gets a new supervisor, which resumes it. Records written
-// before boots were recorded count as this boot's while their supervisor runs. Returns the new
-// supervisors.
+// and their identities may now name others, so nothing is signalled); nor is any job while the boot
+// cannot be told. A job of this boot whose supervisor is gone is still loaded and gets a new
+// supervisor, which resumes it. Records written before boots were recorded count as this boot's
+// while their supervisor runs. Returns the new supervisors.
 std::vector<ProcessIdentity> superviseLostJobs(const CommandContext& context, const JobStore::Lock& lock) {
-    const std::string boot = currentBootId(context.store.root());
+    const auto boot = currentBootId(context.store.root(), context.environment);
     std::vector<ProcessIdentity> started;
     for (JobRecord record : context.store.loadAll()) {
-        const bool supervised = record.bootId == boot && isRunning(record.supervisor);
+        const bool supervised = isSameBoot(record.bootId, boot) && isRunning(record.supervisor);
         if (supervised) continue;
-        if (record.bootId.empty() && isRunning(record.supervisor)) {
-            record.bootId = boot;
+        if (boot && record.bootId.empty() && isRunning(record.supervisor)) {
+            record.bootId = *boot;
             context.store.save(lock, record);
             continue;
         }
-        if (record.bootId != boot) {
+        if (!isSameBoot(record.bootId, boot)) {
             context.store.remove(lock, record.definition.label);
             continue;
         }
@@ -160,11 +160,18 @@ void loadJob(const CommandContext& context, JobRecord record, const std::string&
             throw verbFailure(failurePrefix, launchd_error::serviceDisabled,
                               "Enable it first: enable " + ServiceTarget{{context.user}, label}.text());
         }
+        // A record without its boot would be taken for another boot's by the next verb.
+        const auto boot = currentBootId(context.store.root(), context.environment);
+        if (!boot) {
+            throw verbFailure(failurePrefix, launchd_error::inputOutput,
+                              "kiv-launchd cannot read this computer's boot id, which tells the jobs of this boot from "
+                              "those of an earlier one.");
+        }
         const auto supervisor = spawnSupervisor(context, label);
         if (!supervisor) {
             throw verbFailure(failurePrefix, launchd_error::inputOutput, "The job's supervisor could not be started.");
         }
-        record.bootId = currentBootId(context.store.root());
+        record.bootId = *boot;
         record.supervisor = *supervisor;
         context.store.save(lock, record);
     }

@@ -2,6 +2,8 @@
 
 #include "job_record.h"
 
+#include "stored_integer.h"
+
 nlohmann::json toJson(const JobRecord& record) {
     nlohmann::json json = {{"definition", toJson(record.definition)},
                            {"plistPath", record.plistPath},
@@ -27,7 +29,7 @@ JobRecord jobRecordFromJson(const nlohmann::json& json) {
     record.supervisorReady = json.at("supervisorReady").get<bool>();
     record.resumed = json.value("resumed", false);
     record.process = processIdentityFromJson(json.at("process"));
-    record.runs = json.at("runs").get<int>();
+    record.runs = storedInteger<int>(json.at("runs"));
     if (json.contains("lastExit")) record.lastExit = exitStatusFromJson(json.at("lastExit"));
     return record;
 }

@@ -14,6 +14,7 @@
 
 #include "bounded_input.h"
 #include "launchd_failure.h"
+#include "stored_integer.h"
 
 namespace {
 
@@ -108,6 +109,8 @@ std::optional<JobRecord> JobStore::load(const std::string& label) const {
     try {
         return jobRecordFromJson(*json);
     } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    } catch (const StoredNumberOutOfRange&) {
         return std::nullopt;
     }
 }

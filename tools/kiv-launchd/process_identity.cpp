@@ -15,18 +15,21 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "stored_integer.h"
+
 namespace {
 
 struct ProcessStat {
     char state = '?';
     pid_t parent = 0;
     pid_t group = 0;
+    pid_t session = 0;
     unsigned long long startTime = 0;
 };
 
 // /proc/<pid>/stat: "pid (name) state ppid ..."; the name may hold spaces and parentheses, so the
 // fields are counted from the last closing parenthesis. The process group is the 5th field, the
-// start time the 22nd.
+// session the 6th, the start time the 22nd.
 std::optional<ProcessStat> readProcessStat(pid_t pid) {
     std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
@@ -36,8 +39,8 @@ std::optional<ProcessStat> readProcessStat(pid_t pid) {
     std::istringstream fields(line.substr(nameEnd + 1));
     ProcessStat stat;
     std::string skipped;
-    fields >> stat.state >> stat.parent >> stat.group;
-    for (int field = 6; field < 22 && fields; ++field) fields >> skipped;
+    fields >> stat.state >> stat.parent >> stat.group >> stat.session;
+    for (int field = 7; field < 22 && fields; ++field) fields >> skipped;
     fields >> stat.startTime;
     if (!fields) return std::nullopt;
     return stat;
@@ -100,10 +103,11 @@ int watchProcess(const ProcessIdentity& identity) {
     return descriptor;
 }
 
-std::vector<pid_t> childProcesses(pid_t parent) {
+std::vector<pid_t> childProcesses(pid_t parent, bool withSessionLeaders) {
     std::vector<pid_t> children;
     anyProcess([&](pid_t pid, const ProcessStat& stat) {
-        if (stat.parent == parent && !isGone(stat.state)) children.push_back(pid);
+        const bool counted = withSessionLeaders || stat.session != pid;
+        if (stat.parent == parent && counted && !isGone(stat.state)) children.push_back(pid);
         return false;
     });
     return children;
@@ -114,5 +118,5 @@ nlohmann::json toJson(const ProcessIdentity& identity) {
 }
 
 ProcessIdentity processIdentityFromJson(const nlohmann::json& json) {
-    return ProcessIdentity{json.at("pid").get<pid_t>(), json.at("startTime").get<unsigned long long>()};
+    return ProcessIdentity{storedInteger<pid_t>(json.at("pid")), storedInteger<unsigned long long>(json.at("startTime"))};
 }

@@ -37,8 +37,9 @@ bool processGroupHasLiveMembers(pid_t group);
 // child (so that waiting for it is not possible); -1 when that process no longer runs.
 int watchProcess(const ProcessIdentity& identity);
 
-// Live processes whose parent is `parent`.
-std::vector<pid_t> childProcesses(pid_t parent);
+// Live processes whose parent is `parent`; without those that lead a session of their own unless
+// `withSessionLeaders`.
+std::vector<pid_t> childProcesses(pid_t parent, bool withSessionLeaders = true);
 
 nlohmann::json toJson(const ProcessIdentity& identity);
 ProcessIdentity processIdentityFromJson(const nlohmann::json& json);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "job_process.h"
+#include "launchd_failure.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ using namespace std::chrono_literals;
 constexpr auto killGrace = 2s;
 constexpr auto stopPollInterval = 20ms;
 constexpr int forkFailureStatus = 71;  // EX_OSERR
+constexpr auto recordRetryInterval = 2s;
 
 class Supervisor {
 public:
@@ -41,7 +44,7 @@ public:
         publish();
         while (!unloading_) {
             waitForEvent();
-            runDueStarts();
+            runDueWork();
         }
         stopJob();
         forget();
@@ -58,15 +61,38 @@ private:
     std::chrono::seconds exitTimeout() const { return std::chrono::seconds(record_.definition.exitTimeout); }
 
     // Writes our view of the job, unless the job was meanwhile unloaded by force or loaded anew, in
-    // which case this supervisor has nothing left to do.
+    // which case this supervisor has nothing left to do. A store that cannot take the write (a full
+    // disk) does not end the supervision: the job is kept as it asks from what we hold here, the
+    // write is tried again until it succeeds, and the job's error log hears of it once.
     void publish() {
-        const auto lock = store_.lock();
-        const auto stored = store_.load(record_.definition.label);
-        if (!stored || stored->supervisor != record_.supervisor) {
-            unloading_ = true;
-            return;
+        try {
+            const auto lock = store_.lock();
+            const auto stored = store_.load(record_.definition.label);
+            if (!stored || stored->supervisor != record_.supervisor) {
+                unloading_ = true;
+                return;
+            }
+            store_.save(lock, record_);
+            recordRetry_.reset();
+            unwrittenReported_ = false;
+        } catch (const LaunchdFailure& failure) {
+            recordRetry_ = Clock::now() + recordRetryInterval;
+            if (!unwrittenReported_) {
+                appendToErrorLog(std::string(failure.what()) +
+                                 "; the job stays supervised, and its state is written once that is possible again.");
+            }
+            unwrittenReported_ = true;
         }
-        store_.save(lock, record_);
+    }
+
+    void appendToErrorLog(const std::string& line) const {
+        const std::string& path = record_.definition.standardErrorPath;
+        if (path.empty()) return;
+        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (descriptor < 0) return;
+        const std::string text = line + "\n";
+        [[maybe_unused]] const ssize_t ignored = ::write(descriptor, text.data(), text.size());
+        ::close(descriptor);
     }
 
     void forget() {
@@ -179,10 +205,12 @@ private:
         return [group](int signal) { return signalGroup(group, signal); };
     }
 
-    // The job's process group, and descendants that left it and were handed to us when their parent died.
+    // The job's process group, and descendants that left it and were handed to us when their parent
+    // died. A child leading a session of its own is no straggler of our job: supervisors and jobs
+    // lead theirs, and one loaded by a verb run inside our job's tree comes to us as an orphan too.
     static bool signalGroupAndStragglers(pid_t group, int signal) {
         bool anything = signalGroup(group, signal);
-        for (const pid_t child : childProcesses(::getpid())) anything = ::kill(child, signal) == 0 || anything;
+        for (const pid_t child : childProcesses(::getpid(), false)) anything = ::kill(child, signal) == 0 || anything;
         return anything;
     }
 
@@ -219,7 +247,7 @@ private:
 
     int pollTimeoutMilliseconds() const {
         std::optional<Clock::time_point> next;
-        for (const auto& due : {pendingStart_, nextPeriodicRun_}) {
+        for (const auto& due : {pendingStart_, nextPeriodicRun_, recordRetry_}) {
             if (due && (!next || *due < *next)) next = due;
         }
         if (!next) return -1;
@@ -238,8 +266,9 @@ private:
         if (adopted_ >= 0 && descriptors[1].revents != 0) onAdoptedJobExit();
     }
 
-    void runDueStarts() {
+    void runDueWork() {
         const auto now = Clock::now();
+        if (recordRetry_ && *recordRetry_ <= now) publish();
         if (pendingStart_ && *pendingStart_ <= now) {
             pendingStart_.reset();
             if (jobPid_ == 0) startJob();
@@ -259,6 +288,8 @@ private:
     std::optional<Clock::time_point> lastStart_;
     std::optional<Clock::time_point> pendingStart_;
     std::optional<Clock::time_point> nextPeriodicRun_;
+    std::optional<Clock::time_point> recordRetry_;  // when to try again to write a record the store refused
+    bool unwrittenReported_ = false;
 };
 
 int openSignalDescriptor() {

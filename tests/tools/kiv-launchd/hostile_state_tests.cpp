@@ -1,14 +1,21 @@
 // kiv-launchd against state a corrupted home folder or a hostile process could leave: FIFOs and
-// endless devices where its job files or a property list should be, and property lists whose
-// nesting would exhaust libplist's recursion. It answers at once and never hangs or crashes.
+// endless devices where its job files or a property list should be, job records whose numbers are
+// out of range, and property lists whose nesting would exhaust libplist's recursion. It answers at
+// once and never hangs or crashes.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "launchd_fixture.h"
 #include "property_list_depth.h"
+#include "report_answer.h"
+#include "support/build_tree.h"
 
 namespace {
 
@@ -27,6 +34,54 @@ TEST_F(HostileStateTest, AFifoOrEndlessDeviceInTheJobStoreReadsAsNoJob) {
     EXPECT_EQ(list.exitStatus, 0);
     EXPECT_EQ(list.standardOutput, "PID\tStatus\tLabel\n");
     EXPECT_EQ(launchd({"print-disabled", domain()}).exitStatus, 0);
+}
+
+// One damage to a loaded job's record: the value put at a JSON pointer of it.
+struct DamagedRecord {
+    const char* name;
+    const char* pointer;
+    nlohmann::json value;
+};
+
+// Every number of a record is a whole number within its range, or the record reads as no job (as
+// any other damaged record does), in the program and in a caller's own process alike.
+TEST_F(HostileStateTest, ARecordWithANumberOutOfRangeReadsAsNoJob) {
+    const std::string label = "com.example.damaged";
+    ASSERT_EQ(launchd({"bootstrap", domain(), writeJobPlist(label, "exec sleep 30", "<key>RunAtLoad</key><true/>")})
+                  .exitStatus,
+              0);
+    const pid_t job = waitForPid(label);
+    const auto file = home() / ".kiv-launchd/jobs" / (label + ".json");
+    const std::string intact = readText(file);
+    const nlohmann::json record = nlohmann::json::parse(intact);
+
+    const DamagedRecord damages[] = {
+        {"a supervisor pid in floating point", "/supervisor/pid", 1e30},
+        {"a supervisor pid beyond the range", "/supervisor/pid", 1LL << 40},
+        {"a negative start time", "/supervisor/startTime", -1},
+        {"a start time in floating point", "/process/startTime", 1e30},
+        {"a job pid with a fraction", "/process/pid", 1.5},
+        {"a run count in floating point", "/runs", 1e30},
+        {"a throttle beyond the range", "/definition/throttleInterval", 1LL << 40},
+        {"a start interval in floating point", "/definition/startInterval", -1e30},
+        {"an exit timeout that is text", "/definition/exitTimeout", "5"},
+        {"an exit code in floating point", "/lastExit", {{"code", 1e30}}},
+        {"a signal beyond the range", "/lastExit", {{"signal", 1LL << 40}}},
+    };
+    for (const DamagedRecord& damage : damages) {
+        nlohmann::json damaged = record;
+        damaged[nlohmann::json::json_pointer(damage.pointer)] = damage.value;
+        std::ofstream(file, std::ios::trunc) << damaged.dump();
+
+        EXPECT_EQ(launchd({"list"}).standardOutput, "PID\tStatus\tLabel\n") << damage.name;
+        EXPECT_EQ(launchd({"print", target(label)}).exitStatus, 113) << damage.name;
+        const auto answer = answerReport({"print", target(label)}, {{"HOME", home().string()}}, ::getuid(),
+                                         std::chrono::seconds(5), kiv_build::launchdBinary);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->exitStatus, 113) << damage.name << ": " << answer->output;
+    }
+    std::ofstream(file, std::ios::trunc) << intact;
+    EXPECT_EQ(runningPid(label), job) << "the intact record reads as the job again";
 }
 
 TEST_F(HostileStateTest, BootstrapOfAFifoIsRefusedAtOnce) {

@@ -59,7 +59,7 @@ void killRemainingChildren() {
 }
 
 std::vector<std::string> environmentFor(const std::filesystem::path& home,
-                                        const std::map<std::string, std::string>& extra) {
+                                        const std::map<std::string, std::string>& extra, bool asTestHome = true) {
     std::map<std::string, std::string> environment;
     for (char** entry = environ; entry && *entry; ++entry) {
         const std::string text = *entry;
@@ -67,6 +67,11 @@ std::vector<std::string> environmentFor(const std::filesystem::path& home,
         if (equals != std::string::npos) environment[text.substr(0, equals)] = text.substr(equals + 1);
     }
     environment["HOME"] = home.string();
+    if (asTestHome) {
+        environment["KIV_CONTROL_TEST_HOME"] = home.string();
+    } else {
+        environment.erase("KIV_CONTROL_TEST_HOME");
+    }
     for (const auto& [name, value] : extra) environment[name] = value;
     std::vector<std::string> entries;
     for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
@@ -208,10 +213,10 @@ int LaunchdTest::finish(pid_t pid) {
 }
 
 LaunchdRun LaunchdTest::launchd(const std::vector<std::string>& arguments,
-                                const std::map<std::string, std::string>& extraEnvironment) const {
+                                const std::map<std::string, std::string>& extraEnvironment, bool asTestHome) const {
     int outPipe[2], errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return {};
-    const pid_t pid = spawn(arguments, environmentFor(home_, extraEnvironment), outPipe[1], errPipe[1]);
+    const pid_t pid = spawn(arguments, environmentFor(home_, extraEnvironment, asTestHome), outPipe[1], errPipe[1]);
     ::close(outPipe[1]);
     ::close(errPipe[1]);
     LaunchdRun run;

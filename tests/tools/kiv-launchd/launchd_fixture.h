@@ -40,10 +40,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs kiv-launchd with HOME set to the test home; `extraEnvironment` is added to the caller's
+    // Runs kiv-launchd with HOME set to the test home, and KIV_CONTROL_TEST_HOME too unless it
+    // should run as in a real home that lies under /tmp; `extraEnvironment` is added to the caller's
     // environment. Its output must close when it exits (a detached supervisor must not hold it).
     LaunchdRun launchd(const std::vector<std::string>& arguments,
-                       const std::map<std::string, std::string>& extraEnvironment = {}) const;
+                       const std::map<std::string, std::string>& extraEnvironment = {}, bool asTestHome = true) const;
 
     // Starts kiv-launchd without waiting; finish with `finish`.
     pid_t startLaunchd(const std::vector<std::string>& arguments) const;

@@ -148,6 +148,28 @@ TEST_F(SupervisionTest, BootoutStopsAJobTakenOver) {
     EXPECT_EQ(launchd({"print", target(label)}).exitStatus, 113);
 }
 
+// A verb run inside a job's process tree (the recovery agent's run reloading the server) leaves the
+// new supervisor an orphan of that tree, handed to that job's supervisor: unloading that job must
+// not unload the other.
+TEST_F(SupervisionTest, AJobLoadedFromInsideAnotherJobOutlivesThatJobsUnload) {
+    const std::string inner = "com.example.inner", outer = "com.example.outer";
+    const std::string innerPlist = writeJobPlist(inner, countedSleeper(inner), runsAtLoadKey + keptAliveKeys);
+    const std::string script = "\"" + std::string(kiv_build::launchdBinary) + "\" bootstrap " + domain() + " \"" +
+                               innerPlist + "\" 2> \"$HOME/inner.err\"; echo done > \"$HOME/inner-loaded\"; exec sleep 30";
+    ASSERT_EQ(launchd({"bootstrap", domain(), writeJobPlist(outer, script, runsAtLoadKey)}).exitStatus, 0);
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(home() / "inner-loaded"); })) << readText(home() / "inner.err");
+    const pid_t innerJob = waitForPid(inner);
+    const pid_t innerSupervisor = parentProcess(innerJob);
+    const pid_t outerSupervisor = parentProcess(waitForPid(outer));
+    ASSERT_TRUE(eventually([&] { return parentProcess(innerSupervisor) == outerSupervisor; }))
+        << "the inner supervisor was not handed to the outer job's supervisor";
+
+    ASSERT_EQ(launchd({"bootout", target(outer)}).exitStatus, 0);
+    EXPECT_TRUE(processAlive(innerSupervisor)) << "the inner job's supervisor was stopped as a straggler";
+    EXPECT_EQ(runningPid(inner), innerJob);
+    EXPECT_EQ(runsOf(inner), 1u);
+}
+
 // One agent of the reboot: how it is defined and what the login step makes of it.
 struct AgentAfterReboot {
     const char* label;
@@ -203,18 +225,54 @@ TEST_F(SupervisionTest, AfterARebootNothingIsLoadedUntilTheLoginStepLoadsTheAgen
     }
 }
 
-TEST_F(SupervisionTest, ARecordOfAnEarlierBootNamesNoProcessOfThisOne) {
-    const std::string label = "com.example.stale";
+// A boot as a verb sees it after the job was loaded: the store's test override, and whether the
+// verb runs in a test home (only there is the override honoured).
+struct BootCase {
+    const char* name;
+    std::string testBootId;  // the override's text
+    bool inTestHome;
+    bool loaded;  // the record still counts as this boot's
+};
+
+void PrintTo(const BootCase& value, std::ostream* out) { *out << value.name; }
+
+class BootTest : public SupervisionTest, public ::testing::WithParamInterface<BootCase> {};
+
+TEST_P(BootTest, ARecordCountsOnlyForTheBootItWasMadeIn) {
+    const std::string label = "com.example.boot";
     load(label, runsAtLoadKey);
     const pid_t job = waitForPid(label);
-    // Only the boot changes: the processes named by the record now stand for strangers of this boot.
-    std::ofstream(home() / ".kiv-launchd" / "test-boot-id") << "another-boot\n";
-
-    EXPECT_EQ(launchd({"print", target(label)}).exitStatus, 113);
-    EXPECT_TRUE(processAlive(job)) << "a process named in an earlier boot's record was signalled";
     const pid_t supervisor = parentProcess(job);
+    std::ofstream(home() / ".kiv-launchd" / "test-boot-id") << GetParam().testBootId;
+
+    const LaunchdRun printed = launchd({"print", target(label)}, {}, GetParam().inTestHome);
+    EXPECT_EQ(printed.exitStatus, GetParam().loaded ? 0 : 113);
+    EXPECT_EQ(pidLine(printed.standardOutput), GetParam().loaded ? std::optional<pid_t>(job) : std::nullopt);
+    // Neither process was signalled, whatever the record's boot: its identities may name others now.
+    EXPECT_TRUE(processAlive(job));
+    EXPECT_TRUE(processAlive(supervisor));
+    if (GetParam().loaded) {
+        std::filesystem::remove(home() / ".kiv-launchd" / "test-boot-id");
+        return;
+    }
     ::kill(supervisor, SIGKILL);
     ::kill(job, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boots, BootTest,
+    ::testing::Values(BootCase{"AnEarlierBoot", "another-boot\n", true, false},
+                      BootCase{"AnUnreadableBoot", " \n", true, false},
+                      BootCase{"ThisBootInARealHomeUnderTmp", "another-boot\n", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SupervisionTest, NothingIsLoadedWhileTheBootCannotBeRead) {
+    std::filesystem::create_directories(home() / ".kiv-launchd");
+    std::ofstream(home() / ".kiv-launchd" / "test-boot-id") << "";
+    const LaunchdRun run = launchd({"bootstrap", domain(), writeJobPlist("com.example.unknown", "exec sleep 30", runsAtLoadKey)});
+    EXPECT_EQ(run.exitStatus, 5);
+    EXPECT_THAT(run.standardError, HasSubstr("boot id"));
+    EXPECT_EQ(launchd({"list"}).standardOutput, "PID\tStatus\tLabel\n");
 }
 
 struct AutostartCase {

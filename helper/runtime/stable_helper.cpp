@@ -6,15 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "frame/helper_error.h"
+#include "owned_descriptor.h"
 #include "frame/kiv_control_helper.h"
 #include "platform/helper_companions.h"
 #include "platform/process_table.h"
+#include "runtime/digests.h"
 #include "runtime/full_disk.h"
 
 namespace fs = std::filesystem;
@@ -26,26 +27,6 @@ constexpr fs::perms privateExecutable = fs::perms::owner_all;
 // What a user reads when a copy stops for want of space.
 constexpr const char* kCopyStep = "Could not copy the Kiv Control helper to its own folder.";
 
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    ~Descriptor() {
-        if (descriptor_ >= 0) ::close(descriptor_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return descriptor_; }
-    // The result of close, which a copy must see: the last blocks may only be refused there.
-    int release() {
-        const int result = ::close(descriptor_);
-        descriptor_ = -1;
-        return result;
-    }
-
-private:
-    int descriptor_;
-};
-
 // The file system's error as the library copy gave it, unless the disk is full.
 [[noreturn]] void throwCopyError(const char* what, const fs::path& file) {
     const int error = errno;
@@ -53,34 +34,17 @@ private:
     throw fs::filesystem_error(what, file, std::error_code(error, std::generic_category()));
 }
 
-// Reads up to `size` bytes; fewer only at the end of the file.
-ssize_t readFully(int descriptor, char* buffer, size_t size) {
-    size_t filled = 0;
-    while (filled < size) {
-        const ssize_t got = ::read(descriptor, buffer + filled, size - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return -1;
-        if (got == 0) break;
-        filled += static_cast<size_t>(got);
-    }
-    return static_cast<ssize_t>(filled);
-}
-
-// Whether the two files hold the same bytes (either one missing or unreadable: no).
+// Whether `destination` is a file (not a link) holding the bytes of `source`; no when either
+// cannot be read.
 bool holdsSameBytes(const fs::path& source, const fs::path& destination) {
     std::error_code error;
+    if (fs::is_symlink(destination, error) || error) return false;
     const auto sourceSize = fs::file_size(source, error);
     if (error || fs::file_size(destination, error) != sourceSize || error) return false;
-    Descriptor left(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    Descriptor right(::open(destination.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (left.get() < 0 || right.get() < 0) return false;
-    std::vector<char> leftBlock(1 << 16), rightBlock(1 << 16);
-    for (;;) {
-        const ssize_t leftRead = readFully(left.get(), leftBlock.data(), leftBlock.size());
-        const ssize_t rightRead = readFully(right.get(), rightBlock.data(), rightBlock.size());
-        if (leftRead < 0 || leftRead != rightRead) return false;
-        if (leftRead == 0) return true;
-        if (std::memcmp(leftBlock.data(), rightBlock.data(), static_cast<size_t>(leftRead)) != 0) return false;
+    try {
+        return sha256(source) == sha256(destination);
+    } catch (const HelperError&) {
+        return false;
     }
 }
 
@@ -89,13 +53,14 @@ bool holdsSameBytes(const fs::path& source, const fs::path& destination) {
 // step is passed on (a full disk in the user's words), not the short-copy "Input/output error" of a
 // library copy.
 void copyDurably(const fs::path& source, const fs::path& temporary) {
-    Descriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    OwnedDescriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (input.get() < 0) throwCopyError("Could not open", source);
-    Descriptor output(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700));
+    OwnedDescriptor output(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700));
     if (output.get() < 0) throwCopyError("Could not create", temporary);
     std::vector<char> block(1 << 16);
     for (;;) {
-        const ssize_t got = readFully(input.get(), block.data(), block.size());
+        const ssize_t got = ::read(input.get(), block.data(), block.size());
+        if (got < 0 && errno == EINTR) continue;
         if (got < 0) throwCopyError("Could not read", source);
         if (got == 0) break;
         for (ssize_t written = 0; written < got;) {
@@ -106,7 +71,7 @@ void copyDurably(const fs::path& source, const fs::path& temporary) {
         }
     }
     if (::fsync(output.get()) != 0) throwCopyError("Could not sync", temporary);
-    if (output.release() != 0) throwCopyError("Could not close", temporary);
+    if (output.close() != 0) throwCopyError("Could not close", temporary);
 }
 
 bool isSameFile(const fs::path& source, const fs::path& destination) {
@@ -119,22 +84,26 @@ bool isSameFile(const fs::path& source, const fs::path& destination) {
 
 // Replaces `destination` by a copy of `source` through "<destination>.new", which never outlives
 // a failure; a destination that already holds the same bytes is kept as it is.
-void installCopy(const fs::path& source, const fs::path& destination) {
-    if (!isSameFile(source, destination) && !holdsSameBytes(source, destination)) {
-        fs::path temporary = destination;
-        temporary += ".new";
-        std::error_code ignored;
+void replaceCopy(const fs::path& source, const fs::path& destination) {
+    fs::path temporary = destination;
+    temporary += ".new";
+    // One left by a run that was killed half-way.
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    if (holdsSameBytes(source, destination)) return;
+    try {
+        copyDurably(source, temporary);
+        fs::permissions(temporary, privateExecutable, fs::perm_options::replace);
+        // rename swaps the old copy for the new one in one step, whether or not one existed.
+        fs::rename(temporary, destination);
+    } catch (...) {
         fs::remove(temporary, ignored);
-        try {
-            copyDurably(source, temporary);
-            fs::permissions(temporary, privateExecutable, fs::perm_options::replace);
-            // rename swaps the old copy for the new one in one step, whether or not one existed.
-            fs::rename(temporary, destination);
-        } catch (...) {
-            fs::remove(temporary, ignored);
-            throw;
-        }
+        throw;
     }
+}
+
+void installCopy(const fs::path& source, const fs::path& destination) {
+    if (!isSameFile(source, destination)) replaceCopy(source, destination);
     fs::permissions(destination, privateExecutable, fs::perm_options::replace);
 }
 

@@ -80,6 +80,9 @@ public:
     InstallRun serverKilled() {
         if (!requireFirstInstall()) return {};
         const pid_t before = serverPID().value_or(0);
+        EXPECT_GT(before, 1) << "no server to kill";
+        if (before <= 1) return {};
+        // The job leads its own process group: the server and every process it started.
         ::kill(-before, SIGKILL);
         EXPECT_TRUE(lifecycle::eventually([&] {
             return serverPID().value_or(before) != before && servesHealthy(loadManifest(helper()).value());
@@ -102,8 +105,11 @@ public:
         agent = std::regex_replace(agent, std::regex(R"((<key>RunAtLoad</key>\s*)<true/>)"), "$01<false/>");
         writeFile(recoveryAgent, agent);
         EXPECT_EQ(launchctl(helper(), {"bootstrap", launchDomain(helper()), recoveryAgent.string()}).code, 0);
-        const json lost = jobRecord(KivControlHelper::label).at("supervisor");
-        ::kill(lost.at("pid").get<pid_t>(), SIGKILL);
+        const json lost = jobRecord(KivControlHelper::label).value("supervisor", json::object());
+        const ProcessIdentity supervisor = identityOf(jobRecord(KivControlHelper::label), "supervisor");
+        EXPECT_TRUE(isRunning(supervisor)) << "no supervisor to kill";
+        if (!isRunning(supervisor)) return {};
+        signalProcess(supervisor, SIGKILL);
 
         EXPECT_TRUE(lifecycle::eventually(
             [&] {

@@ -196,6 +196,15 @@ std::string restoreStoppedByFullDisk(bool somethingServes) {
            "within a minute, or choose Repair Managed Runtime.";
 }
 
+// Whether any process listens on the server's ports; no when even that cannot be told.
+bool somethingListens(KivControlHelper& helper) {
+    try {
+        return !ownershipSnapshot(helper).allListenerPIDs().empty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> authorizedSuccessors(const std::optional<RuntimeManifest>& first,
@@ -216,7 +225,7 @@ std::string restoreAfterFailedSwitch(KivControlHelper& helper, const RuntimeTran
         return restoreWithoutPrevious(helper, transaction, ownershipSnapshot(helper));
     } catch (const std::exception& error) {
         if (!isFullDisk(error)) throw;
-        throw HelperError(restoreStoppedByFullDisk(!ownershipSnapshot(helper).allListenerPIDs().empty()));
+        throw HelperError(restoreStoppedByFullDisk(somethingListens(helper)));
     }
 }
 

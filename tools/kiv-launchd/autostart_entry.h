@@ -1,8 +1,9 @@
 #pragma once
 // The desktop session's start-up entry that runs "kiv-launchd login", as the resident service manager
 // loads a user's agents at each login: "<home>/.config/autostart/kiv-launchd.desktop". It exists
-// while agent lists do. An entry already there is never rewritten, and one the user turned off
-// (Hidden=true or X-GNOME-Autostart-enabled=false) is never removed either.
+// while agent lists do. An entry already there keeps every line but its Exec, which follows the
+// kiv-launchd that bootstraps (its folder may have moved since); one the user turned off
+// (Hidden=true or X-GNOME-Autostart-enabled=false) stays off and is never removed either.
 
 #include <filesystem>
 #include <optional>
@@ -13,7 +14,8 @@ std::filesystem::path autostartEntryPath(const std::filesystem::path& home);
 // The folder the login step loads: "<home>/Library/LaunchAgents".
 std::filesystem::path launchAgentsFolder(const std::filesystem::path& home);
 
-// Writes the entry, running `program`, unless one is there already; what went wrong, if anything.
+// Writes the entry, running `program`; an entry there already only gets `program` into its Exec
+// line when it names another. What went wrong, if anything.
 std::optional<std::string> installAutostartEntry(const std::filesystem::path& home, const std::filesystem::path& program);
 
 // Removes the entry once no agent list is left in the launch agents folder, unless the user turned

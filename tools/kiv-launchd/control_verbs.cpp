@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "job_identity.h"
 #include "job_loading.h"
 #include "supervisor.h"
 #include "verbs.h"
@@ -52,13 +53,13 @@ int kickstartVerb(const Operands& operands, const CommandContext& context) {
     const std::string& label = request.target.label;
     const auto record = findLoadedJob(context, label);
     if (!record) throw serviceNotFound(context, label);
-    if (!request.restart && isRunning(record->process)) {
+    if (!request.restart && jobProcessRuns(*record)) {
         if (request.printPid) context.out << "service spawned with pid: " << record->process.pid << "\n";
         return 0;
     }
     const std::string failurePrefix = "Could not kickstart service \"" + label + "\"";
     const int signal = request.restart ? supervisor_signal::restartNow : supervisor_signal::startNow;
-    if (!signalProcess(record->supervisor, signal)) throw verbFailure(failurePrefix, launchd_error::noSuchProcess);
+    if (!signalSupervisor(*record, signal)) throw verbFailure(failurePrefix, launchd_error::noSuchProcess);
     std::optional<JobRecord> started;
     const bool done = waitUntil(
         [&] {

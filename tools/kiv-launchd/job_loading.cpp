@@ -12,6 +12,7 @@
 #include <spawn.h>
 
 #include "boot_id.h"
+#include "job_identity.h"
 #include "supervisor.h"
 
 namespace {
@@ -59,9 +60,9 @@ std::optional<ProcessIdentity> spawnSupervisor(const CommandContext& context, co
 // For a supervisor that did not come up or did not go away in time: kill it and the job, forget the job.
 void forceUnload(const CommandContext& context, const JobRecord& record) {
     const auto lock = context.store.lock();
-    signalProcess(record.supervisor, SIGKILL);
+    signalSupervisor(record, SIGKILL);
     if (const auto stored = context.store.load(record.definition.label); stored && stored->supervisor == record.supervisor) {
-        signalProcessGroup(stored->process, SIGKILL);
+        signalJobProcessGroup(*stored, SIGKILL);
         context.store.remove(lock, record.definition.label);
     }
 }
@@ -75,10 +76,11 @@ std::vector<ProcessIdentity> superviseLostJobs(const CommandContext& context, co
     const auto boot = currentBootId(context.store.root(), context.environment);
     std::vector<ProcessIdentity> started;
     for (JobRecord record : context.store.loadAll()) {
-        const bool supervised = isSameBoot(record.bootId, boot) && isRunning(record.supervisor);
+        const bool supervised = isSameBoot(record.bootId, boot) && supervisorRuns(record);
         if (supervised) continue;
-        if (boot && record.bootId.empty() && isRunning(record.supervisor)) {
+        if (boot && record.bootId.empty() && supervisorRuns(record)) {
             record.bootId = *boot;
+        record.loadMark = newLoadMark();
             context.store.save(lock, record);
             continue;
         }
@@ -105,7 +107,7 @@ void awaitSupervisors(const CommandContext& context, const std::vector<ProcessId
         [&] {
             for (const JobRecord& record : context.store.loadAll()) {
                 const bool started = std::find(supervisors.begin(), supervisors.end(), record.supervisor) != supervisors.end();
-                if (started && !record.supervisorReady && isRunning(record.supervisor)) return false;
+                if (started && !record.supervisorReady && supervisorRuns(record)) return false;
             }
             return true;
         },
@@ -154,7 +156,8 @@ void loadJob(const CommandContext& context, JobRecord record, const std::string&
         const auto lock = context.store.lock();
         superviseLostJobs(context, lock);
         if (context.store.load(label)) {
-            throw verbFailure(failurePrefix, launchd_error::inputOutput, "The service " + label + " is already loaded.");
+            throw JobAlreadyLoaded(
+                verbFailure(failurePrefix, launchd_error::inputOutput, "The service " + label + " is already loaded."));
         }
         if (!record.submitted() && context.store.isDisabled(label)) {
             throw verbFailure(failurePrefix, launchd_error::serviceDisabled,
@@ -164,21 +167,23 @@ void loadJob(const CommandContext& context, JobRecord record, const std::string&
         const auto boot = currentBootId(context.store.root(), context.environment);
         if (!boot) {
             throw verbFailure(failurePrefix, launchd_error::inputOutput,
-                              "kiv-launchd cannot read this computer's boot id, which tells the jobs of this boot from "
-                              "those of an earlier one.");
+                              "kiv-launchd cannot read this computer's boot id (/proc/sys/kernel/random/boot_id), "
+                              "which tells this boot's jobs from an earlier boot's. Check that /proc is mounted and "
+                              "readable, then try again.");
         }
         const auto supervisor = spawnSupervisor(context, label);
         if (!supervisor) {
             throw verbFailure(failurePrefix, launchd_error::inputOutput, "The job's supervisor could not be started.");
         }
         record.bootId = *boot;
+        record.loadMark = newLoadMark();
         record.supervisor = *supervisor;
         context.store.save(lock, record);
     }
     const bool ready = waitUntil(
         [&] {
             const auto stored = context.store.load(label);
-            return (stored && stored->supervisorReady) || !isRunning(record.supervisor);
+            return (stored && stored->supervisorReady) || !supervisorRuns(record);
         },
         supervisorStartTimeout);
     const auto stored = context.store.load(label);
@@ -192,11 +197,11 @@ bool unloadJob(const CommandContext& context, const std::string& label) {
     if (!record) return false;
     const auto timeout =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(record->definition.exitTimeout) + unloadMargin);
-    signalProcess(record->supervisor, supervisor_signal::unload);
+    signalSupervisor(*record, supervisor_signal::unload);
     const bool unloaded = waitUntil(
         [&] {
             const auto stored = context.store.load(label);
-            return !stored || stored->supervisor != record->supervisor || !isRunning(record->supervisor);
+            return !stored || stored->supervisor != record->supervisor || !supervisorRuns(*record);
         },
         timeout);
     const auto stored = context.store.load(label);

@@ -12,9 +12,17 @@
 #include "launchd_failure.h"
 #include "service_target.h"
 
+// What loadJob throws when the label is loaded already, so that a caller for whom another's load is
+// as good as its own (the login step) can tell it from a failure.
+class JobAlreadyLoaded : public LaunchdFailure {
+public:
+    explicit JobAlreadyLoaded(const LaunchdFailure& failure) : LaunchdFailure(failure) {}
+};
+
 // Starts the job's supervisor and waits until it has made the job's first start (when the job starts
-// at load). Throws verbFailure(failurePrefix, ...) when the label is loaded already, is disabled (a
-// submitted job has no disabled state), or the supervisor does not come up.
+// at load). Throws verbFailure(failurePrefix, ...) when the label is loaded already (as
+// JobAlreadyLoaded), is disabled (a submitted job has no disabled state), or the supervisor does not
+// come up.
 void loadJob(const CommandContext& context, JobRecord record, const std::string& failurePrefix);
 
 // Stops the job and its supervisor and forgets the job; false when it is not loaded.

@@ -2,6 +2,8 @@
 
 #include "job_process.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +11,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "job_identity.h"
 
 namespace {
 
@@ -43,8 +47,9 @@ void redirect(int target, const std::string& path, int flags) {
     if (descriptor >= 0) ::dup2(descriptor, target);
 }
 
-// Runs in the forked child of the single-threaded supervisor; it never returns.
-[[noreturn]] void becomeJob(const JobLaunch& launch, char* const* argv, char* const* envp) {
+// Runs in the forked child of the single-threaded supervisor; it never returns. `execReport` is
+// closed by the exec (or the exit), which tells the supervisor that the run is what it will be.
+[[noreturn]] void becomeJob(const JobLaunch& launch, char* const* argv, char* const* envp, int execReport) {
     ::setsid();
     sigset_t everything;
     sigemptyset(&everything);
@@ -54,7 +59,9 @@ void redirect(int target, const std::string& path, int flags) {
     redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
     redirect(STDOUT_FILENO, launch.standardOutPath, O_WRONLY | O_CREAT | O_APPEND);
     redirect(STDERR_FILENO, launch.standardErrorPath, O_WRONLY | O_CREAT | O_APPEND);
-    ::close_range(3, ~0U, 0);
+    // Everything else of ours is closed; the report closes itself at the exec.
+    if (execReport > 3) ::close_range(3, static_cast<unsigned>(execReport) - 1, 0);
+    ::close_range(static_cast<unsigned>(std::max(execReport, 2)) + 1, ~0U, 0);
 
     if (::chdir(launch.workingDirectory.c_str()) != 0) {
         writeText(STDERR_FILENO, "kiv-launchd: cannot enter the working directory " + launch.workingDirectory + ": " +
@@ -75,7 +82,10 @@ JobLaunch prepareLaunch(const JobRecord& record) {
     launch.executable =
         findInSearchPath(job.program, searchPath == record.environment.end() ? std::string() : searchPath->second);
     launch.arguments = job.arguments;
-    for (const auto& [name, value] : record.environment) launch.environment.push_back(name + "=" + value);
+    for (const auto& [name, value] : record.environment) {
+        if (name != loadMarkVariable) launch.environment.push_back(name + "=" + value);
+    }
+    if (!record.loadMark.empty()) launch.environment.push_back(loadMarkEntry(record));
     launch.workingDirectory = job.workingDirectory.empty() ? "/" : job.workingDirectory;
     launch.standardOutPath = job.standardOutPath;
     launch.standardErrorPath = job.standardErrorPath;
@@ -86,7 +96,16 @@ pid_t startJobProcess(const JobLaunch& launch) {
     // Everything the child needs is built before the fork.
     const std::vector<char*> argv = pointerVector(launch.arguments);
     const std::vector<char*> envp = pointerVector(launch.environment);
+    int execReport[2] = {-1, -1};
+    if (::pipe2(execReport, O_CLOEXEC) != 0) return -1;
     const pid_t pid = ::fork();
-    if (pid == 0) becomeJob(launch, argv.data(), envp.data());
+    if (pid == 0) becomeJob(launch, argv.data(), envp.data(), execReport[1]);
+    ::close(execReport[1]);
+    // Returns once the child has its own session and the job's program and environment, so that
+    // the run recorded is judged as the job's from the first moment a report can see it.
+    char ignored = 0;
+    while (pid > 0 && ::read(execReport[0], &ignored, 1) < 0 && errno == EINTR) {
+    }
+    ::close(execReport[0]);
     return pid;
 }

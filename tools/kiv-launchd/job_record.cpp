@@ -12,6 +12,7 @@ nlohmann::json toJson(const JobRecord& record) {
                            {"supervisor", toJson(record.supervisor)},
                            {"supervisorReady", record.supervisorReady},
                            {"resumed", record.resumed},
+                           {"loadMark", record.loadMark},
                            {"process", toJson(record.process)},
                            {"runs", record.runs}};
     if (record.lastExit) json["lastExit"] = toJson(*record.lastExit);
@@ -28,6 +29,8 @@ JobRecord jobRecordFromJson(const nlohmann::json& json) {
     record.supervisor = processIdentityFromJson(json.at("supervisor"));
     record.supervisorReady = json.at("supervisorReady").get<bool>();
     record.resumed = json.value("resumed", false);
+    // Nor have records of a kiv-launchd that did not mark its runs.
+    record.loadMark = json.value("loadMark", std::string());
     record.process = processIdentityFromJson(json.at("process"));
     record.runs = storedInteger<int>(json.at("runs"));
     if (json.contains("lastExit")) record.lastExit = exitStatusFromJson(json.at("lastExit"));

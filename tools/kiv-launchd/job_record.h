@@ -21,6 +21,8 @@ struct JobRecord {
     bool supervisorReady = false;                    // set once the supervisor has made its first start
     bool resumed = false;                            // the supervisor replaces a lost one: it resumes the
                                                      // job instead of loading it
+    std::string loadMark;                            // marks the environment of every run of this load;
+                                                     // empty in records of an older kiv-launchd
     ProcessIdentity process;                         // the running instance; empty when not running
     int runs = 0;                                    // how many times the job has been started
     std::optional<ExitStatus> lastExit;

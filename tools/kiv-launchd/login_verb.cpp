@@ -37,6 +37,8 @@ void loadAtLogin(const CommandContext& context, const std::filesystem::path& lis
     record.environment = loadedEnvironment(record.definition.environment, context.environment);
     try {
         loadJob(context, std::move(record), "Could not load " + list.string());
+    } catch (const JobAlreadyLoaded&) {
+        // Another login step loaded it meanwhile: what this one came to do is done.
     } catch (const LaunchdFailure& failure) {
         std::cerr << "kiv-launchd login: " << failure.what() << "\n";
     }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +14,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "bounded_input.h"
 #include "stored_integer.h"
 
 namespace {
@@ -48,6 +48,22 @@ std::optional<ProcessStat> readProcessStat(pid_t pid) {
 
 bool isGone(char state) { return state == 'Z' || state == 'X' || state == 'x'; }
 
+std::filesystem::path procFile(pid_t pid, const char* name) { return "/proc/" + std::to_string(pid) + "/" + name; }
+
+// A NUL-separated list of /proc (arguments, environment).
+std::vector<std::string> procStrings(pid_t pid, const char* name) {
+    std::vector<std::string> strings;
+    const auto text = pid > 0 ? readBoundedRegularFile(procFile(pid, name), maximumStateFileBytes) : std::nullopt;
+    if (!text) return strings;
+    std::size_t start = 0;
+    while (start < text->size()) {
+        const std::size_t end = std::min(text->find('\0', start), text->size());
+        strings.push_back(text->substr(start, end - start));
+        start = end + 1;
+    }
+    return strings;
+}
+
 // Calls `visit` with the identifier and facts of every process in /proc until it answers true.
 bool anyProcess(const std::function<bool(pid_t, const ProcessStat&)>& visit) {
     std::error_code error;
@@ -71,18 +87,36 @@ std::optional<ProcessIdentity> identifyProcess(pid_t pid) {
     return ProcessIdentity{pid, stat->startTime};
 }
 
+pid_t parentOf(pid_t pid) {
+    const auto stat = pid > 0 ? readProcessStat(pid) : std::nullopt;
+    return stat && !isGone(stat->state) ? stat->parent : 0;
+}
+
+bool leadsOwnSession(pid_t pid) {
+    const auto stat = pid > 0 ? readProcessStat(pid) : std::nullopt;
+    return stat && !isGone(stat->state) && stat->session == pid;
+}
+
+std::filesystem::path processExecutable(pid_t pid) {
+    std::error_code error;
+    std::string target = std::filesystem::read_symlink(procFile(pid, "exe"), error).string();
+    if (error) return {};
+    constexpr std::string_view removed = " (deleted)";
+    if (target.ends_with(removed)) target.resize(target.size() - removed.size());
+    return target;
+}
+
+std::vector<std::string> commandLineOf(pid_t pid) { return procStrings(pid, "cmdline"); }
+
+bool processEnvironmentHolds(pid_t pid, const std::string& entry) {
+    const auto environment = procStrings(pid, "environ");
+    return std::find(environment.begin(), environment.end(), entry) != environment.end();
+}
+
 bool isRunning(const ProcessIdentity& identity) {
     if (identity.empty()) return false;
     const auto current = identifyProcess(identity.pid);
     return current && *current == identity;
-}
-
-bool signalProcess(const ProcessIdentity& identity, int signal) {
-    return isRunning(identity) && ::kill(identity.pid, signal) == 0;
-}
-
-bool signalProcessGroup(const ProcessIdentity& leader, int signal) {
-    return isRunning(leader) && ::kill(-leader.pid, signal) == 0;
 }
 
 bool processGroupHasLiveMembers(pid_t group) {

@@ -2,7 +2,9 @@
 // Names a process by its identifier and start time, so that a recorded process identifier that the
 // system has since given to another program is never signalled.
 
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,13 +24,6 @@ std::optional<ProcessIdentity> identifyProcess(pid_t pid);
 // Whether the process recorded as `identity` still runs.
 bool isRunning(const ProcessIdentity& identity);
 
-// Sends `signal` only when the process is still the one recorded; false when it is not.
-bool signalProcess(const ProcessIdentity& identity, int signal);
-
-// Sends `signal` to the process group that the recorded process leads (jobs run as session leaders),
-// only when that leader is still the one recorded.
-bool signalProcessGroup(const ProcessIdentity& leader, int signal);
-
 // Whether any live process (not a zombie) belongs to the process group `group`: members that have
 // exited but wait for a parent other than us to collect them count as gone.
 bool processGroupHasLiveMembers(pid_t group);
@@ -36,6 +31,16 @@ bool processGroupHasLiveMembers(pid_t group);
 // A descriptor that becomes readable when the recorded process ends, for a process that is not our
 // child (so that waiting for it is not possible); -1 when that process no longer runs.
 int watchProcess(const ProcessIdentity& identity);
+
+// What a live process is beyond its identity, from /proc, for judging whether it is still what a
+// record says it is: the parent (0 when gone), whether it leads its own session, the program it
+// runs (a program replaced or removed since still gives its old path), its arguments, and whether
+// its environment holds the entry "NAME=value" exactly. Every read is bounded.
+pid_t parentOf(pid_t pid);
+bool leadsOwnSession(pid_t pid);
+std::filesystem::path processExecutable(pid_t pid);
+std::vector<std::string> commandLineOf(pid_t pid);
+bool processEnvironmentHolds(pid_t pid, const std::string& entry);
 
 // Live processes whose parent is `parent`; without those that lead a session of their own unless
 // `withSessionLeaders`.

@@ -1,5 +1,6 @@
 // print, print-disabled and list: the verbs that report.
 
+#include "job_identity.h"
 #include "job_loading.h"
 #include "job_report.h"
 #include "verbs.h"
@@ -8,7 +9,7 @@ namespace {
 
 JobView viewOf(const JobRecord& record) {
     JobView view{record, std::nullopt};
-    if (isRunning(record.process)) view.runningPid = record.process.pid;
+    if (jobProcessRuns(record)) view.runningPid = record.process.pid;
     return view;
 }
 

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "job_identity.h"
 #include "job_process.h"
 #include "launchd_failure.h"
 
@@ -104,7 +105,7 @@ private:
     // The job was loaded before us: RunAtLoad has had its turn, so only KeepAlive starts anything.
     void resume() {
         record_.resumed = false;
-        adopted_ = watchProcess(record_.process);
+        adopted_ = watchJobProcess(record_);
         if (adopted_ >= 0) {
             jobPid_ = record_.process.pid;
             return;
@@ -210,7 +211,9 @@ private:
     // lead theirs, and one loaded by a verb run inside our job's tree comes to us as an orphan too.
     static bool signalGroupAndStragglers(pid_t group, int signal) {
         bool anything = signalGroup(group, signal);
-        for (const pid_t child : childProcesses(::getpid(), false)) anything = ::kill(child, signal) == 0 || anything;
+        for (const pid_t child : childProcesses(::getpid(), /*withSessionLeaders=*/false)) {
+            anything = ::kill(child, signal) == 0 || anything;
+        }
         return anything;
     }
 

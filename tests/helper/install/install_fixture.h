@@ -96,8 +96,13 @@ protected:
             }
         }
         if (boot == Boot::another) std::ofstream(jobStore() / "test-boot-id") << "after-reboot-" << ::getpid() << "\n";
-        for (const ProcessIdentity& process : processes) signalProcess(process, SIGKILL);
-        for (const ProcessIdentity& process : processes) signalProcessGroup(process, SIGKILL);
+        for (const ProcessIdentity& process : processes) {
+            if (isRunning(process)) ::kill(process.pid, SIGKILL);
+        }
+        // Jobs lead their process groups.
+        for (const ProcessIdentity& process : processes) {
+            if (isRunning(process)) ::kill(-process.pid, SIGKILL);
+        }
         EXPECT_TRUE(lifecycle::eventually([&] {
             return std::none_of(processes.begin(), processes.end(), [](const ProcessIdentity& p) { return isRunning(p); });
         })) << "a process outlived the stop";

@@ -109,7 +109,7 @@ public:
         const ProcessIdentity supervisor = identityOf(jobRecord(KivControlHelper::label), "supervisor");
         EXPECT_TRUE(isRunning(supervisor)) << "no supervisor to kill";
         if (!isRunning(supervisor)) return {};
-        signalProcess(supervisor, SIGKILL);
+        ::kill(supervisor.pid, SIGKILL);
 
         EXPECT_TRUE(lifecycle::eventually(
             [&] {

@@ -47,10 +47,7 @@ struct DamagedRecord {
 // any other damaged record does), in the program and in a caller's own process alike.
 TEST_F(HostileStateTest, ARecordWithANumberOutOfRangeReadsAsNoJob) {
     const std::string label = "com.example.damaged";
-    ASSERT_EQ(launchd({"bootstrap", domain(), writeJobPlist(label, "exec sleep 30", "<key>RunAtLoad</key><true/>")})
-                  .exitStatus,
-              0);
-    const pid_t job = waitForPid(label);
+    const pid_t job = loadSleeper(label);
     const auto file = home() / ".kiv-launchd/jobs" / (label + ".json");
     const std::string intact = readText(file);
     const nlohmann::json record = nlohmann::json::parse(intact);

@@ -286,6 +286,12 @@ std::string LaunchdTest::writeJobPlist(const std::string& label, const std::stri
                          xmlEscaped(script) + "</string></array>\n" + extraKeys + "\n</dict>\n</plist>\n");
 }
 
+pid_t LaunchdTest::loadSleeper(const std::string& label) const {
+    const LaunchdRun run = launchd({"bootstrap", domain(), writeJobPlist(label, "exec sleep 30", "<key>RunAtLoad</key><true/>")});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    return waitForPid(label);
+}
+
 std::string LaunchdTest::print(const std::string& label) const { return launchd({"print", target(label)}).standardOutput; }
 
 std::optional<pid_t> LaunchdTest::runningPid(const std::string& label) const { return pidLine(print(label)); }

@@ -66,6 +66,9 @@ protected:
     // Writes a property list file of exactly these bytes.
     std::string writeFile(const std::string& name, const std::string& bytes) const;
 
+    // Bootstraps a job that runs "exec sleep 30" at load; the process identifier of its run.
+    pid_t loadSleeper(const std::string& label) const;
+
     std::string print(const std::string& label) const;
     std::optional<pid_t> runningPid(const std::string& label) const;
     // Waits until the job runs with a process identifier other than `previous`.

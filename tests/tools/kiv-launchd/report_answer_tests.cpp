@@ -29,10 +29,7 @@ protected:
 
 TEST_F(ReportAnswerTest, EveryReportReadsAsTheProgramsOwn) {
     const std::string running = "com.example.running";
-    ASSERT_EQ(launchd({"bootstrap", domain(), writeJobPlist(running, "exec sleep 30", "<key>RunAtLoad</key><true/>")})
-                  .exitStatus,
-              0);
-    waitForPid(running);
+    loadSleeper(running);
     ASSERT_EQ(launchd({"bootstrap", domain(), writeJobPlist("com.example.idle", "exit 0")}).exitStatus, 0);
     ASSERT_EQ(launchd({"disable", target("com.example.off")}).exitStatus, 0);
 
@@ -71,10 +68,7 @@ TEST_F(ReportAnswerTest, VerbsThatChangeJobsAreLeftToTheProgram) {
 
 TEST_F(ReportAnswerTest, AJobWhoseSupervisorDiedIsSupervisedAgainAsByTheProgram) {
     const std::string label = "com.example.orphan";
-    ASSERT_EQ(launchd({"bootstrap", domain(), writeJobPlist(label, "exec sleep 30", "<key>RunAtLoad</key><true/>")})
-                  .exitStatus,
-              0);
-    const pid_t job = waitForPid(label);
+    const pid_t job = loadSleeper(label);
     const pid_t supervisor = parentProcess(job);
     ASSERT_GT(supervisor, 1);
     ::kill(supervisor, SIGKILL);

@@ -5,6 +5,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -52,6 +58,20 @@ protected:
     }
 
     LaunchdRun login() const { return launchd({"login"}); }
+
+    // How many processes wait for a lock on the file, as /proc/locks lists them ("-> FLOCK ...",
+    // ending with the file's device and inode).
+    static int waitersForLock(const std::filesystem::path& file) {
+        struct stat status {};
+        if (::stat(file.c_str(), &status) != 0) return -1;
+        const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+        std::istringstream locks(readText("/proc/locks"));
+        int waiters = 0;
+        for (std::string line; std::getline(locks, line);) {
+            if (line.find(" -> FLOCK ") != std::string::npos && line.find(inode) != std::string::npos) ++waiters;
+        }
+        return waiters;
+    }
 };
 
 struct ReadingVerb {
@@ -278,7 +298,6 @@ TEST_F(SupervisionTest, NothingIsLoadedWhileTheBootCannotBeRead) {
 struct AutostartCase {
     const char* name;
     std::string userEntry;  // written before the first bootstrap; empty for none
-    bool ours;              // the entry after the bootstrap is the one kiv-launchd writes
     bool keptWithoutAgents;
 };
 
@@ -289,7 +308,11 @@ protected:
     std::filesystem::path entry() const { return home() / ".config/autostart/kiv-launchd.desktop"; }
 };
 
-TEST_P(AutostartEntryTest, FollowsTheAgentListsAndTheUsersChoice) {
+const std::string ourExecLine() {
+    return "Exec=\"" + std::filesystem::canonical(kiv_build::launchdBinary).string() + "\" login";
+}
+
+TEST_P(AutostartEntryTest, FollowsTheAgentListsTheUsersChoiceAndTheProgramThatLoads) {
     const AutostartCase& entryCase = GetParam();
     if (!entryCase.userEntry.empty()) {
         std::filesystem::create_directories(entry().parent_path());
@@ -298,12 +321,16 @@ TEST_P(AutostartEntryTest, FollowsTheAgentListsAndTheUsersChoice) {
     load("com.example.first", runsAtLoadKey);
     load("com.example.second", "");
     const std::string written = readText(entry());
-    if (entryCase.ours) {
+    if (entryCase.userEntry.empty()) {
         EXPECT_THAT(written, HasSubstr("[Desktop Entry]\nType=Application\n"));
-        EXPECT_THAT(written, HasSubstr("\nExec=\"" + std::filesystem::canonical(kiv_build::launchdBinary).string() + "\" login\n"));
+        EXPECT_THAT(written, HasSubstr("\n" + ourExecLine() + "\n"));
         EXPECT_THAT(written, HasSubstr("\nX-GNOME-Autostart-enabled=true\n"));
     } else {
-        EXPECT_EQ(written, entryCase.userEntry) << "the user's entry was rewritten";
+        // Only the program changes: every other line, the user's choice among them, stays.
+        std::string expected = entryCase.userEntry;
+        const auto exec = expected.find("Exec=");
+        expected.replace(exec, expected.find('\n', exec) - exec, ourExecLine());
+        EXPECT_EQ(written, expected);
     }
 
     // Bootout with agent lists left keeps the entry, as does a restart's bootout and bootstrap.
@@ -322,14 +349,44 @@ TEST_P(AutostartEntryTest, FollowsTheAgentListsAndTheUsersChoice) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, AutostartEntryTest,
     ::testing::Values(
-        AutostartCase{"WrittenOnTheFirstBootstrapAndRemovedWithTheLastList", "", true, false},
-        AutostartCase{"HiddenByTheUser", "[Desktop Entry]\nType=Application\nExec=kiv-launchd login\nHidden=true\n", false, true},
+        AutostartCase{"WrittenOnTheFirstBootstrapAndRemovedWithTheLastList", "", false},
+        AutostartCase{"HiddenByTheUser", "[Desktop Entry]\nType=Application\nExec=kiv-launchd login\nHidden=true\n", true},
         AutostartCase{"TurnedOffInTheSession",
-                      "[Desktop Entry]\nType=Application\nExec=kiv-launchd login\nX-GNOME-Autostart-enabled=false\n", false,
-                      true},
-        AutostartCase{"EditedButLeftOn", "[Desktop Entry]\nType=Application\nExec=kiv-launchd login\nName=Mine\n", false,
+                      "[Desktop Entry]\nType=Application\nExec=kiv-launchd login\nX-GNOME-Autostart-enabled=false\n", true},
+        AutostartCase{"EditedButLeftOn", "[Desktop Entry]\nType=Application\nExec=kiv-launchd login\nName=Mine\n", false},
+        AutostartCase{"NamingAProgramThatMoved",
+                      "[Desktop Entry]\nType=Application\nName=Kiv launch agents\nExec=\"/opt/old/Kiv Control/kiv-launchd\" "
+                      "login\nX-GNOME-Autostart-enabled=true\n[Desktop Action other]\nExec=elsewhere\n",
                       false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Session start-up may run the login step twice at once (the autostart entry and a login shell's
+// line): an agent the other run loaded first is no failure of this one.
+TEST_F(SupervisionTest, ConcurrentLoginStepsLoadEachAgentOnceAndReportNothing) {
+    const std::vector<std::string> labels = {"com.example.one", "com.example.two", "com.example.three"};
+    for (const std::string& label : labels) writeJobPlist(label, countedSleeper(label), runsAtLoadKey);
+    // The runs are let go together: each waits for the store's lock before it looks for the agents.
+    ASSERT_EQ(launchd({"list"}).exitStatus, 0);
+    const auto lockFile = home() / ".kiv-launchd/lock";
+    const int held = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    constexpr int runCount = 4;
+    std::vector<std::future<LaunchdRun>> runs;
+    for (int index = 0; index < runCount; ++index) {
+        runs.push_back(std::async(std::launch::async, [this] { return login(); }));
+    }
+    EXPECT_TRUE(eventually([&] { return waitersForLock(lockFile) == runCount; }));
+    ::close(held);
+    for (auto& run : runs) {
+        const LaunchdRun finished = run.get();
+        EXPECT_EQ(finished.exitStatus, 0);
+        EXPECT_EQ(finished.standardError, "");
+    }
+    for (const std::string& label : labels) {
+        waitForPid(label);
+        EXPECT_EQ(runsOf(label), 1u) << label;
+    }
+}
 
 TEST_F(SupervisionTest, TheLoginStepRemovesTheEntryOnceNoAgentListIsLeft) {
     load("com.example.gone", runsAtLoadKey);

@@ -1,0 +1,31 @@
+#pragma once
+// Whether the processes a job record names are still the job's, judged on more than identifier and
+// start time before anything is signalled or taken over: a damaged or forged record may name
+// another program of the user's that matches both. A supervisor runs a kiv-launchd with the
+// arguments "__supervise <label>"; a run of the job leads its own session and carries the load's
+// mark in its environment (records of an older kiv-launchd have no mark: their run counts only as
+// the child of their supervisor).
+
+#include <string>
+
+#include "job_record.h"
+
+// The name of the environment entry that marks every run of one load.
+inline constexpr const char* loadMarkVariable = "KIV_LAUNCHD_LOAD";
+
+// A fresh mark for a load: 128 random bits in hexadecimal.
+std::string newLoadMark();
+
+// "KIV_LAUNCHD_LOAD=<mark>"; empty when the record has no mark.
+std::string loadMarkEntry(const JobRecord& record);
+
+bool supervisorRuns(const JobRecord& record);
+bool jobProcessRuns(const JobRecord& record);
+
+// Each sends `signal` only when the process (for the job, its process group) is still the one
+// recorded; false when it is not.
+bool signalSupervisor(const JobRecord& record, int signal);
+bool signalJobProcessGroup(const JobRecord& record, int signal);
+
+// watchProcess for the job's recorded run, when that is still the job's; -1 otherwise.
+int watchJobProcess(const JobRecord& record);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "frame/helper_error.h"
+#include "runtime/full_disk.h"
 #include "platform/secure_random.h"
 
 namespace fs = std::filesystem;
@@ -33,8 +34,11 @@ fs::path temporaryPathFor(const fs::path& target) {
     return folderOf(target) / ("." + target.filename().string() + "." + uuid + ".tmp");
 }
 
+// The platform's error, unless the disk is full: then the user's sentence, naming the file's step
+// as `what` does.
 [[noreturn]] void throwPlatformError(const char* what) {
-    throw std::system_error(errno, std::generic_category(), what);
+    const int error = errno;
+    throwWriteError(error, std::string(what) + ".", what);
 }
 
 void writeAllDurably(int descriptor, std::string_view bytes) {
@@ -112,7 +116,10 @@ void atomicWriteData(std::string_view bytes, const fs::path& target, mode_t perm
     const fs::path temporary = temporaryPathFor(target);
     const int descriptor =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
-    if (descriptor < 0) throw HelperError("Could not create durable state file.");
+    if (descriptor < 0) {
+        if (isFullDiskCode(errno)) throw FullDiskError("Could not create durable state file.");
+        throw HelperError("Could not create durable state file.");
+    }
     try {
         fillAndClose(descriptor, bytes, permissions);
         if (::rename(temporary.c_str(), target.c_str()) != 0) {

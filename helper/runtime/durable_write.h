@@ -17,7 +17,8 @@
 // outlives a failure from the write on. Throws HelperError "Could not create durable state file."
 // when the temporary file cannot be made, "Could not atomically commit durable state." when the
 // rename fails, the folder-sync errors of fsyncDirectory (the new content is then in place), and
-// std::system_error for a failed write, flush, close or mode change. Temporary files of this
+// std::system_error for a failed write, flush, close or mode change; a full disk is a FullDiskError
+// (runtime/full_disk.h) instead, the step's sentence followed by what the user can do. Temporary files of this
 // writer older than a minute in the same folder (left by a writer that was killed) are removed first.
 void atomicWriteData(std::string_view bytes, const std::filesystem::path& target, mode_t permissions);
 
@@ -37,7 +38,8 @@ int renameNoReplace(const char* from, const char* to);
 // replacement, so no reader sees half of it. Where the file system has no such rename (EINVAL,
 // ENOSYS, ENOTSUP: many network and removable-disk file systems) the final name is created
 // exclusively and written in place. False when something already was at `target`. Throws
-// std::system_error naming the failed step; no file of ours is left behind by a failure.
+// std::system_error naming the failed step (FullDiskError for a full disk); no file of ours is
+// left behind by a failure.
 bool writeNewFileOnce(std::string_view bytes, const std::filesystem::path& target, mode_t permissions,
                       const NoReplaceRename& rename = renameNoReplace);
 

@@ -8,6 +8,7 @@
 #include "frame/kiv_control_helper.h"
 #include "platform/secure_random.h"
 #include "runtime/digests.h"
+#include "runtime/full_disk.h"
 #include "runtime/generation_layout.h"
 #include "runtime/generation_verification.h"
 
@@ -41,6 +42,12 @@ CommandResult runNpm(const KivControlHelper& helper, const NodeTools& tools, con
     return helper.execute(tools.npm, arguments, options);
 }
 
+// The step's sentence, followed by what to do when npm ran out of space.
+[[noreturn]] void failNpmStep(const CommandResult& run, const std::string& sentence) {
+    if (npmRanOutOfSpace(run)) throw FullDiskError(sentence);
+    throw HelperError(sentence);
+}
+
 std::string releaseSpecifier(const std::string& version) {
     return std::string(KivControlHelper::packageName) + "@" + version;
 }
@@ -55,7 +62,7 @@ fs::path downloadProvenArtifact(const KivControlHelper& helper, const NodeTools&
                                    staging.string(), "--json"},
                                   false, npmPackTimeout);
     std::optional<std::string> tarballName = packed.code == 0 ? packedTarballName(packed.output) : std::nullopt;
-    if (!tarballName) throw HelperError("npm could not download the immutable registry artifact.");
+    if (!tarballName) failNpmStep(packed, "npm could not download the immutable registry artifact.");
 
     const fs::path tarball = staging / *tarballName;
     if (registryIntegrity(tarball) != integrity) {
@@ -74,9 +81,7 @@ void installArtifact(const KivControlHelper& helper, const NodeTools& tools, con
                                      {"install", "--prefix", staging.string(), "--ignore-scripts", "--omit=dev",
                                       "--no-audit", "--no-fund", artifact.string()},
                                      true, npmInstallTimeout);
-    if (installed.code != 0) {
-        throw HelperError("npm server installation failed. Open the Kiv Control log for details.");
-    }
+    if (installed.code != 0) failNpmStep(installed, "npm server installation failed. Open the Kiv Control log for details.");
 }
 
 // Moves the verified staging to `target`, or, when a generation is already in place there,
@@ -107,6 +112,12 @@ RegistryRelease resolveVersion(const KivControlHelper& helper, const std::string
     if (answer.code == 0) {
         if (auto release = registryReleaseFrom(answer.output)) return *release;
     }
+    // npm keeps its cache in the home: on a full disk it cannot even answer, which says nothing of
+    // what is published.
+    if (npmRanOutOfSpace(answer)) {
+        throw FullDiskError(latest ? "Could not resolve the latest npm server release."
+                                   : "Could not resolve server " + requested + " on npm.");
+    }
     throw HelperError(latest ? "Could not resolve the latest npm server release."
                              : "Server " + requested + " is not published on npm yet.");
 }
@@ -122,8 +133,16 @@ GenerationRecord stageGeneration(const KivControlHelper& helper, const std::stri
     helper.ensurePrivateDirectory(staging);
 
     helper.progress("Downloading server " + version + "…");
-    const fs::path artifact = downloadProvenArtifact(helper, tools, staging, version, integrity);
-    installArtifact(helper, tools, staging, artifact);
+    try {
+        const fs::path artifact = downloadProvenArtifact(helper, tools, staging, version, integrity);
+        installArtifact(helper, tools, staging, artifact);
+    } catch (const std::exception& error) {
+        // A half-filled staging folder holds the very space the user is asked to free; any other
+        // failed staging stays for the clean-up, to be looked at.
+        std::error_code ignored;
+        if (isFullDisk(error)) fs::remove_all(staging, ignored);
+        throw;
+    }
 
     helper.progress("Verifying staged package…");
     const GenerationRecord staged = verifyGeneration(helper, staging, version, integrity);

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "frame/helper_error.h"
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/durable_write.h"
+#include "runtime/full_disk.h"
 #include "runtime/drain_wait.h"
 #include "runtime/generation_verification.h"
 #include "runtime/health_gate.h"
@@ -184,6 +186,25 @@ std::optional<std::vector<fs::path>> entriesOf(const fs::path& folder) {
     return entries;
 }
 
+// A disk that fills during a switch stops the restore too, most often with nothing serving. The
+// record stays and nothing was half written, so once there is room the recovery check (every minute)
+// or Repair finishes the restore: the sentence says where the server stands and what brings it back.
+std::string restoreStoppedByFullDisk(bool somethingServes) {
+    return std::string(somethingServes ? "The server that runs now could not be restored as it was"
+                                       : "The server is not running: it could not be restored") +
+           ", as there is not enough free space on this computer. Free some space: Kiv Control then restores it "
+           "within a minute, or choose Repair Managed Runtime.";
+}
+
+// Whether any process listens on the server's ports; no when even that cannot be told.
+bool somethingListens(KivControlHelper& helper) {
+    try {
+        return !ownershipSnapshot(helper).allListenerPIDs().empty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> authorizedSuccessors(const std::optional<RuntimeManifest>& first,
@@ -196,9 +217,16 @@ std::vector<std::string> authorizedSuccessors(const std::optional<RuntimeManifes
 }
 
 std::string restoreAfterFailedSwitch(KivControlHelper& helper, const RuntimeTransaction& transaction) {
-    if (transaction.previous) return restorePrevious(helper, transaction, ownershipSnapshot(helper));
-    if (const auto receipt = loadMaintenanceLease(helper)) handDrainToCandidate(helper, transaction.candidate, *receipt);
-    return restoreWithoutPrevious(helper, transaction, ownershipSnapshot(helper));
+    try {
+        if (transaction.previous) return restorePrevious(helper, transaction, ownershipSnapshot(helper));
+        if (const auto receipt = loadMaintenanceLease(helper)) {
+            handDrainToCandidate(helper, transaction.candidate, *receipt);
+        }
+        return restoreWithoutPrevious(helper, transaction, ownershipSnapshot(helper));
+    } catch (const std::exception& error) {
+        if (!isFullDisk(error)) throw;
+        throw HelperError(restoreStoppedByFullDisk(somethingListens(helper)));
+    }
 }
 
 std::optional<std::string> commitHealthyCandidateIfPresent(KivControlHelper& helper,

@@ -13,7 +13,9 @@ class KivControlHelper;
 
 // Puts the previous managed generation back and proves it, or removes the candidate when there was
 // none (once it has released a drain the switch was granted, which only it may take over); returns
-// the sentence the caller's reply carries. Throws HelperError; the record then stays.
+// the sentence the caller's reply carries. Throws HelperError; the record then stays. When the disk
+// is full the error says whether anything serves, and that freeing space or Repair brings the
+// server back.
 std::string restoreAfterFailedSwitch(KivControlHelper& helper, const RuntimeTransaction& transaction);
 
 // The commit sentence when the candidate already runs healthy (then committed); nothing otherwise,

@@ -8,9 +8,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "process_identity.h"
 #include "support/fake_registry.h"
 #include "support/run_program.h"
 #include "support/short_windows.h"
@@ -73,6 +77,35 @@ protected:
             names.insert(entry.path().filename().string());
         }
         return names;
+    }
+
+    std::filesystem::path jobStore() const { return home.path() / ".kiv-launchd"; }
+
+    // Every supervisor and job of the test home killed, as at a logout (Boot::same) or power-off
+    // (Boot::another: the store's test override then names a boot of its own, before the kill, since
+    // a verb run in between, such as the listener check, would give the killed jobs new supervisors).
+    enum class Boot { same, another };
+    void stopEveryJob(Boot boot) const {
+        std::vector<ProcessIdentity> processes;
+        for (const auto& entry : std::filesystem::directory_iterator(jobStore() / "jobs")) {
+            const json record = json::parse(readFile(entry.path()), nullptr, false);
+            if (!record.is_object()) continue;
+            for (const char* key : {"supervisor", "process"}) {
+                processes.push_back(ProcessIdentity{record.at(key).at("pid").get<pid_t>(),
+                                                    record.at(key).at("startTime").get<unsigned long long>()});
+            }
+        }
+        if (boot == Boot::another) std::ofstream(jobStore() / "test-boot-id") << "after-reboot-" << ::getpid() << "\n";
+        for (const ProcessIdentity& process : processes) {
+            if (isRunning(process)) ::kill(process.pid, SIGKILL);
+        }
+        // Jobs lead their process groups.
+        for (const ProcessIdentity& process : processes) {
+            if (isRunning(process)) ::kill(-process.pid, SIGKILL);
+        }
+        EXPECT_TRUE(lifecycle::eventually([&] {
+            return std::none_of(processes.begin(), processes.end(), [](const ProcessIdentity& p) { return isRunning(p); });
+        })) << "a process outlived the stop";
     }
 
     FakeRegistry registry;

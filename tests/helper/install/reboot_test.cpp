@@ -5,13 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 
 #include "install_fixture.h"
-#include "process_identity.h"
 #include "runtime/launchd_control.h"
 #include "support/build_tree.h"
 
@@ -33,7 +30,6 @@ protected:
 
     static std::string disabledLabel() { return kDisabledLabel; }
     std::string serviceTarget(const std::string& label) const { return launchDomain(helper()) + "/" + label; }
-    fs::path jobStore() const { return home.path() / ".kiv-launchd"; }
 
     void writeDisabledAgent() const {
         writeFile(helper().paths().plistURL.parent_path() / (disabledLabel() + ".plist"),
@@ -44,30 +40,9 @@ protected:
         ASSERT_EQ(launchctl(helper(), {"disable", serviceTarget(disabledLabel())}).code, 0);
     }
 
-    // Every supervisor and job of the test home is killed, as at power-off, and the store's test
-    // override names a boot of its own. The boot changes first: a verb run in between (the listener
-    // check asks the service manager) would otherwise give the killed jobs new supervisors.
+    // Every supervisor and job is killed, as at power-off, and the machine counts another boot.
     void simulateReboot() const {
-        std::vector<ProcessIdentity> processes;
-        for (const auto& entry : fs::directory_iterator(jobStore() / "jobs")) {
-            const json record = json::parse(readFile(entry.path()), nullptr, false);
-            if (!record.is_object()) continue;
-            for (const char* key : {"supervisor", "process"}) {
-                processes.push_back(ProcessIdentity{record.at(key).at("pid").get<pid_t>(),
-                                                    record.at(key).at("startTime").get<unsigned long long>()});
-            }
-        }
-        std::ofstream(jobStore() / "test-boot-id") << "after-reboot-" << ::getpid() << "\n";
-        for (const ProcessIdentity& process : processes) {
-            if (isRunning(process)) ::kill(process.pid, SIGKILL);
-        }
-        // Jobs lead their process groups.
-        for (const ProcessIdentity& process : processes) {
-            if (isRunning(process)) ::kill(-process.pid, SIGKILL);
-        }
-        EXPECT_TRUE(lifecycle::eventually([&] {
-            return std::none_of(processes.begin(), processes.end(), [](const ProcessIdentity& p) { return isRunning(p); });
-        })) << "a process outlived the reboot";
+        stopEveryJob(Boot::another);
         EXPECT_TRUE(lifecycle::eventually([&] { return !listening(); })) << "the server's listener outlived the reboot";
     }
 

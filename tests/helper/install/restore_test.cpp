@@ -10,6 +10,7 @@
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/ownership.h"
 #include "support/helper_error_text.h"
+#include "support/small_disk.h"
 #include "switch_fixture.h"
 
 namespace fs = std::filesystem;
@@ -283,6 +284,44 @@ TEST_F(RestoreOfAStoppedServer, KeepsTheStopsReceiptSoThatStartReopensTheServer)
     EXPECT_EQ(started.message(), "Kiv server started and verified") << started.program.standardError;
     EXPECT_TRUE(servesHealthy(previous));
     EXPECT_FALSE(drainCommittedOnServer());
+}
+
+// A disk that fills during the switch stops the restore as well, with nothing serving. The record
+// stays and no file is half written, so once there is room Repair puts the previous server back; until
+// then the error says that the server is down and what brings it back.
+class RestoreOnAFullDisk : public switching::SwitchTest {};
+
+TEST_F(RestoreOnAFullDisk, SaysTheServerIsDownAndRepairBringsItBackOnceThereIsRoom) {
+    const RuntimeManifest previous = activate(makeGeneration("6.29.0"));
+    const RuntimeManifest candidate = manifestFor(makeGeneration("6.30.0"), {currentGenerationRecord(previous)});
+    writeLaunchAgent(helper(), candidate);
+    const RuntimeTransaction transaction = recordSwitch(candidate, previous);
+    std::string whyNot;
+    const auto disk = SmallDisk::tryMount(helper().paths().runtimeRoot, 256 * 1024, whyNot);
+    if (!disk) GTEST_SKIP() << whyNot;
+    disk->fill();
+
+    EXPECT_EQ(helperErrorOf([&] { restoreAfterFailedSwitch(helper(), transaction); }),
+              "The server is not running: it could not be restored, as there is not enough free space on this "
+              "computer. Free some space: Kiv Control then restores it within a minute, or choose Repair Managed "
+              "Runtime.");
+    EXPECT_FALSE(listening());
+    EXPECT_EQ(loadTransaction(helper()), transaction) << "the record stays for the recovery check";
+    EXPECT_EQ(loadManifest(helper()), previous);
+    const std::vector<std::string> leftInRuntime = {".small-disk-filler", "active.json", "generations", "staging",
+                                                    "transaction.json"};
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(helper().paths().runtimeRoot)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, leftInRuntime) << "no temporary file is left";
+
+    disk->makeRoom();
+    const auto repaired = run("repair");
+    EXPECT_TRUE(repaired.ok()) << repaired.program.standardOutput << repaired.program.standardError;
+    EXPECT_TRUE(servesHealthy(previous));
+    EXPECT_FALSE(transactionOnDisk());
 }
 
 }  // namespace

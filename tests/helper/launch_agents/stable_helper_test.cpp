@@ -1,9 +1,14 @@
 // The stable helper copy: copied with the service manager it needs beside it, replaced in one
-// step, left alone when it is what runs, and never half-replaced after a failure.
+// step, left alone when it is what runs or already holds the same bytes, and never half-replaced
+// after a failure, a full disk included.
 
 #include "runtime/stable_helper.h"
 
+#include <sys/stat.h>
+
 #include "generation_fixture.h"
+#include "support/helper_error_text.h"
+#include "support/small_disk.h"
 
 namespace fs = std::filesystem;
 
@@ -63,6 +68,47 @@ TEST_F(StableHelperCopy, TheBinFolderIsNotCreatedHere) {
     fs::remove_all(helper->paths().stableBin);
     EXPECT_THROW(installStableHelper(*helper, running), fs::filesystem_error);
     EXPECT_FALSE(fs::exists(helper->paths().stableBin));
+}
+
+ino_t inodeOf(const fs::path& file) {
+    struct stat attributes {};
+    return ::stat(file.c_str(), &attributes) == 0 ? attributes.st_ino : 0;
+}
+
+// The helper is megabytes and a server update a few kilobytes: a copy that already holds the same
+// bytes is kept as it is, so an update never needs room for the helper again.
+TEST_F(StableHelperCopy, ACopyOfTheSameBytesIsKeptInPlace) {
+    installStableHelper(*helper, running);
+    const ino_t helperBefore = inodeOf(stableHelper);
+    const ino_t launchdBefore = inodeOf(stableLaunchd);
+    fs::permissions(stableHelper, fs::perms::owner_all | fs::perms::group_read);
+
+    installStableHelper(*helper, running);
+    EXPECT_EQ(inodeOf(stableHelper), helperBefore);
+    EXPECT_EQ(inodeOf(stableLaunchd), launchdBefore);
+    EXPECT_EQ(modeOf(stableHelper), 0700u);
+
+    writeFile(running, "#!/bin/sh\necho newer helper\n");
+    installStableHelper(*helper, running);
+    EXPECT_EQ(readFile(stableHelper), readFile(running));
+}
+
+// A copy that cannot finish for want of space says so, and neither the partial copy nor a broken
+// stable copy is left; where the copies are already the same bytes, a full disk changes nothing.
+TEST_F(StableHelperCopy, OnAFullDiskNoPartialCopyIsLeftAndTheUserIsToldToFreeSpace) {
+    std::string whyNot;
+    const auto disk = SmallDisk::tryMount(helper->paths().stableBin, 256 * 1024, whyNot);
+    if (!disk) GTEST_SKIP() << whyNot;
+    installStableHelper(*helper, running);
+    disk->fill();
+    installStableHelper(*helper, running);
+
+    writeFile(running, "#!/bin/sh\n" + std::string(128 * 1024, '#') + "\n");
+    EXPECT_EQ(helperErrorOf([&] { installStableHelper(*helper, running); }),
+              "Could not copy the Kiv Control helper to its own folder. There is not enough free space on this "
+              "computer. Free some space, then try again.");
+    EXPECT_EQ(readFile(stableHelper), "#!/bin/sh\necho new helper\n");
+    EXPECT_FALSE(fs::exists(helper->paths().stableBin / "kiv-control-helper.new"));
 }
 
 }  // namespace

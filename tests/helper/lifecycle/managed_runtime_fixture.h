@@ -112,8 +112,10 @@ protected:
                                      std::filesystem::perm_options::replace);
     }
 
-    ~ManagedRuntimeTest() override {
-        // A job left loaded would outlive its home folder.
+    ~ManagedRuntimeTest() override { bootOutJobs(); }
+
+    // A job left loaded would outlive its home folder.
+    void bootOutJobs() const {
         for (const std::string& target : {serviceTarget(helper()), recoveryServiceTarget(helper())}) {
             try {
                 launchctl(helper(), {"bootout", target});

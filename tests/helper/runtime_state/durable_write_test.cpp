@@ -12,6 +12,7 @@
 #include "frame/record_file.h"
 #include "runtime/durable_write.h"
 #include "runtime_state_fixture.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -151,6 +152,25 @@ TEST_F(DurableWrite, FailuresNameTheStepAndLeaveNoTemporaryFile) {
     writeFile(target() / "inside", "x");
     EXPECT_EQ(errorOf([&] { atomicWriteData("x", target(), 0600); }), "Could not atomically commit durable state.");
     EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"transaction.json"});
+}
+
+// On a full disk both writers say so in the user's words, keep the old content and leave no
+// temporary file: an update that cannot write its records must not use up the last blocks.
+TEST_F(DurableWrite, AFullDiskIsNamedAndLeavesTheOldContentAndNoTemporaryFile) {
+    std::string whyNot;
+    const auto disk = SmallDisk::tryMount(folder(), 64 * 1024, whyNot);
+    if (!disk) GTEST_SKIP() << whyNot;
+    atomicWriteData("old", target(), 0600);
+    disk->fill();
+    const std::string bigger(64 * 1024, 'x');
+    const std::string fullDisk =
+        "Could not write durable state file. There is not enough free space on this computer. Free some space, then "
+        "try again.";
+
+    EXPECT_EQ(errorOf([&] { atomicWriteData(bigger, target(), 0600); }), fullDisk);
+    EXPECT_EQ(errorOf([&] { writeNewFileOnce(bigger, folder() / "new.json", 0600); }), fullDisk);
+    EXPECT_EQ(readFile(target()), "old");
+    EXPECT_EQ(namesIn(folder()), (std::vector<std::string>{".small-disk-filler", "transaction.json"}));
 }
 
 // The two roads of a file written only where none is: the rename without replacement, and the

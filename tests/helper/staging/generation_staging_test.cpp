@@ -118,6 +118,23 @@ TEST_F(GenerationStaging, AFailedInstallPointsAtTheLog) {
     EXPECT_TRUE(generationFolders().empty());
 }
 
+// npm out of space says so in its JSON answer (pack) or only by its exit status, the negated
+// errno, when its output went to the log (install). The half-filled staging folder is removed at
+// once: it holds the space the user is asked to free.
+TEST_F(GenerationStaging, NpmOutOfSpaceAsksForFreeSpaceAndLeavesNoStaging) {
+    const std::string advice = " There is not enough free space on this computer. Free some space, then try again.";
+    packs("orrin-ziradez-ezoduv-6.29.0.tgz", "registry tarball bytes", 228);
+    EXPECT_EQ(stagingFailure(packedIntegrity()), "npm could not download the immutable registry artifact." + advice);
+    EXPECT_TRUE(stagingFolders().empty());
+
+    packs("orrin-ziradez-ezoduv-6.29.0.tgz", "registry tarball bytes", 0);
+    installExits(228);
+    EXPECT_EQ(stagingFailure(packedIntegrity()),
+              "npm server installation failed. Open the Kiv Control log for details." + advice);
+    EXPECT_TRUE(stagingFolders().empty());
+    EXPECT_TRUE(generationFolders().empty());
+}
+
 TEST_F(GenerationStaging, AVerificationErrorIsPassedOnAndPlacesNothing) {
     installsNoLoader();
     EXPECT_EQ(stagingFailure(packedIntegrity()), "The staged server is incomplete (missing index.mjs).");

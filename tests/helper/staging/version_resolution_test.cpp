@@ -62,4 +62,24 @@ TEST_F(VersionResolution, AnUnusableAnswerSaysWhichRequestFailed) {
     }
 }
 
+// npm's own account of a full disk (its npm cache lives in the home), by exit status or by the
+// code in its JSON error, is told as such, never as a release that is not published.
+TEST_F(VersionResolution, NpmOutOfSpaceAsksForFreeSpace) {
+    const std::string advice = " There is not enough free space on this computer. Free some space, then try again.";
+    const std::vector<std::pair<int, std::string>> outOfSpace{
+        {228, R"({"error":{"code":"ENOSPC","summary":"ENOSPC: no space left on device, write"}})"},
+        {1, R"({"error":{"code":"EDQUOT","summary":"EDQUOT: disk quota exceeded, write"}})"},
+        {228, ""},
+    };
+    for (const auto& [status, text] : outOfSpace) {
+        answerView(status, text);
+        EXPECT_EQ(helperErrorOf([&] { resolveVersion(helper(), "latest"); }),
+                  "Could not resolve the latest npm server release." + advice)
+            << text;
+        EXPECT_EQ(helperErrorOf([&] { resolveVersion(helper(), "6.29.0"); }),
+                  "Could not resolve server 6.29.0 on npm." + advice)
+            << text;
+    }
+}
+
 }  // namespace

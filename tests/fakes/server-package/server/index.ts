@@ -10,7 +10,8 @@
 // scriptable fake (tests/fakes/fake-server.js) instead, in this same process so that launchd still
 // owns the listener directly. The file holds { "script": <path of fake-server.js>,
 // "generationId"?: <reported in place of the launch agent's>, "rules"?: <route rules scripted as
-// soon as it listens, e.g. a healthy /api/health> }.
+// soon as it listens, e.g. a healthy /api/health>, "versions"?: { <version>: settings that replace
+// the ones above for that version only, so that one release of a test can be a broken one> }.
 import { randomUUID } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import http from 'node:http';
@@ -103,7 +104,8 @@ async function scriptOnceListening(port, rules) {
   }
 }
 
-function becomeScriptableFake(boot) {
+function becomeScriptableFake(settings) {
+  const boot = { ...settings, ...(settings.versions?.[serverVersion] ?? {}) };
   const port = configuredPort();
   // The scriptable fake reads its identity from the environment as it starts.
   if (boot.generationId) process.env.KIV_SERVER_GENERATION_ID = boot.generationId;

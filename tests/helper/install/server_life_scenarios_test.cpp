@@ -1,0 +1,378 @@
+// The server's life on a user's machine, end to end, one row per thing that happens to it: the
+// built helper and kiv-launchd, real npm against the loopback registry and the packaged fake
+// server. Each subsystem passes its own tests; these rows guard the seams between them (a verb run
+// inside another job's process tree, a record a later verb trusts, a disk that fills half-way). Every
+// row ends with exactly one healthy server answering, or, where the row says so, none and a reply
+// that says why, and with no record or file left half written.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+
+#include "install_fixture.h"
+#include "runtime/full_disk.h"
+#include "runtime/launchd_control.h"
+#include "support/npm_replay.h"
+#include "support/small_disk.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using installing::InstallRun;
+using installing::json;
+
+constexpr const char* kOld = "6.29.0";
+constexpr const char* kNew = "6.30.1";
+// The recovery job's interval in the row that needs its check soon: long enough that its next run
+// never meets the update that follows.
+constexpr int kRecoveryCheckSeconds = 5;
+constexpr const char* kLockHeld =
+    "Another Kiv Control lifecycle operation is running. This lock is crash-safe; retry after the current helper exits.";
+
+std::string installed(const std::string& version) { return "Kiv Glasses Server " + version + " installed and verified"; }
+
+// The NUL-separated strings of a /proc file of `pid`.
+std::vector<std::string> procStrings(const fs::path& file) {
+    const std::string text = readFile(file);
+    std::vector<std::string> strings;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = text.find('\0', from);
+        strings.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    return strings;
+}
+
+class ServerLife : public installing::InstallTest {
+public:
+    static void SetUpTestSuite() {
+        if (nodeAndNpmAvailable()) npm = std::make_unique<NpmReplay>();
+    }
+    static void TearDownTestSuite() { npm.reset(); }
+
+    void SetUp() override {
+        if (!nodeAndNpmAvailable()) GTEST_SKIP() << "node and npm are not on PATH; staging needs real npm";
+    }
+    // The jobs go before the small disk they keep files open on.
+    void TearDown() override {
+        bootOutJobs();
+        disk.reset();
+    }
+
+    // --- The rows -------------------------------------------------------------------------------
+
+    InstallRun firstInstall() {
+        serveStagedGenerations();
+        return helperRun({"install", "--version", kOld});
+    }
+
+    // KeepAlive brings a killed server back as another process.
+    InstallRun serverKilled() {
+        if (!requireFirstInstall()) return {};
+        const pid_t before = serverPID().value_or(0);
+        EXPECT_GT(before, 1) << "no server to kill";
+        if (before <= 1) return {};
+        // The job leads its own process group: the server and every process it started.
+        ::kill(-before, SIGKILL);
+        EXPECT_TRUE(lifecycle::eventually([&] {
+            return serverPID().value_or(before) != before && servesHealthy(loadManifest(helper()).value());
+        })) << "the killed server did not come back";
+        return helperRun({"status"});
+    }
+
+    // The recovery check gives the server a new supervisor from inside the recovery job's process
+    // tree; the update then refreshes the recovery job, whose unload must leave that supervisor be.
+    // No verb may run between the kill and the check, since any verb would take the lost job over
+    // itself: the recovery job is loaded again to run once, a few seconds later, instead of a minute.
+    InstallRun supervisorKilledThenUpdate() {
+        if (!requireFirstInstall()) return {};
+        waitForRecoveryRun();
+        launchctl(helper(), {"bootout", recoveryServiceTarget(helper())});
+        const fs::path recoveryAgent = helper().paths().recoveryPlistURL;
+        std::string agent = readFile(recoveryAgent);
+        agent = std::regex_replace(agent, std::regex(R"((<key>StartInterval</key>\s*<integer>)\d+)"),
+                                   "$01" + std::to_string(kRecoveryCheckSeconds));
+        agent = std::regex_replace(agent, std::regex(R"((<key>RunAtLoad</key>\s*)<true/>)"), "$01<false/>");
+        writeFile(recoveryAgent, agent);
+        EXPECT_EQ(launchctl(helper(), {"bootstrap", launchDomain(helper()), recoveryAgent.string()}).code, 0);
+        const json lost = jobRecord(KivControlHelper::label).value("supervisor", json::object());
+        const ProcessIdentity supervisor = identityOf(jobRecord(KivControlHelper::label), "supervisor");
+        EXPECT_TRUE(isRunning(supervisor)) << "no supervisor to kill";
+        if (!isRunning(supervisor)) return {};
+        ::kill(supervisor.pid, SIGKILL);
+
+        EXPECT_TRUE(lifecycle::eventually(
+            [&] {
+                const json server = jobRecord(KivControlHelper::label);
+                const json recovery = jobRecord(std::string(KivControlHelper::recoveryLabel));
+                return server.value("supervisor", json()) != lost && server.value("supervisorReady", false) &&
+                       isRunning(identityOf(server, "supervisor")) && recovery.value("runs", 0) >= 1 &&
+                       !isRunning(identityOf(recovery, "process"));
+            },
+            3 * kRecoveryCheckSeconds))
+            << "the recovery check gave the server no new supervisor";
+        return helperRun({"update"});
+    }
+
+    // A logout ends every process of the session; the next login runs the autostart entry.
+    InstallRun logoutThenLogin() {
+        if (!requireFirstInstall()) return {};
+        waitForRecoveryRun();
+        stopEveryJob(Boot::same);
+        EXPECT_FALSE(answersOnPort()) << "a server outlived the logout";
+        const ProgramRun login = runProgram("/bin/sh", {"-c", autostartExec()}, environment());
+        EXPECT_EQ(login.exitStatus, 0) << login.standardError;
+        EXPECT_EQ(login.standardError, "");
+        return afterLogin();
+    }
+
+    // After a reboot nothing of the old boot is trusted; the login step loads the agents again.
+    InstallRun rebootThenLogin() {
+        if (!requireFirstInstall()) return {};
+        waitForRecoveryRun();
+        stopEveryJob(Boot::another);
+        const ProgramRun login = runProgram(kiv_build::launchdBinary, {"login"}, environment());
+        EXPECT_EQ(login.exitStatus, 0) << login.standardError;
+        return afterLogin();
+    }
+
+    InstallRun updateWhileServing() {
+        if (!requireFirstInstall()) return {};
+        settleRecoveryAgent();
+        return helperRun({"update"});
+    }
+
+    // The newer release's server never gets local Whisper ready: the update puts the old one back.
+    InstallRun brokenReleaseRolledBack() {
+        serveStagedGenerations(
+            {{"versions", {{kNew, {{"rules", json::array({{{"path", "/api/health"},
+                                                           {"json", lifecycle::whisperFailedHealth()}}})}}}}}});
+        if (!requireFirstInstall(false)) return {};
+        settleRecoveryAgent();
+        return helperRun({"update"});
+    }
+
+    // An update that starts while another holds the lock is refused at once and changes nothing.
+    InstallRun twoOperationsAtOnce() {
+        if (!requireFirstInstall()) return {};
+        settleRecoveryAgent();
+        auto first = std::async(std::launch::async, [&] { return helperRun({"update"}); });
+        EXPECT_TRUE(lifecycle::eventually([&] { return !readFile(helper().paths().mutationLockURL).empty(); }))
+            << "the first update never took the lock";
+        const InstallRun second = helperRun({"update"});
+        EXPECT_EQ(second.message(), kLockHeld) << second.program.standardError;
+        return first.get();
+    }
+
+    // Nothing fits: the install stops before anything of the server's exists.
+    InstallRun fullDiskDuringInstall() {
+        if (!mountSmallHome(16 << 20)) return {};
+        serveStagedGenerations();
+        disk->fill();
+        return helperRun({"install", "--version", kOld}, ownNpm);
+    }
+
+    // The disk fills while the old server serves: the update stops, the old server serves on.
+    InstallRun fullDiskDuringUpdate() {
+        // Room for the stable helper and kiv-launchd of this build, a generation and npm's cache.
+        if (!mountSmallHome(fs::file_size(kiv_build::helperBinary) + fs::file_size(kiv_build::launchdBinary) +
+                            (48 << 20))) {
+            return {};
+        }
+        if (!requireFirstInstall(true, ownNpm)) return {};
+        settleRecoveryAgent();
+        disk->fill();
+        return helperRun({"update"}, ownNpm);
+    }
+
+    // --- What every row ends with ---------------------------------------------------------------
+
+    // One server answers healthy as the active manifest's `version`, one supervisor runs it.
+    void expectOneHealthyServer(const std::string& version) const {
+        const auto manifest = loadManifest(helper());
+        ASSERT_TRUE(manifest.has_value()) << "no active manifest";
+        EXPECT_EQ(manifest->version, version);
+        EXPECT_TRUE(lifecycle::eventually([&] { return servesHealthy(*manifest); })) << "no healthy server answers";
+        const auto listeners = ownershipSnapshot(helper()).allListenerPIDs();
+        EXPECT_EQ(listeners.size(), 1u) << "servers listening";
+        EXPECT_EQ(listeners, std::set<pid_t>{serverPID().value_or(0)}) << "the listener is not the managed server";
+        EXPECT_EQ(supervisorsOf(KivControlHelper::label), 1) << "supervisors of the server";
+    }
+
+    void expectNoServer() const {
+        EXPECT_FALSE(listening());
+        EXPECT_FALSE(fs::exists(helper().paths().manifestURL));
+        EXPECT_EQ(supervisorsOf(KivControlHelper::label), 0);
+    }
+
+    // No temporary file of a durable write or a copy, no staging left, no transaction, and every
+    // record of the helper and of kiv-launchd reads whole.
+    void expectNothingHalfWritten() const {
+        std::error_code error;
+        const auto options = fs::directory_options::skip_permission_denied;
+        for (fs::recursive_directory_iterator entry(home.path(), options, error), end; !error && entry != end;
+             entry.increment(error)) {
+            const std::string name = entry->path().filename().string();
+            if (name == "node_modules" || entry->path() == FakeRegistry::npmCache(home)) {
+                entry.disable_recursion_pending();
+                continue;
+            }
+            EXPECT_FALSE(name.ends_with(".new") || (name.starts_with(".") && name.ends_with(".tmp")))
+                << "left half written: " << entry->path();
+        }
+        EXPECT_TRUE(!fs::exists(helper().paths().stagingRoot) || fs::is_empty(helper().paths().stagingRoot))
+            << "staging left behind";
+        EXPECT_FALSE(transactionOnDisk());
+        for (const fs::path& folder : {helper().paths().runtimeRoot, jobStore() / "jobs"}) {
+            if (!fs::exists(folder)) continue;
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                if (entry.path().extension() != ".json") continue;
+                EXPECT_TRUE(json::parse(readFile(entry.path()), nullptr, false).is_object()) << entry.path();
+            }
+        }
+    }
+
+private:
+    InstallRun helperRun(const Arguments& arguments, bool replayNpm = true) const {
+        return runHelperWith(arguments, replayNpm ? npm->environmentFor(environment()) : Environment{});
+    }
+    static constexpr bool ownNpm = false;
+
+    // The first install every later row starts from.
+    bool requireFirstInstall(bool serve = true, bool replayNpm = true) {
+        if (serve) serveStagedGenerations();
+        const InstallRun first = helperRun({"install", "--version", kOld}, replayNpm);
+        EXPECT_EQ(first.message(), installed(kOld)) << first.program.standardError;
+        return first.ok();
+    }
+
+    // The home becomes a small disk of its own; false (the row skipped) where none can be mounted.
+    bool mountSmallHome(std::uintmax_t bytes) {
+        std::string whyNot;
+        disk = SmallDisk::tryMount(home.path(), bytes, whyNot);
+        if (!disk) [&] { GTEST_SKIP() << whyNot; }();
+        return disk != nullptr;
+    }
+
+    // Asked over loopback alone: a service manager verb would give killed jobs new supervisors.
+    bool answersOnPort() const {
+        HTTPRequestOptions options;
+        options.timeout = 1;
+        return helper().request("/api/health", options).has_value();
+    }
+
+    static ProcessIdentity identityOf(const json& record, const char* key) {
+        const json identity = record.value(key, json::object());
+        return ProcessIdentity{identity.value("pid", pid_t{0}), identity.value("startTime", 0ULL)};
+    }
+
+    json jobRecord(const std::string& label) const {
+        const json record = json::parse(readFile(jobStore() / "jobs" / (label + ".json")), nullptr, false);
+        return record.is_object() ? record : json::object();
+    }
+
+    // The kiv-launchd supervisors of `label` running for this test's home.
+    int supervisorsOf(const std::string& label) const {
+        int count = 0;
+        const std::string ownHome = "HOME=" + home.path().string();
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            const auto arguments = procStrings(entry.path() / "cmdline");
+            const auto verb = std::find(arguments.begin(), arguments.end(), "__supervise");
+            if (verb == arguments.end() || verb + 1 == arguments.end() || *(verb + 1) != label) continue;
+            const auto variables = procStrings(entry.path() / "environ");
+            if (std::find(variables.begin(), variables.end(), ownHome) != variables.end()) ++count;
+        }
+        return count;
+    }
+
+    void waitForRecoveryRun() const {
+        EXPECT_TRUE(lifecycle::eventually([&] {
+            const CommandResult printed = launchctl(helper(), {"print", recoveryServiceTarget(helper())});
+            return printed.code == 0 && !readService(printed).pid;
+        })) << "the recovery job's run never ended";
+    }
+
+    // The command line of the desktop's autostart entry, which sh reads as the desktop does.
+    std::string autostartExec() const {
+        const std::string entry = readFile(home.path() / ".config" / "autostart" / "kiv-launchd.desktop");
+        const std::size_t start = entry.find("\nExec=");
+        EXPECT_NE(start, std::string::npos) << entry;
+        if (start == std::string::npos) return "false";
+        return entry.substr(start + 6, entry.find('\n', start + 6) - start - 6);
+    }
+
+    InstallRun afterLogin() {
+        EXPECT_TRUE(lifecycle::eventually([&] { return servesHealthy(loadManifest(helper()).value()); }))
+            << "the server did not come back after the login";
+        waitForRecoveryRun();
+        return helperRun({"status"});
+    }
+
+    inline static std::unique_ptr<NpmReplay> npm;
+    std::unique_ptr<SmallDisk> disk;
+};
+
+struct Scenario {
+    const char* name;
+    InstallRun (ServerLife::*live)();
+    // The version serving at the end; nothing when the row ends with no server.
+    std::optional<std::string> serving;
+    // The last reply's message, or its start when `replyStartsWith`; anything ok when empty.
+    std::string reply;
+    bool replyStartsWith = false;
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+class ServerLifeScenarios : public ServerLife, public ::testing::WithParamInterface<Scenario> {};
+
+TEST_P(ServerLifeScenarios, EndWithOneHealthyServerAndNothingHalfWritten) {
+    const Scenario& scenario = GetParam();
+    const InstallRun last = (this->*scenario.live)();
+    if (IsSkipped() || HasFatalFailure()) return;
+
+    if (scenario.reply.empty()) {
+        EXPECT_TRUE(last.ok()) << last.program.standardOutput << last.program.standardError;
+    } else if (scenario.replyStartsWith) {
+        EXPECT_TRUE(last.message().starts_with(scenario.reply)) << last.message() << last.program.standardError;
+    } else {
+        EXPECT_EQ(last.message(), scenario.reply) << last.program.standardError;
+    }
+    if (scenario.serving) {
+        expectOneHealthyServer(*scenario.serving);
+    } else {
+        expectNoServer();
+    }
+    expectNothingHalfWritten();
+}
+
+const std::string kFullDiskInstall = "Could not resolve server 6.29.0 on npm. " + std::string(kFullDiskAdvice);
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ServerLifeScenarios,
+    ::testing::Values(
+        Scenario{"firstInstall", &ServerLife::firstInstall, kOld, installed(kOld)},
+        Scenario{"serverKilled", &ServerLife::serverKilled, kOld, ""},
+        Scenario{"supervisorKilledThenUpdate", &ServerLife::supervisorKilledThenUpdate, kNew, installed(kNew)},
+        Scenario{"logoutThenLogin", &ServerLife::logoutThenLogin, kOld, ""},
+        Scenario{"rebootThenLogin", &ServerLife::rebootThenLogin, kOld, ""},
+        Scenario{"updateWhileServing", &ServerLife::updateWhileServing, kNew, installed(kNew)},
+        Scenario{"brokenReleaseRolledBack", &ServerLife::brokenReleaseRolledBack, kOld,
+                 "Update failed. The previous server 6.29.0 was restored and verified. Original error: ", true},
+        Scenario{"twoOperationsAtOnce", &ServerLife::twoOperationsAtOnce, kNew, installed(kNew)},
+        Scenario{"fullDiskDuringInstall", &ServerLife::fullDiskDuringInstall, std::nullopt, kFullDiskInstall},
+        Scenario{"fullDiskDuringUpdate", &ServerLife::fullDiskDuringUpdate, kOld,
+                 "Could not resolve the latest npm server release. " + std::string(kFullDiskAdvice)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -149,10 +149,12 @@ void ActivityWindow::closeHeldNamingOverlay() {
 void ActivityWindow::runTransition(const ActivityTransition& transition) {
     // The underline moves and the new page fades in with an animated change; reduce motion makes
     // both happen at once.
+    // The calls run first, so that the page is built on the loads they started: one built before
+    // them would show the detail as empty.
     railAnimates_ = pageFades_ = transition.animated && !KivMotion::reduceMotion();
+    for (const ActivityCall& call : transition.calls) operations_.perform(call, {});
     render();
     railAnimates_ = pageFades_ = false;
-    for (const ActivityCall& call : transition.calls) operations_.perform(call, {});
     if (!transition.loads.isEmpty()) runActivityLoadSteps(operations_, transition.loads, this);
     render();
 }
@@ -264,14 +266,6 @@ QWidget* ActivityWindow::buildContent(const ActivityContent& content) {
             section == ActivitySection::memories ? std::nullopt : feature->listHeader(*this);
         if (!body && !header) return activityEmptyState(section, sectionSummary(section), contentArea_);
         return new ActivitySectionListFrame(std::move(header), body, feature->listOverlay(*this), contentArea_);
-    }
-    if (content.kind == ActivityContentKind::archiveChatDetail) {
-        const ActivityArchiveChatHead head =
-            activityArchiveChatHead(feature->archiveChatFacts().value_or(ActivityArchiveChatFacts{}),
-                                    state_.selectedArchiveChat.value_or(0));
-        if (head.kind == ActivityArchiveChatHead::Kind::progress) return activityCenteredProgress(head.text, contentArea_);
-        if (head.kind == ActivityArchiveChatHead::Kind::emptyState)
-            return activityEmptyState(ActivitySection::messages, head.text, contentArea_);
     }
     QWidget* pane = feature->detailPane(content.kind, *this);
     if (!pane) return activityEmptyState(section, sectionSummary(section), contentArea_);

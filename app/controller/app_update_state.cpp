@@ -55,9 +55,31 @@ HelperRequest AppUpdateState::versionedRequest(const QString& subcommand) const 
 
 void AppUpdateState::completeAppUpdateIfNeeded(std::function<void()> done) {
     checks_.add(services_.helper.run(versionedRequest(QStringLiteral("complete-app-update")), this,
-                                     [done = std::move(done)](const HelperResult&) {
+                                     [this, done = std::move(done)](const HelperResult& result) {
+                                         if (result.succeeded()) {
+                                             const JSONValue refusal =
+                                                 result.response().details.value(QStringLiteral("refusal"));
+                                             if (const JSONObject* record = refusal.objectValue())
+                                                 tellSwapRefusal(*record);
+                                         }
                                          if (done) done();
                                      }));
+}
+
+void AppUpdateState::tellSwapRefusal(const JSONObject& refusal) {
+    const auto text = [&refusal](const char* key) {
+        return refusal.value(QLatin1String(key)).stringValue().value_or(QString());
+    };
+    const QString at = text("at");
+    const QString message = text("message");
+    if (at.isEmpty() || message.isEmpty() || services_.preferences.stringValue(toldSwapRefusalKey) == at) return;
+    services_.preferences.setString(toldSwapRefusalKey, at);
+    // An older build than the installed one is no update to retry.
+    const bool retry = text("reason") != QLatin1String("olderBuild");
+    updateRowAnswer.set(UpdateRowAnswer{
+        QStringLiteral("Kiv Control ") + text("version") +
+            QStringLiteral(" was not installed"),
+        retry ? message + QStringLiteral(" Choose Check for updates to install it again.") : message, true});
 }
 
 void AppUpdateState::checkForAppUpdate(std::function<void()> done) {

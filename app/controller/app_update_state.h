@@ -29,6 +29,8 @@ class AppUpdateState final : public ModelState {
 public:
     // The preferences key of the dismissed notice identifiers.
     static inline const QString dismissedNoticesKey = QStringLiteral("dismissedNoticeIds");
+    // The preferences key of the time of the last swap refusal told to the user.
+    static inline const QString toldSwapRefusalKey = QStringLiteral("kiv.toldAppUpdateRefusalAt");
 
     // Reads the dismissed notices from the preferences.
     AppUpdateState(const ControllerServices& services, CoreState& core, QObject* parent = nullptr);
@@ -45,7 +47,8 @@ public:
     // Hides the notice for good, across launches.
     void dismissNotice(const QString& noticeId);
 
-    // Settles a swap that the previous run left; the answer is ignored.
+    // Settles a swap that the previous run left. A swap the helper refused once this app had quit
+    // is told in `updateRowAnswer`, once (its time is kept in the preferences).
     void completeAppUpdateIfNeeded(std::function<void()> done = {});
     // The quiet check: a failure changes nothing and shows nothing.
     void checkForAppUpdate(std::function<void()> done = {});
@@ -65,6 +68,7 @@ public:
 
 private:
     HelperRequest versionedRequest(const QString& subcommand) const;
+    void tellSwapRefusal(const JSONObject& refusal);
     void scheduleNextCheck();
     void stage();
     void apply();

@@ -50,6 +50,42 @@ TEST_F(AppUpdateStateTest, theLoopSettlesAPendingSwapThenChecksEverySixHoursAfte
     EXPECT_EQ(callsOf("complete-app-update"), 1);
 }
 
+TEST_F(AppUpdateStateTest, aSwapRefusedAfterTheAppQuitIsToldAtTheNextStartOnce) {
+    const auto mismatch = [](const char* at) {
+        return ScriptedHelperRunner::success(
+            {{"reason", "buildMismatch"},
+             {"pendingBuild", JSONValue(600)},
+             {"currentBuild", JSONValue(512)},
+             {"refusal", JSONValue(JSONObject{{"reason", "quitTimeout"},
+                                              {"message", "Kiv Control did not quit in time. The update was not installed."},
+                                              {"version", "2.0.0"},
+                                              {"build", JSONValue(600)},
+                                              {"at", at}})}},
+            "Pending update is for a different build");
+    };
+    const UpdateRowAnswer told{"Kiv Control 2.0.0 was not installed",
+                               "Kiv Control did not quit in time. The update was not installed. Choose Check for "
+                               "updates to install it again.",
+                               true};
+    updates().completeAppUpdateIfNeeded();
+    answer("complete-app-update", mismatch("2026-05-01T09:31:00Z"));
+    EXPECT_EQ(updates().updateRowAnswer.get(), told);
+    EXPECT_FALSE(core().error.get());
+
+    destroyModel();
+    updates().completeAppUpdateIfNeeded();
+    answer("complete-app-update", mismatch("2026-05-01T09:31:00Z"));
+    EXPECT_FALSE(updates().updateRowAnswer.get()) << "told once, not at every start";
+    updates().completeAppUpdateIfNeeded();
+    answer("complete-app-update", mismatch("2026-05-02T08:00:00Z"));
+    EXPECT_EQ(updates().updateRowAnswer.get(), told) << "a later refusal is told again";
+
+    updates().dismissUpdateRowAnswer();
+    updates().completeAppUpdateIfNeeded();
+    answer("complete-app-update", goldenReply("app-update-complete-none-golden.json"));
+    EXPECT_FALSE(updates().updateRowAnswer.get());
+}
+
 TEST_F(AppUpdateStateTest, aQuietCheckKeepsAKnownUpdateWhenTheFeedIsUnreadableAndShowsNothingOnFailure) {
     updates().checkForAppUpdate();
     answer("check-app-update", ScriptedHelperRunner::success(newerUpdate()));

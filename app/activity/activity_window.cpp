@@ -276,14 +276,14 @@ void ActivityWindow::renderOverlay() {
     const bool open = heldNamingOverlayOpen();
     // The card holds one sheet: a due review, else the result, else the history; it is chosen
     // again whenever one of the three changes.
-    const QString sheetKey = open ? QStringLiteral("%1%2%3")
-                                        .arg(int(features_.heldNamingShowReview()))
-                                        .arg(int(state_.heldNaming.heldNamingResultOpen))
-                                        .arg(int(state_.heldNaming.heldNamingHistoryOpen))
-                                  : QString();
+    const std::optional<std::tuple<bool, bool, bool>> sheetKey =
+        open ? std::optional(std::tuple(features_.heldNamingShowReview(), state_.heldNaming.heldNamingResultOpen,
+                                        state_.heldNaming.heldNamingHistoryOpen))
+             : std::nullopt;
+    const bool sheetChanged = shownSheet_.changed(sheetKey);
     if (open) {
         overlay_->setGeometry(rect());
-        if (sheetKey != overlaySheetKey_) {
+        if (sheetChanged) {
             QWidget* sheet = nullptr;
             for (const auto& feature : features_.all())
                 if ((sheet = feature->heldNamingSheet(*this))) break;
@@ -295,7 +295,6 @@ void ActivityWindow::renderOverlay() {
         overlay_->hide();
         overlay_->setSheet(nullptr);
     }
-    overlaySheetKey_ = sheetKey;
     // An open confirmation takes Escape (its cancel); a second Escape then closes the overlay.
     bool confirming = undoConfirm_ && undoConfirm_->isPresented();
     for (const KivConfirm* sheetConfirm : overlay_->findChildren<KivConfirm*>())

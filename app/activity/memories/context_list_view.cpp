@@ -268,9 +268,7 @@ void ContextListView::replaceHeader(const ContextListFacts& facts) {
     arguments.stats = contextListStats(facts);
     QStringList key{arguments.detail};
     for (const ActivityStatEntry& stat : arguments.stats) key << stat.value << stat.label;
-    const QString joined = key.join(QLatin1Char('\x1f'));
-    if (header_ && joined == headerKey_) return;
-    headerKey_ = joined;
+    if (!shownHeader_.changed(kivDrawnKey(key)) && header_) return;
     QPointer<ContextRecordsState> state(&model_.contextRecords());
     // Each press starts its own load; nothing waits for or disables the button.
     arguments.refresh = [state, kind = kind_] {

@@ -215,14 +215,9 @@ void SessionPetRoot::rebuildSpriteIfChanged() {
     inputs.animationSpeed = pet.petAnimationSpeedFactor();
     inputs.restClips = pet.petRestClips(pose);
     // Art changes come with a new root from the presenter; pose and motion may change between.
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                            .arg(PetSpritePoses::rawValue(pose))
-                            .arg(inputs.reduceMotion)
-                            .arg(inputs.animationSpeed)
-                            .arg(inputs.characterScale)
-                            .arg(inputs.frames.size());
-    if (sprite_ && key == spriteKey_) return;
-    spriteKey_ = key;
+    const auto key = std::tuple(PetSpritePoses::rawValue(pose), inputs.reduceMotion, inputs.animationSpeed,
+                                inputs.characterScale, inputs.frames.size());
+    if (!shownSprite_.changed(key) && sprite_) return;
     delete sprite_;
     sprite_ = new SessionPetSprite(std::move(inputs), services_.clock, services_.timers, spriteSlot_);
     // Transparent to the mouse: the slot, the sprite's whole box, takes the clicks.

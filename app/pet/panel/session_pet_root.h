@@ -12,8 +12,10 @@
 #include <memory>
 #include <set>
 #include <optional>
+#include <tuple>
 
 #include "controller/controller_model.h"
+#include "controller/model_follower.h"
 #include "models/clock.h"
 #include "models/timer_source.h"
 #include "pet/views/session_pet_root_rules.h"
@@ -111,5 +113,5 @@ private:
     HoverSensor* hoverSensor_ = nullptr;
     QWidget* spriteSlot_ = nullptr;
     SessionPetSprite* sprite_ = nullptr;
-    QString spriteKey_;
+    KivShownKey<std::tuple<QString, bool, double, double, qsizetype>> shownSprite_;
 };

@@ -216,6 +216,7 @@ TEST_F(AppSwapTest, TheNextLaunchLearnsWhyTheSwapOfItsPendingUpdateWasRefused) {
     const auto reply = run({"complete-app-update", "--current-version", "1.0.0", "--current-build", "7"},
                            updateTestEnvironment(home_));
     EXPECT_EQ(reply["message"], "Pending update is for a different build");
+    ASSERT_TRUE(reply["details"].contains("refusal")) << reply;
     const nlohmann::json& refusal = reply["details"]["refusal"];
     EXPECT_EQ(refusal["reason"], "failed") << reply;
     EXPECT_EQ(refusal["message"], "The installed update failed its check, so the previous Kiv Control was put back.");

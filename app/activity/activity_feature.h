@@ -56,8 +56,6 @@ public:
     virtual std::optional<ActivitySectionHeaderArguments> listHeader(ActivityWindowHost&) { return std::nullopt; }
     // A view laid over the whole list (the task detail card); null: none.
     virtual QWidget* listOverlay(ActivityWindowHost&) { return nullptr; }
-    // The open archive chat's load state; absent when not this feature's.
-    virtual std::optional<ActivityArchiveChatFacts> archiveChatFacts() const { return std::nullopt; }
     // A sheet for the held-naming overlay's card; null when not this feature's.
     virtual QWidget* heldNamingSheet(ActivityWindowHost&) { return nullptr; }
 

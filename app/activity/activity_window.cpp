@@ -149,10 +149,12 @@ void ActivityWindow::closeHeldNamingOverlay() {
 void ActivityWindow::runTransition(const ActivityTransition& transition) {
     // The underline moves and the new page fades in with an animated change; reduce motion makes
     // both happen at once.
+    // The calls run first, so that the page is built on the loads they started: one built before
+    // them would show the detail as empty.
     railAnimates_ = pageFades_ = transition.animated && !KivMotion::reduceMotion();
+    for (const ActivityCall& call : transition.calls) operations_.perform(call, {});
     render();
     railAnimates_ = pageFades_ = false;
-    for (const ActivityCall& call : transition.calls) operations_.perform(call, {});
     if (!transition.loads.isEmpty()) runActivityLoadSteps(operations_, transition.loads, this);
     render();
 }
@@ -265,14 +267,6 @@ QWidget* ActivityWindow::buildContent(const ActivityContent& content) {
         if (!body && !header) return activityEmptyState(section, sectionSummary(section), contentArea_);
         return new ActivitySectionListFrame(std::move(header), body, feature->listOverlay(*this), contentArea_);
     }
-    if (content.kind == ActivityContentKind::archiveChatDetail) {
-        const ActivityArchiveChatHead head =
-            activityArchiveChatHead(feature->archiveChatFacts().value_or(ActivityArchiveChatFacts{}),
-                                    state_.selectedArchiveChat.value_or(0));
-        if (head.kind == ActivityArchiveChatHead::Kind::progress) return activityCenteredProgress(head.text, contentArea_);
-        if (head.kind == ActivityArchiveChatHead::Kind::emptyState)
-            return activityEmptyState(ActivitySection::messages, head.text, contentArea_);
-    }
     QWidget* pane = feature->detailPane(content.kind, *this);
     if (!pane) return activityEmptyState(section, sectionSummary(section), contentArea_);
     return activityDetailHead(content.kind, pane, contentArea_);
@@ -282,14 +276,14 @@ void ActivityWindow::renderOverlay() {
     const bool open = heldNamingOverlayOpen();
     // The card holds one sheet: a due review, else the result, else the history; it is chosen
     // again whenever one of the three changes.
-    const QString sheetKey = open ? QStringLiteral("%1%2%3")
-                                        .arg(int(features_.heldNamingShowReview()))
-                                        .arg(int(state_.heldNaming.heldNamingResultOpen))
-                                        .arg(int(state_.heldNaming.heldNamingHistoryOpen))
-                                  : QString();
+    const std::optional<std::tuple<bool, bool, bool>> sheetKey =
+        open ? std::optional(std::tuple(features_.heldNamingShowReview(), state_.heldNaming.heldNamingResultOpen,
+                                        state_.heldNaming.heldNamingHistoryOpen))
+             : std::nullopt;
+    const bool sheetChanged = shownSheet_.changed(sheetKey);
     if (open) {
         overlay_->setGeometry(rect());
-        if (sheetKey != overlaySheetKey_) {
+        if (sheetChanged) {
             QWidget* sheet = nullptr;
             for (const auto& feature : features_.all())
                 if ((sheet = feature->heldNamingSheet(*this))) break;
@@ -301,7 +295,6 @@ void ActivityWindow::renderOverlay() {
         overlay_->hide();
         overlay_->setSheet(nullptr);
     }
-    overlaySheetKey_ = sheetKey;
     // An open confirmation takes Escape (its cancel); a second Escape then closes the overlay.
     bool confirming = undoConfirm_ && undoConfirm_->isPresented();
     for (const KivConfirm* sheetConfirm : overlay_->findChildren<KivConfirm*>())

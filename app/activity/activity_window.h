@@ -8,12 +8,15 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <tuple>
 
 #include "activity/activity_feature.h"
 #include "activity/activity_loading.h"
 #include "activity/activity_window_host.h"
 
 #include "controller/controller_model.h"
+#include "controller/model_follower.h"
 class ActivityNavigationBar;
 class ActivityRail;
 class ActivityHome;
@@ -122,7 +125,7 @@ private:
     QPointer<QMessageBox> alert_;
     KivConfirm* undoConfirm_ = nullptr;
     std::optional<QString> undoShown_;
-    QString overlaySheetKey_;
+    KivShownKey<std::optional<std::tuple<bool, bool, bool>>> shownSheet_;
     QShortcut* escape_ = nullptr;
     bool appeared_ = false;
     bool applyingLaunch_ = false;

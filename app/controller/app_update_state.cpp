@@ -9,15 +9,19 @@
 namespace {
 
 constexpr double checkIntervalSeconds = 21'600;
+// The helper gives up on the feed after 6 quiet seconds and 8 in all; with its start, a manual
+// check has its answer within this.
+constexpr double manualCheckSeconds = 10;
 
 QSet<QString> storedDismissedNotices(const PreferencesStore& preferences) {
     const QStringList stored = preferences.stringArrayValue(AppUpdateState::dismissedNoticesKey).value_or(QStringList{});
     return QSet<QString>(stored.begin(), stored.end());
 }
 
-bool feedUnread(const AppUpdateInfo& answer) {
-    return answer.reason == QLatin1String("unreachable") || answer.reason == QLatin1String("malformed");
-}
+const QString feedUnreachableText =
+    QStringLiteral("Could not reach the update feed. Check this computer's connection, then try again.");
+
+UpdateRowAnswer failedCheck(const QString& text) { return {QString(), text, true}; }
 
 }  // namespace
 
@@ -51,9 +55,31 @@ HelperRequest AppUpdateState::versionedRequest(const QString& subcommand) const 
 
 void AppUpdateState::completeAppUpdateIfNeeded(std::function<void()> done) {
     checks_.add(services_.helper.run(versionedRequest(QStringLiteral("complete-app-update")), this,
-                                     [done = std::move(done)](const HelperResult&) {
+                                     [this, done = std::move(done)](const HelperResult& result) {
+                                         if (result.succeeded()) {
+                                             const JSONValue refusal =
+                                                 result.response().details.value(QStringLiteral("refusal"));
+                                             if (const JSONObject* record = refusal.objectValue())
+                                                 tellSwapRefusal(*record);
+                                         }
                                          if (done) done();
                                      }));
+}
+
+void AppUpdateState::tellSwapRefusal(const JSONObject& refusal) {
+    const auto text = [&refusal](const char* key) {
+        return refusal.value(QLatin1String(key)).stringValue().value_or(QString());
+    };
+    const QString at = text("at");
+    const QString message = text("message");
+    if (at.isEmpty() || message.isEmpty() || services_.preferences.stringValue(toldSwapRefusalKey) == at) return;
+    services_.preferences.setString(toldSwapRefusalKey, at);
+    // An older build than the installed one is no update to retry.
+    const bool retry = text("reason") != QLatin1String("olderBuild");
+    updateRowAnswer.set(UpdateRowAnswer{
+        QStringLiteral("Kiv Control ") + text("version") +
+            QStringLiteral(" was not installed"),
+        retry ? message + QStringLiteral(" Choose Check for updates to install it again.") : message, true});
 }
 
 void AppUpdateState::checkForAppUpdate(std::function<void()> done) {
@@ -69,29 +95,35 @@ void AppUpdateState::checkForAppUpdate(std::function<void()> done) {
 void AppUpdateState::checkForAppUpdateManually(std::function<void()> done) {
     if (updateCheckInFlight.get()) return;
     updateCheckInFlight.set(true);
-    core_.notice.set(std::nullopt);
-    core_.error.set(std::nullopt);
-    const QString failurePrefix = QStringLiteral("Could not reach the update feed: ");
-    checks_.add(services_.helper.run(
-        versionedRequest(QStringLiteral("check-app-update")), this,
-        [this, failurePrefix, done = std::move(done)](const HelperResult& result) {
-            if (!result.succeeded()) {
-                core_.error.set(failurePrefix + result.error().errorDescription());
-            } else if (const AppUpdateInfo incoming = AppUpdateInfo::decode(result.response().details);
-                       feedUnread(incoming)) {
-                appUpdate.set(AppUpdateInfo::merging(appUpdate.get(), incoming));
-                core_.error.set(failurePrefix + QStringLiteral("update check unavailable"));
-                core_.notice.set(std::nullopt);
-            } else {
-                appUpdate.set(incoming);
-                // A waiting update is shown by its banner; anything else means this is the latest.
-                if (!incoming.shouldSurface())
-                    core_.notice.set(QStringLiteral("Kiv Control ") + services_.installation.identity.currentVersion() +
-                                     QStringLiteral(" is the latest version."));
-            }
-            updateCheckInFlight.set(false);
-            if (done) done();
-        }));
+    updateRowAnswer.set(std::nullopt);
+    HelperRequest request = versionedRequest(QStringLiteral("check-app-update"));
+    request.timeoutSeconds = manualCheckSeconds;
+    checks_.add(services_.helper.run(request, this, [this, done = std::move(done)](const HelperResult& result) {
+        if (!result.succeeded()) {
+            const HelperClientError& error = result.error();
+            updateRowAnswer.set(failedCheck(error.kind() == HelperClientError::Kind::timedOut
+                                                ? feedUnreachableText
+                                                : QStringLiteral("Could not check for updates: ") + error.errorDescription()));
+        } else if (const AppUpdateInfo incoming = AppUpdateInfo::decode(result.response().details);
+                   incoming.reason == QLatin1String("unreachable")) {
+            appUpdate.set(AppUpdateInfo::merging(appUpdate.get(), incoming));
+            updateRowAnswer.set(failedCheck(feedUnreachableText));
+        } else if (incoming.reason == QLatin1String("malformed")) {
+            appUpdate.set(AppUpdateInfo::merging(appUpdate.get(), incoming));
+            updateRowAnswer.set(failedCheck(QStringLiteral("The update feed could not be read. Try again later.")));
+        } else {
+            appUpdate.set(incoming);
+            // A waiting update is shown by its banner; anything else means this is the latest.
+            if (!incoming.shouldSurface())
+                updateRowAnswer.set(UpdateRowAnswer{QString(),
+                                                    QStringLiteral("Kiv Control ") +
+                                                        services_.installation.identity.currentVersion() +
+                                                        QStringLiteral(" is the latest version."),
+                                                    false});
+        }
+        updateCheckInFlight.set(false);
+        if (done) done();
+    }));
 }
 
 void AppUpdateState::installAppUpdate() {

@@ -15,10 +15,22 @@
 #include "controller/helper_call_group.h"
 #include "controller/model_state.h"
 
+// What the update row tells of the last check the user asked for: one answer at a time, until
+// dismissed or replaced by the next check.
+struct UpdateRowAnswer {
+    // A headline above the text; empty for a one-line answer.
+    QString title;
+    QString text;
+    bool failed = false;
+    bool operator==(const UpdateRowAnswer&) const = default;
+};
+
 class AppUpdateState final : public ModelState {
 public:
     // The preferences key of the dismissed notice identifiers.
     static inline const QString dismissedNoticesKey = QStringLiteral("dismissedNoticeIds");
+    // The preferences key of the time of the last swap refusal told to the user.
+    static inline const QString toldSwapRefusalKey = QStringLiteral("kiv.toldAppUpdateRefusalAt");
 
     // Reads the dismissed notices from the preferences.
     AppUpdateState(const ControllerServices& services, CoreState& core, QObject* parent = nullptr);
@@ -28,18 +40,22 @@ public:
     Published<QSet<QString>> dismissedNoticeIds;
     // A check the user asked for is running.
     Published<bool> updateCheckInFlight{*this, false};
+    Published<std::optional<UpdateRowAnswer>> updateRowAnswer{*this, std::nullopt};
 
     // The update answer when its notice is complete and not dismissed.
     std::optional<AppUpdateInfo> visibleNotice() const;
     // Hides the notice for good, across launches.
     void dismissNotice(const QString& noticeId);
 
-    // Settles a swap that the previous run left; the answer is ignored.
+    // Settles a swap that the previous run left. A swap the helper refused once this app had quit
+    // is told in `updateRowAnswer`, once (its time is kept in the preferences).
     void completeAppUpdateIfNeeded(std::function<void()> done = {});
     // The quiet check: a failure changes nothing and shows nothing.
     void checkForAppUpdate(std::function<void()> done = {});
-    // The check the user asked for: at most one at a time, its outcome in notice or error.
+    // The check the user asked for: at most one at a time, bounded by the feed's own time limit,
+    // its outcome in `updateRowAnswer` (none when the update banner shows the update).
     void checkForAppUpdateManually(std::function<void()> done = {});
+    void dismissUpdateRowAnswer() { updateRowAnswer.set(std::nullopt); }
     // Stages the listed update and hands it to a detached helper that swaps it in once the app
     // has quit. Ignored while other foreground work runs.
     void installAppUpdate();
@@ -52,6 +68,7 @@ public:
 
 private:
     HelperRequest versionedRequest(const QString& subcommand) const;
+    void tellSwapRefusal(const JSONObject& refusal);
     void scheduleNextCheck();
     void stage();
     void apply();

@@ -10,6 +10,7 @@
 #include "panel/banner_card.h"
 #include "controller/model_follower.h"
 #include "panel/panel_widgets.h"
+#include "panel/notice_banner_content.h"
 #include "panel/update_banner.h"
 #include "panel/update_row_content.h"
 
@@ -37,12 +38,54 @@ UpdateRow::UpdateRow(ControllerModel& model, std::function<void()> requestInstal
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    layout->setSpacing(6);
     layout->addWidget(banner_);
     layout->addWidget(versionRow_);
+    layout->addWidget(buildAnswerCard());
 
-    new ModelFollower(this, {&model_.appUpdates(), &model_.core()}, [this] { refresh(); });
+    new ModelFollower(this, {&model_.appUpdates(), &model_.core()}, [this] {
+        refresh();
+        refreshAnswer();
+    });
     refresh();
+    refreshAnswer();
+}
+
+// The answer stands in the panel's own banner style inside the column, so it never leaves the
+// panel or the screen, and there is only ever one.
+QWidget* UpdateRow::buildAnswerCard() {
+    auto* card = new BannerCard({QMargins(11, 9, 11, 9), KivPalette::line, 1, 8, false});
+    answerFailed_ = new BannerSymbol(QStringLiteral("exclamationmark.triangle"), KivPalette::danger, bannerSymbolSide);
+    answerFine_ = new BannerSymbol(QStringLiteral("checkmark.circle"), KivPalette::green, bannerSymbolSide);
+    card->addItem(answerFailed_);
+    card->addItem(answerFine_);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    answerTitle_ = bannerLabel(bannerHeadlineFont());
+    answerText_ = bannerLabel(panel_type::caption2(), true, true);
+    answerText_->setObjectName(QStringLiteral("updateRowAnswer"));
+    texts->addWidget(answerTitle_);
+    texts->addWidget(answerText_);
+    card->row()->addLayout(texts, 1);
+    auto* dismiss = new KivButton(QString(), KivTextButtonStyle{});
+    dismiss->setSymbol(QStringLiteral("xmark"));
+    dismiss->setToolTip(NoticeBannerContent::dismissTooltip);
+    dismiss->setAccessibleName(NoticeBannerContent::dismissTooltip);
+    connect(dismiss, &KivButton::clicked, this, [this] { model_.appUpdates().dismissUpdateRowAnswer(); });
+    card->addItem(dismiss);
+    answerCard_ = card;
+    return card;
+}
+
+void UpdateRow::refreshAnswer() {
+    const std::optional<UpdateRowAnswer>& answer = model_.appUpdates().updateRowAnswer.get();
+    showBannerWhen(answerCard_, answer.has_value());
+    if (!answer) return;
+    answerFailed_->setVisible(answer->failed);
+    answerFine_->setVisible(!answer->failed);
+    answerTitle_->setVisible(!answer->title.isEmpty());
+    answerTitle_->setText(answer->title);
+    answerText_->setText(answer->text);
 }
 
 void UpdateRow::refresh() {

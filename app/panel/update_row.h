@@ -1,6 +1,7 @@
 #pragma once
 // The row at the top of the control panel that is always there: the update banner when an update
-// waits, else the running version with a button that checks the update feed now.
+// waits, else the running version with a button that checks the update feed now; under either,
+// the one answer the model holds for the user (a check's outcome), until dismissed.
 
 #include <QWidget>
 #include <functional>
@@ -17,7 +18,9 @@ public:
     UpdateRow(ControllerModel& model, std::function<void()> requestInstallConfirmation, QWidget* parent = nullptr);
 
 private:
+    QWidget* buildAnswerCard();
     void refresh();
+    void refreshAnswer();
 
     ControllerModel& model_;
     UpdateBanner* banner_;
@@ -25,4 +28,9 @@ private:
     QLabel* version_;
     QLabel* checking_;
     KivButton* check_;
+    QWidget* answerCard_ = nullptr;
+    class BannerSymbol* answerFailed_ = nullptr;
+    class BannerSymbol* answerFine_ = nullptr;
+    QLabel* answerTitle_ = nullptr;
+    QLabel* answerText_ = nullptr;
 };

@@ -46,7 +46,10 @@ std::string routeMissingMessage(const std::string& needs, const std::string& rou
 }
 
 json contextBrowseResponse(const KivControlHelper& helper, const std::string& route, int timeout,
-                           const std::optional<std::string>& needs, const std::string& notConfiguredMessage) {
+                           const std::optional<std::string>& needs, const std::string& notConfiguredMessage,
+                           const std::optional<std::string>& goneMessage) {
+    // "Server stopped" is said only where no answer came (the request's own refusal); a server
+    // that answered is running, and the user learns what it answered.
     const HTTPResponse answer = authorizedMeetingRequest(helper, route, "GET", std::nullopt, timeout);
     const json* object = contextAnswerObject(answer);
     if (answer.status == 503) {
@@ -54,10 +57,11 @@ json contextBrowseResponse(const KivControlHelper& helper, const std::string& ro
         throw HelperError(contextUnavailableMessage(bridgeErrorClass(object), notConfiguredMessage));
     }
     if (answer.status == 404 && needs) throw HelperError(learningNotFoundMessage(bridgeErrorClass(object), *needs));
-    if (answer.status != 200) throw HelperError("Server stopped");
+    if (answer.status == 404 && goneMessage) throw HelperError(*goneMessage);
+    if (answer.status != 200) throw HelperError(httpStatusSentence("The server could not load this", answer));
     if (object) return *object;
     if (auto rows = answer.bodyArray()) return json{{"items", json(*rows)}};
-    throw HelperError("Server stopped");
+    throw HelperError(unreadableAnswerSentence(answer));
 }
 
 json learningRoute(const KivControlHelper& helper, const std::string& route, int timeout, const std::string& needs) {

@@ -25,10 +25,12 @@ std::string contextUnavailableMessage(const std::optional<std::string>& errorCla
 std::string learningNotFoundMessage(const std::optional<std::string>& errorClass, const std::string& needs);
 
 // The read path (GET). The answer's object, or an array of objects as {"items": array}. Without
-// `needs` a 404 reads as a stopped server and a 503 as `notConfiguredMessage`.
+// `needs` a 503 reads as `notConfiguredMessage` and a 404 as `goneMessage` (a record the server no
+// longer has) when one is given; any other failed answer is told with its status.
 nlohmann::json contextBrowseResponse(const KivControlHelper& helper, const std::string& route, int timeout = 20,
                                      const std::optional<std::string>& needs = std::nullopt,
-                                     const std::string& notConfiguredMessage = contextNotConfiguredMessage);
+                                     const std::string& notConfiguredMessage = contextNotConfiguredMessage,
+                                     const std::optional<std::string>& goneMessage = std::nullopt);
 
 // The read path of the learning and knowledge features: their version and not-configured sentence.
 nlohmann::json learningRoute(const KivControlHelper& helper, const std::string& route, int timeout = 20,

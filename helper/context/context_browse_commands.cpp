@@ -39,7 +39,8 @@ std::string browseListMessage(std::size_t shown, const char* none) {
 // One record with the path of the plain file behind it (null when none), replacing any the server sent.
 void emitBrowseDetail(const KivControlHelper& helper, const std::string& route, const std::string& id,
                       const std::string& kind, const char* message) {
-    json record = contextBrowseResponse(helper, route + queryEscape(id), kContextBrowseSeconds);
+    json record = contextBrowseResponse(helper, route + queryEscape(id), kContextBrowseSeconds, std::nullopt,
+                                        contextNotConfiguredMessage, "That " + kind + " is no longer on the server.");
     record["filePath"] = orNull(contextRecordPath(helper, id, kind));
     helper.emit(true, message, record);
 }

@@ -160,7 +160,9 @@ void emitRecentMessages(const KivControlHelper& helper, const CommandArguments& 
     const auto answer = helper.request("/api/sessions/today/all-messages", options);
     if (!answer) throw HelperError("Server stopped");
     if (answer->status == 401 || answer->status == 403) throw HelperError("Unauthorized");
-    if (answer->status != 200 || !answer->body || !answer->body->is_object()) throw HelperError("Server stopped");
+    // A server that answered is running: the user learns what it answered.
+    if (answer->status != 200) throw HelperError(httpStatusSentence("The server could not list today's messages", *answer));
+    if (!answer->body || !answer->body->is_object()) throw HelperError(unreadableAnswerSentence(*answer));
     const json& body = *answer->body;
     const json rows = objectArrayMember(&body, "messages");
     const json messages = sliceRecentMessages(std::vector<json>(rows.begin(), rows.end()), limit);

@@ -22,6 +22,11 @@ struct HTTPResponse {
 // "Request failed (<status>)": what a command says of an answer it has no other sentence for.
 std::string requestFailedSentence(int status);
 
+// "<what> (HTTP <status>).": what failed on a server that answered, with the status it gave.
+std::string httpStatusSentence(const std::string& what, const HTTPResponse& answer);
+// The same for an answer whose body the command cannot read.
+std::string unreadableAnswerSentence(const HTTPResponse& answer);
+
 struct HTTPRequestOptions {
     std::string method = "GET";
     std::optional<std::string> token;

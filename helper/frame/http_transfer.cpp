@@ -162,6 +162,10 @@ bool configure(CurlHandles& handles, const HTTPTransferRequest& request, Transfe
     ok = ok && curl.curl_easy_setopt(easy, CURLOPT_PROXY, "") == CURLE_OK;
     ok = ok && curl.curl_easy_setopt(easy, CURLOPT_NOPROXY, "*") == CURLE_OK;
     ok = ok && curl.curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    // A transfer given up while its name still resolves ends at once instead of waiting out the
+    // system resolver's own retries (seconds past the deadline); the helper exits right after.
+    // A curl older than the option goes on without it.
+    if (ok) curl.curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     ok = ok && curl.curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str()) == CURLE_OK;
     // Without this curl would wait for the body that a HEAD answer announces but never sends.
     if (request.method == "HEAD") ok = ok && curl.curl_easy_setopt(easy, CURLOPT_NOBODY, 1L) == CURLE_OK;

@@ -127,6 +127,14 @@ private:
 
 std::string requestFailedSentence(int status) { return "Request failed (" + std::to_string(status) + ")"; }
 
+std::string httpStatusSentence(const std::string& what, const HTTPResponse& answer) {
+    return what + " (HTTP " + std::to_string(answer.status) + ").";
+}
+
+std::string unreadableAnswerSentence(const HTTPResponse& answer) {
+    return httpStatusSentence("The server's answer could not be read", answer);
+}
+
 std::optional<std::vector<nlohmann::json>> HTTPResponse::bodyArray() const {
     if (!data) return std::nullopt;
     auto parsed = parseBoundedJSON(*data);

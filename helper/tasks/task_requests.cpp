@@ -105,7 +105,3 @@ std::string taskErrorMessage(const HTTPResponse& answer, const std::string& fall
 std::string morningBriefErrorMessage(const HTTPResponse& answer, const std::string& fallback) {
     return taskErrorMessage(answer, fallback);
 }
-
-std::string httpStatusSentence(const std::string& what, const HTTPResponse& answer) {
-    return what + " (HTTP " + std::to_string(answer.status) + ").";
-}

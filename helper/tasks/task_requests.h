@@ -41,9 +41,6 @@ HTTPResponse morningBriefRequest(const KivControlHelper& helper, const ServerReq
 std::string taskErrorMessage(const HTTPResponse& answer, const std::string& fallback);
 std::string morningBriefErrorMessage(const HTTPResponse& answer, const std::string& fallback);
 
-// "<what> (HTTP <status>).": the fallback sentences of the task, domain and brief commands.
-std::string httpStatusSentence(const std::string& what, const HTTPResponse& answer);
-
 // The wait a "retry-after" header value asks for: a decimal number (a fraction allowed) clamped to
 // 0...10 seconds; 2 when the header is absent or does not read as a number.
 double retryAfterSeconds(const std::optional<std::string>& header);

@@ -75,10 +75,22 @@ bool inPlaceCheckBrokenForTest(const KivControlHelper& helper) {
            honouredTestHome(helper.environment()).has_value();
 }
 
-void writeSwapRefusal(const KivControlHelper& helper, nlohmann::json record) {
+// What the next launch reads to tell the user why the pending update is not the running one: the
+// reason, the sentence the swap ended with, and the staged update it was about.
+void writeSwapRefusal(const KivControlHelper& helper, const PendingAppUpdate& pending, nlohmann::json record,
+                      const std::string& message) {
+    record["message"] = message;
+    record["version"] = pending.version;
+    record["build"] = pending.build;
     record["at"] = appUpdateTimestamp(helper);
     writeAppUpdateJSON(helper, record, helper.paths().updatesFailureURL);
 }
+
+// A refusal already recorded: the swap's catch-all leaves its record as it is.
+class RecordedSwapRefusal : public HelperError {
+public:
+    using HelperError::HelperError;
+};
 
 void backUpLiveApp(const KivControlHelper& helper, const fs::path& live) {
     const fs::path backup = helper.paths().updatesPrevious / controlAppFolderName;
@@ -170,32 +182,37 @@ bool RunningAppWatch::running() {
     return !watched_.empty();
 }
 
-void swapStagedApp(KivControlHelper& helper, const fs::path& live) {
-    const PendingAppUpdate pending = pendingAppUpdate(helper);
+namespace {
+
+void swapPendingApp(KivControlHelper& helper, const PendingAppUpdate& pending, const fs::path& live) {
     if (!swapItemExists(pending.stagedApp)) throw HelperError("The staged update is missing.");
     verifyStagedControlApp(pending.stagedApp, pending.version, pending.build,
                            trustedUpdateSigningKey(helper.environment()));
 
     if (auto blockers = appUpdateWorkBlockers(helper); !blockers.empty()) {
-        writeSwapRefusal(helper, {{"reason", "busy"}, {"blockers", blockers}});
+        const std::string message = "Finish this first, then install: " + joinedWorkBlockers(blockers) + ".";
+        writeSwapRefusal(helper, pending, {{"reason", "busy"}, {"blockers", blockers}}, message);
         reopenControlApp(helper, live);
-        throw HelperError("Finish this first, then install: " + joinedWorkBlockers(blockers) + ".");
+        throw RecordedSwapRefusal(message);
     }
 
     RunningAppWatch watch(live);
     const double deadline = helper.clock().uptime() + appQuitWaitSeconds;
     while (watch.running() && helper.clock().uptime() < deadline) helper.clock().sleep(appQuitPollSeconds);
     if (watch.running()) {
-        writeSwapRefusal(helper, {{"reason", "quitTimeout"}});
-        throw HelperError("Kiv Control did not quit in time. The update was not installed.");
+        const std::string message = "Kiv Control did not quit in time. The update was not installed.";
+        writeSwapRefusal(helper, pending, {{"reason", "quitTimeout"}}, message);
+        throw RecordedSwapRefusal(message);
     }
 
     // The staged build was newer than the caller's when it was staged; the live folder may have
     // been replaced since, and an update never puts an older build in its place.
     if (swapItemExists(live) && bundleBuildNumber(live) > pending.build) {
-        writeSwapRefusal(helper, {{"reason", "olderBuild"}, {"liveBuild", bundleBuildNumber(live)}});
+        const std::string message =
+            "The staged update is older than the installed Kiv Control. The update was not installed.";
+        writeSwapRefusal(helper, pending, {{"reason", "olderBuild"}, {"liveBuild", bundleBuildNumber(live)}}, message);
         reopenControlApp(helper, live);
-        throw HelperError("The staged update is older than the installed Kiv Control. The update was not installed.");
+        throw RecordedSwapRefusal(message);
     }
 
     helper.ensurePrivateDirectory(helper.paths().updatesPrevious);
@@ -211,4 +228,23 @@ void swapStagedApp(KivControlHelper& helper, const fs::path& live) {
     reopenControlApp(helper, live);
     helper.emit(true, "Installed Kiv Control " + pending.version,
                 {{"version", pending.version}, {"build", pending.build}, {"liveBundle", live.string()}});
+}
+
+}  // namespace
+
+void swapStagedApp(KivControlHelper& helper, const fs::path& live) {
+    const PendingAppUpdate pending = pendingAppUpdate(helper);
+    try {
+        swapPendingApp(helper, pending, live);
+    } catch (const RecordedSwapRefusal&) {
+        throw;
+    } catch (const std::exception& failure) {
+        // Every other failure is recorded too: this process has no one to tell but the next launch.
+        try {
+            writeSwapRefusal(helper, pending, {{"reason", "failed"}}, failure.what());
+        } catch (const std::exception&) {
+            // The failure itself is what the reply reports.
+        }
+        throw;
+    }
 }

@@ -8,6 +8,7 @@
 #include "frame/helper_error.h"
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
+#include "frame/record_file.h"
 #include "platform/process_table.h"
 #include "runtime/stable_helper.h"
 #include "text/decimal_integer.h"
@@ -73,9 +74,14 @@ void emitCompleteAppUpdate(KivControlHelper& helper, const CommandArguments& arg
     const auto pendingBuild = pending ? jsonInt(anyMember(&*pending, "build")) : std::nullopt;
     if (!pendingBuild) return helper.emit(true, "No pending Control update", {{"reason", "none"}});
     if (*pendingBuild != currentBuild) {
-        return helper.emit(
-            true, "Pending update is for a different build",
-            {{"reason", "buildMismatch"}, {"pendingBuild", *pendingBuild}, {"currentBuild", currentBuild}});
+        nlohmann::json details{{"reason", "buildMismatch"}, {"pendingBuild", *pendingBuild}, {"currentBuild", currentBuild}};
+        // The swap ran after the application had quit: its refusal of this very update is told now.
+        if (auto refusal = readJSONFile(helper.paths().updatesFailureURL);
+            refusal && refusal->is_object() && jsonInt(anyMember(&*refusal, "build")) == *pendingBuild &&
+            stringMember(&*refusal, "message")) {
+            details["refusal"] = *refusal;
+        }
+        return helper.emit(true, "Pending update is for a different build", details);
     }
     // The stable copy's folder may be gone since staging; the copy goes back in either way.
     ensureAppUpdateDirectories(helper);

@@ -91,34 +91,33 @@ void MeetingSuggestionsPane::renderHeaderNote() {
     const MeetingEngineState& engine = model_.meetingEngine();
     const SuggestionsHeaderNote kind =
         suggestionsHeaderNote(engine.meetingEngineStatus.get(), engine.meetingEngineError.get());
-    const QString key = QString::number(static_cast<int>(kind)) + QLatin1Char('\x1f') +
-                        engine.meetingEngineError->value_or(QString()) + QLatin1Char('\x1f') +
-                        QString::number(engine.meetingEngineBusy.get());
-    if (note_ && key == noteKey_) return;
-    noteKey_ = key;
-    if (note_) {
-        note_->hide();
-        note_->deleteLater();
-        note_ = nullptr;
-    }
-    if (kind == SuggestionsHeaderNote::none) return;
+    if (!shownNote_.changed(std::tuple(kind, engine.meetingEngineError.get(), engine.meetingEngineBusy.get())) && note_)
+        return;
+    QWidget* made = nullptr;
     QWidget* parent = headerColumn_->parentWidget();
     if (kind == SuggestionsHeaderNote::pipelineNote) {
-        note_ = mergeText(QStringLiteral("Kiv does not change your pipeline's files in advise mode. Your answers are saved."),
+        made = mergeText(QStringLiteral("Kiv does not change your pipeline's files in advise mode. Your answers are saved."),
                           KivType::body(11), sessionsSecondaryColor(), parent);
-    } else {
+    } else if (kind == SuggestionsHeaderNote::engineError) {
         QVBoxLayout* stack = nullptr;
-        note_ = suggestionsColumnWidget(parent, 5, &stack);
+        made = suggestionsColumnWidget(parent, 5, &stack);
         stack->addWidget(mergeText(QStringLiteral("Kiv could not say how it is merging right now, so answering is off."),
-                                   KivType::body(11), mergeTint(KivPalette::amber), note_));
+                                   KivType::body(11), mergeTint(KivPalette::amber), made));
         stack->addWidget(mergeText(engine.meetingEngineError->value_or(QString()), KivType::body(10.5),
-                                   sessionsSecondaryColor(), note_));
-        auto* checkAgain = new KivButton(QStringLiteral("Check again"), KivQuietButtonStyle{}, note_);
+                                   sessionsSecondaryColor(), made));
+        auto* checkAgain = new KivButton(QStringLiteral("Check again"), KivQuietButtonStyle{}, made);
         checkAgain->setEnabled(!engine.meetingEngineBusy.get());
         connect(checkAgain, &KivButton::clicked, this, [this] { model_.meetingEngine().loadMeetingEngineStatus(); });
         stack->addWidget(checkAgain, 0, Qt::AlignLeft);
     }
-    headerColumn_->addWidget(note_);
+    // The note goes where the old one stood, with the user's place (a focused "Check again").
+    if (made) {
+        kivSwapBlock(headerColumn_, note_, made);
+    } else if (note_) {
+        note_->hide();
+        note_->deleteLater();
+    }
+    note_ = made;
 }
 
 QString MeetingSuggestionsPane::contentKey() const {

@@ -9,9 +9,13 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <tuple>
 
 #include "activity/meetings/merge_pane.h"
+#include "activity/meetings/suggestions_pane_rules.h"
 #include "models/meeting_suggestion.h"
+#include "controller/model_follower.h"
 
 class ControllerModel;
 class KivButton;
@@ -48,7 +52,7 @@ private:
     KivButton* refresh_;
     QWidget* spinner_;
     QWidget* note_ = nullptr;
-    QString noteKey_;
+    KivShownKey<std::tuple<SuggestionsHeaderNote, std::optional<QString>, bool>> shownNote_;
     QWidget* content_ = nullptr;
     QString contentName_;
 };

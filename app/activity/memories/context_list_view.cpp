@@ -262,9 +262,7 @@ void ContextListView::replaceHeader(const ContextListFacts& facts) {
     arguments.stats = contextListStats(facts);
     // The header stands in the view (the Memories pane shows this list under its tabs, with no
     // list frame around it), keyed as every list's header is.
-    const QString key = activitySectionHeaderKey(arguments);
-    if (header_ && key == headerKey_) return;
-    headerKey_ = key;
+    if (!shownHeader_.changed(activitySectionHeaderKey(arguments)) && header_) return;
     QPointer<ContextRecordsState> state(&model_.contextRecords());
     // Each press starts its own load; nothing waits for or disables the button.
     arguments.refresh = [state, kind = kind_] {

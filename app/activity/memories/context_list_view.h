@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "activity/memories/context_list_rules.h"
+#include "controller/model_follower.h"
 #include "models/context_record.h"
 #include "models/context_search_hit.h"
 
@@ -105,7 +106,7 @@ private:
     QString kind_;
     QVBoxLayout* column_;
     ActivitySectionHeader* header_ = nullptr;
-    QString headerKey_;
+    KivShownKey<QString> shownHeader_;
     ContextSearchBar* searchBar_;
     QWidget* body_ = nullptr;
 };

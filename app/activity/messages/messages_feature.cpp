@@ -136,9 +136,3 @@ QWidget* MessagesFeature::listBody(ActivityWindowHost& host) {
 std::optional<ActivitySectionHeaderArguments> MessagesFeature::listHeader(ActivityWindowHost& host) {
     return messagesHeader(host);
 }
-
-std::optional<ActivityArchiveChatFacts> MessagesFeature::archiveChatFacts() const {
-    const ArchiveState& archive = model_.archive();
-    return ActivityArchiveChatFacts{archive.archiveMessagesLoading.get(), archive.archiveMessagesNotice.get(),
-                                    archive.archiveMessages->isEmpty()};
-}

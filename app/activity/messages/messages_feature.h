@@ -39,7 +39,6 @@ public:
     QWidget* detailPane(ActivityContentKind kind, ActivityWindowHost& host) override;
     QWidget* listBody(ActivityWindowHost& host) override;
     std::optional<ActivitySectionHeaderArguments> listHeader(ActivityWindowHost& host) override;
-    std::optional<ActivityArchiveChatFacts> archiveChatFacts() const override;
 
 private:
     ControllerModel& model_;

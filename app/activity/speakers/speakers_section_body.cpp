@@ -260,7 +260,7 @@ void SpeakersSectionBody::renderContent() {
         key += QString::number(int(listState));
         if (listState == voice_directory::ListState::empty) key += empty.title + empty.text;
     }
-    if (!content_ || key != contentKey_) {
+    if (shownContent_.changed(key) || !content_) {
         QWidget* built = nullptr;
         directory_ = nullptr;
         switch (state.speakerSubview) {
@@ -292,7 +292,6 @@ void SpeakersSectionBody::renderContent() {
         }
         kivSwapBlock(column_, content_, built, -1, 1);
         content_ = built;
-        contentKey_ = key;
     }
     if (directory_) {
         const std::optional<bool> route = voices.voiceDirectoryRouteAvailable.get();

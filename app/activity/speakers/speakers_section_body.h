@@ -12,6 +12,7 @@
 #include "activity/activity_section_list.h"
 #include "activity/activity_tab_picker.h"
 #include "activity/activity_tabs.h"
+#include "controller/model_follower.h"
 
 class ActivityWindowHost;
 class ControllerModel;
@@ -66,7 +67,7 @@ private:
     QWidget* content_ = nullptr;
     // The content while it is the directory table; reset whenever the content is replaced.
     VoiceDirectoryList* directory_ = nullptr;
-    QString contentKey_;
+    KivShownKey<QString> shownContent_;
     ActivityFollowedHeader followedHeader_;
     bool syncing_ = false;
 };

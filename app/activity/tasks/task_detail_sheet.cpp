@@ -13,6 +13,8 @@
 #include "activity/tasks/task_actions.h"
 #include "activity/tasks/tasks_colours.h"
 #include "activity/tasks/tasks_rules.h"
+#include "controller/model_follower.h"
+#include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_shapes.h"
@@ -75,11 +77,9 @@ QHBoxLayout* taskSheetRow(QVBoxLayout* column) {
 }
 
 QString taskSheetKey(const TaskRow& task, quint64 generation) {
-    return QStringList{QString::number(generation), task.id,         task.domain,     task.title,
-                       task.text,                   task.doneWhen,   task.section,    task.stage,
-                       task.column,                 task.runAt,      task.source,     task.agentState,
-                       task.ref,                    QString::number(task.checked)}
-        .join(QLatin1Char('\x1f'));
+    return kivDrawnKey({QString::number(generation), task.id, task.domain, task.title, task.text, task.doneWhen,
+                        task.section, task.stage, task.column, task.runAt, task.source, task.agentState, task.ref,
+                        kivDrawnPart(task.checked)});
 }
 
 }  // namespace
@@ -234,20 +234,16 @@ TaskDetailOverlay::TaskDetailOverlay(TaskActions& actions, QWidget* parent)
 void TaskDetailOverlay::render() {
     const std::optional<TaskRow>& task = actions_.taskDetail();
     if (!task) {
-        sheetKey_.clear();
+        shownSheet_ = {};
         if (sheet_) sheet_->deleteLater();
         hide();
         return;
     }
-    const QString key = taskSheetKey(*task, actions_.sheetGeneration());
-    if (!sheet_ || key != sheetKey_) {
-        if (sheet_) {
-            sheet_->hide();
-            sheet_->deleteLater();
-        }
-        sheet_ = new TaskDetailSheet(*task, actions_, card_);
-        card_->layout()->addWidget(sheet_);
-        sheetKey_ = key;
+    if (shownSheet_.changed(taskSheetKey(*task, actions_.sheetGeneration())) || !sheet_) {
+        // The user's place (the field typed in, its cursor) goes over to the sheet built anew.
+        auto* made = new TaskDetailSheet(*task, actions_, card_);
+        kivSwapBlock(static_cast<QBoxLayout*>(card_->layout()), sheet_, made);
+        sheet_ = made;
     } else {
         sheet_->sync();
     }

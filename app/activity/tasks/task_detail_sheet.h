@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "controller/model_follower.h"
 #include "models/task_row.h"
 
 class KivButton;
@@ -90,6 +91,6 @@ private:
     QWidget* card_;
     QPointer<TaskDetailSheet> sheet_;
     // What the shown sheet was built from: a new task, or a refreshed copy, builds it again.
-    QString sheetKey_;
+    KivShownKey<QString> shownSheet_;
     bool pressedOnScrim_ = false;
 };

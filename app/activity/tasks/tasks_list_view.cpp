@@ -148,9 +148,7 @@ void TasksListBody::syncCaptureBar() {
     const QList<DomainOption>& options = model_.domains().domainOptions.get();
     QStringList key;
     for (const DomainOption& option : options) key << option.name << option.label;
-    const QString domainsKey = key.join(QLatin1Char('\x1f'));
-    if (domainsKey != domainsKey_) {
-        domainsKey_ = domainsKey;
+    if (shownDomains_.changed(kivDrawnKey(key))) {
         domainPicker_->clear();
         for (const DomainOption& option : options) domainPicker_->addItem(option.label, option.name);
     }

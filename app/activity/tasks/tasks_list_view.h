@@ -14,6 +14,7 @@
 #include "activity/tasks/task_row_view.h"
 #include "activity/tasks/task_schedule_popover.h"
 #include "activity/tasks/tasks_rules.h"
+#include "controller/model_follower.h"
 
 class ControllerModel;
 class KivButton;
@@ -68,7 +69,7 @@ private:
     TasksContent shownContent_;
     ModelFollower* contentFollower_ = nullptr;
     ActivityFollowedHeader followedHeader_;
-    QString domainsKey_;
+    KivShownKey<QString> shownDomains_;
     QHash<QString, QPointer<TaskRowView>> rowsByID_;
     QPointer<TaskSchedulePopover> popover_;
     bool renderScheduled_ = false;

@@ -43,6 +43,22 @@ const Page panelPages[] = {
          model.appUpdates().appUpdate.set(update);
          panel.state().confirmInstallAppUpdate.set(true);
      }},
+    {"panel-update-answer", "Control panel · an install the helper refused, told at the next start",
+     [](ControllerModel& model, ControlPanel&) {
+         GalleryModel::setStatus(model, GalleryModel::fixtureStatus());
+         model.appUpdates().updateRowAnswer.set(UpdateRowAnswer{
+             QStringLiteral("Kiv Control 1.5.0 was not installed"),
+             QStringLiteral("Finish this first, then install: a meeting recording. Choose Check for updates to install "
+                            "it again."),
+             true});
+     }},
+    {"panel-update-checked", "Control panel · Check for updates found the feed unreachable",
+     [](ControllerModel& model, ControlPanel&) {
+         GalleryModel::setStatus(model, GalleryModel::fixtureStatus());
+         model.appUpdates().updateRowAnswer.set(UpdateRowAnswer{
+             QString(), QStringLiteral("Could not reach the update feed. Check this computer's connection, then try again."),
+             true});
+     }},
     {"panel-confirm-pet-figure", "Control panel · use a gallery character as the pet's figure",
      [](ControllerModel& model, ControlPanel& panel) {
          GalleryModel::setStatus(model, GalleryModel::fixtureStatus());

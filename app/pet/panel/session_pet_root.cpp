@@ -114,30 +114,32 @@ void SessionPetRoot::refresh() {
     const PetState& pet = model_.pet();
     const std::optional<ClaudeSession>& target = model_.sessionChat().petComposeTarget.get();
     const std::optional<QString> targetID = target ? std::optional<QString>(target->id) : std::nullopt;
-    // A piece whose subject changed is built again, so its reveal and its content start afresh.
-    bool dropped = false;
+    // A piece whose subject changed is built again, so its reveal and its content start afresh;
+    // the user's place in it (the keyboard focus) goes over to the new one.
+    std::map<PetRootItem, KivPlace> dropped;
     const auto drop = [this, &dropped](PetRootItem item) {
-        if (QWidget* widget = itemWidget(item)) widget->deleteLater();
+        QWidget* widget = itemWidget(item);
         if (services_.shown) services_.shown->items.erase(item);
-        dropped = itemWidgets_.erase(item) > 0 || dropped;
+        if (itemWidgets_.erase(item) == 0) return;
+        dropped[item] = widget ? KivPlace::take(widget) : KivPlace();
+        if (widget) {
+            widget->hide();
+            widget->deleteLater();
+        }
     };
-    if (targetID != builtComposerTarget_) drop(PetRootItem::composerCard);
-    if (pet.petTerminalHint.get() != builtHint_) drop(PetRootItem::terminalHint);
-    if (pet.petNotice.get() != builtNotice_) drop(PetRootItem::notice);
-    if (now.finishedCount != builtFinishedCount_) drop(PetRootItem::closeAll);
-    builtComposerTarget_ = targetID;
-    builtHint_ = pet.petTerminalHint.get();
-    builtNotice_ = pet.petNotice.get();
-    builtFinishedCount_ = now.finishedCount;
+    if (shownComposerTarget_.changed(targetID)) drop(PetRootItem::composerCard);
+    if (shownHint_.changed(pet.petTerminalHint.get())) drop(PetRootItem::terminalHint);
+    if (shownNotice_.changed(pet.petNotice.get())) drop(PetRootItem::notice);
+    if (shownFinishedCount_.changed(now.finishedCount)) drop(PetRootItem::closeAll);
 
     rebuildSpriteIfChanged();
     spriteSlot_->setToolTip(spriteHelp());
     // Most changes (a keystroke in the card, a hover) leave the stack as it stands.
     const QList<PetRootItem> items = SessionPetRootRules::items(now);
-    if (dropped || items != shownItems_) placeItems(items);
+    if (!dropped.empty() || items != shownItems_) placeItems(items, dropped);
 }
 
-void SessionPetRoot::placeItems(const QList<PetRootItem>& items) {
+void SessionPetRoot::placeItems(const QList<PetRootItem>& items, const std::map<PetRootItem, KivPlace>& places) {
     for (auto it = itemWidgets_.begin(); it != itemWidgets_.end();) {
         if (!items.contains(it->first) && it->first != PetRootItem::sprite) {
             if (it->second) it->second->deleteLater();
@@ -162,6 +164,7 @@ void SessionPetRoot::placeItems(const QList<PetRootItem>& items) {
             item == PetRootItem::sprite || item == PetRootItem::closeAll ? Qt::AlignHCenter : Qt::Alignment();
         stack->addWidget(widget, 0, alignment);
         if (widget->isHidden()) widget->show();
+        if (const auto place = places.find(item); place != places.end()) place->second.restore(widget);
     }
     shownItems_ = items;
     if (services_.shown) services_.shown->items = std::set<PetRootItem>(items.begin(), items.end());
@@ -215,14 +218,9 @@ void SessionPetRoot::rebuildSpriteIfChanged() {
     inputs.animationSpeed = pet.petAnimationSpeedFactor();
     inputs.restClips = pet.petRestClips(pose);
     // Art changes come with a new root from the presenter; pose and motion may change between.
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                            .arg(PetSpritePoses::rawValue(pose))
-                            .arg(inputs.reduceMotion)
-                            .arg(inputs.animationSpeed)
-                            .arg(inputs.characterScale)
-                            .arg(inputs.frames.size());
-    if (sprite_ && key == spriteKey_) return;
-    spriteKey_ = key;
+    const auto key = std::tuple(PetSpritePoses::rawValue(pose), inputs.reduceMotion, inputs.animationSpeed,
+                                inputs.characterScale, inputs.frames.size());
+    if (!shownSprite_.changed(key) && sprite_) return;
     delete sprite_;
     sprite_ = new SessionPetSprite(std::move(inputs), services_.clock, services_.timers, spriteSlot_);
     // Transparent to the mouse: the slot, the sprite's whole box, takes the clicks.

@@ -12,8 +12,11 @@
 #include <memory>
 #include <set>
 #include <optional>
+#include <tuple>
 
 #include "controller/controller_model.h"
+#include "controller/model_follower.h"
+#include "design/kiv_place.h"
 #include "models/clock.h"
 #include "models/timer_source.h"
 #include "pet/views/session_pet_root_rules.h"
@@ -86,7 +89,9 @@ protected:
 
 private:
     void refresh();
-    void placeItems(const QList<PetRootItem>& items);
+    // Stacks the pieces, building those it lacks; a piece built again takes the place kept of the
+    // one it replaces.
+    void placeItems(const QList<PetRootItem>& items, const std::map<PetRootItem, KivPlace>& places = {});
     QWidget* buildItem(PetRootItem item);
     void rebuildSpriteIfChanged();
     void showSpriteMenu(const QPoint& at);
@@ -104,12 +109,12 @@ private:
     QList<PetRootItem> shownItems_;
     std::map<PetRootItem, QPointer<QWidget>> itemWidgets_;
     // What the built pieces were made for; a change rebuilds that piece.
-    std::optional<QString> builtComposerTarget_;
-    std::optional<QString> builtHint_;
-    std::optional<QString> builtNotice_;
-    int builtFinishedCount_ = -1;
+    KivShownKey<std::optional<QString>> shownComposerTarget_;
+    KivShownKey<std::optional<QString>> shownHint_;
+    KivShownKey<std::optional<QString>> shownNotice_;
+    KivShownKey<int> shownFinishedCount_;
     HoverSensor* hoverSensor_ = nullptr;
     QWidget* spriteSlot_ = nullptr;
     SessionPetSprite* sprite_ = nullptr;
-    QString spriteKey_;
+    KivShownKey<std::tuple<QString, bool, double, double, qsizetype>> shownSprite_;
 };

@@ -310,9 +310,7 @@ bool PetMessageCard::reduceMotion() const {
 }
 
 void PetMessageCard::renderHeader(const ClaudeSession& target) {
-    const QString key = target.provider + QLatin1Char('\n') + target.title();
-    if (headerKey_ == key) return;
-    headerKey_ = key;
+    if (!shownHeader_.changed(kivDrawnKey({target.provider, target.title()}))) return;
     if (glyph_) {
         header_->removeWidget(glyph_);
         glyph_->deleteLater();

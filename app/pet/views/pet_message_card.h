@@ -16,6 +16,7 @@
 #include "models/pet/pet_appearance.h"
 #include "pet/views/pet_message_card_rules.h"
 #include "pet/views/pet_queued_messages.h"
+#include "controller/model_follower.h"
 
 class ControllerModel;
 class PetLinkButton;
@@ -116,7 +117,7 @@ private:
     PetText* note_;
     PetQueuedMessages* queue_;
     PetLinkButton* failureLink_;
-    std::optional<QString> headerKey_;
+    KivShownKey<QString> shownHeader_;
     bool syncing_ = false;
     // Focus moves while the card draws (a field being disabled) do not draw it again inside.
     bool rendering_ = false;

@@ -336,3 +336,25 @@ TEST_F(MergeViews, aSideThatBecomesResolvedLosesItsNoteEvenWithAnEmptyTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MergeViews, theEngineNoteBuiltAgainKeepsTheFocusOnItsCheckAgain) {
+    suggestionsPane_ = std::make_unique<MeetingSuggestionsPane>(model(), false);
+    MeetingSuggestionsPane& pane = show(suggestionsPane_);
+    model().meetingEngine().meetingEngineError.set(QStringLiteral("The engine did not answer."));
+    processPendingEvents();
+    KivButton* checkAgain = mergeShownButton(&pane, QStringLiteral("Check again"));
+    ASSERT_NE(checkAgain, nullptr);
+    checkAgain->setFocus();
+    ASSERT_TRUE(checkAgain->hasFocus());
+
+    model().meetingEngine().meetingEngineError.set(QStringLiteral("The engine still did not answer."));
+    processPendingEvents();
+    KivButton* rebuilt = mergeShownButton(&pane, QStringLiteral("Check again"));
+    ASSERT_NE(rebuilt, nullptr);
+    ASSERT_NE(rebuilt, checkAgain) << "the note was built again";
+    EXPECT_TRUE(rebuilt->hasFocus());
+}
+
+}  // namespace

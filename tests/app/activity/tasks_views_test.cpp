@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -158,6 +159,38 @@ TEST_F(TasksViewsTest, aSheetWithoutAFinishLineWarnsAndKeepsRunNowOff) {
     EXPECT_EQ(sheet->warning()->fullText(), QStringLiteral("Run now needs a finish line."));
     EXPECT_FALSE(sheet->runNowButton()->isEnabled());
     EXPECT_TRUE(sheet->scheduleButton()->isEnabled());
+}
+
+TEST_F(TasksViewsTest, aSheetBuiltAgainForItsReloadedTaskKeepsTheFieldBeingTypedIn) {
+    TasksListBody* body = shownWith({tasksViewRow("t1", "Shipped")});
+    ASSERT_NE(body, nullptr);
+    feature_->actions()->openTaskDetail(body->rows().first()->task());
+    processPendingEvents();
+    TaskDetailSheet* first = overlay()->sheet();
+    ASSERT_NE(first, nullptr);
+    QPlainTextEdit* editor = first->editor();
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral(" today"));
+    QTextCursor place = editor->textCursor();
+    place.setPosition(3);
+    editor->setTextCursor(place);
+    processPendingEvents();
+    ASSERT_TRUE(editor->hasFocus());
+
+    // "Set" shows the reloaded row, which builds the sheet again.
+    first->setButton()->click();
+    answer(QStringLiteral("task-set-done-when"), ScriptedHelperRunner::success(JSONObject{}));
+    processPendingEvents();
+    answer(QStringLiteral("tasks"),
+           ScriptedHelperRunner::success(JSONObject{{"tasks", JSONValue(JSONArray{tasksViewRow("t1", "Shipped today")})}}));
+    processPendingEvents();
+    TaskDetailSheet* rebuilt = overlay()->sheet();
+    ASSERT_NE(rebuilt, nullptr);
+    ASSERT_NE(rebuilt, first) << "the sheet was built again";
+    EXPECT_TRUE(rebuilt->editor()->hasFocus());
+    EXPECT_EQ(rebuilt->editor()->textCursor().position(), 3);
+    EXPECT_EQ(rebuilt->editor()->toPlainText(), QStringLiteral("Task t1 today"));
 }
 
 TEST_F(TasksViewsTest, oneSchedulePopoverShowsAtATimeAndClosingItForgetsIt) {

@@ -50,6 +50,42 @@ TEST_F(AppUpdateStateTest, theLoopSettlesAPendingSwapThenChecksEverySixHoursAfte
     EXPECT_EQ(callsOf("complete-app-update"), 1);
 }
 
+TEST_F(AppUpdateStateTest, aSwapRefusedAfterTheAppQuitIsToldAtTheNextStartOnce) {
+    const auto mismatch = [](const char* at) {
+        return ScriptedHelperRunner::success(
+            {{"reason", "buildMismatch"},
+             {"pendingBuild", JSONValue(600)},
+             {"currentBuild", JSONValue(512)},
+             {"refusal", JSONValue(JSONObject{{"reason", "quitTimeout"},
+                                              {"message", "Kiv Control did not quit in time. The update was not installed."},
+                                              {"version", "2.0.0"},
+                                              {"build", JSONValue(600)},
+                                              {"at", at}})}},
+            "Pending update is for a different build");
+    };
+    const UpdateRowAnswer told{"Kiv Control 2.0.0 was not installed",
+                               "Kiv Control did not quit in time. The update was not installed. Choose Check for "
+                               "updates to install it again.",
+                               true};
+    updates().completeAppUpdateIfNeeded();
+    answer("complete-app-update", mismatch("2026-05-01T09:31:00Z"));
+    EXPECT_EQ(updates().updateRowAnswer.get(), told);
+    EXPECT_FALSE(core().error.get());
+
+    destroyModel();
+    updates().completeAppUpdateIfNeeded();
+    answer("complete-app-update", mismatch("2026-05-01T09:31:00Z"));
+    EXPECT_FALSE(updates().updateRowAnswer.get()) << "told once, not at every start";
+    updates().completeAppUpdateIfNeeded();
+    answer("complete-app-update", mismatch("2026-05-02T08:00:00Z"));
+    EXPECT_EQ(updates().updateRowAnswer.get(), told) << "a later refusal is told again";
+
+    updates().dismissUpdateRowAnswer();
+    updates().completeAppUpdateIfNeeded();
+    answer("complete-app-update", goldenReply("app-update-complete-none-golden.json"));
+    EXPECT_FALSE(updates().updateRowAnswer.get());
+}
+
 TEST_F(AppUpdateStateTest, aQuietCheckKeepsAKnownUpdateWhenTheFeedIsUnreadableAndShowsNothingOnFailure) {
     updates().checkForAppUpdate();
     answer("check-app-update", ScriptedHelperRunner::success(newerUpdate()));
@@ -64,35 +100,56 @@ TEST_F(AppUpdateStateTest, aQuietCheckKeepsAKnownUpdateWhenTheFeedIsUnreadableAn
     EXPECT_FALSE(updates().updateCheckInFlight.get());
 }
 
-TEST_F(AppUpdateStateTest, aManualCheckSaysWhatItFound) {
+TEST_F(AppUpdateStateTest, aManualCheckSaysWhatItFoundInTheUpdateRowOnly) {
     struct Case {
         const char* name;
         bool knownUpdate;
         HelperResult answer;
-        std::optional<QString> notice;
-        std::optional<QString> error;
+        std::optional<UpdateRowAnswer> shown;
         bool surfacesAfter;
     };
-    const QString latest = "Kiv Control 1.4.2 is the latest version.";
+    const UpdateRowAnswer latest{{}, "Kiv Control 1.4.2 is the latest version.", false};
+    const UpdateRowAnswer unreachable{{}, "Could not reach the update feed. Check this computer's connection, then try again.",
+                                      true};
     const Case cases[] = {
-        {"newer", false, ScriptedHelperRunner::success(newerUpdate()), std::nullopt, std::nullopt, true},
-        {"up to date", true, ScriptedHelperRunner::success({{"reason", "upToDate"}}), latest, std::nullopt, false},
-        {"kill switch", true, ScriptedHelperRunner::success({{"reason", "killSwitch"}}), latest, std::nullopt, false},
-        {"unreachable", true, ScriptedHelperRunner::success({{"reason", "unreachable"}}), std::nullopt,
-         "Could not reach the update feed: update check unavailable", true},
-        {"malformed", false, ScriptedHelperRunner::success({{"reason", "malformed"}}), std::nullopt,
-         "Could not reach the update feed: update check unavailable", false},
-        {"refused", true, refusal("Feed says no."), std::nullopt, "Could not reach the update feed: Feed says no.",
+        {"newer", false, ScriptedHelperRunner::success(newerUpdate()), std::nullopt, true},
+        {"up to date", true, ScriptedHelperRunner::success({{"reason", "upToDate"}}), latest, false},
+        {"kill switch", true, ScriptedHelperRunner::success({{"reason", "killSwitch"}}), latest, false},
+        {"unreachable", true, ScriptedHelperRunner::success({{"reason", "unreachable"}}), unreachable, true},
+        {"past the feed's time bound", true, HelperClientError::timedOut(), unreachable, true},
+        {"malformed", false, ScriptedHelperRunner::success({{"reason", "malformed"}}),
+         UpdateRowAnswer{{}, "The update feed could not be read. Try again later.", true}, false},
+        {"refused", true, refusal("Feed says no."), UpdateRowAnswer{{}, "Could not check for updates: Feed says no.", true},
          true},
     };
     for (const Case& c : cases) {
         updates().appUpdate.set(c.knownUpdate ? AppUpdateInfo::decode(newerUpdate()) : AppUpdateInfo{});
         core().notice.set("earlier notice");
         checkManually(c.answer);
-        EXPECT_EQ(core().notice.get(), c.notice) << c.name;
-        EXPECT_EQ(core().error.get(), c.error) << c.name;
+        EXPECT_EQ(updates().updateRowAnswer.get(), c.shown) << c.name;
+        // The answer stands in the row the user clicked, not in the panel's alert or notice line.
+        EXPECT_EQ(core().notice.get(), "earlier notice") << c.name;
+        EXPECT_FALSE(core().error.get()) << c.name;
         EXPECT_EQ(updates().appUpdate->shouldSurface(), c.surfacesAfter) << c.name;
     }
+}
+
+TEST_F(AppUpdateStateTest, aManualCheckWaitsNoLongerThanTheFeedsOwnBoundAndReplacesTheAnswerShown) {
+    updates().checkForAppUpdateManually();
+    ASSERT_EQ(callsOf("check-app-update"), 1);
+    const std::optional<double> bound = helper.request(latestCall("check-app-update")).timeoutSeconds;
+    ASSERT_TRUE(bound);
+    EXPECT_LE(*bound, 10);
+    answer("check-app-update", ScriptedHelperRunner::success({{"reason", "unreachable"}}));
+    ASSERT_TRUE(updates().updateRowAnswer.get());
+
+    updates().checkForAppUpdateManually();
+    EXPECT_FALSE(updates().updateRowAnswer.get()) << "a new check takes the old answer away";
+    answer("check-app-update", ScriptedHelperRunner::success({{"reason", "upToDate"}}));
+    ASSERT_TRUE(updates().updateRowAnswer.get());
+    EXPECT_FALSE(updates().updateRowAnswer.get()->failed);
+    updates().dismissUpdateRowAnswer();
+    EXPECT_FALSE(updates().updateRowAnswer.get());
 }
 
 TEST_F(AppUpdateStateTest, aSecondManualCheckWhileOneRunsIsIgnored) {

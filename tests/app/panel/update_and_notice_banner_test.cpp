@@ -1,6 +1,7 @@
 // The update row, the update banner and the notice banner: what shows when, with which texts, and
 // what their buttons ask of the model (a check, a confirmation request, a dismissal), both as the
 // plain decisions and as the widgets on a model driven by the scripted helper.
+#include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -125,9 +126,33 @@ TEST_F(BannerWidgetTest, theVersionRowChecksTheFeedAndSaysCheckingMeanwhile) {
 
     answer("check-app-update", ScriptedHelperRunner::success({{"reason", "upToDate"}}));
     processPendingEvents();
-    EXPECT_EQ(visibleTexts(), QStringList{"Kiv Control 1.4.2"});
+    EXPECT_EQ(visibleTexts(), (QStringList{"Kiv Control 1.4.2", "Kiv Control 1.4.2 is the latest version."}));
     EXPECT_TRUE(visibleButton("Check for updates"));
     EXPECT_EQ(confirmations, 0);
+}
+
+TEST_F(BannerWidgetTest, theRowShowsOneAnswerOfTheCheckWhateverTheClicksUntilDismissed) {
+    place(new UpdateRow(model(), [] {}));
+    const QString unreachable = "Could not reach the update feed. Check this computer's connection, then try again.";
+    for (int round = 0; round < 2; ++round) {
+        visibleButton("Check for updates")->click();
+        if (KivButton* again = visibleButton("Check for updates")) again->click();
+        processPendingEvents();
+        EXPECT_EQ(callsOf("check-app-update"), round + 1);
+        answer("check-app-update", ScriptedHelperRunner::success({{"reason", "unreachable"}}));
+        processPendingEvents();
+        EXPECT_EQ(visibleTexts(), (QStringList{"Kiv Control 1.4.2", unreachable})) << round;
+    }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_EQ(std::count_if(windows.begin(), windows.end(), [](QWidget* widget) { return widget->isVisible(); }), 1)
+        << "the answer opens no window of its own";
+    KivButton* dismiss = nullptr;
+    for (KivButton* button : window_.findChildren<KivButton*>())
+        if (button->isVisibleTo(&window_) && button->accessibleName() == QStringLiteral("Dismiss")) dismiss = button;
+    ASSERT_TRUE(dismiss);
+    dismiss->click();
+    processPendingEvents();
+    EXPECT_EQ(visibleTexts(), QStringList{"Kiv Control 1.4.2"});
 }
 
 TEST_F(BannerWidgetTest, theVersionRowReadsZeroVersionsWithoutOneAndDisablesTheCheckWhileBusy) {

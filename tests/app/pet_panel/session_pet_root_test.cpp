@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QTest>
 
 #include "app/controller/pet_message_fixture.h"
@@ -142,6 +143,27 @@ TEST_F(SessionPetRootTest, CloseAllClearsTheFinishedListAndLeavesTheSessions) {
     EXPECT_FALSE(pet().petCompletionsExpanded.get());
     EXPECT_EQ(pet().petSessions->size(), 1);
     EXPECT_FALSE(root().shownItems().contains(PetRootItem::closeAll));
+}
+
+TEST_F(SessionPetRootTest, APieceBuiltAgainForANewSubjectKeepsTheKeyboardFocus) {
+    pet().petCompletions.set({rootFinished(QStringLiteral("claude:a1"))});
+    pet().petCompletionsExpanded.set(true);
+    QApplication::setActiveWindow(&root());
+    auto* first = dynamic_cast<PetReveal*>(root().itemWidget(PetRootItem::closeAll));
+    ASSERT_NE(first, nullptr);
+    first->content()->setFocusPolicy(Qt::StrongFocus);
+    first->content()->setFocus();
+    ASSERT_TRUE(first->content()->hasFocus());
+
+    pet().petCompletions.set({rootFinished(QStringLiteral("claude:a1")), rootFinished(QStringLiteral("claude:a2"))});
+    processPendingEvents();
+    auto* rebuilt = dynamic_cast<PetReveal*>(root().itemWidget(PetRootItem::closeAll));
+    ASSERT_NE(rebuilt, nullptr);
+    ASSERT_NE(rebuilt, first) << "the capsule was built again for its new count";
+    auto* button = dynamic_cast<PetCloseAllButton*>(rebuilt->content());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Close all 2 finished sessions"));
+    EXPECT_TRUE(button->hasFocus());
 }
 
 TEST_F(SessionPetRootTest, ClickJumpsToTheFocusedSessionOnlyAfterTheDoubleClickInterval) {

@@ -73,14 +73,15 @@ TEST_F(ContextBridgeTest, ReadPathTurnsEveryAnswerIntoTheObjectOrOneSentence) {
         {200, json{{"items", json::array()}}, {}, json{{"items", json::array()}}, ""},
         {200, json::array(), {}, json{{"items", json::array()}}, ""},
         {200, json::array({{{"id", 1}}}), {}, json{{"items", json::array({{{"id", 1}}})}}, ""},
-        {200, json::array({1, 2}), {}, {}, "Server stopped"},
-        {200, {}, "not json", {}, "Server stopped"},
-        {404, {}, {}, {}, "Server stopped"},
+        // A server that answered is running: what failed is told with its status.
+        {200, json::array({1, 2}), {}, {}, "The server's answer could not be read (HTTP 200)."},
+        {200, {}, "not json", {}, "The server's answer could not be read (HTTP 200)."},
+        {404, {}, {}, {}, "The server could not load this (HTTP 404)."},
         {503, json{{"error", "graph_unavailable"}}, {}, {}, notSetUp},
         {401, {}, {}, {}, "Unauthorized"},
         {403, {}, {}, {}, "Unauthorized"},
-        {409, {}, {}, {}, "Server stopped"},
-        {500, {}, {}, {}, "Server stopped"},
+        {409, {}, {}, {}, "The server could not load this (HTTP 409)."},
+        {500, {}, {}, {}, "The server could not load this (HTTP 500)."},
     };
     for (const auto& row : plain) {
         answer("/api/memory", bridgeRule(row));
@@ -99,7 +100,7 @@ TEST_F(ContextBridgeTest, ReadPathTurnsEveryAnswerIntoTheObjectOrOneSentence) {
         {404, json{{"error", "entity_not_found"}}, {}, {}, "No entity by that name in the knowledge graph."},
         {404, json{{"error", {{"code", "suggestion_not_found"}}}}, {}, {}, "Not found (suggestion_not_found)."},
         {404, {}, {}, {}, kBridgeUpdate644},
-        {423, {}, {}, {}, "Server stopped"},
+        {423, {}, {}, {}, "The server could not load this (HTTP 423)."},
     };
     for (const auto& row : learning) {
         answer("/api/context/learning/status", bridgeRule(row));

@@ -50,7 +50,27 @@ TEST_F(ContextBrowseCommands, ThreadsFallBackToItemsAndCountZeroWhenNotTold) {
     answer("/api/threads", {{"status", 503}, {"json", {{"error", "graph_unavailable"}}}});
     EXPECT_EQ(run({"context-threads"})["message"], "Memory and Threads are not set up yet. Use Create Folders.");
     answer("/api/threads", {{"status", 404}});
-    EXPECT_EQ(run({"context-threads"})["message"], "Server stopped");
+    EXPECT_EQ(run({"context-threads"})["message"], "The server could not load this (HTTP 404).");
+}
+
+TEST_F(ContextBrowseCommands, ARecordTheServerNoLongerHasIsSaidToBeGone) {
+    const struct {
+        Arguments args;
+        const char* route;
+        json answer;
+        const char* message;
+    } cases[] = {
+        {{"context-threads", "--id", "t1"}, "/api/threads/t1", {{"status", 404}}, "That thread is no longer on the server."},
+        {{"context-memories", "--id", "m1"}, "/api/memory/m1", {{"status", 404}, {"json", {{"error", "not_found"}}}},
+         "That memory is no longer on the server."},
+        {{"context-threads", "--id", "t1"}, "/api/threads/t1", {{"status", 500}}, "The server could not load this (HTTP 500)."},
+    };
+    for (const auto& testCase : cases) {
+        answer(testCase.route, testCase.answer);
+        const json reply = run(testCase.args);
+        EXPECT_EQ(reply["ok"], false) << testCase.route;
+        EXPECT_EQ(reply["message"], testCase.message) << testCase.route;
+    }
 }
 
 TEST_F(ContextBrowseCommands, ADetailCarriesThePathOfItsPlainFile) {

@@ -146,7 +146,7 @@ TEST_F(GraphBrowseCommands, PipelineFailuresNameTheirCause) {
         {json{{"status", 404}, {"json", {{"error", "index_missing"}}}},
          "No knowledge index on this Mac yet. Build it from the Sync card."},
         {json{{"status", 401}}, "Unauthorized"},
-        {json{{"status", 500}}, "Server stopped"},
+        {json{{"status", 500}}, "The server could not load this (HTTP 500)."},
     };
     for (const auto& [scripted, message] : cases) {
         answer("/api/context/graph/status", scripted);

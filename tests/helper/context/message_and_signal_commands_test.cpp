@@ -90,9 +90,12 @@ TEST_F(MessageAndSignalCommands, RecentMessagesTellsAStoppedServerFromARefusedTo
         {"no token: the route is never asked", {{"json", {{"messages", json::array()}}}}, false, "Unauthorized"},
         {"401", {{"status", 401}, {"json", json::object()}}, true, "Unauthorized"},
         {"403", {{"status", 403}, {"json", json::object()}}, true, "Unauthorized"},
-        {"500", {{"status", 500}, {"json", json::object()}}, true, "Server stopped"},
-        {"an array body", {{"json", json::array()}}, true, "Server stopped"},
-        {"not JSON", {{"body", "<html>"}}, true, "Server stopped"},
+        // A server that answered is running: what failed is told with its status.
+        {"500", {{"status", 500}, {"json", json::object()}}, true,
+         "The server could not list today's messages (HTTP 500)."},
+        {"404", {{"status", 404}}, true, "The server could not list today's messages (HTTP 404)."},
+        {"an array body", {{"json", json::array()}}, true, "The server's answer could not be read (HTTP 200)."},
+        {"not JSON", {{"body", "<html>"}}, true, "The server's answer could not be read (HTTP 200)."},
         {"messages of another shape", {{"json", {{"messages", {1, 2}}}}}, true, "Empty today"},
     };
     for (const auto& testCase : cases) {

@@ -247,4 +247,29 @@ TEST_F(AppSwapTest, CompletingClearsTheRecordOnlyWhenTheStagedBuildRuns) {
               "No pending Control update");
 }
 
+TEST_F(AppSwapTest, TheNextLaunchLearnsWhyTheSwapOfItsPendingUpdateWasRefused) {
+    Environment environment = updateTestEnvironment(home_);
+    environment["KIV_CONTROL_TEST_BREAK_UPDATE"] = "in-place-check";
+    run({"apply-app-update", "--swap", "--live-bundle", live().string()}, environment);
+    ASSERT_EQ(last_.exitStatus, 1);
+
+    const auto reply = run({"complete-app-update", "--current-version", "1.0.0", "--current-build", "7"},
+                           updateTestEnvironment(home_));
+    EXPECT_EQ(reply["message"], "Pending update is for a different build");
+    ASSERT_TRUE(reply["details"].contains("refusal")) << reply;
+    const nlohmann::json& refusal = reply["details"]["refusal"];
+    EXPECT_EQ(refusal["reason"], "failed") << reply;
+    EXPECT_EQ(refusal["message"], "The installed update failed its check, so the previous Kiv Control was put back.");
+    EXPECT_EQ(refusal["version"], "2.0.0");
+    EXPECT_EQ(refusal["build"], 8);
+    EXPECT_TRUE(refusal["at"].is_string());
+
+    // A refusal of an earlier staging says nothing of the update pending now.
+    writeFile(updates() / "pending.json",
+              nlohmann::json{{"version", "2.1.0"}, {"build", 9}, {"stagedAppPath", staged().string()}}.dump());
+    const auto later = run({"complete-app-update", "--current-build", "7"}, updateTestEnvironment(home_));
+    EXPECT_EQ(later["details"]["reason"], "buildMismatch");
+    EXPECT_FALSE(later["details"].contains("refusal")) << later;
+}
+
 }  // namespace

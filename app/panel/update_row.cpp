@@ -55,8 +55,8 @@ UpdateRow::UpdateRow(ControllerModel& model, std::function<void()> requestInstal
 // panel or the screen, and there is only ever one.
 QWidget* UpdateRow::buildAnswerCard() {
     auto* card = new BannerCard({QMargins(11, 9, 11, 9), KivPalette::line, 1, 8, false});
-    answerFailed_ = new BannerSymbol(QStringLiteral("exclamationmark.triangle"), KivPalette::danger, bannerSymbolSide);
-    answerFine_ = new BannerSymbol(QStringLiteral("checkmark.circle"), KivPalette::green, bannerSymbolSide);
+    answerFailed_ = bannerSymbol(QStringLiteral("exclamationmark.triangle"), KivPalette::danger, bannerSymbolSide);
+    answerFine_ = bannerSymbol(QStringLiteral("checkmark.circle"), KivPalette::green, bannerSymbolSide);
     card->addItem(answerFailed_);
     card->addItem(answerFine_);
     auto* texts = new QVBoxLayout;

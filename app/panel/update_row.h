@@ -29,8 +29,8 @@ private:
     QLabel* checking_;
     KivButton* check_;
     QWidget* answerCard_ = nullptr;
-    class BannerSymbol* answerFailed_ = nullptr;
-    class BannerSymbol* answerFine_ = nullptr;
+    class KivSymbolView* answerFailed_ = nullptr;
+    class KivSymbolView* answerFine_ = nullptr;
     QLabel* answerTitle_ = nullptr;
     QLabel* answerText_ = nullptr;
 };

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "frame/http_response_reader.h"
+#include "http/http_response_reader.h"
 #include "fuzz_target.h"
 
 namespace {

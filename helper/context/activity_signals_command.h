@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/http_response.h"
+#include "http/http_response.h"
 
 class KivControlHelper;
 

@@ -6,7 +6,7 @@
 #include "frame/helper_error.h"
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 
 using nlohmann::json;
 

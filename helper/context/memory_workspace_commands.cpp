@@ -8,7 +8,7 @@
 #include "frame/helper_error.h"
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "frame/route_segment_option.h"
 #include "frame/standard_input.h"
 #include "text/unicode_text.h"

@@ -11,7 +11,7 @@
 #include "frame/json_text.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/json_members.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "meetings/meeting_sync_environment.h"
 #include "runtime/durable_write.h"
 #include "runtime/launchd_control.h"

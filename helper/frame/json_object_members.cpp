@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "text/byte_words.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "frame/clock.h"
-#include "frame/command_result.h"
+#include "process/command_result.h"
 #include "frame/environment.h"
 #include "frame/helper_paths.h"
-#include "frame/http_response.h"
+#include "http/http_response.h"
 #include "platform/property_list.h"
 #include "platform/service_manager.h"
 

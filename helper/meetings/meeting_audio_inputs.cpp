@@ -10,7 +10,7 @@
 
 #include "frame/json_members.h"
 #include "frame/json_object_members.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "frame/tail_lines.h"
 #include "sessions/discovery/agent_files.h"
 #include "text/unicode_text.h"

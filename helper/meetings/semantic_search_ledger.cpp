@@ -9,7 +9,7 @@
 #include "frame/json_members.h"
 #include "frame/json_text.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "runtime/durable_write.h"
 #include "text/timestamps.h"
 

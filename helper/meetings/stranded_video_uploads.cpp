@@ -5,7 +5,7 @@
 #include "frame/helper_error.h"
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "meetings/glasses_data_dir.h"
 #include "runtime/launchd_control.h"
 #include "runtime/pairing_token.h"

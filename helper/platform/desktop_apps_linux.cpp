@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "text/whitespace_trim.h"
 
 namespace {

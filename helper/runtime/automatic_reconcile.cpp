@@ -4,8 +4,8 @@
 #include "runtime/automatic_reconcile.h"
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/clipboard_expiry.h"
-#include "runtime/clipboard_receipt.h"
+#include "clipboard/clipboard_expiry.h"
+#include "clipboard/clipboard_receipt.h"
 #include "runtime/in_place_configuration.h"
 #include "runtime/in_place_control.h"
 #include "runtime/in_place_health.h"

@@ -2,7 +2,7 @@
 // The runtime state read afresh for a decision that needs a fully verified managed server (start,
 // the pairing-token copy): launchd and the listeners, the maintenance status and the health reply.
 
-#include "frame/runtime_ownership.h"
+#include "records/runtime_ownership.h"
 
 class KivControlHelper;
 

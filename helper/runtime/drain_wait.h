@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/maintenance_lease.h"
+#include "records/maintenance_lease.h"
 
 class KivControlHelper;
 

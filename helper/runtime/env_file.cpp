@@ -11,7 +11,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "text/unicode_text.h"
 
 std::string readEnvFileText(const KivControlHelper& helper, const std::filesystem::path& file) {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/runtime_records.h"
+#include "records/runtime_records.h"
 
 class KivControlHelper;
 

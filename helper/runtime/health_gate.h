@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/maintenance_lease.h"
+#include "records/maintenance_lease.h"
 
 class KivControlHelper;
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "frame/lifecycle_records.h"
+#include "records/lifecycle_records.h"
 
 class KivControlHelper;
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "frame/lifecycle_records.h"
+#include "records/lifecycle_records.h"
 
 class KivControlHelper;
 

@@ -8,7 +8,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "runtime/test_crash_points.h"
 #include "runtime/durable_write.h"
 #include "runtime/health_gate.h"

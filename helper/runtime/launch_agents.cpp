@@ -7,7 +7,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "frame/test_home.h"
 #include "runtime/durable_write.h"
 #include "runtime/generation_verification.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frame/environment.h"
-#include "frame/runtime_records.h"
+#include "records/runtime_records.h"
 #include "platform/property_list.h"
 #include "runtime/generation_layout.h"
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/maintenance_lease.h"
+#include "records/maintenance_lease.h"
 #include "runtime/ownership.h"
 
 class KivControlHelper;

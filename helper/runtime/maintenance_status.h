@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "frame/http_response.h"
-#include "frame/maintenance_lease.h"
+#include "http/http_response.h"
+#include "records/maintenance_lease.h"
 
 class KivControlHelper;
 
@@ -42,4 +42,4 @@ MaintenanceIdentity maintenanceIdentity(const nlohmann::json& status);
 // else the answer is false; the numbers then compare in order.
 bool versionAtLeast(std::string_view version, std::string_view minimum);
 
-// maintenanceOperationMatches(status, operation) lives with the receipt in frame/maintenance_lease.h.
+// maintenanceOperationMatches(status, operation) lives with the receipt in records/maintenance_lease.h.

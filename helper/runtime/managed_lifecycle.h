@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "frame/maintenance_lease.h"
-#include "frame/runtime_records.h"
+#include "records/maintenance_lease.h"
+#include "records/runtime_records.h"
 #include "runtime/health_gate.h"
 #include "runtime/ownership.h"
 

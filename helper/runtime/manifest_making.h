@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "frame/runtime_records.h"
+#include "records/runtime_records.h"
 
 class KivControlHelper;
 

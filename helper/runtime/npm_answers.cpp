@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/record_file.h"
+#include "records/record_file.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "frame/runtime_records.h"
+#include "records/runtime_records.h"
 #include "runtime/npm_answers.h"
 
 class KivControlHelper;

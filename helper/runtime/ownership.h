@@ -9,8 +9,8 @@
 #include <string>
 #include <sys/types.h>
 
-#include "frame/command_result.h"
-#include "frame/runtime_ownership.h"
+#include "process/command_result.h"
+#include "records/runtime_ownership.h"
 
 class KivControlHelper;
 

@@ -9,7 +9,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "platform/secure_random.h"
 #include "runtime/env_file.h"
 #include "text/hex_digits.h"

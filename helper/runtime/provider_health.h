@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "frame/http_response.h"
+#include "http/http_response.h"
 
 class KivControlHelper;
 

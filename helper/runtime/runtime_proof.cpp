@@ -8,7 +8,7 @@
 
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "runtime/durable_write.h"
 #include "runtime/json_body.h"
 #include "runtime/maintenance_status.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/maintenance_lease.h"
+#include "records/maintenance_lease.h"
 
 class KivControlHelper;
 

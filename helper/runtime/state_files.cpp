@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "frame/kiv_control_helper.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "runtime/durable_write.h"
 
 namespace fs = std::filesystem;

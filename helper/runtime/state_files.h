@@ -6,9 +6,9 @@
 
 #include <optional>
 
-#include "frame/lifecycle_records.h"
-#include "frame/maintenance_lease.h"
-#include "frame/runtime_records.h"
+#include "records/lifecycle_records.h"
+#include "records/maintenance_lease.h"
+#include "records/runtime_records.h"
 
 class KivControlHelper;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/runtime_records.h"
+#include "records/runtime_records.h"
 
 class KivControlHelper;
 

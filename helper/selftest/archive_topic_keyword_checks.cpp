@@ -1,7 +1,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "frame/http_message_rules.h"
+#include "http/http_message_rules.h"
 #include "meetings/archive_matching.h"
 #include "meetings/archive_topic.h"
 #include "selftest/self_test_checks.h"

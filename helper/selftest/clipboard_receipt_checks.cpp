@@ -2,8 +2,8 @@
 #include <string>
 
 #include "frame/kiv_control_helper.h"
-#include "frame/lifecycle_records.h"
-#include "runtime/clipboard_expiry.h"
+#include "records/lifecycle_records.h"
+#include "clipboard/clipboard_expiry.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_fixtures.h"
 #include "selftest/self_test_run.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/http_message_rules.h"
+#include "http/http_message_rules.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_entries.h"
 #include "selftest/self_test_run.h"

@@ -3,7 +3,7 @@
 
 #include "frame/json_text.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/runtime_records.h"
+#include "records/runtime_records.h"
 #include "runtime/maintenance_status.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_run.h"

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "frame/helper_error.h"
-#include "frame/http_message_rules.h"
+#include "http/http_message_rules.h"
 #include "frame/kiv_control_helper.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_files.h"

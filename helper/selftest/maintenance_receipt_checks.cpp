@@ -1,8 +1,8 @@
 #include <string>
 
 #include "frame/kiv_control_helper.h"
-#include "frame/maintenance_lease.h"
-#include "frame/runtime_ownership.h"
+#include "records/maintenance_lease.h"
+#include "records/runtime_ownership.h"
 #include "runtime/drain_wait.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_fixtures.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/bounded_media_request_delegate.h"
+#include "http/bounded_media_request_delegate.h"
 #include "meetings/media_transfers.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_run.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/maintenance_lease.h"
+#include "records/maintenance_lease.h"
 #include "runtime/drain_wait.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_entries.h"

@@ -12,7 +12,7 @@
 
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/http_message_rules.h"
+#include "http/http_message_rules.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_entries.h"
 #include "selftest/self_test_files.h"

@@ -1,8 +1,8 @@
 #include <string>
 
 #include "frame/kiv_control_helper.h"
-#include "frame/lifecycle_records.h"
-#include "frame/runtime_ownership.h"
+#include "records/lifecycle_records.h"
+#include "records/runtime_ownership.h"
 #include "runtime/durable_write.h"
 #include "runtime/local_whisper.h"
 #include "selftest/self_test_checks.h"

@@ -1,7 +1,7 @@
 // Folder choices for the meetings library and the Memory and Threads notes.
 
 #include "settings/context_folders.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "frame/lifecycle_records.h"
-#include "frame/runtime_ownership.h"
+#include "records/lifecycle_records.h"
+#include "records/runtime_ownership.h"
 #include "platform/property_list.h"
 
 class KivControlHelper;

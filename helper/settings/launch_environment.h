@@ -7,7 +7,7 @@
 #include <string>
 
 #include "frame/environment.h"
-#include "frame/runtime_records.h"
+#include "records/runtime_records.h"
 
 class KivControlHelper;
 

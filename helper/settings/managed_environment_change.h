@@ -2,7 +2,7 @@
 // A change of the managed server's environment keys: the candidate manifest carries the change in
 // its provider environment, and the managed settings transaction applies and proves it.
 
-#include "frame/runtime_records.h"
+#include "records/runtime_records.h"
 #include "settings/environment_change.h"
 
 class KivControlHelper;

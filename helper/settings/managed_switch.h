@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/runtime_records.h"
+#include "records/runtime_records.h"
 
 class KivControlHelper;
 

@@ -1,13 +1,13 @@
 // Listing the local Ollama daemon's models.
 
 #include "settings/ollama_tags.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 
 #include <nlohmann/json.hpp>
 
-#include "frame/bounded_media_request_delegate.h"
+#include "http/bounded_media_request_delegate.h"
 #include "frame/helper_error.h"
-#include "frame/http_transfer.h"
+#include "http/http_transfer.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/launchd_control.h"
 #include "text/whitespace_trim.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frame/environment.h"
-#include "frame/runtime_records.h"
+#include "records/runtime_records.h"
 #include "platform/property_list.h"
 
 class KivControlHelper;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frame/command_arguments.h"
-#include "frame/runtime_records.h"
+#include "records/runtime_records.h"
 #include "settings/environment_change.h"
 
 class KivControlHelper;

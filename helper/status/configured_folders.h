@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/runtime_records.h"
+#include "records/runtime_records.h"
 #include "settings/meetings_library.h"
 #include "settings/server_environment.h"
 #include "status/status_inputs.h"

@@ -11,7 +11,7 @@
 
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "status/meeting_status.h"
 
 namespace fs = std::filesystem;

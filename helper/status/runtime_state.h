@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/runtime_ownership.h"
+#include "records/runtime_ownership.h"
 
 class KivControlHelper;
 

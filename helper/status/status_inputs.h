@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "frame/http_response.h"
-#include "frame/runtime_ownership.h"
-#include "frame/runtime_records.h"
+#include "http/http_response.h"
+#include "records/runtime_ownership.h"
+#include "records/runtime_records.h"
 #include "settings/server_environment.h"
 
 class KivControlHelper;

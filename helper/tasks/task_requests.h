@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "frame/http_response.h"
+#include "http/http_response.h"
 
 class KivControlHelper;
 

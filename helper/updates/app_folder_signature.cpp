@@ -9,7 +9,7 @@
 
 #include "frame/base64.h"
 #include "frame/helper_error.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "platform/crypto_library.h"
 #include "runtime/digests.h"
 #include "text/hex_digits.h"

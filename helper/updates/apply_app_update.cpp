@@ -8,7 +8,7 @@
 #include "frame/helper_error.h"
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "platform/process_table.h"
 #include "runtime/stable_helper.h"
 #include "text/decimal_integer.h"

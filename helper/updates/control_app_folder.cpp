@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "frame/helper_error.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "platform/property_list.h"
 #include "updates/app_folder_signature.h"
 #include "text/decimal_integer.h"

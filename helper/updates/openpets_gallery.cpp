@@ -3,7 +3,7 @@
 #include "updates/openpets_gallery.h"
 
 #include "frame/json_members.h"
-#include "frame/url_parts.h"
+#include "http/url_parts.h"
 #include "text/unicode_text.h"
 #include "text/whitespace_trim.h"
 #include "updates/update_addresses.h"

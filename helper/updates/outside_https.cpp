@@ -2,10 +2,10 @@
 
 #include "updates/outside_https.h"
 
-#include "frame/bounded_media_request_delegate.h"
+#include "http/bounded_media_request_delegate.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/test_home.h"
-#include "frame/url_parts.h"
+#include "http/url_parts.h"
 #include "updates/update_addresses.h"
 
 namespace {

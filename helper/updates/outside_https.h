@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "frame/http_response.h"
-#include "frame/http_transfer.h"
+#include "http/http_response.h"
+#include "http/http_transfer.h"
 
 class KivControlHelper;
 

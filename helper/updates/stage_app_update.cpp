@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "frame/helper_error.h"
-#include "frame/http_message_rules.h"
+#include "http/http_message_rules.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/url_parts.h"
+#include "http/url_parts.h"
 #include "platform/os_version.h"
 #include "runtime/digests.h"
 #include "runtime/stable_helper.h"

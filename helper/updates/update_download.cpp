@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "frame/helper_error.h"
-#include "frame/http_transfer.h"
+#include "http/http_transfer.h"
 #include "frame/kiv_control_helper.h"
 #include "updates/outside_https.h"
 #include "updates/update_feed.h"

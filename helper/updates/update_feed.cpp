@@ -4,9 +4,9 @@
 
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "frame/test_home.h"
-#include "frame/url_parts.h"
+#include "http/url_parts.h"
 #include "updates/outside_https.h"
 #include "updates/update_addresses.h"
 

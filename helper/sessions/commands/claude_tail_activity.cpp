@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "frame/json_members.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "frame/tail_lines.h"
 #include "sessions/commands/session_ids.h"
 #include "sessions/commands/working_state_rules.h"

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "frame/json_members.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "sessions/commands/claude_tail_activity.h"
 #include "sessions/discovery/agent_files.h"
 #include "text/unicode_text.h"

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include "frame/helper_error.h"
-#include "frame/http_message_rules.h"
+#include "http/http_message_rules.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/loopback_endpoint.h"
+#include "http/loopback_endpoint.h"
 #include "platform/listeners.h"
 #include "sessions/commands/session_ids.h"
 #include "sessions/commands/session_list_commands.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frame/json_text.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "text/unicode_text.h"
 #include "text/utf8_tail.h"
 

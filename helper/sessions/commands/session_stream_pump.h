@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "frame/clock.h"
-#include "frame/http_transfer.h"
+#include "http/http_transfer.h"
 #include "sessions/commands/sse_frame_parser.h"
 
 struct SessionStreamSnapshot {

@@ -5,8 +5,8 @@
 
 #include <thread>
 
-#include "frame/loopback_http_client.h"
-#include "frame/transfer_cancel.h"
+#include "http/loopback_http_client.h"
+#include "http/transfer_cancel.h"
 #include "sessions/commands/session_stream_watch.h"
 
 class LoopbackSessionStream final : public SessionStreamTransfer {

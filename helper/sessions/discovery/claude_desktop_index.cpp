@@ -1,5 +1,5 @@
 #include "sessions/discovery/claude_desktop_index.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 
 #include <nlohmann/json.hpp>
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frame/json_members.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "sessions/discovery/message_text.h"
 #include "text/byte_words.h"
 #include "text/unicode_text.h"

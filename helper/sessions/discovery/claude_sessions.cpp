@@ -1,5 +1,5 @@
 #include "sessions/discovery/claude_sessions.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

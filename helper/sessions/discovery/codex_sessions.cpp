@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/json_members.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "sessions/commands/working_state_rules.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/listing_order.h"

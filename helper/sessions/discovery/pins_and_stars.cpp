@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/json_members.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/claude_desktop_index.h"
 #include "text/unicode_text.h"

@@ -7,7 +7,7 @@
 
 #include "frame/json_members.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "platform/process_table.h"
 #include "platform/service_manager.h"
 #include "runtime/launchd_control.h"

@@ -1,7 +1,7 @@
 #include "sessions/discovery/session_list_cache.h"
 
 #include "frame/json_members.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 
 std::optional<nlohmann::json> readSessionListCache(const std::filesystem::path& file, SessionTime now) {
     auto cache = readJSONFile(file);

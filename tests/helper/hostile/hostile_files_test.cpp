@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "frame/kiv_control_helper.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "helper/hostile/bounded_reply.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"

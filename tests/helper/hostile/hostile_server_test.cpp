@@ -8,7 +8,7 @@
 #include <chrono>
 
 #include "frame/kiv_control_helper.h"
-#include "frame/loopback_http_client.h"
+#include "http/loopback_http_client.h"
 #include "helper/hostile/bounded_reply.h"
 #include "support/node_fake_process.h"
 #include "support/temp_home.h"

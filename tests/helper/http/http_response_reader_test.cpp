@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/http_response_reader.h"
+#include "http/http_response_reader.h"
 #include "recording_receiver.h"
 
 namespace {

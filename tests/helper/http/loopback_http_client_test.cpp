@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "canned_http_server.h"
-#include "frame/http_response_reader.h"
-#include "frame/loopback_http_client.h"
+#include "http/http_response_reader.h"
+#include "http/loopback_http_client.h"
 #include "loopback_test_support.h"
 #include "recording_receiver.h"
 

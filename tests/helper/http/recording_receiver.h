@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/http_transfer.h"
+#include "http/http_transfer.h"
 
 struct RecordingReceiver : HTTPTransferReceiver {
     std::optional<HTTPResponseHead> head;

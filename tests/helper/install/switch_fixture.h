@@ -10,7 +10,7 @@
 #include <string>
 
 #include "helper/lifecycle/managed_runtime_fixture.h"
-#include "frame/runtime_records.h"
+#include "records/runtime_records.h"
 #include "runtime/state_files.h"
 #include "runtime/switch_recovery.h"
 #include "support/test_files.h"

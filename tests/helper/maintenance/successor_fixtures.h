@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "frame/maintenance_lease.h"
+#include "records/maintenance_lease.h"
 
 namespace successor {
 

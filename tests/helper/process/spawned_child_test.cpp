@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "frame/spawned_child.h"
+#include "process/spawned_child.h"
 
 namespace {
 

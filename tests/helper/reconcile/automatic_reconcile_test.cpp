@@ -10,7 +10,7 @@
 #include "helper/in_place/in_place_fixture.h"
 #include "helper/token_copy/token_copy_fixture.h"
 #include "runtime/automatic_reconcile.h"
-#include "runtime/clipboard_receipt.h"
+#include "clipboard/clipboard_receipt.h"
 #include "runtime/in_place_record.h"
 #include "runtime/reconcile.h"
 #include "runtime/state_files.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/maintenance_lease.h"
+#include "records/maintenance_lease.h"
 #include "helper/in_place/in_place_fixture.h"
 #include "helper/lifecycle/managed_runtime_fixture.h"
 #include "runtime/launch_agents.h"

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <sys/stat.h>
 
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "platform/property_list.h"
 #include "property_list_depth.h"
 #include "support/temp_home.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "frame/json_object_members.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 
 namespace {
 

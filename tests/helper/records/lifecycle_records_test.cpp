@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "frame/json_text.h"
-#include "frame/lifecycle_records.h"
-#include "frame/runtime_ownership.h"
+#include "records/lifecycle_records.h"
+#include "records/runtime_ownership.h"
 
 namespace {
 

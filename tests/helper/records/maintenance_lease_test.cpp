@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "frame/json_text.h"
-#include "frame/maintenance_lease.h"
+#include "records/maintenance_lease.h"
 #include "text/timestamps.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include "frame/json_text.h"
-#include "frame/lifecycle_records.h"
-#include "frame/maintenance_lease.h"
-#include "frame/record_file.h"
-#include "frame/runtime_records.h"
+#include "records/lifecycle_records.h"
+#include "records/maintenance_lease.h"
+#include "records/record_file.h"
+#include "records/runtime_records.h"
 #include "support/temp_home.h"
 
 namespace {

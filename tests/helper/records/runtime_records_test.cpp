@@ -5,7 +5,7 @@
 #include <set>
 
 #include "frame/json_text.h"
-#include "frame/runtime_records.h"
+#include "records/runtime_records.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "frame/helper_error.h"
-#include "frame/runtime_records.h"
-#include "frame/record_file.h"
+#include "records/runtime_records.h"
+#include "records/record_file.h"
 #include "runtime/durable_write.h"
 #include "runtime_state_fixture.h"
 #include "support/small_disk.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "sessions/discovery/claude_record_facts.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "frame/lifecycle_records.h"
+#include "records/lifecycle_records.h"
 #include "runtime/launchd_control.h"
 
 namespace settings_road {

@@ -2,7 +2,7 @@
 // token of the very receipt and job that is due, waits on the helper's clock (never more than five
 // minutes), and refuses malformed options without touching anything.
 
-#include "runtime/clipboard_expiry.h"
+#include "clipboard/clipboard_expiry.h"
 
 #include "support/helper_error_text.h"
 #include "token_copy_fixture.h"

@@ -2,7 +2,7 @@
 // with the job's command line, in the job's own short environment, clears a due copy of the token
 // and leaves anything else on the clipboard alone.
 
-#include "runtime/clipboard_expiry.h"
+#include "clipboard/clipboard_expiry.h"
 #include "runtime/stable_helper.h"
 #include "token_copy_fixture.h"
 #include "support/build_tree.h"

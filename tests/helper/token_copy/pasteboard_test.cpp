@@ -1,7 +1,7 @@
 // The clipboard as the helper writes and reads it: the text reaches the program on standard input
 // only, reads come back trimmed, a failing or vanished program is an error and never a crash.
 
-#include "runtime/pasteboard.h"
+#include "clipboard/pasteboard.h"
 
 #include "support/helper_error_text.h"
 #include "token_copy_fixture.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/clipboard_receipt.h"
+#include "clipboard/clipboard_receipt.h"
 #include "runtime/digests.h"
 #include "runtime/launchd_control.h"
 #include "support/manual_helper_clock.h"

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "frame/kiv_control_helper.h"
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "support/helper_error_text.h"
 #include "support/manual_helper_clock.h"
 #include "support/run_program.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "running_stand_in_app.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "frame/record_file.h"
+#include "records/record_file.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
 #include "test_update_signing.h"

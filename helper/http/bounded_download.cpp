@@ -1,0 +1,25 @@
+// Media bytes from the local server (audio, thumbnails, previews) fetched with a hard size cap,
+// so that a wrong or hostile answer cannot fill the helper's memory.
+
+#include <algorithm>
+
+#include "http/bounded_media_request_delegate.h"
+#include "http/http_transfer.h"
+#include "frame/kiv_control_helper.h"
+#include "http/loopback_endpoint.h"
+
+std::optional<HTTPResponse> KivControlHelper::boundedMediaRequest(const std::string& path, const std::string& token,
+                                                                  int timeout, std::int64_t maximumBytes) const {
+    auto url = loopback::url(loopbackAPIPort(environment()), path);
+    if (!url) return std::nullopt;
+
+    // Redirects are answers here too (the transfer never follows one), so the token stays local.
+    HTTPTransferRequest transfer{*url, "GET", {{"X-KIV-Token", token}}, std::nullopt,
+                                 std::max<double>(loopback::minimumRequestTimeout, timeout),
+                                 timeout + loopback::extraWait};
+    BoundedMediaRequestDelegate delegate(maximumBytes);
+    auto end = performHTTPTransfer(transfer, delegate);
+    if (end == HTTPTransferEnd::notSent || end == HTTPTransferEnd::gaveUp) return std::nullopt;
+    delegate.finish(end == HTTPTransferEnd::failed);
+    return delegate.response();
+}

@@ -1,0 +1,17 @@
+// The server launch agent's property list as last written; the launch PATH carries its folders
+// forward, so reading it must never fail a lookup.
+
+#include "frame/kiv_control_helper.h"
+#include "records/record_file.h"
+
+std::optional<PropertyListDictionary> KivControlHelper::launchAgentPropertyList() const {
+    try {
+        auto bytes = readBoundedRegularFile(paths_.plistURL, maximumStateFileBytes);
+        if (!bytes) return std::nullopt;
+        auto value = parsePropertyList(*bytes);
+        if (!value || !value->dictionary()) return std::nullopt;
+        return *value->dictionary();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}

@@ -68,7 +68,7 @@ void SessionChatState::performChatFork(const ClaudeSession& row, const QString& 
                       ClaudeSession::decode(details.value(QStringLiteral("forkSession")));
                   appendMessage(SessionChatMessage::Role::status,
                                 report + (child ? QStringLiteral(" Opening the new session.")
-                                                : QStringLiteral(" The child transcript is not available on this Mac "
+                                                : QStringLiteral(" The child transcript is not available on this computer "
                                                                  "yet. Refresh Sessions to check again.")));
                   stopChatPoll();
                   chatPolling.set(false);

@@ -196,7 +196,7 @@ TEST(SessionDetailRules, ComposerItems) {
     EXPECT_FALSE(busy.showsForkHint);
     EXPECT_FALSE(busy.inputEnabled);
     EXPECT_EQ(busy.sendTitle, "Replace");
-    EXPECT_TRUE(busy.cautionNote->startsWith("Another app on this Mac has this session open. Kiv will ask"));
+    EXPECT_TRUE(busy.cautionNote->startsWith("Another app on this computer has this session open. Kiv will ask"));
     facts.row->provider = QStringLiteral("codex");
     EXPECT_TRUE(sessionComposerLook(facts).cautionNote->startsWith("The Codex app has this thread open."));
 }

@@ -441,7 +441,7 @@ TEST(StatusCard, oneRecoverableCaptureHasNoRecoverAllButton) {
     const qsizetype row = shown.indexOf("row Retained captures = 1 recoverable [not good]");
     ASSERT_GE(row, 0);
     EXPECT_EQ(shown.mid(row + 1, 3),
-              (QStringList{"note(amber, 3 lines) Retained captures on this Mac. Save available transcripts or recover "
+              (QStringList{"note(amber, 3 lines) Retained captures on this computer. Save available transcripts or recover "
                            "quarantined audio before retention expires.",
                            "captures(secondary)", "  a \u00B7 3 chunks [Recover mini]"}));
 }
@@ -502,9 +502,9 @@ TEST(StatusCard, meetingAudioRowsAreGoodOnlyWhileReachingAndAlertingRowsExplain)
     inputs.meetingAudio = {audio("a", "reaching", false), audio("b", "ending", false), audio("c", "stopped", true)};
     const QStringList shown = card(inputs);
     EXPECT_THAT(shown.mid(4, 4),
-                ElementsAre("row Meeting audio = Reaching this Mac [good]", "row Meeting audio = Ending [not good]",
+                ElementsAre("row Meeting audio = Reaching this computer [good]", "row Meeting audio = Ending [not good]",
                             "row Meeting audio = Stopped 3 min ago [not good]",
-                            "note(amber) No audio has reached this Mac since the last chunk. Unlock the phone and open "
+                            "note(amber) No audio has reached this computer since the last chunk. Unlock the phone and open "
                             "Kiv to reconnect."));
     EXPECT_THAT(shown, Not(Contains(Mentions("Meeting alerts"))));
 

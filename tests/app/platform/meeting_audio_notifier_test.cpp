@@ -133,7 +133,7 @@ TEST_F(MeetingAudioNotifierTest, anUpdatedAlertReplacesItsNotificationAndAWithdr
     postAndWait(notifierRow("m1", "stopped"));
     ASSERT_EQ(service_->notifies.size(), 1);
     EXPECT_EQ(service_->notifies.at(0).application, "Kiv Control");
-    EXPECT_EQ(service_->notifies.at(0).summary, "Meeting audio stopped reaching your Mac");
+    EXPECT_EQ(service_->notifies.at(0).summary, "Meeting audio stopped reaching your computer");
     EXPECT_EQ(service_->notifies.at(0).body, "No audio from your phone for 2 min. Unlock your phone and open Kiv to reconnect.");
     EXPECT_EQ(log.lines.last(), "meeting-audio: post meeting-audio-m1 state=stopped silence=130 error=none");
 

@@ -46,7 +46,7 @@ void SessionChatState::performChatFork(const ClaudeSession& row, const QString& 
                   const JSONObject& details = result.response().details;
                   const QString state = details.value(QStringLiteral("state")).stringValue().value_or(QString());
                   if (state == QLatin1String("route_absent")) {
-                      chatRefusal.set(QStringLiteral("Fork needs a newer KIV server."));
+                      chatRefusal.set(QStringLiteral("Fork needs a newer Kiv server."));
                       return endFork();
                   }
                   if (state != QLatin1String("forked")) {

@@ -108,7 +108,7 @@ SessionHooksBanner sessionHooksBanner(const SessionHooksFacts& facts) {
     const QString& state = facts.state;
     if (!facts.listEnabled) return banner;
     if (state == QLatin1String("route_absent")) {
-        banner.message = QStringLiteral("Live session state needs KIV server 6.48.0 or later.");
+        banner.message = QStringLiteral("Live session state needs Kiv server 6.48.0 or later.");
         banner.buttonTitle = QStringLiteral("Update Server");
         banner.updatesServer = true;
         banner.buttonEnabled = !facts.meetingWorkBlockingRestart;

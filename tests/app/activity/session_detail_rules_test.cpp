@@ -158,7 +158,7 @@ TEST(SessionDetailRules, ComposerItems) {
     EXPECT_FALSE(sessionComposerLook(facts).shown);
     facts.row = sessionsTestRow("s", "Open");
     facts.messages = {SessionChatMessage(SessionChatMessage::Role::user, "hi")};
-    facts.gate = QStringLiteral("Update the KIV server to continue a thread from here.");
+    facts.gate = QStringLiteral("Update the Kiv server to continue a thread from here.");
     facts.queueListed = true;
     SessionComposerLook gated = sessionComposerLook(facts);
     EXPECT_EQ(gated.gate, facts.gate);

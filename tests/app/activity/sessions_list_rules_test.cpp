@@ -166,9 +166,9 @@ TEST(SessionsListRules, HooksBannerLineAndButtonPerState) {
          true},
         {"script_outdated", false, false, true, "Claude Code hooks need a refresh (script outdated).",
          "Reinstall hooks", true, true},
-        {"route_absent", false, false, true, "Live session state needs KIV server 6.48.0 or later.", "Update Server",
+        {"route_absent", false, false, true, "Live session state needs Kiv server 6.48.0 or later.", "Update Server",
          false, true},
-        {"route_absent", true, true, true, "Live session state needs KIV server 6.48.0 or later.", "Update Server",
+        {"route_absent", true, true, true, "Live session state needs Kiv server 6.48.0 or later.", "Update Server",
          false, false},
     };
     for (const Case& c : cases) {

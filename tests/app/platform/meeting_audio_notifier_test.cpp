@@ -203,7 +203,11 @@ TEST_F(MeetingAudioNotifierTest, withoutAServiceAlertsAreDeniedAndAFailedPostIsO
 
     notifier_->requestAuthorization();
     ASSERT_TRUE(processEventsUntil([&] { return log.lines.size() == 2; }));
-    EXPECT_TRUE(log.lines.last().startsWith("meeting-audio: authorization granted=false error="));
+    EXPECT_EQ(log.lines.last(), "meeting-audio: notifications are unavailable on this desktop (no notification "
+                                "service is running); meeting audio alerts show in the panel only");
+    notifier_->requestAuthorization();
+    processEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(log.lines.size(), 2) << "said once";
 }
 
 TEST_F(MeetingAudioNotifierTest, aPermissionReadWhoseAskerIsGoneIsNeverDelivered) {

@@ -204,13 +204,17 @@ TEST_F(SettingsCardsTest, runDoctorBringsUpTheDoctorCard) {
     EXPECT_EQ(helper.request(latestCall("doctor")).arguments.first(), "doctor");
     answer("doctor", ScriptedHelperRunner::success(
                          {{"checks", JSONArray{JSONObject{{"name", "Server"}, {"state", "ok"}, {"detail", "Running"}},
-                                               JSONObject{{"name", "Whisper"}, {"state", "warn"}, {"detail", "Slow"}}}}},
+                                               JSONObject{{"name", "Whisper"}, {"state", "warn"}, {"detail", "Slow"}},
+                                               JSONObject{{"name", "Runtime ownership"}, {"state", "error"},
+                                                          {"detail", "ownerConflict"}}}}},
                          "Doctor finished"));
     processPendingEvents();
     auto* doctor = card<DoctorCard>(PanelSection::doctorCard);
     EXPECT_TRUE(doctor->isVisible());
     EXPECT_TRUE(findLabel(doctor, "Whisper"));
     EXPECT_TRUE(findLabel(doctor, "DOCTOR"));
+    EXPECT_TRUE(findLabel(doctor, "Ownership conflict")) << "the runtime state in the status card's words";
+    EXPECT_FALSE(findLabel(doctor, "ownerConflict"));
 }
 
 TEST_F(SettingsCardsTest, theFencesCardShowsAFailedLoadInPlaceOfRowsItCanNoLongerVouchFor) {

@@ -217,6 +217,23 @@ TEST_F(SettingsCardsTest, runDoctorBringsUpTheDoctorCard) {
     EXPECT_FALSE(findLabel(doctor, "ownerConflict"));
 }
 
+// The panel's notice line stands far above the utilities; the copy is confirmed where it was asked.
+TEST_F(SettingsCardsTest, copyReportIsConfirmedBesideItsButton) {
+    panel();
+    auto* utilities = card<UtilitiesCard>(PanelSection::utilities);
+    findByText(utilities, "Copy Report")->click();
+    answer("report", ScriptedHelperRunner::success({{"report", JSONValue(QStringLiteral("{}"))}}, "Redacted report ready"));
+    processPendingEvents();
+    PanelLabel* confirmation = findLabel(utilities, "Redacted report copied");
+    ASSERT_TRUE(confirmation);
+    EXPECT_TRUE(confirmation->isVisibleTo(utilities));
+
+    model().core().notice.set(QStringLiteral("Kiv server restarted and verified"));
+    processPendingEvents();
+    EXPECT_FALSE(findLabel(card<UtilitiesCard>(PanelSection::utilities), "Kiv server restarted and verified"))
+        << "other notices stay in the notice line";
+}
+
 TEST_F(SettingsCardsTest, theFencesCardShowsAFailedLoadInPlaceOfRowsItCanNoLongerVouchFor) {
     panel();
     model().fences().loadFences();

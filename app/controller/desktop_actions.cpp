@@ -64,7 +64,7 @@ void DesktopActions::runGuidedSetup(const QString& tier) {
                                               QStringLiteral("--transcription-tier"), normalised,
                                               QStringLiteral("--prepare-only")});
     core_.notice.set((max ? QStringLiteral("Max") : QStringLiteral("Balanced")) +
-                     QStringLiteral(" setup opened in Terminal. When provisioning finishes, install or update the "
+                     QStringLiteral(" setup opened in a terminal. When provisioning finishes, install or update the "
                                     "server if needed, then Apply that tier so Control can restart and verify it "
                                     "transactionally."));
 }

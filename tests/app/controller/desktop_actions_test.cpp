@@ -141,11 +141,11 @@ TEST_F(DesktopActionsTest, theGuidedSetupRunsInATerminalWithANormalisedTier) {
         const char* normalised;
         const char* noticeStart;
     };
-    const Case cases[] = {{"MAX", "max", "Max setup opened in Terminal."},
-                          {"balanced", "balanced", "Balanced setup opened in Terminal."},
-                          {"fast", "balanced", "Balanced setup opened in Terminal."},
-                          {"", "balanced", "Balanced setup opened in Terminal."},
-                          {"max; rm -rf ~", "balanced", "Balanced setup opened in Terminal."}};
+    const Case cases[] = {{"MAX", "max", "Max setup opened in a terminal."},
+                          {"balanced", "balanced", "Balanced setup opened in a terminal."},
+                          {"fast", "balanced", "Balanced setup opened in a terminal."},
+                          {"", "balanced", "Balanced setup opened in a terminal."},
+                          {"max; rm -rf ~", "balanced", "Balanced setup opened in a terminal."}};
     for (const Case& c : cases) {
         actions().runGuidedSetup(c.tier);
         EXPECT_EQ(desktop.terminal.commands.last(),
@@ -154,14 +154,14 @@ TEST_F(DesktopActionsTest, theGuidedSetupRunsInATerminalWithANormalisedTier) {
         EXPECT_TRUE(core().notice->value_or("").startsWith(c.noticeStart)) << c.tier;
     }
     EXPECT_EQ(core().notice.get(),
-              "Balanced setup opened in Terminal. When provisioning finishes, install or update the server if needed, "
+              "Balanced setup opened in a terminal. When provisioning finishes, install or update the server if needed, "
               "then Apply that tier so Control can restart and verify it transactionally.");
 }
 
 TEST_F(DesktopActionsTest, theGuidedSetupNoticeIsShownEvenWithoutATerminal) {
     desktop.terminal.starts = false;
     actions().runGuidedSetup("max");
-    EXPECT_TRUE(core().notice->value_or("").startsWith("Max setup opened in Terminal."));
+    EXPECT_TRUE(core().notice->value_or("").startsWith("Max setup opened in a terminal."));
     EXPECT_FALSE(core().busy());
 }
 

@@ -120,6 +120,9 @@ QList<ActivityLoadStep> activityOverviewPlan() {
         step(Op::loadClaudeSessions, std::nullopt, ActivityStatusGuard::none, Kind::startChild),
         step(Op::refreshRecentMessagesQuietly, ActivityList::recentMessages),
         step(Op::loadReviewableMeetings, ActivityList::reviewableMeetings),
+        // The home's Meetings card counts the library's month; the status counts only a meetings
+        // folder on this computer, which a server-kept library does not have.
+        step(Op::loadLibraryMeetings, ActivityList::libraryMeetings),
         step(Op::loadVoiceDirectory, ActivityList::voiceDirectory),
         step(Op::loadExtAudio, ActivityList::extAudioSessions),
         step(Op::loadMemoryRecords, ActivityList::memoryRecords, ActivityStatusGuard::memoryAvailable),

@@ -81,6 +81,7 @@ QString listName(ActivityList list) {
     switch (list) {
     case ActivityList::recentMessages: return QStringLiteral("recentMessages");
     case ActivityList::reviewableMeetings: return QStringLiteral("reviewableMeetings");
+    case ActivityList::libraryMeetings: return QStringLiteral("libraryMeetings");
     case ActivityList::voiceDirectory: return QStringLiteral("voiceDirectory");
     case ActivityList::extAudioSessions: return QStringLiteral("extAudioSessions");
     case ActivityList::memoryRecords: return QStringLiteral("memoryRecords");

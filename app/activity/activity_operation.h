@@ -83,8 +83,8 @@ ActivityCall markOpenedCall(ActivitySection section);
 QStringList describeCalls(const QList<ActivityCall>& calls);
 
 // The model lists that a load fills; a step guarded by one runs only while it is empty.
-enum class ActivityList { recentMessages, reviewableMeetings, voiceDirectory, extAudioSessions, memoryRecords,
-                          threadRecords, tasks };
+enum class ActivityList { recentMessages, reviewableMeetings, libraryMeetings, voiceDirectory, extAudioSessions,
+                          memoryRecords, threadRecords, tasks };
 
 // A status flag a step needs present and true.
 enum class ActivityStatusGuard { none, memoryAvailable, threadsAvailable };

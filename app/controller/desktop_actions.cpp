@@ -12,16 +12,25 @@ void DesktopActions::openLogs() {
     const QString folder = QDir(services_.installation.homeFolder).filePath(QStringLiteral("Library/Logs/Kiv Glasses"));
     // The server may not have written a log yet; an empty folder is still the right place to show.
     QDir().mkpath(folder);
-    services_.desktop.opener.openUrl(QUrl::fromLocalFile(folder));
+    // A desktop without a file manager refuses quietly; the folder's path lets the user go there.
+    if (!services_.desktop.opener.openUrl(QUrl::fromLocalFile(folder)))
+        core_.error.set(QStringLiteral("No file manager opened the server's logs. Open the folder ") + folder +
+                        QStringLiteral(" yourself."));
 }
 
 void DesktopActions::openSetupGuide() {
     const QUrl guide(services_.installation.setupGuideAddress, QUrl::StrictMode);
-    if (guide.isValid() && !guide.isRelative()) services_.desktop.opener.openUrl(guide);
+    if (guide.isValid() && !guide.isRelative()) openInBrowser(guide, QStringLiteral("the setup guide"));
 }
 
 void DesktopActions::openHealth() {
-    services_.desktop.opener.openUrl(QUrl(healthAddress));
+    openInBrowser(QUrl(healthAddress), QStringLiteral("the server's health page"));
+}
+
+void DesktopActions::openInBrowser(const QUrl& page, const QString& pageName) {
+    if (!services_.desktop.opener.openUrl(page))
+        core_.error.set(QStringLiteral("No web browser opened ") + pageName + QStringLiteral(". Open ") +
+                        page.toString() + QStringLiteral(" in a browser."));
 }
 
 void DesktopActions::openNotificationSettings() {
@@ -32,7 +41,7 @@ void DesktopActions::openNotificationSettings() {
 void DesktopActions::openCursor() {
     const QString cursor = services_.installation.cursorProgram;
     if (cursor.isEmpty() || !QFileInfo::exists(cursor)) {
-        core_.error.set(QStringLiteral("Cursor.app not found in /Applications"));
+        core_.error.set(QStringLiteral("Cursor is not installed on this computer (no cursor program on the search path)."));
         return;
     }
     const QString workFolder = core_.status->workDirectory.value_or(QString());
@@ -55,7 +64,7 @@ void DesktopActions::runGuidedSetup(const QString& tier) {
                                               QStringLiteral("--transcription-tier"), normalised,
                                               QStringLiteral("--prepare-only")});
     core_.notice.set((max ? QStringLiteral("Max") : QStringLiteral("Balanced")) +
-                     QStringLiteral(" setup opened in Terminal. When provisioning finishes, install or update the "
+                     QStringLiteral(" setup opened in a terminal. When provisioning finishes, install or update the "
                                     "server if needed, then Apply that tier so Control can restart and verify it "
                                     "transactionally."));
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include "controller/controller_services.h"
 #include "controller/core_state.h"
@@ -21,11 +22,12 @@ public:
 
     DesktopActions(const ControllerServices& services, CoreState& core);
 
-    // The server's log folder in the file manager, created first when missing. Reports nothing.
+    // The server's log folder in the file manager, created first when missing; the error names
+    // the folder when no file manager took it.
     void openLogs();
-    // The setup guide in the browser. Reports nothing.
+    // The setup guide in the browser; the error gives its address when no browser took it.
     void openSetupGuide();
-    // The server's health answer in the browser. Reports nothing.
+    // The server's health answer in the browser; the error gives its address when no browser took it.
     void openHealth();
     // The desktop's notification settings, where meeting-audio alerts are allowed: the first of
     // the known settings programs that starts. Reports nothing, also when none is installed.
@@ -38,6 +40,8 @@ public:
     void runGuidedSetup(const QString& tier);
 
 private:
+    void openInBrowser(const QUrl& page, const QString& pageName);
+
     const ControllerServices& services_;
     CoreState& core_;
 };

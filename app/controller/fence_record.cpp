@@ -18,7 +18,7 @@ FenceRecord FenceRecord::decode(const JSONObject& entry) {
 
 QString FenceRecord::explanation() {
     return QStringLiteral("An earlier turn on this thread may or may not have been delivered. ") +
-           QStringLiteral("Open the thread on your Mac and check before releasing this.");
+           QStringLiteral("Open the thread on your computer and check before releasing this.");
 }
 
 QString FenceRecord::fencedAtLabel(const QLocale& locale, const QTimeZone& zone) const {

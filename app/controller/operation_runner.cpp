@@ -73,7 +73,7 @@ void OperationRunner::applySuccess(const QString& command, const HelperResponse&
     }
     if (const std::optional<QString> report = details.value(QStringLiteral("report")).stringValue()) {
         services_.desktop.clipboard.setPlainText(*report);
-        core_.notice.set(QStringLiteral("Redacted report copied"));
+        core_.notice.set(reportCopiedNotice);
     }
     // Commands that change the server answer with its new status, whole or nested.
     if (const JSONObject* status = details.value(QStringLiteral("status")).objectValue())

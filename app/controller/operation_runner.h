@@ -20,6 +20,8 @@ public:
 
     // The server version that installing the current managed release asks for.
     static inline const QString managedServerInstallVersion = QStringLiteral("latest");
+    // The notice of a report put on the clipboard.
+    static inline const QString reportCopiedNotice = QStringLiteral("Redacted report copied");
 
     OperationRunner(const ControllerServices& services, CoreState& core, StatusRefresh& statusRefresh,
                     QObject* parent = nullptr);

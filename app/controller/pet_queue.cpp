@@ -75,7 +75,7 @@ void PetState::beginEditingPetTurn(const QueuedSessionTurn& turn) {
                                  ? QStringLiteral("Editing a queued message. Return replaces it; Escape keeps it as "
                                                   "it was.")
                                  : QStringLiteral("Editing a queued message. Only its first 80 characters are on "
-                                                  "this Mac (it was queued from the glasses or phone); Return "
+                                                  "this computer (it was queued from the glasses or phone); Return "
                                                   "replaces the whole message with what is in the field."));
 }
 

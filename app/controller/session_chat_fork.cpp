@@ -46,7 +46,7 @@ void SessionChatState::performChatFork(const ClaudeSession& row, const QString& 
                   const JSONObject& details = result.response().details;
                   const QString state = details.value(QStringLiteral("state")).stringValue().value_or(QString());
                   if (state == QLatin1String("route_absent")) {
-                      chatRefusal.set(QStringLiteral("Fork needs a newer KIV server."));
+                      chatRefusal.set(QStringLiteral("Fork needs a newer Kiv server."));
                       return endFork();
                   }
                   if (state != QLatin1String("forked")) {
@@ -68,7 +68,7 @@ void SessionChatState::performChatFork(const ClaudeSession& row, const QString& 
                       ClaudeSession::decode(details.value(QStringLiteral("forkSession")));
                   appendMessage(SessionChatMessage::Role::status,
                                 report + (child ? QStringLiteral(" Opening the new session.")
-                                                : QStringLiteral(" The child transcript is not available on this Mac "
+                                                : QStringLiteral(" The child transcript is not available on this computer "
                                                                  "yet. Refresh Sessions to check again.")));
                   stopChatPoll();
                   chatPolling.set(false);

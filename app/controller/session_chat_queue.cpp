@@ -26,7 +26,7 @@ void SessionChatState::beginEditingChatTurn(const QueuedSessionTurn& turn) {
     chatDraft.set(queue_.queuedTurnText(*row, turn));
     chatQueueNote.set(queue_.queuedTurnHasFullText(*row, turn)
                           ? QStringLiteral("Editing a queued message. Send replaces it.")
-                          : QStringLiteral("Editing a queued message. Only its first 80 characters are on this Mac "
+                          : QStringLiteral("Editing a queued message. Only its first 80 characters are on this computer "
                                            "(it was queued from the glasses or phone); Send replaces the whole "
                                            "message with what is in the field."));
 }

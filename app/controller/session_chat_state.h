@@ -36,7 +36,7 @@ public:
     static constexpr qsizetype promptGraphemeLimit = 32000;
 
     static inline const QString updateServerSentence =
-        QStringLiteral("Update the KIV server to continue a thread from here.");
+        QStringLiteral("Update the Kiv server to continue a thread from here.");
     static inline const QString threadsOffSentence = QStringLiteral("Continue agent threads is off in Settings.");
     static inline const QString tooLongSentence =
         QStringLiteral("That message is too long for one turn (32,000 characters max).");

@@ -50,7 +50,8 @@ void VoiceState::finishDirectoryLoad(const HelperResult& result) {
         applyDirectory(result.response());
     } else {
         // The people, counts and route flag of the last good load stay on screen.
-        voiceDirectoryError.set(result.error().errorDescription());
+        const QString failure = result.error().errorDescription();
+        voiceDirectoryError.set(failure == QLatin1String("not_found") ? routesMissingText : failure);
         voiceDirectoryLoadFailed.set(true);
     }
     voiceDirectoryLoading.set(false);

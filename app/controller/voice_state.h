@@ -42,6 +42,9 @@ class VoiceState final : public ModelState, public ReviewVoiceServices {
 public:
     static inline const QString routeAbsentText = QStringLiteral(
         "Update the Kiv server to add cross-meeting voice history. Training sample counts are still available.");
+    // The directory and the profile list both unknown to the server, which then answers "not_found".
+    static inline const QString routesMissingText =
+        QStringLiteral("This Kiv server has no voice directory. Update the Kiv server, then try again.");
     static inline const QString noVoicesText = QStringLiteral(
         "No voice profiles are enrolled yet. Name a held voice under Samples to review, or say \"enroll my "
         "voice\" on the glasses to record a 30-second sample. Until then every speaker is labelled Ext.");

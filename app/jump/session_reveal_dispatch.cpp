@@ -138,7 +138,7 @@ void jumpFromReveal(const JumpServices& jump, const SessionRevealReply& reply, c
 
     if (reply.openMode == QStringLiteral("chat")) {
         if (!appProgram) {
-            jump.setNotice(QStringLiteral("Agents miss (no Cursor.app path; did not open the folder)."));
+            jump.setNotice(QStringLiteral("Agents miss (no Cursor program found; did not open the folder)."));
             return;
         }
         const CursorTabChoice choice = cursorTabChoice(session, petSessions);

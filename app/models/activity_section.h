@@ -40,7 +40,7 @@ inline constexpr std::array<Facts, 7> table{{
     {ActivitySection::threads, "threads", "Threads", "point.3.connected.trianglepath.dotted", {0.22, 0.57, 0.39},
      "Follow work that develops across meetings and time."},
     {ActivitySection::sessions, "sessions", "Sessions", "terminal", {0.36, 0.36, 0.40},
-     "Claude, Codex, and Cursor sessions on this Mac."},
+     "Claude, Codex, and Cursor sessions on this computer."},
     {ActivitySection::tasks, "tasks", "Tasks", "checklist", {0.18, 0.45, 0.52},
      "Capture, schedule, and run the work sitting in tasks.md."},
 }};

@@ -3,6 +3,7 @@
 
 #include <QUuid>
 
+#include "models/claude_command_tags.h"
 #include "models/status_texts.h"
 
 namespace {
@@ -34,6 +35,7 @@ std::optional<ClaudeSessionTurn> ClaudeSessionTurn::decode(const JSONValue& valu
         turn.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     turn.role = textOr(*object, "role") == QLatin1String("assistant") ? QStringLiteral("assistant")
                                                                        : QStringLiteral("user");
+    if (turn.isUser()) turn.text = claudeCommandTagsReadable(turn.text);
     turn.timestamp = textOr(*object, "timestamp");
     return turn;
 }

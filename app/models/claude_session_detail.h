@@ -11,7 +11,7 @@
 struct ClaudeSessionTurn {
     QString id;                             // as sent, or a fresh random identity
     QString role = QStringLiteral("user");  // "assistant" or "user"
-    QString text;                           // never empty
+    QString text;                           // never empty; a user record's command tags read as the command
     QString timestamp;
 
     // Nothing for a value that is no object or has no non-empty "text".

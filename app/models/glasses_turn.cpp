@@ -280,9 +280,9 @@ std::optional<QString> GlassesTurn::originLabel() const {
 std::optional<QString> GlassesTurn::originTitle() const {
     QString title;
     if (origin == QLatin1String("routine"))
-        title = QStringLiteral("Produced by a scheduled routine on your Mac");
+        title = QStringLiteral("Produced by a scheduled routine on your computer");
     else if (origin == QLatin1String("task"))
-        title = QStringLiteral("Produced by an agent working a task on your Mac");
+        title = QStringLiteral("Produced by an agent working a task on your computer");
     else
         return std::nullopt;
     if (originId) title += QStringLiteral(" (") + *originId + u')';

@@ -98,7 +98,7 @@ GraphStatus GraphStatus::decode(const JSONObject& details) {
 
 QString GraphStatus::processorLine() const {
     static const std::pair<const char*, const char*> lines[] = {
-        {"none", "No processor configured on this Mac"},
+        {"none", "No processor configured on this computer"},
         {"installed-idle", "Processor installed, no run recorded yet"},
         {"cadence_unknown", "Processor installed; cadence not readable"},
         {"active", "Processor active"},

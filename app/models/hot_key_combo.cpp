@@ -4,6 +4,7 @@
 
 #include "models/hot_key_keys.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <limits>
 
@@ -41,12 +42,14 @@ QString HotKeyCombo::keyName(quint32 keyCode) {
 }
 
 QString HotKeyCombo::display() const {
-    QString text;
-    if (modifiers & control) text += QStringLiteral("⌃");
-    if (modifiers & option) text += QStringLiteral("⌥");
-    if (modifiers & shift) text += QStringLiteral("⇧");
-    if (modifiers & command) text += QStringLiteral("⌘");
-    return text + keyName(keyCode);
+    // The Linux desktops' notation: the stored Command bit is the Super key that fires it.
+    QStringList parts;
+    if (modifiers & control) parts << QStringLiteral("Ctrl");
+    if (modifiers & option) parts << QStringLiteral("Alt");
+    if (modifiers & shift) parts << QStringLiteral("Shift");
+    if (modifiers & command) parts << QStringLiteral("Super");
+    parts << keyName(keyCode);
+    return parts.join(QLatin1Char('+'));
 }
 
 std::optional<HotKeyCombo> HotKeyCombo::load(const PreferencesStore& store) {

@@ -33,7 +33,8 @@ struct HotKeyCombo {
     static quint32 carbonModifiers(Qt::KeyboardModifiers flags);
     // The name of a key code ("A", "Return", "Key 65"); see HotKeyKeys.
     static QString keyName(quint32 keyCode);
-    // The modifiers' glyphs in the fixed order ⌃ ⌥ ⇧ ⌘, then the key's name: "⌃⌥⌘A".
+    // The modifiers in the fixed order Ctrl, Alt, Shift, Super, then the key's name, joined by "+":
+    // "Ctrl+Alt+Super+A".
     QString display() const;
 
     // Nothing when the hot key was switched off; the stored combination when one is stored, or the

@@ -31,10 +31,10 @@ constexpr std::array keyRows{
     KeyRow{21, "4", Qt::Key_4, Qt::Key_Dollar}, KeyRow{23, "5", Qt::Key_5, Qt::Key_Percent},
     KeyRow{22, "6", Qt::Key_6, Qt::Key_AsciiCircum}, KeyRow{26, "7", Qt::Key_7, Qt::Key_Ampersand},
     KeyRow{28, "8", Qt::Key_8, Qt::Key_Asterisk}, KeyRow{25, "9", Qt::Key_9, Qt::Key_ParenLeft},
-    // Named keys; "Delete" is the key that PC keyboards label Backspace.
+    // Named keys, as PC keyboards label them.
     KeyRow{49, "Space", Qt::Key_Space}, KeyRow{36, "Return", Qt::Key_Return},
     KeyRow{48, "Tab", Qt::Key_Tab, Qt::Key_Backtab},
-    KeyRow{53, "Esc", Qt::Key_Escape}, KeyRow{51, "Delete", Qt::Key_Backspace},
+    KeyRow{53, "Esc", Qt::Key_Escape}, KeyRow{51, "Backspace", Qt::Key_Backspace},
     // Arrows.
     KeyRow{123, "←", Qt::Key_Left}, KeyRow{124, "→", Qt::Key_Right}, KeyRow{125, "↓", Qt::Key_Down},
     KeyRow{126, "↑", Qt::Key_Up},

@@ -81,7 +81,7 @@ QString MeetingAudioWatch::rowValue() const {
     if (state == QLatin1String("delayed")) return QStringLiteral("Phone catching up");
     if (state == QLatin1String("phone_quiet")) return QStringLiteral("No word from phone ") + silence;
     if (state == QLatin1String("ending")) return QStringLiteral("Ending");
-    return QStringLiteral("Reaching this Mac");
+    return QStringLiteral("Reaching this computer");
 }
 
 QString MeetingAudioWatch::panelCaption(const QTimeZone& zone, const QLocale& locale) const {
@@ -96,13 +96,13 @@ QString MeetingAudioWatch::panelCaption(const QTimeZone& zone, const QLocale& lo
         }
     }
     const QString since = lastChunkAt ? timeOfDay(*lastChunkAt, zone, locale) : QStringLiteral("the last chunk");
-    return QStringLiteral("No audio has reached this Mac since ") + since +
+    return QStringLiteral("No audio has reached this computer since ") + since +
            QStringLiteral(". Unlock the phone and open Kiv to reconnect.");
 }
 
 QString MeetingAudioWatch::notificationTitle() const {
     if (state == QLatin1String("paused")) return QStringLiteral("Meeting audio paused on your phone");
-    return QStringLiteral("Meeting audio stopped reaching your Mac");
+    return QStringLiteral("Meeting audio stopped reaching your computer");
 }
 
 std::optional<QString> MeetingAudioWatch::notificationSubtitle(const QTimeZone& zone, const QLocale& locale) const {

@@ -76,18 +76,18 @@ std::optional<QString> MeetingEngineStatus::mergesRemainAppliedLine() const {
 
 std::optional<QString> MeetingEngineStatus::macClassLabel(const QString& macClass) {
     if (macClass.isEmpty()) return std::nullopt;
-    if (macClass == QLatin1String("pipeline")) return QStringLiteral("a Mac with the Kiv pipeline");
-    if (macClass == QLatin1String("standalone")) return QStringLiteral("a Mac with no Kiv pipeline");
+    if (macClass == QLatin1String("pipeline")) return QStringLiteral("a computer with the Kiv pipeline");
+    if (macClass == QLatin1String("standalone")) return QStringLiteral("a computer with no Kiv pipeline");
     return macClass;
 }
 
 std::optional<QString> MeetingEngineStatus::macClassAlarm() const {
     if (!macClassChanged) return std::nullopt;
-    const QString current = macClassLabel(macClassObserved).value_or(QStringLiteral("a different kind of Mac"));
+    const QString current = macClassLabel(macClassObserved).value_or(QStringLiteral("a different kind of computer"));
     const std::optional<QString> earlier = macClassLabel(macClassRecorded);
-    const QString first = earlier ? QStringLiteral("Kiv saw this Mac as ") + *earlier +
+    const QString first = earlier ? QStringLiteral("Kiv saw this computer as ") + *earlier +
                                         QStringLiteral(" and now sees it as ") + current + QLatin1Char('.')
-                                  : QStringLiteral("Kiv now sees this Mac as ") + current + QLatin1Char('.');
+                                  : QStringLiteral("Kiv now sees this computer as ") + current + QLatin1Char('.');
     return first + QStringLiteral(" How meetings are merged here has changed. Check the mode before the next sync.");
 }
 

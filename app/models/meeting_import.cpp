@@ -139,7 +139,7 @@ QString MeetingImportState::headline() const {
 }
 
 QString MeetingImportState::guidance() const {
-    if (routeAbsent) return QStringLiteral("This Mac's Kiv server does not have the import routes yet.");
+    if (routeAbsent) return QStringLiteral("This computer's Kiv server does not have the import routes yet.");
     if (state == QLatin1String("refused_pipeline"))
         return QStringLiteral("Kiv files them into your meetings tree, so the server does not import them a second time.");
     if (state == QLatin1String("invalid_key")) return QStringLiteral("Paste a new key and check it.");

@@ -32,7 +32,7 @@ QString MeetingSuggestionSide::kindLabel() const {
 QString MeetingSuggestionSide::sourceLabel() const {
     if (source == QLatin1String("imported")) return QStringLiteral("Brought in from Fireflies");
     if (source == QLatin1String("kiv_operations")) return QStringLiteral("In your meetings tree");
-    if (source == QLatin1String("standalone_recordings")) return QStringLiteral("Recorded on this Mac");
+    if (source == QLatin1String("standalone_recordings")) return QStringLiteral("Recorded on this computer");
     return source;
 }
 

@@ -33,7 +33,10 @@ std::optional<QString> agentCliDetail(const ServerStatus& status) {
     QStringList signedOut;
     if (isFalse(status.claudeCliReady)) signedOut << QStringLiteral("claude (run: claude auth login)");
     if (isFalse(status.codexCliReady)) signedOut << QStringLiteral("codex (run: codex login)");
-    if (!status.cursorReady) signedOut << QStringLiteral("cursor (run: agent login)");
+    // A Cursor that is missing or unavailable is no signed-out one: the Cursor CLI row beside this
+    // note says which, and signing in would not mend it.
+    if (!status.cursorReady && status.cursorState == QLatin1String("signInRequired"))
+        signedOut << QStringLiteral("cursor (run: agent login)");
     if (!signedOut.isEmpty()) return QStringLiteral("Not signed in: ") + signedOut.join(QStringLiteral(", "));
 
     QStringList unreported;

@@ -13,7 +13,8 @@ namespace status_labels {
 QString agentCliSummary(const ServerStatus& status);
 // All three tools reported and ready.
 bool agentCliAllReady(const ServerStatus& status);
-// Who is signed out (with the command that signs in), else who is unreported, else the versions;
+// Who is signed out (with the command that signs in; Cursor only when it asks for a sign-in), else
+// who is unreported, else the versions;
 // nothing when there is nothing to say.
 std::optional<QString> agentCliDetail(const ServerStatus& status);
 

@@ -9,10 +9,17 @@
 #include "controller/model_follower.h"
 #include "panel/panel_widgets.h"
 #include "panel/settings_card_marks.h"
+#include "panel/status_labels.h"
 
 namespace {
 
 constexpr double symbolSide = 13;
+
+// The doctor names the runtime state as the helper does; the card says it as the status card does.
+QString detailText(const DoctorCheck& check) {
+    if (check.name == QLatin1String("Runtime ownership")) return status_labels::runtimeStateLabel(check.detail);
+    return check.detail;
+}
 
 QWidget* checkRow(const DoctorCheck& check) {
     auto* row = new QWidget;
@@ -26,7 +33,7 @@ QWidget* checkRow(const DoctorCheck& check) {
     QFont nameFont = panel_type::caption();
     nameFont.setWeight(QFont::DemiBold);
     texts->addWidget(new PanelLabel(check.name, nameFont, PanelTone::primary));
-    auto* detail = new PanelLabel(check.detail, panel_type::caption2(), PanelTone::secondary);
+    auto* detail = new PanelLabel(detailText(check), panel_type::caption2(), PanelTone::secondary);
     detail->setSelectable(true);
     texts->addWidget(detail);
     layout->addLayout(texts, 1);

@@ -14,7 +14,7 @@
 namespace {
 
 const QString explanation = QStringLiteral(
-    "Kiv sent a turn and never learned whether it arrived, so it stopped writing to the thread. Open it on your Mac "
+    "Kiv sent a turn and never learned whether it arrived, so it stopped writing to the thread. Open it on your computer "
     "before releasing.");
 const QString degradedWarning =
     QStringLiteral("These will not survive a server restart \u2014 the server could not write them to disk.");

@@ -33,7 +33,7 @@ constexpr int optionIndent = 22;
 constexpr int actionSpacing = 8;
 
 const QString scheduleNote = QStringLiteral(
-    "Lands in the inbox as a numbered reply before you open Kiv. One run a day; a Mac asleep at the slot still "
+    "Lands in the inbox as a numbered reply before you open Kiv. One run a day; a computer asleep at the slot still "
     "fires within three hours.");
 
 QWidget* rowOf(const QList<QWidget*>& items, int spacing, bool trailingStretch = true) {

@@ -172,7 +172,7 @@ PanelDialogContent PanelDialogs::content(PanelDialog dialog) const {
             return confirmation(
                 QStringLiteral("Choose transcription setup"),
                 QStringLiteral("Balanced uses fast Small.en previews, Turbo commits, and Large-v3 polish. Max uses "
-                               "Large-v3 for live preview and commit too; choose it only on a powerful Mac."),
+                               "Large-v3 for live preview and commit too; choose it only on a powerful computer."),
                 {Action::normal(QStringLiteral("Balanced (Recommended)"),
                                 [chooseTier] { chooseTier(QStringLiteral("balanced")); }),
                  Action::normal(QStringLiteral("Max"), [chooseTier] { chooseTier(QStringLiteral("max")); }),

@@ -2,7 +2,7 @@
 #include "panel/panel_footer_label.h"
 
 QString footerLabel(const QString& controllerVersion, const ServerStatus& status) {
-    const QString controller = QStringLiteral("Controller ") + controllerVersion;
+    const QString controller = QStringLiteral("Kiv Control ") + controllerVersion;
     const QString separator = QStringLiteral("  \u2022  ");
     // Only an absent running version falls back; an empty one is taken as it is (and then says
     // nothing useful, so the other two lines apply).

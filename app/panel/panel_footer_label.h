@@ -5,7 +5,7 @@
 
 #include "models/server_status.h"
 
-// "Controller <version>  •  Server <version> (npm latest)" when a server version is known (the
+// "Kiv Control <version>  •  Server <version> (npm latest)" when a server version is known (the
 // running one, else the installed one), "…  •  Server self-managed" for a server managed in place,
 // else "…  •  Server not installed".
 QString footerLabel(const QString& controllerVersion, const ServerStatus& status);

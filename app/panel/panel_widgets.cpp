@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "design/kiv_middle_elision.h"
 #include "design/kiv_symbol_view.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_wrapped_lines.h"
@@ -177,7 +178,8 @@ void PanelLabel::fitText() {
     const int lines = width > 0 ? naturalLineCount(width) : 1;
     if (width > 0 && maxLines_ == 1) {
         const QString firstLine = fullText_.section(QLatin1Char('\n'), 0, 0);
-        shown = metrics.elidedText(firstLine, elidesInMiddle_ ? Qt::ElideMiddle : Qt::ElideRight, width);
+        shown = elidesInMiddle_ ? kivElidedInMiddle(firstLine, metrics, width)
+                                : metrics.elidedText(firstLine, Qt::ElideRight, width);
     } else if (width > 0 && maxLines_ > 1 && lines > maxLines_) {
         // Keep the lines that fit and cut the rest into the last one.
         QTextLayout layout(forLayout(fullText_), font());

@@ -53,7 +53,7 @@ std::optional<ServerSituationNote> situation(const ServerStatus& status) {
     if (status.runtimeState == QLatin1String("legacyForeground"))
         return ServerSituationNote{Kind::foregroundProcess,
                                    QStringLiteral("A foreground server owns the ports. Finish active work and stop it "
-                                                  "in Terminal before installing."),
+                                                  "in its terminal before installing."),
                                    QStringLiteral("exclamationmark.triangle.fill"),
                                    {}};
     if (status.runtimeState == QLatin1String("legacyStopped"))

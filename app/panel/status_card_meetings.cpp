@@ -144,7 +144,7 @@ void appendRetainedCaptures(const StatusCardInputs& inputs, QList<StatusCardElem
                               status_labels::unsavedCapturesLabel(inputs.status, inputs.recoverableOrphans.size(),
                                                                   inputs.strandedCaptures.size()),
                               false});
-    elements.append(note(QStringLiteral("Retained captures on this Mac. Save available transcripts or recover "
+    elements.append(note(QStringLiteral("Retained captures on this computer. Save available transcripts or recover "
                                         "quarantined audio before retention expires."),
                          PanelTone::amber, 3));
     if (!inputs.recoverableOrphans.isEmpty()) elements.append(recoverableList(inputs));

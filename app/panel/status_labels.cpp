@@ -6,6 +6,10 @@
 namespace status_labels {
 
 QString runtimeLabel(const ServerStatus& status) {
+    return runtimeStateLabel(status.runtimeState);
+}
+
+QString runtimeStateLabel(const QString& runtimeState) {
     static const QList<std::pair<QString, QString>> labels{
         {QStringLiteral("managedHealthy"), QStringLiteral("Running \u00B7 managed")},
         {QStringLiteral("managedInPlace"), QStringLiteral("Running \u00B7 your server")},
@@ -18,7 +22,7 @@ QString runtimeLabel(const ServerStatus& status) {
         {QStringLiteral("notInstalled"), QStringLiteral("Not installed")},
     };
     for (const auto& [state, label] : labels)
-        if (status.runtimeState == state) return label;
+        if (runtimeState == state) return label;
     return QStringLiteral("Unknown");
 }
 

@@ -6,6 +6,7 @@
 // card is disabled while any operation runs.
 
 #include <QWidget>
+#include <optional>
 
 #include "models/clock_style.h"
 #include "panel/settings_drafts.h"
@@ -31,6 +32,8 @@ private:
         utilities_rows::FeatureRows features;
         utilities_rows::MaintenanceRows maintenance;
         SettingsDrafts drafts;
+        // The report's copy confirmed beside its button, far below the panel's notice line.
+        std::optional<QString> reportNote;
         bool launchAtLogin;
         ClockStyle clockStyle;
         bool advancedOpen;

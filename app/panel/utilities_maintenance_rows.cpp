@@ -88,13 +88,11 @@ QList<QWidget*> UtilitiesCard::maintenanceRows(const Inputs& inputs) {
                                    inputs.launchAtLogin);
     connect(login, &QCheckBox::toggled, this, [this](bool on) { model_.systemIntegration().setLaunchAtLogin(on); });
 
-    return {utilities_card::row(repairItems),
-            utilities_card::row({workFolder, library}),
-            utilities_card::row(notesItems),
-            toolRow,
-            diagnostics,
-            new PanelDivider,
-            login};
+    QList<QWidget*> rows{utilities_card::row(repairItems), utilities_card::row({workFolder, library}),
+                         utilities_card::row(notesItems), toolRow, diagnostics};
+    if (inputs.reportNote) rows.append(new PanelLabel(*inputs.reportNote, panel_type::caption(), PanelTone::green));
+    rows << new PanelDivider << login;
+    return rows;
 }
 
 QWidget* UtilitiesCard::advancedGroup(const Inputs& inputs) {

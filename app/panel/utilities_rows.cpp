@@ -64,14 +64,14 @@ FeatureRows featureRows(const ServerStatus& status, const SettingsDrafts& drafts
             &SettingsDrafts::selectedMeetingPreview, &Commands::setMeetingPreviewEnabled, canApply && idleServer));
     rows.switchesBeforeLocalModel.append(switchRow(
         "Show Claude sessions",
-        "Lists Claude, Codex and Cursor sessions from this Mac in the Activity window. Off by default: it reads "
+        "Lists Claude, Codex and Cursor sessions from this computer in the Activity window. Off by default: it reads "
         "another product's private state directory and serves names, workspaces and timestamps \u2014 not "
         "conversation content \u2014 over your local network. Leave it off on an untrusted network.",
         &SettingsDrafts::selectedClaudeSessions, &Commands::setClaudeSessionsEnabled, canApply));
     if (status.threadAttachSupported)
         rows.switchesBeforeLocalModel.append(switchRow(
             "Continue agent threads",
-            "On by default since server 6.37. Lets a reply write into a real Claude or Codex session on this Mac "
+            "On by default since server 6.37. Lets a reply write into a real Claude or Codex session on this computer "
             "instead of starting a new thread. Off writes an explicit 0, so the write routes stay dark on every "
             "server era.",
             &SettingsDrafts::selectedThreadAttach, &Commands::setThreadAttachEnabled, canApply && idleServer));
@@ -93,7 +93,7 @@ FeatureRows featureRows(const ServerStatus& status, const SettingsDrafts& drafts
     if (status.idleMetalHqSupported)
         rows.switchesAfterLocalModel.append(switchRow(
             "Idle Metal HQ",
-            "Powerful Macs only. Uses Metal for sealed post-meeting HQ when idle. Live and progressive transcription "
+            "Powerful computers only. Uses Metal for sealed post-meeting HQ when idle. Live and progressive transcription "
             "stay protected; Off forces CPU rollback.",
             &SettingsDrafts::selectedIdleMetalHq, &Commands::setIdleMetalHqEnabled, canApply && idleServer));
     if (status.adaptiveAudioCleanupSupported)

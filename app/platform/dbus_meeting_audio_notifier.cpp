@@ -2,11 +2,13 @@
 // service, each call asynchronous so that the application never waits on the bus.
 #include "platform/dbus_meeting_audio_notifier.h"
 
+#include <QDBusError>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QLocale>
 #include <QTimeZone>
 #include <QVariantMap>
+#include <utility>
 
 #include "platform/system_log.h"
 
@@ -41,6 +43,14 @@ void DBusMeetingAudioNotifier::requestAuthorization() {
         connection_.asyncCall(methodCall(QStringLiteral("GetServerInformation")), callLimitMilliseconds), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
+        // A desktop without a notification service is a plain fact of this desktop, said once in
+        // words, not as a failed authorization.
+        if (finished->isError() && finished->error().type() == QDBusError::ServiceUnknown) {
+            if (std::exchange(unavailableSaid_, true)) return;
+            log_.write(notifierLogArea, QStringLiteral("notifications are unavailable on this desktop (no notification "
+                                                       "service is running); meeting audio alerts show in the panel only"));
+            return;
+        }
         const bool granted = !finished->isError();
         log_.write(notifierLogArea, QStringLiteral("authorization granted=%1 error=%2")
                                         .arg(granted ? QStringLiteral("true") : QStringLiteral("false"),

@@ -51,5 +51,7 @@ private:
     QDBusConnection connection_;
     SystemLog& log_;
     bool followingClosed_ = false;
+    // The missing notification service has been told once; asking again adds no line.
+    bool unavailableSaid_ = false;
     QHash<QString, Delivery> deliveries_;
 };

@@ -32,7 +32,7 @@ private:
     std::function<void()> onFire_;
 };
 
-// The one trace a refused registration leaves: "KivControl hotkey: registration failed for ⌃⌥⌘A
+// The one trace a refused registration leaves: "KivControl hotkey: registration failed for Ctrl+Alt+Super+A
 // (<reason>)".
 void logHotKeyRefusal(SystemLog& log, const HotKeyCombo& combo, const QString& reason);
 

@@ -17,7 +17,10 @@ std::optional<json> contextSearchHitProjection(const json& row, const std::strin
     const std::string id = contextHitText(row, "id");
     if (id.empty()) return std::nullopt;
     const auto name = stringMember(&row, "name");
-    const std::string title = stringMember(&row, "title").value_or(name.value_or(contextHitText(row, "summary")));
+    const auto summary = stringMember(&row, "summary");
+    // The same record carries the same title here as in its list: a memory's summary, a thread's name.
+    const auto listTitle = kind == "memory" ? (summary ? summary : name) : (name ? name : summary);
+    const std::string title = stringMember(&row, "title").value_or(listTitle.value_or(""));
     const std::string snippet = contextHitText(row, "snippet");
     const double keywordScore = meetingScore(anyMember(&row, "keywordScore"));
     const double semanticScore = meetingScore(anyMember(&row, "semanticScore"));

@@ -18,7 +18,7 @@ FirefliesKeyCard::FirefliesKeyCard(ControllerModel& model, QWidget* dialogHost, 
     setObjectName(QStringLiteral("firefliesKeyCard"));
     QVBoxLayout* column = this->column();
     column->addWidget(mergeCaption(QStringLiteral("FIREFLIES"), 9.5, 1.2, this));
-    recorderLine_ = mergeText(QStringLiteral("Fireflies is on this Mac. Its API key is in Fireflies under Integrations."),
+    recorderLine_ = mergeText(QStringLiteral("Fireflies is on this computer. Its API key is in Fireflies under Integrations."),
                               KivType::body(11), sessionsSecondaryColor(), this);
     column->addWidget(recorderLine_);
     summary_ = mergeText(QString(), KivType::body(12), sessionsPrimaryColor(), this);
@@ -40,7 +40,7 @@ FirefliesKeyCard::FirefliesKeyCard(ControllerModel& model, QWidget* dialogHost, 
     save_ = new KivButton(QStringLiteral("Save"), KivQuietButtonStyle{}, this);
     entry->addWidget(save_);
     column->addLayout(entry);
-    column->addWidget(mergeText(QStringLiteral("The key is stored on this Mac and never shown again."),
+    column->addWidget(mergeText(QStringLiteral("The key is stored on this computer and never shown again."),
                                 KivType::body(10.5), sessionsTertiaryColor(), this));
 
     auto* actions = new QHBoxLayout;

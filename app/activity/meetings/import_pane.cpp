@@ -65,7 +65,7 @@ MergeCard* MeetingImportPane::buildRouteAbsentCard() {
     card->column()->addWidget(mergeSymbolLine(QStringLiteral("arrow.down.circle"),
                                               QStringLiteral("Update the Kiv server to 6.47.0"),
                                               KivType::body(12, KivType::Weight::medium), KivPalette::amber, card));
-    card->column()->addWidget(mergeText(QStringLiteral("This Mac's Kiv server does not bring in meetings from other "
+    card->column()->addWidget(mergeText(QStringLiteral("This computer's Kiv server does not bring in meetings from other "
                                                        "recorders yet."),
                                         KivType::body(11), sessionsSecondaryColor(), card));
     updateServer_ = new KivButton(QStringLiteral("Update Server"), KivQuietButtonStyle{}, card);

@@ -97,6 +97,11 @@ bool MeetingsFeature::perform(const ActivityCall& call, const std::function<void
     }
 }
 
+std::optional<bool> MeetingsFeature::listIsEmpty(ActivityList list) const {
+    if (list != ActivityList::libraryMeetings) return std::nullopt;
+    return model_.meetingLibrary().libraryMeetings.get().isEmpty();
+}
+
 void MeetingsFeature::fillHomeFacts(ActivityHomeFacts& facts) const {
     facts.libraryMeetings = model_.meetingLibrary().libraryMeetings.get().size();
     facts.libraryMonthTitle = meeting_month::title(model_.meetingLibrary().libraryMonth.get());

@@ -25,6 +25,7 @@ public:
     void attach(ActivityWindowHost& host) override;
     void fillRouteFlags(const ActivityWindowState&, ActivityRouteFlags& flags) const override;
     bool perform(const ActivityCall& call, const std::function<void()>& done) override;
+    std::optional<bool> listIsEmpty(ActivityList list) const override;
     void fillHomeFacts(ActivityHomeFacts& facts) const override;
     void fillDetailFacts(const ActivityWindowState&, ActivityDetailFacts& facts) const override;
     QWidget* detailPane(ActivityContentKind kind, ActivityWindowHost& host) override;

@@ -154,7 +154,7 @@ QWidget* MeetingSuggestionsPane::buildContent() {
     case SuggestionsContent::routeAbsent: {
         QWidget* state = buildEmptyState(
             QStringLiteral("Update the Kiv server to 6.47.0"),
-            QStringLiteral("This Mac's Kiv server does not look for meetings that are the same meeting yet."),
+            QStringLiteral("This computer's Kiv server does not look for meetings that are the same meeting yet."),
             QStringLiteral("Update Server"), [this] { model_.operations().perform(QStringLiteral("update")); });
         if (KivButton* update = mergeShownButton(state, QStringLiteral("Update Server")))
             update->setEnabled(!model_.core().busy());

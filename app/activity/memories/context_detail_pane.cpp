@@ -145,7 +145,7 @@ QWidget* ContextDetailPane::buildRecord(const ContextDetailLook& look) {
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
-    copy_ = new KivButton(QStringLiteral("Copy as Context"), KivPrimaryButtonStyle{}, holder);
+    copy_ = new KivButton(QStringLiteral("Copy as context"), KivPrimaryButtonStyle{}, holder);
     connect(copy_, &KivButton::clicked, this, [this] {
         if (const std::optional<ContextRecord> shown = model_.contextRecords().contextDetail.get())
             model_.contextRecords().copyContextRecord(*shown);

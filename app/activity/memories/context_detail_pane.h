@@ -1,6 +1,6 @@
 #pragma once
 // The open memory or thread in the Activity window: a header row (back button, spinner), the
-// title, subtitle and id, the body as markdown in a scroll area, "Copy as Context" and "Reveal in
+// title, subtitle and id, the body as markdown in a scroll area, "Copy as context" and "Reveal in
 // File Manager", the copy note, the file path and the error. It holds no state: it follows the
 // model's open record and calls the model's actions.
 

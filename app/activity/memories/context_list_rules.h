@@ -19,7 +19,7 @@ ActivitySection contextSection(const QString& kind);
 QString contextHeaderTitle(const QString& kind);
 QString contextKeywordOnlyCaption(const QString& kind);
 inline const QString contextConnectMessage =
-    QStringLiteral("Choose Kiv Data in the menu-bar panel to connect this library.");
+    QStringLiteral("Choose Kiv Data in the Kiv Control panel to connect this library.");
 inline const QString contextSearchPlaceholder = QStringLiteral("Search topics, ideas…");
 inline const QString contextLookingUp = QStringLiteral("Looking up…");
 

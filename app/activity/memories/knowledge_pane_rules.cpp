@@ -10,7 +10,7 @@ QString knowledgeHeadline(const KnowledgeHeadlineFacts& facts) {
         return QString::number(*facts.searchTotal) + QStringLiteral(" matching entities");
     }
     if (facts.statusError) return *facts.statusError;
-    if (!facts.status) return QStringLiteral("The knowledge graph, as this Mac sees it.");
+    if (!facts.status) return QStringLiteral("The knowledge graph, as this computer sees it.");
     QStringList parts;
     if (facts.status->entities) parts << QString::number(*facts.status->entities) + QStringLiteral(" entities");
     if (facts.status->relationships)
@@ -25,6 +25,6 @@ GraphResultsLook graphResultsLook(const GraphResultsFacts& facts) {
     if (facts.searching) return {Display::progress, QStringLiteral("Looking up\u2026")};
     if (facts.error) return {Display::empty, *facts.error};
     if (facts.indexState == QLatin1String("missing") || facts.indexState == QLatin1String("source_missing"))
-        return {Display::empty, QStringLiteral("No knowledge index on this Mac yet. Build it from the Sync card.")};
+        return {Display::empty, QStringLiteral("No knowledge index on this computer yet. Build it from the Sync card.")};
     return {Display::empty, QStringLiteral("No entities match that lookup.")};
 }

@@ -22,13 +22,13 @@ QString hostLabel(const QString& host) {
 QString topologyLine(const GraphStatus& status) {
     QString line;
     if (status.ownerState == QLatin1String("owner")) {
-        line = QStringLiteral("This Mac is the ingestion owner");
+        line = QStringLiteral("This computer is the ingestion owner");
         if (status.ownerHost) line += QStringLiteral(" (") + hostLabel(*status.ownerHost) + QLatin1Char(')');
     } else if (status.ownerState == QLatin1String("replica")) {
         line = QStringLiteral("Replica of ") + (status.ownerHost ? hostLabel(*status.ownerHost) : QStringLiteral("the owner")) +
                QStringLiteral("; reads the iCloud copy of the graph");
     } else {
-        line = QStringLiteral("No ingestion owner set. Run --set-owner on the Mac that processes the queue.");
+        line = QStringLiteral("No ingestion owner set. Run --set-owner on the computer that processes the queue.");
     }
     if (status.indexHostMismatch && status.indexBuiltOnHost)
         line += QStringLiteral(". Index built on ") + hostLabel(*status.indexBuiltOnHost);
@@ -62,7 +62,7 @@ QString indexedLine(const GraphStatus& status) {
     if (status.entities) parts << syncNumber(*status.entities) + QStringLiteral(" entities");
     if (status.relationships) parts << syncNumber(*status.relationships) + QStringLiteral(" relationships");
     if (status.sourceUpdatedAt) parts << QStringLiteral("graph written ") + LearningEvent::shortStamp(*status.sourceUpdatedAt);
-    return parts.isEmpty() ? QStringLiteral("No graph on this Mac") : parts.join(syncSeparator);
+    return parts.isEmpty() ? QStringLiteral("No graph on this computer") : parts.join(syncSeparator);
 }
 
 QString indexLine(const GraphStatus& status) {

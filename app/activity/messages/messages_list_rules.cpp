@@ -10,7 +10,7 @@ QString messagesMeaningHelp() {
            QStringLiteral("and only asks when you tap. Up to 25 a day.");
 }
 
-QString messagesOriginNote() { return QStringLiteral("ROUTINE and TASK mark a run your Mac started."); }
+QString messagesOriginNote() { return QStringLiteral("ROUTINE and TASK mark a run your computer started."); }
 
 QString messagesTrimmedQuery(const QString& typed) { return typed.trimmed(); }
 
@@ -33,9 +33,9 @@ QString messagesEmptyCopy(RecentGlassesStatus status) {
     switch (status) {
     case RecentGlassesStatus::serverStopped: return QStringLiteral("Start the Kiv server, then refresh.");
     case RecentGlassesStatus::unauthorized:
-        return QStringLiteral("The saved pairing token was rejected. Copy a new token from the menu-bar panel.");
+        return QStringLiteral("The saved pairing token was rejected. Copy a new token from the Kiv Control panel.");
     case RecentGlassesStatus::error:
-        return QStringLiteral("Messages could not be loaded. Open Logs from the menu-bar panel, then try again.");
+        return QStringLiteral("Messages could not be loaded. Open Logs from the Kiv Control panel, then try again.");
     default: return QStringLiteral("No glasses messages have landed today.");
     }
 }

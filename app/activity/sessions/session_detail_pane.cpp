@@ -103,7 +103,7 @@ SessionDetailPane::SessionDetailPane(ControllerModel& model, QWidget* parent) : 
     caution_ = KivConfirm::on(this);
     caution_->setContent(
         QStringLiteral("Send into an open session?"),
-        QStringLiteral("Another app on this Mac has this session open. It looks idle right now, but a reply will run "
+        QStringLiteral("Another app on this computer has this session open. It looks idle right now, but a reply will run "
                        "with that session's own permissions."),
         {KivConfirmAction::destructive(QStringLiteral("Send anyway"), [this] { model_.sessionChat().confirmChatCaution(); }),
          KivConfirmAction::cancel()});

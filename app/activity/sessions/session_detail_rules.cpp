@@ -156,7 +156,7 @@ SessionComposerLook sessionComposerLook(const SessionComposerFacts& facts) {
         look.cautionNote = facts.row->provider == QLatin1String("codex")
                                ? QStringLiteral("The Codex app has this thread open. Kiv will ask before the first "
                                                 "send, then hands your message to the app's own queue, where it shows.")
-                               : QStringLiteral("Another app on this Mac has this session open. Kiv will ask before "
+                               : QStringLiteral("Another app on this computer has this session open. Kiv will ask before "
                                                 "the first send. The reply lands in the transcript; the open desk tab "
                                                 "will not show it until you resume.");
     return look;

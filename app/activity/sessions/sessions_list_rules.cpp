@@ -55,9 +55,9 @@ QString sessionsEmptyCopy(SessionClock clock, const SessionListDropped& dropped)
     if (const auto summary = droppedSummary(dropped); summary && dropped.age > 0) {
         QString text = *summary;
         text.replace(QStringLiteral(" not shown"), QStringLiteral(" — search to find them."));
-        return QStringLiteral("No sessions updated on this Mac in the last 7 days. ") + text;
+        return QStringLiteral("No sessions updated on this computer in the last 7 days. ") + text;
     }
-    return QStringLiteral("No Claude, Codex, or Cursor sessions updated on this Mac in the last 7 days.");
+    return QStringLiteral("No Claude, Codex, or Cursor sessions updated on this computer in the last 7 days.");
 }
 
 SessionsBody sessionsBody(const SessionsListFacts& facts, bool jobRunsEmpty) {
@@ -108,7 +108,7 @@ SessionHooksBanner sessionHooksBanner(const SessionHooksFacts& facts) {
     const QString& state = facts.state;
     if (!facts.listEnabled) return banner;
     if (state == QLatin1String("route_absent")) {
-        banner.message = QStringLiteral("Live session state needs KIV server 6.48.0 or later.");
+        banner.message = QStringLiteral("Live session state needs Kiv server 6.48.0 or later.");
         banner.buttonTitle = QStringLiteral("Update Server");
         banner.updatesServer = true;
         banner.buttonEnabled = !facts.meetingWorkBlockingRestart;

@@ -12,6 +12,7 @@
 #include "design/kiv_brand.h"
 #include "design/kiv_wrapped_lines.h"
 #include "design/kiv_icon_registry.h"
+#include "design/kiv_middle_elision.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
 
@@ -137,7 +138,8 @@ void SessionsText::fit() {
     if (maxLines_ == 1) {
         QString line = full_;
         line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        QLabel::setText(fontMetrics().elidedText(line, cut_ == Cut::middle ? Qt::ElideMiddle : Qt::ElideRight, width()));
+        QLabel::setText(cut_ == Cut::middle ? kivElidedInMiddle(line, fontMetrics(), width())
+                                            : fontMetrics().elidedText(line, Qt::ElideRight, width()));
         return;
     }
     // Several lines: keep the lines that fit and cut the last one at its end.

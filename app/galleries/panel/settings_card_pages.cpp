@@ -191,6 +191,7 @@ QList<CardPage> settingsCardPages() {
           {QStringLiteral("doctor"), [](ControllerModel& model, ControlPanelState&) {
                model.core().doctorChecks.set({DoctorCheck("Server", "ok", "Running 6.43.0 on port 3141"),
                                               DoctorCheck("Whisper", "warning", "The large model is still loading."),
+                                              DoctorCheck("Runtime ownership", "error", "ownerConflict"),
                                               DoctorCheck("Pairing token", "error", "The token file is missing.")});
                return new DoctorCard(model);
            }}}},
@@ -203,6 +204,7 @@ QList<CardPage> settingsCardPages() {
                GalleryModel::setStatus(model, everyRowStatus());
                model.localModels().ollamaTags.set({QStringLiteral("llama3:8b"), QStringLiteral("qwen2.5:7b")});
                model.localModels().ollamaTagsState.set(QStringLiteral("daemon_down"));
+               model.core().notice.set(OperationRunner::reportCopiedNotice);
                return utilitiesCard(model, state, true);
            }}}},
         {"card-utilities-busy", "Utilities card · while an operation runs",

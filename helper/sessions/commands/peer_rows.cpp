@@ -22,6 +22,19 @@ std::string lastPathComponent(const std::string& path) {
     return std::filesystem::path(trimmed).filename().string();
 }
 
+// A Windows working folder ("D:\Notes\Home", also with "/"), as a transcript written there names it.
+bool isWindowsPath(const std::string& text) {
+    return text.size() > 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' &&
+           (text[2] == '\\' || text[2] == '/');
+}
+
+std::string windowsLastPathComponent(const std::string& path) {
+    const size_t end = path.find_last_not_of("\\/");  // the drive letter at least
+    const size_t separator = path.find_last_of("\\/", end);
+    const size_t start = separator == std::string::npos ? 0 : separator + 1;
+    return path.substr(start, end - start + 1);
+}
+
 // An optional sign and decimal digits only.
 std::optional<std::int64_t> decimalInteger(const std::string& text) {
     size_t start = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
@@ -138,6 +151,7 @@ std::string workspaceLabel(std::string_view pathOrEncodedName) {
     const std::string trimmed = trimWhitespaceAndNewlines(std::string(pathOrEncodedName));
     if (trimmed.empty()) return "";
     if (trimmed.front() == '/') return lastPathComponent(trimmed);
+    if (isWindowsPath(trimmed)) return windowsLastPathComponent(trimmed);
     const std::string name = trimmed.front() == '-' ? trimmed.substr(1) : trimmed;
     if (name.find(kWorkRepositoryName) != std::string::npos) return kWorkRepositoryName;
     // Case-insensitive search for the last "GitHub-"; ASCII folding keeps byte offsets intact.

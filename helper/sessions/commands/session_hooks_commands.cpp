@@ -65,7 +65,7 @@ void emitSessionHooksInstall(const KivControlHelper& helper) {
     const auto install = hooksRequest(helper, token, kInstallPath, true);
     if (!install) throw HelperError("Server stopped");
     if (install->status == 404) {
-        throw HelperError("This server has no hooks route. Update the KIV server to 6.48.0 or later.");
+        throw HelperError("This server has no hooks route. Update the Kiv server to 6.48.0 or later.");
     }
     if (install->status == 401 || install->status == 403) throw HelperError("Unauthorized");
     const nlohmann::json* accepted = sessionChatAnswerObject(install);

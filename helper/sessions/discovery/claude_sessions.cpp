@@ -103,6 +103,19 @@ std::optional<std::string> claudeTranscriptTitle(const std::filesystem::path& tr
     return firstUserTitleIn(*head);
 }
 
+std::optional<std::string> claudeTranscriptWorkingFolder(const std::filesystem::path& transcript) {
+    const auto head = readTextHead(transcript, titleWindowBytes);
+    if (!head) return std::nullopt;
+    std::optional<std::string> folder;
+    forEachNonEmptyLine(*head, [&folder](std::string_view line) {
+        const auto record = parseBoundedJSONOrDiscarded(line);
+        if (!record.is_object() || boolMember(&record, "isSidechain") == true) return true;
+        if (auto cwd = stringMember(&record, "cwd"); cwd && !trimWhitespaceAndNewlines(*cwd).empty()) folder = *cwd;
+        return !folder;
+    });
+    return folder;
+}
+
 std::optional<std::string> claudeCustomTitle(const std::string& sessionId, const std::filesystem::path& projectsRoot,
                                              const FileExistsTest& fileExists) {
     if (unicode_text::graphemeCount(sessionId) < kShortSessionIdLength) return std::nullopt;
@@ -187,7 +200,10 @@ std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& p
             }
             title = claudeTranscriptTitle(candidate.file).value_or("");
         }
-        std::string workspace = workspaceLabel(candidate.project);
+        // Where the session ran, as its transcript says; the folder it is filed under only encodes that.
+        std::string workspace;
+        if (const auto folder = claudeTranscriptWorkingFolder(candidate.file)) workspace = workspaceLabel(*folder);
+        if (workspace.empty()) workspace = workspaceLabel(candidate.project);
         if (workspace.empty() && desktop != nullptr && !desktop->cwd.empty()) workspace = workspaceLabel(desktop->cwd);
         if (title.empty()) title = "Claude session";
         if (isKeepWarmSessionTitle(title)) continue;

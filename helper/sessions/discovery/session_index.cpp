@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sessions/discovery/agent_files.h"
+#include "sessions/discovery/claude_sessions.h"
 #include "text/unicode_text.h"
 #include "text/zoned_dates.h"
 
@@ -13,7 +14,7 @@ bool newerFirst(const AgentSessionIndexRecord& a, const AgentSessionIndexRecord&
 AgentSessionIndexRecord recordOf(std::string id, std::string provider, std::string workspace,
                                  const std::filesystem::path& file) {
     const FileFacts facts = fileFacts(file);
-    return {std::move(id), std::move(provider), std::move(workspace), facts.modified, facts.size, false};
+    return {std::move(id), std::move(provider), std::move(workspace), facts.modified, facts.size, false, file};
 }
 
 void collectClaude(const std::filesystem::path& projects, const std::set<std::string>& starred,
@@ -76,6 +77,17 @@ std::string indexTitle(const AgentSessionIndexRecord& record, const std::map<std
     return record.workspace.empty() ? "Claude session" : record.workspace;
 }
 
+// A kept Claude record takes the title search gives it and the folder it ran in, from its own
+// transcript, where the transcript has them.
+void placeByTranscript(AgentSessionIndexRecord& record, std::string& title) {
+    if (record.provider != "claude" || record.file.empty()) return;
+    if (auto transcriptTitle = claudeTranscriptTitle(record.file); transcriptTitle && !transcriptTitle->empty())
+        title = *transcriptTitle;
+    if (const auto folder = claudeTranscriptWorkingFolder(record.file)) {
+        if (std::string label = workspaceLabel(*folder); !label.empty()) record.workspace = std::move(label);
+    }
+}
+
 }  // namespace
 
 AgentSessionSelection agentSessionIndexSelection(const std::vector<AgentSessionIndexRecord>& records,
@@ -124,11 +136,14 @@ DroppedCounts agentSessionIndexDropped(const std::vector<AgentSessionIndexRecord
 
 SessionRow agentSessionIndexRow(const AgentSessionIndexRecord& record, const std::string& title) {
     const std::string time = isoString(record.mtime);
+    // A rollout's name says when the session was opened; its last write says only when it was touched.
+    const std::optional<SessionTime> opened =
+        record.provider == "codex" ? createdFromCodexFilename(record.file.filename().string()) : std::nullopt;
     return {{"id", record.id},       {"provider", record.provider}, {"name", title},
             {"workspace", record.workspace}, {"state", "recent"},   {"status", ""},
             {"waitingFor", ""},      {"alive", false},              {"reachable", false},
-            {"createdAt", time},     {"updatedAt", time},           {"pinned", record.pinned},
-            {"discussion_summary", ""}};
+            {"createdAt", opened ? isoString(*opened) : time},      {"updatedAt", time},
+            {"pinned", record.pinned},       {"discussion_summary", ""}};
 }
 
 AgentSessionIndex collectAgentSessionIndex(const std::filesystem::path& home, SessionTime now,
@@ -141,7 +156,11 @@ AgentSessionIndex collectAgentSessionIndex(const std::filesystem::path& home, Se
     collectCursor(home / ".cursor" / "projects", records);
     auto selection = agentSessionIndexSelection(records, now);
     AgentSessionIndex index{{}, std::move(selection.dropped)};
-    for (const auto& record : selection.kept) index.rows.push_back(agentSessionIndexRow(record, indexTitle(record, composerNames)));
+    for (AgentSessionIndexRecord& record : selection.kept) {
+        std::string title = indexTitle(record, composerNames);
+        placeByTranscript(record, title);
+        index.rows.push_back(agentSessionIndexRow(record, title));
+    }
     return index;
 }
 

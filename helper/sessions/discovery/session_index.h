@@ -1,7 +1,8 @@
 #pragma once
-// The cheap, bounded index of recent coding sessions: folder listings and file metadata only, no
-// transcript opened, then a selection that keeps recent sessions within fixed limits and counts
-// what it leaves out. Also the walk of Codex's day folders and what a rollout's name carries.
+// The cheap, bounded index of recent coding sessions: folder listings and file metadata, then a
+// selection that keeps recent sessions within fixed limits and counts what it leaves out; only the
+// heads of the Claude transcripts kept are read, for their titles and working folders. Also the
+// walk of Codex's day folders and what a rollout's name carries.
 
 #include <filesystem>
 #include <map>
@@ -21,6 +22,7 @@ struct AgentSessionIndexRecord {
     SessionTime mtime = distantPast();
     std::int64_t size = 0;
     bool pinned = false;
+    std::filesystem::path file;
 };
 
 struct AgentSessionSelection {

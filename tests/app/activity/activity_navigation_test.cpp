@@ -537,6 +537,7 @@ TEST(ActivityNavigationTest, OverviewOrderWithLoadersFinishingOutOfOrder) {
               (QStringList{"refreshStatusQuietly", "loadClaudeSessions child",
                            "refreshRecentMessagesQuietly if recentMessages empty",
                            "loadReviewableMeetings if reviewableMeetings empty",
+                           "loadLibraryMeetings if libraryMeetings empty",
                            "loadVoiceDirectory if voiceDirectory empty", "loadExtAudio if extAudioSessions empty",
                            "loadMemoryRecords if memoryAvailable if memoryRecords empty",
                            "loadThreadRecords if threadsAvailable if threadRecords empty", "loadClaudeSessions join",
@@ -550,7 +551,7 @@ TEST(ActivityNavigationTest, OverviewOrderWithLoadersFinishingOutOfOrder) {
     ASSERT_EQ(operations.calls, QStringList{"refreshStatusQuietly"});
     operations.finish(QStringLiteral("refreshStatusQuietly"));
     EXPECT_EQ(operations.calls, (QStringList{"refreshStatusQuietly", "loadClaudeSessions", "refreshRecentMessagesQuietly"}));
-    for (const char* step : {"refreshRecentMessagesQuietly", "loadReviewableMeetings", "loadVoiceDirectory",
+    for (const char* step : {"refreshRecentMessagesQuietly", "loadReviewableMeetings", "loadLibraryMeetings", "loadVoiceDirectory",
                              "loadExtAudio", "loadMemoryRecords", "loadThreadRecords"})
         ASSERT_TRUE(operations.finish(QString::fromLatin1(step))) << step;
     // The lists are done before the session list: the tasks wait for it.
@@ -567,8 +568,8 @@ TEST(ActivityNavigationTest, OverviewOrderWithLoadersFinishingOutOfOrder) {
 TEST(ActivityNavigationTest, OverviewSkipsFilledListsAndUnavailableStores) {
     RecordingActivityOperations operations;
     operations.finishAtOnce = true;
-    operations.filledLists = {ActivityList::recentMessages, ActivityList::reviewableMeetings, ActivityList::voiceDirectory,
-                              ActivityList::extAudioSessions, ActivityList::tasks};
+    operations.filledLists = {ActivityList::recentMessages, ActivityList::reviewableMeetings, ActivityList::libraryMeetings,
+                              ActivityList::voiceDirectory, ActivityList::extAudioSessions, ActivityList::tasks};
     runActivityLoadSteps(operations, activityOverviewPlan(), nullptr);
     EXPECT_EQ(operations.calls,
               (QStringList{"refreshStatusQuietly", "loadClaudeSessions", "loadDomains", "reconcileTaskDomain"}));

@@ -149,6 +149,7 @@ TEST_F(ContextViewsTest, TheRecordPaneCopiesRevealsAndShowsItsPathNoteAndError) 
     EXPECT_EQ(pane.backButton()->text(), QStringLiteral("Memories"));
     ASSERT_NE(pane.copyButton(), nullptr);
     ASSERT_NE(pane.revealButton(), nullptr);
+    EXPECT_EQ(pane.copyButton()->text(), QStringLiteral("Copy as context")) << "named as the meetings' copy is";
     pane.copyButton()->click();
     processPendingEvents();
     ASSERT_EQ(desktop.clipboard.copies.size(), 1);

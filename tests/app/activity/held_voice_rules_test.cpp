@@ -50,7 +50,7 @@ TEST(HeldVoiceRules, TheFallbackNoteSaysWhyGroupsAreNotShown) {
     EXPECT_EQ(heldGroupsFallbackNote(reading), QStringLiteral("3 held samples are still being read for grouping. Refresh in a moment."));
     reading.heldGroupsSpeakerModel = false;
     EXPECT_EQ(heldGroupsFallbackNote(reading),
-              QStringLiteral("3 held samples cannot be grouped yet: the speaker model is not loaded on this Mac (Run "
+              QStringLiteral("3 held samples cannot be grouped yet: the speaker model is not loaded on this computer (Run "
                              "Doctor shows it). The sessions are listed below."));
     SectionFacts failed = heldRulesFacts(QStringLiteral("error"), 0, 0, 1);
     EXPECT_EQ(heldGroupsFallbackNote(failed), std::nullopt);
@@ -91,7 +91,7 @@ TEST(HeldVoiceRules, TheGroupsLeadCountsWhatTheServerHolds) {
         {{2, 3, 1, 2, 1, false},
          "2 voices the server is holding, grouped by who they sound like across meetings. 3 loose samples to review "
          "individually, 1 with a suggestion. 2 still being read. 1 could not be read and will expire with the window. "
-         "The speaker model is not loaded on this Mac (Run Doctor shows it): voices can be heard and discarded, not "
+         "The speaker model is not loaded on this computer (Run Doctor shows it): voices can be heard and discarded, not "
          "named yet."},
     };
     for (const Case& entry : cases) EXPECT_EQ(heldGroupsLead(entry.facts), QString::fromUtf8(entry.lead));

@@ -21,7 +21,7 @@ TEST(KnowledgePaneRules, HeadlineFollowsTheQueryThenTheStatus) {
         {"one match", {true, false, 1, QStringLiteral("ignored"), status}, "1 matching entities"},
         {"error over an older status", {false, false, std::nullopt, QStringLiteral("Server stopped"), status},
          "Server stopped"},
-        {"no status", {false, false, std::nullopt, std::nullopt, std::nullopt}, "The knowledge graph, as this Mac sees it."},
+        {"no status", {false, false, std::nullopt, std::nullopt, std::nullopt}, "The knowledge graph, as this computer sees it."},
         {"counts", {false, false, std::nullopt, std::nullopt, status}, "12 entities \u00B7 34 relationships \u00B7 index stale"},
         {"state alone", {false, false, std::nullopt, std::nullopt, bare}, "index missing"},
     };
@@ -35,7 +35,7 @@ TEST(KnowledgePaneRules, HitsOutrankProgressAndErrors) {
     EXPECT_EQ(graphResultsLook({false, QStringLiteral("failed"), QStringLiteral("missing"), 0}).text, "failed");
     for (const char* state : {"missing", "source_missing"})
         EXPECT_EQ(graphResultsLook({false, std::nullopt, QString::fromUtf8(state), 0}).text,
-                  "No knowledge index on this Mac yet. Build it from the Sync card.");
+                  "No knowledge index on this computer yet. Build it from the Sync card.");
     EXPECT_EQ(graphResultsLook({false, std::nullopt, std::nullopt, 0}).text, "No entities match that lookup.");
     EXPECT_EQ(graphResultsLook({false, std::nullopt, QStringLiteral("ready"), 0}).text, "No entities match that lookup.");
 }

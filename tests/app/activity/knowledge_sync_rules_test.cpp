@@ -25,11 +25,11 @@ TEST(KnowledgeSyncRules, HostLabelsInTopologyAndProcessor) {
     EXPECT_EQ(hostLabel(QStringLiteral("studio-mac.local")), "studio mac");
     EXPECT_EQ(hostLabel(QStringLiteral("studio-mac.LOCAL")), "studio mac.LOCAL");
     GraphStatus status;
-    EXPECT_EQ(topologyLine(status), "No ingestion owner set. Run --set-owner on the Mac that processes the queue.");
+    EXPECT_EQ(topologyLine(status), "No ingestion owner set. Run --set-owner on the computer that processes the queue.");
     status.ownerState = QStringLiteral("owner");
-    EXPECT_EQ(topologyLine(status), "This Mac is the ingestion owner");
+    EXPECT_EQ(topologyLine(status), "This computer is the ingestion owner");
     status.ownerHost = QStringLiteral("air-2.local");
-    EXPECT_EQ(topologyLine(status), "This Mac is the ingestion owner (air 2)");
+    EXPECT_EQ(topologyLine(status), "This computer is the ingestion owner (air 2)");
     status.ownerState = QStringLiteral("replica");
     status.indexHostMismatch = true;
     status.indexBuiltOnHost = QStringLiteral("old-box.local");
@@ -49,7 +49,7 @@ TEST(KnowledgeSyncRules, QueueLockBudgetIndexedAndIndexLines) {
     GraphStatus status;
     EXPECT_EQ(queueLine(status), "unknown");
     EXPECT_EQ(budgetLine(status), "unknown");
-    EXPECT_EQ(indexedLine(status), "No graph on this Mac");
+    EXPECT_EQ(indexedLine(status), "No graph on this computer");
     EXPECT_EQ(lockLine(status), "unknown");
     status.queuePending = 4;
     status.queueFailed = 0;

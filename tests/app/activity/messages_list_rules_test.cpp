@@ -27,9 +27,9 @@ TEST(MessagesListRules, eachFeedStatusHasItsHeaderLineAndEmptyCopy) {
         {RecentGlassesStatus::empty, "No turns today", "No glasses messages have landed today."},
         {RecentGlassesStatus::serverStopped, "Server stopped", "Start the Kiv server, then refresh."},
         {RecentGlassesStatus::unauthorized, "Pairing token rejected",
-         "The saved pairing token was rejected. Copy a new token from the menu-bar panel."},
+         "The saved pairing token was rejected. Copy a new token from the Kiv Control panel."},
         {RecentGlassesStatus::error, "Could not load messages",
-         "Messages could not be loaded. Open Logs from the menu-bar panel, then try again."},
+         "Messages could not be loaded. Open Logs from the Kiv Control panel, then try again."},
     };
     for (const MessagesStatusCase& row : cases) {
         EXPECT_EQ(messagesStatus(row.status, 3), QString::fromUtf8(row.header));

@@ -66,7 +66,7 @@ TEST_F(MessagesViewsTest, aRowsHeaderTagsOriginModelAndAttachmentsAndLeavesOutWh
     };
     EXPECT_EQ(text("messageRowOrigin"), QStringLiteral("ROUTINE"));
     EXPECT_EQ(row.findChild<SessionsText*>(QStringLiteral("messageRowOrigin"))->toolTip(),
-              QStringLiteral("Produced by a scheduled routine on your Mac (morning-brief)"));
+              QStringLiteral("Produced by a scheduled routine on your computer (morning-brief)"));
     EXPECT_EQ(text("messageRowModel"), QStringLiteral("sonnet"));
     EXPECT_EQ(text("messageRowAttachmentCount"), QStringLiteral("2"));
     const QWidget* attachments = row.findChild<QWidget*>(QStringLiteral("messageRowAttachments"));

@@ -158,7 +158,7 @@ TEST(SessionDetailRules, ComposerItems) {
     EXPECT_FALSE(sessionComposerLook(facts).shown);
     facts.row = sessionsTestRow("s", "Open");
     facts.messages = {SessionChatMessage(SessionChatMessage::Role::user, "hi")};
-    facts.gate = QStringLiteral("Update the KIV server to continue a thread from here.");
+    facts.gate = QStringLiteral("Update the Kiv server to continue a thread from here.");
     facts.queueListed = true;
     SessionComposerLook gated = sessionComposerLook(facts);
     EXPECT_EQ(gated.gate, facts.gate);
@@ -196,7 +196,7 @@ TEST(SessionDetailRules, ComposerItems) {
     EXPECT_FALSE(busy.showsForkHint);
     EXPECT_FALSE(busy.inputEnabled);
     EXPECT_EQ(busy.sendTitle, "Replace");
-    EXPECT_TRUE(busy.cautionNote->startsWith("Another app on this Mac has this session open. Kiv will ask"));
+    EXPECT_TRUE(busy.cautionNote->startsWith("Another app on this computer has this session open. Kiv will ask"));
     facts.row->provider = QStringLiteral("codex");
     EXPECT_TRUE(sessionComposerLook(facts).cautionNote->startsWith("The Codex app has this thread open."));
 }

@@ -47,11 +47,11 @@ TEST(SessionsListRules, EmptyCopyByClockAndDroppedSummary) {
               "No sessions opened in the last 7 days. Pins are under Pinned.");
     EXPECT_TRUE(sessionsEmptyCopy(SessionClock::pinned, {}).startsWith("No pinned sessions. Star Claude Desktop chats"));
     EXPECT_EQ(sessionsEmptyCopy(SessionClock::updated, {3, 1, 0}),
-              "No sessions updated on this Mac in the last 7 days. 3 older than 7 days · 1 over the cap — search to "
+              "No sessions updated on this computer in the last 7 days. 3 older than 7 days · 1 over the cap — search to "
               "find them.");
     // Only the cap dropped rows: the plain sentence.
     EXPECT_EQ(sessionsEmptyCopy(SessionClock::updated, {0, 2, 0}),
-              "No Claude, Codex, or Cursor sessions updated on this Mac in the last 7 days.");
+              "No Claude, Codex, or Cursor sessions updated on this computer in the last 7 days.");
 }
 
 TEST(SessionsListRules, BodyIsTheFirstCaseThatApplies) {
@@ -166,9 +166,9 @@ TEST(SessionsListRules, HooksBannerLineAndButtonPerState) {
          true},
         {"script_outdated", false, false, true, "Claude Code hooks need a refresh (script outdated).",
          "Reinstall hooks", true, true},
-        {"route_absent", false, false, true, "Live session state needs KIV server 6.48.0 or later.", "Update Server",
+        {"route_absent", false, false, true, "Live session state needs Kiv server 6.48.0 or later.", "Update Server",
          false, true},
-        {"route_absent", true, true, true, "Live session state needs KIV server 6.48.0 or later.", "Update Server",
+        {"route_absent", true, true, true, "Live session state needs Kiv server 6.48.0 or later.", "Update Server",
          false, false},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 // the guided setup's argument list and notice, launch at login and the hot key.
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
@@ -47,6 +48,28 @@ TEST_F(DesktopActionsTest, theHealthPageAndTheSetupGuideOpenInTheBrowser) {
               (QList<QUrl>{QUrl("http://127.0.0.1:3141/api/health"), QUrl("https://guide.example/control/")}));
     EXPECT_FALSE(core().notice.get());
     EXPECT_FALSE(core().error.get());
+}
+
+TEST_F(DesktopActionsTest, aDesktopThatOpensNothingIsReported) {
+    desktop.opener.acceptsUrls = false;
+    const QString logs = QDir(installation.homeFolder).filePath("Library/Logs/Kiv Glasses");
+    struct Case {
+        std::function<void()> open;
+        QString error;
+    };
+    const Case cases[] = {
+        {[this] { actions().openLogs(); },
+         "No file manager opened the server's logs. Open the folder " + logs + " yourself."},
+        {[this] { actions().openHealth(); },
+         "No web browser opened the server's health page. Open http://127.0.0.1:3141/api/health in a browser."},
+        {[this] { actions().openSetupGuide(); },
+         "No web browser opened the setup guide. Open https://kiv.orrin.dev/control/ in a browser."},
+    };
+    for (const Case& c : cases) {
+        core().error.set(std::nullopt);
+        c.open();
+        EXPECT_EQ(core().error.get(), c.error);
+    }
 }
 
 TEST_F(DesktopActionsTest, aSetupGuideAddressThatIsNoURLOpensNothing) {
@@ -100,7 +123,7 @@ TEST_F(DesktopActionsTest, cursorOpensWithTheWorkFolderWhenThereIsOne) {
 TEST_F(DesktopActionsTest, cursorReportsAMissingEditor) {
     installation.cursorProgram = folder_.filePath("nowhere/cursor");
     actions().openCursor();
-    EXPECT_EQ(core().error.get(), "Cursor.app not found in /Applications");
+    EXPECT_EQ(core().error.get(), "Cursor is not installed on this computer (no cursor program on the search path).");
     EXPECT_TRUE(desktop.opener.launches.isEmpty());
 }
 
@@ -118,11 +141,11 @@ TEST_F(DesktopActionsTest, theGuidedSetupRunsInATerminalWithANormalisedTier) {
         const char* normalised;
         const char* noticeStart;
     };
-    const Case cases[] = {{"MAX", "max", "Max setup opened in Terminal."},
-                          {"balanced", "balanced", "Balanced setup opened in Terminal."},
-                          {"fast", "balanced", "Balanced setup opened in Terminal."},
-                          {"", "balanced", "Balanced setup opened in Terminal."},
-                          {"max; rm -rf ~", "balanced", "Balanced setup opened in Terminal."}};
+    const Case cases[] = {{"MAX", "max", "Max setup opened in a terminal."},
+                          {"balanced", "balanced", "Balanced setup opened in a terminal."},
+                          {"fast", "balanced", "Balanced setup opened in a terminal."},
+                          {"", "balanced", "Balanced setup opened in a terminal."},
+                          {"max; rm -rf ~", "balanced", "Balanced setup opened in a terminal."}};
     for (const Case& c : cases) {
         actions().runGuidedSetup(c.tier);
         EXPECT_EQ(desktop.terminal.commands.last(),
@@ -131,14 +154,14 @@ TEST_F(DesktopActionsTest, theGuidedSetupRunsInATerminalWithANormalisedTier) {
         EXPECT_TRUE(core().notice->value_or("").startsWith(c.noticeStart)) << c.tier;
     }
     EXPECT_EQ(core().notice.get(),
-              "Balanced setup opened in Terminal. When provisioning finishes, install or update the server if needed, "
+              "Balanced setup opened in a terminal. When provisioning finishes, install or update the server if needed, "
               "then Apply that tier so Control can restart and verify it transactionally.");
 }
 
 TEST_F(DesktopActionsTest, theGuidedSetupNoticeIsShownEvenWithoutATerminal) {
     desktop.terminal.starts = false;
     actions().runGuidedSetup("max");
-    EXPECT_TRUE(core().notice->value_or("").startsWith("Max setup opened in Terminal."));
+    EXPECT_TRUE(core().notice->value_or("").startsWith("Max setup opened in a terminal."));
     EXPECT_FALSE(core().busy());
 }
 

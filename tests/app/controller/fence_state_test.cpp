@@ -112,7 +112,7 @@ TEST_F(FenceStateTest, aRefusedReleaseShowsTheRepliesMessageAndReloadsAFailedRun
 
 TEST_F(FenceStateTest, theExplanationIsOneFixedText) {
     EXPECT_EQ(FenceRecord::explanation(),
-              "An earlier turn on this thread may or may not have been delivered. Open the thread on your Mac and "
+              "An earlier turn on this thread may or may not have been delivered. Open the thread on your computer and "
               "check before releasing this.");
 }
 

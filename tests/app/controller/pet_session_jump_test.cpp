@@ -84,7 +84,7 @@ TEST_F(PetSessionJumpTest, TheReplyClearsTheEarlierNoticeBeforeTheCodexRoute) {
 TEST_F(PetSessionJumpTest, ACursorSessionWithoutItsProgramOpensNothing) {
     jump(jumpSession("cursor", "c1", "Refactor billing"),
          jumpRevealReply({{"openMode", "chat"}, {"app", "/nonexistent/cursor"}, {"path", "/tmp"}}));
-    EXPECT_EQ(notice(), QStringLiteral("Agents miss (no Cursor.app path; did not open the folder)."));
+    EXPECT_EQ(notice(), QStringLiteral("Agents miss (no Cursor program found; did not open the folder)."));
     EXPECT_TRUE(desktop.opener.launches.isEmpty());
     EXPECT_TRUE(desktop.opener.opened.isEmpty());
 }

@@ -75,6 +75,16 @@ TEST_F(VoiceLoaders, AFailureAfterASuccessKeepsThePeopleAndTheRouteFlag) {
     EXPECT_FALSE(voices->voiceDirectoryLoading.get());
 }
 
+// A server that answers neither the directory nor the profile list names its refusal by a code.
+TEST_F(VoiceLoaders, AServerWithoutTheVoiceRoutesIsSaidInWordsNotByItsCode) {
+    voices->loadVoiceDirectory();
+    helper.complete(0, refusal("not_found"));
+    EXPECT_EQ(voices->voiceDirectoryError.get(), VoiceState::routesMissingText);
+    EXPECT_EQ(VoiceState::routesMissingText,
+              "This Kiv server has no voice directory. Update the Kiv server, then try again.");
+    EXPECT_TRUE(voices->voiceDirectoryLoadFailed.get());
+}
+
 TEST_F(VoiceLoaders, AFailureBeforeAnySuccessLeavesTheRouteUnknown) {
     voices->loadVoiceDirectory();
     helper.complete(0, refusal("Unauthorized"));

@@ -262,10 +262,10 @@ TEST(GlassesTurn, originLabelsAndTitles) {
     EXPECT_FALSE(turn.originTitle());
     turn.origin = QStringLiteral("routine");
     EXPECT_EQ(turn.originLabel(), QStringLiteral("ROUTINE"));
-    EXPECT_EQ(turn.originTitle(), QStringLiteral("Produced by a scheduled routine on your Mac"));
+    EXPECT_EQ(turn.originTitle(), QStringLiteral("Produced by a scheduled routine on your computer"));
     turn.origin = QStringLiteral("task");
     turn.originId = QStringLiteral("t-1");
-    EXPECT_EQ(turn.originTitle(), QStringLiteral("Produced by an agent working a task on your Mac (t-1)"));
+    EXPECT_EQ(turn.originTitle(), QStringLiteral("Produced by an agent working a task on your computer (t-1)"));
 }
 
 struct GlassesSummaryCase {

@@ -33,7 +33,7 @@ TEST(GraphStatus, anEmptyReplyIsAMissingIndexThatInvitesABuild) {
     EXPECT_EQ(status.indexState, QStringLiteral("missing"));
     EXPECT_TRUE(status.invitesIndexBuild());
     EXPECT_EQ(status.lock.state, QStringLiteral("unknown"));
-    EXPECT_EQ(status.processorLine(), QStringLiteral("No processor configured on this Mac"));
+    EXPECT_EQ(status.processorLine(), QStringLiteral("No processor configured on this computer"));
 }
 
 TEST(GraphStatus, readsNestedObjectsWithoutCoercion) {
@@ -67,7 +67,7 @@ TEST(GraphStatus, buildInvitationAndProcessorLineFollowTheirWords) {
         const char* line;
     };
     const Case cases[] = {
-        {R"({"index_state": "stale", "processor": {"state": "none"}})", true, "No processor configured on this Mac"},
+        {R"({"index_state": "stale", "processor": {"state": "none"}})", true, "No processor configured on this computer"},
         {R"({"index_state": "source_missing", "processor": {"state": "running"}})", false, "Processor running"},
         {R"({"index_state": "ready", "processor": {"state": ""}})", false, "Processor "},
         {R"({"index_state": "ready", "processor": {"state": "Active"}})", false, "Processor Active"},

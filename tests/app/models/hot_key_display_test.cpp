@@ -1,5 +1,5 @@
 // The hot key's text and the key-code mapping: the names of the stored key codes, the modifier
-// glyphs in their fixed order, the modifier mask of a key press, and the stored code of the key
+// names in their fixed order, the modifier mask of a key press, and the stored code of the key
 // behind a Qt key press.
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -10,20 +10,22 @@
 
 namespace {
 
-TEST(HotKeyDisplay, showsTheModifierGlyphsInTheirFixedOrderThenTheKeyName) {
+// Drawn as the Linux desktops write shortcuts: modifier names joined by "+", Super where a Mac
+// has Command, in the fixed order Ctrl, Alt, Shift, Super.
+TEST(HotKeyDisplay, namesTheModifiersInTheirFixedOrderThenTheKey) {
     struct Case {
         HotKeyCombo combo;
         QString shown;
     };
     const Case cases[] = {
-        {HotKeyCombo::defaultCombo(), "⌃⌥⌘A"},
-        {{36, HotKeyCombo::command | HotKeyCombo::shift}, "⇧⌘Return"},
-        {{65, HotKeyCombo::control}, "⌃Key 65"},
-        {{123, 0x1B00}, "⌃⌥⇧⌘←"},
-        {{42, HotKeyCombo::option}, "⌥\\"},
-        {{50, HotKeyCombo::control | HotKeyCombo::command}, "⌃⌘`"},
-        {{51, HotKeyCombo::option | HotKeyCombo::shift}, "⌥⇧Delete"},
-        {{40, HotKeyCombo::control | HotKeyCombo::option}, "⌃⌥K"},
+        {HotKeyCombo::defaultCombo(), "Ctrl+Alt+Super+A"},
+        {{36, HotKeyCombo::command | HotKeyCombo::shift}, "Shift+Super+Return"},
+        {{65, HotKeyCombo::control}, "Ctrl+Key 65"},
+        {{123, 0x1B00}, "Ctrl+Alt+Shift+Super+←"},
+        {{42, HotKeyCombo::option}, "Alt+\\"},
+        {{50, HotKeyCombo::control | HotKeyCombo::command}, "Ctrl+Super+`"},
+        {{51, HotKeyCombo::option | HotKeyCombo::shift}, "Alt+Shift+Backspace"},
+        {{40, HotKeyCombo::control | HotKeyCombo::option}, "Ctrl+Alt+K"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.combo.display(), c.shown) << c.shown.toStdString();
 }
@@ -35,7 +37,7 @@ TEST(HotKeyDisplay, namesTheSixtyEightKnownCodesAndNumbersEveryOther) {
     const QStringList named{
         "A", "S", "D", "F", "H", "G", "Z", "X", "C", "V", "Key 10", "B", "Q", "W", "E", "R", "Y", "T", "1", "2",
         "3", "4", "6", "5", "=", "9", "7", "-", "8", "0", "]", "O", "U", "[", "I", "P", "Return", "L", "J", "'",
-        "K", ";", "\\", ",", "/", "N", "M", ".", "Tab", "Space", "`", "Delete", "Key 52", "Esc"};
+        "K", ";", "\\", ",", "/", "N", "M", ".", "Tab", "Space", "`", "Backspace", "Key 52", "Esc"};
     EXPECT_EQ(names.mid(0, named.size()), named);
     const QList<std::pair<quint32, QString>> functionAndArrows{
         {96, "F5"},  {97, "F6"},   {98, "F7"},   {99, "F3"},   {100, "F8"}, {101, "F9"}, {103, "F11"},
@@ -80,7 +82,7 @@ TEST(HotKeyKeyMapping, findsTheStoredCodeOfTheKeyBehindAQtKeyPress) {
         {"shifted digit", Qt::Key_Exclam, false, 18},
         {"shifted punctuation", Qt::Key_Question, false, 44},
         {"shift-tab", Qt::Key_Backtab, false, 48},
-        {"backspace is Delete", Qt::Key_Backspace, false, 51},
+        {"backspace", Qt::Key_Backspace, false, 51},
         {"escape", Qt::Key_Escape, false, 53},
         {"arrow", Qt::Key_Up, false, 126},
         {"function key", Qt::Key_F12, false, 111},

@@ -32,7 +32,7 @@ TEST(MeetingAudioWatch, aStoppedCaptureWithOnlyItsIdAndStateUsesTheDefaults) {
     EXPECT_FALSE(watch.lastChunkAt);
     EXPECT_EQ(watch.rowValue(), "Stopped 1 min ago");
     EXPECT_EQ(watch.panelCaption(utc, usEnglish),
-              "No audio has reached this Mac since the last chunk. Unlock the phone and open Kiv to reconnect.");
+              "No audio has reached this computer since the last chunk. Unlock the phone and open Kiv to reconnect.");
 }
 
 TEST(MeetingAudioWatch, refusesElementsWithoutAnIdOrAStateAndKeepsTheOthers) {
@@ -101,8 +101,8 @@ TEST(MeetingAudioWatch, valueAndCaptionFollowTheStateAndPauseReason) {
         {R"({"sessionId":"a","state":"delayed"})", "Phone catching up", nullptr},
         {R"({"sessionId":"a","state":"phone_quiet","silenceSeconds":300})", "No word from phone 5 min", nullptr},
         {R"({"sessionId":"a","state":"ending"})", "Ending", nullptr},
-        {R"({"sessionId":"a","state":"warming"})", "Reaching this Mac",
-         "No audio has reached this Mac since the last chunk. Unlock the phone and open Kiv to reconnect."},
+        {R"({"sessionId":"a","state":"warming"})", "Reaching this computer",
+         "No audio has reached this computer since the last chunk. Unlock the phone and open Kiv to reconnect."},
     };
     for (const StateCase& c : cases) {
         const MeetingAudioWatch watch = decoded(c.json);
@@ -116,7 +116,7 @@ TEST(MeetingAudioWatch, valueAndCaptionFollowTheStateAndPauseReason) {
 TEST(MeetingAudioWatch, theCaptionOfAStoppedCaptureNamesTheLastChunksTime) {
     const MeetingAudioWatch watch =
         decoded(R"({"sessionId":"a","state":"stopped","lastChunkAt":"2026-03-02T14:05:09Z"})");
-    EXPECT_TRUE(watch.panelCaption(utc, usEnglish).startsWith("No audio has reached this Mac since 2:05"))
+    EXPECT_TRUE(watch.panelCaption(utc, usEnglish).startsWith("No audio has reached this computer since 2:05"))
         << watch.panelCaption(utc, usEnglish).toStdString();
 }
 
@@ -128,7 +128,7 @@ struct NotificationCase {
 
 TEST(MeetingAudioWatch, notificationTextsSpeakOfYourPhoneAndFollowTheStateAndPauseReason) {
     const QList<NotificationCase> cases{
-        {R"({"sessionId":"a","state":"stopped","silenceSeconds":150})", "Meeting audio stopped reaching your Mac",
+        {R"({"sessionId":"a","state":"stopped","silenceSeconds":150})", "Meeting audio stopped reaching your computer",
          "No audio from your phone for 3 min. Unlock your phone and open Kiv to reconnect."},
         {R"({"sessionId":"a","state":"paused","silenceSeconds":60,"pauseReason":"overflow"})",
          "Meeting audio paused on your phone", "Phone storage paused the recording 1 min ago. Open Kiv on your phone."},
@@ -139,7 +139,7 @@ TEST(MeetingAudioWatch, notificationTextsSpeakOfYourPhoneAndFollowTheStateAndPau
          "Your phone paused the recording 1 min ago. Open Kiv on your phone."},
         {R"({"sessionId":"a","state":"paused"})", "Meeting audio paused on your phone",
          "Your phone paused the recording 1 min ago. Open Kiv on your phone."},
-        {R"({"sessionId":"a","state":"warming","silenceSeconds":90})", "Meeting audio stopped reaching your Mac",
+        {R"({"sessionId":"a","state":"warming","silenceSeconds":90})", "Meeting audio stopped reaching your computer",
          "No audio from your phone for 2 min. Unlock your phone and open Kiv to reconnect."},
     };
     for (const NotificationCase& c : cases) {

@@ -93,13 +93,13 @@ TEST(MeetingEngineStatusTexts, macClassAlarm) {
     };
     for (const Case& c : {
              Case{R"({"macClass":{"changed":true,"observed":"standalone"}})",
-                  "Kiv now sees this Mac as a Mac with no Kiv pipeline." + second},
+                  "Kiv now sees this computer as a computer with no Kiv pipeline." + second},
              Case{R"({"macClass":{"changed":true,"observed":"standalone","recorded":"pipeline"}})",
-                  "Kiv saw this Mac as a Mac with the Kiv pipeline and now sees it as a Mac with no Kiv pipeline." +
+                  "Kiv saw this computer as a computer with the Kiv pipeline and now sees it as a computer with no Kiv pipeline." +
                       second},
-             Case{R"({"macClass":{"changed":true,"observed":"laptop"}})", "Kiv now sees this Mac as laptop." + second},
+             Case{R"({"macClass":{"changed":true,"observed":"laptop"}})", "Kiv now sees this computer as laptop." + second},
              Case{R"({"macClass":{"changed":true,"observed":""}})",
-                  "Kiv now sees this Mac as a different kind of Mac." + second},
+                  "Kiv now sees this computer as a different kind of computer." + second},
              Case{R"({"macClass":{"changed":false,"observed":"standalone","recorded":"pipeline"}})", std::nullopt},
          })
         EXPECT_EQ(engineStatusOf(c.json).macClassAlarm(), c.alarm) << c.json;

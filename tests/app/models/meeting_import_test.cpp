@@ -42,7 +42,7 @@ TEST(MeetingImportStateReading, aRouteAbsentReplyIsIdleWithTheFallbackListsAndTh
     EXPECT_EQ(state.windowOptions, (QList<qint64>{7, 30, 90}));
     EXPECT_EQ(state.planCaps, MeetingImportState::fallbackPlanCaps);
     EXPECT_EQ(state.headline(), "Update the Kiv server to 6.47.0");
-    EXPECT_EQ(state.guidance(), "This Mac's Kiv server does not have the import routes yet.");
+    EXPECT_EQ(state.guidance(), "This computer's Kiv server does not have the import routes yet.");
     EXPECT_EQ(MeetingImportState(importDetails("{}")), MeetingImportState());
 }
 

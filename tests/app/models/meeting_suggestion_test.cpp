@@ -97,7 +97,7 @@ TEST(MeetingSuggestionSideTexts, lineInBothClockStyles) {
         const char* line;
     };
     for (const Case& c : {Case{"kiv_operations", "In your meetings tree"},
-                          Case{"standalone_recordings", "Recorded on this Mac"}, Case{"elsewhere", "elsewhere"}}) {
+                          Case{"standalone_recordings", "Recorded on this computer"}, Case{"elsewhere", "elsewhere"}}) {
         MeetingSuggestionSide sourced = sideOf(R"({"kind":"g2","id":"a"})");
         sourced.source = QString::fromUtf8(c.source);
         EXPECT_EQ(sourced.line(ClockStyle::twelveHour), QString::fromUtf8(c.line));

@@ -114,15 +114,15 @@ TEST_F(ControlPanelTest, theRefreshButtonRunsAVisibleStatusRefresh) {
     answer("status", statusReply({{"running", JSONValue(true)}, {"version", JSONValue("6.22.1")}}));
     ASSERT_TRUE(processEventsUntil([&] { return !model().core().busy(); }));
     EXPECT_FALSE(header()->spinner()->isVisible());
-    EXPECT_EQ(footer()->label()->text(), "Controller 1.4.2  \u2022  Server 6.22.1 (npm latest)");
+    EXPECT_EQ(footer()->label()->text(), "Kiv Control 1.4.2  \u2022  Server 6.22.1 (npm latest)");
 }
 
 TEST_F(ControlPanelTest, theFooterNamesTheVersionsAndOffersQuit) {
-    EXPECT_EQ(footer()->label()->text(), "Controller 1.4.2  \u2022  Server not installed");
+    EXPECT_EQ(footer()->label()->text(), "Kiv Control 1.4.2  \u2022  Server not installed");
     EXPECT_EQ(footer()->quitButton()->text(), "Quit");
     EXPECT_EQ(footer()->quitButton()->symbol(), "power");
     publishStatus({{"runtimeState", JSONValue("managedInPlace")}});
-    EXPECT_EQ(footer()->label()->text(), "Controller 1.4.2  \u2022  Server self-managed");
+    EXPECT_EQ(footer()->label()->text(), "Kiv Control 1.4.2  \u2022  Server self-managed");
 }
 
 TEST_F(ControlPanelTest, appearingLoadsTheFencesAndTakesTheServersSettings) {

@@ -23,9 +23,9 @@ using Outcome = RecorderKeyPress::Outcome;
 TEST(HotKeyRecorderRowContent, describesTheFieldAndButtonsForEachState) {
     const HotKeyCombo combo = HotKeyCombo::defaultCombo();
     EXPECT_EQ(hotKeyRecorderRowContent(combo, false),
-              (HotKeyRecorderRowContent{"⌃⌥⌘A", "Activity hotkey ⌃⌥⌘A", 0.06, "Record", true}));
+              (HotKeyRecorderRowContent{"Ctrl+Alt+Super+A", "Activity hotkey Ctrl+Alt+Super+A", 0.06, "Record", true}));
     EXPECT_EQ(hotKeyRecorderRowContent(combo, true),
-              (HotKeyRecorderRowContent{"Press keys…", "Activity hotkey ⌃⌥⌘A", 0.12, "Cancel", false}));
+              (HotKeyRecorderRowContent{"Press keys…", "Activity hotkey Ctrl+Alt+Super+A", 0.12, "Cancel", false}));
     EXPECT_EQ(hotKeyRecorderRowContent(std::nullopt, false),
               (HotKeyRecorderRowContent{"Off", "Activity hotkey off", 0.06, "Record", false}));
     EXPECT_EQ(hotKeyRecorderRowContent(std::nullopt, true),
@@ -112,7 +112,7 @@ protected:
 };
 
 TEST_F(HotKeyRecorderRowTest, recordsACombinationSavesAndRegistersIt) {
-    EXPECT_EQ(hotKeyField()->accessibleName(), "Activity hotkey ⌃⌥⌘A");
+    EXPECT_EQ(hotKeyField()->accessibleName(), "Activity hotkey Ctrl+Alt+Super+A");
     startRecording();
     EXPECT_TRUE(showsButton("Cancel"));
     EXPECT_FALSE(showsButton("Off")) << "Off hides while recording";
@@ -130,7 +130,7 @@ TEST_F(HotKeyRecorderRowTest, recordsACombinationSavesAndRegistersIt) {
     EXPECT_EQ(model().systemIntegration().activityHotKey.get(), recorded);
     EXPECT_EQ(HotKeyCombo::load(preferences), recorded);
     EXPECT_EQ(desktop.hotKeys.registrations, (QList<std::optional<HotKeyCombo>>{recorded}));
-    EXPECT_EQ(hotKeyField()->accessibleName(), "Activity hotkey ⌃⌥K");
+    EXPECT_EQ(hotKeyField()->accessibleName(), "Activity hotkey Ctrl+Alt+K");
     EXPECT_TRUE(showsButton("Record"));
     EXPECT_TRUE(showsButton("Off"));
     EXPECT_EQ(visibleNotes(), QStringList{"Add Command, Control or Option to the key."})

@@ -255,7 +255,7 @@ TEST_F(PanelDialogsTest, releaseActsOnTheFenceShownEvenThoughClosingClearedIt) {
     ASSERT_TRUE(confirm->isPresented());
     EXPECT_EQ(confirm->title(), "Release this fence?");
     EXPECT_EQ(confirm->message(),
-              "An earlier turn on this thread may or may not have been delivered. Open the thread on your Mac and "
+              "An earlier turn on this thread may or may not have been delivered. Open the thread on your computer and "
               "check before releasing this.");
     EXPECT_EQ(buttonLabels(PanelDialog::fenceRelease), (QStringList{"Release", "Cancel"}));
 

@@ -16,27 +16,27 @@ TEST(PanelFooterLabelTest, namesTheServerFromTheStatus) {
     const Case cases[] = {
         {"running version",
          {{"version", JSONValue("6.22.1")}, {"installedVersion", JSONValue("6.21.35")}},
-         "Controller 1.4.2  \u2022  Server 6.22.1 (npm latest)"},
+         "Kiv Control 1.4.2  \u2022  Server 6.22.1 (npm latest)"},
         {"installed version when none runs",
          {{"installedVersion", JSONValue("6.21.35")}},
-         "Controller 1.4.2  \u2022  Server 6.21.35 (npm latest)"},
+         "Kiv Control 1.4.2  \u2022  Server 6.21.35 (npm latest)"},
         {"an empty running version does not fall back, in place",
          {{"version", JSONValue("")},
           {"installedVersion", JSONValue("6.21.35")},
           {"runtimeState", JSONValue("managedInPlace")}},
-         "Controller 1.4.2  \u2022  Server self-managed"},
+         "Kiv Control 1.4.2  \u2022  Server self-managed"},
         {"an empty running version does not fall back, otherwise",
          {{"version", JSONValue("")},
           {"installedVersion", JSONValue("6.21.35")},
           {"runtimeState", JSONValue("managedHealthy")}},
-         "Controller 1.4.2  \u2022  Server not installed"},
+         "Kiv Control 1.4.2  \u2022  Server not installed"},
         {"no version, in place",
          {{"runtimeState", JSONValue("managedInPlace")}},
-         "Controller 1.4.2  \u2022  Server self-managed"},
+         "Kiv Control 1.4.2  \u2022  Server self-managed"},
         {"no version, legacy",
          {{"runtimeState", JSONValue("legacyService")}},
-         "Controller 1.4.2  \u2022  Server not installed"},
-        {"nothing known", {}, "Controller 1.4.2  \u2022  Server not installed"},
+         "Kiv Control 1.4.2  \u2022  Server not installed"},
+        {"nothing known", {}, "Kiv Control 1.4.2  \u2022  Server not installed"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(footerLabel(QStringLiteral("1.4.2"), ServerStatus::decode(c.details)), QString::fromUtf8(c.expected))
@@ -44,7 +44,7 @@ TEST(PanelFooterLabelTest, namesTheServerFromTheStatus) {
 }
 
 TEST(PanelFooterLabelTest, anApplicationWithoutAVersionIsZero) {
-    EXPECT_TRUE(footerLabel(AppIdentity{}.currentVersion(), ServerStatus{}).startsWith("Controller 0.0.0  \u2022  "));
+    EXPECT_TRUE(footerLabel(AppIdentity{}.currentVersion(), ServerStatus{}).startsWith("Kiv Control 0.0.0  \u2022  "));
 }
 
 }  // namespace

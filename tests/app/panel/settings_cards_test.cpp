@@ -204,13 +204,34 @@ TEST_F(SettingsCardsTest, runDoctorBringsUpTheDoctorCard) {
     EXPECT_EQ(helper.request(latestCall("doctor")).arguments.first(), "doctor");
     answer("doctor", ScriptedHelperRunner::success(
                          {{"checks", JSONArray{JSONObject{{"name", "Server"}, {"state", "ok"}, {"detail", "Running"}},
-                                               JSONObject{{"name", "Whisper"}, {"state", "warn"}, {"detail", "Slow"}}}}},
+                                               JSONObject{{"name", "Whisper"}, {"state", "warn"}, {"detail", "Slow"}},
+                                               JSONObject{{"name", "Runtime ownership"}, {"state", "error"},
+                                                          {"detail", "ownerConflict"}}}}},
                          "Doctor finished"));
     processPendingEvents();
     auto* doctor = card<DoctorCard>(PanelSection::doctorCard);
     EXPECT_TRUE(doctor->isVisible());
     EXPECT_TRUE(findLabel(doctor, "Whisper"));
     EXPECT_TRUE(findLabel(doctor, "DOCTOR"));
+    EXPECT_TRUE(findLabel(doctor, "Ownership conflict")) << "the runtime state in the status card's words";
+    EXPECT_FALSE(findLabel(doctor, "ownerConflict"));
+}
+
+// The panel's notice line stands far above the utilities; the copy is confirmed where it was asked.
+TEST_F(SettingsCardsTest, copyReportIsConfirmedBesideItsButton) {
+    panel();
+    auto* utilities = card<UtilitiesCard>(PanelSection::utilities);
+    findByText(utilities, "Copy Report")->click();
+    answer("report", ScriptedHelperRunner::success({{"report", JSONValue(QStringLiteral("{}"))}}, "Redacted report ready"));
+    processPendingEvents();
+    PanelLabel* confirmation = findLabel(utilities, "Redacted report copied");
+    ASSERT_TRUE(confirmation);
+    EXPECT_TRUE(confirmation->isVisibleTo(utilities));
+
+    model().core().notice.set(QStringLiteral("Kiv server restarted and verified"));
+    processPendingEvents();
+    EXPECT_FALSE(findLabel(card<UtilitiesCard>(PanelSection::utilities), "Kiv server restarted and verified"))
+        << "other notices stay in the notice line";
 }
 
 TEST_F(SettingsCardsTest, theFencesCardShowsAFailedLoadInPlaceOfRowsItCanNoLongerVouchFor) {

@@ -73,7 +73,7 @@ TEST(StatusCard, theDefaultStatusShowsOnlyTheAlwaysPresentElements) {
                   "row Meeting sync = Idle [good]",
                   "button [Run sync now small]",
                   "row Agent CLIs = Claude ? \u00B7 Codex ? \u00B7 Cursor \u2715 [not good]",
-                  "note(amber, 2 lines, selectable) Not signed in: cursor (run: agent login)",
+                  "note(amber, 2 lines, selectable) Unreported by this server: Claude, Codex",
                   "row Cursor CLI = Unavailable [not good]",
                   "row Version = Not installed [not good]",
                   "divider",
@@ -441,7 +441,7 @@ TEST(StatusCard, oneRecoverableCaptureHasNoRecoverAllButton) {
     const qsizetype row = shown.indexOf("row Retained captures = 1 recoverable [not good]");
     ASSERT_GE(row, 0);
     EXPECT_EQ(shown.mid(row + 1, 3),
-              (QStringList{"note(amber, 3 lines) Retained captures on this Mac. Save available transcripts or recover "
+              (QStringList{"note(amber, 3 lines) Retained captures on this computer. Save available transcripts or recover "
                            "quarantined audio before retention expires.",
                            "captures(secondary)", "  a \u00B7 3 chunks [Recover mini]"}));
 }
@@ -470,7 +470,7 @@ TEST(StatusCard, everyStrandedCaptureIsListedButOnlySaveableOnesGetAButton) {
                            "  y \u00B7 7 min idle \u00B7 ready to save [Save mini]",
                            "  z \u00B7 Transcript unavailable; audio retained",
                            "row Agent CLIs = Claude ? \u00B7 Codex ? \u00B7 Cursor \u2715 [not good]",
-                           "note(amber, 2 lines, selectable) Not signed in: cursor (run: agent login)",
+                           "note(amber, 2 lines, selectable) Unreported by this server: Claude, Codex",
                            "row Cursor CLI = Unavailable [not good]", "row Version = Not installed [not good]", "divider",
                            "folder Work folder = Default Kiv context",
                            "folder Meetings library = Not set (standalone recordings)"}));
@@ -502,9 +502,9 @@ TEST(StatusCard, meetingAudioRowsAreGoodOnlyWhileReachingAndAlertingRowsExplain)
     inputs.meetingAudio = {audio("a", "reaching", false), audio("b", "ending", false), audio("c", "stopped", true)};
     const QStringList shown = card(inputs);
     EXPECT_THAT(shown.mid(4, 4),
-                ElementsAre("row Meeting audio = Reaching this Mac [good]", "row Meeting audio = Ending [not good]",
+                ElementsAre("row Meeting audio = Reaching this computer [good]", "row Meeting audio = Ending [not good]",
                             "row Meeting audio = Stopped 3 min ago [not good]",
-                            "note(amber) No audio has reached this Mac since the last chunk. Unlock the phone and open "
+                            "note(amber) No audio has reached this computer since the last chunk. Unlock the phone and open "
                             "Kiv to reconnect."));
     EXPECT_THAT(shown, Not(Contains(Mentions("Meeting alerts"))));
 

@@ -222,6 +222,7 @@ TEST(StatusLabels, agentCliDetailPrefersSignedOutThenUnreportedThenVersions) {
         << "an unreported Codex waits behind the signed-out Claude";
     status.codexCliReady = false;
     status.cursorReady = false;
+    status.cursorState = "signInRequired";
     EXPECT_EQ(agentCliDetail(status), "Not signed in: claude (run: claude auth login), codex (run: codex login), "
                                       "cursor (run: agent login)");
     status.claudeCliReady.reset();
@@ -234,6 +235,27 @@ TEST(StatusLabels, agentCliDetailPrefersSignedOutThenUnreportedThenVersions) {
     status.claudeCliVersion = "2.0.14";
     status.cursorCliVersion = "2026.07.23";
     EXPECT_EQ(agentCliDetail(status), "Claude 2.0.14 \u00B7 Cursor 2026.07.23");
+}
+
+// Signing in is offered only to a Cursor that asks for it: one that is missing or unavailable is
+// said so by the Cursor CLI row beside the note, and the note explains the other tools' marks.
+TEST(StatusLabels, agentCliDetailAsksCursorToSignInOnlyWhenItsStateSaysSo) {
+    const QList<std::pair<QString, std::optional<QString>>> cases{
+        {"signInRequired", "Not signed in: cursor (run: agent login)"},
+        {"notInstalled", "Unreported by this server: Claude, Codex"},
+        {"unavailable", "Unreported by this server: Claude, Codex"},
+    };
+    for (const auto& [state, detail] : cases) {
+        ServerStatus status;
+        status.cursorReady = false;
+        status.cursorState = state;
+        EXPECT_EQ(agentCliDetail(status), detail) << state.toStdString();
+    }
+    ServerStatus missing;
+    missing.claudeCliReady = true;
+    missing.codexCliReady = true;
+    missing.cursorState = "notInstalled";
+    EXPECT_EQ(agentCliDetail(missing), std::nullopt) << "the Cursor CLI row already says Not installed";
 }
 
 }  // namespace

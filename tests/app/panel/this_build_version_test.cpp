@@ -36,7 +36,7 @@ TEST(ThisBuildVersionTest, theIdentityIsTheProjectVersionAndTheInfoPlistCarriesI
 TEST(ThisBuildVersionTest, theFooterTheVersionRowAndTheHelperArgumentsShowIt) {
     const AppIdentity identity = AppIdentity::ofThisBuild();
     const QString version = QStringLiteral(KIV_PROJECT_SHORT_VERSION);
-    EXPECT_TRUE(footerLabel(identity.currentVersion(), ServerStatus{}).startsWith(QStringLiteral("Controller ") + version));
+    EXPECT_TRUE(footerLabel(identity.currentVersion(), ServerStatus{}).startsWith(QStringLiteral("Kiv Control ") + version));
     EXPECT_EQ(versionRowContent(identity.currentVersion(), false, false).versionText, QStringLiteral("Kiv Control ") + version);
     EXPECT_EQ(identity.versionArguments(),
               (QStringList{QStringLiteral("--current-version"), version, QStringLiteral("--current-build"),

@@ -76,9 +76,9 @@ TEST(HotKeyCenter, withoutAnX11DisplayEachCombinationIsRefusedAndLogged) {
     centre->registerCombo(std::nullopt);
     centre->registerCombo(HotKeyCombo{36, HotKeyCombo::command | HotKeyCombo::shift});
     EXPECT_EQ(log.lines, (QStringList{
-                             "hotkey: registration failed for ⌃⌥⌘A (global hot keys need an X11 session; this one "
+                             "hotkey: registration failed for Ctrl+Alt+Super+A (global hot keys need an X11 session; this one "
                              "runs on \"" + QGuiApplication::platformName() + "\")",
-                             "hotkey: registration failed for ⇧⌘Return (global hot keys need an X11 session; this "
+                             "hotkey: registration failed for Shift+Super+Return (global hot keys need an X11 session; this "
                              "one runs on \"" + QGuiApplication::platformName() + "\")",
                          }));
 }
@@ -148,7 +148,7 @@ protected:
 TEST_F(X11Display, aGrabHoldsTheCombinationUntilItIsReleased) {
     X11HotKeyGrab mine(first_.get());
     X11HotKeyGrab theirs(second_.get());
-    const HotKeyCombo combo{40, HotKeyCombo::control | HotKeyCombo::option | HotKeyCombo::command};  // ⌃⌥⌘K
+    const HotKeyCombo combo{40, HotKeyCombo::control | HotKeyCombo::option | HotKeyCombo::command};  // Ctrl+Alt+Super+K
 
     EXPECT_EQ(mine.grab(combo), std::nullopt);
     EXPECT_EQ(mine.grab(combo), std::nullopt) << "grabbing the same combination again replaces the grab";

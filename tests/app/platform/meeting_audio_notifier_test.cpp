@@ -133,7 +133,7 @@ TEST_F(MeetingAudioNotifierTest, anUpdatedAlertReplacesItsNotificationAndAWithdr
     postAndWait(notifierRow("m1", "stopped"));
     ASSERT_EQ(service_->notifies.size(), 1);
     EXPECT_EQ(service_->notifies.at(0).application, "Kiv Control");
-    EXPECT_EQ(service_->notifies.at(0).summary, "Meeting audio stopped reaching your Mac");
+    EXPECT_EQ(service_->notifies.at(0).summary, "Meeting audio stopped reaching your computer");
     EXPECT_EQ(service_->notifies.at(0).body, "No audio from your phone for 2 min. Unlock your phone and open Kiv to reconnect.");
     EXPECT_EQ(log.lines.last(), "meeting-audio: post meeting-audio-m1 state=stopped silence=130 error=none");
 
@@ -203,7 +203,11 @@ TEST_F(MeetingAudioNotifierTest, withoutAServiceAlertsAreDeniedAndAFailedPostIsO
 
     notifier_->requestAuthorization();
     ASSERT_TRUE(processEventsUntil([&] { return log.lines.size() == 2; }));
-    EXPECT_TRUE(log.lines.last().startsWith("meeting-audio: authorization granted=false error="));
+    EXPECT_EQ(log.lines.last(), "meeting-audio: notifications are unavailable on this desktop (no notification "
+                                "service is running); meeting audio alerts show in the panel only");
+    notifier_->requestAuthorization();
+    processEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(log.lines.size(), 2) << "said once";
 }
 
 TEST_F(MeetingAudioNotifierTest, aPermissionReadWhoseAskerIsGoneIsNeverDelivered) {

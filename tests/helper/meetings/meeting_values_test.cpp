@@ -231,7 +231,7 @@ TEST(MeetingProjections, LibrarySearchHitTakesTheLargerScore) {
     EXPECT_FALSE(librarySearchHitProjection({{"snippet", "x"}}));
 }
 
-TEST(ContextSearchHit, HasSeventeenKeysAndFallsBackFromTitleToNameToSummary) {
+TEST(ContextSearchHit, HasSeventeenKeysAndTitlesAThreadByItsNameAndAMemoryByItsSummary) {
     EXPECT_FALSE(contextSearchHitProjection({{"name", "x"}}, "memory"));
     EXPECT_FALSE(contextSearchHitProjection({{"id", ""}}, "memory"));
     EXPECT_FALSE(contextSearchHitProjection({{"id", 4}}, "memory"));
@@ -277,6 +277,11 @@ TEST(ContextSearchHit, HasSeventeenKeysAndFallsBackFromTitleToNameToSummary) {
     EXPECT_EQ((*full)["topics"], json({"a", "b"}));
     EXPECT_EQ((*full)["created_at"], "2026-08-27");
     EXPECT_EQ((*contextSearchHitProjection({{"id", "m"}, {"summary", "only"}}, "memory"))["title"], "only");
+    // A memory is titled by its summary, as the memory list titles it; a thread by its name.
+    const auto memory = contextSearchHitProjection({{"id", "m2"}, {"name", "budget-note"}, {"summary", "Budget"}}, "memory");
+    EXPECT_EQ((*memory)["title"], "Budget");
+    EXPECT_EQ((*memory)["summary"], "Budget");
+    EXPECT_EQ((*memory)["name"], "budget-note");
     EXPECT_EQ((*contextSearchHitProjection({{"id", "m"}, {"topics", {"a", 1}}}, "memory"))["topics"], json::array());
 }
 

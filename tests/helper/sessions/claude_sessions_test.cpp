@@ -129,7 +129,9 @@ TEST_F(ClaudeSessions, RecentListingWithStarsLiveIdsAndDesktopSessions) {
     const std::string live = fixtureUUID('3');
     const std::string warm = fixtureUUID('4');
     const std::string desktopBacked = fixtureUUID('5');
-    transcript("-Users-x-GitHub-acme", fresh, {userRecord("Fresh prompt")}, 60);
+    json ranElsewhere = userRecord("Fresh prompt");
+    ranElsewhere["cwd"] = "/home/x/widgets";
+    transcript("-Users-x-GitHub-acme", fresh, {ranElsewhere}, 60);
     transcript("-Users-x-GitHub-acme", old, {titleRecord("Old but starred")}, 30 * 86400);
     transcript("-Users-x-GitHub-acme", live, {userRecord("Live one")}, 30);
     transcript("-Users-x-GitHub-acme", warm, {userRecord("ready")}, 30);
@@ -160,7 +162,7 @@ TEST_F(ClaudeSessions, RecentListingWithStarsLiveIdsAndDesktopSessions) {
     EXPECT_EQ(ids, (std::vector<std::string>{starredDesktop.id, old.substr(0, 8), fresh.substr(0, 8),
                                              desktopBacked.substr(0, 8), fixtureUUID('6', 0).substr(0, 8)}));
     EXPECT_EQ((*row(rows, fresh.substr(0, 8)))["name"], "Fresh prompt");
-    EXPECT_EQ((*row(rows, fresh.substr(0, 8)))["workspace"], "acme");
+    EXPECT_EQ((*row(rows, fresh.substr(0, 8)))["workspace"], "widgets") << "where it ran, not where it is filed";
     EXPECT_EQ((*row(rows, desktopBacked.substr(0, 8)))["name"], "Desktop title");
     EXPECT_EQ((*row(rows, starredDesktop.id))["name"], "Claude session");
     EXPECT_EQ((*row(rows, starredDesktop.id))["workspace"], "e");

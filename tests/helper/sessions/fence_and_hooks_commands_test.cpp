@@ -158,7 +158,7 @@ TEST_F(ServerCommands, HooksInstallConfirmsWithAFreshStatus) {
                       {{{"status", 500}, {"body", "oops"}}, false, "Hooks install refused: install_failed", nullptr},
                       {{{"json", {{"ok", "true"}}}}, false, "Hooks install refused: install_failed", nullptr},
                       {{{"status", 404}}, false,
-                       "This server has no hooks route. Update the KIV server to 6.48.0 or later.", nullptr},
+                       "This server has no hooks route. Update the Kiv server to 6.48.0 or later.", nullptr},
                       {{{"status", 403}}, false, "Unauthorized", nullptr},
                   });
     const json sent = requestsTo(install);

@@ -83,7 +83,9 @@ TEST(WorkspaceLabel, PathsAndEncodedProjectFolders) {
                           Case{"-Users-x-Documents-GitHub-acme-widgets", "acme-widgets"},
                           Case{"-Users-x-Documents-github-acme-widgets", "acme-widgets"},
                           Case{"-Users-x-Documents-kiv-glasses-server", "kiv-glasses"},
-                          Case{"-Users-x-scratch", "-Users-x-scratch"}, Case{"", ""}, Case{"   ", ""}}) {
+                          Case{"-Users-x-scratch", "-Users-x-scratch"}, Case{"", ""}, Case{"   ", ""},
+                          Case{"D:\\OneDrive\\16 - Obsidian\\01 Claude Home", "01 Claude Home"},
+                          Case{"C:/work/repo/", "repo"}, Case{"D:\\", "D:"}}) {
         EXPECT_EQ(workspaceLabel(c.input), c.label) << c.input;
     }
 }

@@ -171,4 +171,44 @@ TEST_F(SessionIndexWalk, ListsEachToolsTranscriptsByTheirLayout) {
     EXPECT_EQ((*chat2)["workspace"], "Users-x-other");
 }
 
+// A Claude row carries the title and the working folder its own transcript gives, as search
+// and the transcript view do, not the encoded name of the folder it is filed under; a Codex row
+// is dated by the opening stamp in its file name, not by the file's last write.
+TEST_F(SessionIndexWalk, ARowIsTitledPlacedAndDatedByItsOwnTranscript) {
+    struct Case {
+        std::string project;
+        std::string lines;
+        std::string name;
+        std::string workspace;
+    };
+    const Case cases[] = {
+        {"D--OneDrive-16---Obsidian-01-Claude-Home",
+         R"({"type":"user","cwd":"D:\\OneDrive\\16 - Obsidian\\01 Claude Home","message":{"role":"user","content":"Summarise my notes"}})",
+         "Summarise my notes", "01 Claude Home"},
+        {"-repo",
+         R"({"type":"summary","summary":"x"})" "\n"
+         R"({"type":"user","cwd":"/home/u/repo","message":{"role":"user","content":"Fix the flaky login test\nand more"}})",
+         "Fix the flaky login test", "repo"},
+        {"-Users-x-GitHub-acme", "{}", "acme", "acme"},
+    };
+    char letter = 'a';
+    for (const Case& c : cases) {
+        const std::string id = fixtureUUID(letter++);
+        writeDated(claudeFile(c.project, id + ".jsonl"), c.lines + "\n", secondsBefore(60));
+        const auto index = collectAgentSessionIndex(home.path(), kFixtureNow);
+        const auto* row = rowWithId(index, id);
+        ASSERT_TRUE(row) << c.project;
+        EXPECT_EQ((*row)["name"], c.name) << c.project;
+        EXPECT_EQ((*row)["workspace"], c.workspace) << c.project;
+    }
+
+    const std::string rollout = "rollout-2026-08-27T11-00-00-aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee.jsonl";
+    writeDated(home.path() / ".codex" / "sessions" / "2026" / "08" / "27" / rollout, "{}\n", secondsBefore(120));
+    const auto index = collectAgentSessionIndex(home.path(), kFixtureNow);
+    const auto* codex = rowWithId(index, "aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee");
+    ASSERT_TRUE(codex);
+    EXPECT_EQ((*codex)["createdAt"], isoString(*createdFromCodexFilename(rollout)));
+    EXPECT_EQ((*codex)["updatedAt"], isoString(secondsBefore(120)));
+}
+
 }  // namespace

@@ -42,7 +42,7 @@ std::optional<QString> heldGroupsFallbackNote(const SectionFacts& facts) {
         if (facts.heldGroupsSpeakerModel)
             return samples + QStringLiteral(" held samples are still being read for grouping. Refresh in a moment.");
         return samples + QStringLiteral(" held samples cannot be grouped yet: the speaker model is not loaded on this "
-                                        "Mac (Run Doctor shows it). The sessions are listed below.");
+                                        "computer (Run Doctor shows it). The sessions are listed below.");
     }
     return std::nullopt;
 }
@@ -85,7 +85,7 @@ QString heldGroupsLead(const GroupsFacts& facts) {
     if (facts.unusable > 0)
         sentences << QString::number(facts.unusable) + QStringLiteral(" could not be read and will expire with the window.");
     if (!facts.speakerModel)
-        sentences << QStringLiteral("The speaker model is not loaded on this Mac (Run Doctor shows it): voices can be "
+        sentences << QStringLiteral("The speaker model is not loaded on this computer (Run Doctor shows it): voices can be "
                                     "heard and discarded, not named yet.");
     return sentences.join(QLatin1Char(' '));
 }

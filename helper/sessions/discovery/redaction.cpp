@@ -32,10 +32,21 @@ constexpr std::array<Pattern, 6> kSecretPatterns{{
 
 char asciiLowercase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
+bool anchorCharacterEquals(const Pattern& pattern, char inText, char inAnchor) {
+    return (pattern.caseInsensitive ? asciiLowercase(inText) : inText) == inAnchor;
+}
+
 bool holdsAnchor(std::string_view text, const Pattern& pattern) {
-    if (!pattern.caseInsensitive) return text.find(pattern.anchor) != std::string_view::npos;
-    return std::search(text.begin(), text.end(), pattern.anchor.begin(), pattern.anchor.end(),
-                       [](char inText, char inAnchor) { return asciiLowercase(inText) == inAnchor; }) != text.end();
+    const auto equals = [&](char inText, char inAnchor) { return anchorCharacterEquals(pattern, inText, inAnchor); };
+    return std::search(text.begin(), text.end(), pattern.anchor.begin(), pattern.anchor.end(), equals) != text.end();
+}
+
+// Where the last anchor in `text` begins, or nothing.
+std::optional<std::size_t> lastAnchorIn(std::string_view text, const Pattern& pattern) {
+    const auto equals = [&](char inText, char inAnchor) { return anchorCharacterEquals(pattern, inText, inAnchor); };
+    const auto found = std::find_end(text.begin(), text.end(), pattern.anchor.begin(), pattern.anchor.end(), equals);
+    if (found == text.end()) return std::nullopt;
+    return std::size_t(found - text.begin());
 }
 
 const std::vector<TextRegex>& secretExpressions() {
@@ -51,6 +62,26 @@ const std::vector<TextRegex>& secretExpressions() {
     return expressions;
 }
 
+// Every stretch that pattern `index` matches in `text`, matches that overlap included. A value may
+// itself be the pattern's key ("x-kiv-token: x-kiv-token: <key>"), and a search resumed after it
+// would leave the credential that follows behind; only a key at the end of a value can reach past
+// it, so the search resumes at the last anchor the match holds beyond its own start, which keeps
+// it linear in the text. Anchors begin with an ASCII character, so a resumed search starts on a
+// character's boundary.
+void addMatchStretches(std::string_view text, std::size_t index, std::vector<std::pair<std::size_t, std::size_t>>& stretches) {
+    const TextRegex& expression = secretExpressions()[index];
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::optional<RegexMatch> match = expression.firstMatch(text.substr(from));
+        if (!match) return;
+        const std::size_t begin = from + match->whole().begin;
+        const std::size_t end = from + match->whole().end;
+        stretches.emplace_back(begin, end);
+        const std::optional<std::size_t> innerAnchor = lastAnchorIn(text.substr(begin + 1, end - begin - 1), kSecretPatterns[index]);
+        from = innerAnchor ? begin + 1 + *innerAnchor : std::max(end, begin + 1);
+    }
+}
+
 }  // namespace
 
 // Every stretch that any pattern matches in the text as given is redacted, as one mark where
@@ -61,10 +92,7 @@ std::string redactSecrets(std::string_view text) {
     const std::string repaired = unicode_text::validUTF8(text);
     std::vector<std::pair<std::size_t, std::size_t>> stretches;
     for (std::size_t index = 0; index < kSecretPatterns.size(); ++index) {
-        if (!holdsAnchor(repaired, kSecretPatterns[index])) continue;
-        for (const auto& match : secretExpressions()[index].allMatches(repaired)) {
-            stretches.emplace_back(match.whole().begin, match.whole().end);
-        }
+        if (holdsAnchor(repaired, kSecretPatterns[index])) addMatchStretches(repaired, index, stretches);
     }
     std::sort(stretches.begin(), stretches.end());
     std::string redacted;

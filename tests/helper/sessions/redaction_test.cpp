@@ -7,8 +7,8 @@
 
 namespace {
 
-// A credential that follows another pattern's match, or overlaps it, is redacted whole: no
-// pattern's match may swallow the start of another credential and leave its key behind.
+// A credential that follows another match, of another pattern or of its own, or overlaps it, is
+// redacted whole: no match may swallow the start of another credential and leave its key behind.
 TEST(RedactSecrets, CredentialsThatTouchOrOverlapAreRedactedTogether) {
     const std::string key(24, 'k');
     struct Case {
@@ -22,6 +22,10 @@ TEST(RedactSecrets, CredentialsThatTouchOrOverlapAreRedactedTogether) {
         {"x-kiv-token= sk-ant-" + key, "[redacted]"},
         {"sk-ant-" + key + " and sk-" + key, "[redacted] and [redacted]"},
         {"bad \xff KIV_API_TOKEN=abc", "bad \xEF\xBF\xBD [redacted]"},
+        {"x-kiv-token:  x-kiv-token: " + key + " end", "[redacted] end"},
+        {"KIV_API_TOKEN= KIV_API_TOKEN= " + key + " end", "[redacted] end"},
+        {"KIV_API_TOKEN=KIV_API_TOKEN= KIV_API_TOKEN =" + key + " end", "[redacted] end"},
+        {"KIV_GLASSES_TOKEN=KIV_GLASSES_TOKEN " + key + " end", "[redacted] " + key + " end"},
     };
     for (const auto& item : cases) EXPECT_EQ(redactSecrets(item.text), item.redacted) << item.text;
 }

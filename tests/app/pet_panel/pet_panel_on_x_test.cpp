@@ -35,6 +35,10 @@ namespace {
 constexpr const char* petOnXChildVariable = "KIV_PET_PANEL_ON_X_CHILD";
 // What the list adds to the fake root's height while it is open.
 constexpr int petOnXListHeight = 200;
+// How long the X server may take to show a change. The waits end as soon as it does; the bound only
+// keeps a broken change from hanging the run, and a sanitized copy on a loaded machine has been
+// seen to take over 5 seconds for the first placement.
+constexpr int petOnXSettleMilliseconds = 20'000;
 
 // The window's rectangle as the X server has it, in root coordinates (y down).
 QRect petOnXGeometry(xcb_connection_t* connection, xcb_window_t window) {
@@ -115,7 +119,7 @@ protected:
                 const int left = std::min(corner.x(), screenRight - size.width());
                 return seen == QRect(QPoint(left, corner.y() - size.height()), size);
             },
-            5000);
+            petOnXSettleMilliseconds);
         return seen;
     }
     static QPoint bottomLeftOf(const QRect& rect) { return {rect.left(), rect.bottom() + 1}; }
@@ -131,7 +135,7 @@ protected:
 TEST_F(PetPanelOnXChild, RestsBottomRightAndKeepsItsCornerThroughTheListAndAMove) {
     presenter_->bindIfNeeded(model(), {});
     ASSERT_NE(panel_, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     // No window manager reserves anything: the visible frame is the whole screen.
     ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), screen);
@@ -163,7 +167,8 @@ TEST_F(PetPanelOnXChild, RestsBottomRightAndKeepsItsCornerThroughTheListAndAMove
     const QRect dragged(moved, resting.size());
     const QPoint draggedCorner = bottomLeftOf(dragged);
     ASSERT_EQ(settledAt(draggedCorner), dragged);
-    ASSERT_TRUE(processEventsUntil([&] { return presenter_->restingAnchor() == panel_->frame().topLeft(); }, 5000));
+    ASSERT_TRUE(processEventsUntil([&] { return presenter_->restingAnchor() == panel_->frame().topLeft(); },
+                                   petOnXSettleMilliseconds));
     pet().petExpanded.set(true);
     const QRect openAfterMove = settledAt(draggedCorner);
     EXPECT_EQ(bottomLeftOf(openAfterMove), draggedCorner);
@@ -175,8 +180,9 @@ TEST_F(PetPanelOnXChild, RestsBottomRightAndKeepsItsCornerThroughTheListAndAMove
 TEST_F(PetPanelOnXChild, TheWindowIsCutToWhatItDrawsWithoutClippingItsOwnRepaintsToThatOutline) {
     presenter_->bindIfNeeded(model(), {});
     ASSERT_NE(panel_, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), 5000));
-    EXPECT_TRUE(processEventsUntil([&] { return panel_->windowHandle()->mask() == QRegion(petOnXDrawnArea); }, 5000))
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
+    EXPECT_TRUE(processEventsUntil([&] { return panel_->windowHandle()->mask() == QRegion(petOnXDrawnArea); },
+                                   petOnXSettleMilliseconds))
         << "the X window takes the outline of what is drawn";
     // A widget's mask clips each of its repaints to the outline, which Qt then draws row by row
     // over its thread pool; the window's own shape is all the desktop needs.
@@ -186,8 +192,9 @@ TEST_F(PetPanelOnXChild, TheWindowIsCutToWhatItDrawsWithoutClippingItsOwnRepaint
 TEST_F(PetPanelOnXChild, TheOutlineIsReadFromWhatTheWindowShowsWithoutDrawingItsViewsAgain) {
     presenter_->bindIfNeeded(model(), {});
     ASSERT_NE(panel_, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), 5000));
-    ASSERT_TRUE(processEventsUntil([&] { return panel_->windowHandle()->mask() == QRegion(petOnXDrawnArea); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
+    ASSERT_TRUE(processEventsUntil([&] { return panel_->windowHandle()->mask() == QRegion(petOnXDrawnArea); },
+                                   petOnXSettleMilliseconds));
     auto* root = dynamic_cast<PetOnXRoot*>(panel_->root());
     ASSERT_NE(root, nullptr);
 
@@ -197,7 +204,8 @@ TEST_F(PetPanelOnXChild, TheOutlineIsReadFromWhatTheWindowShowsWithoutDrawingIts
     root->drawn = moved;
     root->paints = 0;
     root->update();
-    EXPECT_TRUE(processEventsUntil([&] { return panel_->windowHandle()->mask() == QRegion(moved); }, 5000))
+    EXPECT_TRUE(processEventsUntil([&] { return panel_->windowHandle()->mask() == QRegion(moved); },
+                                   petOnXSettleMilliseconds))
         << "the X window takes the new outline";
     processEventsUntil([] { return false; }, 100);
     EXPECT_EQ(root->paints, 1);
@@ -233,7 +241,7 @@ TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=PetPanelOnXChild.*"), QStringLiteral("--gtest_brief=0")});
-    ASSERT_TRUE(child.waitForFinished(60'000)) << "the copy on the X server did not finish within a minute";
+    ASSERT_TRUE(child.waitForFinished(240'000)) << "the copy on the X server did not finish within four minutes";
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

@@ -194,15 +194,21 @@ void keepNewestTurns(TranscriptReading& reading, const std::filesystem::path& fi
 
 // The records of a transcript, each line that is a JSON object in file order, fed to `visit`.
 // Claude Code transcripts (not `windowed`) are read whole, each line first through the quick pass
-// of its facts, which like the parser refuses a line that is not UTF-8, so the reader leaves that
-// check to them; the others in their head and tail windows. Only the turns a reply can use are kept.
+// of its facts, which refuses a line that is not UTF-8, so the reader leaves that check to it; a
+// line the pass declines is checked before the parser sees it, since the parser ends its input at
+// a NUL byte and would take a record with ill-formed bytes behind one, which the reading again of
+// the turns kept then refuses. The others are read in their head and tail windows. Only the turns
+// a reply can use are kept.
 ParsedTranscript parsedRecords(const std::filesystem::path& file, bool windowed, RecordVisitor visit) {
     TranscriptReading reading;
     reading.parsed.sessionId = file.stem().string();
     ClaudeRecordFacts facts;
     const PlacedLineBody body = [&](std::string_view line, std::int64_t offset) {
         reading.line = {offset, line.size(), 0};
-        if (!windowed && scanClaudeRecordFacts(line, facts)) return applyClaudeFacts(reading, facts, nullptr);
+        if (!windowed) {
+            if (scanClaudeRecordFacts(line, facts)) return applyClaudeFacts(reading, facts, nullptr);
+            if (!unicode_text::isValidUTF8(line)) return;
+        }
         const auto record = parseBoundedJSONOrDiscarded(line);
         if (record.is_object()) visit(reading, record);
     };

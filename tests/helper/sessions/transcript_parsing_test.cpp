@@ -87,6 +87,24 @@ TEST_F(TranscriptParsing, ClaudeLinesThatAreNotUTF8AreLeftOut) {
     EXPECT_EQ(texts(parsed), (std::vector<std::string>{"user: First words", "assistant: Last words"}));
 }
 
+// The JSON parser ends its input at a NUL byte, so it cannot see an ill-formed byte after one: such
+// a line is left out too, and the turns kept stay numbered in order.
+TEST_F(TranscriptParsing, AClaudeLineNotUTF8BehindANulByteIsLeftOutAndTheTurnsStayNumbered) {
+    const std::string id = fixtureUUID('d');
+    std::string text = jsonLines({
+        {{"type", "user"}, {"message", {{"content", "First words"}}}},
+        {{"type", "assistant"}, {"message", {{"content", json::array({{{"type", "text"}, {"text", "Hidden"}}})}}}},
+        {{"type", "assistant"}, {"message", {{"content", "Last words"}}}},
+    });
+    const std::size_t hiddenLineEnd = text.find('\n', text.find("Hidden"));
+    text.insert(hiddenLineEnd, std::string(" \0\xFA", 3));
+    const auto parsed = parseClaudeTranscript(writeDated(home.path() / "p" / (id + ".jsonl"), text, kFixtureNow));
+    EXPECT_EQ(texts(parsed), (std::vector<std::string>{"user: First words", "assistant: Last words"}));
+    std::vector<std::string> ids;
+    for (const auto& turn : parsed.turns) ids.push_back(turn.at("id"));
+    EXPECT_EQ(ids, (std::vector<std::string>{"1", "2"}));
+}
+
 TEST_F(TranscriptParsing, CodexTurnsTitleAndCounts) {
     const auto file = write("rollout-x.jsonl", {
         {{"type", "session_meta"}, {"payload", {{"id", "thread-1"}, {"cwd", "/w"}, {"git", {{"branch", "dev"}}}}}},

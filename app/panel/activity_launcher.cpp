@@ -137,7 +137,7 @@ void ActivityChip::paintEvent(QPaintEvent*) {
 }
 
 ActivityLauncher::ActivityLauncher(ControllerModel& model, OpenActivity openActivity, QWidget* parent)
-    : PanelCard(spacing, parent), model_(model), openActivity_(std::move(openActivity)), header_(new LauncherHeader) {
+    : KivCard(spacing, parent), model_(model), openActivity_(std::move(openActivity)), header_(new LauncherHeader) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(header_, &QAbstractButton::clicked, this, [this] { openActivity_(std::nullopt); });
     column()->addWidget(header_);

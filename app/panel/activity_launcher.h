@@ -39,7 +39,7 @@ private:
     ActivityChipMark mark_;
 };
 
-class ActivityLauncher : public PanelCard {
+class ActivityLauncher : public KivCard {
     Q_OBJECT
 public:
     static constexpr int spacing = 11;

@@ -42,7 +42,7 @@ QWidget* checkRow(const DoctorCheck& check) {
 
 }  // namespace
 
-DoctorCard::DoctorCard(ControllerModel& model, QWidget* parent) : PanelCard(spacing, parent), model_(model) {
+DoctorCard::DoctorCard(ControllerModel& model, QWidget* parent) : KivCard(spacing, parent), model_(model) {
     new ModelFollower(this, {&model.core()}, [this] { refresh(); });
     refresh();
 }

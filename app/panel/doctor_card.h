@@ -6,7 +6,7 @@
 
 class ControllerModel;
 
-class DoctorCard : public PanelCard {
+class DoctorCard : public KivCard {
     Q_OBJECT
 public:
     static constexpr int spacing = 8;

@@ -29,13 +29,13 @@ KivButton* iconButton(const QString& symbol) {
 
 }  // namespace
 
-DomainsCard::DomainsCard(ControllerModel& model, QWidget* parent) : PanelCard(spacing, parent), model_(model) {
+DomainsCard::DomainsCard(ControllerModel& model, QWidget* parent) : KivCard(spacing, parent), model_(model) {
     new ModelFollower(this, {&model.domains()}, [this] { refresh(); });
     refresh();
 }
 
 void DomainsCard::showEvent(QShowEvent* event) {
-    PanelCard::showEvent(event);
+    KivCard::showEvent(event);
     QPointer<DomainsCard> card(this);
     model_.domains().loadDomains(false, [card] {
         if (card) card->syncDomainsDraft(false);

@@ -11,7 +11,7 @@
 class ControllerModel;
 class KivButton;
 
-class DomainsCard : public PanelCard {
+class DomainsCard : public KivCard {
     Q_OBJECT
 public:
     static constexpr int spacing = 10;

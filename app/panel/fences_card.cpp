@@ -67,7 +67,7 @@ QWidget* fenceNote(const QString& text, PanelTone tone) { return new PanelLabel(
 
 }  // namespace
 
-FencesCard::FencesCard(ControllerModel& model, QWidget* parent) : PanelCard(spacing, parent), model_(model) {
+FencesCard::FencesCard(ControllerModel& model, QWidget* parent) : KivCard(spacing, parent), model_(model) {
     new ModelFollower(this, {&model.fences()}, [this] { refresh(); });
     refresh();
 }

@@ -8,7 +8,7 @@
 
 class ControllerModel;
 
-class FencesCard : public PanelCard {
+class FencesCard : public KivCard {
     Q_OBJECT
 public:
     static constexpr int spacing = 8;

@@ -74,7 +74,7 @@ KivButton* weekdayButton(const QString& label, bool on) {
 }  // namespace
 
 MorningBriefCard::MorningBriefCard(ControllerModel& model, QWidget* parent)
-    : PanelCard(spacing, parent), model_(model) {
+    : KivCard(spacing, parent), model_(model) {
     const std::optional<Settings>& loaded = model_.morningBrief().morningBrief.get();
     if (loaded) observedStamp_ = loaded->updatedAt;
     new ModelFollower(this, {&model.morningBrief(), &model.core()}, [this] { followModel(); });
@@ -82,7 +82,7 @@ MorningBriefCard::MorningBriefCard(ControllerModel& model, QWidget* parent)
 }
 
 void MorningBriefCard::showEvent(QShowEvent* event) {
-    PanelCard::showEvent(event);
+    KivCard::showEvent(event);
     syncMorningBriefDraft(copiesOnAppearance(draft_.has_value()));
     model_.morningBrief().loadMorningBrief(true);
 }

@@ -11,7 +11,7 @@
 
 class ControllerModel;
 
-class MorningBriefCard : public PanelCard {
+class MorningBriefCard : public KivCard {
     Q_OBJECT
 public:
     static constexpr int spacing = 10;

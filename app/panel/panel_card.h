@@ -1,6 +1,6 @@
 #pragma once
-// The common frame of the control panel's settings cards is the design's card (KivCard). Plus the
-// pieces the cards share: the tracked caption heading and a toggle.
+// The pieces the control panel's settings cards share beside the design's card (KivCard): the
+// tracked caption heading, a toggle and a row that is one button.
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -9,8 +9,6 @@
 #include "design/kiv_card.h"
 
 class PanelLabel;
-
-using PanelCard = KivCard;
 
 // "MORNING BRIEF": caption 2, bold, tracked by 1.3 points, in the secondary colour.
 PanelLabel* cardHeading(const QString& text);

@@ -3,9 +3,13 @@
 #include "platform/crypto_library.h"
 
 #include <cstdint>
+#include <limits>
 #include <mutex>
+#include <openssl/bio.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/rand.h>
+#include <openssl/x509.h>
 
 #include "frame/helper_error.h"
 #include "platform/dynamic_library.h"
@@ -24,6 +28,12 @@ namespace {
     X(EVP_PKEY_free)            \
     X(EVP_DigestVerifyInit)     \
     X(EVP_DigestVerify)         \
+    X(BIO_new_mem_buf)          \
+    X(BIO_free)                 \
+    X(PEM_read_bio_X509)        \
+    X(PEM_read_bio_PrivateKey)  \
+    X(X509_free)                \
+    X(X509_check_private_key)   \
 
 struct CryptoFunctions {
 #define KIV_CRYPTO_MEMBER(name) decltype(&::name) name = nullptr;
@@ -122,4 +132,30 @@ bool ed25519SignatureHolds(std::string_view publicKey, std::string_view message,
     if (context) crypto.EVP_MD_CTX_free(context);
     crypto.EVP_PKEY_free(key);
     return holds;
+}
+
+namespace {
+
+// Refuses every pass phrase, so that an encrypted key reads as no key instead of libcrypto's
+// default asking on the terminal.
+int refusePassPhrase(char*, int, int, void*) { return 0; }
+
+}  // namespace
+
+bool certificateMatchesKey(std::string_view certificatePEM, std::string_view keyPEM) {
+    const CryptoFunctions& crypto = requiredCryptoFunctions();
+    // A memory BIO takes an int length; no certificate or key comes near it.
+    constexpr std::size_t largestText = std::numeric_limits<int>::max();
+    if (certificatePEM.size() > largestText || keyPEM.size() > largestText) return false;
+    BIO* certificateText = crypto.BIO_new_mem_buf(certificatePEM.data(), static_cast<int>(certificatePEM.size()));
+    BIO* keyText = crypto.BIO_new_mem_buf(keyPEM.data(), static_cast<int>(keyPEM.size()));
+    X509* certificate = certificateText ? crypto.PEM_read_bio_X509(certificateText, nullptr, refusePassPhrase, nullptr)
+                                        : nullptr;
+    EVP_PKEY* key = keyText ? crypto.PEM_read_bio_PrivateKey(keyText, nullptr, refusePassPhrase, nullptr) : nullptr;
+    const bool matches = certificate && key && crypto.X509_check_private_key(certificate, key) == 1;
+    if (key) crypto.EVP_PKEY_free(key);
+    if (certificate) crypto.X509_free(certificate);
+    if (keyText) crypto.BIO_free(keyText);
+    if (certificateText) crypto.BIO_free(certificateText);
+    return matches;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // OpenSSL's libcrypto, opened at run time: digests for generations, tokens and registry
-// integrity, and the Ed25519 check of an update's signature. Only the subcommands that hash or
+// integrity, the Ed25519 check of an update's signature, and whether an HTTPS key belongs to its
+// certificate. Only the subcommands that hash or
 // verify load it, so a plain status run starts without it.
 
 #include <cstddef>
@@ -37,3 +38,9 @@ inline constexpr std::size_t ed25519SignatureBytes = 64;
 // `publicKey`. False for a key or signature of the wrong size or one libcrypto refuses; throws
 // HelperError only when libcrypto cannot be loaded.
 bool ed25519SignatureHolds(std::string_view publicKey, std::string_view message, std::string_view signature);
+
+// Whether `certificatePEM` holds a whole PEM X.509 certificate and `keyPEM` a whole PEM private
+// key without a pass phrase whose public half is the certificate's. False for a text cut short,
+// a key of another certificate or anything libcrypto cannot read; throws HelperError only when
+// libcrypto cannot be loaded.
+bool certificateMatchesKey(std::string_view certificatePEM, std::string_view keyPEM);

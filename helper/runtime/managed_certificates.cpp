@@ -2,10 +2,15 @@
 
 #include "runtime/managed_certificates.h"
 
-#include <sys/stat.h>
+#include <optional>
+#include <string>
 
 #include "frame/kiv_control_helper.h"
+#include "platform/crypto_library.h"
 #include "platform/local_host_name.h"
+#include "records/record_file.h"
+#include "runtime/durable_write.h"
+#include "runtime/full_disk.h"
 #include "runtime/generation_layout.h"
 #include "runtime/legacy_server.h"
 
@@ -17,15 +22,28 @@ constexpr const char* certificateName = "cert.pem";
 constexpr const char* keyName = "key.pem";
 constexpr double opensslTimeout = 60;
 // The glasses must read the certificate; only the server may read the key.
-constexpr fs::perms certificateMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                      fs::perms::others_read;
-constexpr fs::perms keyMode = fs::perms::owner_read | fs::perms::owner_write;
+constexpr mode_t certificateMode = 0644;
+constexpr mode_t keyMode = 0600;
+// Far above a PEM certificate chain or key (a few KiB), so that a damaged file is never read whole.
+constexpr std::size_t largestPairFileBytes = 256 * 1024;
 
-// Applied after every write of a pair; a failure leaves the file as it is.
-void setPairModes(const fs::path& certificate, const fs::path& key) {
-    std::error_code ignored;
-    fs::permissions(certificate, certificateMode, ignored);
-    fs::permissions(key, keyMode, ignored);
+struct CertificatePair {
+    std::string certificate;
+    std::string key;
+};
+
+// The pair in `folder` when its certificate is whole and its key is the one that belongs to it:
+// a pair cut short by a full disk or a crash, or mixed from two pairs, is no pair.
+std::optional<CertificatePair> wholePairIn(const fs::path& folder) {
+    auto certificate = readBoundedRegularFile(folder / certificateName, largestPairFileBytes);
+    auto key = readBoundedRegularFile(folder / keyName, largestPairFileBytes);
+    if (!certificate || !key) return std::nullopt;
+    try {
+        if (!certificateMatchesKey(*certificate, *key)) return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return CertificatePair{std::move(*certificate), std::move(*key)};
 }
 
 void removeQuietly(const fs::path& file) {
@@ -33,13 +51,32 @@ void removeQuietly(const fs::path& file) {
     fs::remove(file, ignored);
 }
 
-// Replaces the pair at the destination with copies of the source pair; throws the copy's error.
-void copyPair(const fs::path& sourceFolder, const fs::path& certificate, const fs::path& key) {
-    removeQuietly(certificate);
-    removeQuietly(key);
-    fs::copy_file(sourceFolder / certificateName, certificate);
-    fs::copy_file(sourceFolder / keyName, key);
-    setPairModes(certificate, key);
+// Applied to what openssl wrote; a failure leaves the file as it is.
+void setGeneratedModes(const fs::path& certificate, const fs::path& key) {
+    std::error_code ignored;
+    fs::permissions(certificate, static_cast<fs::perms>(certificateMode), ignored);
+    fs::permissions(key, static_cast<fs::perms>(keyMode), ignored);
+}
+
+// Writes the pair at the destination, each file through the durable writer with its own mode.
+// When either write fails both files are removed, so that a certificate is never left beside the
+// key of another pair or none; throws the write's error (a full disk in the user's words).
+void writePair(const CertificatePair& pair, const fs::path& certificate, const fs::path& key) {
+    try {
+        atomicWriteData(pair.certificate, certificate, certificateMode);
+        atomicWriteData(pair.key, key, keyMode);
+    } catch (const std::exception& error) {
+        removeQuietly(certificate);
+        removeQuietly(key);
+        if (isFullDisk(error)) throw FullDiskError("Could not write the HTTPS certificate.");
+        throw;
+    }
+}
+
+std::optional<CertificatePair> legacyPair(const KivControlHelper& helper) {
+    const auto folder = legacyAppDir(helper);
+    if (!folder) return std::nullopt;
+    return wholePairIn(fs::path(*folder) / "server/certs");
 }
 
 }  // namespace
@@ -48,22 +85,7 @@ fs::path managedCert(const KivControlHelper& helper) { return helper.paths().cer
 
 fs::path managedKey(const KivControlHelper& helper) { return helper.paths().certsDir / keyName; }
 
-bool isNonEmptyFile(const fs::path& file) {
-    struct stat attributes {};
-    return ::stat(file.c_str(), &attributes) == 0 && attributes.st_size > 0;
-}
-
-bool haveManagedCerts(const KivControlHelper& helper) {
-    return isNonEmptyFile(managedCert(helper)) && isNonEmptyFile(managedKey(helper));
-}
-
-std::optional<fs::path> legacyCertSource(const KivControlHelper& helper) {
-    const auto folder = legacyAppDir(helper);
-    if (!folder) return std::nullopt;
-    const fs::path certs = fs::path(*folder) / "server/certs";
-    if (!isNonEmptyFile(certs / certificateName) || !isNonEmptyFile(certs / keyName)) return std::nullopt;
-    return certs;
-}
+bool haveManagedCerts(const KivControlHelper& helper) { return wholePairIn(helper.paths().certsDir).has_value(); }
 
 bool ensureManagedCerts(const KivControlHelper& helper) {
     if (haveManagedCerts(helper)) return true;
@@ -72,9 +94,9 @@ bool ensureManagedCerts(const KivControlHelper& helper) {
     } catch (const std::exception&) {
         return false;
     }
-    if (const auto legacy = legacyCertSource(helper)) {
+    if (const auto legacy = legacyPair(helper)) {
         try {
-            copyPair(*legacy, managedCert(helper), managedKey(helper));
+            writePair(*legacy, managedCert(helper), managedKey(helper));
             helper.progress("Carried over the existing HTTPS certificate the glasses already trust.");
             return true;
         } catch (const std::exception& error) {
@@ -99,28 +121,35 @@ bool generateSelfSignedCerts(const KivControlHelper& helper) {
                               "-addext", "subjectAltName=DNS:localhost,DNS:" + hostName + ",IP:127.0.0.1"};
     ExecuteOptions options;
     options.timeout = opensslTimeout;
+    // openssl writes in place, so a run that stopped short (a full disk, the time-out) may leave
+    // half a pair; nothing of it is kept.
+    const auto failed = [&](const std::string& progress) {
+        removeQuietly(managedCert(helper));
+        removeQuietly(managedKey(helper));
+        helper.progress(progress);
+        return false;
+    };
     CommandResult result;
     try {
         result = helper.execute(*openssl, arguments, options);
     } catch (const std::exception& error) {
-        helper.progress(std::string("HTTPS certificate generation failed (") + error.what() + "); HTTP only.");
-        return false;
+        return failed(std::string("HTTPS certificate generation failed (") + error.what() + "); HTTP only.");
     }
     if (result.code != 0 || !haveManagedCerts(helper)) {
-        helper.progress("openssl could not generate an HTTPS certificate; HTTP only.");
-        return false;
+        return failed("openssl could not generate an HTTPS certificate; HTTP only.");
     }
-    setPairModes(managedCert(helper), managedKey(helper));
+    setGeneratedModes(managedCert(helper), managedKey(helper));
     helper.progress("Generated a self-signed HTTPS certificate for the glasses.");
     return true;
 }
 
 bool provisionCerts(const KivControlHelper& helper, const fs::path& generation) {
-    if (!haveManagedCerts(helper)) return false;
+    const auto pair = wholePairIn(helper.paths().certsDir);
+    if (!pair) return false;
     const fs::path target = packageRoot(generation) / "server/certs";
     try {
         fs::create_directories(target);
-        copyPair(helper.paths().certsDir, target / certificateName, target / keyName);
+        writePair(*pair, target / certificateName, target / keyName);
     } catch (const std::exception& error) {
         helper.progress(std::string("Could not stage HTTPS certs into the generation (") + error.what() +
                         "); HTTP only.");

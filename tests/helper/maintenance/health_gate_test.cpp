@@ -9,6 +9,7 @@
 #include "support/fake_server.h"
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"
+#include "support/test_certificate.h"
 
 namespace {
 
@@ -96,9 +97,7 @@ TEST_F(GateWithoutLaunchd, WithoutACertificateHTTPSIsNotAwaited) {
 
 TEST_F(GateWithoutLaunchd, WithACertificateAMissingHTTPSListenerFailsAfterTwentyLooks) {
     if (!listenerOwners(helper()).at(kServerHTTPSPort).empty()) GTEST_SKIP() << "something listens on port 3143";
-    std::filesystem::create_directories(managedCert(helper()).parent_path());
-    std::ofstream(managedCert(helper())) << "certificate";
-    std::ofstream(managedKey(helper())) << "key";
+    makeTestCertificate(managedCert(helper()), managedKey(helper()));
     const double start = clock.uptime();
 
     EXPECT_EQ(helperErrorOf([&] { assertManagedHTTPS(helper()); }),

@@ -5,6 +5,8 @@
 #include "runtime/generation_layout.h"
 #include "runtime/managed_certificates.h"
 #include "runtime_state_fixture.h"
+#include "support/small_disk.h"
+#include "support/test_certificate.h"
 
 namespace {
 
@@ -45,12 +47,42 @@ protected:
     fs::path cert() const { return managedCert(helper_); }
     fs::path key() const { return managedKey(helper_); }
 
+    // A whole pair made once for the test, in a folder of its own under the test home.
+    struct Pair {
+        std::string certificate;
+        std::string key;
+    };
+    Pair makePair(const std::string& name) const {
+        const fs::path folder = home_.path() / "pairs" / name;
+        makeTestCertificate(folder / "cert.pem", folder / "key.pem");
+        return {readFile(folder / "cert.pem"), readFile(folder / "key.pem")};
+    }
+    static void writePair(const fs::path& folder, const Pair& pair) {
+        writeFile(folder / "cert.pem", pair.certificate);
+        writeFile(folder / "key.pem", pair.key);
+    }
+
+    // An openssl stand-in that writes the key and certificate where the arguments say, as openssl
+    // would: the returned pair.
+    Pair withFakeOpensslWritingAPair() {
+        const Pair made = makePair("openssl");
+        const fs::path folder = home_.path() / "pairs/openssl";
+        withFakeOpenssl("printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"; cp '" + (folder / "key.pem").string() +
+                        "' \"$7\"; cp '" + (folder / "cert.pem").string() + "' \"$9\"");
+        return made;
+    }
+
+    // What the pair files hold after a step: nothing of a file that is not there.
+    std::vector<std::string> pairFilesIn(const fs::path& folder) const {
+        std::vector<std::string> names;
+        for (const char* name : {"cert.pem", "key.pem"}) {
+            if (fs::exists(folder / name)) names.push_back(name);
+        }
+        return names;
+    }
+
     std::optional<KivControlHelper> fakeHelper_;
 };
-
-// Writes the key and certificate where the arguments say, as openssl would.
-const char* const kFakeOpensslWritingBoth =
-    "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"; echo fake-key > \"$7\"; echo fake-cert > \"$9\"";
 
 TEST_F(ManagedCertificates, RealOpensslMakesAPairForTheLocalNames) {
     bool made = false;
@@ -82,7 +114,8 @@ TEST_F(ManagedCertificates, RealOpensslMakesAPairForTheLocalNames) {
 }
 
 TEST_F(ManagedCertificates, OpensslIsRunWithTheExactArguments) {
-    KivControlHelper& helper = withFakeOpenssl(kFakeOpensslWritingBoth);
+    withFakeOpensslWritingAPair();
+    KivControlHelper& helper = *fakeHelper_;
     helper.ensureDirectories();
     bool made = false;
     progressOf([&] { return generateSelfSignedCerts(helper); }, made);
@@ -110,6 +143,8 @@ TEST_P(OpensslFailures, MeanHTTPOnly) {
     EXPECT_EQ(progressOf([&] { return generateSelfSignedCerts(helper); }, made),
               "openssl could not generate an HTTPS certificate; HTTP only.\n");
     EXPECT_FALSE(made);
+    // Whatever the run left is no pair, and a later install must not take it for one.
+    EXPECT_EQ(pairFilesIn(helper.paths().certsDir), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(StandIns, OpensslFailures,
@@ -132,13 +167,14 @@ TEST_F(ManagedCertificates, AnOpensslThatCannotStartIsReported) {
 TEST_F(ManagedCertificates, ALegacyPairIsCarriedOverWhenTheManagedKeyIsEmpty) {
     writeFile(cert(), "old-cert");
     writeFile(key(), "");
-    writeLegacyServer({{"cert.pem", "legacy-cert"}, {"key.pem", "legacy-key"}});
+    const Pair legacy = makePair("legacy");
+    writeLegacyServer({{"cert.pem", legacy.certificate}, {"key.pem", legacy.key}});
     bool made = false;
     EXPECT_EQ(progressOf([&] { return ensureManagedCerts(helper_); }, made),
               "Carried over the existing HTTPS certificate the glasses already trust.\n");
     EXPECT_TRUE(made);
-    EXPECT_EQ(readFile(cert()), "legacy-cert");
-    EXPECT_EQ(readFile(key()), "legacy-key");
+    EXPECT_EQ(readFile(cert()), legacy.certificate);
+    EXPECT_EQ(readFile(key()), legacy.key);
     EXPECT_EQ(modeOf(cert()), 0644);
     EXPECT_EQ(modeOf(key()), 0600);
 }
@@ -149,12 +185,12 @@ TEST_F(ManagedCertificates, AnIncompleteLegacyPairIsPassedOverForANewOne) {
         fs::remove_all(legacyFolder());
         fs::remove_all(helper_.paths().certsDir);
         writeLegacyServer(legacyFiles);
-        KivControlHelper& helper = withFakeOpenssl(kFakeOpensslWritingBoth);
+        const Pair generated = withFakeOpensslWritingAPair();
         bool made = false;
-        EXPECT_EQ(progressOf([&] { return ensureManagedCerts(helper); }, made),
+        EXPECT_EQ(progressOf([&] { return ensureManagedCerts(*fakeHelper_); }, made),
                   "Generated a self-signed HTTPS certificate for the glasses.\n");
         EXPECT_TRUE(made);
-        EXPECT_EQ(readFile(cert()), "fake-cert\n");
+        EXPECT_EQ(readFile(cert()), generated.certificate);
     }
 }
 
@@ -168,8 +204,8 @@ TEST_F(ManagedCertificates, ProvisioningWithoutAPairTouchesNothing) {
 }
 
 TEST_F(ManagedCertificates, ProvisioningReplacesAGenerationsOlderPair) {
-    writeFile(cert(), "managed-cert");
-    writeFile(key(), "managed-key");
+    const Pair managed = makePair("managed");
+    writePair(helper_.paths().certsDir, managed);
     const fs::path generation = helper_.paths().generations / "6.29.0-0123456789ab";
     const fs::path target = packageRoot(generation) / "server/certs";
     writeFile(target / "cert.pem", "older-cert");
@@ -179,15 +215,14 @@ TEST_F(ManagedCertificates, ProvisioningReplacesAGenerationsOlderPair) {
     bool copied = false;
     EXPECT_TRUE(progressOf([&] { return provisionCerts(helper_, generation); }, copied).empty());
     EXPECT_TRUE(copied);
-    EXPECT_EQ(readFile(target / "cert.pem"), "managed-cert");
-    EXPECT_EQ(readFile(target / "key.pem"), "managed-key");
+    EXPECT_EQ(readFile(target / "cert.pem"), managed.certificate);
+    EXPECT_EQ(readFile(target / "key.pem"), managed.key);
     EXPECT_EQ(modeOf(target / "cert.pem"), 0644);
     EXPECT_EQ(modeOf(target / "key.pem"), 0600);
 }
 
 TEST_F(ManagedCertificates, AFailedProvisionIsAProgressLine) {
-    writeFile(cert(), "managed-cert");
-    writeFile(key(), "managed-key");
+    writePair(helper_.paths().certsDir, makePair("managed"));
     const fs::path generation = home_.path() / "generation-file";
     writeFile(generation, "a file where the generation folder should be");
     bool copied = true;
@@ -195,6 +230,103 @@ TEST_F(ManagedCertificates, AFailedProvisionIsAProgressLine) {
     EXPECT_FALSE(copied);
     EXPECT_TRUE(progress.starts_with("Could not stage HTTPS certs into the generation (")) << progress;
     EXPECT_TRUE(progress.ends_with("); HTTP only.\n")) << progress;
+}
+
+// Only a whole certificate with its own key is a pair: one cut short by a full disk or a crash,
+// or the halves of two pairs, would have the server fail at HTTPS from then on. Such a managed
+// pair is made anew, and such a legacy pair is not carried over.
+TEST_F(ManagedCertificates, OnlyAWholeMatchingPairCounts) {
+    const Pair first = makePair("first");
+    const Pair second = makePair("second");
+    const auto half = [](const std::string& text) { return text.substr(0, text.size() / 2); };
+    struct Case {
+        const char* name;
+        Pair pair;
+    };
+    const Case refused[] = {
+        {"the key of another pair", {first.certificate, second.key}},
+        {"a key cut short", {first.certificate, half(first.key)}},
+        {"a certificate cut short", {half(first.certificate), first.key}},
+        {"no PEM at all", {"certificate", "key"}},
+        {"the key where the certificate belongs", {first.key, first.key}},
+    };
+    for (const auto& refusal : refused) {
+        SCOPED_TRACE(refusal.name);
+        fs::remove_all(helper_.paths().certsDir);
+        fs::remove_all(legacyFolder());
+        writePair(helper_.paths().certsDir, refusal.pair);
+        writeLegacyServer({{"cert.pem", refusal.pair.certificate}, {"key.pem", refusal.pair.key}});
+        EXPECT_FALSE(haveManagedCerts(helper_));
+
+        const Pair generated = withFakeOpensslWritingAPair();
+        bool made = false;
+        EXPECT_EQ(progressOf([&] { return ensureManagedCerts(*fakeHelper_); }, made),
+                  "Generated a self-signed HTTPS certificate for the glasses.\n");
+        EXPECT_TRUE(made);
+        EXPECT_EQ(readFile(cert()), generated.certificate);
+        EXPECT_EQ(readFile(key()), generated.key);
+        EXPECT_TRUE(haveManagedCerts(helper_));
+    }
+}
+
+// A small disk over `folder` with exactly one page free: room for the certificate, none for the key.
+std::unique_ptr<SmallDisk> diskWithOnePageFree(const fs::path& folder, std::string& whyNot) {
+    fs::create_directories(folder);
+    auto disk = SmallDisk::tryMount(folder, 64 * 1024, whyNot);
+    if (!disk) return nullptr;
+    const fs::path onePage = folder / "one-page";
+    writeFile(onePage, std::string(4096, 'p'));
+    disk->fill();
+    fs::remove(onePage);
+    return disk;
+}
+
+const char* const kPairFullDisk =
+    "Could not write the HTTPS certificate. There is not enough free space on this computer. Free some space, then "
+    "try again.";
+
+// A disk that fills between the certificate and the key leaves no half pair in either place the
+// pair is written, and says why in the user's words; with room again the pair is written whole.
+TEST_F(ManagedCertificates, AFullDiskLeavesNoHalfPair) {
+    {
+        SCOPED_TRACE("carried over from the legacy server");
+        helper_.ensureDirectories();
+        const Pair legacy = makePair("legacy");
+        writeLegacyServer({{"cert.pem", legacy.certificate}, {"key.pem", legacy.key}});
+        std::string whyNot;
+        const auto disk = diskWithOnePageFree(helper_.paths().certsDir, whyNot);
+        if (!disk) GTEST_SKIP() << whyNot;
+        KivControlHelper& helper = withFakeOpenssl("exit 1");
+        bool made = true;
+        EXPECT_EQ(progressOf([&] { return ensureManagedCerts(helper); }, made),
+                  std::string("Could not carry over the legacy HTTPS certificate (") + kPairFullDisk +
+                      "); generating a new one.\nopenssl could not generate an HTTPS certificate; HTTP only.\n");
+        EXPECT_FALSE(made);
+        EXPECT_EQ(pairFilesIn(helper.paths().certsDir), std::vector<std::string>{});
+        EXPECT_EQ(namesIn(helper.paths().certsDir), std::vector<std::string>{".small-disk-filler"});
+    }
+    {
+        SCOPED_TRACE("written into a generation");
+        const Pair managed = makePair("managed");
+        fs::remove_all(helper_.paths().certsDir);
+        writePair(helper_.paths().certsDir, managed);
+        const fs::path generation = helper_.paths().generations / "6.29.0-0123456789ab";
+        const fs::path target = packageRoot(generation) / "server/certs";
+        std::string whyNot;
+        const auto disk = diskWithOnePageFree(target, whyNot);
+        if (!disk) GTEST_SKIP() << whyNot;
+        bool copied = true;
+        EXPECT_EQ(progressOf([&] { return provisionCerts(helper_, generation); }, copied),
+                  std::string("Could not stage HTTPS certs into the generation (") + kPairFullDisk + "); HTTP only.\n");
+        EXPECT_FALSE(copied);
+        EXPECT_EQ(namesIn(target), std::vector<std::string>{".small-disk-filler"});
+
+        disk->makeRoom();
+        EXPECT_TRUE(progressOf([&] { return provisionCerts(helper_, generation); }, copied).empty());
+        EXPECT_TRUE(copied);
+        EXPECT_EQ(readFile(target / "cert.pem"), managed.certificate);
+        EXPECT_EQ(readFile(target / "key.pem"), managed.key);
+    }
 }
 
 struct HostNameCase {

@@ -17,19 +17,14 @@
 #include "support/node_fake_process.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
+#include "support/test_certificate.h"
 #include "support/test_files.h"
 #include "updates/update_addresses.h"
 
 class OutsideHTTPSFake {
 public:
     explicit OutsideHTTPSFake(const std::filesystem::path& folder) : folder_(folder) {
-        std::filesystem::create_directories(folder_);
-        const auto made = runProgram("/usr/bin/openssl",
-                                     {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                      "-nodes", "-keyout", keyFile().string(), "-out", certificateFile().string(),
-                                      "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
-                                     currentProcessEnvironment());
-        if (made.exitStatus != 0) throw std::runtime_error("openssl could not make the test certificate: " + made.standardError);
+        makeTestCertificate(certificateFile(), keyFile());
         writeFile(routesFile(), "{}");
         writeFile(logFile(), "");
         start();

@@ -46,3 +46,8 @@ private:
 // has it as its parent: launchd is process 1 and needs no test; on Linux each kiv-launchd job is
 // the child of a kiv-launchd supervisor ("kiv-launchd __supervise <label>").
 bool isJobSupervisorProcess(const std::vector<std::string>& arguments);
+
+// Whether the user turned off what loads their agents at login while agent lists wait for it, so
+// that the next login loads none of them: on Linux the desktop session's autostart entry of
+// kiv-launchd's login step, hidden or disabled (launchd has no such switch).
+bool agentsSkippedAtNextLogin(const std::filesystem::path& home);

@@ -10,6 +10,7 @@
 
 #include "platform/process_table.h"
 #include "platform/service_manager.h"
+#include "autostart_entry.h"
 #include "report_answer.h"
 
 ServiceManager ServiceManager::platform() {
@@ -32,3 +33,5 @@ bool isJobSupervisorProcess(const std::vector<std::string>& arguments) {
     return arguments.size() >= 2 && std::filesystem::path(arguments[0]).filename() == "kiv-launchd" &&
            arguments[1] == "__supervise";
 }
+
+bool agentsSkippedAtNextLogin(const std::filesystem::path& home) { return loginStepTurnedOff(home); }

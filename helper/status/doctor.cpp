@@ -1,4 +1,4 @@
-// The doctor's nineteen checks in their fixed order. Each check runs when its turn comes, so a
+// The doctor's twenty checks in their fixed order. Each check runs when its turn comes, so a
 // later row sees the machine as it is then; a probe that cannot be made becomes a row state.
 
 #include "status/doctor.h"
@@ -7,6 +7,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "frame/json_members.h"
+#include "platform/service_manager.h"
 #include "runtime/generation_verification.h"
 #include "runtime/launch_agents.h"
 #include "runtime/launchd_control.h"
@@ -145,6 +146,14 @@ DoctorCheck recoveryControllerCheck(const KivControlHelper& helper) {
     return {"error", "Missing or not loaded" + std::string(kDetailSeparator) + "run Repair"};
 }
 
+// The user's choice stays theirs: the row only says what it means for the server.
+std::optional<DoctorCheck> serverAtLoginCheck(const KivControlHelper& helper) {
+    if (!agentsSkippedAtNextLogin(helper.home())) return std::nullopt;
+    return DoctorCheck{"warning", "Turned off in this computer's startup applications" + std::string(kDetailSeparator) +
+                                      "the server will not start at the next login; turn \u201cKiv launch agents\u201d "
+                                      "on there to keep it"};
+}
+
 DoctorCheck privateConfigCheck(const KivControlHelper& helper) {
     try {
         readToken(helper);
@@ -184,6 +193,7 @@ nlohmann::json doctorDetails(const KivControlHelper& helper, bool redacted) {
     rows.add("Runtime integrity", integrityCheck(helper));
     rows.add("Update recovery", updateRecoveryCheck(helper));
     rows.add("Recovery controller", recoveryControllerCheck(helper));
+    if (auto atLogin = serverAtLoginCheck(helper)) rows.add("Server at login", *atLogin);
     rows.add("Private config", privateConfigCheck(helper));
 
     if (redacted) status = redactedDoctorStatus(helper, std::move(status));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <sstream>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,19 +37,41 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-// Hidden=true or X-GNOME-Autostart-enabled=false anywhere, or a file we cannot judge.
-bool turnedOffByUser(const std::filesystem::path& entry) {
-    const auto text = readBoundedRegularFile(entry, maximumEntryBytes);
-    if (!text) return true;
-    std::istringstream lines(*text);
-    std::string line;
+// A line of the entry as "key=value", both trimmed; nothing for a comment, a group or a blank.
+std::optional<std::pair<std::string, std::string>> entryKeyAndValue(const std::string& line) {
+    const std::string content = trimmed(line);
+    if (content.empty() || content.starts_with('#') || content.starts_with('[')) return std::nullopt;
+    const auto equals = content.find('=');
+    if (equals == std::string::npos) return std::nullopt;
+    return std::pair{trimmed(content.substr(0, equals)), trimmed(content.substr(equals + 1))};
+}
+
+constexpr const char* desktopEntryGroup = "[Desktop Entry]";
+
+// Calls `visit` with each line of the text and whether it lies in the "[Desktop Entry]" group,
+// the one group a desktop session reads to start the entry.
+void forEachEntryLine(const std::string& text,
+                 const std::function<void(const std::string& line, bool inEntryGroup)>& visit) {
+    std::istringstream lines(text);
+    std::string line, group;
     while (std::getline(lines, line)) {
-        const auto equals = line.find('=');
-        if (equals == std::string::npos) continue;
-        const std::string key = trimmed(line.substr(0, equals)), value = trimmed(line.substr(equals + 1));
-        if ((key == "Hidden" && value == "true") || (key == "X-GNOME-Autostart-enabled" && value == "false")) return true;
+        const std::string content = trimmed(line);
+        if (content.starts_with('[')) group = content;
+        visit(line, group == desktopEntryGroup);
     }
-    return false;
+}
+
+// Whether the entry's text turns it off as a desktop session reads it: in the "[Desktop Entry]"
+// group, the last Hidden is true or the last X-GNOME-Autostart-enabled is false.
+bool textTurnsEntryOff(const std::string& text) {
+    bool hidden = false, enabled = true;
+    forEachEntryLine(text, [&](const std::string& line, bool inEntryGroup) {
+        const auto entry = inEntryGroup ? entryKeyAndValue(line) : std::nullopt;
+        if (!entry) return;
+        if (entry->first == "Hidden") hidden = entry->second == "true" || entry->second == "1";
+        if (entry->first == "X-GNOME-Autostart-enabled") enabled = !(entry->second == "false" || entry->second == "0");
+    });
+    return hidden || !enabled;
 }
 
 bool agentListsRemain(const std::filesystem::path& home) {
@@ -70,24 +93,21 @@ std::optional<std::string> execLine(const std::filesystem::path& program) {
     return "Exec=" + *quoted + " login";
 }
 
-// The entry with the Exec line of its "[Desktop Entry]" group made `exec`, every other line (the
-// user's choices among them) as it was; nothing for an entry without one.
+// The entry with every Exec line of its "[Desktop Entry]" group made `exec` (a session may take the
+// first or the last of repeated keys, and must find ours in either), every other line (the user's
+// choices among them) as it was; nothing for an entry without one.
 std::optional<std::string> withExecLine(const std::string& text, const std::string& exec) {
-    std::istringstream lines(text);
-    std::string rewritten, line, group;
+    std::string rewritten;
     bool replaced = false;
-    while (std::getline(lines, line)) {
-        const std::string content = trimmed(line);
-        if (content.starts_with('[')) group = content;
-        const auto equals = content.find('=');
-        const bool isExec = equals != std::string::npos && trimmed(content.substr(0, equals)) == "Exec";
-        if (group == "[Desktop Entry]" && isExec && !replaced) {
+    forEachEntryLine(text, [&](const std::string& line, bool inEntryGroup) {
+        const auto entry = inEntryGroup ? entryKeyAndValue(line) : std::nullopt;
+        if (entry && entry->first == "Exec") {
             rewritten += exec + "\n";
             replaced = true;
         } else {
             rewritten += line + "\n";
         }
-    }
+    });
     if (!replaced) return std::nullopt;
     return rewritten;
 }
@@ -97,7 +117,14 @@ std::optional<std::string> withExecLine(const std::string& text, const std::stri
 std::optional<std::string> replaceEntry(const std::filesystem::path& entry, const std::string& text,
                                         const std::function<bool(const std::filesystem::path&)>& place) {
     const std::filesystem::path temporary = entry.string() + ".tmp-" + std::to_string(::getpid());
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Created anew, so that nothing already at the name (a link, or a file linked elsewhere) is
+    // written through; such a name is left by an earlier run of this pid, or planted, and is only
+    // unlinked, which leaves whatever it leads to as it is.
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+    int descriptor = ::open(temporary.c_str(), flags, 0644);
+    if (descriptor < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) {
+        descriptor = ::open(temporary.c_str(), flags, 0644);
+    }
     if (descriptor < 0) return failure("write", temporary);
     const bool written = ::write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(descriptor);
@@ -152,9 +179,25 @@ std::optional<std::string> installAutostartEntry(const std::filesystem::path& ho
     });
 }
 
+AutostartEntryState autostartEntryState(const std::filesystem::path& home) {
+    const std::filesystem::path entry = autostartEntryPath(home);
+    struct stat existing {};
+    if (::lstat(entry.c_str(), &existing) != 0 && errno == ENOENT) return AutostartEntryState::missing;
+    const auto text = readBoundedRegularFile(entry, maximumEntryBytes);
+    if (!text) return AutostartEntryState::unreadable;
+    return textTurnsEntryOff(*text) ? AutostartEntryState::turnedOff : AutostartEntryState::on;
+}
+
+bool loginStepTurnedOff(const std::filesystem::path& home) {
+    return agentListsRemain(home) && autostartEntryState(home) == AutostartEntryState::turnedOff;
+}
+
 std::optional<std::string> removeUnusedAutostartEntry(const std::filesystem::path& home) {
     const std::filesystem::path entry = autostartEntryPath(home);
-    if (agentListsRemain(home) || turnedOffByUser(entry)) return std::nullopt;
+    if (agentListsRemain(home)) return std::nullopt;
+    // The user's choice must survive the next install, and a file that cannot be judged is kept.
+    const AutostartEntryState state = autostartEntryState(home);
+    if (state == AutostartEntryState::turnedOff || state == AutostartEntryState::unreadable) return std::nullopt;
     if (::unlink(entry.c_str()) != 0 && errno != ENOENT) return failure("remove", entry);
     return std::nullopt;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The desktop session's start-up entry that runs "kiv-launchd login", as the resident service manager
 // loads a user's agents at each login: "<home>/.config/autostart/kiv-launchd.desktop". It exists
-// while agent lists do. An entry already there keeps every line but its Exec, which follows the
-// kiv-launchd that bootstraps (its folder may have moved since); one the user turned off
+// while agent lists do. An entry already there keeps every line but its Exec lines, which follow
+// the kiv-launchd that bootstraps (its folder may have moved since); one the user turned off
 // (Hidden=true or X-GNOME-Autostart-enabled=false) stays off and is never removed either.
 
 #include <filesystem>
@@ -17,6 +17,21 @@ std::filesystem::path launchAgentsFolder(const std::filesystem::path& home);
 // Writes the entry, running `program`; an entry there already only gets `program` into its Exec
 // line when it names another. What went wrong, if anything.
 std::optional<std::string> installAutostartEntry(const std::filesystem::path& home, const std::filesystem::path& program);
+
+enum class AutostartEntryState {
+    missing,
+    on,
+    // In its "[Desktop Entry]" group the last Hidden is true or the last X-GNOME-Autostart-enabled
+    // is false, as a desktop session reads it: the session does not run it.
+    turnedOff,
+    // Not a regular file, or too large to be an entry of ours.
+    unreadable,
+};
+AutostartEntryState autostartEntryState(const std::filesystem::path& home);
+
+// Whether agent lists wait for the login step while the user turned its entry off, so that the
+// next desktop login loads none of them.
+bool loginStepTurnedOff(const std::filesystem::path& home);
 
 // Removes the entry once no agent list is left in the launch agents folder, unless the user turned
 // it off (that choice must survive the next install); what went wrong, if anything.

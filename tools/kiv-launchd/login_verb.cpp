@@ -1,10 +1,12 @@
 // login: what the resident service manager does when its user logs in. Every agent list in the
 // launch agents folder that is neither disabled nor loaded is loaded, as bootstrap loads it; a list
-// that cannot be read is named on standard error and the others still load. The desktop session
+// that cannot be read or loaded is named on standard error, the others still load, and the step
+// ends with the error number of the first that did not, as launchctl would. The desktop session
 // runs it from the autostart entry; running it again changes nothing.
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 
 #include "autostart_entry.h"
 #include "job_loading.h"
@@ -23,17 +25,18 @@ std::vector<std::filesystem::path> agentLists(const std::filesystem::path& folde
     return lists;
 }
 
-void loadAtLogin(const CommandContext& context, const std::filesystem::path& list) {
+// Loads the list unless it is disabled or loaded already; the error number when it did not load.
+std::optional<int> loadAtLogin(const CommandContext& context, const std::filesystem::path& list) {
     JobRecord record;
     record.plistPath = list.string();
     try {
         record.definition = readJobPropertyList(list);
     } catch (const JobFileError& error) {
         std::cerr << "kiv-launchd login: skipped " << list.string() << ": " << error.what() << "\n";
-        return;
+        return error.errorNumber();
     }
     const std::string label = record.definition.label;
-    if (context.store.isDisabled(label) || findLoadedJob(context, label)) return;
+    if (context.store.isDisabled(label) || findLoadedJob(context, label)) return std::nullopt;
     record.environment = loadedEnvironment(record.definition.environment, context.environment);
     try {
         loadJob(context, std::move(record), "Could not load " + list.string());
@@ -41,7 +44,9 @@ void loadAtLogin(const CommandContext& context, const std::filesystem::path& lis
         // Another login step loaded it meanwhile: what this one came to do is done.
     } catch (const LaunchdFailure& failure) {
         std::cerr << "kiv-launchd login: " << failure.what() << "\n";
+        return failure.exitStatus();
     }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -49,7 +54,11 @@ void loadAtLogin(const CommandContext& context, const std::filesystem::path& lis
 int loginVerb(const Operands& operands, const CommandContext& context) {
     if (!operands.empty()) throw usageFailure("login takes no operands.");
     const std::filesystem::path home = context.store.root().parent_path();
-    for (const auto& list : agentLists(launchAgentsFolder(home))) loadAtLogin(context, list);
+    std::optional<int> firstFailure;
+    for (const auto& list : agentLists(launchAgentsFolder(home))) {
+        const auto failure = loadAtLogin(context, list);
+        if (!firstFailure) firstFailure = failure;
+    }
     if (const auto problem = removeUnusedAutostartEntry(home)) std::cerr << *problem << "\n";
-    return 0;
+    return firstFailure.value_or(0);
 }

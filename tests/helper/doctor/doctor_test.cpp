@@ -128,6 +128,30 @@ TEST_F(DoctorInstallation, NothingInstalledSkipsTheProofAndStillRepliesOk) {
     EXPECT_EQ(byName.at("Update recovery"), Row("ok", "No interrupted transaction"));
 }
 
+// An autostart entry the user turned off stays off, and the doctor says what that means: the
+// server will not come back at the next login. While the entry is on there is no such row.
+TEST_F(DoctorInstallation, ALoginStepTurnedOffIsAWarningAndStaysTheUsersChoice) {
+    installRecoveryAgent();
+    const std::filesystem::path entry = helper().home() / ".config/autostart/kiv-launchd.desktop";
+    const std::string written = readFile(entry);
+    ASSERT_NE(written, "") << "the bootstrap wrote no autostart entry";
+    const auto serverAtLogin = [&] {
+        const Rows rows = rowsOf(runHelperReply({"doctor"}).at("details"));
+        const RowsByName byName(rows.begin(), rows.end());
+        return byName.contains("Server at login") ? std::optional<Row>(byName.at("Server at login")) : std::nullopt;
+    };
+    EXPECT_EQ(serverAtLogin(), std::nullopt);
+
+    for (const std::string turnedOff : {"Hidden=true\n", "X-GNOME-Autostart-enabled=false\n"}) {
+        SCOPED_TRACE(turnedOff);
+        writeFile(entry, written + turnedOff);
+        EXPECT_EQ(serverAtLogin(),
+                  Row("warning", "Turned off in this computer's startup applications \u00b7 the server will not start at "
+                                 "the next login; turn \u201cKiv launch agents\u201d on there to keep it"));
+        EXPECT_EQ(readFile(entry), written + turnedOff);
+    }
+}
+
 TEST(DoctorHealthChecks, OllamaIsShownOnlyForANamedReadyModel) {
     const struct {
         std::string name;

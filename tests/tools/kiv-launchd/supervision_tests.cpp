@@ -226,7 +226,7 @@ TEST_F(SupervisionTest, AfterARebootNothingIsLoadedUntilTheLoginStepLoadsTheAgen
     EXPECT_EQ(launchd({"list"}).standardOutput, "PID\tStatus\tLabel\n");
 
     const LaunchdRun first = login();
-    EXPECT_EQ(first.exitStatus, 0);
+    EXPECT_EQ(first.exitStatus, 5) << "the broken list did not load";
     EXPECT_EQ(first.standardOutput, "");
     EXPECT_THAT(first.standardError, HasSubstr("kiv-launchd login: skipped " + broken + ": "));
     std::map<std::string, std::optional<pid_t>> pids;
@@ -239,7 +239,7 @@ TEST_F(SupervisionTest, AfterARebootNothingIsLoadedUntilTheLoginStepLoadsTheAgen
     }
 
     const LaunchdRun second = login();
-    EXPECT_EQ(second.exitStatus, 0);
+    EXPECT_EQ(second.exitStatus, 5) << "the broken list did not load";
     EXPECT_THAT(second.standardError, ::testing::Not(HasSubstr("com.example.server")));
     for (const AgentAfterReboot& agent : agents) {
         EXPECT_EQ(runningPid(agent.label), pids[agent.label]) << agent.label << " was disturbed by a second login";

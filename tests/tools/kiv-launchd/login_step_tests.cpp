@@ -1,0 +1,133 @@
+// The login step and its autostart entry: the step's exit status when an agent does not load, and
+// how the entry is read and rewritten as a desktop session reads it.
+
+#include <filesystem>
+#include <fstream>
+
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include "autostart_entry.h"
+#include "launchd_fixture.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+const std::string runsAtLoad = "<key>RunAtLoad</key><true/>";
+
+class LoginStepTest : public LaunchdTest {
+protected:
+    std::filesystem::path entry() const { return autostartEntryPath(home()); }
+    void writeEntry(const std::string& text) const {
+        std::filesystem::create_directories(entry().parent_path());
+        std::ofstream(entry(), std::ios::binary) << text;
+    }
+};
+
+// An agent that does not load makes the step end as launchctl would, with that error's number,
+// and the agents that can load still do.
+TEST_F(LoginStepTest, AnAgentThatDoesNotLoadEndsTheStepWithItsErrorAndTheOthersStillLoad) {
+    const std::string broken = writeFile("com.example.broken.plist", "not a property list");
+    writeJobPlist("com.example.good", "exec sleep 30", runsAtLoad);
+    const LaunchdRun login = launchd({"login"});
+    EXPECT_EQ(login.exitStatus, 5);
+    EXPECT_THAT(login.standardError, HasSubstr("kiv-launchd login: skipped " + broken + ": "));
+    EXPECT_TRUE(runningPid("com.example.good")) << login.standardError;
+}
+
+TEST_F(LoginStepTest, AStepThatCanLoadNothingEndsWithTheLoadsError) {
+    writeJobPlist("com.example.first", "exec sleep 30", runsAtLoad);
+    writeJobPlist("com.example.second", "exec sleep 30", runsAtLoad);
+    // A boot id that cannot be read makes every load fail.
+    std::filesystem::create_directories(home() / ".kiv-launchd");
+    std::ofstream(home() / ".kiv-launchd" / "test-boot-id") << "";
+    const LaunchdRun login = launchd({"login"});
+    EXPECT_EQ(login.exitStatus, 5);
+    EXPECT_THAT(login.standardError, HasSubstr("Could not load " + (agentsFolder() / "com.example.first.plist").string()));
+    EXPECT_THAT(login.standardError, HasSubstr("Could not load " + (agentsFolder() / "com.example.second.plist").string()));
+    EXPECT_EQ(launchd({"list"}).standardOutput, "PID\tStatus\tLabel\n");
+}
+
+struct EntryStateCase {
+    const char* name;
+    std::string text;
+    AutostartEntryState state;
+};
+
+void PrintTo(const EntryStateCase& value, std::ostream* out) { *out << value.name; }
+
+class AutostartEntryStates : public LoginStepTest, public ::testing::WithParamInterface<EntryStateCase> {};
+
+// Only the "[Desktop Entry]" group counts, and of a key written twice the last, as a desktop
+// session reads it.
+TEST_P(AutostartEntryStates, AreReadAsTheDesktopSessionReadsThem) {
+    writeEntry(GetParam().text);
+    EXPECT_EQ(autostartEntryState(home()), GetParam().state);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, AutostartEntryStates,
+    ::testing::Values(
+        EntryStateCase{"Plain", "[Desktop Entry]\nType=Application\nExec=kiv-launchd login\n", AutostartEntryState::on},
+        EntryStateCase{"Hidden", "[Desktop Entry]\nExec=kiv-launchd login\nHidden=true\n", AutostartEntryState::turnedOff},
+        EntryStateCase{"HiddenWithSpaces", "[Desktop Entry]\nExec=kiv-launchd login\n Hidden = true \n",
+                       AutostartEntryState::turnedOff},
+        EntryStateCase{"TurnedOffInTheSession", "[Desktop Entry]\nExec=kiv-launchd login\nX-GNOME-Autostart-enabled=false\n",
+                       AutostartEntryState::turnedOff},
+        EntryStateCase{"TurnedOffThenOnAgain",
+                       "[Desktop Entry]\nX-GNOME-Autostart-enabled=false\nExec=kiv-launchd login\n"
+                       "X-GNOME-Autostart-enabled=true\n",
+                       AutostartEntryState::on},
+        EntryStateCase{"ShownThenHidden", "[Desktop Entry]\nHidden=false\nExec=kiv-launchd login\nHidden=true\n",
+                       AutostartEntryState::turnedOff},
+        EntryStateCase{"HiddenOnlyInAnotherGroup",
+                       "[Desktop Entry]\nExec=kiv-launchd login\n[Desktop Action other]\nHidden=true\n",
+                       AutostartEntryState::on},
+        EntryStateCase{"ACommentSayingHidden", "[Desktop Entry]\n# Hidden=true\nExec=kiv-launchd login\n",
+                       AutostartEntryState::on}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoginStepTest, AnEntryThatIsNoFileCannotBeJudged) {
+    EXPECT_EQ(autostartEntryState(home()), AutostartEntryState::missing);
+    std::filesystem::create_directories(entry());
+    EXPECT_EQ(autostartEntryState(home()), AutostartEntryState::unreadable);
+}
+
+// A session takes the last of repeated keys, another the first: every Exec line of the group runs
+// the kiv-launchd that bootstraps, and the Exec of another group stays the user's.
+TEST_F(LoginStepTest, EveryExecLineOfTheEntryGroupNamesTheProgramThatBootstraps) {
+    writeEntry("[Desktop Entry]\nType=Application\nExec=\"/opt/old/kiv-launchd\" login\nName=Mine\n"
+               "Exec = /opt/older/kiv-launchd login\n[Desktop Action other]\nExec=elsewhere\n");
+    EXPECT_EQ(installAutostartEntry(home(), "/opt/new/kiv-launchd"), std::nullopt);
+    EXPECT_EQ(readText(entry()),
+              "[Desktop Entry]\nType=Application\nExec=\"/opt/new/kiv-launchd\" login\nName=Mine\n"
+              "Exec=\"/opt/new/kiv-launchd\" login\n[Desktop Action other]\nExec=elsewhere\n");
+}
+
+// The entry's temporary file is made anew: what already has its name (here a hard link to a file of
+// the user's) is never written through, and no temporary file stays.
+TEST_F(LoginStepTest, TheEntryIsNeverWrittenThroughAFileAlreadyAtItsTemporaryName) {
+    writeEntry("[Desktop Entry]\nExec=\"/opt/old/kiv-launchd\" login\n");
+    const std::filesystem::path precious = home() / "precious.txt";
+    std::ofstream(precious) << "the user's own words\n";
+    const std::filesystem::path temporary = entry().string() + ".tmp-" + std::to_string(::getpid());
+    std::filesystem::create_hard_link(precious, temporary);
+
+    EXPECT_EQ(installAutostartEntry(home(), "/opt/new/kiv-launchd"), std::nullopt);
+    EXPECT_EQ(readText(precious), "the user's own words\n");
+    EXPECT_EQ(readText(entry()), "[Desktop Entry]\nExec=\"/opt/new/kiv-launchd\" login\n");
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+}
+
+// The doctor's question: agent lists wait for a login step whose entry the user turned off.
+TEST_F(LoginStepTest, TheLoginStepCountsAsTurnedOffOnlyWhileAgentListsWaitForIt) {
+    writeEntry("[Desktop Entry]\nExec=kiv-launchd login\nHidden=true\n");
+    EXPECT_FALSE(loginStepTurnedOff(home())) << "no agent list waits for it";
+    writeJobPlist("com.example.waiting", "exec sleep 30");
+    EXPECT_TRUE(loginStepTurnedOff(home()));
+    writeEntry("[Desktop Entry]\nExec=kiv-launchd login\n");
+    EXPECT_FALSE(loginStepTurnedOff(home()));
+}
+
+}  // namespace

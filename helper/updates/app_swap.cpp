@@ -9,6 +9,7 @@
 #include "frame/test_home.h"
 #include "platform/folder_exchange.h"
 #include "platform/running_executable.h"
+#include "updates/app_folder_copy.h"
 #include "updates/control_app_folder.h"
 #include "updates/detached_spawn.h"
 #include "updates/update_folder.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr double appQuitWaitSeconds = 60;
 constexpr double appQuitPollSeconds = 0.2;
-constexpr fs::copy_options swapFolderCopy = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
 
 struct PendingAppUpdate {
     fs::path stagedApp;
@@ -37,18 +37,6 @@ bool liesInUpdateFolder(const KivControlHelper& helper, const fs::path& path) {
     if (error) return false;
     const fs::path resolved = fs::weakly_canonical(path, error);
     return !error && path.is_absolute() && resolved.string().rfind(folder.string() + "/", 0) == 0;
-}
-
-// A copy of an application folder whose folders have the original's modes: fs::copy makes each
-// folder through the umask, which may be narrower than the release's, and the signature names
-// every folder's mode. Files keep theirs.
-void copyAppFolder(const fs::path& from, const fs::path& to) {
-    fs::copy(from, to, swapFolderCopy);
-    fs::permissions(to, fs::symlink_status(from).permissions());
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
-        const fs::file_status status = entry.symlink_status();
-        if (fs::is_directory(status)) fs::permissions(to / entry.path().lexically_relative(from), status.permissions());
-    }
 }
 
 PendingAppUpdate pendingAppUpdate(const KivControlHelper& helper) {
@@ -225,6 +213,8 @@ void swapPendingApp(KivControlHelper& helper, const PendingAppUpdate& pending, c
     writeAppUpdateJSON(
         helper, {{"version", pending.version}, {"build", pending.build}, {"appliedAt", appUpdateTimestamp(helper)}},
         helper.paths().updatesSuccessURL);
+    // The archive served its purpose once its folder is installed.
+    removeSwapFolderQuietly(appUpdateBuildFolder(helper, pending.build) / "download.zip");
     reopenControlApp(helper, live);
     helper.emit(true, "Installed Kiv Control " + pending.version,
                 {{"version", pending.version}, {"build", pending.build}, {"liveBundle", live.string()}});

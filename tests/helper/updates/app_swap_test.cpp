@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "frame/kiv_control_helper.h"
@@ -194,6 +195,99 @@ TEST_F(AppSwapTest, TheCopiesKeepTheStagedFoldersModesUnderANarrowUmask) {
 
         EXPECT_EQ(reply["message"], "Installed Kiv Control 2.0.0") << last_.standardOutput;
         EXPECT_EQ(modeOf(live() / "resources"), 0755u);
+    }
+}
+
+// Bits no signature allows, added to the staged folder after it was staged: unpacking never gives
+// them and the signature names each mode as unpacking gives it, so the swap's copy installs every
+// entry with the mode it was signed with, replacing a live folder or not.
+TEST_F(AppSwapTest, ModeBitsAddedToTheStagedFolderAfterStagingNeverReachTheLiveFolder) {
+    const struct {
+        const char* name;
+        const char* entry;
+        mode_t changedTo;
+        mode_t signedMode;
+    } changes[] = {
+        {"set-id bits on a program", "kiv-launchd", 06777, 0755},
+        {"group and other write on a folder", "modules", 0777, 0755},
+        {"group and other write on a data file", "Info.plist", 0666, 0644},
+        {"the sticky bit on a folder", "modules", 01755, 0755},
+        {"set-group-id on a folder", "modules", 02755, 0755},
+        {"set-user-id on a data file", "modules/kiv-audio.so", 04644, 0644},
+    };
+    for (const bool liveExists : {true, false}) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(change.name) + (liveExists ? ", replacing the live folder" : ", into a missing one"));
+            fs::remove_all(live());
+            if (liveExists) writeSignedControlAppFolder(live(), "1.0.0", 7);
+            fs::remove_all(staged());
+            writeSignedControlAppFolder(staged(), "2.0.0", 8);
+            ASSERT_EQ(modeOf(staged() / change.entry), change.signedMode);
+            fs::permissions(staged() / change.entry, fs::perms(change.changedTo));
+
+            const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()},
+                                   updateTestEnvironment(home_));
+
+            EXPECT_EQ(reply["message"], "Installed Kiv Control 2.0.0") << last_.standardOutput;
+            EXPECT_EQ(modeOf(live() / change.entry), change.signedMode);
+        }
+    }
+}
+
+// The bytes a file occupies on disk, holes left out.
+std::uintmax_t allocatedBytes(const fs::path& file) {
+    struct stat facts {};
+    return ::stat(file.c_str(), &facts) == 0 ? static_cast<std::uintmax_t>(facts.st_blocks) * 512 : 0;
+}
+
+// A sparse file of the release (a model's empty tail) is copied as sparse as it came, so that a swap
+// needs no more room than the data.
+TEST_F(AppSwapTest, ASparseFileStaysSparseInTheLiveFolder) {
+    constexpr off_t apparentSize = 8 << 20;
+    for (const bool liveExists : {true, false}) {
+        SCOPED_TRACE(liveExists ? "replacing the live folder" : "into a missing live folder");
+        fs::remove_all(live());
+        if (liveExists) writeSignedControlAppFolder(live(), "1.0.0", 7);
+        fs::remove_all(staged());
+        writeControlAppFolder(staged(), "2.0.0", 8);
+        const fs::path sparse = staged() / "resources/model.bin";
+        writeFile(sparse, "head");
+        {
+            std::ofstream tail(sparse, std::ios::binary | std::ios::in);
+            tail.seekp(apparentSize / 2);
+            tail << "middle";
+        }
+        fs::resize_file(sparse, apparentSize);
+        if (allocatedBytes(sparse) >= 1 << 20) GTEST_SKIP() << "this file system makes no holes";
+        signControlAppFolder(staged());
+        const std::string content = readFile(sparse);
+
+        const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()},
+                               updateTestEnvironment(home_));
+
+        EXPECT_EQ(reply["message"], "Installed Kiv Control 2.0.0") << last_.standardOutput;
+        const fs::path installed = live() / "resources/model.bin";
+        EXPECT_EQ(fs::file_size(installed), static_cast<std::uintmax_t>(apparentSize));
+        EXPECT_TRUE(readFile(installed) == content) << "the copy's bytes differ";
+        EXPECT_LT(allocatedBytes(installed), 1u << 20) << "the copy was written out dense";
+    }
+}
+
+// Once its folder is installed the downloaded archive is of no further use, and it is removed.
+TEST_F(AppSwapTest, ASuccessfulSwapLeavesNoDownloadBehind) {
+    for (const bool liveExists : {true, false}) {
+        SCOPED_TRACE(liveExists ? "replacing the live folder" : "into a missing live folder");
+        fs::remove_all(live());
+        if (liveExists) writeSignedControlAppFolder(live(), "1.0.0", 7);
+        fs::remove_all(staged());
+        writeSignedControlAppFolder(staged(), "2.0.0", 8);
+        writeFile(updates() / "8/download.zip", "the archive");
+
+        const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()},
+                               updateTestEnvironment(home_));
+
+        EXPECT_EQ(reply["message"], "Installed Kiv Control 2.0.0") << last_.standardOutput;
+        EXPECT_FALSE(fs::exists(updates() / "8/download.zip"));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/process_table.h"
 #include "runtime/stable_helper.h"
 #include "text/decimal_integer.h"
+#include "text/unicode_text.h"
 #include "updates/app_swap.h"
 #include "updates/control_app_folder.h"
 #include "updates/detached_spawn.h"
@@ -51,6 +52,26 @@ void startDetachedSwap(KivControlHelper& helper, const CommandArguments& args, c
     helper.emit(true, "detached", {{"pid", pid}, {"liveBundle", live.string()}});
 }
 
+// Far above any sentence the swap ends with; a record edited by hand may hold megabytes.
+constexpr std::size_t swapRefusalTextCharacters = 2000;
+
+// What the next launch tells of the swap's refusal of the pending build: the texts the app reads
+// ("reason", "message", "version", "at"), each a string cut to a bounded length, and the build it
+// was matched by. Nothing unless the record names exactly that build, as an integer (a build of
+// 9.7 is no build 9), and has a message.
+std::optional<nlohmann::json> swapRefusalOf(const KivControlHelper& helper, std::int64_t pendingBuild) {
+    const auto record = readJSONFile(helper.paths().updatesFailureURL);
+    if (!record || !record->is_object() || integerValuedMember(&*record, "build") != pendingBuild) return std::nullopt;
+    nlohmann::json refusal{{"build", pendingBuild}};
+    for (const char* key : {"reason", "message", "version", "at"}) {
+        if (auto text = stringMember(&*record, key)) {
+            refusal[key] = unicode_text::graphemePrefix(*text, swapRefusalTextCharacters);
+        }
+    }
+    if (!refusal.contains("message")) return std::nullopt;
+    return refusal;
+}
+
 }  // namespace
 
 void emitApplyAppUpdate(KivControlHelper& helper, const CommandArguments& args) {
@@ -76,11 +97,7 @@ void emitCompleteAppUpdate(KivControlHelper& helper, const CommandArguments& arg
     if (*pendingBuild != currentBuild) {
         nlohmann::json details{{"reason", "buildMismatch"}, {"pendingBuild", *pendingBuild}, {"currentBuild", currentBuild}};
         // The swap ran after the application had quit: its refusal of this very update is told now.
-        if (auto refusal = readJSONFile(helper.paths().updatesFailureURL);
-            refusal && refusal->is_object() && jsonInt(anyMember(&*refusal, "build")) == *pendingBuild &&
-            stringMember(&*refusal, "message")) {
-            details["refusal"] = *refusal;
-        }
+        if (auto refusal = swapRefusalOf(helper, *pendingBuild)) details["refusal"] = std::move(*refusal);
         return helper.emit(true, "Pending update is for a different build", details);
     }
     // The stable copy's folder may be gone since staging; the copy goes back in either way.

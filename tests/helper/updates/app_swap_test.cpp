@@ -217,7 +217,8 @@ TEST_F(AppSwapTest, ModeBitsAddedToTheStagedFolderAfterStagingNeverReachTheLiveF
     };
     for (const bool liveExists : {true, false}) {
         for (const auto& change : changes) {
-            SCOPED_TRACE(std::string(change.name) + (liveExists ? ", replacing the live folder" : ", into a missing one"));
+            SCOPED_TRACE(std::string(change.name) +
+                         (liveExists ? ", replacing the live folder" : ", into a missing one"));
             fs::remove_all(live());
             if (liveExists) writeSignedControlAppFolder(live(), "1.0.0", 7);
             fs::remove_all(staged());
@@ -364,6 +365,43 @@ TEST_F(AppSwapTest, TheNextLaunchLearnsWhyTheSwapOfItsPendingUpdateWasRefused) {
     const auto later = run({"complete-app-update", "--current-build", "7"}, updateTestEnvironment(home_));
     EXPECT_EQ(later["details"]["reason"], "buildMismatch");
     EXPECT_FALSE(later["details"].contains("refusal")) << later;
+}
+
+// A refusal record edited by hand reaches the next launch only as the app reads it: its four texts,
+// each cut to a bounded length, and the build it was matched by, never a build that only rounds
+// to the pending one.
+TEST_F(AppSwapTest, TheNextLaunchIsToldOnlyTheRefusalsTextsBoundedAndOnlyForAnIntegerBuild) {
+    const std::string longMessage(3 << 20, 'm');
+    const struct {
+        const char* name;
+        nlohmann::json record;
+        std::optional<nlohmann::json> told;
+    } records[] = {
+        {"unknown members and a message of megabytes",
+         {{"reason", "failed"}, {"message", longMessage}, {"version", "2.0.0"}, {"build", 8}, {"at", "2026-05-01T09:00:00Z"},
+          {"blockers", nlohmann::json::array({"a", "b"})}, {"extra", {{"deep", {1, 2, 3}}}}},
+         nlohmann::json{{"reason", "failed"}, {"message", longMessage.substr(0, 2000)}, {"version", "2.0.0"}, {"build", 8},
+                        {"at", "2026-05-01T09:00:00Z"}}},
+        {"a build written as 8.0", {{"message", "Refused."}, {"build", 8.0}}, nlohmann::json{{"message", "Refused."}, {"build", 8}}},
+        {"texts of another type left out", {{"message", "Refused."}, {"reason", 5}, {"version", {1}}, {"build", 8}},
+         nlohmann::json{{"message", "Refused."}, {"build", 8}}},
+        {"a build of 8.7", {{"message", "Refused."}, {"build", 8.7}}, std::nullopt},
+        {"a build of 7.9", {{"message", "Refused."}, {"build", 7.9}}, std::nullopt},
+        {"a build as text", {{"message", "Refused."}, {"build", "8"}}, std::nullopt},
+        {"no message", {{"reason", "failed"}, {"build", 8}}, std::nullopt},
+    };
+    for (const auto& record : records) {
+        SCOPED_TRACE(record.name);
+        writeFile(updates() / "last-failure.json", record.record.dump());
+        const auto reply = run({"complete-app-update", "--current-build", "7"}, updateTestEnvironment(home_));
+        EXPECT_EQ(reply["details"]["reason"], "buildMismatch") << last_.standardError;
+        EXPECT_LT(last_.standardOutput.size(), 16u * 1024);
+        if (record.told) {
+            EXPECT_EQ(reply["details"]["refusal"], *record.told);
+        } else {
+            EXPECT_FALSE(reply["details"].contains("refusal"));
+        }
+    }
 }
 
 }  // namespace

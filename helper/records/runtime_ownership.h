@@ -41,6 +41,9 @@ struct OwnershipSnapshot {
     // Both server ports are always keys; a port nothing listens on maps to the empty set.
     std::map<int, std::set<pid_t>> listeners = {{kServerHTTPPort, {}}, {kServerHTTPSPort, {}}};
     LaunchAgentKind launchAgentKind = LaunchAgentKind::absent;
+    // The port whose listeners the kServerHTTPPort key holds: the API port the helper reaches the
+    // server at (a test's own port under an honoured test home).
+    int httpPort = kServerHTTPPort;
 
     // Every process listening on either port, each once; empty means no server is running.
     std::set<pid_t> allListenerPIDs() const;

@@ -161,6 +161,8 @@ void assertManagedHTTPS(KivControlHelper& helper) {
         if (!listenerOwners(helper).at(kServerHTTPSPort).empty()) return;
         helper.clock().sleep(kPollInterval);
     }
-    throw HelperError("The managed server bound HTTP 3141 but not HTTPS 3143, though a certificate is present. "
+    throw HelperError("The managed server bound HTTP " +
+                      std::to_string(KivControlHelper::loopbackAPIPort(helper.environment())) + " but not HTTPS " +
+                      std::to_string(kServerHTTPSPort) + ", though a certificate is present. "
                       "The glasses require HTTPS, so the change was rolled back.");
 }

@@ -40,8 +40,9 @@ void stopRunningLegacyServer(KivControlHelper& helper, const OwnershipSnapshot& 
     helper.progress("Stopping the recognized legacy LaunchAgent…");
     unloadService(helper);
     waitForPortsClear(helper, kPortsClearTimeoutSeconds);
-    if (!ownershipSnapshot(helper).allListenerPIDs().empty()) {
-        throw HelperError("Legacy LaunchAgent stopped, but ports 3141/3143 are still owned. Clear them before adoption.");
+    if (const OwnershipSnapshot after = ownershipSnapshot(helper); !after.allListenerPIDs().empty()) {
+        throw HelperError("Legacy LaunchAgent stopped, but ports " + serverPortsText(after.httpPort) +
+                          " are still owned. Clear them before adoption.");
     }
 }
 

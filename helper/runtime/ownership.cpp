@@ -62,6 +62,10 @@ std::map<int, std::set<pid_t>> listenerOwners(const KivControlHelper& helper) {
     return {{kServerHTTPPort, found[httpPort]}, {kServerHTTPSPort, found[kServerHTTPSPort]}};
 }
 
+std::string serverPortsText(int httpPort) {
+    return std::to_string(httpPort) + "/" + std::to_string(kServerHTTPSPort);
+}
+
 LaunchAgentKind launchAgentKind(const KivControlHelper& helper) {
     if (auto plist = helper.launchAgentPropertyList()) {
         if (auto arguments = stringArray(*plist, "ProgramArguments")) {
@@ -84,6 +88,7 @@ OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper, const std::o
     snapshot.serviceLoaded = service.loaded;
     snapshot.servicePID = service.pid;
     snapshot.listeners = listenerOwners(helper);
+    snapshot.httpPort = KivControlHelper::loopbackAPIPort(helper.environment());
     snapshot.launchAgentKind = launchAgentKind(helper);
     return snapshot;
 }
@@ -109,12 +114,13 @@ void assertAdoptableOwnership(const OwnershipSnapshot& snapshot) {
         return;
     }
     if (!snapshot.serviceLoaded) {
-        throw HelperError("Ports 3141/3143 are owned by a foreground or orphan server. Stop it manually before "
-                          "installing Kiv Control.");
+        throw HelperError("Ports " + serverPortsText(snapshot.httpPort) +
+                          " are owned by a foreground or orphan server. Stop it manually before installing Kiv "
+                          "Control.");
     }
     if (kind == LaunchAgentKind::absent || kind == LaunchAgentKind::unknown) {
-        throw HelperError("Ports 3141/3143 and the canonical LaunchAgent have an unknown owner. Kiv Control will "
-                          "not replace them.");
+        throw HelperError("Ports " + serverPortsText(snapshot.httpPort) +
+                          " and the canonical LaunchAgent have an unknown owner. Kiv Control will not replace them.");
     }
     if (!launchdOwnsListeners(snapshot, false)) {
         throw HelperError("Listener ownership does not match the canonical LaunchAgent. Stop the conflicting "
@@ -141,5 +147,6 @@ void waitForPortsClear(const KivControlHelper& helper, double timeoutSeconds) {
         if (nothingListens(listenerOwners(helper))) return;
         clock.sleep(kPortPollSeconds);
     }
-    throw HelperError("Ports 3141/3143 did not clear after the previous server stopped.");
+    throw HelperError("Ports " + serverPortsText(KivControlHelper::loopbackAPIPort(helper.environment())) +
+                      " did not clear after the previous server stopped.");
 }

@@ -19,6 +19,10 @@ class KivControlHelper;
 // that port, the one the helper then reaches the server at.
 std::map<int, std::set<pid_t>> listenerOwners(const KivControlHelper& helper);
 
+// "<HTTP port>/<HTTPS port>", as the refusals name the server's ports: the HTTP port given (the
+// API port the helper reaches the server at) and kServerHTTPSPort.
+std::string serverPortsText(int httpPort);
+
 // The kind of the server launch agent property list on disk, judged by its program arguments alone.
 LaunchAgentKind launchAgentKind(const KivControlHelper& helper);
 
@@ -42,5 +46,6 @@ std::string legacyPlistMessage(bool restoredLegacyPlist);
 inline constexpr double kPortsClearTimeoutSeconds = 12;
 
 // Returns as soon as nothing listens on the server's ports; throws "Ports 3141/3143 did not clear
-// after the previous server stopped." once `timeoutSeconds` of the helper's clock have passed.
+// after the previous server stopped." (the ports as serverPortsText names them) once
+// `timeoutSeconds` of the helper's clock have passed.
 void waitForPortsClear(const KivControlHelper& helper, double timeoutSeconds);

@@ -12,10 +12,13 @@ namespace {
 
 using nlohmann::json;
 
-const std::string kPortsBusy = "Ports 3141/3143 did not clear after the previous server stopped.";
-
 class RestartTest : public InPlaceTest {
 protected:
+    // The refusal names the ports the helper reaches the server at: here the fake server's.
+    std::string portsBusy() const {
+        return "Ports " + std::to_string(server.port()) + "/3143 did not clear after the previous server stopped.";
+    }
+
     RestartTest() {
         writeLegacyAgent();
         markLoaded();
@@ -72,7 +75,7 @@ TEST_F(RestartTest, AServerWithoutMaintenanceStatusTakesTheLegacyRestartAndIsRel
     // No pairing token: the maintenance status cannot be asked, so the server is treated as legacy.
     const CallOutcome outcome = restart();
     EXPECT_EQ(outcome.progress, "Restarting the confirmed-idle legacy server…\n");
-    EXPECT_EQ(outcome.error, "Legacy restart failed and recovery was attempted: " + kPortsBusy);
+    EXPECT_EQ(outcome.error, "Legacy restart failed and recovery was attempted: " + portsBusy());
     EXPECT_TRUE(outcome.reply.is_null());
     // Booted out, then loaded again by the recovery, which waited for health.
     EXPECT_EQ(changes(),
@@ -87,7 +90,7 @@ TEST_F(RestartTest, ALeasedRestartDrainsForTheSameGenerationAndNamesItsFirstFail
     const std::string generation = server.configure(json::object()).at("generationId");
     const CallOutcome outcome = restart();
     EXPECT_EQ(outcome.progress.find("Restarting the confirmed-idle legacy server"), std::string::npos);
-    EXPECT_EQ(outcome.error, "Restart failed and recovery was attempted: " + kPortsBusy);
+    EXPECT_EQ(outcome.error, "Restart failed and recovery was attempted: " + portsBusy());
 
     const auto drains = requestsTo("/api/maintenance/drain");
     ASSERT_EQ(drains.size(), 1u);

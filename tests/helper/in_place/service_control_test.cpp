@@ -193,7 +193,7 @@ TEST_F(ServiceControlTest, StrictSteps) {
         {"bootout, ports stay busy",
          [&] { markLoaded(); },
          strictBootout,
-         "Ports 3141/3143 did not clear after the previous server stopped.",
+         "Ports " + std::to_string(server.port()) + "/3143 did not clear after the previous server stopped.",
          "",
          {bootout}},
         {"bootstrap", [] {}, strictBootstrap, "", "", {canonical}},

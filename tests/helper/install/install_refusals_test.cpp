@@ -83,8 +83,9 @@ TEST_F(InstallRefusal, AServerListeningWithoutItsJobIsRefused) {
 
     const InstallRun run = runHelperWith({"install"});
 
-    EXPECT_EQ(run.message(), "Ports 3141/3143 are owned by a foreground or orphan server. Stop it manually before "
-                             "installing Kiv Control.");
+    EXPECT_EQ(run.message(), "Ports " + std::to_string(port) +
+                                 "/3143 are owned by a foreground or orphan server. Stop it manually before "
+                                 "installing Kiv Control.");
     expectNothingStaged(run, before);
     EXPECT_FALSE(transactionOnDisk());
 }

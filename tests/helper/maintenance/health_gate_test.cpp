@@ -101,7 +101,8 @@ TEST_F(GateWithoutLaunchd, WithACertificateAMissingHTTPSListenerFailsAfterTwenty
     const double start = clock.uptime();
 
     EXPECT_EQ(helperErrorOf([&] { assertManagedHTTPS(helper()); }),
-              "The managed server bound HTTP 3141 but not HTTPS 3143, though a certificate is present. The glasses "
+              "The managed server bound HTTP " + std::to_string(server.port()) +
+                  " but not HTTPS 3143, though a certificate is present. The glasses "
               "require HTTPS, so the change was rolled back.");
     EXPECT_EQ(clock.sleeps(), 20);
     EXPECT_DOUBLE_EQ(clock.uptime() - start, 10);

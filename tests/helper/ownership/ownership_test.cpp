@@ -116,7 +116,20 @@ protected:
         environment["KIV_CONTROL_TEST_API_PORT"] = std::to_string(server.port());
         return environment;
     }
+
+    // The refusal names the port the helper reaches the server at, not the usual one.
+    std::string portsNotClear() const {
+        return "Ports " + std::to_string(server.port()) + "/3143 did not clear after the previous server stopped.";
+    }
 };
+
+TEST_F(PortsTest, TheSnapshotNamesTheRefusedPortsAsConfigured) {
+    const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
+    EXPECT_EQ(snapshot.httpPort, server.port());
+    EXPECT_EQ(helperErrorOf([&] { assertAdoptableOwnership(snapshot); }),
+              "Ports " + std::to_string(server.port()) +
+                  "/3143 are owned by a foreground or orphan server. Stop it manually before installing Kiv Control.");
+}
 
 TEST_F(PortsTest, ListenerOwnersReadTheTestServerPortUnderTheHTTPKey) {
     EXPECT_EQ(listenerOwners(helper), (std::map<int, std::set<pid_t>>{{kServerHTTPPort, {getpid()}},
@@ -124,8 +137,7 @@ TEST_F(PortsTest, ListenerOwnersReadTheTestServerPortUnderTheHTTPKey) {
 }
 
 TEST_F(PortsTest, WaitForPortsClearFailsAtItsDeadlineWhileAnythingListens) {
-    EXPECT_EQ(helperErrorOf([&] { waitForPortsClear(helper, 2); }),
-              "Ports 3141/3143 did not clear after the previous server stopped.");
+    EXPECT_EQ(helperErrorOf([&] { waitForPortsClear(helper, 2); }), portsNotClear());
     EXPECT_EQ(clock.sleeps(), 8) << "a pass every quarter second";
 }
 
@@ -137,8 +149,7 @@ TEST_F(PortsTest, WaitForPortsClearReturnsAtOnceWhenNothingListens) {
 
 TEST_F(PortsTest, WaitForPortsClearWithoutTimeFailsWithoutLooking) {
     server.stop();
-    EXPECT_EQ(helperErrorOf([&] { waitForPortsClear(helper, 0); }),
-              "Ports 3141/3143 did not clear after the previous server stopped.");
+    EXPECT_EQ(helperErrorOf([&] { waitForPortsClear(helper, 0); }), portsNotClear());
     EXPECT_EQ(clock.sleeps(), 0);
 }
 

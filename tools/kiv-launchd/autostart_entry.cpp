@@ -51,7 +51,7 @@ constexpr const char* desktopEntryGroup = "[Desktop Entry]";
 // Calls `visit` with each line of the text and whether it lies in the "[Desktop Entry]" group,
 // the one group a desktop session reads to start the entry.
 void forEachEntryLine(const std::string& text,
-                 const std::function<void(const std::string& line, bool inEntryGroup)>& visit) {
+                      const std::function<void(const std::string& line, bool inEntryGroup)>& visit) {
     std::istringstream lines(text);
     std::string line, group;
     while (std::getline(lines, line)) {

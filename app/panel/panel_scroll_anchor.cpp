@@ -13,6 +13,12 @@ PanelScrollAnchor::PanelScrollAnchor(QScrollArea* area, QObject* parent)
     connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (!keeping_) remember();
     });
+    // The area resizes the column before it widens the scroll range, so at the end of the column
+    // a section pushed down could not be followed yet: it is followed again once the range has grown.
+    connect(area_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        keep();
+        rememberSoon();
+    });
     column_->installEventFilter(this);
 }
 

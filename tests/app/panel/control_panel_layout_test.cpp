@@ -161,10 +161,13 @@ TEST_F(ControlPanelLayoutTest, aNoticeAboveLeavesTheButtonAtTheEndOfTheColumnWhe
 
     QCursor::setPos(button->mapToGlobal(button->rect().center()));
     QTest::mouseClick(button, Qt::LeftButton);
+    // The report takes a moment: the controls above say the operation runs, and the column settles.
+    processPendingEvents();
+    EXPECT_EQ(placeInView(), clicked) << "while the report is made";
     answer("report", ScriptedHelperRunner::success({{"report", JSONValue(QStringLiteral("{}"))}}, "Redacted report ready"));
     processPendingEvents();
     ASSERT_TRUE(model().core().notice.get().has_value());
-    EXPECT_EQ(placeInView(), clicked) << "the notice at the top pushed the button down";
+    EXPECT_EQ(placeInView(), clicked) << "once the report is copied and its notice shows";
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ ActivityWindow::ActivityWindow(ControllerModel& model, ActivityFeatures features
 
 ActivityWindow::~ActivityWindow() {
     // The views read the features and the window state, members that go before QWidget deletes
-    // its children: the views go first.
+    // its children: the views go first. A model change their going causes draws nothing any more.
+    model_ = nullptr;
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 

@@ -112,7 +112,12 @@ ActivityWindow::ActivityWindow(ControllerModel& model, ActivityFeatures features
     render();
 }
 
-ActivityWindow::~ActivityWindow() = default;
+ActivityWindow::~ActivityWindow() {
+    // The views read the features and the window state, members that go before QWidget deletes
+    // its children: the views go first. A model change their going causes draws nothing any more.
+    model_ = nullptr;
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 void ActivityWindow::buildShortcuts() {
     auto* home = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H), this);

@@ -1,6 +1,8 @@
 // Building, raising, remembering and forgetting the Activity window.
 #include "activity/activity_window_presenter.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -69,14 +71,27 @@ ActivityWindow* ActivityWindowPresenter::build(ControllerModel& model) {
 }
 
 void ActivityWindowPresenter::restoreFrame(ActivityWindow& window) {
-    if (const std::optional<QVariantMap> frame = preferences_.dictionaryValue(frameKey)) {
+    const std::optional<QVariantMap> frame = preferences_.dictionaryValue(frameKey);
+    if (frame) {
         const int width = frame->value(QStringLiteral("width")).toInt();
         const int height = frame->value(QStringLiteral("height")).toInt();
         // A stored size smaller than the minimum, or absurdly large, is bounded, never trusted.
         if (width > 0 && height > 0)
             window.resize(QSize(width, height).expandedTo(minimumContentSize).boundedTo(QSize(16384, 16384)));
     }
-    // Centring after the restore replaces a saved position; the size stays.
+    // The window opens where the user left it, as long as its top edge, where it is dragged from,
+    // is on a screen; otherwise (a screen unplugged, a damaged record) it is centred.
+    if (frame && frame->contains(QStringLiteral("x")) && frame->contains(QStringLiteral("y"))) {
+        const QRect saved(QPoint(frame->value(QStringLiteral("x")).toInt(), frame->value(QStringLiteral("y")).toInt()),
+                          window.size());
+        const QRect grip(saved.topLeft(), QSize(saved.width(), std::min(saved.height(), 40)));
+        for (QScreen* screen : QGuiApplication::screens()) {
+            if (screen->availableGeometry().intersected(grip).width() >= std::min(grip.width(), 100)) {
+                window.move(saved.topLeft());
+                return;
+            }
+        }
+    }
     QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect available = screen->availableGeometry();
@@ -85,11 +100,13 @@ void ActivityWindowPresenter::restoreFrame(ActivityWindow& window) {
 
 void ActivityWindowPresenter::saveFrame() {
     if (!window_) return;
-    const QRect frame = window_->geometry();
-    preferences_.setDictionary(frameKey, QVariantMap{{QStringLiteral("x"), frame.x()},
-                                                     {QStringLiteral("y"), frame.y()},
-                                                     {QStringLiteral("width"), frame.width()},
-                                                     {QStringLiteral("height"), frame.height()}});
+    // The place is the frame's, as `move` takes it back; the size is the content's, as `resize` does.
+    const QPoint place = window_->pos();
+    const QSize size = window_->size();
+    preferences_.setDictionary(frameKey, QVariantMap{{QStringLiteral("x"), place.x()},
+                                                     {QStringLiteral("y"), place.y()},
+                                                     {QStringLiteral("width"), size.width()},
+                                                     {QStringLiteral("height"), size.height()}});
 }
 
 void ActivityWindowPresenter::windowClosing() {

@@ -215,6 +215,13 @@ QString KivConfirm::message() const
 void KivConfirm::placeCard()
 {
     const int width = int(std::floor(cardWidth(this->width())));
+    // Buttons that would be squeezed into one row stand one above the other instead, so that no
+    // label is cut.
+    int rowWidth = buttonSpacing * std::max<int>(0, int(buttons_.size()) - 1);
+    for (const QAbstractButton *button : std::as_const(buttons_)) {
+        rowWidth += button->sizeHint().width();
+    }
+    buttonRow_->setDirection(rowWidth > width - 2 * padding ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     QLayout *column = card_->layout();
     column->activate();
     const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height();

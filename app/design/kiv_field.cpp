@@ -6,6 +6,7 @@
 #include "design/kiv_type.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPainter>
@@ -18,6 +19,9 @@ void dropOwnFrame(QWidget *content)
 {
     if (auto *lineEdit = qobject_cast<QLineEdit *>(content)) {
         lineEdit->setFrame(false);
+    }
+    if (auto *spinBox = qobject_cast<QAbstractSpinBox *>(content)) {
+        spinBox->setFrame(false);
     }
     if (auto *frame = qobject_cast<QFrame *>(content)) {
         frame->setFrameShape(QFrame::NoFrame);

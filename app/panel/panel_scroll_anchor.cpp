@@ -11,7 +11,18 @@
 PanelScrollAnchor::PanelScrollAnchor(QScrollArea* area, QObject* parent)
     : QObject(parent), area_(area), column_(area->widget()) {
     connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (!keeping_) remember();
+        if (keeping_) return;
+        // The user scrolled (or the range cut the value): what shows is the place from now on.
+        awaitingRange_ = false;
+        remember();
+    });
+    // The area resizes the column before it widens the scroll range, so at the end of the column
+    // a section pushed down could not be followed yet: it is followed again once the range has grown.
+    connect(area_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        keep();
+        // The range that came is the one the column will keep: what shows now is the user's place.
+        awaitingRange_ = false;
+        rememberSoon();
     });
     column_->installEventFilter(this);
 }
@@ -42,6 +53,8 @@ bool PanelScrollAnchor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PanelScrollAnchor::remember() {
+    // A place the view could not follow yet is no place the user saw: it waits for the range.
+    if (awaitingRange_) return;
     remembered_.clear();
     anchor_ = nullptr;
     const int scrolled = area_->verticalScrollBar()->value();
@@ -63,9 +76,12 @@ void PanelScrollAnchor::keep() {
     if (!anchor_) anchor_ = anchorSection();
     const auto place = anchor_ ? remembered_.constFind(anchor_) : remembered_.constEnd();
     if (place == remembered_.constEnd()) return;
+    QScrollBar* bar = area_->verticalScrollBar();
+    const int wanted = anchor_->y() - place->top;
     keeping_ = true;
-    area_->verticalScrollBar()->setValue(anchor_->y() - place->top);
+    bar->setValue(wanted);
     keeping_ = false;
+    awaitingRange_ = wanted > bar->maximum() || wanted < bar->minimum();
 }
 
 QWidget* PanelScrollAnchor::anchorSection() const {

@@ -43,5 +43,8 @@ private:
     QHash<const QWidget*, Place> remembered_;
     QPointer<QWidget> anchor_;
     bool keeping_ = false;
+    // The last keep asked for a place beyond the scroll range, which the area widens only after it
+    // has resized the column: nothing is remembered until the range has changed.
+    bool awaitingRange_ = false;
     bool rememberQueued_ = false;
 };

@@ -80,7 +80,11 @@ QColor panelToneColor(PanelTone tone, const QWidget* widget) {
 
 PanelLabel::PanelLabel(const QString& text, const QFont& font, PanelTone tone, QWidget* parent)
     : QLabel(parent), fullText_(text), tone_(tone) {
-    setFont(font);
+    QFont drawn = font;
+    // The panel's face kerns a full stop in under a slash; in a path ("…/.kiv-glasses") that leaves
+    // a hidden folder's dot a pixel from the slash's foot, where it cannot be seen at this size.
+    if (text.contains(QStringLiteral("/."))) drawn.setKerning(false);
+    setFont(drawn);
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);

@@ -32,7 +32,7 @@ private:
         utilities_rows::FeatureRows features;
         utilities_rows::MaintenanceRows maintenance;
         SettingsDrafts drafts;
-        // The report's copy confirmed beside its button, far below the panel's notice line.
+        // The report's copy confirmed on its button, far below the panel's notice line.
         std::optional<QString> reportNote;
         bool launchAtLogin;
         ClockStyle clockStyle;

@@ -18,6 +18,7 @@ const QString kivDataHelp = QStringLiteral(
     "not change the Work Folder or Meetings Library.");
 const QString clockNote = QStringLiteral("How meeting times read in Meetings and Speakers.");
 constexpr int advancedTopPadding = 6;
+const QString reportCopiedLabel = QStringLiteral("Copied");
 
 }  // namespace
 
@@ -77,8 +78,17 @@ QList<QWidget*> UtilitiesCard::maintenanceRows(const Inputs& inputs) {
         {calls(labelledButton(QStringLiteral("Open Cursor"), QStringLiteral("chevron.left.forwardslash.chevron.right")),
                [&desktop] { desktop.openCursor(); }),
          token});
+    KivButton* report = performs(labelledButton(QStringLiteral("Copy Report"), QStringLiteral("doc.on.doc")), "report");
+    if (inputs.reportNote) {
+        // Confirmed on the button itself, at the width it had, so that nothing under the pointer
+        // moves and a second click lands on Copy Report again.
+        report->setFixedWidth(report->sizeHint().width());
+        report->setText(reportCopiedLabel);
+        report->setSymbol(QStringLiteral("checkmark"));
+        report->setToolTip(*inputs.reportNote);
+    }
     QWidget* diagnostics = utilities_card::row(
-        {performs(labelledButton(QStringLiteral("Copy Report"), QStringLiteral("doc.on.doc")), "report"),
+        {report,
          calls(labelledButton(QStringLiteral("Open Logs"), QStringLiteral("doc.text.magnifyingglass")),
                [&desktop] { desktop.openLogs(); }),
          calls(labelledButton(QStringLiteral("Health"), QStringLiteral("heart.text.square")),
@@ -90,7 +100,6 @@ QList<QWidget*> UtilitiesCard::maintenanceRows(const Inputs& inputs) {
 
     QList<QWidget*> rows{utilities_card::row(repairItems), utilities_card::row({workFolder, library}),
                          utilities_card::row(notesItems), toolRow, diagnostics};
-    if (inputs.reportNote) rows.append(new PanelLabel(*inputs.reportNote, panel_type::caption(), PanelTone::green));
     rows << new PanelDivider << login;
     return rows;
 }

@@ -11,11 +11,13 @@
 
 #include "activity/sessions/sessions_widgets.h"
 #include "activity/tasks/task_actions.h"
+#include "activity/tasks/task_schedule_picker.h"
 #include "activity/tasks/tasks_colours.h"
 #include "activity/tasks/tasks_rules.h"
 #include "controller/model_follower.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
+#include "design/kiv_field.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_shapes.h"
 #include "design/kiv_type.h"
@@ -133,7 +135,7 @@ TaskDetailSheet::TaskDetailSheet(const TaskRow& task, TaskActions& actions, QWid
     connect(doneWhen_, &QLineEdit::textEdited, this, [target](const QString& text) { target->setDoneWhenDraft(text); });
     connect(set_, &KivButton::clicked, this, [target] { target->setDetailDoneWhen(); });
     if (missing) {
-        warning_ = new SessionsText(QStringLiteral("Run now needs a finish line."), KivType::body(10.5),
+        warning_ = new SessionsText(taskRunNowBlockedReason(task), KivType::body(10.5),
                                     sessionsFixedColor(taskOrange.resolved(KivAppearance::light)), this);
         doneWhenBlock->addWidget(warning_);
     }
@@ -163,11 +165,9 @@ TaskDetailSheet::TaskDetailSheet(const TaskRow& task, TaskActions& actions, QWid
 
     QHBoxLayout* scheduleRow = taskSheetRow(column);
     scheduleRow->addWidget(taskSheetCaption(QStringLiteral("Schedule for"), this));
-    picker_ = new QDateTimeEdit(state.taskRunAt.toLocalTime(), this);
-    picker_->setAccessibleName(QStringLiteral("Schedule for"));
-    picker_->setCalendarPopup(true);
-    picker_->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
-    scheduleRow->addWidget(picker_);
+    const TaskSchedulePicker schedule = makeTaskSchedulePicker(state.taskRunAt.toLocalTime(), this);
+    picker_ = schedule.picker;
+    scheduleRow->addWidget(schedule.field);
     schedule_ = taskSheetButton(QStringLiteral("Schedule"), this);
     runNow_ = taskSheetButton(QStringLiteral("Run now"), this);
     scheduleRow->addWidget(schedule_);

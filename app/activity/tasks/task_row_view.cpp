@@ -81,6 +81,7 @@ TaskRowView::TaskRowView(const TaskRow& task, TaskActions& actions, QWidget* par
         actionsRow->addWidget(taskRowMark(QStringLiteral("Failed"), taskRed, strip), 0, Qt::AlignTop);
     schedule_ = new KivButton(QStringLiteral("Schedule"), KivQuietButtonStyle{}, strip);
     run_ = new KivButton(QStringLiteral("Run now"), KivQuietButtonStyle{}, strip);
+    run_->setToolTip(taskRunNowBlockedReason(task));
     check_ = new KivButton(taskCheckTitle(task.checked), KivQuietButtonStyle{}, strip);
     for (KivButton* button : {schedule_, run_, check_}) actionsRow->addWidget(button, 0, Qt::AlignTop);
     row->addWidget(strip, 0, Qt::AlignTop);
@@ -100,5 +101,6 @@ TaskRowView::TaskRowView(const TaskRow& task, TaskActions& actions, QWidget* par
 }
 
 void TaskRowView::setBusy(bool busy) {
-    for (KivButton* button : {schedule_, run_, check_}) button->setEnabled(!busy);
+    for (KivButton* button : {schedule_, check_}) button->setEnabled(!busy);
+    run_->setEnabled(!busy && taskRunNowAllowed(task_));
 }

@@ -8,7 +8,9 @@
 
 #include "activity/sessions/sessions_widgets.h"
 #include "activity/tasks/task_actions.h"
+#include "activity/tasks/task_schedule_picker.h"
 #include "design/kiv_button.h"
+#include "design/kiv_field.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_shapes.h"
 #include "design/kiv_type.h"
@@ -22,12 +24,9 @@ TaskSchedulePopover::TaskSchedulePopover(const TaskRow& task, TaskActions& actio
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
     column->addWidget(new SessionsText(QStringLiteral("Schedule for"), KivType::body(11), sessionsSecondaryColor(), this));
-    picker_ = new QDateTimeEdit(this);
-    picker_->setAccessibleName(QStringLiteral("Schedule for"));
-    picker_->setCalendarPopup(true);
-    picker_->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
-    picker_->setDateTime(actions.state().taskRunAt.toLocalTime());
-    column->addWidget(picker_);
+    const TaskSchedulePicker schedule = makeTaskSchedulePicker(actions.state().taskRunAt.toLocalTime(), this);
+    picker_ = schedule.picker;
+    column->addWidget(schedule.field);
     set_ = new KivButton(QStringLiteral("Set"), KivPrimaryButtonStyle{}, this);
     column->addWidget(set_, 0, Qt::AlignLeft);
 

@@ -87,6 +87,16 @@ QList<TaskDetailFact> taskDetailFacts(const TaskRow& task) {
     return facts;
 }
 
+bool taskRunNowAllowed(const TaskRow& task) {
+    return !task.doneWhen.isEmpty() && task.agentState != QLatin1String("running");
+}
+
+QString taskRunNowBlockedReason(const TaskRow& task) {
+    if (task.doneWhen.isEmpty()) return QStringLiteral("Run now needs a finish line.");
+    if (task.agentState == QLatin1String("running")) return QStringLiteral("This task is already running.");
+    return {};
+}
+
 TaskDetailLook taskDetailLook(const TaskRow& task, const QString& draft, bool busy) {
     TaskDetailLook look;
     look.title = task.checked ? QStringLiteral("Task (done)") : QStringLiteral("Task");
@@ -97,7 +107,7 @@ TaskDetailLook taskDetailLook(const TaskRow& task, const QString& draft, bool bu
     look.setEnabled = !busy;
     look.toInboxEnabled = !busy && task.section != QLatin1String("inbox");
     look.scheduleEnabled = !busy;
-    look.runNowEnabled = !busy && task.agentState != QLatin1String("running") && !look.finishLineMissing;
+    look.runNowEnabled = !busy && taskRunNowAllowed(task);
     for (const QString& stage : taskStages()) look.stageEnabled << (!busy && task.stage != stage);
     return look;
 }

@@ -70,6 +70,12 @@ struct TaskDetailFact {
 // Domain, Stage, Lane, Section, then Scheduled, Source and Agent when set, then Ref always.
 QList<TaskDetailFact> taskDetailFacts(const TaskRow& task);
 
+// Whether "Run now" may start the task, from its row or its sheet: it needs a finish line, and a
+// task its agent is already running cannot be started again.
+bool taskRunNowAllowed(const TaskRow& task);
+// Why "Run now" is off for a task that is not busy, for the button's tool tip; empty while allowed.
+QString taskRunNowBlockedReason(const TaskRow& task);
+
 // What the detail sheet shows and allows for a task, its text draft and its busy flag.
 struct TaskDetailLook {
     QString title;

@@ -65,6 +65,22 @@ const Page panelPages[] = {
          panel.state().pickOpenPetsRow({QStringLiteral("pixel-cat"), QStringLiteral("Pixel Cat"),
                                         QStringLiteral("animals"), QStringLiteral("https://openpets.dev/pets/pixel-cat")});
      }},
+    {"panel-context-setup", "Control panel · no notes folder yet: where the server looked, and where Create Folders makes it",
+     [](ControllerModel& model, ControlPanel&) {
+         JSONObject details = GalleryModel::fixtureStatus();
+         for (const char* key : {"memoryAvailable", "threadsAvailable"}) details.insert(QString::fromLatin1(key), JSONValue(false));
+         details.insert(QStringLiteral("contextState"), JSONValue("setup_needed"));
+         details.insert(QStringLiteral("contextResolvedRoot"), JSONValue());
+         details.insert(QStringLiteral("contextSuggestedRoot"), JSONValue("/home/ada/.kiv-glasses/context"));
+         details.insert(QStringLiteral("contextCandidateRoots"),
+                        JSONValue(JSONArray{JSONValue("/home/ada/.kiv-glasses/context"), JSONValue("/home/ada/Kiv/context")}));
+         GalleryModel::setStatus(model, details);
+     }},
+    {"panel-confirm-guided-setup", "Control panel · Guided Setup asks which transcription setup to install",
+     [](ControllerModel& model, ControlPanel& panel) {
+         GalleryModel::setStatus(model, GalleryModel::fixtureStatus());
+         panel.state().showGuidedSetupTier.set(true);
+     }},
     {"panel-confirm-reset", "Control panel · reset live message count",
      [](ControllerModel& model, ControlPanel& panel) {
          GalleryModel::setStatus(model, GalleryModel::fixtureStatus());

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <utility>
 
+#include "pet/panel/pet_outline_taker.h"
 #include "pet/panel/qt_pet_screens.h"
 #include "pet/panel/session_pet_presenter.h"
 #include "models/pet/pet_panel_placement.h"
@@ -29,7 +30,8 @@ PetPanel::PetPanel(SessionPetPresenter& presenter, PreferencesStore& preferences
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       presenter_(presenter),
       preferences_(preferences),
-      buildRoot_(std::move(buildRoot)) {
+      buildRoot_(std::move(buildRoot)),
+      outlineTaker_(new PetOutlineTaker(*this)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -93,6 +95,8 @@ void PetPanel::setRoot(double characterScale, QSizeF viewport) {
         layout()->addWidget(fresh);
     }
     root_ = fresh;
+    // A new child stacks on top: the taker goes over it again, to paint after it.
+    outlineTaker_->raise();
     // The window's limits follow the new root at once, not on a later turn.
     layout()->activate();
 }
@@ -113,8 +117,15 @@ bool PetPanel::event(QEvent* event) {
     repainting_ = true;
     const bool handled = QWidget::event(event);
     repainting_ = false;
+    // A repaint the taker did not see (none of it under the taker) is cut right after it.
     if (std::exchange(reshapeAfterRepaint_, false)) reshape();
     return handled;
+}
+
+void PetPanel::repaintDrawn() {
+    // Every view under the taker has drawn this repaint into the backing store, and Qt has not yet
+    // sent it to the display: the new outline goes out first.
+    if (repainting_ && std::exchange(reshapeAfterRepaint_, false)) reshape();
 }
 
 void PetPanel::moveEvent(QMoveEvent* event) {
@@ -125,6 +136,7 @@ void PetPanel::moveEvent(QMoveEvent* event) {
 
 void PetPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    outlineTaker_->setGeometry(rect());
     saveSoon_.start();
     if (!isAppliedGeometry()) presenter_.windowDidResize();
 }

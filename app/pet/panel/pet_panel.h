@@ -18,6 +18,7 @@
 #include "pet/panel/pet_window_shape.h"
 
 class SessionPetPresenter;
+class PetOutlineTaker;
 
 // Builds the pet's root view for a character scale and sprite viewport.
 using PetRootBuilder = std::function<QWidget*(double characterScale, QSizeF viewport)>;
@@ -41,6 +42,9 @@ public:
     double fittingHeight(double width, double proposedHeight) override;
 
     QWidget* root() const { return root_; }
+    // Called by the layer over the views as the last drawing of a repaint, before Qt sends what the
+    // repaint drew to the display.
+    void repaintDrawn();
 
 protected:
     bool event(QEvent* event) override;
@@ -71,9 +75,12 @@ private:
     PreferencesStore& preferences_;
     PetRootBuilder buildRoot_;
     QWidget* root_ = nullptr;
+    // Over the root: it paints last in every repaint of the window (pet_outline_taker.h).
+    PetOutlineTaker* outlineTaker_;
     bool compositorRuns_ = true;
     bool reshapeScheduled_ = false;
-    // The window is repainting on an update request, and the outline is to be taken after it.
+    // The window is repainting on an update request, and the outline is to be taken from what
+    // the repaint drew before the drawing is shown (by the outline taker, else right after it).
     bool repainting_ = false;
     bool reshapeAfterRepaint_ = false;
     bool drawingShape_ = false;

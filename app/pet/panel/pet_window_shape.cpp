@@ -39,7 +39,9 @@ QRect petShapeRedrawAreaOf(const QWidget& window, const QRect& damage) {
         for (QObject* object : holder->children()) {
             if (!object->isWidgetType()) continue;
             const auto* child = static_cast<const QWidget*>(object);
-            if (!child->isVisible() || child->isWindow()) continue;
+            // A layer that takes no input draws nothing of the pet (the window's outline taker).
+            if (!child->isVisible() || child->isWindow() || child->testAttribute(Qt::WA_TransparentForMouseEvents))
+                continue;
             const QRect frame = child->geometry().translated(origin);
             if (!frame.contains(damage)) continue;
             holder = child;

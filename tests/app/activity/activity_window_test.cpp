@@ -2,8 +2,10 @@
 // launch requests and the home's motion and hover.
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -83,6 +85,35 @@ TEST_F(ActivityWindowTest, OneWindowRaisedWithItsStateAndFreshAfterClose) {
     EXPECT_FALSE(activity->window()->windowState().section);
     EXPECT_TRUE(activity->window()->windowState().tasks.taskCapture.isEmpty());
     EXPECT_EQ(activity->window()->content().kind, ActivityContentKind::home);
+}
+
+// The frame the user left is saved whenever it changes; the next window, after a restart too, opens
+// where that frame was while it is on a screen, and centred when it is not (a screen unplugged).
+TEST_F(ActivityWindowTest, ANewWindowOpensWhereTheLastOneWasLeftWhileThatPlaceIsOnAScreen) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        QRect saved;
+        bool restored;
+    };
+    for (const Case& shown : {Case{QRect(available.topLeft() + QPoint(30, 20), QSize(780, 580)), true},
+                              Case{QRect(available.right() + 4000, available.top(), 780, 580), false},
+                              Case{QRect(available.left(), available.bottom() + 2000, 780, 580), false}}) {
+        SCOPED_TRACE(shown.saved.x());
+        preferences.setDictionary(QStringLiteral("KivActivityWindow"),
+                                  QVariantMap{{QStringLiteral("x"), shown.saved.x()},
+                                              {QStringLiteral("y"), shown.saved.y()},
+                                              {QStringLiteral("width"), shown.saved.width()},
+                                              {QStringLiteral("height"), shown.saved.height()}});
+        auto activity = presenter();
+        activity->show(model());
+        ActivityWindow* window = activity->window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->size(), shown.saved.size());
+        const QPoint centred = available.center() - QPoint(window->width() / 2, window->height() / 2);
+        EXPECT_EQ(window->pos(), shown.restored ? shown.saved.topLeft() : centred);
+        window->close();
+        processPendingEvents();
+    }
 }
 
 TEST_F(ActivityWindowTest, AShowWithASectionBuildsTheWindowAtIt) {

@@ -16,12 +16,14 @@
 #include "activity/tasks/task_actions.h"
 #include "activity/tasks/task_detail_sheet.h"
 #include "activity/tasks/task_row_view.h"
+#include "activity/tasks/task_schedule_picker.h"
 #include "activity/tasks/task_schedule_popover.h"
 #include "activity/tasks/tasks_feature.h"
 #include "activity/tasks/tasks_list_view.h"
 #include "app/controller/controller_fixture.h"
 #include "design/kiv_button.h"
 #include "design/kiv_combo_box.h"
+#include "design/kiv_field.h"
 #include "design/kiv_row_card.h"
 #include "support-app/event_loop.h"
 
@@ -83,7 +85,7 @@ TEST_F(TasksViewsTest, choosingTheSectionLoadsDomainsReconcilesThenLoadsTheList)
 }
 
 TEST_F(TasksViewsTest, aRunningCommandDisablesCaptureAndEveryRowWhileTheTextStillOpensTheSheet) {
-    TasksListBody* body = shownWith({tasksViewRow("t1"), tasksViewRow("t2")});
+    TasksListBody* body = shownWith({tasksViewRow("t1", "Shipped"), tasksViewRow("t2", "Shipped")});
     ASSERT_NE(body, nullptr);
     QTest::keyClicks(body->captureField(), QStringLiteral("Buy milk"));
     processPendingEvents();
@@ -161,6 +163,34 @@ TEST_F(TasksViewsTest, aSheetWithoutAFinishLineWarnsAndKeepsRunNowOff) {
     EXPECT_TRUE(sheet->scheduleButton()->isEnabled());
 }
 
+TEST_F(TasksViewsTest, aRowOffersRunNowOnlyWhereItsSheetWould) {
+    JSONObject running = tasksViewRow("t3", "Shipped");
+    running.insert("agentState", "running");
+    TasksListBody* body = shownWith({tasksViewRow("t1"), tasksViewRow("t2", "Shipped"), running});
+    ASSERT_NE(body, nullptr);
+    const QList<TaskRowView*> rows = body->rows();
+    ASSERT_EQ(rows.size(), 3);
+    struct Case {
+        TaskRowView* row;
+        bool enabled;
+        QString tip;
+    };
+    for (const Case& expected : {Case{rows[0], false, QStringLiteral("Run now needs a finish line.")},
+                                 Case{rows[1], true, QString()},
+                                 Case{rows[2], false, QStringLiteral("This task is already running.")}}) {
+        SCOPED_TRACE(expected.row->task().id.toStdString());
+        EXPECT_EQ(expected.row->runButton()->isEnabled(), expected.enabled);
+        EXPECT_EQ(expected.row->runButton()->toolTip(), expected.tip);
+        EXPECT_TRUE(expected.row->scheduleButton()->isEnabled());
+        feature_->actions()->openTaskDetail(expected.row->task());
+        processPendingEvents();
+        ASSERT_NE(overlay()->sheet(), nullptr);
+        EXPECT_EQ(overlay()->sheet()->runNowButton()->isEnabled(), expected.enabled) << "the row and its sheet agree";
+        feature_->actions()->closeTaskDetail();
+        processPendingEvents();
+    }
+}
+
 TEST_F(TasksViewsTest, aSheetBuiltAgainForItsReloadedTaskKeepsTheFieldBeingTypedIn) {
     TasksListBody* body = shownWith({tasksViewRow("t1", "Shipped")});
     ASSERT_NE(body, nullptr);
@@ -191,6 +221,51 @@ TEST_F(TasksViewsTest, aSheetBuiltAgainForItsReloadedTaskKeepsTheFieldBeingTyped
     EXPECT_TRUE(rebuilt->editor()->hasFocus());
     EXPECT_EQ(rebuilt->editor()->textCursor().position(), 3);
     EXPECT_EQ(rebuilt->editor()->toPlainText(), QStringLiteral("Task t1 today"));
+}
+
+TEST_F(TasksViewsTest, bothSchedulePickersAreTheDesignsFieldWrittenAsTheLocaleWritesAMoment) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TasksListBody* body = shownWith({tasksViewRow("t1", "Shipped")});
+    ASSERT_NE(body, nullptr);
+    body->rows().first()->scheduleButton()->click();
+    processPendingEvents();
+    ASSERT_NE(body->popover(), nullptr);
+    QDateTimeEdit* popoverPicker = body->popover()->picker();
+    feature_->actions()->openTaskDetail(body->rows().first()->task());
+    processPendingEvents();
+    ASSERT_NE(overlay()->sheet(), nullptr);
+    for (QDateTimeEdit* picker : {popoverPicker, overlay()->sheet()->picker()}) {
+        EXPECT_NE(qobject_cast<KivField*>(picker->parentWidget()), nullptr) << "framed as every other field";
+        EXPECT_FALSE(picker->hasFrame());
+        EXPECT_EQ(picker->displayFormat(), QStringLiteral("M/d/yy h:mm AP"));
+        EXPECT_EQ(picker->accessibleName(), QStringLiteral("Schedule for"));
+    }
+    QLocale::setDefault(previous);
+}
+
+// The list forgets its popover as it goes; the window's features and state it reads must still be there.
+TEST_F(TasksViewsTest, closingTheWindowWithASchedulePopoverOpenReadsNothingAlreadyGone) {
+    TasksListBody* body = shownWith({tasksViewRow("t1")});
+    ASSERT_NE(body, nullptr);
+    body->rows().first()->scheduleButton()->click();
+    processPendingEvents();
+    ASSERT_NE(body->popover(), nullptr);
+    window_.reset();
+    processPendingEvents();
+}
+
+TEST(TaskSchedulePickerFormat, KeepsTheLocalesOrderAndDropsSeconds) {
+    struct Case {
+        QLocale locale;
+        QString format;
+    };
+    for (const Case& expected : {Case{QLocale(QLocale::English, QLocale::UnitedStates), "M/d/yy h:mm AP"},
+                                 Case{QLocale(QLocale::German, QLocale::Germany), "dd.MM.yy HH:mm"},
+                                 Case{QLocale::c(), "d MMM yyyy HH:mm"}}) {
+        SCOPED_TRACE(expected.locale.name().toStdString());
+        EXPECT_EQ(taskSchedulePickerFormat(expected.locale), expected.format);
+    }
 }
 
 TEST_F(TasksViewsTest, oneSchedulePopoverShowsAtATimeAndClosingItForgetsIt) {

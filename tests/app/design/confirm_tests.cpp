@@ -178,6 +178,42 @@ TEST_F(KivConfirmDialogTest, ALongTitleWrapsWithinTheCardsPadding)
     EXPECT_LE(title->geometry().bottom(), confirm->cardGeometry().height());
 }
 
+// Buttons too wide for one row stand one above the other, each whole; buttons that fit stay in a row.
+TEST_F(KivConfirmDialogTest, ButtonsThatDoNotFitInARowStackWholeInTheirOrder)
+{
+    struct Case {
+        int viewWidth;
+        QList<KivConfirmAction> actions;
+        bool stacked;
+    };
+    const QList<Case> cases = {
+        {390, {KivConfirmAction::normal(QStringLiteral("Balanced (Recommended)"), [] {}),
+               KivConfirmAction::normal(QStringLiteral("Max"), [] {}), KivConfirmAction::cancel()}, true},
+        {1000, {KivConfirmAction::normal(QStringLiteral("Keep"), [] {}), KivConfirmAction::cancel()}, false},
+        {390, {KivConfirmAction::destructive(QStringLiteral("Reset count"), [] {}), KivConfirmAction::cancel()}, false},
+    };
+    for (const Case &shown : cases) {
+        SCOPED_TRACE(shown.actions.first().label.toStdString());
+        view_->resize(shown.viewWidth, 600);
+        KivConfirm *confirm = present(shown.actions);
+        QCoreApplication::processEvents();
+        const QList<QAbstractButton *> buttons = confirm->buttons();
+        ASSERT_EQ(buttons.size(), shown.actions.size());
+        for (QAbstractButton *button : buttons) {
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString() << " is cut";
+            EXPECT_LE(button->mapTo(confirm, QPoint(button->width(), 0)).x(), confirm->cardGeometry().right());
+        }
+        for (qsizetype index = 1; index < buttons.size(); ++index) {
+            if (shown.stacked)
+                EXPECT_GT(buttons[index]->y(), buttons[index - 1]->y()) << "one above the other, in order";
+            else
+                EXPECT_EQ(buttons[index]->y(), buttons[index - 1]->y()) << "side by side";
+        }
+        EXPECT_LE(confirm->cardGeometry().bottom(), confirm->height());
+        confirm->setPresented(false);
+    }
+}
+
 TEST_F(KivConfirmDialogTest, TheCallerClosingItRunsNothing)
 {
     KivConfirm *confirm = present({KivConfirmAction::cancel(QStringLiteral("Cancel"), record(QStringLiteral("cancel")))});

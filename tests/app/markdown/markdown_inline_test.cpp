@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
+#include <functional>
 
 namespace {
 
@@ -108,26 +110,54 @@ TEST_P(MarkdownInlineCases, YieldsTheExpectedRuns)
 INSTANTIATE_TEST_SUITE_P(Cases, MarkdownInlineCases, testing::ValuesIn(inlineCases()),
                          [](const testing::TestParamInfo<InlineCase> &info) { return info.param.name; });
 
-// Views call this for every text on every redraw, so hostile texts must stay linear.
-TEST(MarkdownInline, HostileTextsStayFast)
+// The processor time this thread has spent: unlike the wall clock, it does not grow while a busy
+// machine runs other work, so a bound on it says something about the code.
+std::chrono::nanoseconds threadProcessorTime()
 {
-    const QStringList texts = {
-        QStringLiteral("[").repeated(50'000) + QStringLiteral("](u)").repeated(50'000),
-        QStringLiteral("*a _b ").repeated(30'000),
-        QStringLiteral("` `` ``` ```` ").repeated(20'000),
-        QStringLiteral("[a](b) [").repeated(20'000),
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Views call this for every text on every redraw, so hostile texts must stay linear: ten times the
+// text may take about ten times as long (a quadratic reading would take a hundred times), and every
+// character of the text is covered by exactly one run.
+TEST(MarkdownInline, HostileTextsStayLinear)
+{
+    struct Hostile {
+        const char *name;
+        std::function<QString(int)> text;
+        int repeats;
     };
-    for (const QString &text : texts) {
-        const auto start = std::chrono::steady_clock::now();
-        const KivMarkdownAttributedText result = KivMarkdownInline::attributed(text);
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(elapsed, std::chrono::seconds(2)) << text.left(40).toStdString();
-        qsizetype covered = 0;
-        for (const KivMarkdownInlineRun &run : result.runs) {
-            EXPECT_EQ(run.start, covered);
-            covered += run.length;
+    const QList<Hostile> hostiles = {
+        {"nested brackets", [](int n) { return QStringLiteral("[").repeated(n) + QStringLiteral("](u)").repeated(n); },
+         50'000},
+        {"unclosed emphasis", [](int n) { return QStringLiteral("*a _b ").repeated(n); }, 30'000},
+        {"code spans", [](int n) { return QStringLiteral("` `` ``` ```` ").repeated(n); }, 20'000},
+        {"links then an open bracket", [](int n) { return QStringLiteral("[a](b) [").repeated(n); }, 20'000},
+    };
+    for (const Hostile &hostile : hostiles) {
+        SCOPED_TRACE(hostile.name);
+        std::chrono::nanoseconds spent[2];
+        for (int scale = 0; scale < 2; ++scale) {
+            const QString text = hostile.text(scale == 0 ? hostile.repeats / 10 : hostile.repeats);
+            // The fastest of a few readings, so one that a page fault or a cache miss slowed says nothing.
+            spent[scale] = std::chrono::nanoseconds::max();
+            for (int attempt = 0; attempt < (scale == 0 ? 3 : 2); ++attempt) {
+                const auto start = threadProcessorTime();
+                const KivMarkdownAttributedText result = KivMarkdownInline::attributed(text);
+                spent[scale] = std::min(spent[scale], threadProcessorTime() - start);
+                qsizetype covered = 0;
+                for (const KivMarkdownInlineRun &run : result.runs) {
+                    EXPECT_EQ(run.start, covered);
+                    covered += run.length;
+                }
+                EXPECT_EQ(covered, result.text.size());
+            }
         }
-        EXPECT_EQ(covered, result.text.size());
+        // A millisecond of slack keeps a tenth that reads in microseconds from making the ratio noise.
+        EXPECT_LT(spent[1], 30 * (spent[0] + std::chrono::milliseconds(1)))
+            << "a tenth took " << spent[0].count() << " ns, the whole " << spent[1].count() << " ns";
     }
 }
 

@@ -135,4 +135,39 @@ TEST_F(ControlPanelLayoutTest, runDoctorLeavesTheButtonWhereTheUserClickedIt) {
     EXPECT_EQ(placeInView(), clicked) << "once the doctor answered";
 }
 
+// Scrolled to the end of the column, the view can follow what grows above only once the column's
+// scroll range has grown with it: Copy Report, clicked there, stays under the pointer when its
+// notice appears at the top, so a second click lands on it again.
+TEST_F(ControlPanelLayoutTest, aNoticeAboveLeavesTheButtonAtTheEndOfTheColumnWhereTheUserClickedIt) {
+    panel();
+    publishStatus(tallCardStatus());
+    processPendingEvents();
+    QScrollArea* scroll = scrollArea(panel());
+    const auto copyReport = [this]() -> QAbstractButton* {
+        for (auto* button : panel().section(PanelSection::utilities)->findChildren<QAbstractButton*>())
+            if ((button->text() == "Copy Report" || button->text() == "Copied") && button->isVisible()) return button;
+        return nullptr;
+    };
+    const auto placeInView = [&]() {
+        QAbstractButton* button = copyReport();
+        return button ? button->mapTo(scroll->viewport(), QPoint(0, 0)) : QPoint(-1, -1);
+    };
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    processPendingEvents();
+    QAbstractButton* button = copyReport();
+    ASSERT_NE(button, nullptr);
+    const QPoint clicked = placeInView();
+    ASSERT_TRUE(scroll->viewport()->rect().contains(clicked)) << "the button is in view at the end of the column";
+
+    QCursor::setPos(button->mapToGlobal(button->rect().center()));
+    QTest::mouseClick(button, Qt::LeftButton);
+    // The report takes a moment: the controls above say the operation runs, and the column settles.
+    processPendingEvents();
+    EXPECT_EQ(placeInView(), clicked) << "while the report is made";
+    answer("report", ScriptedHelperRunner::success({{"report", JSONValue(QStringLiteral("{}"))}}, "Redacted report ready"));
+    processPendingEvents();
+    ASSERT_TRUE(model().core().notice.get().has_value());
+    EXPECT_EQ(placeInView(), clicked) << "once the report is copied and its notice shows";
+}
+
 }  // namespace

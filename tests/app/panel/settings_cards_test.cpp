@@ -2,6 +2,7 @@
 // round trip, the domains Save, the utilities card while an operation runs, the fences card (a
 // failed load in place of the rows) and the doctor card, and the Activity launcher with a
 // recording openActivity.
+#include <QMap>
 #include <QPointer>
 #include <QCheckBox>
 #include <QJsonDocument>
@@ -217,21 +218,43 @@ TEST_F(SettingsCardsTest, runDoctorBringsUpTheDoctorCard) {
     EXPECT_FALSE(findLabel(doctor, "ownerConflict"));
 }
 
-// The panel's notice line stands far above the utilities; the copy is confirmed where it was asked.
-TEST_F(SettingsCardsTest, copyReportIsConfirmedBesideItsButton) {
+// The panel's notice line stands far above the utilities; the copy is confirmed where it was asked,
+// and nothing under the pointer moves, so a second click lands on Copy Report again.
+TEST_F(SettingsCardsTest, copyReportIsConfirmedOnItsButtonWithoutMovingWhatIsBelowIt) {
     panel();
     auto* utilities = card<UtilitiesCard>(PanelSection::utilities);
-    findByText(utilities, "Copy Report")->click();
+    // Where each control stands in the panel, by its text, for every control the copy could move.
+    auto places = [this] {
+        QWidget* root = card<UtilitiesCard>(PanelSection::utilities);
+        QMap<QString, QRect> placed;
+        for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+            if (button->isVisible() && !button->text().isEmpty())
+                placed.insert(button->text(), QRect(button->mapTo(root, QPoint(0, 0)), button->size()));
+        return placed;
+    };
+    QAbstractButton* copy = findByText(utilities, "Copy Report");
+    ASSERT_TRUE(copy);
+    const QRect copyPlace(copy->mapTo(utilities, QPoint(0, 0)), copy->size());
+    const QMap<QString, QRect> before = places();
+    copy->click();
     answer("report", ScriptedHelperRunner::success({{"report", JSONValue(QStringLiteral("{}"))}}, "Redacted report ready"));
     processPendingEvents();
-    PanelLabel* confirmation = findLabel(utilities, "Redacted report copied");
-    ASSERT_TRUE(confirmation);
-    EXPECT_TRUE(confirmation->isVisibleTo(utilities));
+    utilities = card<UtilitiesCard>(PanelSection::utilities);
+    QAbstractButton* confirmed = findByText(utilities, "Copied");
+    ASSERT_TRUE(confirmed) << "confirmed on the button that was clicked";
+    EXPECT_EQ(confirmed->toolTip(), QStringLiteral("Redacted report copied"));
+    EXPECT_EQ(QRect(confirmed->mapTo(utilities, QPoint(0, 0)), confirmed->size()), copyPlace);
+    const QMap<QString, QRect> after = places();
+    for (auto place = before.cbegin(); place != before.cend(); ++place) {
+        if (place.key() == QStringLiteral("Copy Report")) continue;
+        EXPECT_EQ(after.value(place.key()), place.value()) << place.key().toStdString() << " moved";
+    }
 
     model().core().notice.set(QStringLiteral("Kiv server restarted and verified"));
     processPendingEvents();
-    EXPECT_FALSE(findLabel(card<UtilitiesCard>(PanelSection::utilities), "Kiv server restarted and verified"))
-        << "other notices stay in the notice line";
+    utilities = card<UtilitiesCard>(PanelSection::utilities);
+    EXPECT_FALSE(findLabel(utilities, "Kiv server restarted and verified")) << "other notices stay in the notice line";
+    EXPECT_TRUE(findByText(utilities, "Copy Report")) << "the button reads as before once the notice changes";
 }
 
 TEST_F(SettingsCardsTest, theFencesCardShowsAFailedLoadInPlaceOfRowsItCanNoLongerVouchFor) {

@@ -1,7 +1,10 @@
 // The status card and server controls as widgets on a model driven by the scripted helper: they
 // build for several statuses, follow the model's changes, and their buttons run the right model
 // operation or ask the panel for a confirmation.
+#include <QImage>
 #include <QLayout>
+#include <QPainter>
+#include <QTextLayout>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -204,3 +207,72 @@ TEST_F(StatusViewsTest, detachedViewsOnlyReportTheirButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// The columns, left to right, in which `text` drawn in `font` leaves ink in the rows where a full
+// stop alone leaves ink: at the baseline, where a slash's foot and a dot after it meet.
+QList<bool> statusViewsBaselineInk(const QString& text, const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QSize size(metrics.horizontalAdvance(text) + 8, metrics.height() + 4);
+    auto draw = [&](const QString& shown) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(4, 2 + metrics.ascent()), shown);
+        return image;
+    };
+    const QImage dot = draw(QStringLiteral("."));
+    const QImage drawn = draw(text);
+    QList<int> dotRows;
+    for (int y = 0; y < dot.height(); ++y)
+        for (int x = 0; x < dot.width(); ++x)
+            if (qGray(dot.pixel(x, y)) < 160) {
+                dotRows.append(y);
+                break;
+            }
+    QList<bool> ink(drawn.width(), false);
+    for (int x = 0; x < drawn.width(); ++x)
+        for (int y : dotRows)
+            if (qGray(drawn.pixel(x, y)) < 160) ink[x] = true;
+    return ink;
+}
+
+}  // namespace
+
+// At the panel's size the font kerns a dot under the slash before it, so a hidden folder's name
+// (".kiv-glasses") lost its dot in "Looked in:" and in the hint; the dot must stand clear.
+TEST_F(StatusViewsTest, aHiddenFoldersDotStandsClearOfTheSlashBeforeIt) {
+    const JSONObject details{{"contextBrowserSupported", JSONValue(true)},
+                             {"memoryAvailable", JSONValue(false)},
+                             {"threadsAvailable", JSONValue(false)},
+                             {"contextSuggestedRoot", "/home/ada/.kiv-glasses/context"},
+                             {"contextCandidateRoots", JSONValue(JSONArray{JSONValue("/home/ada/.kiv-glasses/context")})}};
+    StatusCardView card(model());
+    card.resize(380, 900);
+    card.show();
+    publish(details);
+    int checked = 0;
+    for (PanelLabel* label : card.findChildren<PanelLabel*>()) {
+        if (!label->isVisible() || !label->fullText().contains(QStringLiteral("/.kiv-glasses"))) continue;
+        SCOPED_TRACE(label->fullText().toStdString());
+        ++checked;
+        const QList<bool> ink = statusViewsBaselineInk(QStringLiteral("/."), label->font());
+        // Two runs of ink, the slash's foot and the dot, and the clear columns between them.
+        QList<int> gaps;
+        int clear = -1;
+        for (qsizetype x = 0; x < ink.size(); ++x) {
+            if (ink[x]) {
+                if (clear > 0) gaps.append(clear);
+                clear = 0;
+            } else if (clear >= 0) {
+                ++clear;
+            }
+        }
+        ASSERT_EQ(gaps.size(), 1) << "the slash's foot and the dot touch";
+        EXPECT_GE(gaps.first(), 2) << "a dot one pixel from the slash's foot cannot be seen at the panel's size";
+    }
+    EXPECT_EQ(checked, 2) << "the hint and the places looked in";
+}

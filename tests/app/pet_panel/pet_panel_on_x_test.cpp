@@ -8,6 +8,7 @@
 // The test application of every folder runs offscreen, and a process keeps the platform it
 // started with, so the test runs the X part in a copy of this executable started on the Xvfb.
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -19,6 +20,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <xcb/damage.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include "app/controller/pet_message_fixture.h"
@@ -218,6 +221,60 @@ TEST_F(PetPanelOnXChild, TheOutlineIsReadFromWhatTheWindowShowsWithoutDrawingIts
     EXPECT_EQ(panel_->windowHandle()->mask(), QRegion(petOnXDrawnArea));
 }
 
+// Without a compositor a see-through pixel inside the window's outline shows black: a frame whose
+// figure shrank, shown inside the last frame's outline, drew a black bar where the figure had been.
+// The X server must take the new outline before the drawing of the frame it belongs to.
+TEST_F(PetPanelOnXChild, TheXServerTakesAFramesOutlineBeforeTheFrameItself) {
+    presenter_->bindIfNeeded(model(), {});
+    ASSERT_NE(panel_, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
+    ASSERT_TRUE(processEventsUntil([&] { return panel_->windowHandle()->mask() == QRegion(petOnXDrawnArea); },
+                                   petOnXSettleMilliseconds));
+    auto* root = dynamic_cast<PetOnXRoot*>(panel_->root());
+    ASSERT_NE(root, nullptr);
+
+    // This connection hears of the window's outline changing (SHAPE) and of drawing on it (DAMAGE),
+    // in the order the X server did them.
+    const xcb_window_t window = xcb_window_t(panel_->winId());
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection_, &xcb_shape_id);
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection_, &xcb_damage_id);
+    if (!shape || !shape->present || !damage || !damage->present)
+        GTEST_SKIP() << "this X server lacks the SHAPE or DAMAGE extension";
+    std::free(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1), nullptr));
+    const xcb_damage_damage_t watch = xcb_generate_id(connection_);
+    xcb_damage_create(connection_, watch, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    xcb_shape_select_input(connection_, window, 1);
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    while (xcb_generic_event_t* earlier = xcb_poll_for_event(connection_)) std::free(earlier);
+
+    // The figure narrows: its right part goes see-through.
+    const QRect narrowed(petOnXDrawnArea.topLeft(), QSize(petOnXDrawnArea.width() - 20, petOnXDrawnArea.height()));
+    root->drawn = narrowed;
+    root->update();
+    QCoreApplication::sendPostedEvents(panel_, QEvent::UpdateRequest);
+    QCoreApplication::processEvents();
+    QStringList heard;
+    QElapsedTimer waited;
+    waited.start();
+    while ((!heard.contains(QStringLiteral("outline")) || !heard.contains(QStringLiteral("drawing"))) &&
+           waited.elapsed() < petOnXSettleMilliseconds) {
+        QCoreApplication::processEvents();
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            const int type = event->response_type & 0x7f;
+            if (type == shape->first_event + XCB_SHAPE_NOTIFY) heard << QStringLiteral("outline");
+            if (type == damage->first_event + XCB_DAMAGE_NOTIFY) heard << QStringLiteral("drawing");
+            std::free(event);
+        }
+    }
+    xcb_damage_destroy(connection_, watch);
+    xcb_flush(connection_);
+    EXPECT_EQ(panel_->windowHandle()->mask(), QRegion(narrowed));
+    ASSERT_TRUE(heard.contains(QStringLiteral("outline")) && heard.contains(QStringLiteral("drawing")))
+        << heard.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(heard.first(), QStringLiteral("outline")) << heard.join(QLatin1Char(' ')).toStdString();
+}
+
 TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
     QString failure;
     const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure);
@@ -245,7 +302,7 @@ TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 4 tests"))) << output.toStdString();
 }
 
 }  // namespace

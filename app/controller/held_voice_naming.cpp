@@ -1,7 +1,6 @@
 // Naming held samples: the preview, its confirmed apply, cancelling it, resuming and undoing a
 // naming batch, and playing a match the preview lists.
 #include "controller/held_voice_state.h"
-#include "controller/speaker_review_state.h"
 #include "models/user_perceived_text.h"
 
 namespace {
@@ -30,11 +29,6 @@ void HeldVoiceState::nameHeld(const QList<HeldSampleRef>& samples, const QString
     }
     if (namingCharacterCount(trimmed) < 2) {
         addVoiceResult.set(nameTooShortText);
-        return finishNamingStep(done);
-    }
-    // The helper would read such a name as an option of its own.
-    if (trimmed.startsWith(QStringLiteral("--"))) {
-        addVoiceResult.set(SpeakerReviewState::doubleHyphenNameText);
         return finishNamingStep(done);
     }
     if (samples.isEmpty() || addVoiceBusy.get()) return finishNamingStep(done);

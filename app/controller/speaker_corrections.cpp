@@ -107,11 +107,6 @@ void SpeakerReviewState::runCorrection(const QStringList& arguments,
 void SpeakerReviewState::previewRename(const QString& from, const QString& to, CorrectionScope scope,
                                        bool isNameAssignment) {
     if (from == to) return;
-    // The helper would read such a name as an option of its own.
-    if (to.startsWith(QStringLiteral("--"))) {
-        inbox_.reviewError.set(doubleHyphenNameText);
-        return;
-    }
     const std::optional<SpeakerReview> review = editableReview();
     if (!review) return;
     const bool createsProfile = !correctionNameKnown(voices_.voiceProfiles(), to);

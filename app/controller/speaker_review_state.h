@@ -28,7 +28,6 @@ public:
         QStringLiteral("The server returned a review this build cannot read.");
     static inline const QString readOnlyMeetingText =
         QStringLiteral("This meeting comes from a read-only library. New Kiv meetings remain editable.");
-    static inline const QString doubleHyphenNameText = QStringLiteral("A name cannot begin with two hyphens.");
 
     SpeakerReviewState(const ControllerServices& services, CoreState& core, ReviewInboxState& inbox,
                        ReviewVoiceServices& voices, QObject* parent = nullptr);

@@ -1,12 +1,14 @@
 // The readers of a command's arguments (any tokens): an option is the token after the flag's first
-// occurrence and never another flag, free text is the token after its option whatever it begins
-// with and never an option of its own; the chat identifiers come back trimmed, lower-cased and in
-// the shapes the server paths take, or the command's own refusal; session ids match symmetrically;
-// a meeting session id is escaped into a route segment that decodes back to it.
+// occurrence and never another flag, free text is the token after its option (each occurrence of
+// a repeated one) whatever it begins with and never an option of its own; the chat identifiers
+// come back trimmed, lower-cased and in the shapes the server paths take, or the command's own
+// refusal; session ids match symmetrically; a meeting session id is escaped into a route segment
+// that decodes back to it.
 
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include "frame/helper_error.h"
 #include "frame/command_arguments.h"
@@ -70,6 +72,12 @@ void checkFreeTextReading(const Arguments& args) {
     const CommandArguments reading(args, {.textOptions = {"--q"}});
     const auto first = std::find(args.begin(), args.end(), "--q");
     const std::optional<std::string> text = reading.textOption("--q");
+    // A repeated free-text option gives the token after each of its occurrences, the first of them
+    // the one `textOption` reads.
+    const std::vector<std::string> values = reading.textOptionValues("--q");
+    KIV_FUZZ_PROMISE(values.size() <= static_cast<std::size_t>(std::count(args.begin(), args.end(), "--q")));
+    KIV_FUZZ_PROMISE(values.empty() == !text);
+    if (text) KIV_FUZZ_PROMISE(values.front() == *text);
     if (first == args.end() || first + 1 == args.end()) {
         KIV_FUZZ_PROMISE(!text);
         return;

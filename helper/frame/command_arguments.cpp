@@ -41,22 +41,25 @@ std::optional<std::string> CommandArguments::option(const std::string& name) con
     return tokens_[at + 1];
 }
 
-std::vector<std::string> CommandArguments::optionValues(const std::string& name) const {
-    std::vector<std::string> values;
-    for (std::size_t at = 0; at + 1 < tokens_.size(); ++at) {
-        if (roles_[at] == Role::optionName && tokens_[at] == name && !readsAsOption(tokens_[at + 1])) {
-            values.push_back(tokens_[at + 1]);
-        }
-    }
-    return values;
+void CommandArguments::requireTextOption(const std::string& name) const {
+    // Read undeclared, the value could also be read as an option: a fault of the command's row.
+    if (!rules_.textOptions.contains(name)) throw std::logic_error(name + " is not declared as free text");
 }
 
 std::optional<std::string> CommandArguments::textOption(const std::string& name) const {
-    // Read undeclared, the value could also be read as an option: a fault of the command's row.
-    if (!rules_.textOptions.contains(name)) throw std::logic_error(name + " is not declared as free text");
+    requireTextOption(name);
     const std::size_t at = firstOption(name);
     if (at + 1 >= tokens_.size()) return std::nullopt;
     return tokens_[at + 1];
+}
+
+std::vector<std::string> CommandArguments::textOptionValues(const std::string& name) const {
+    requireTextOption(name);
+    std::vector<std::string> values;
+    for (std::size_t at = 0; at + 1 < tokens_.size(); ++at) {
+        if (roles_[at] == Role::optionName && tokens_[at] == name) values.push_back(tokens_[at + 1]);
+    }
+    return values;
 }
 
 bool CommandArguments::flag(const std::string& name) const { return firstOption(name) < tokens_.size(); }

@@ -32,11 +32,11 @@ public:
     // nothing when `name` is absent, last, or followed by a token that begins with "--", which is
     // never the value of an identifier, a number or a word from a fixed set.
     std::optional<std::string> option(const std::string& name) const;
-    // Every value `option` would read, for an option that may be given more than once.
-    std::vector<std::string> optionValues(const std::string& name) const;
     // The value after the first occurrence of the free-text option `name` whatever it begins with;
     // nothing when `name` is absent or last. `name` must be one of the command's text options.
     std::optional<std::string> textOption(const std::string& name) const;
+    // Every value `textOption` would read, for a free-text option that may be given more than once.
+    std::vector<std::string> textOptionValues(const std::string& name) const;
     // Whether the bare flag `name` stands as an option of its own (never as another's value).
     bool flag(const std::string& name) const;
     // The leading positional argument, when there is one.
@@ -47,6 +47,8 @@ private:
 
     // The index of the first option named `name`, or the list's size.
     std::size_t firstOption(const std::string& name) const;
+    // Throws std::logic_error unless `name` is one of the command's text options.
+    void requireTextOption(const std::string& name) const;
 
     Arguments tokens_;
     ArgumentRules rules_;

@@ -133,7 +133,7 @@ void emitVoiceHeldDiscard(const KivControlHelper& helper, const CommandArguments
 
 void emitVoiceEnrollExt(const KivControlHelper& helper, const CommandArguments& args) {
     // Taken as typed: a name is the person's, and the server decides how to store it.
-    const auto name = args.option("--name");
+    const auto name = args.textOption("--name");
     if (!name || unicode_text::graphemeCount(*name) < 2) throw HelperError("--name is required (min 2 characters)");
     const auto session = args.option("--session");
     if (!session || session->empty()) {

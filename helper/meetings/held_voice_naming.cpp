@@ -117,7 +117,7 @@ void heldNamingRequest(const KivControlHelper& helper, const std::string& path, 
 }
 
 void emitVoiceHeldEnroll(const KivControlHelper& helper, const CommandArguments& args) {
-    const auto given = args.option("--name");
+    const auto given = args.textOption("--name");
     const std::string name = trimWhitespaceAndNewlines(given.value_or(""));
     if (unicode_text::graphemeCount(name) < 2) throw HelperError("--name is required (min 2 characters)");
     const json members = heldMembersPayload(args.option("--members"));

@@ -20,11 +20,19 @@ std::string requiredSpeakerSession(const CommandArguments& args) {
     return session;
 }
 
-// The value of `name` when present and non-empty.
-std::optional<std::string> nonEmptyOption(const std::string& name, const CommandArguments& args) {
-    auto value = args.option(name);
+std::optional<std::string> nonEmptySpeakerValue(std::optional<std::string> value) {
     if (value && value->empty()) return std::nullopt;
     return value;
+}
+
+// The value of the identifier option `name` when present and non-empty.
+std::optional<std::string> nonEmptyOption(const std::string& name, const CommandArguments& args) {
+    return nonEmptySpeakerValue(args.option(name));
+}
+
+// A speaker's label or name as typed, whatever it begins with, when present and non-empty.
+std::optional<std::string> nonEmptySpeakerLabel(const std::string& name, const CommandArguments& args) {
+    return nonEmptySpeakerValue(args.textOption(name));
 }
 
 void addRecordID(json& payload, const CommandArguments& args) {
@@ -105,8 +113,8 @@ void emitMeetingContent(const KivControlHelper& helper, const CommandArguments& 
 
 void emitMeetingRelabel(const KivControlHelper& helper, const CommandArguments& args) {
     const auto session = args.option("--session");
-    const auto from = nonEmptyOption("--from", args);
-    const auto to = nonEmptyOption("--to", args);
+    const auto from = nonEmptySpeakerLabel("--from", args);
+    const auto to = nonEmptySpeakerLabel("--to", args);
     if (!session || !validSessionID(*session) || !from || !to) {
         throw HelperError("--session, --from and --to are required");
     }
@@ -118,7 +126,7 @@ void emitMeetingRelabel(const KivControlHelper& helper, const CommandArguments& 
 
 void emitMeetingDeattribute(const KivControlHelper& helper, const CommandArguments& args) {
     const auto session = args.option("--session");
-    const auto from = nonEmptyOption("--from", args);
+    const auto from = nonEmptySpeakerLabel("--from", args);
     if (!session || !validSessionID(*session) || !from) throw HelperError("--session and --from are required");
     json payload{{"from", *from}};
     if (args.flag("--keep-training")) payload["retractTraining"] = false;
@@ -129,7 +137,7 @@ void emitMeetingDeattribute(const KivControlHelper& helper, const CommandArgumen
 
 void emitMeetingConfirm(const KivControlHelper& helper, const CommandArguments& args) {
     const auto session = args.option("--session");
-    const auto label = nonEmptyOption("--label", args);
+    const auto label = nonEmptySpeakerLabel("--label", args);
     if (!session || !validSessionID(*session) || !label) throw HelperError("--session and --label are required");
     json payload{{"label", *label}};
     addRecordID(payload, args);

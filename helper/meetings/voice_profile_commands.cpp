@@ -69,9 +69,10 @@ void emitVoiceDirectory(const KivControlHelper& helper, const CommandArguments& 
 }
 
 void emitVoiceMerge(const KivControlHelper& helper, const CommandArguments& args) {
-    const auto into = args.option("--into");
-    const auto from = args.option("--from");
-    // "--into --confirm" has no target: an irreversible merge never runs on a misplaced flag.
+    // Names as typed: "--into --confirm" names a voice "--confirm" and confirms nothing, so an
+    // irreversible merge never runs on a misplaced flag.
+    const auto into = args.textOption("--into");
+    const auto from = args.textOption("--from");
     if (!into || into->empty() || !from || from->empty()) throw HelperError("--into and --from are required");
     const bool confirmed = args.flag("--confirm");
     json request{{"into", *into}, {"from", *from}};

@@ -36,7 +36,7 @@ void emitDomains(const KivControlHelper& helper) {
 
 void emitSetDomains(const KivControlHelper& helper, const CommandArguments& args) {
     const HTTPResponse answer =
-        taskRequest(helper, ServerRequest("/api/domains", "PUT", jsonBody({{"domains", args.optionValues("--name")}})));
+        taskRequest(helper, ServerRequest("/api/domains", "PUT", jsonBody({{"domains", args.textOptionValues("--name")}})));
     if (answer.status != 200 || !answer.body) {
         throw HelperError(taskErrorMessage(answer, httpStatusSentence("The server could not save domains", answer)));
     }

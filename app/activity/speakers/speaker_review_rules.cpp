@@ -129,7 +129,6 @@ std::optional<QString> speakerTypedNewName(const QString& typed, const QString& 
                                            const QList<VoiceProfileOption>& profiles) {
     const QString candidate = speakerTrimHorizontal(typed);
     if (user_perceived_text::count(candidate) < 2 || candidate == label) return std::nullopt;
-    if (candidate.startsWith(QStringLiteral("--"))) return std::nullopt;
     const QString lowered = candidate.toLower();
     for (const VoiceProfileOption& profile : profiles)
         if (profile.name.toLower() == lowered) return std::nullopt;

@@ -96,8 +96,7 @@ bool speakerVoiceDividerAfter(qsizetype index, qsizetype voiceCount);
 QList<VoiceProfileOption> speakerNameMatches(const QString& typed, const QString& label,
                                              const QList<VoiceProfileOption>& profiles);
 // The trimmed typed text when it can name a new profile: at least two characters, not the voice's
-// own label, no profile of that name in any case, and not beginning with two hyphens (the helper
-// would read it as an option).
+// own label and no profile of that name in any case.
 std::optional<QString> speakerTypedNewName(const QString& typed, const QString& label,
                                            const QList<VoiceProfileOption>& profiles);
 // "· 3m 7s": whole seconds rounded half away from zero, minutes and the rest, unpadded.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "frame/json_members.h"
 #include "records/record_file.h"
@@ -43,17 +44,21 @@ void readSessionMeta(const json& record, const json& payload, CodexRolloutMeta& 
 
 std::map<std::string, std::string> loadCodexThreadNames(const std::filesystem::path& sessionsRoot) {
     std::map<std::string, std::string> names;
-    const auto text = readBoundedRegularFile(sessionsRoot.parent_path() / "session_index.jsonl", kThreadNameIndexMaxBytes);
-    if (!text || !unicode_text::isValidUTF8(*text)) return names;
-    for (const auto& line : nonEmptyLines(*text)) {
+    const auto bytes = readBoundedRegularFile(sessionsRoot.parent_path() / "session_index.jsonl", kThreadNameIndexMaxBytes);
+    if (!bytes) return names;
+    // Each ill-formed sequence reads as U+FFFD, as in every other title the agents' files give, so
+    // one bad byte changes only its own line (no repair touches a line break).
+    const std::string text = decodedWindow(std::move(*bytes), false, false);
+    forEachNonEmptyLine(text, [&names](std::string_view line) {
         const auto record = parseBoundedJSONOrDiscarded(line);
-        if (!record.is_object()) continue;
+        if (!record.is_object()) return true;
         const auto id = stringMember(&record, "id");
         const auto name = stringMember(&record, "thread_name");
-        if (!id || id->empty() || !name) continue;
+        if (!id || id->empty() || !name) return true;
         const std::string trimmed = trimWhitespaceAndNewlines(*name);
         if (!trimmed.empty()) names[*id] = redactedTitle(trimmed, titleRecordMaxChars);
-    }
+        return true;
+    });
     return names;
 }
 

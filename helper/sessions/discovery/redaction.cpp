@@ -14,35 +14,27 @@ namespace {
 // Each pattern with a text that every match of it holds, so that a text without any of them (nearly
 // every turn) is never handed to the regular expressions. An anchor of a pattern that ignores case
 // is compared ignoring ASCII case only, so it holds no letter that another character case-folds
-// to: "x-" rather than "x-kiv-token", whose "k" the Kelvin sign also matches.
-struct Pattern {
-    const char* expression;
-    bool caseInsensitive;
-    std::string_view anchor;
-};
-
-constexpr std::array<Pattern, 6> kSecretPatterns{{
+// to: "x-" rather than "x-kiv-token", whose "k" the Kelvin sign also matches. OpenAI keys come as
+// "sk-" and letters and digits, or with their kind and a hyphen after the prefix ("sk-proj-",
+// "sk-svcacct-", "sk-admin-"), the rest then holding "_" and "-" too.
+constexpr std::array<SecretPattern, 7> kSecretPatterns{{
     {R"(KIV_API_TOKEN\s*=\s*\S+)", false, "KIV_API_TOKEN"},
     {R"(KIV_GLASSES_TOKEN\s*=\s*\S+)", false, "KIV_GLASSES_TOKEN"},
     {R"(sk-ant-[A-Za-z0-9_\-]{8,})", false, "sk-ant-"},
     {R"(\bsk-[A-Za-z0-9]{20,})", false, "sk-"},
+    {R"(\bsk-[A-Za-z0-9]+-[A-Za-z0-9_\-]{20,})", false, "sk-"},
     {R"(bearer\s+[A-Za-z0-9._\-]{16,})", true, "bearer"},
     {R"(x-kiv-token['"]?\s*[:=]\s*\S+)", true, "x-"},
 }};
 
 char asciiLowercase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
-bool anchorCharacterEquals(const Pattern& pattern, char inText, char inAnchor) {
+bool anchorCharacterEquals(const SecretPattern& pattern, char inText, char inAnchor) {
     return (pattern.caseInsensitive ? asciiLowercase(inText) : inText) == inAnchor;
 }
 
-bool holdsAnchor(std::string_view text, const Pattern& pattern) {
-    const auto equals = [&](char inText, char inAnchor) { return anchorCharacterEquals(pattern, inText, inAnchor); };
-    return std::search(text.begin(), text.end(), pattern.anchor.begin(), pattern.anchor.end(), equals) != text.end();
-}
-
 // Where the last anchor in `text` begins, or nothing.
-std::optional<std::size_t> lastAnchorIn(std::string_view text, const Pattern& pattern) {
+std::optional<std::size_t> lastAnchorIn(std::string_view text, const SecretPattern& pattern) {
     const auto equals = [&](char inText, char inAnchor) { return anchorCharacterEquals(pattern, inText, inAnchor); };
     const auto found = std::find_end(text.begin(), text.end(), pattern.anchor.begin(), pattern.anchor.end(), equals);
     if (found == text.end()) return std::nullopt;
@@ -84,6 +76,13 @@ void addMatchStretches(std::string_view text, std::size_t index, std::vector<std
 
 }  // namespace
 
+std::span<const SecretPattern> secretPatterns() { return kSecretPatterns; }
+
+bool holdsSecretAnchor(std::string_view text, const SecretPattern& pattern) {
+    const auto equals = [&](char inText, char inAnchor) { return anchorCharacterEquals(pattern, inText, inAnchor); };
+    return std::search(text.begin(), text.end(), pattern.anchor.begin(), pattern.anchor.end(), equals) != text.end();
+}
+
 // Every stretch that any pattern matches in the text as given is redacted, as one mark where
 // matches overlap or touch. Replacing pattern by pattern instead would let an earlier match swallow
 // the start of a later credential ("KIV_API_TOKEN= Bearer <key>" leaving "<key>" behind).
@@ -92,7 +91,7 @@ std::string redactSecrets(std::string_view text) {
     const std::string repaired = unicode_text::validUTF8(text);
     std::vector<std::pair<std::size_t, std::size_t>> stretches;
     for (std::size_t index = 0; index < kSecretPatterns.size(); ++index) {
-        if (holdsAnchor(repaired, kSecretPatterns[index])) addMatchStretches(repaired, index, stretches);
+        if (holdsSecretAnchor(repaired, kSecretPatterns[index])) addMatchStretches(repaired, index, stretches);
     }
     std::sort(stretches.begin(), stretches.end());
     std::string redacted;

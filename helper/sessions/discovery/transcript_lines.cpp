@@ -90,15 +90,15 @@ bool forEachTranscriptLine(const std::filesystem::path& file, const LineBody& bo
 }
 
 bool forEachPlacedTranscriptLine(const std::filesystem::path& file, const PlacedLineBody& body,
-                                 std::int64_t tailWindowBytes) {
+                                 std::int64_t tailWindowBytes, LineEncodingCheck check) {
     const std::int64_t size = std::max<std::int64_t>(0, fileFacts(file).size);
     const std::int64_t tail = std::max<std::int64_t>(0, tailWindowBytes);
     if (tail < size) {
         const std::int64_t headLength = std::min(transcriptHeadBytes, std::max<std::int64_t>(0, size - tail));
-        forEachPlacedJsonlLine(file, ByteRange{0, headLength}, false, body);
-        forEachPlacedJsonlLine(file, ByteRange{size - tail, size}, true, body);
+        forEachPlacedJsonlLine(file, ByteRange{0, headLength}, false, body, check);
+        forEachPlacedJsonlLine(file, ByteRange{size - tail, size}, true, body, check);
         return true;
     }
-    forEachPlacedJsonlLine(file, std::nullopt, false, body);
+    forEachPlacedJsonlLine(file, std::nullopt, false, body, check);
     return false;
 }

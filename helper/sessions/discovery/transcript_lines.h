@@ -25,9 +25,9 @@ using PlacedLineBody = std::function<void(std::string_view line, std::int64_t of
 // line without a line feed.
 void forEachClaudeJsonlLine(const std::filesystem::path& file, std::optional<ByteRange> range,
                             bool dropPartialFirstLine, const LineBody& body);
-// Who makes sure a delivered line is UTF-8: the reader, or a caller whose own reading of each line
-// refuses one that is not (the quick Claude record scan and the bounded parser both do), so that
-// a long transcript's bytes are not checked twice.
+// Who makes sure a delivered line is UTF-8: the reader, which leaves out a line that is not, or a
+// caller that reads such a line itself (the transcript parse repairs it), so that a long
+// transcript's bytes are not checked twice.
 enum class LineEncodingCheck { reader, caller };
 
 // The same lines, each with its offset in the file, so that a reader can come back to it.
@@ -39,4 +39,5 @@ void forEachPlacedJsonlLine(const std::filesystem::path& file, std::optional<Byt
 bool forEachTranscriptLine(const std::filesystem::path& file, const LineBody& body,
                            std::int64_t tailWindowBytes = agentSessionTailWindowBytes);
 bool forEachPlacedTranscriptLine(const std::filesystem::path& file, const PlacedLineBody& body,
-                                 std::int64_t tailWindowBytes = agentSessionTailWindowBytes);
+                                 std::int64_t tailWindowBytes = agentSessionTailWindowBytes,
+                                 LineEncodingCheck check = LineEncodingCheck::reader);

@@ -50,7 +50,7 @@ using RecordVisitor = void (*)(TranscriptReading&, const json&);
 void appendTurn(TranscriptReading& reading, const std::string& role, const std::string& text, const json& record) {
     if (reading.reread != nullptr) {
         *reading.reread = TranscriptTurn{{"role", role},
-                                         {"text", redactSecrets(clipClaudeTurn(text))},
+                                         {"text", clipClaudeTurn(redactSecrets(text))},
                                          {"timestamp", stringMember(&record, "timestamp").value_or("")}};
         return;
     }
@@ -156,6 +156,13 @@ void visitCursorRecord(TranscriptReading& reading, const json& record) {
     appendTurn(reading, role, *text, record);
 }
 
+// One line's record, each ill-formed UTF-8 sequence read as U+FFFD as the search reads it, so that
+// one bad byte hides no turn the search finds.
+json transcriptLineRecord(std::string_view line) {
+    if (unicode_text::isValidUTF8(line)) return parseBoundedJSONOrDiscarded(line);
+    return parseBoundedJSONOrDiscarded(unicode_text::validUTF8(line));
+}
+
 // One kept turn read again from its place; nothing when the file no longer holds it there.
 std::optional<TranscriptTurn> rereadTurn(const std::filesystem::path& file, const TurnPlace& place,
                                          RecordVisitor visit) {
@@ -164,11 +171,12 @@ std::optional<TranscriptTurn> rereadTurn(const std::filesystem::path& file, cons
     scratch.reread = &turn;
     // One byte more takes the line feed that ends the line.
     const ByteRange range{place.offset, place.offset + static_cast<std::int64_t>(place.length) + 1};
-    forEachClaudeJsonlLine(file, range, false, [&](std::string_view line) {
+    const PlacedLineBody body = [&](std::string_view line, std::int64_t) {
         if (line.size() != place.length || turn) return;
-        const auto record = parseBoundedJSONOrDiscarded(line);
+        const auto record = transcriptLineRecord(line);
         if (record.is_object()) visit(scratch, record);
-    });
+    };
+    forEachPlacedJsonlLine(file, range, false, body, LineEncodingCheck::caller);
     if (turn) (*turn)["id"] = std::to_string(place.position);
     return turn;
 }
@@ -192,28 +200,24 @@ void keepNewestTurns(TranscriptReading& reading, const std::filesystem::path& fi
     }
 }
 
-// The records of a transcript, each line that is a JSON object in file order, fed to `visit`.
+// The records of a transcript, each line that is a JSON object in file order, fed to `visit`; a
+// line that is not UTF-8 is read repaired (`transcriptLineRecord`), in the first pass as when a
+// kept turn is read again, so both find the same records and the kept turns keep their numbers.
 // Claude Code transcripts (not `windowed`) are read whole, each line first through the quick pass
-// of its facts, which refuses a line that is not UTF-8, so the reader leaves that check to it; a
-// line the pass declines is checked before the parser sees it, since the parser ends its input at
-// a NUL byte and would take a record with ill-formed bytes behind one, which the reading again of
-// the turns kept then refuses. The others are read in their head and tail windows. Only the turns
-// a reply can use are kept.
+// of its facts, which declines a line that is not UTF-8; the others in their head and tail
+// windows. Only the turns a reply can use are kept.
 ParsedTranscript parsedRecords(const std::filesystem::path& file, bool windowed, RecordVisitor visit) {
     TranscriptReading reading;
     reading.parsed.sessionId = file.stem().string();
     ClaudeRecordFacts facts;
     const PlacedLineBody body = [&](std::string_view line, std::int64_t offset) {
         reading.line = {offset, line.size(), 0};
-        if (!windowed) {
-            if (scanClaudeRecordFacts(line, facts)) return applyClaudeFacts(reading, facts, nullptr);
-            if (!unicode_text::isValidUTF8(line)) return;
-        }
-        const auto record = parseBoundedJSONOrDiscarded(line);
+        if (!windowed && scanClaudeRecordFacts(line, facts)) return applyClaudeFacts(reading, facts, nullptr);
+        const auto record = transcriptLineRecord(line);
         if (record.is_object()) visit(reading, record);
     };
     if (windowed) {
-        forEachPlacedTranscriptLine(file, body);
+        forEachPlacedTranscriptLine(file, body, agentSessionTailWindowBytes, LineEncodingCheck::caller);
     } else {
         forEachPlacedJsonlLine(file, std::nullopt, false, body, LineEncodingCheck::caller);
     }

@@ -183,7 +183,9 @@ TEST_F(SpeakerReviewPaneTest, namingOffersSuggestionsAndANewNameAndKeepsTypedTex
     click(speakerPaneButton(&pane(), QStringLiteral("Actually someone else")));
     EXPECT_EQ(row(QStringLiteral("Ext 3"))->nameField(), nullptr);
     type(QStringLiteral("Linus"), QStringLiteral("--to"));
-    EXPECT_TRUE(speakerPaneNameButtons(&pane()).isEmpty()) << "a name the helper would read as an option";
+    names.clear();
+    for (SpeakerNameButton* button : speakerPaneNameButtons(&pane())) names << button->text();
+    EXPECT_EQ(names, (QStringList{"Use “--to”"})) << "a name may begin with hyphens";
     click(speakerPaneButton(&pane(), QStringLiteral("Name this voice")));
     EXPECT_EQ(row(QStringLiteral("Ext 3"))->nameField()->text(), "gra");
 

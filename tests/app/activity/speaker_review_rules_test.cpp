@@ -186,7 +186,8 @@ TEST(SpeakerNameSuggestionsRule, substringsInAnyCaseFirstFourAndNeverTheLabelIts
             << c.typed << " / " << c.label;
 }
 
-TEST(SpeakerNewNameRule, twoCharactersNotTheLabelNoKnownProfileAndNoLeadingHyphens) {
+// A name may begin with hyphens: the helper reads a typed name as free text.
+TEST(SpeakerNewNameRule, twoCharactersNotTheLabelAndNoKnownProfile) {
     const QList<VoiceProfileOption> profiles = reviewRulesProfiles({"Anna", "Bob"});
     const struct {
         const char* typed;
@@ -199,8 +200,8 @@ TEST(SpeakerNewNameRule, twoCharactersNotTheLabelNoKnownProfileAndNoLeadingHyphe
         {"ANNA", std::nullopt},
         {"Ext 1", std::nullopt},
         {"ext 1", QStringLiteral("ext 1")},
-        {"--confirm", std::nullopt},
-        {"  --to", std::nullopt},
+        {"--confirm", QStringLiteral("--confirm")},
+        {"  --to", QStringLiteral("--to")},
         {"Mary-Jo", QStringLiteral("Mary-Jo")},
         {"\tGrace Hopper ", QStringLiteral("Grace Hopper")},
     };

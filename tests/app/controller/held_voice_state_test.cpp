@@ -190,14 +190,23 @@ TEST_F(HeldVoiceStateTest, namesAreRefusedBeforeAnythingRuns) {
         QString result;
     };
     for (const Case& item : {Case{false, "Ana", HeldVoiceState::namingUnavailableText},
-                             Case{true, " A \n", HeldVoiceState::nameTooShortText},
-                             Case{true, "--listened", SpeakerReviewState::doubleHyphenNameText}}) {
+                             Case{true, " A \n", HeldVoiceState::nameTooShortText}}) {
         held().heldNamingAvailable.set(item.available);
         held().nameHeld(heldSamples(1), QString::fromUtf8(item.name));
         EXPECT_EQ(held().addVoiceResult.get(), item.result) << item.name;
     }
     held().nameHeld({}, QStringLiteral("Ana"));
     EXPECT_EQ(helper.callCount(), 0);
+}
+
+// The helper reads a typed name as free text, so a name that begins with hyphens is previewed as typed.
+TEST_F(HeldVoiceStateTest, aNameBeginningWithTwoHyphensIsPreviewedAsTyped) {
+    held().heldNamingAvailable.set(true);
+    held().nameHeld(heldSamples(1), QStringLiteral(" --listened "));
+    EXPECT_FALSE(held().addVoiceResult.get());
+    EXPECT_EQ(arguments(QStringLiteral("voice-held-preview")),
+              (QStringList{"voice-held-preview", "--name", "--listened", "--members",
+                           R"([{"chunkIndex":0,"sessionId":"m1"}])"}));
 }
 
 TEST_F(HeldVoiceStateTest, aPreviewOf200BecomesTheReviewWhileA409OnlyExplains) {

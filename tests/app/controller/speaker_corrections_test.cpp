@@ -75,19 +75,19 @@ TEST_F(SpeakerCorrectionsTest, previewsSendTheOpenMeetingAndBuildTheCardFromTheS
     EXPECT_TRUE(removal.message.startsWith("An earlier correction on this meeting never finished"));
 }
 
-TEST_F(SpeakerCorrectionsTest, aNameBeginningWithTwoHyphensIsRefusedAndNothingRuns) {
+// The helper reads a name as free text whatever it begins with, so a name beginning with hyphens
+// is previewed like any other, in every scope.
+TEST_F(SpeakerCorrectionsTest, aNameBeginningWithTwoHyphensIsPreviewedAsTyped) {
     openAndLoad(QStringLiteral("A"));
-    const qsizetype callsBefore = helper.callCount();
     for (CorrectionScope scope : correction_scope::allCases) {
-        review->previewRename(QStringLiteral("Ext 2"), QStringLiteral("--force"), scope);
-        EXPECT_EQ(inbox.reviewError.get(), SpeakerReviewState::doubleHyphenNameText);
-        EXPECT_EQ(helper.callCount(), callsBefore);
-        EXPECT_FALSE(review->mergeInFlight.get());
-        EXPECT_FALSE(review->pendingCorrection.get());
+        const PendingCorrection pending = previewed(QStringLiteral("--force"), {{"state", "preview"}}, scope);
+        EXPECT_EQ(pending.id(), "Ext 2->--force@" + correction_scope::rawValue(scope));
+        EXPECT_FALSE(inbox.reviewError.get());
+        review->cancelCorrection();
     }
-    // One hyphen is an ordinary name.
-    review->previewRename(QStringLiteral("Ext 2"), QStringLiteral("-Ada"), CorrectionScope::thisMeeting);
-    EXPECT_EQ(helper.callCount(), callsBefore + 1);
+    EXPECT_EQ(argumentsOfLatest("meeting-relabel"), (QStringList{"meeting-relabel", "--session", "A", "--record-id",
+                                                                 "rec-A", "--from", "Ext 2", "--to", "--force"}));
+    EXPECT_EQ(argumentsOfLatest("voice-merge"), (QStringList{"voice-merge", "--into", "--force", "--from", "Ext 2"}));
 }
 
 TEST_F(SpeakerCorrectionsTest, theSameNameOrAReadOnlyMeetingRunsNothing) {

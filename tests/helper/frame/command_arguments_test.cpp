@@ -118,11 +118,17 @@ TEST(TextOptionLookup, AnOptionItsRowDoesNotDeclareAsFreeTextIsAFaultOfTheRow) {
     EXPECT_THROW(CommandArguments({"x", "--q", "a"}).textOption("--q"), std::logic_error);
 }
 
-TEST(RepeatedOption, GivesEveryValueThatIsNoOption) {
-    EXPECT_EQ(CommandArguments({"x", "--name", "a", "--name", "--b", "--name", "c", "--name"}).optionValues("--name"),
-              (std::vector<std::string>{"a", "c"}));
-    EXPECT_EQ(CommandArguments({"x", "--q", "--name", "--name", "a"}, {.textOptions = {"--q"}}).optionValues("--name"),
+// A repeated free-text option (one name per occurrence) gives every value as typed, and a value
+// of another option is never one of its occurrences.
+TEST(RepeatedTextOption, GivesTheValueAfterEveryOccurrenceWhateverItBeginsWith) {
+    const ArgumentRules names{.textOptions = {"--name"}};
+    EXPECT_EQ(CommandArguments({"x", "--name", "a", "--name", "--b", "--name", "c", "--name"}, names).textOptionValues("--name"),
+              (std::vector<std::string>{"a", "--b", "c"}));
+    EXPECT_EQ(CommandArguments({"x", "--q", "--name", "--name", "a"}, {.textOptions = {"--q", "--name"}}).textOptionValues("--name"),
               (std::vector<std::string>{"a"}));
+    EXPECT_EQ(CommandArguments({"x", "--name", "", "--name", "--name"}, names).textOptionValues("--name"),
+              (std::vector<std::string>{"", "--name"}));
+    EXPECT_THROW(CommandArguments({"x", "--name", "a"}).textOptionValues("--name"), std::logic_error);
 }
 
 // Positional arguments are never options: a folder may be named "--x".

@@ -1,6 +1,6 @@
-// Free text a person typed (a query, a note or name, a folder path, a task's text) is taken
-// whatever it begins with; identifiers keep the rule that a token beginning with "--" is the next
-// option; positional arguments are never options.
+// Free text a person typed (a query, a note or name, a speaker's label, a folder path, a task's
+// text) is taken whatever it begins with; identifiers keep the rule that a token beginning with
+// "--" is the next option; positional arguments are never options.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@ TEST(FreeTextOptions, AValueThatBeginsWithTwoHyphensIsTakenAsTyped) {
     };
     const std::string tooShortQuery = "--query must be at least 2 characters";
     const std::string tooShortSearch = "Type at least two characters to search.";
+    const std::string nameRequired = "--name is required (min 2 characters)";
     const Case cases[] = {
         {{"meetings-library-search", "--query", "--budget"}, tooShortQuery},
         {{"context-memories-search", "--query", "--budget"}, tooShortQuery},
@@ -35,6 +36,15 @@ TEST(FreeTextOptions, AValueThatBeginsWithTwoHyphensIsTakenAsTyped) {
         // Without a path the notes folders go to the suggested root.
         {{"create-context-folders", "--path", "--x"}, "Memory and Threads folders ready"},
         {{"task-set-text", "--domain", "work", "--id", "t1", "--text", "--x"}, "missing task text"},
+        {{"meeting-relabel", "--session", "meet-1", "--from", "--Ext 2", "--to", "--Ada"},
+         "--session, --from and --to are required"},
+        {{"meeting-deattribute", "--session", "meet-1", "--from", "--Ext 2"}, "--session and --from are required"},
+        {{"meeting-confirm", "--session", "meet-1", "--label", "--Ada"}, "--session and --label are required"},
+        {{"voice-merge", "--into", "--Ada", "--from", "--Ext 2"}, "--into and --from are required"},
+        {{"voice-enroll-ext", "--name", "--Ada", "--session", "m1"}, nameRequired},
+        {{"voice-held-preview", "--name", "--Ada"}, nameRequired},
+        {{"voice-held-enroll", "--name", "--Ada"}, nameRequired},
+        {{"voice-held-apply", "--name", "--Ada"}, nameRequired},
         // Positional arguments are never options.
         {{"set-operations-dir", "--x"}, "missing operations directory"},
         {{"set-context-dir", "--x"}, "missing Kiv data directory"},

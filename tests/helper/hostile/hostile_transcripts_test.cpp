@@ -1,7 +1,8 @@
-// The local session search against transcripts of each coding agent as a careless paste or a
-// damaged file leaves them: a credential in a later turn, a byte that is not UTF-8 early in the
-// head, a turn whose only prose is the note the helper writes for a picture. No snippet carries a
-// credential, and each transcript stays searchable where its words are.
+// The local session search and the session detail against transcripts of each coding agent as a
+// careless paste or a damaged file leaves them: a credential in a later turn or across the cut of a
+// long turn, a byte that is not UTF-8 early in the head, a turn whose only prose is the note the
+// helper writes for a picture. No snippet, turn or brief carries a credential, and each transcript
+// stays searchable, and shown, where its words are.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "helper/hostile/bounded_reply.h"
 #include "helper/sessions/session_fixtures.h"
+#include "sessions/discovery/session_limits.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
 #include "support/unused_port.h"
@@ -53,7 +55,9 @@ const std::vector<Agent>& agents() {
          }},
         {"cursor", "text", "image", nullptr,
          [](const json& blocks) { return json{{"role", "user"}, {"message", {{"content", blocks}}}}; },
-         [](const fs::path& home) { return home / ".cursor/projects/Users-x-acme/agent-transcripts/c1/c1.jsonl"; }},
+         [](const fs::path& home) {
+             return home / ".cursor/projects/Users-x-acme/agent-transcripts" / kSessionId / (kSessionId + ".jsonl");
+         }},
     };
     return all;
 }
@@ -86,6 +90,23 @@ protected:
         const json reply = boundedReply(runHelper({"claude-sessions-search", "--query", query}, environment));
         return reply.value("details", json::object()).value("hits", json::array());
     }
+
+    // The session's detail, read from the transcript alone.
+    json detail() const {
+        Environment environment = home.environment();
+        environment["HOME"] = home.path().string();
+        const json reply = boundedReply(
+            runHelper({"claude-session-detail", "--session", kSessionId, "--provider", agent().provider}, environment));
+        EXPECT_EQ(reply.value("ok", false), true) << reply.dump();
+        return reply.value("details", json::object());
+    }
+
+    // The detail's turn texts, oldest first.
+    std::vector<std::string> detailTexts() const {
+        std::vector<std::string> texts;
+        for (const json& turn : detail().value("turns", json::array())) texts.push_back(turn.value("text", ""));
+        return texts;
+    }
 };
 
 // The snippet is cut from the turn's redacted text, at the words of the query.
@@ -103,7 +124,29 @@ TEST_P(HostileTranscripts, ACredentialInALaterTurnNeverReachesTheSnippet) {
     }
 }
 
-// A byte that is not UTF-8 reads as U+FFFD, so the head's title and the turns around it stay readable.
+// A turn is redacted whole before it is cut, so a credential across the cut shows none of its
+// characters in the turn or in the brief, as in the search's snippet of the same turn.
+TEST_P(HostileTranscripts, ACredentialAcrossTheCutOfALongTurnNeverReachesTheDetail) {
+    const std::string key = "Zq8xW2mN4vB6nR1tY5uI9oP3aS7dF0gH";
+    for (const std::string secret : {"Bearer " + key, "sk-" + key, "sk-proj-" + key}) {
+        // The cut falls two characters into the secret.
+        const std::string turn = std::string(claudeTurnMaxChars - 3, 'w') + " " + secret + " and more words";
+        writeTranscript({{"Plan the release of the ledger service"}, {turn}});
+        const json details = detail();
+        const json turns = details.value("turns", json::array());
+        ASSERT_EQ(turns.size(), 2u) << details.dump().substr(0, 300);
+        const std::string text = turns[1].value("text", "");
+        EXPECT_TRUE(text.ends_with("[r\n[truncated]")) << secret << ": " << text.substr(text.size() - 40);
+        const std::string brief = details.value("copyText", "");
+        for (const std::string& shown : {text, brief}) {
+            EXPECT_EQ(shown.find(secret.substr(0, 2)), std::string::npos) << secret;
+            EXPECT_EQ(shown.find(key.substr(0, 4)), std::string::npos) << secret;
+        }
+    }
+}
+
+// A byte that is not UTF-8 reads as U+FFFD, so the head's title and the turns around it stay
+// readable, and the detail shows every turn the search finds.
 TEST_P(HostileTranscripts, AByteThatIsNotUTF8HidesNoTurn) {
     writeTranscript({{"Plan the release of the ledger service"}, {"the caf@ receipts"}, {"reconcile the quarterly totals"}},
                     [](std::string& text) { text.replace(text.find('@'), 1, "\xE9"); });
@@ -112,6 +155,11 @@ TEST_P(HostileTranscripts, AByteThatIsNotUTF8HidesNoTurn) {
     EXPECT_EQ(hits[0].value("provider", ""), agent().provider);
     EXPECT_EQ(hits[0].value("name", ""), "Plan the release of the ledger service") << "the title readers read the head";
     EXPECT_NE(hits[0].value("snippet", "").find("reconcile the quarterly totals"), std::string::npos) << hits.dump();
+    const json receipts = search("receipts");
+    ASSERT_EQ(receipts.size(), 1u) << receipts.dump();
+    EXPECT_NE(receipts[0].value("snippet", "").find("the caf\uFFFD receipts"), std::string::npos) << receipts.dump();
+    EXPECT_EQ(detailTexts(), (std::vector<std::string>{"Plan the release of the ledger service", "the caf\uFFFD receipts",
+                                                       "reconcile the quarterly totals"}));
 }
 
 // The note for a picture is text the transcript never spells, and it is searched as the detail shows it.

@@ -253,7 +253,9 @@ TEST_F(HeldVoiceCommands, EnrollExtWithoutANameOrSessionSendsNothing) {
     const std::pair<Arguments, std::string> refused[] = {
         {{"voice-enroll-ext", "--name", "A", "--session", "g1"}, "--name is required (min 2 characters)"},
         {{"voice-enroll-ext", "--session", "g1"}, "--name is required (min 2 characters)"},
-        {{"voice-enroll-ext", "--name", "--session", "g1"}, "--name is required (min 2 characters)"},
+        // The name is free text: "--session" is the name, and no session is given.
+        {{"voice-enroll-ext", "--name", "--session", "g1"},
+         "--session is required; enrolling every held session as one person is not offered"},
         {{"voice-enroll-ext", "--name", "Ana"},
          "--session is required; enrolling every held session as one person is not offered"},
         {{"voice-enroll-ext", "--name", "Ana", "--session", ""},

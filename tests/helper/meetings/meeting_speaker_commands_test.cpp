@@ -1,7 +1,7 @@
 // "meeting-speakers", "meeting-content" and the speaker corrections as the real helper against the
 // fake server: the routes and escapings, the correction protocol (dry run, confirmation, forced
-// retry) by status, the content failure answered inside a successful reply, and refused options
-// that send nothing, a flag standing where a value belongs among them.
+// retry) by status, the content failure answered inside a successful reply, refused options that
+// send nothing, and a flag standing where a label belongs, which is the label and confirms nothing.
 
 #include "meeting_server_fixture.h"
 
@@ -126,13 +126,12 @@ TEST_F(MeetingSpeakerCommands, CorrectionsSendADryRunUntilConfirmedAndForceOnlyW
 
 TEST_F(MeetingSpeakerCommands, RefusedOptionsSendNothing) {
     const std::pair<Arguments, std::string> cases[] = {
-        // A flag where the value belongs leaves the option without one: never a name "--confirm".
-        {{"meeting-relabel", "--session", "meeting_1", "--from", "A", "--to", "--confirm"},
+        // A flag where the session belongs leaves it without a value: never a session "--confirm".
+        {{"meeting-relabel", "--session", "--confirm", "--from", "A", "--to", "B"},
          "--session, --from and --to are required"},
         {{"meeting-relabel", "--session", "meeting_1", "--from", "", "--to", "B"}, "--session, --from and --to are required"},
         {{"meeting-relabel", "--session", "ab", "--from", "A", "--to", "B"}, "--session, --from and --to are required"},
         {{"meeting-relabel", "--session", "a/b/c", "--from", "A", "--to", "B"}, "--session, --from and --to are required"},
-        {{"meeting-deattribute", "--session", "meeting_1", "--from", "--confirm"}, "--session and --from are required"},
         {{"meeting-deattribute", "--from", "A"}, "--session and --from are required"},
         {{"meeting-confirm", "--session", "meeting_1", "--label", ""}, "--session and --label are required"},
         {{"meeting-confirm", "--session", "meeting_1", "--label"}, "--session and --label are required"},
@@ -145,6 +144,25 @@ TEST_F(MeetingSpeakerCommands, RefusedOptionsSendNothing) {
                   (json{{"ok", false}, {"message", message}, {"details", json::object()}}));
     }
     for (const auto& request : server.requests()) EXPECT_NE(request["method"], "POST") << request["path"];
+}
+
+// Labels and names are free text a person typed: a flag standing where one belongs is that label,
+// and sets no flag, so the correction stays a dry run.
+TEST_F(MeetingSpeakerCommands, AFlagWhereALabelBelongsIsTheLabelAndConfirmsNothing) {
+    const std::tuple<Arguments, std::string, json> cases[] = {
+        {{"meeting-relabel", "--session", "meeting_1", "--from", "A", "--to", "--confirm"},
+         "/api/meeting/meeting_1/relabel", {{"from", "A"}, {"to", "--confirm"}, {"dryRun", true}}},
+        {{"meeting-relabel", "--session", "meeting_1", "--from", "--to", "--to", "--force"},
+         "/api/meeting/meeting_1/relabel", {{"from", "--to"}, {"to", "--force"}, {"dryRun", true}}},
+        {{"meeting-deattribute", "--session", "meeting_1", "--from", "--confirm"},
+         "/api/meeting/meeting_1/deattribute", {{"from", "--confirm"}, {"dryRun", true}}},
+    };
+    for (const auto& [args, path, body] : cases) {
+        answerOnce(path, {{"json", {{"message", "Preview ready"}}}});
+        const json reply = run(args);
+        EXPECT_EQ(reply["details"].value("state", ""), "preview") << reply.dump();
+        EXPECT_EQ(lastBody(path), body);
+    }
 }
 
 TEST_F(MeetingSpeakerCommands, ConfirmPostsTheLabelAndReportsItsSegments) {

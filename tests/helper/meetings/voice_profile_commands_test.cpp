@@ -103,10 +103,23 @@ TEST_F(VoiceProfileCommands, MergePreviewsUntilConfirmedAndReadsRefusalsAsAnswer
               (json{{"into", "Ana"}, {"from", "B"}, {"confirm", true}, {"force", true}}));
 }
 
+// Profile names are free text: a flag standing where a name belongs is that name, and sets no flag,
+// so an irreversible merge is never confirmed by it.
+TEST_F(VoiceProfileCommands, AFlagWhereANameBelongsIsTheNameAndConfirmsNothing) {
+    const std::pair<Arguments, json> cases[] = {
+        {{"voice-merge", "--into", "--confirm", "--from", "B"}, {{"into", "--confirm"}, {"from", "B"}, {"dryRun", true}}},
+        {{"voice-merge", "--into", "Ana", "--from", "--confirm"}, {{"into", "Ana"}, {"from", "--confirm"}, {"dryRun", true}}},
+        {{"voice-merge", "--into", "--force", "--from", "--into"}, {{"into", "--force"}, {"from", "--into"}, {"dryRun", true}}},
+    };
+    for (const auto& [args, body] : cases) {
+        answerOnce("/api/voice/merge-profiles", {{"json", json::object()}});
+        EXPECT_EQ(run(args)["message"], "Merge preview ready") << json(args).dump();
+        EXPECT_EQ(json::parse(requestsTo("/api/voice/merge-profiles").back()["body"].get<std::string>()), body);
+    }
+}
+
 TEST_F(VoiceProfileCommands, MergeWithoutBothProfilesSendsNothing) {
     const Arguments refused[] = {
-        {"voice-merge", "--into", "--confirm", "--from", "B"},
-        {"voice-merge", "--into", "Ana", "--from", "--confirm"},
         {"voice-merge", "--into", "Ana", "--from", ""},
         {"voice-merge", "--into", "Ana", "--from"},
         {"voice-merge", "--from", "B", "--confirm"},

@@ -41,6 +41,16 @@ TEST_F(CodexSessions, ThreadNamesLaterLinesWin) {
     EXPECT_EQ(names, (std::map<std::string, std::string>{{"t1", "Second"}, {"t3", std::string(120, 'n')}}));
 }
 
+// One bad byte spoils only its own line: the line reads with U+FFFD in its place, the others as written.
+TEST_F(CodexSessions, ABadByteInTheThreadNameIndexKeepsEveryOtherName) {
+    std::string index = jsonLines({{{"id", "t1"}, {"thread_name", "Ledger"}}, {{"id", "t2"}, {"thread_name", "Caf@ receipts"}},
+                                   {{"id", "t3"}, {"thread_name", "Quarterly totals"}}});
+    index.replace(index.find('@'), 1, "\xE9");
+    writeFile(home.path() / ".codex" / "session_index.jsonl", index + "{\"id\":\"t4\",\xFF\"thread_name\":\"Broken\"}\n");
+    EXPECT_EQ(loadCodexThreadNames(sessions()),
+              (std::map<std::string, std::string>{{"t1", "Ledger"}, {"t2", "Caf\uFFFD receipts"}, {"t3", "Quarterly totals"}}));
+}
+
 TEST_F(CodexSessions, HeadMetadata) {
     const auto subagent = rollout(fixtureUUID('a'), {meta({{"id", "sub"}, {"thread_source", "subagent"},
                                                           {"agent_nickname", "Scout"}, {"timestamp", "T1"}})}, 60);

@@ -69,12 +69,12 @@ TEST_F(TranscriptParsing, ClaudeKeepsProseAndCountsTheRest) {
     EXPECT_EQ(missing.sessionId, "none");
 }
 
-// Lines that are not UTF-8 give no title, turn or workspace, however they are read; the lines
-// around them still do.
-TEST_F(TranscriptParsing, ClaudeLinesThatAreNotUTF8AreLeftOut) {
+// Lines that are not UTF-8 read with U+FFFD for each ill-formed sequence, as the search and the
+// title readers read them, so one bad byte hides no title, turn or workspace.
+TEST_F(TranscriptParsing, ClaudeLinesThatAreNotUTF8ReadRepaired) {
     const std::string id = fixtureUUID('c');
     std::string text = jsonLines({
-        {{"type", "user"}, {"cwd", "/repo"}, {"message", {{"content", "First words"}}}},
+        {{"type", "user"}, {"cwd", "/repo@"}, {"message", {{"content", "First words"}}}},
         {{"type", "custom-title"}, {"customTitle", "Bad@ title"}},
         {{"type", "user"}, {"cwd", "/elsewhere@"}, {"message", {{"content", "caf@ words"}}}},
         {{"type", "assistant"}, {"message", {{"content", json::array({{{"type", "text"}, {"text", "na@ve"}}})}}}},
@@ -82,27 +82,30 @@ TEST_F(TranscriptParsing, ClaudeLinesThatAreNotUTF8AreLeftOut) {
     });
     for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) text.replace(at, 1, "\xE9");
     const auto parsed = parseClaudeTranscript(writeDated(home.path() / "p" / (id + ".jsonl"), text, kFixtureNow));
-    EXPECT_EQ(parsed.title, "");
-    EXPECT_EQ(parsed.cwd, "/repo");
-    EXPECT_EQ(texts(parsed), (std::vector<std::string>{"user: First words", "assistant: Last words"}));
+    EXPECT_EQ(parsed.title, "Bad\uFFFD title");
+    EXPECT_EQ(parsed.cwd, "/repo\uFFFD");
+    EXPECT_EQ(texts(parsed), (std::vector<std::string>{"user: First words", "user: caf\uFFFD words", "assistant: na\uFFFDve",
+                                                       "assistant: Last words"}));
 }
 
-// The JSON parser ends its input at a NUL byte, so it cannot see an ill-formed byte after one: such
-// a line is left out too, and the turns kept stay numbered in order.
-TEST_F(TranscriptParsing, AClaudeLineNotUTF8BehindANulByteIsLeftOutAndTheTurnsStayNumbered) {
+// The JSON parser ends its input at a NUL byte, so bytes behind one are never read: a line with
+// ill-formed bytes there reads as its record in the first pass and when its turn is read again,
+// and the turns kept stay numbered in order.
+TEST_F(TranscriptParsing, AClaudeLineNotUTF8BehindANulByteKeepsItsTurnAndTheTurnsStayNumbered) {
     const std::string id = fixtureUUID('d');
     std::string text = jsonLines({
         {{"type", "user"}, {"message", {{"content", "First words"}}}},
-        {{"type", "assistant"}, {"message", {{"content", json::array({{{"type", "text"}, {"text", "Hidden"}}})}}}},
+        {{"type", "assistant"}, {"message", {{"content", json::array({{{"type", "text"}, {"text", "Behind"}}})}}}},
         {{"type", "assistant"}, {"message", {{"content", "Last words"}}}},
     });
-    const std::size_t hiddenLineEnd = text.find('\n', text.find("Hidden"));
-    text.insert(hiddenLineEnd, std::string(" \0\xFA", 3));
+    const std::size_t behindLineEnd = text.find('\n', text.find("Behind"));
+    text.insert(behindLineEnd, std::string(" \0\xFA", 3));
     const auto parsed = parseClaudeTranscript(writeDated(home.path() / "p" / (id + ".jsonl"), text, kFixtureNow));
-    EXPECT_EQ(texts(parsed), (std::vector<std::string>{"user: First words", "assistant: Last words"}));
+    EXPECT_EQ(texts(parsed), (std::vector<std::string>{"user: First words", "assistant: Behind", "assistant: Last words"}));
     std::vector<std::string> ids;
     for (const auto& turn : parsed.turns) ids.push_back(turn.at("id"));
-    EXPECT_EQ(ids, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(parsed.totalTurns, 3u);
 }
 
 TEST_F(TranscriptParsing, CodexTurnsTitleAndCounts) {
@@ -171,6 +174,15 @@ TEST(RedactSecrets, EachPatternAtItsEdge) {
         {"sk-" + std::string(20, 'A') + " x", "[redacted] x"},
         {"sk-" + std::string(19, 'A') + " x", "sk-" + std::string(19, 'A') + " x"},
         {"ask-" + std::string(20, 'A'), "ask-" + std::string(20, 'A')},
+        // Keys with a kind after the prefix, their characters including "_" and "-".
+        {"key sk-proj-" + std::string(10, 'A') + "_-" + std::string(8, 'b') + " end", "key [redacted] end"},
+        {"sk-svcacct-" + std::string(20, '7') + "\n", "[redacted]\n"},
+        {"sk-admin-" + std::string(20, 'Z'), "[redacted]"},
+        {"sk-None-" + std::string(20, 'q'), "[redacted]"},
+        {"sk-proj-" + std::string(19, 'A') + " x", "sk-proj-" + std::string(19, 'A') + " x"},
+        {"task-proj-" + std::string(20, 'A'), "task-proj-" + std::string(20, 'A')},
+        {"sk--" + std::string(20, 'A'), "sk--" + std::string(20, 'A')},
+        {"SK-proj-" + std::string(20, 'A'), "SK-proj-" + std::string(20, 'A')},
         {"Authorization: Bearer " + std::string(16, 'b'), "Authorization: [redacted]"},
         {"BEARER " + std::string(16, 'b'), "[redacted]"},
         {"bearer " + std::string(15, 'b'), "bearer " + std::string(15, 'b')},
@@ -200,7 +212,7 @@ TEST_F(TranscriptParsing, ALongClaudeSessionKeepsOnlyTheNewestTurnsAndAnswersThe
                            {"message", {{"content", json::array({{{"type", "text"}, {"text", text}}})}}}});
         records.push_back({{"type", "user"}, {"toolUseResult", {{"stdout", "out"}}}, {"message", {{"content", "x"}}}});
         whole.turns.push_back({{"id", std::to_string(index)}, {"role", role},
-                               {"text", redactSecrets(clipClaudeTurn(text))}, {"timestamp", "t" + std::to_string(index)}});
+                               {"text", clipClaudeTurn(redactSecrets(text))}, {"timestamp", "t" + std::to_string(index)}});
     }
     whole.totalTurns = kTurns;
     whole.omittedTools = kTurns;

@@ -27,15 +27,17 @@ TEST_F(TaskServerTest, DomainsPassesOnAnArrayOfObjectsOnly) {
     EXPECT_EQ(failure({"domains"}), "Update the managed server to 6.44.2 or newer for this (/api/domains is not there).");
 }
 
-TEST_F(TaskServerTest, SetDomainsSendsEveryNamedValueAsGivenAndNoFlagAsAName) {
+// A domain's name is free text: a name that begins with "--" is sent as typed, never read as an option.
+TEST_F(TaskServerTest, SetDomainsSendsEveryNamedValueAsGivenWhateverItBeginsWith) {
     answer("/api/domains", {{"method", "PUT"}, {"json", {{"domains", {{{"name", "personal"}}}}}}});
     const std::pair<Arguments, std::string> cases[] = {
         {{"set-domains"}, R"({"domains":[]})"},
         {{"set-domains", "--name"}, R"({"domains":[]})"},
         {{"set-domains", "--name", "personal", "--name", "personal"}, R"({"domains":["personal","personal"]})"},
         {{"set-domains", "--name", "", "--name", " work "}, R"({"domains":[""," work "]})"},
-        {{"set-domains", "--name", "--name", "home"}, R"({"domains":["home"]})"},
-        {{"set-domains", "--name", "--confirm", "--name"}, R"({"domains":[]})"},
+        {{"set-domains", "--name", "--name", "home"}, R"({"domains":["--name"]})"},
+        {{"set-domains", "--name", "--name", "--name", "home"}, R"({"domains":["--name","home"]})"},
+        {{"set-domains", "--name", "--confirm", "--name"}, R"({"domains":["--confirm"]})"},
     };
     for (const auto& [args, body] : cases) {
         server.reset();

@@ -10,7 +10,13 @@
 // The whole file as bytes; "" when it cannot be read.
 inline std::string readFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // A /proc file of a process that ends while it is read fails with "No such process", which the
+    // stream's buffer throws out of the iterator: the file is gone, and reads as nothing.
+    try {
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
 }
 
 // Writes `text` as the whole file, making its folders first.

@@ -15,7 +15,8 @@ struct HelperPaths {
     std::filesystem::path inPlaceURL;
     std::filesystem::path transactionURL;
     std::filesystem::path inPlaceConfigurationURL;
-    // Where releases before this one kept that receipt; read until the next save or clear.
+    // Where earlier releases kept the drain lease's receipt (`maintenanceLeaseURL` now); still read
+    // until the next save or clear of the receipt.
     std::filesystem::path runtimeFolderMaintenanceLeaseURL;
     std::filesystem::path mutationLockURL;
     std::filesystem::path clipboardReceiptURL;

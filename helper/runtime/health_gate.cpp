@@ -66,7 +66,7 @@ std::optional<std::string> unheldOperationFailure(const nlohmann::json& status,
            (stop ? "a Stop made earlier" : "an update or restart made earlier") +
            ", and this computer no longer holds the receipt that reopens them. Put maintenance-lease.json back "
            "into ~/.kiv-glasses from a backup, or clear the maintenance operation the server keeps there, then "
-           "choose Start.";
+           "try again.";
 }
 
 // The server process a passed proof speaks for, so that one that started again since is proved

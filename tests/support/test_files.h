@@ -1,16 +1,22 @@
 #pragma once
 // Reading, writing and inspecting files in a test's home folder, the same way in every test.
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
 
-// The whole file as bytes; "" when it cannot be read.
+// The whole file as bytes; "" when it cannot be read. A read can also fail half-way, as a /proc file
+// does once its process has ended, and the stream then throws from inside the iterator.
 inline std::string readFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    try {
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 // Writes `text` as the whole file, making its folders first.

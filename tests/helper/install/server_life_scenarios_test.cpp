@@ -248,7 +248,7 @@ public:
         EXPECT_TRUE(!fs::exists(helper().paths().stagingRoot) || fs::is_empty(helper().paths().stagingRoot))
             << "staging left behind";
         EXPECT_FALSE(transactionOnDisk());
-        for (const fs::path& folder : {helper().paths().runtimeRoot, jobStore() / "jobs"}) {
+        for (const fs::path& folder : {helper().paths().runtimeRoot, helper().paths().configDir, jobStore() / "jobs"}) {
             if (!fs::exists(folder)) continue;
             for (const auto& entry : fs::directory_iterator(folder)) {
                 if (entry.path().extension() != ".json") continue;

@@ -12,7 +12,7 @@ HelperPaths::HelperPaths(const std::filesystem::path& home)
       inPlaceURL(runtimeRoot / "in-place.json"),
       transactionURL(runtimeRoot / "transaction.json"),
       inPlaceConfigurationURL(runtimeRoot / "in-place-configuration.json"),
-      maintenanceLeaseURL(runtimeRoot / "maintenance-lease.json"),
+      runtimeFolderMaintenanceLeaseURL(runtimeRoot / "maintenance-lease.json"),
       mutationLockURL(runtimeRoot / "operation.lock"),
       clipboardReceiptURL(support / "clipboard-receipt.json"),
       cursorProbeCacheURL(support / "cursor-probe-cache.json"),
@@ -38,4 +38,5 @@ HelperPaths::HelperPaths(const std::filesystem::path& home)
       configDir(home / ".kiv-glasses"),
       envURL(configDir / ".env"),
       certsDir(configDir / "certs"),
+      maintenanceLeaseURL(configDir / "maintenance-lease.json"),
       lastProofURL(runtimeRoot / "last-proof.json") {}

@@ -15,7 +15,9 @@ struct HelperPaths {
     std::filesystem::path inPlaceURL;
     std::filesystem::path transactionURL;
     std::filesystem::path inPlaceConfigurationURL;
-    std::filesystem::path maintenanceLeaseURL;
+    // Where earlier releases kept the drain lease's receipt (`maintenanceLeaseURL` now); still read
+    // until the next save or clear of the receipt.
+    std::filesystem::path runtimeFolderMaintenanceLeaseURL;
     std::filesystem::path mutationLockURL;
     std::filesystem::path clipboardReceiptURL;
     std::filesystem::path cursorProbeCacheURL;
@@ -41,5 +43,8 @@ struct HelperPaths {
     std::filesystem::path configDir;
     std::filesystem::path envURL;
     std::filesystem::path certsDir;
+    // The drain lease's receipt lives beside the server's own data, where the server keeps the
+    // operation it opens: removing the application leaves both or neither.
+    std::filesystem::path maintenanceLeaseURL;
     std::filesystem::path lastProofURL;
 };

@@ -53,6 +53,37 @@ std::string whisperStartupState(const nlohmann::json& health) {
     return stringMember(objectMember(&health, "whisper_health"), "startupState").value_or("not_started");
 }
 
+// A fresh start that meets an operation committed on the server, which it holds no receipt for:
+// the server keeps its admissions closed for it across every restart and only that receipt opens
+// them, so waiting cannot help. Nothing when no such operation holds the server.
+std::optional<std::string> unheldOperationFailure(const nlohmann::json& status,
+                                                  const ManagedHealthExpectation& expectation) {
+    if (expectation.inheritedLease || lifecycleState(status) == "accepting") return std::nullopt;
+    const nlohmann::json* operation = objectMember(objectMember(&status, "lifecycle"), "operation");
+    if (!operation) return std::nullopt;
+    const bool stop = stringMember(operation, "operationKind") == "server_stop";
+    return std::string("Managed server verification failed: the server keeps its admissions closed for ") +
+           (stop ? "a Stop made earlier" : "an update or restart made earlier") +
+           ", and this computer no longer holds the receipt that reopens them. Put maintenance-lease.json back "
+           "into ~/.kiv-glasses from a backup, or clear the maintenance operation the server keeps there, then "
+           "try again.";
+}
+
+// The server process a passed proof speaks for, so that one that started again since is proved
+// again while the same one is asked for a real agent request only once per verification.
+struct ProvedServer {
+    bool proved = false;
+    std::optional<std::string> instance;
+
+    bool covers(const nlohmann::json& status) const {
+        return proved && instance == stringMember(&status, "serverInstanceId");
+    }
+    void remember(const nlohmann::json& status) {
+        proved = true;
+        instance = stringMember(&status, "serverInstanceId");
+    }
+};
+
 // Sleeps the poll interval, or only what is left of it before the deadline.
 void pauseUntilNextPass(const Clock& clock, double deadline) {
     const double left = deadline - clock.uptime();
@@ -89,7 +120,9 @@ std::optional<MaintenanceLease> waitForManagedHealth(KivControlHelper& helper,
     const double deadline = clock.uptime() + helper.windowSeconds(expectation.timeout);
     std::string lastFailure = "server did not answer";
     helper.progress("Starting candidate server…");
-    // Each pass runs every check again; only the last reason survives, for the time-out sentence.
+    ProvedServer provedServer;
+    // Each pass runs every check again but the proof of a server already proved; only the last
+    // reason survives, for the time-out sentence.
     for (;;) {
         if (clock.uptime() >= deadline) {
             throw HelperError("Managed server verification timed out: " + lastFailure + ".");
@@ -110,6 +143,7 @@ std::optional<MaintenanceLease> waitForManagedHealth(KivControlHelper& helper,
             pauseUntilNextPass(clock, deadline);
             continue;
         }
+        if (auto closedForGood = unheldOperationFailure(*status, expectation)) throw HelperError(*closedForGood);
 
         auto reply = healthReply(helper, deadline);
         if (auto failure = managedHealthFailure(helper, reply, std::nullopt)) {
@@ -131,13 +165,14 @@ std::optional<MaintenanceLease> waitForManagedHealth(KivControlHelper& helper,
             }
         }
 
-        if (expectation.requireTransactionalProof) {
+        if (expectation.requireTransactionalProof && !provedServer.covers(*status)) {
             const bool requireEndpoint = versionAtLeast(expectation.expectedVersion, kProviderEndpointMinimumVersion);
             if (auto failure = transactionalRuntimeProofFailure(helper, health, detectedManagedProviders(helper),
                                                                 requireEndpoint, expectation.inheritedLease,
                                                                 std::nullopt)) {
                 throw HelperError("Managed server transactional verification failed: " + *failure + ".");
             }
+            provedServer.remember(*status);
         }
 
         if (expectation.inheritedLease) return adoptMaintenanceOperation(helper, *expectation.inheritedLease, *status);

@@ -4,6 +4,7 @@
 
 #include "runtime/install_transaction.h"
 
+#include <algorithm>
 #include <set>
 
 #include "frame/helper_error.h"
@@ -43,6 +44,30 @@ struct PreparedInstall {
     RuntimeTransaction transaction;
 };
 
+bool authorizes(const MaintenanceLease& receipt, const std::optional<std::string>& generation) {
+    const auto& authorized = receipt.authorizedSuccessorGenerations;
+    return generation && std::find(authorized.begin(), authorized.end(), *generation) != authorized.end();
+}
+
+// A receipt on disk is handed to the candidate as it is, and only a generation it authorizes can
+// adopt it and so open the server's admissions again. For any other candidate the switch could only
+// fail, so the install stops before it touches anything and says which server opens them.
+void requireReceiptTheCandidateCanAdopt(const KivControlHelper& helper, const RuntimeManifest& candidate,
+                                        const std::optional<RuntimeManifest>& previous) {
+    const auto receipt = loadMaintenanceLease(helper);
+    if (!receipt || authorizes(*receipt, candidate.generationID)) return;
+    if (receipt->operationKind != "server_stop") {
+        throw HelperError("An interrupted lifecycle change keeps the server's admissions closed for another "
+                          "version. Run Reconcile, then try again.");
+    }
+    if (previous && authorizes(*receipt, previous->generationID)) {
+        throw HelperError("The server was stopped at " + previous->version +
+                          ", and only that version can open its admissions again. Choose Start, then try again.");
+    }
+    throw HelperError("The server was stopped while another version ran, and only that version can open its "
+                      "admissions again. Install that version first, then try again.");
+}
+
 // Everything before the transaction record: checks, staging and the candidate's manifest. The
 // running server, the active manifest and the launch agent stay as they are.
 PreparedInstall prepare(KivControlHelper& helper, const std::string& requestedVersion,
@@ -73,6 +98,7 @@ PreparedInstall prepare(KivControlHelper& helper, const std::string& requestedVe
     RuntimeTransaction& transaction = prepared.transaction;
     transaction.previous = previous;
     transaction.candidate = makeManifest(helper, generation, workDirectory, previous, std::nullopt);
+    requireReceiptTheCandidateCanAdopt(helper, transaction.candidate, previous);
     if (prepared.snapshot.launchAgentKind == LaunchAgentKind::knownLegacy) {
         transaction.previousLaunchAgentPlist = launchAgentPlistBytes(helper);
     }

@@ -67,12 +67,19 @@ void clearInPlaceConfigurationTransaction(const KivControlHelper& helper) {
     clearStateFile(helper.paths().inPlaceConfigurationURL);
 }
 
+// The receipt is kept in the server's folder; one that an earlier release left in the runtime folder
+// is still the receipt until a save or a clear, which leave it in the server's folder alone.
 std::optional<MaintenanceLease> loadMaintenanceLease(const KivControlHelper& helper) {
-    return loadRecord<MaintenanceLease>(helper.paths().maintenanceLeaseURL);
+    if (auto lease = loadRecord<MaintenanceLease>(helper.paths().maintenanceLeaseURL)) return lease;
+    return loadRecord<MaintenanceLease>(helper.paths().runtimeFolderMaintenanceLeaseURL);
 }
 
 void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease& lease) {
     saveStateFile(helper, lease, helper.paths().maintenanceLeaseURL);
+    clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL);
 }
 
-void clearMaintenanceLease(const KivControlHelper& helper) { clearStateFile(helper.paths().maintenanceLeaseURL); }
+void clearMaintenanceLease(const KivControlHelper& helper) {
+    clearStateFile(helper.paths().maintenanceLeaseURL);
+    clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL);
+}

@@ -1,8 +1,10 @@
 #pragma once
 // The four runtime state files and the only code that opens them: the active manifest, an
 // unfinished generation switch, an unfinished change of an adopted server's launch agent, and the
-// receipt of the drain lease held on the running server. Loads never fail (anything short of a
-// whole record reads as none); saves are durable commits with mode 0600; clears never fail.
+// receipt of the drain lease held on the running server (kept in the server's own folder, beside
+// the operation the server keeps, rather than with the application's data). Loads never fail
+// (anything short of a whole record reads as none); saves are durable commits with mode 0600;
+// clears never fail.
 
 #include <optional>
 

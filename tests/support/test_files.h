@@ -1,20 +1,20 @@
 #pragma once
 // Reading, writing and inspecting files in a test's home folder, the same way in every test.
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
 
-// The whole file as bytes; "" when it cannot be read.
+// The whole file as bytes; "" when it cannot be read. A read can also fail half-way, as a /proc file
+// does once its process has ended, and the stream then throws from inside the iterator.
 inline std::string readFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
-    // A /proc file of a process that ends while it is read fails with "No such process", which the
-    // stream's buffer throws out of the iterator: the file is gone, and reads as nothing.
     try {
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    } catch (const std::ios_base::failure&) {
+    } catch (const std::exception&) {
         return {};
     }
 }

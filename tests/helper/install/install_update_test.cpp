@@ -115,4 +115,51 @@ TEST_F(InstallEndToEnd, ARefusedLeaseLeavesTheRunningServerAsItWas) {
     EXPECT_EQ(run.program.standardError.find("Starting managed server…"), std::string::npos);
 }
 
+// A stopped server stays closed until the generation it was stopped at starts again and opens it:
+// an install of another one says so before it touches anything, and names what opens it, whether
+// the application's data is still there or was removed since.
+struct StoppedServerCase {
+    const char* name;
+    bool applicationRemoved;
+    const char* refusal;
+};
+
+void PrintTo(const StoppedServerCase& stoppedCase, std::ostream* out) { *out << stoppedCase.name; }
+
+class InstallOverAStoppedServer : public InstallEndToEnd, public ::testing::WithParamInterface<StoppedServerCase> {};
+
+TEST_P(InstallOverAStoppedServer, NamesWhatOpensItBeforeTouchingAnything) {
+    runServer(activate(makeGeneration("6.29.0")));
+    const auto stopped = run("stop");
+    ASSERT_TRUE(stopped.ok()) << stopped.program.standardOutput;
+    if (GetParam().applicationRemoved) {
+        fs::remove_all(helper().paths().support);
+        fs::remove(helper().paths().plistURL);
+    }
+    const std::string manifestBefore = readFile(helper().paths().manifestURL);
+
+    const InstallRun install = runHelperWith({"install"});
+
+    EXPECT_EQ(install.message(), GetParam().refusal);
+    EXPECT_FALSE(transactionOnDisk());
+    EXPECT_TRUE(receiptOnDisk());
+    EXPECT_EQ(readFile(helper().paths().manifestURL), manifestBefore);
+    EXPECT_EQ(install.program.standardError.find("Starting managed server…"), std::string::npos);
+    EXPECT_FALSE(listening());
+    if (!GetParam().applicationRemoved) {
+        const auto started = run("start");
+        EXPECT_EQ(started.message(), "Kiv server started and verified") << started.program.standardError;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InstallOverAStoppedServer,
+    ::testing::Values(StoppedServerCase{"stoppedAtTheActiveVersion", false,
+                                        "The server was stopped at 6.29.0, and only that version can open its "
+                                        "admissions again. Choose Start, then try again."},
+                      StoppedServerCase{"applicationRemovedSince", true,
+                                        "The server was stopped while another version ran, and only that version "
+                                        "can open its admissions again. Install that version first, then try again."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -174,6 +174,21 @@ public:
         return first.get();
     }
 
+    // The user stops the server, then removes the application: its support folder and its launch
+    // agents go, while the server's own folder (~/.kiv-glasses, with its data, its pairing token and
+    // the stop it keeps committed) stays. Installing again is the user's Start: it opens that stop.
+    InstallRun stopUninstallThenInstall() {
+        if (!requireFirstInstall()) return {};
+        settleRecoveryAgent();
+        const InstallRun stopped = helperRun({"stop"});
+        EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
+        fs::remove_all(helper().paths().support);
+        for (const auto& agent : fs::directory_iterator(helper().paths().plistURL.parent_path())) {
+            if (agent.path().filename().string().starts_with("com.kiv.")) fs::remove(agent.path());
+        }
+        return helperRun({"install", "--version", kOld});
+    }
+
     // Nothing fits: the install stops before anything of the server's exists.
     InstallRun fullDiskDuringInstall() {
         if (!mountSmallHome(16 << 20)) return {};
@@ -233,7 +248,7 @@ public:
         EXPECT_TRUE(!fs::exists(helper().paths().stagingRoot) || fs::is_empty(helper().paths().stagingRoot))
             << "staging left behind";
         EXPECT_FALSE(transactionOnDisk());
-        for (const fs::path& folder : {helper().paths().runtimeRoot, jobStore() / "jobs"}) {
+        for (const fs::path& folder : {helper().paths().runtimeRoot, helper().paths().configDir, jobStore() / "jobs"}) {
             if (!fs::exists(folder)) continue;
             for (const auto& entry : fs::directory_iterator(folder)) {
                 if (entry.path().extension() != ".json") continue;
@@ -370,6 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"brokenReleaseRolledBack", &ServerLife::brokenReleaseRolledBack, kOld,
                  "Update failed. The previous server 6.29.0 was restored and verified. Original error: ", true},
         Scenario{"twoOperationsAtOnce", &ServerLife::twoOperationsAtOnce, kNew, installed(kNew)},
+        Scenario{"stopUninstallThenInstall", &ServerLife::stopUninstallThenInstall, kOld, installed(kOld)},
         Scenario{"fullDiskDuringInstall", &ServerLife::fullDiskDuringInstall, std::nullopt, kFullDiskInstall},
         Scenario{"fullDiskDuringUpdate", &ServerLife::fullDiskDuringUpdate, kOld,
                  "Could not resolve the latest npm server release. " + std::string(kFullDiskAdvice)}),

@@ -18,6 +18,10 @@ const std::string kStatusPath = "/api/maintenance/status";
 const std::string kHealthPath = "/api/health";
 const std::string kProofPath = "/api/diagnostics/provider-proof";
 const std::string kAdoptPath = "/api/maintenance/drain/adopt";
+constexpr const char* kUnheldStop =
+    "Managed server verification failed: the server keeps its admissions closed for a Stop made earlier, and this "
+    "computer no longer holds the receipt that reopens them. Put maintenance-lease.json back into ~/.kiv-glasses "
+    "from a backup, or clear the maintenance operation the server keeps there, then try again.";
 
 class GateUnderLaunchd : public ::testing::Test {
 protected:
@@ -154,12 +158,44 @@ INSTANTIATE_TEST_SUITE_P(
                  "fresh server did not open admissions after verification"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GateUnderLaunchd, AFreshServerThatStaysDrainingIsProvedAgainOnEveryPass) {
+// A real agent request per pass would cost the user one query every half second: the server is
+// proved once, and only a server that started again since is proved again.
+TEST_F(GateUnderLaunchd, AFreshServerThatStaysDrainingIsProvedOnce) {
     reportStatus({{"lifecycle", {{"state", "draining"}}}});
-    gate::runGate(helper(), gate::freshStart(1.25));
-    // Passes at 0, 0.5 and 1.0 seconds, each sleeping the full half second after its proof.
+    const gate::GateRun run = gate::runGate(helper(), gate::freshStart(1.25));
+    // Passes at 0, 0.5 and 1.0 seconds, each sleeping the full half second after its health check.
+    EXPECT_EQ(run.error, gate::timedOut("fresh server did not open admissions after verification"));
     EXPECT_EQ(requestsTo(kHealthPath).size(), 3u);
-    EXPECT_EQ(requestsTo(kProofPath).size(), 3u);
+    EXPECT_EQ(requestsTo(kProofPath).size(), 1u);
+    EXPECT_EQ(run.progress, "Starting candidate server…\nProving Claude (up to 45s)…\nProvider proof: Claude (2s) proved\n");
+}
+
+TEST_F(GateUnderLaunchd, AServerThatStartedAgainMeanwhileIsProvedAgain) {
+    json firstBoot = successor::acceptingStatus();
+    firstBoot["lifecycle"]["state"] = "draining";
+    json secondBoot = firstBoot;
+    secondBoot["serverInstanceId"] = "instance-after-restart";
+    secondBoot["bootId"] = "boot-after-restart";
+    // Newer rules answer first: the first boot for one pass, then the second one.
+    server.control().script(json::array({{{"path", kStatusPath}, {"json", secondBoot}},
+                                         {{"path", kStatusPath}, {"json", firstBoot}, {"times", 1}},
+                                         gate::rule(kHealthPath, gate::healthyHealth())}));
+    gate::runGate(helper(), gate::freshStart(1.25));
+    EXPECT_EQ(requestsTo(kProofPath).size(), 2u);
+}
+
+// A server that carries an operation the caller holds no receipt for keeps its admissions closed
+// for good: waiting cannot open them, so the first look says so, and what the user can do.
+TEST_F(GateUnderLaunchd, AFreshServerCarryingAnOperationWithoutItsReceiptIsNamedAtTheFirstLook) {
+    MaintenanceLease stop = successor::crossBootLease();
+    stop.operationKind = "server_stop";
+    reportStatus({{"lifecycle", {{"state", "draining"}, {"operation", successor::carriedOperation(stop)}}}});
+
+    const gate::GateRun run = gate::runGate(helper(), gate::freshStart());
+
+    EXPECT_EQ(run.error, std::string(kUnheldStop));
+    EXPECT_EQ(requestedPaths(), std::vector<std::string>{kStatusPath});
+    EXPECT_EQ(clock.sleeps(), 0);
 }
 
 TEST_F(GateUnderLaunchd, AWhisperStillLoadingIsAwaitedAndShown) {

@@ -54,8 +54,40 @@ TEST_F(StateFiles, SavedRecordsLoadBackEqual) {
     EXPECT_EQ(loadInPlaceConfigurationTransaction(helper_), kInPlace);
     EXPECT_EQ(loadMaintenanceLease(helper_), kLease);
     EXPECT_EQ(namesIn(paths().runtimeRoot),
-              (std::vector<std::string>{"active.json", "generations", "in-place-configuration.json",
-                                        "maintenance-lease.json", "staging", "transaction.json"}));
+              (std::vector<std::string>{"active.json", "generations", "in-place-configuration.json", "staging",
+                                        "transaction.json"}));
+}
+
+// The server keeps a committed operation in its own folder, which removing the application leaves;
+// the receipt that opens it lives there too, so that the one never outlives the other.
+TEST_F(StateFiles, TheReceiptLivesInTheServersFolderAndOutlivesTheApplicationsData) {
+    const mode_t previous = ::umask(0);
+    saveMaintenanceLease(helper_, kLease);
+    ::umask(previous);
+    EXPECT_EQ(paths().maintenanceLeaseURL, home_.path() / ".kiv-glasses" / "maintenance-lease.json");
+    EXPECT_EQ(modeOf(paths().maintenanceLeaseURL), 0600);
+    fs::remove_all(paths().support);
+    EXPECT_EQ(loadMaintenanceLease(helper_), kLease);
+}
+
+// A stop made by an earlier release left its receipt in the runtime folder: Start still finds it
+// there, and the next save or clear leaves it in one place only.
+TEST_F(StateFiles, AReceiptInTheRuntimeFolderIsStillFoundAndMovesOutAtTheNextSave) {
+    const fs::path earlier = paths().runtimeRoot / "maintenance-lease.json";
+    saveMaintenanceLease(helper_, kLease);
+    fs::rename(paths().maintenanceLeaseURL, earlier);
+    EXPECT_EQ(loadMaintenanceLease(helper_), kLease);
+
+    MaintenanceLease adopted = kLease;
+    adopted.bootId = "b1";
+    saveMaintenanceLease(helper_, adopted);
+    EXPECT_FALSE(fs::exists(earlier));
+    EXPECT_EQ(loadMaintenanceLease(helper_), adopted);
+
+    fs::copy_file(paths().maintenanceLeaseURL, earlier);
+    clearMaintenanceLease(helper_);
+    EXPECT_FALSE(fs::exists(earlier));
+    EXPECT_EQ(loadMaintenanceLease(helper_), std::nullopt);
 }
 
 TEST_F(StateFiles, ASaveMakesThePrivateRuntimeFolderAndAnOwnerOnlyFile) {

@@ -53,7 +53,7 @@ struct ServerControlsInputs {
     ServerStatus status;
     bool busy = false;
     std::optional<QString> operationProgress;
-    std::optional<QString> notice;
+    std::optional<CoreNotice> notice;
 };
 
 struct ServerControls {
@@ -64,7 +64,8 @@ struct ServerControls {
     std::optional<ServerSituationNote> situation;
     std::optional<QString> ownerConflictWarning;
     std::optional<QString> progressLine;
-    std::optional<QString> noticeLine;
+    // Drawn as a failure when it tells of one, else as the success line.
+    std::optional<CoreNotice> noticeLine;
 
     bool operator==(const ServerControls&) const = default;
 };

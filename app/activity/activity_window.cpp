@@ -26,6 +26,7 @@
 #include "design/kiv_motion.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
+#include "models/server_state_words.h"
 
 ActivityHeldNamingOverlay::ActivityHeldNamingOverlay(QWidget* parent) : QWidget(parent), card_(new QWidget(this)) {
     auto* layout = new QVBoxLayout(card_);
@@ -220,7 +221,8 @@ void ActivityWindow::render() {
     const bool hasDetail = activityHasDetail(state_, flags);
     navigationBar_->showLook(ActivityNavigationBarLook{activityCanGoBack(state_, flags), state_.section, hasDetail,
                                                        activityDetailTitle(state_, features_.detailFacts(state_)),
-                                                       model_->core().status->running});
+                                                       model_->core().status->running,
+                                                       server_state_words::barLine(model_->core().status.get())});
     rail_->setSelected(state_.section, railAnimates_);
     home_->setMetrics(features_.homeFacts(model_->core().status.get()));
     showContent(activityContent(state_, flags));

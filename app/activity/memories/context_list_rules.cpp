@@ -28,7 +28,9 @@ QString contextLowerTitle(const QString& kind) { return sectionTitle(contextSect
 ContextListBody contextListBody(const ContextListFacts& facts) {
     using Kind = ContextListBody::Kind;
     if (facts.queryActive) return {Kind::searchResults, {}};
-    if (facts.loading) return {Kind::progress, QStringLiteral("Loading %1…").arg(contextLowerTitle(facts.kind))};
+    // A reload keeps the records already listed: the progress would take the user's place with it.
+    if (facts.loading && !facts.hasRecords)
+        return {Kind::progress, QStringLiteral("Loading %1…").arg(contextLowerTitle(facts.kind))};
     if (!facts.available) return {Kind::emptyState, contextConnectMessage};
     if (!facts.hasRecords) {
         // The empty-list sentence is the state's answer without records; it would be false beside a

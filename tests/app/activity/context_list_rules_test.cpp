@@ -57,7 +57,9 @@ TEST(ContextListRulesTest, TheFirstHoldingRuleDecidesTheBody) {
     const Case cases[] = {
         // An active query shows results while a load runs and after the library went away.
         {contextRulesList("memory", false, true, true, true), {Kind::searchResults, {}}},
-        {contextRulesList("memory", true, false, true, true), {Kind::progress, QStringLiteral("Loading memories…")}},
+        {contextRulesList("memory", true, false, true, false), {Kind::progress, QStringLiteral("Loading memories…")}},
+        // A reload keeps the records already listed, and the user's place in them.
+        {contextRulesList("memory", true, false, true, true), {Kind::records, {}}},
         {contextRulesList("thread", false, false, true, false), {Kind::progress, QStringLiteral("Loading threads…")}},
         // Not connected: the connect message whatever records are still held.
         {contextRulesList("memory", false, false, false, true), {Kind::emptyState, contextConnectMessage}},

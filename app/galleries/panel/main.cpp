@@ -65,6 +65,12 @@ const Page panelPages[] = {
          panel.state().pickOpenPetsRow({QStringLiteral("pixel-cat"), QStringLiteral("Pixel Cat"),
                                         QStringLiteral("animals"), QStringLiteral("https://openpets.dev/pets/pixel-cat")});
      }},
+    {"panel-error", "Control panel · an error answered inside the panel",
+     [](ControllerModel& model, ControlPanel&) {
+         GalleryModel::setStatus(model, GalleryModel::fixtureStatus());
+         model.core().error.set(QStringLiteral("No file manager opened the server's logs. Open the folder "
+                                               "~/Library/Logs/Kiv Glasses yourself."));
+     }},
     {"panel-confirm-reset", "Control panel · reset live message count",
      [](ControllerModel& model, ControlPanel& panel) {
          GalleryModel::setStatus(model, GalleryModel::fixtureStatus());

@@ -129,7 +129,7 @@ void ActivityNavigationBar::showLook(const ActivityNavigationBarLook& look) {
     detailPiece_->setToolTip(detail);
     detailPiece_->setText(detail);
     static_cast<ServerDot*>(serverDot_)->setRunning(look.serverRunning);
-    serverLabel_->setText(look.serverRunning ? QStringLiteral("Server connected") : QStringLiteral("Server offline"));
+    serverLabel_->setText(look.serverLine);
 }
 
 QStringList ActivityNavigationBar::breadcrumb() const {

@@ -19,6 +19,8 @@ struct ActivityNavigationBarLook {
     bool hasDetail = false;
     std::optional<QString> detailTitle;
     bool serverRunning = false;
+    // What the status reply knows of the server, in the panel's words (server_state_words).
+    QString serverLine;
 };
 
 class ActivityNavigationBar : public QWidget {

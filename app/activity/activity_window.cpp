@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,10 +21,12 @@
 #include "activity/activity_section_list.h"
 #include "activity/held_undo_confirm.h"
 #include "controller/controller_model.h"
+#include "design/kiv_alert_surfaces.h"
 #include "design/kiv_confirm.h"
 #include "design/kiv_motion.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
+#include "models/server_state_words.h"
 
 ActivityHeldNamingOverlay::ActivityHeldNamingOverlay(QWidget* parent) : QWidget(parent), card_(new QWidget(this)) {
     auto* layout = new QVBoxLayout(card_);
@@ -94,6 +95,15 @@ ActivityWindow::ActivityWindow(ControllerModel& model, ActivityFeatures features
     home_ = new ActivityHome(state_, contentArea_);
     home_->hide();
     overlay_ = new ActivityHeldNamingOverlay(this);
+    errorAlert_ = KivConfirm::on(contentArea_);
+    connect(errorAlert_, &KivConfirm::presentedChanged, this, [this](bool presented) {
+        // However the user closes it (OK, Escape, the scrim), the error goes.
+        if (!presented && !withdrawingAlert_ && model_ && model_->core().error.get())
+            model_->core().error.set(std::nullopt);
+    });
+    KivAlertSurfaces& alertSurfaces = KivAlertSurfaces::instance();
+    alertSurfaces.add(this);
+    connect(&alertSurfaces, &KivAlertSurfaces::surfacesChanged, this, &ActivityWindow::render);
 
     connect(navigationBar_, &ActivityNavigationBar::homeClicked, this, &ActivityWindow::goHome);
     connect(navigationBar_, &ActivityNavigationBar::backClicked, this, &ActivityWindow::goBack);
@@ -216,7 +226,8 @@ void ActivityWindow::render() {
     const bool hasDetail = activityHasDetail(state_, flags);
     navigationBar_->showLook(ActivityNavigationBarLook{activityCanGoBack(state_, flags), state_.section, hasDetail,
                                                        activityDetailTitle(state_, features_.detailFacts(state_)),
-                                                       model_->core().status->running});
+                                                       model_->core().status->running,
+                                                       server_state_words::barLine(model_->core().status.get())});
     rail_->setSelected(state_.section, railAnimates_);
     home_->setMetrics(features_.homeFacts(model_->core().status.get()));
     showContent(activityContent(state_, flags));
@@ -231,15 +242,36 @@ void ActivityWindow::showContent(const ActivityContent& content) {
     if (contentView_ && content == shownContent_ && state_.section == shownSection_) return;
     shownContent_ = content;
     shownSection_ = state_.section;
-    if (contentView_ && contentView_ != home_) contentView_->deleteLater();
-    if (contentView_) {
-        contentLayout_->removeWidget(contentView_);
-        contentView_->hide();
+    if (contentView_) retireContent(contentView_);
+    const std::optional<ActivitySection> listed =
+        content.kind == ActivityContentKind::sectionList && !content.placeholder ? state_.section : std::nullopt;
+    const auto kept = listed ? keptLists_.find(*listed) : keptLists_.end();
+    if (kept != keptLists_.end() && kept->second.view) {
+        contentView_ = kept->second.view;
+    } else {
+        contentView_ = buildContent(content);
+        if (listed && qobject_cast<ActivitySectionListFrame*>(contentView_)) keptLists_[*listed] = {contentView_, {}};
     }
-    contentView_ = buildContent(content);
     contentLayout_->addWidget(contentView_);
     contentView_->show();
+    // A list the user comes back to is where they left it: its scroll, its rows and its focused field.
+    if (kept != keptLists_.end() && kept->second.view) kept->second.place.restore(contentView_);
     if (pageFades_) fadeIn(contentView_);
+}
+
+void ActivityWindow::retireContent(QWidget* view) {
+    contentLayout_->removeWidget(view);
+    for (auto& [section, list] : keptLists_) {
+        if (list.view != view) continue;
+        // A section's list stays built while the user is elsewhere in the window; only its focus
+        // is taken out first, so that hiding it hands the focus to nothing and scrolls nothing.
+        list.place = KivPlace::take(view);
+        KivPlace::releaseFocus(view);
+        view->hide();
+        return;
+    }
+    view->hide();
+    if (view != home_) view->deleteLater();
 }
 
 void ActivityWindow::fadeIn(QWidget* page) {
@@ -309,25 +341,16 @@ void ActivityWindow::renderOverlay() {
 
 void ActivityWindow::renderErrorAlert() {
     const std::optional<QString> error = model_->core().error.get();
-    if (!error || !isVisible()) {
-        if (alert_ && !error) alert_->done(QMessageBox::Ok);
+    if (KivAlertSurfaces::instance().holder(error.has_value()) != this) {
+        // No error, or one the control panel shows: closing here answers nothing.
+        withdrawingAlert_ = true;
+        errorAlert_->setPresented(false);
+        withdrawingAlert_ = false;
         return;
     }
-    if (!alert_) {
-        alert_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kiv Control"), *error, QMessageBox::NoButton, this);
-        alert_->setTextFormat(Qt::PlainText);
-        QPushButton* ok = alert_->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
-        alert_->setEscapeButton(ok);
-        alert_->setDefaultButton(ok);
-        alert_->setAttribute(Qt::WA_DeleteOnClose);
-        connect(alert_, &QMessageBox::finished, this, [this] {
-            alert_ = nullptr;
-            if (model_ && model_->core().error.get()) model_->core().error.set(std::nullopt);
-        });
-        alert_->setWindowModality(Qt::WindowModal);
-        alert_->open();
-    }
-    alert_->setText(*error);
+    if (!errorAlert_->isPresented() || errorAlert_->message() != *error)
+        errorAlert_->setContent(QStringLiteral("Kiv Control"), *error, {KivConfirmAction::cancel(QStringLiteral("OK"))});
+    errorAlert_->setPresented(true);
 }
 
 void ActivityWindow::renderUndoConfirmation() {

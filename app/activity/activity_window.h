@@ -1,12 +1,12 @@
 #pragma once
 // The Activity window's root: the navigation bar, the section rail, a divider and the content
-// area, under the window-level presentations (the "Kiv Control" alert, the held-naming overlay and
+// area, under the window-level presentations (the "Kiv Control" alert over the content, the held-naming overlay and
 // the undo-labels confirmation). It owns the window's state and its registered features, applies
 // the navigation's moves, runs the opening load and applies launch requests from the model.
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -17,6 +17,7 @@
 
 #include "controller/controller_model.h"
 #include "controller/model_follower.h"
+#include "design/kiv_place.h"
 class ActivityNavigationBar;
 class ActivityRail;
 class ActivityHome;
@@ -75,7 +76,8 @@ public:
     ActivityContent content() const { return shownContent_; }
     QWidget* contentView() const { return contentView_; }
     ActivityHeldNamingOverlay* heldNamingOverlay() const { return overlay_; }
-    QMessageBox* errorAlert() const { return alert_; }
+    // The model's error, in the window while the window is the surface that shows it.
+    KivConfirm* errorAlert() const { return errorAlert_; }
     KivConfirm* undoConfirmation() const { return undoConfirm_; }
 
     bool heldNamingOverlayOpen() const;
@@ -101,6 +103,9 @@ private:
     void buildShortcuts();
     void render();
     void showContent(const ActivityContent& content);
+    // Takes the shown view out of the content area: a section's list is hidden with the user's
+    // place in it kept, anything else is deleted (the home is kept for good).
+    void retireContent(QWidget* view);
     QWidget* buildContent(const ActivityContent& content);
     void fadeIn(QWidget* page);
     void renderOverlay();
@@ -121,8 +126,17 @@ private:
     QWidget* contentView_ = nullptr;
     ActivityContent shownContent_{ActivityContentKind::home, std::nullopt};
     std::optional<ActivitySection> shownSection_;
+    // Each visited section's list, built once for the life of the window, with the place the user
+    // left in it; a section never visited has none.
+    struct KeptList {
+        QPointer<QWidget> view;
+        KivPlace place;
+    };
+    std::map<ActivitySection, KeptList> keptLists_;
     ActivityHeldNamingOverlay* overlay_;
-    QPointer<QMessageBox> alert_;
+    KivConfirm* errorAlert_ = nullptr;
+    // The error alert is closing because the error went or shows elsewhere: it clears nothing.
+    bool withdrawingAlert_ = false;
     KivConfirm* undoConfirm_ = nullptr;
     std::optional<QString> undoShown_;
     KivShownKey<std::optional<std::tuple<bool, bool, bool>>> shownSheet_;

@@ -3,6 +3,10 @@
 
 CoreState::CoreState(QObject* parent) : ModelState(parent) {}
 
+void CoreState::withdrawFailureNotice() {
+    if (notice.get() && notice.get()->failure) notice.set(std::nullopt);
+}
+
 bool CoreState::tryBeginOperation() {
     if (busy()) return false;
     beginForegroundWork();

@@ -5,11 +5,26 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 #include "controller/doctor_check.h"
 #include "controller/model_state.h"
 #include "models/activity_section.h"
 #include "models/server_status.h"
+
+// The latest informational line and whether it tells of a failure, so that it is drawn as one.
+struct CoreNotice {
+    // A plain text is the success line most operations post.
+    CoreNotice(QString line, bool tellsFailure = false) : text(std::move(line)), failure(tellsFailure) {}
+    static CoreNotice failed(QString line) { return CoreNotice(std::move(line), true); }
+
+    QString text;
+    bool failure = false;
+
+    bool operator==(const CoreNotice&) const = default;
+    // The line reads as this text, whatever its tone.
+    bool operator==(const QString& line) const { return text == line; }
+};
 
 class CoreState final : public ModelState {
 public:
@@ -21,8 +36,10 @@ public:
     Published<QList<DoctorCheck>> doctorChecks{*this, {}};
     // The progress line of the running foreground operation.
     Published<std::optional<QString>> operationProgress{*this, std::nullopt};
-    // The latest informational message.
-    Published<std::optional<QString>> notice{*this, std::nullopt};
+    // The latest informational message, or the failure a refresh the user watched met.
+    Published<std::optional<CoreNotice>> notice{*this, std::nullopt};
+    // A failure notice tells what a running server answered: once the server is down it is false.
+    void withdrawFailureNotice();
     // The error shown as an alert; the alert clears it when dismissed.
     Published<std::optional<QString>> error{*this, std::nullopt};
     // Shown in place of the error after a failed choice of the meetings library folder.

@@ -53,7 +53,7 @@ void RecentMessagesState::applyReply(const JSONObject& details, bool quiet) {
 void RecentMessagesState::applyFailure(const QString& message, bool quiet) {
     recentMessages.set({});
     recentGlassesStatus.set(failureStatus(message));
-    if (!quiet) core_.notice.set(message);
+    if (!quiet) core_.notice.set(CoreNotice::failed(message));
 }
 
 void RecentMessagesState::copyTurn(const GlassesTurn& turn) {

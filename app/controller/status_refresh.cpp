@@ -46,6 +46,7 @@ void StatusRefresh::refresh(bool quiet, std::function<void()> done) {
 
 void StatusRefresh::applySuccess(const HelperResponse& response, bool quiet, std::function<void()> finish) {
     core_.status.set(ServerStatus::decode(response.details));
+    if (!core_.status->running) core_.withdrawFailureNotice();
     if (!quiet) core_.error.set(std::nullopt);
     // The captures are always loaded quietly; the activity signals are forced by a cycle someone
     // is watching and otherwise reused while they are fresh.
@@ -61,6 +62,7 @@ void StatusRefresh::applyFailure(const HelperClientError& failure, bool quiet) {
     ServerStatus status = core_.status.get();
     status.running = false;
     core_.status.set(std::move(status));
+    core_.withdrawFailureNotice();
     captureHealth_.statusRefreshFailed();
     if (!quiet) core_.error.set(failure.errorDescription());
 }

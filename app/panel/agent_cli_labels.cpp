@@ -39,9 +39,10 @@ std::optional<QString> agentCliDetail(const ServerStatus& status) {
         signedOut << QStringLiteral("cursor (run: agent login)");
     if (!signedOut.isEmpty()) return QStringLiteral("Not signed in: ") + signedOut.join(QStringLiteral(", "));
 
+    // Only a server that answered can leave a tool unreported.
     QStringList unreported;
-    if (!status.claudeCliReady) unreported << QStringLiteral("Claude");
-    if (!status.codexCliReady) unreported << QStringLiteral("Codex");
+    if (status.running && !status.claudeCliReady) unreported << QStringLiteral("Claude");
+    if (status.running && !status.codexCliReady) unreported << QStringLiteral("Codex");
     if (!unreported.isEmpty()) return QStringLiteral("Unreported by this server: ") + unreported.join(QStringLiteral(", "));
 
     QStringList versions;

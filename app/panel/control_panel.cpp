@@ -139,12 +139,6 @@ void ControlPanel::showEvent(QShowEvent* event) {
     }
     appeared();
     QWidget::showEvent(event);
-    dialogs_->setPanelShown(true);
-}
-
-void ControlPanel::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    dialogs_->setPanelShown(false);
 }
 
 void ControlPanel::appeared() {

@@ -39,7 +39,6 @@ public:
 protected:
     // The panel appearing (the menu-bar window opening) re-reads what the server reports.
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     QWidget* buildSyncedPanel();

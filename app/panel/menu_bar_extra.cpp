@@ -17,36 +17,65 @@ constexpr double reopenGraceSeconds = 0.4;
 
 }  // namespace
 
-MenuBarExtra::MenuBarExtra(ControllerModel& model, const Clock& clock, OpenActivity openActivity, QObject* parent)
-    : QObject(parent), model_(model), clock_(clock), openActivity_(std::move(openActivity)) {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        panel().setWindowTitle(QStringLiteral("Kiv Control"));
-        panel_->show();
-        return;
-    }
+MenuBarExtra::MenuBarExtra(ControllerModel& model, const Clock& clock, OpenActivity openActivity, QObject* parent,
+                           TrayPresence* tray)
+    : QObject(parent), model_(model), clock_(clock), trayPresence_(tray ? tray : new SystemTrayPresence(this)),
+      openActivity_(std::move(openActivity)) {
+    connect(trayPresence_, &TrayPresence::changed, this, &MenuBarExtra::followTray);
+    connect(&model_.core(), &ModelState::changed, this, &MenuBarExtra::renderIcon);
+    connect(&model_.appUpdates(), &ModelState::changed, this, &MenuBarExtra::renderIcon);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (tray_ && state != Qt::ApplicationActive) {
+            closePanelOnDeactivation();
+        }
+    });
+    followTray();
+}
+
+void MenuBarExtra::followTray() {
+    if (trayPresence_->available()) showIcon();
+    else showPlainWindow();
+}
+
+void MenuBarExtra::showIcon() {
+    if (tray_) return;
     // The application lives in the tray: closing its panel must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     tray_ = new QSystemTrayIcon(this);
     tray_->setToolTip(QStringLiteral("Kiv Control"));
+    shownLook_.reset();
     renderIcon();
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
             togglePanel();
         }
     });
-    connect(&model_.core(), &ModelState::changed, this, &MenuBarExtra::renderIcon);
-    connect(&model_.appUpdates(), &ModelState::changed, this, &MenuBarExtra::renderIcon);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive) {
-            closePanelOnDeactivation();
-        }
-    });
+    // The plain window gives way to the icon; the panel opens at the icon from now on.
+    if (panel_) {
+        panel_->hide();
+        panel_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    }
     tray_->show();
+}
+
+void MenuBarExtra::showPlainWindow() {
+    if (tray_) {
+        delete tray_.data();
+        if (panel_) {
+            panel_->hide();
+            panel_->setWindowFlags(Qt::Window);
+        }
+    }
+    // Without a tray the plain window is the application: closing it quits.
+    QApplication::setQuitOnLastWindowClosed(true);
+    panel().setWindowTitle(QStringLiteral("Kiv Control"));
+    panel_->show();
 }
 
 MenuBarExtra::~MenuBarExtra() = default;
 
 void MenuBarExtra::renderIcon() {
+    if (!tray_) return;
     const MenuBarIconLook look =
         menuBarIconLook(model_.core().status->running, model_.appUpdates().appUpdate->shouldSurface());
     if (shownLook_ == look) {

@@ -3,7 +3,8 @@
 // and the control panel that a click on it opens as a frameless window at the icon. Without a
 // tray, the control panel is shown at once in a plain window instead, and closing it quits. With
 // a tray the panel is built at the first click, so that an application nobody has clicked holds
-// none of its widgets.
+// none of its widgets. A tray that appears later takes the icon (the plain window goes), and one
+// that goes leaves the plain window again.
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include "models/clock.h"
 #include "panel/activity_launcher.h"
 #include "panel/menu_bar_icon.h"
+#include "panel/tray_presence.h"
 
 class ControlPanel;
 
@@ -21,10 +23,21 @@ class MenuBarExtra : public QObject {
     Q_OBJECT
 public:
     // The control panel's Activity launcher opens the window through `openActivity`.
-    MenuBarExtra(ControllerModel& model, const Clock& clock, OpenActivity openActivity = {}, QObject* parent = nullptr);
+    // `tray` says whether the desktop has a tray; absent: the desktop's own (SystemTrayPresence).
+    MenuBarExtra(ControllerModel& model, const Clock& clock, OpenActivity openActivity = {}, QObject* parent = nullptr,
+                 TrayPresence* tray = nullptr);
     ~MenuBarExtra() override;
 
+    // The icon while a tray holds it; null while the plain window stands in for it.
+    QSystemTrayIcon* trayIcon() const { return tray_; }
+    // The panel once built; null before.
+    ControlPanel* builtPanel() const { return panel_.get(); }
+
 private:
+    // Puts the icon in the tray, or the panel in a plain window, as the tray's presence says.
+    void followTray();
+    void showIcon();
+    void showPlainWindow();
     void renderIcon();
     void togglePanel();
     void openPanelAtIcon();
@@ -35,6 +48,7 @@ private:
 
     ControllerModel& model_;
     const Clock& clock_;
+    TrayPresence* trayPresence_;
     OpenActivity openActivity_;
     std::unique_ptr<ControlPanel> panel_;
     QPointer<QSystemTrayIcon> tray_;

@@ -1,12 +1,11 @@
 // Keeping each dialog in step with its source.
 #include "panel/panel_dialog_presenter.h"
 
-#include <QMessageBox>
-#include <QPushButton>
+#include "design/kiv_alert_surfaces.h"
 
 PanelDialogPresenter::PanelDialogPresenter(ControllerModel& model, ControlPanelState& state,
-                                           const QMap<PanelDialog, QWidget*>& layers, QWidget* alertParent)
-    : QObject(alertParent), model_(model), dialogs_(model, state), alertParent_(alertParent) {
+                                           const QMap<PanelDialog, QWidget*>& layers, QWidget* surface)
+    : QObject(surface), model_(model), dialogs_(model, state), surface_(surface) {
     for (const PanelDialog dialog : PanelDialogs::confirmations()) {
         KivConfirm* confirm = KivConfirm::on(layers.value(dialog));
         confirmations_.insert(dialog, confirm);
@@ -20,26 +19,32 @@ PanelDialogPresenter::PanelDialogPresenter(ControllerModel& model, ControlPanelS
                                static_cast<ModelState*>(&model.appUpdates()), static_cast<ModelState*>(&state)}) {
         connect(source, &ModelState::changed, this, &PanelDialogPresenter::render);
     }
+    KivAlertSurfaces& surfaces = KivAlertSurfaces::instance();
+    surfaces.add(surface);
+    connect(&surfaces, &KivAlertSurfaces::surfacesChanged, this, &PanelDialogPresenter::render);
     render();
 }
 
-void PanelDialogPresenter::setPanelShown(bool shown) {
-    panelShown_ = shown;
-    renderErrorAlert();
-}
-
 void PanelDialogPresenter::render() {
-    renderErrorAlert();
+    errorShowsHere_ = KivAlertSurfaces::instance().holder(model_.core().error->has_value()) == surface_;
     for (const PanelDialog dialog : PanelDialogs::confirmations()) {
         renderConfirmation(dialog);
     }
 }
 
+bool PanelDialogPresenter::presentedHere(PanelDialog dialog) const {
+    if (!dialogs_.isPresented(dialog)) return false;
+    return dialog != PanelDialog::errorAlert || errorShowsHere_;
+}
+
 void PanelDialogPresenter::renderConfirmation(PanelDialog dialog) {
     KivConfirm* confirm = confirmations_.value(dialog);
-    if (!dialogs_.isPresented(dialog)) {
-        // The model withdrew it (the error went, the fence was released): close without clearing.
+    if (!presentedHere(dialog)) {
+        // The model withdrew it (the error went, the fence was released), or the error shows in
+        // another surface: close without clearing.
+        withdrawing_ = true;
         confirm->setPresented(false);
+        withdrawing_ = false;
         return;
     }
     PanelDialogContent content = dialogs_.content(dialog);
@@ -58,39 +63,7 @@ void PanelDialogPresenter::renderConfirmation(PanelDialog dialog) {
 
 void PanelDialogPresenter::closedByUser(PanelDialog dialog) {
     // Closed by a button, the scrim or Escape while its source is still set: the closing clears it.
-    if (dialogs_.isPresented(dialog)) {
+    if (!withdrawing_ && dialogs_.isPresented(dialog)) {
         dialogs_.dismiss(dialog);
     }
-}
-
-void PanelDialogPresenter::renderErrorAlert() {
-    if (!dialogs_.isPresented(PanelDialog::errorAlert) || !panelShown_) {
-        if (alert_) {
-            withdrawingAlert_ = true;
-            alert_->done(QMessageBox::Ok);
-            withdrawingAlert_ = false;
-        }
-        return;
-    }
-    const PanelDialogContent content = dialogs_.content(PanelDialog::errorAlert);
-    if (!alert_) {
-        alert_ =
-            new QMessageBox(QMessageBox::Warning, content.title, content.message, QMessageBox::NoButton, alertParent_);
-        alert_->setTextFormat(Qt::PlainText);
-        QPushButton* ok = alert_->addButton(content.actions.first().label, QMessageBox::RejectRole);
-        alert_->setEscapeButton(ok);
-        alert_->setDefaultButton(ok);
-        // However the alert goes away (its button, Escape, the window's close box), the error goes.
-        connect(alert_, &QMessageBox::finished, this, [this] {
-            // Forgotten at once, so that an error arriving right after opens a new alert.
-            alert_->deleteLater();
-            alert_ = nullptr;
-            if (!withdrawingAlert_ && dialogs_.isPresented(PanelDialog::errorAlert)) {
-                dialogs_.dismiss(PanelDialog::errorAlert);
-            }
-        });
-        alert_->setWindowModality(Qt::WindowModal);
-        alert_->open();
-    }
-    alert_->setText(content.message);
 }

@@ -1,13 +1,12 @@
 #pragma once
 // Shows the control panel's dialogs while their sources are set: an in-window confirmation over
-// its own layer of the panel for each confirmation, and the platform's alert for the model's
-// error. A dialog the user closes clears its source; a source the model clears closes its dialog.
+// its own layer of the panel for each, the model's error among them while the panel is the
+// surface that shows it (KivAlertSurfaces). A dialog the user closes clears its source; a source
+// the model clears closes its dialog, and an error shown elsewhere leaves the panel's alone.
 
 #include <QList>
 #include <QMap>
-#include <QMessageBox>
 #include <QObject>
-#include <QPointer>
 #include <optional>
 
 #include "controller/controller_model.h"
@@ -19,22 +18,18 @@ class PanelDialogPresenter : public QObject {
     Q_OBJECT
 public:
     // `layers` holds one view per confirmation, each around the previous one, so that a later
-    // confirmation covers an earlier one; the alert is a window over `alertParent`.
+    // confirmation covers an earlier one; `surface` is the panel, one of the surfaces the
+    // model's error may show in.
     PanelDialogPresenter(ControllerModel& model, ControlPanelState& state, const QMap<PanelDialog, QWidget*>& layers,
-                         QWidget* alertParent);
+                         QWidget* surface);
 
     KivConfirm* confirmation(PanelDialog dialog) const { return confirmations_.value(dialog); }
-    // The error alert while it is open.
-    QMessageBox* errorAlert() const { return alert_; }
-
-    // The alert, a window of its own, is open only while the panel is on screen: the panel says
-    // when it appears and goes away.
-    void setPanelShown(bool shown);
 
 private:
     void render();
     void renderConfirmation(PanelDialog dialog);
-    void renderErrorAlert();
+    // The dialog's source is set and, for the error, this panel is where it shows.
+    bool presentedHere(PanelDialog dialog) const;
     void closedByUser(PanelDialog dialog);
 
     ControllerModel& model_;
@@ -42,9 +37,9 @@ private:
     QMap<PanelDialog, KivConfirm*> confirmations_;
     // The fence whose release the open fence dialog's buttons act on.
     std::optional<FenceRecord> fenceShown_;
-    QWidget* alertParent_;
-    QPointer<QMessageBox> alert_;
-    // The alert is closing because the panel went away; the error stays for the next opening.
-    bool withdrawingAlert_ = false;
-    bool panelShown_ = false;
+    QWidget* surface_;
+    // This panel is the surface that shows the model's error, as of the last render.
+    bool errorShowsHere_ = false;
+    // A dialog is closing because its source went or it shows elsewhere: the closing clears nothing.
+    bool withdrawing_ = false;
 };

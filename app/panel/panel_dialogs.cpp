@@ -27,6 +27,7 @@ const QList<PanelDialog>& PanelDialogs::confirmations() {
         PanelDialog::saveAllStranded,
         PanelDialog::openPetsFigure,
         PanelDialog::bundledCharacter,
+        PanelDialog::errorAlert,
     };
     return order;
 }

@@ -11,7 +11,7 @@
 #include "panel/control_panel_state.h"
 
 enum class PanelDialog {
-    // The platform's own alert for the model's error; every other dialog is an in-window one.
+    // The model's error, in the surface where the user acted (see KivAlertSurfaces).
     errorAlert,
     meetingsLibrary,
     fenceRelease,
@@ -40,7 +40,7 @@ public:
     PanelDialogs(ControllerModel& model, ControlPanelState& state);
 
     // The in-window dialogs in the order they are stacked: a later one is drawn above an earlier
-    // one when both are shown.
+    // one when both are shown; the error is outermost, since it answers what the user just did.
     static const QList<PanelDialog>& confirmations();
 
     // The dialog's source is set: its flag, the model's error or guidance, or a pending fence.

@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 
+#include "controller/core_state.h"
 #include "models/server_status.h"
 
 // What a control does: a model operation, or a request for confirmation.
@@ -53,7 +54,7 @@ struct ServerControlsInputs {
     ServerStatus status;
     bool busy = false;
     std::optional<QString> operationProgress;
-    std::optional<QString> notice;
+    std::optional<CoreNotice> notice;
 };
 
 struct ServerControls {
@@ -64,7 +65,8 @@ struct ServerControls {
     std::optional<ServerSituationNote> situation;
     std::optional<QString> ownerConflictWarning;
     std::optional<QString> progressLine;
-    std::optional<QString> noticeLine;
+    // Drawn as a failure when it tells of one, else as the success line.
+    std::optional<CoreNotice> noticeLine;
 
     bool operator==(const ServerControls&) const = default;
 };

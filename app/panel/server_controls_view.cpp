@@ -38,7 +38,8 @@ void ServerControlsView::setControls(const ServerControls& controls) {
     if (controls_.progressLine)
         widgets.append({new PanelLabel(*controls_.progressLine, panel_type::caption(), PanelTone::secondary)});
     if (controls_.noticeLine)
-        widgets.append({new PanelLabel(*controls_.noticeLine, panel_type::caption(), PanelTone::green)});
+        widgets.append({new PanelLabel(controls_.noticeLine->text, panel_type::caption(),
+                                       controls_.noticeLine->failure ? PanelTone::red : PanelTone::green)});
     replaceColumnWidgets(column_, widgets);
 }
 

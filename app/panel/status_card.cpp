@@ -2,6 +2,7 @@
 // tools, version and folders.
 #include "panel/status_card.h"
 
+#include "models/server_state_words.h"
 #include "models/status_texts.h"
 #include "panel/agent_cli_labels.h"
 #include "panel/context_labels.h"
@@ -147,7 +148,7 @@ void appendServerElements(const StatusCardInputs& inputs, QList<StatusCardElemen
                               status.runtimeState == QLatin1String("managedHealthy")});
     elements.append(StatusRow{QStringLiteral("Ownership"), status_labels::ownershipLabel(status), status.ownershipVerified});
     elements.append(StatusRow{QStringLiteral("Recovery"),
-                              status.recoveryLoaded ? QStringLiteral("Scheduled") : QStringLiteral("Needs repair"),
+                              server_state_words::recoveryLabel(status),
                               status.recoveryInstalled && status.recoveryLoaded});
     elements.append(StatusRow{QStringLiteral("Local Whisper"), status_labels::whisperLabel(status), status.whisperReady});
     if (status.contextBrowserSupported) appendMemoryGroup(status, elements);

@@ -1,6 +1,7 @@
 // The row texts of the status card, each a first-match table over the status.
 #include "panel/status_labels.h"
 
+#include "models/server_state_words.h"
 #include "models/status_texts.h"
 
 namespace status_labels {
@@ -10,20 +11,7 @@ QString runtimeLabel(const ServerStatus& status) {
 }
 
 QString runtimeStateLabel(const QString& runtimeState) {
-    static const QList<std::pair<QString, QString>> labels{
-        {QStringLiteral("managedHealthy"), QStringLiteral("Running \u00B7 managed")},
-        {QStringLiteral("managedInPlace"), QStringLiteral("Running \u00B7 your server")},
-        {QStringLiteral("managedDegraded"), QStringLiteral("Managed \u00B7 degraded")},
-        {QStringLiteral("legacyService"), QStringLiteral("Legacy LaunchAgent")},
-        {QStringLiteral("legacyStopped"), QStringLiteral("Legacy LaunchAgent \u00B7 stopped")},
-        {QStringLiteral("legacyForeground"), QStringLiteral("Foreground process")},
-        {QStringLiteral("ownerConflict"), QStringLiteral("Ownership conflict")},
-        {QStringLiteral("stopped"), QStringLiteral("Stopped")},
-        {QStringLiteral("notInstalled"), QStringLiteral("Not installed")},
-    };
-    for (const auto& [state, label] : labels)
-        if (runtimeState == state) return label;
-    return QStringLiteral("Unknown");
+    return server_state_words::runtimeStateLabel(runtimeState);
 }
 
 QString ownershipLabel(const ServerStatus& status) {
@@ -31,6 +19,8 @@ QString ownershipLabel(const ServerStatus& status) {
     if (status.ownershipVerified) return QStringLiteral("Verified direct PID");
     if (status.launchAgentKind == QLatin1String("knownLegacy")) return QStringLiteral("Recognized legacy");
     if (status.launchAgentKind == QLatin1String("kivControl")) return QStringLiteral("Managed \u00B7 unverified");
+    // Before anything is installed there is nothing to own: the row says so in the Server row's words.
+    if (server_state_words::nothingInstalled(status)) return server_state_words::runtimeStateLabel(status.runtimeState);
     if (status.launchAgentKind == QLatin1String("absent")) return QStringLiteral("No LaunchAgent");
     return QStringLiteral("Unknown");
 }

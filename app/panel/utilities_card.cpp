@@ -49,14 +49,14 @@ UtilitiesCard::UtilitiesCard(ControllerModel& model, ControlPanelState& panelSta
 UtilitiesCard::Inputs UtilitiesCard::currentInputs() const {
     const ServerStatus& status = model_.core().status.get();
     const SettingsDrafts& drafts = panelState_.drafts.get();
-    const std::optional<QString> notice = model_.core().notice.get();
+    const std::optional<CoreNotice> notice = model_.core().notice.get();
     return {model_.core().busy(),
             utilities_rows::transcriptionBlock(status),
             utilities_rows::featureRows(status, drafts, model_.localModels().ollamaTags.get(),
                                         model_.localModels().ollamaTagsState.get()),
             utilities_rows::maintenanceRows(status),
             drafts,
-            notice == OperationRunner::reportCopiedNotice ? notice : std::nullopt,
+            notice == OperationRunner::reportCopiedNotice ? std::optional(notice->text) : std::nullopt,
             model_.systemIntegration().launchAtLogin.get(),
             model_.appearance().clockStyle.get(),
             advancedOpen_};

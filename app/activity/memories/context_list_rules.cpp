@@ -2,6 +2,7 @@
 #include "activity/memories/context_list_rules.h"
 
 #include "activity/activity_figures.h"
+#include "controller/context_records_state.h"
 
 bool contextIsThread(const QString& kind) { return kind == QLatin1String("thread"); }
 
@@ -27,10 +28,22 @@ QString contextLowerTitle(const QString& kind) { return sectionTitle(contextSect
 ContextListBody contextListBody(const ContextListFacts& facts) {
     using Kind = ContextListBody::Kind;
     if (facts.queryActive) return {Kind::searchResults, {}};
-    if (facts.loading) return {Kind::progress, QStringLiteral("Loading %1…").arg(contextLowerTitle(facts.kind))};
+    // A reload keeps the records already listed: the progress would take the user's place with it.
+    if (facts.loading && !facts.hasRecords)
+        return {Kind::progress, QStringLiteral("Loading %1…").arg(contextLowerTitle(facts.kind))};
     if (!facts.available) return {Kind::emptyState, contextConnectMessage};
-    if (!facts.hasRecords)
+    if (!facts.hasRecords) {
+        // The empty-list sentence is the state's answer without records; it would be false beside a
+        // server count that says there are some.
+        const bool saysNoneYet = !facts.error || *facts.error == ContextRecordsState::noThreads ||
+                                 *facts.error == ContextRecordsState::noMemories;
+        if (saysNoneYet && facts.serverCount > 0)
+            return {Kind::emptyState,
+                    QStringLiteral("The server %1 %2 %3; none are listed here yet. Refresh to list them.")
+                        .arg(contextIsThread(facts.kind) ? QStringLiteral("tracks") : QStringLiteral("stores"),
+                             activityFormatted(facts.serverCount), contextLowerTitle(facts.kind))};
         return {Kind::emptyState, facts.error.value_or(QStringLiteral("No %1 yet.").arg(contextLowerTitle(facts.kind)))};
+    }
     return {Kind::records, {}};
 }
 
@@ -38,6 +51,9 @@ QString contextListDetail(const ContextListFacts& facts) {
     if (facts.queryActive)
         return facts.searching ? contextLookingUp
                                : QStringLiteral("Lookup across stored %1").arg(contextLowerTitle(facts.kind));
+    // Rows still listed beside a failure are the last ones loaded: the line says the refresh failed.
+    if (facts.hasRecords && facts.error)
+        return QStringLiteral("Could not load %1: ").arg(contextLowerTitle(facts.kind)) + *facts.error;
     return facts.headline.isEmpty() ? sectionSummary(contextSection(facts.kind)) : facts.headline;
 }
 

@@ -74,7 +74,8 @@ QList<GlassesTurn> visibleRecentMessages(const QList<GlassesTurn>& turns, const 
 MessagesListContent messagesListContent(MessagesSubview tab, RecentGlassesStatus status, bool recentEmpty,
                                         bool visibleEmpty) {
     if (tab == MessagesSubview::archive) return MessagesListContent::archivePane;
-    if (status == RecentGlassesStatus::loading) return MessagesListContent::loading;
+    // A reload keeps the turns already listed: the progress would take the user's place with it.
+    if (status == RecentGlassesStatus::loading && recentEmpty) return MessagesListContent::loading;
     if (recentEmpty) return MessagesListContent::emptyState;
     if (visibleEmpty) return MessagesListContent::missState;
     return MessagesListContent::recentList;

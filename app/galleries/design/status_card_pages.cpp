@@ -1,6 +1,6 @@
 // Gallery pages of the control panel's status card and server controls, drawn for the server
 // states a user meets most: nothing installed, a running managed server, a stopped one, a legacy
-// server that can be managed in place, and a server in trouble.
+// server that can be managed in place, and a server in trouble (its failure notice in red).
 #include "galleries/design/gallery_pages.h"
 #include "galleries/common/gallery_support.h"
 
@@ -22,7 +22,7 @@ struct Situation {
     JSONObject status;
     std::function<void(StatusCardInputs&)> extras = {};
     std::optional<QString> progress = std::nullopt;
-    std::optional<QString> notice = std::nullopt;
+    std::optional<CoreNotice> notice = std::nullopt;
 };
 
 const JSONObject commonFeatures{
@@ -121,7 +121,8 @@ QList<Situation> situations() {
           {"claudeCliReady", JSONValue(false)},
           {"meetingLibraryWarning", "The meetings library folder is not reachable."}},
          {},
-         QStringLiteral("Checking who owns port 3141…")},
+         QStringLiteral("Checking who owns port 3141…"),
+         CoreNotice::failed(QStringLiteral("The server could not list today's messages (HTTP 500)"))},
     };
 }
 

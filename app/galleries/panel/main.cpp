@@ -81,6 +81,12 @@ const Page panelPages[] = {
          GalleryModel::setStatus(model, GalleryModel::fixtureStatus());
          panel.state().showGuidedSetupTier.set(true);
      }},
+    {"panel-error", "Control panel · an error answered inside the panel",
+     [](ControllerModel& model, ControlPanel&) {
+         GalleryModel::setStatus(model, GalleryModel::fixtureStatus());
+         model.core().error.set(QStringLiteral("No file manager opened the server's logs. Open the folder "
+                                               "~/Library/Logs/Kiv Glasses yourself."));
+     }},
     {"panel-confirm-reset", "Control panel · reset live message count",
      [](ControllerModel& model, ControlPanel& panel) {
          GalleryModel::setStatus(model, GalleryModel::fixtureStatus());

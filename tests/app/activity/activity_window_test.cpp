@@ -18,6 +18,7 @@
 #include "activity_recording.h"
 #include "app/controller/controller_fixture.h"
 #include "support-app/event_loop.h"
+#include "design/kiv_confirm.h"
 #include "design/kiv_motion.h"
 
 namespace {
@@ -314,13 +315,18 @@ TEST_F(ActivityWindowTest, ALateLeaveKeepsTheNeighboursHover) {
 TEST_F(ActivityWindowTest, TheErrorAlertShowsTheModelsErrorAndClearsItWhenDismissed) {
     auto activity = presenter();
     activity->show(model());
+    processPendingEvents();
     model().core().error.set(QStringLiteral("The helper failed."));
-    QMessageBox* alert = activity->window()->errorAlert();
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->windowTitle(), QStringLiteral("Kiv Control"));
-    EXPECT_EQ(alert->text(), QStringLiteral("The helper failed."));
+    KivConfirm* alert = activity->window()->errorAlert();
+    ASSERT_TRUE(alert->isPresented());
+    EXPECT_EQ(alert->window(), activity->window()) << "inside the window, not a window of its own";
+    EXPECT_EQ(alert->title(), QStringLiteral("Kiv Control"));
+    EXPECT_EQ(alert->message(), QStringLiteral("The helper failed."));
+    ASSERT_EQ(alert->buttons().size(), 1);
+    EXPECT_EQ(alert->buttons().first()->text(), QStringLiteral("OK"));
     alert->buttons().first()->click();
     EXPECT_FALSE(model().core().error.get());
+    EXPECT_FALSE(alert->isPresented());
 }
 
 TEST_F(ActivityWindowTest, TheOpeningLoadRunsNothingWithoutBackgroundWork) {

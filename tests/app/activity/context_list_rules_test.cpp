@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "activity/memories/context_list_rules.h"
+#include "controller/context_records_state.h"
 #include "support-app/printers.h"
 
 namespace {
@@ -19,7 +20,23 @@ ContextListFacts contextRulesList(const char* kind, bool available, bool queryAc
     return facts;
 }
 
+ContextListFacts countedOnServer(ContextListFacts facts, qint64 serverCount) {
+    facts.serverCount = serverCount;
+    return facts;
+}
+
 }  // namespace
+
+// A refresh the server refused keeps the rows listed and says so in the header's line.
+TEST(ContextListRulesTest, ARefusedRefreshIsToldBesideTheRowsItKept) {
+    const QString refused = QStringLiteral("The server could not load this (HTTP 500)");
+    ContextListFacts facts = contextRulesList("thread", true, false, false, true, refused);
+    facts.headline = QStringLiteral("25 shown \u00B7 3 active");
+    EXPECT_EQ(contextListBody(facts).kind, ContextListBody::Kind::records);
+    EXPECT_EQ(contextListDetail(facts), QStringLiteral("Could not load threads: ") + refused);
+    facts.kind = QStringLiteral("memory");
+    EXPECT_EQ(contextListDetail(facts), QStringLiteral("Could not load memories: ") + refused);
+}
 
 TEST(ContextListRulesTest, AnyKindButThreadIsTheMemoryList) {
     for (const char* kind : {"memory", "", "Thread", "threads"}) {
@@ -40,7 +57,9 @@ TEST(ContextListRulesTest, TheFirstHoldingRuleDecidesTheBody) {
     const Case cases[] = {
         // An active query shows results while a load runs and after the library went away.
         {contextRulesList("memory", false, true, true, true), {Kind::searchResults, {}}},
-        {contextRulesList("memory", true, false, true, true), {Kind::progress, QStringLiteral("Loading memories…")}},
+        {contextRulesList("memory", true, false, true, false), {Kind::progress, QStringLiteral("Loading memories…")}},
+        // A reload keeps the records already listed, and the user's place in them.
+        {contextRulesList("memory", true, false, true, true), {Kind::records, {}}},
         {contextRulesList("thread", false, false, true, false), {Kind::progress, QStringLiteral("Loading threads…")}},
         // Not connected: the connect message whatever records are still held.
         {contextRulesList("memory", false, false, false, true), {Kind::emptyState, contextConnectMessage}},
@@ -49,6 +68,15 @@ TEST(ContextListRulesTest, TheFirstHoldingRuleDecidesTheBody) {
         {contextRulesList("thread", true, false, false, false, failed), {Kind::emptyState, failed}},
         // Older records stay listed beside a failure.
         {contextRulesList("thread", true, false, false, true, failed), {Kind::records, {}}},
+        // The server counts records that are not listed: never "none yet" beside that count.
+        {countedOnServer(contextRulesList("thread", true, false, false, false), 10),
+         {Kind::emptyState, QStringLiteral("The server tracks 10 threads; none are listed here yet. Refresh to list them.")}},
+        {countedOnServer(contextRulesList("thread", true, false, false, false, ContextRecordsState::noThreads), 10),
+         {Kind::emptyState, QStringLiteral("The server tracks 10 threads; none are listed here yet. Refresh to list them.")}},
+        {countedOnServer(contextRulesList("memory", true, false, false, false, ContextRecordsState::noMemories), 1),
+         {Kind::emptyState, QStringLiteral("The server stores 1 memories; none are listed here yet. Refresh to list them.")}},
+        // A failure still says what went wrong.
+        {countedOnServer(contextRulesList("thread", true, false, false, false, failed), 10), {Kind::emptyState, failed}},
     };
     for (const Case& entry : cases)
         EXPECT_EQ(contextListBody(entry.facts), entry.body) << qPrintable(entry.body.text);

@@ -110,8 +110,11 @@ TEST(MessagesListRules, theFirstContentCaseThatHoldsFillsTheList) {
     using Content = MessagesListContent;
     EXPECT_EQ(messagesListContent(MessagesSubview::archive, RecentGlassesStatus::loading, true, true),
               Content::archivePane);
-    EXPECT_EQ(messagesListContent(MessagesSubview::recent, RecentGlassesStatus::loading, false, false),
+    EXPECT_EQ(messagesListContent(MessagesSubview::recent, RecentGlassesStatus::loading, true, true),
               Content::loading);
+    // A reload keeps the turns already listed, so the user's place in them survives it.
+    EXPECT_EQ(messagesListContent(MessagesSubview::recent, RecentGlassesStatus::loading, false, false),
+              Content::recentList);
     EXPECT_EQ(messagesListContent(MessagesSubview::recent, RecentGlassesStatus::idle, true, true), Content::emptyState);
     EXPECT_EQ(messagesListContent(MessagesSubview::recent, RecentGlassesStatus::ready, false, true),
               Content::missState);

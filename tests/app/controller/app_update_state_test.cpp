@@ -124,7 +124,7 @@ TEST_F(AppUpdateStateTest, aManualCheckSaysWhatItFoundInTheUpdateRowOnly) {
     };
     for (const Case& c : cases) {
         updates().appUpdate.set(c.knownUpdate ? AppUpdateInfo::decode(newerUpdate()) : AppUpdateInfo{});
-        core().notice.set("earlier notice");
+        core().notice.set(QStringLiteral("earlier notice"));
         checkManually(c.answer);
         EXPECT_EQ(updates().updateRowAnswer.get(), c.shown) << c.name;
         // The answer stands in the row the user clicked, not in the panel's alert or notice line.

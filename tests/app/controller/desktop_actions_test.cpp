@@ -151,7 +151,7 @@ TEST_F(DesktopActionsTest, theGuidedSetupRunsInATerminalWithANormalisedTier) {
         EXPECT_EQ(desktop.terminal.commands.last(),
                   (QStringList{"npx", "--yes", "@orrin/ziradez-ezoduv@latest", "--setup-transcription",
                                "--transcription-tier", c.normalised, "--prepare-only"}));
-        EXPECT_TRUE(core().notice->value_or("").startsWith(c.noticeStart)) << c.tier;
+        EXPECT_TRUE(core().notice->value_or(QString()).text.startsWith(c.noticeStart)) << c.tier;
     }
     EXPECT_EQ(core().notice.get(),
               "Balanced setup opened in a terminal. When provisioning finishes, install or update the server if needed, "
@@ -161,7 +161,7 @@ TEST_F(DesktopActionsTest, theGuidedSetupRunsInATerminalWithANormalisedTier) {
 TEST_F(DesktopActionsTest, theGuidedSetupNoticeIsShownEvenWithoutATerminal) {
     desktop.terminal.starts = false;
     actions().runGuidedSetup("max");
-    EXPECT_TRUE(core().notice->value_or("").startsWith("Max setup opened in a terminal."));
+    EXPECT_TRUE(core().notice->value_or(QString()).text.startsWith("Max setup opened in a terminal."));
     EXPECT_FALSE(core().busy());
 }
 

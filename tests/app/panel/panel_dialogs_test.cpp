@@ -2,11 +2,14 @@
 // runs the right helper command from its confirming button, and clears its source however it
 // closes (a button, Escape, the scrim); the error alert is the platform's own.
 #include <QApplication>
+#include <algorithm>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "activity/activity_window.h"
+#include "activity/activity_window_presenter.h"
 #include "panel_fixture.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
@@ -280,54 +283,102 @@ TEST_F(PanelDialogsTest, cancellingTheFenceDialogInAnyWayReleasesNothing) {
     EXPECT_EQ(callsOf("fence-release"), 0);
 }
 
-TEST_F(PanelDialogsTest, theErrorIsThePlatformsAlertAndClosingItClearsTheError) {
+TEST_F(PanelDialogsTest, theErrorIsAnAlertInsideThePanelAndClosingItClearsTheError) {
     panel();
     model().core().error.set(QStringLiteral("The Kiv operation took too long."));
-    QMessageBox* alert = panel().dialogs().errorAlert();
+    KivConfirm* alert = confirmation(PanelDialog::errorAlert);
     ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->isPresented());
     EXPECT_TRUE(alert->isVisible());
-    EXPECT_EQ(alert->windowTitle(), "Kiv Control");
-    EXPECT_EQ(alert->text(), "The Kiv operation took too long.");
-    ASSERT_EQ(alert->buttons().size(), 1);
-    EXPECT_EQ(alert->buttons().first()->text(), "OK");
+    EXPECT_EQ(alert->window(), panel().window()) << "the alert is drawn inside the panel, not a window of its own";
+    EXPECT_TRUE(panel().rect().contains(alert->cardGeometry().translated(alert->mapTo(&panel(), QPoint()))));
+    EXPECT_EQ(alert->title(), "Kiv Control");
+    EXPECT_EQ(alert->message(), "The Kiv operation took too long.");
+    EXPECT_EQ(buttonLabels(PanelDialog::errorAlert), QStringList{"OK"});
 
-    alert->buttons().first()->click();
+    press(PanelDialog::errorAlert, "OK");
     EXPECT_FALSE(model().core().error.get());
-    ASSERT_TRUE(processEventsUntil([&] { return panel().dialogs().errorAlert() == nullptr; }));
+    EXPECT_FALSE(alert->isPresented());
 
-    // Dismissed by the platform (Escape, its close box): the error goes all the same.
+    // Dismissed by Escape: the error goes all the same.
     model().core().error.set(QStringLiteral("Second failure."));
-    alert = panel().dialogs().errorAlert();
-    ASSERT_NE(alert, nullptr);
-    alert->reject();
+    ASSERT_TRUE(alert->isPresented());
+    pressEscape();
     EXPECT_FALSE(model().core().error.get());
 
-    // An error arriving right after the last one closed opens a new alert.
+    // An error arriving right after the last one closed opens the alert again.
     model().core().error.set(QStringLiteral("Third failure."));
-    ASSERT_NE(panel().dialogs().errorAlert(), nullptr);
-    EXPECT_EQ(panel().dialogs().errorAlert()->text(), "Third failure.");
+    EXPECT_TRUE(alert->isPresented());
+    EXPECT_EQ(alert->message(), "Third failure.");
 }
 
 TEST_F(PanelDialogsTest, anErrorWaitsForThePanelToOpenAndOutlivesItsClosing) {
     panel().hide();
     model().core().error.set(QStringLiteral("Could not reach the glasses server."));
-    EXPECT_EQ(panel().dialogs().errorAlert(), nullptr) << "no alert without the panel on screen";
+    EXPECT_FALSE(confirmation(PanelDialog::errorAlert)->isPresented()) << "no alert without the panel on screen";
     panel().show();
-    ASSERT_NE(panel().dialogs().errorAlert(), nullptr);
-    EXPECT_TRUE(panel().dialogs().errorAlert()->isVisible());
+    processPendingEvents();
+    EXPECT_TRUE(confirmation(PanelDialog::errorAlert)->isPresented());
 
     panel().hide();
-    ASSERT_TRUE(processEventsUntil([&] { return panel().dialogs().errorAlert() == nullptr; }));
+    processPendingEvents();
+    EXPECT_FALSE(confirmation(PanelDialog::errorAlert)->isPresented());
     EXPECT_EQ(model().core().error.get(), "Could not reach the glasses server.") << "closing the panel is no answer";
     panel().show();
-    ASSERT_NE(panel().dialogs().errorAlert(), nullptr);
+    processPendingEvents();
+    EXPECT_TRUE(confirmation(PanelDialog::errorAlert)->isPresented());
+}
+
+// The Activity window open beside the panel: the error shows once, where the user pressed last,
+// and one answer there clears it.
+TEST_F(PanelDialogsTest, anErrorShowsOnceInTheSurfaceWhereTheUserActed) {
+    ActivityWindowPresenter activity(preferences);
+    panel().show();
+    activity.show(model());
+    ActivityWindow* window = activity.window();
+    processPendingEvents();
+    KivConfirm* inPanel = confirmation(PanelDialog::errorAlert);
+    const auto shownAlerts = [&] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return int(inPanel->isPresented()) + int(window->errorAlert()->isPresented()) +
+               int(std::count_if(windows.cbegin(), windows.cend(),
+                                 [](QWidget* top) { return qobject_cast<QMessageBox*>(top) && top->isVisible(); }));
+    };
+
+    QTest::mouseClick(&panel(), Qt::LeftButton, {}, QPoint(5, 5));
+    model().core().error.set(QStringLiteral("No file manager opened the server's logs."));
+    processPendingEvents();
+    EXPECT_EQ(shownAlerts(), 1);
+    EXPECT_TRUE(inPanel->isPresented()) << "the user pressed in the panel";
+    press(PanelDialog::errorAlert, "OK");
+    EXPECT_FALSE(model().core().error.get());
+    EXPECT_EQ(shownAlerts(), 0);
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(5, 5));
+    model().core().error.set(QStringLiteral("The media could not be exported."));
+    processPendingEvents();
+    EXPECT_EQ(shownAlerts(), 1);
+    ASSERT_TRUE(window->errorAlert()->isPresented()) << "the user pressed in the Activity window";
+    EXPECT_EQ(window->errorAlert()->message(), "The media could not be exported.");
+    window->errorAlert()->buttons().first()->click();
+    EXPECT_FALSE(model().core().error.get());
+    EXPECT_EQ(shownAlerts(), 0);
+
+    // The surface that shows it goes away unanswered: the error moves to the one still on screen.
+    model().core().error.set(QStringLiteral("Cursor is not installed on this computer."));
+    processPendingEvents();
+    ASSERT_TRUE(window->errorAlert()->isPresented());
+    window->close();
+    processPendingEvents();
+    EXPECT_TRUE(inPanel->isPresented());
+    EXPECT_EQ(inPanel->message(), "Cursor is not installed on this computer.");
 }
 
 TEST_F(PanelDialogsTest, aDialogWhoseSourceTheModelClearsClosesWithoutClearingAnythingElse) {
     panel();
     model().core().error.set(QStringLiteral("Gone soon."));
     model().core().error.set(std::nullopt);
-    ASSERT_TRUE(processEventsUntil([&] { return panel().dialogs().errorAlert() == nullptr; }));
+    EXPECT_FALSE(confirmation(PanelDialog::errorAlert)->isPresented());
 
     model().fences().askReleaseFence(fenceOf("codex:thread-3"));
     model().fences().fenceReleasing.set(true);

@@ -73,7 +73,6 @@ TEST(StatusCard, theDefaultStatusShowsOnlyTheAlwaysPresentElements) {
                   "row Meeting sync = Idle [good]",
                   "button [Run sync now small]",
                   "row Agent CLIs = Claude ? \u00B7 Codex ? \u00B7 Cursor \u2715 [not good]",
-                  "note(amber, 2 lines, selectable) Unreported by this server: Claude, Codex",
                   "row Cursor CLI = Unavailable [not good]",
                   "row Version = Not installed [not good]",
                   "divider",
@@ -470,7 +469,6 @@ TEST(StatusCard, everyStrandedCaptureIsListedButOnlySaveableOnesGetAButton) {
                            "  y \u00B7 7 min idle \u00B7 ready to save [Save mini]",
                            "  z \u00B7 Transcript unavailable; audio retained",
                            "row Agent CLIs = Claude ? \u00B7 Codex ? \u00B7 Cursor \u2715 [not good]",
-                           "note(amber, 2 lines, selectable) Unreported by this server: Claude, Codex",
                            "row Cursor CLI = Unavailable [not good]", "row Version = Not installed [not good]", "divider",
                            "folder Work folder = Default Kiv context",
                            "folder Meetings library = Not set (standalone recordings)"}));

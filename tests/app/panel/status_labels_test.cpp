@@ -2,6 +2,7 @@
 // cases where an absent value differs from a false or empty one.
 #include <gtest/gtest.h>
 
+#include "models/server_state_words.h"
 #include "panel/agent_cli_labels.h"
 #include "panel/context_labels.h"
 #include "panel/status_labels.h"
@@ -29,6 +30,47 @@ TEST(StatusLabels, runtimeLabelNamesEveryStateAndCallsTheRestUnknown) {
         ServerStatus status;
         status.runtimeState = state;
         EXPECT_EQ(runtimeLabel(status), label) << state.toStdString();
+    }
+}
+
+// One set of words for the server across the panel's rows and the Activity window's bar: a fresh
+// computer reads "not installed" everywhere and nothing asks for a repair; a stopped server reads
+// stopped in both places.
+TEST(StatusLabels, theServerIsToldInOneSetOfWords) {
+    struct Case {
+        const char* name;
+        QString runtimeState;
+        bool installed;
+        bool running;
+        bool recoveryInstalled;
+        bool recoveryLoaded;
+        QString server, ownership, recovery, bar;
+    };
+    const QList<Case> cases{
+        {"a fresh computer", "notInstalled", false, false, false, false, "Not installed", "Not installed",
+         "Not installed", "Server not installed"},
+        {"a server run by hand, now gone", "notInstalled", false, false, false, false, "Not installed",
+         "Not installed", "Not installed", "Server not installed"},
+        {"an installed server stopped", "stopped", true, false, true, true, "Stopped", "No LaunchAgent", "Scheduled",
+         "Server stopped"},
+        {"an installed server whose recovery went", "stopped", true, false, true, false, "Stopped", "No LaunchAgent",
+         "Needs repair", "Server stopped"},
+        {"a server run by hand", "legacyForeground", false, true, false, false, "Foreground process",
+         "No LaunchAgent", "Needs repair", "Server connected"},
+        {"no answer yet", "unknown", false, false, false, false, "Unknown", "No LaunchAgent", "Needs repair",
+         "Server offline"},
+    };
+    for (const Case& c : cases) {
+        ServerStatus status;
+        status.runtimeState = c.runtimeState;
+        status.installed = c.installed;
+        status.running = c.running;
+        status.recoveryInstalled = c.recoveryInstalled;
+        status.recoveryLoaded = c.recoveryLoaded;
+        EXPECT_EQ(runtimeLabel(status), c.server) << c.name;
+        EXPECT_EQ(ownershipLabel(status), c.ownership) << c.name;
+        EXPECT_EQ(server_state_words::recoveryLabel(status), c.recovery) << c.name;
+        EXPECT_EQ(server_state_words::barLine(status), c.bar) << c.name;
     }
 }
 
@@ -228,6 +270,8 @@ TEST(StatusLabels, agentCliDetailPrefersSignedOutThenUnreportedThenVersions) {
     status.claudeCliReady.reset();
     status.codexCliReady.reset();
     status.cursorReady = true;
+    EXPECT_EQ(agentCliDetail(status), std::nullopt) << "no server answered, so none left a tool unreported";
+    status.running = true;
     EXPECT_EQ(agentCliDetail(status), "Unreported by this server: Claude, Codex");
     status.claudeCliReady = true;
     status.codexCliReady = true;
@@ -247,6 +291,7 @@ TEST(StatusLabels, agentCliDetailAsksCursorToSignInOnlyWhenItsStateSaysSo) {
     };
     for (const auto& [state, detail] : cases) {
         ServerStatus status;
+        status.running = true;
         status.cursorReady = false;
         status.cursorState = state;
         EXPECT_EQ(agentCliDetail(status), detail) << state.toStdString();

@@ -276,3 +276,34 @@ TEST_F(StatusViewsTest, aHiddenFoldersDotStandsClearOfTheSlashBeforeIt) {
     }
     EXPECT_EQ(checked, 2) << "the hint and the places looked in";
 }
+
+// A refresh of today's messages that the server refused posts its failure under the controls: it
+// reads as a failure, not in the green of success, and it goes once the server is down, when it
+// would no longer be true.
+TEST_F(StatusViewsTest, aFailureUnderTheControlsIsDrawnAsOneAndGoesWithTheServer) {
+    publish(JSONObject{{"running", JSONValue(true)}, {"runtimeState", "managedHealthy"}, {"installed", JSONValue(true)}});
+    ServerControlsView view(model());
+    view.show();
+    const QString refused = QStringLiteral("The server could not list today's messages (HTTP 500)");
+    model().recentTurns().refreshRecentMessages();
+    answer(QStringLiteral("recent-messages"), refusal(refused));
+    settle();
+    PanelLabel* line = nullptr;
+    for (PanelLabel* label : view.findChildren<PanelLabel*>())
+        if (label->isVisible() && label->fullText() == refused) line = label;
+    ASSERT_NE(line, nullptr) << texts(view).join(" | ").toStdString();
+    EXPECT_EQ(line->tone(), PanelTone::red);
+
+    model().core().notice.set(QStringLiteral("Saved"));
+    settle();
+    for (PanelLabel* label : view.findChildren<PanelLabel*>())
+        if (label->isVisible() && label->fullText() == "Saved") EXPECT_EQ(label->tone(), PanelTone::green);
+
+    model().core().notice.set(CoreNotice::failed(refused));
+    answerFollowUpsAutomatically();
+    model().statusRefresh().refresh(true);
+    answer(QStringLiteral("status"), statusReply(JSONObject{{"running", JSONValue(false)}, {"runtimeState", "stopped"}}));
+    settle();
+    EXPECT_FALSE(model().core().notice.get());
+    EXPECT_FALSE(texts(view).contains(refused));
+}

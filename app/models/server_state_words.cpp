@@ -1,0 +1,44 @@
+// The one table of the server's state words and the lines built from it.
+#include "models/server_state_words.h"
+
+#include <QList>
+#include <utility>
+
+namespace server_state_words {
+
+QString runtimeStateLabel(const QString& runtimeState) {
+    static const QList<std::pair<QString, QString>> labels{
+        {QStringLiteral("managedHealthy"), QStringLiteral("Running \u00B7 managed")},
+        {QStringLiteral("managedInPlace"), QStringLiteral("Running \u00B7 your server")},
+        {QStringLiteral("managedDegraded"), QStringLiteral("Managed \u00B7 degraded")},
+        {QStringLiteral("legacyService"), QStringLiteral("Legacy LaunchAgent")},
+        {QStringLiteral("legacyStopped"), QStringLiteral("Legacy LaunchAgent \u00B7 stopped")},
+        {QStringLiteral("legacyForeground"), QStringLiteral("Foreground process")},
+        {QStringLiteral("ownerConflict"), QStringLiteral("Ownership conflict")},
+        {QStringLiteral("stopped"), QStringLiteral("Stopped")},
+        {QStringLiteral("notInstalled"), QStringLiteral("Not installed")},
+    };
+    for (const auto& [state, label] : labels)
+        if (runtimeState == state) return label;
+    return QStringLiteral("Unknown");
+}
+
+bool nothingInstalled(const ServerStatus& status) {
+    return status.runtimeState == QLatin1String("notInstalled") && !status.installed && !status.recoveryInstalled;
+}
+
+QString barLine(const ServerStatus& status) {
+    if (status.running) return QStringLiteral("Server connected");
+    if (status.runtimeState == QLatin1String("notInstalled")) return QStringLiteral("Server not installed");
+    if (status.runtimeState == QLatin1String("stopped") || status.runtimeState == QLatin1String("legacyStopped"))
+        return QStringLiteral("Server stopped");
+    return QStringLiteral("Server offline");
+}
+
+QString recoveryLabel(const ServerStatus& status) {
+    if (status.recoveryLoaded) return QStringLiteral("Scheduled");
+    if (nothingInstalled(status)) return runtimeStateLabel(status.runtimeState);
+    return QStringLiteral("Needs repair");
+}
+
+}  // namespace server_state_words

@@ -1,0 +1,26 @@
+#pragma once
+// The words for what the status reply knows of the server, one set for every place that tells it:
+// the panel's Server, Ownership and Recovery rows and the Activity window's bar. A server the reply
+// finds neither installed by Kiv Control nor listening is "not installed" everywhere, one that is
+// installed but not running is "stopped", and nothing asks for a repair before anything is there.
+
+#include <QString>
+
+#include "models/server_status.h"
+
+namespace server_state_words {
+
+// The runtime state as the panel's Server row names it ("Running · managed", "Stopped", "Not
+// installed"...); "Unknown" for a state it does not know.
+QString runtimeStateLabel(const QString& runtimeState);
+// Nothing of the server is on this computer: no server was installed here and none listens.
+bool nothingInstalled(const ServerStatus& status);
+// The Activity window's bar: "Server connected" while it runs, else what the reply knows of it
+// ("Server not installed", "Server stopped"), else "Server offline" (no answer, or one that
+// names no state).
+QString barLine(const ServerStatus& status);
+// The Recovery row: "Scheduled", "Not installed" before there is a server to recover, else
+// "Needs repair".
+QString recoveryLabel(const ServerStatus& status);
+
+}  // namespace server_state_words

@@ -318,16 +318,12 @@ void emitFreshClaudeSessions(const KivControlHelper& helper, const std::filesyst
             }
         }
     }
+    // Without the server's rows the agents' own files are walked: the cache holds the rows of an
+    // earlier walk, and saving those again would date them anew and freeze the list.
     if (agentRows.empty()) {
-        const auto cache = readCachedList(helper, now);
-        if (cache && !cache->rows.empty()) {
-            agentRows = cache->rows;
-            reply.dropped = cache->dropped;
-        } else {
-            AgentSessionIndex index = localIndex(places, home, now, composerMeta, starred);
-            agentRows = std::move(index.rows);
-            reply.dropped = index.dropped;
-        }
+        AgentSessionIndex index = localIndex(places, home, now, composerMeta, starred);
+        agentRows = std::move(index.rows);
+        reply.dropped = index.dropped;
     }
 
     auto rows = overlayLiveState(agentRows, peers);

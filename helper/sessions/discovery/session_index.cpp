@@ -12,19 +12,19 @@ namespace {
 bool newerFirst(const AgentSessionIndexRecord& a, const AgentSessionIndexRecord& b) { return a.mtime > b.mtime; }
 
 AgentSessionIndexRecord recordOf(std::string id, std::string provider, std::string workspace,
-                                 const std::filesystem::path& file) {
-    const FileFacts facts = fileFacts(file);
+                                 const std::filesystem::path& file, const FileFacts& facts) {
     return {std::move(id), std::move(provider), std::move(workspace), facts.modified, facts.size, false, file};
 }
 
 void collectClaude(const std::filesystem::path& projects, const std::set<std::string>& starred,
                    std::vector<AgentSessionIndexRecord>& records) {
     for (const auto& project : folderEntries(projects)) {
-        if (!fileFacts(project.path).isDirectory) continue;
+        if (!isFolderEntry(project)) continue;
+        const std::string workspace = workspaceLabel(project.name);
         for (const auto& entry : folderEntries(project.path)) {
             if (!isClaudeTranscriptName(entry.name)) continue;
-            auto record = recordOf(entry.name.substr(0, entry.name.size() - 6), "claude",
-                                   workspaceLabel(project.name), entry.path);
+            auto record = recordOf(entry.name.substr(0, entry.name.size() - 6), "claude", workspace, entry.path,
+                                   fileFacts(entry.path));
             record.pinned = starred.contains(unicode_text::lowercased(record.id));
             records.push_back(std::move(record));
         }
@@ -35,7 +35,7 @@ void collectCodex(const std::filesystem::path& sessions, const std::set<std::str
                   std::vector<AgentSessionIndexRecord>& records) {
     for (const auto& file : listCodexJsonlFiles(sessions)) {
         const std::string name = file.filename().string();
-        auto record = recordOf(idFromCodexFilename(name).value_or(fileStem(file)), "codex", "", file);
+        auto record = recordOf(idFromCodexFilename(name).value_or(fileStem(file)), "codex", "", file, fileFacts(file));
         record.pinned = pinned.contains(unicode_text::lowercased(record.id));
         records.push_back(std::move(record));
     }
@@ -44,7 +44,7 @@ void collectCodex(const std::filesystem::path& sessions, const std::set<std::str
 void collectCursor(const std::filesystem::path& projects, std::vector<AgentSessionIndexRecord>& records) {
     std::vector<AgentSessionIndexRecord> cursor;
     for (const auto& project : folderEntries(projects)) {
-        if (!fileFacts(project.path).isDirectory) continue;
+        if (!isFolderEntry(project)) continue;
         if (project.name.find("var-folders") != std::string::npos ||
             project.name.find("private-var") != std::string::npos) {
             continue;
@@ -55,8 +55,9 @@ void collectCursor(const std::filesystem::path& projects, std::vector<AgentSessi
         for (const auto& entry : folderEntries(transcripts)) {
             if (entry.name == "subagents") continue;
             const auto transcript = entry.path / (entry.name + ".jsonl");
-            if (!fileFacts(transcript).isRegular) continue;
-            auto record = recordOf(entry.name, "cursor", workspaceLabel(project.name), transcript);
+            const FileFacts facts = fileFacts(transcript);
+            if (!facts.isRegular) continue;
+            auto record = recordOf(entry.name, "cursor", workspaceLabel(project.name), transcript, facts);
             auto held = std::find_if(cursor.begin(), cursor.end(), [&](const auto& r) { return r.id == record.id; });
             if (held == cursor.end()) {
                 cursor.push_back(std::move(record));
@@ -81,10 +82,10 @@ std::string indexTitle(const AgentSessionIndexRecord& record, const std::map<std
 // transcript, where the transcript has them.
 void placeByTranscript(AgentSessionIndexRecord& record, std::string& title) {
     if (record.provider != "claude" || record.file.empty()) return;
-    if (auto transcriptTitle = claudeTranscriptTitle(record.file); transcriptTitle && !transcriptTitle->empty())
-        title = *transcriptTitle;
-    if (const auto folder = claudeTranscriptWorkingFolder(record.file)) {
-        if (std::string label = workspaceLabel(*folder); !label.empty()) record.workspace = std::move(label);
+    const ClaudeTranscriptHead head = claudeTranscriptHead(record.file);
+    if (head.title && !head.title->empty()) title = *head.title;
+    if (head.workingFolder) {
+        if (std::string label = workspaceLabel(*head.workingFolder); !label.empty()) record.workspace = std::move(label);
     }
 }
 
@@ -92,8 +93,11 @@ void placeByTranscript(AgentSessionIndexRecord& record, std::string& title) {
 
 AgentSessionSelection agentSessionIndexSelection(const std::vector<AgentSessionIndexRecord>& records,
                                                  SessionTime now, const SelectionLimits& limits) {
+    // The records are weighed by reference; only the few kept are copied.
+    using RecordRef = const AgentSessionIndexRecord*;
+    const auto newerRecordFirst = [](RecordRef a, RecordRef b) { return newerFirst(*a, *b); };
     DroppedCounts dropped = noDroppedCounts();
-    std::map<std::string, std::vector<AgentSessionIndexRecord>> byProvider;
+    std::map<std::string, std::vector<RecordRef>> byProvider;
     std::vector<std::string> providerOrder;
     for (const auto& record : records) {
         if (!record.pinned && record.provider == "cursor" && record.size > limits.maxFileBytes) {
@@ -102,16 +106,16 @@ AgentSessionSelection agentSessionIndexSelection(const std::vector<AgentSessionI
             ++dropped["age"];
         } else {
             if (!byProvider.contains(record.provider)) providerOrder.push_back(record.provider);
-            byProvider[record.provider].push_back(record);
+            byProvider[record.provider].push_back(&record);
         }
     }
-    std::vector<AgentSessionIndexRecord> kept;
+    std::vector<RecordRef> kept;
     for (const auto& provider : providerOrder) {
-        std::vector<AgentSessionIndexRecord> pinned;
-        std::vector<AgentSessionIndexRecord> unpinned;
-        for (const auto& record : byProvider[provider]) (record.pinned ? pinned : unpinned).push_back(record);
-        std::stable_sort(pinned.begin(), pinned.end(), newerFirst);
-        std::stable_sort(unpinned.begin(), unpinned.end(), newerFirst);
+        std::vector<RecordRef> pinned;
+        std::vector<RecordRef> unpinned;
+        for (RecordRef record : byProvider[provider]) (record->pinned ? pinned : unpinned).push_back(record);
+        std::stable_sort(pinned.begin(), pinned.end(), newerRecordFirst);
+        std::stable_sort(unpinned.begin(), unpinned.end(), newerRecordFirst);
         kept.insert(kept.end(), pinned.begin(), pinned.end());
         const size_t perProvider = static_cast<size_t>(std::max(0, limits.perProviderLimit));
         if (unpinned.size() > perProvider) {
@@ -120,13 +124,16 @@ AgentSessionSelection agentSessionIndexSelection(const std::vector<AgentSessionI
         }
         kept.insert(kept.end(), unpinned.begin(), unpinned.end());
     }
-    std::stable_sort(kept.begin(), kept.end(), newerFirst);
+    std::stable_sort(kept.begin(), kept.end(), newerRecordFirst);
     const size_t listLimit = static_cast<size_t>(std::max(0, limits.listLimit));
     if (kept.size() > listLimit) {
         dropped["limit"] += static_cast<std::int64_t>(kept.size() - listLimit);
         kept.resize(listLimit);
     }
-    return {std::move(kept), std::move(dropped)};
+    std::vector<AgentSessionIndexRecord> selected;
+    selected.reserve(kept.size());
+    for (RecordRef record : kept) selected.push_back(*record);
+    return {std::move(selected), std::move(dropped)};
 }
 
 DroppedCounts agentSessionIndexDropped(const std::vector<AgentSessionIndexRecord>& records, SessionTime now,
@@ -169,7 +176,7 @@ std::vector<std::filesystem::path> listCodexJsonlFiles(const std::filesystem::pa
     auto folders = [](const std::filesystem::path& parent) {
         std::vector<FolderEntry> result;
         for (auto& entry : folderEntries(parent)) {
-            if (fileFacts(entry.path).isDirectory) result.push_back(std::move(entry));
+            if (isFolderEntry(entry)) result.push_back(std::move(entry));
         }
         return result;
     };
@@ -177,7 +184,7 @@ std::vector<std::filesystem::path> listCodexJsonlFiles(const std::filesystem::pa
         for (const auto& month : folders(year.path)) {
             for (const auto& day : folders(month.path)) {
                 for (const auto& entry : folderEntries(day.path)) {
-                    if (fileExtension(entry.path) == "jsonl" && fileFacts(entry.path).isRegular) {
+                    if (fileExtension(entry.path) == "jsonl" && isRegularFileEntry(entry)) {
                         files.push_back(entry.path);
                     }
                 }

@@ -213,7 +213,7 @@ std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::fil
         if (facts.isRegular && isYoungEnough(facts.modified, now, maxAge)) found.push_back({provider, id, file, facts.modified});
     };
     for (const FolderEntry& project : folderEntries(claudeProjects)) {
-        if (!fileFacts(project.path).isDirectory) continue;
+        if (!isFolderEntry(project)) continue;
         for (const FolderEntry& entry : folderEntries(project.path)) {
             if (isClaudeTranscriptName(entry.name)) {
                 listIfYoung("claude", entry.name.substr(0, entry.name.size() - 6), entry.path);
@@ -225,7 +225,7 @@ std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::fil
         listIfYoung("codex", idFromCodexFilename(name).value_or(fileStem(file)), file);
     }
     for (const FolderEntry& project : folderEntries(cursorProjects)) {
-        if (!fileFacts(project.path).isDirectory || isSkippedCursorFolder(project.name)) continue;
+        if (!isFolderEntry(project) || isSkippedCursorFolder(project.name)) continue;
         for (const FolderEntry& entry : folderEntries(project.path / "agent-transcripts")) {
             if (entry.name == "subagents") continue;
             listIfYoung("cursor", entry.name, entry.path / (entry.name + ".jsonl"));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +26,16 @@ SessionTime fromStatxTime(const statx_timestamp& time) {
 }
 
 bool isHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
+
+FolderEntryKind folderEntryKindOf(unsigned char type) {
+    switch (type) {
+    case DT_DIR: return FolderEntryKind::folder;
+    case DT_REG: return FolderEntryKind::regular;
+    case DT_LNK: return FolderEntryKind::link;
+    case DT_UNKNOWN: return FolderEntryKind::unknown;
+    default: return FolderEntryKind::other;
+    }
+}
 
 }  // namespace
 
@@ -60,17 +71,32 @@ FileFacts fileFacts(const std::filesystem::path& path) {
 
 std::vector<FolderEntry> folderEntries(const std::filesystem::path& folder, bool includeHidden) {
     std::vector<FolderEntry> entries;
-    std::error_code error;
-    std::filesystem::directory_iterator iterator(folder, std::filesystem::directory_options::skip_permission_denied,
-                                                 error);
-    if (error) return entries;
-    for (; iterator != std::filesystem::directory_iterator(); iterator.increment(error)) {
-        if (error || entries.size() >= kMaximumFolderEntries) break;
-        std::string name = iterator->path().filename().string();
-        if (!includeHidden && isHiddenName(name)) continue;
-        entries.push_back({std::move(name), iterator->path()});
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return entries;
+    DIR* listing = fdopendir(descriptor);
+    if (listing == nullptr) {
+        close(descriptor);
+        return entries;
     }
+    while (entries.size() < kMaximumFolderEntries) {
+        const dirent* entry = readdir(listing);
+        if (entry == nullptr) break;
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == ".." || (!includeHidden && isHiddenName(name))) continue;
+        entries.push_back({std::string(name), folder / name, folderEntryKindOf(entry->d_type)});
+    }
+    closedir(listing);
     return entries;
+}
+
+bool isFolderEntry(const FolderEntry& entry) {
+    if (entry.kind != FolderEntryKind::unknown) return entry.kind == FolderEntryKind::folder;
+    return fileFacts(entry.path).isDirectory;
+}
+
+bool isRegularFileEntry(const FolderEntry& entry) {
+    if (entry.kind != FolderEntryKind::unknown) return entry.kind == FolderEntryKind::regular;
+    return fileFacts(entry.path).isRegular;
 }
 
 std::vector<FolderEntry> regularFilesBelow(const std::filesystem::path& folder, int maximumDepth) {

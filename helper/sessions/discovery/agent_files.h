@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,14 @@ struct FolderEntry {
 // in listing order; empty when the folder cannot be listed. At most kMaximumFolderEntries.
 inline constexpr std::size_t kMaximumFolderEntries = 100000;
 std::vector<FolderEntry> folderEntries(const std::filesystem::path& folder, bool includeHidden = false);
+struct DatedFolderEntry {
+    FolderEntry entry;
+    FileFacts facts;
+};
+// The entries `folderEntries` lists whose names `wanted` accepts, each with its facts, looked up
+// from the open folder: one short lookup per entry rather than a walk of its whole path.
+std::vector<DatedFolderEntry> datedFolderEntries(const std::filesystem::path& folder,
+                                                 const std::function<bool(std::string_view name)>& wanted);
 // Whether the entry is a real folder (a link to one is not), from the listing where it says.
 bool isFolderEntry(const FolderEntry& entry);
 // Whether the entry is a regular file (a link to one is not), from the listing where it says.

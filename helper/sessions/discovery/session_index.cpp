@@ -21,10 +21,8 @@ void collectClaude(const std::filesystem::path& projects, const std::set<std::st
     for (const auto& project : folderEntries(projects)) {
         if (!isFolderEntry(project)) continue;
         const std::string workspace = workspaceLabel(project.name);
-        for (const auto& entry : folderEntries(project.path)) {
-            if (!isClaudeTranscriptName(entry.name)) continue;
-            auto record = recordOf(entry.name.substr(0, entry.name.size() - 6), "claude", workspace, entry.path,
-                                   fileFacts(entry.path));
+        for (const auto& [entry, facts] : datedFolderEntries(project.path, isClaudeTranscriptName)) {
+            auto record = recordOf(entry.name.substr(0, entry.name.size() - 6), "claude", workspace, entry.path, facts);
             record.pinned = starred.contains(unicode_text::lowercased(record.id));
             records.push_back(std::move(record));
         }
@@ -33,9 +31,8 @@ void collectClaude(const std::filesystem::path& projects, const std::set<std::st
 
 void collectCodex(const std::filesystem::path& sessions, const std::set<std::string>& pinned,
                   std::vector<AgentSessionIndexRecord>& records) {
-    for (const auto& file : listCodexJsonlFiles(sessions)) {
-        const std::string name = file.filename().string();
-        auto record = recordOf(idFromCodexFilename(name).value_or(fileStem(file)), "codex", "", file, fileFacts(file));
+    for (const auto& [entry, facts] : datedCodexRollouts(sessions)) {
+        auto record = recordOf(idFromCodexFilename(entry.name).value_or(fileStem(entry.path)), "codex", "", entry.path, facts);
         record.pinned = pinned.contains(unicode_text::lowercased(record.id));
         records.push_back(std::move(record));
     }
@@ -171,8 +168,12 @@ AgentSessionIndex collectAgentSessionIndex(const std::filesystem::path& home, Se
     return index;
 }
 
-std::vector<std::filesystem::path> listCodexJsonlFiles(const std::filesystem::path& sessionsRoot) {
-    std::vector<std::filesystem::path> files;
+namespace {
+
+bool isRolloutName(std::string_view name) { return name.ends_with(".jsonl"); }
+
+std::vector<std::filesystem::path> codexDayFolders(const std::filesystem::path& sessionsRoot) {
+    std::vector<std::filesystem::path> days;
     auto folders = [](const std::filesystem::path& parent) {
         std::vector<FolderEntry> result;
         for (auto& entry : folderEntries(parent)) {
@@ -182,16 +183,32 @@ std::vector<std::filesystem::path> listCodexJsonlFiles(const std::filesystem::pa
     };
     for (const auto& year : folders(sessionsRoot)) {
         for (const auto& month : folders(year.path)) {
-            for (const auto& day : folders(month.path)) {
-                for (const auto& entry : folderEntries(day.path)) {
-                    if (fileExtension(entry.path) == "jsonl" && isRegularFileEntry(entry)) {
-                        files.push_back(entry.path);
-                    }
-                }
-            }
+            for (auto& day : folders(month.path)) days.push_back(std::move(day.path));
+        }
+    }
+    return days;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> listCodexJsonlFiles(const std::filesystem::path& sessionsRoot) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& day : codexDayFolders(sessionsRoot)) {
+        for (auto& entry : folderEntries(day)) {
+            if (isRolloutName(entry.name) && isRegularFileEntry(entry)) files.push_back(std::move(entry.path));
         }
     }
     return files;
+}
+
+std::vector<DatedFolderEntry> datedCodexRollouts(const std::filesystem::path& sessionsRoot) {
+    std::vector<DatedFolderEntry> rollouts;
+    for (const auto& day : codexDayFolders(sessionsRoot)) {
+        for (auto& rollout : datedFolderEntries(day, isRolloutName)) {
+            if (rollout.facts.isRegular) rollouts.push_back(std::move(rollout));
+        }
+    }
+    return rollouts;
 }
 
 std::optional<std::string> idFromCodexFilename(const std::string& name) {
@@ -231,9 +248,6 @@ std::optional<SessionTime> createdFromCodexFilename(const std::string& name) {
     const auto minute = number(14);
     const auto second = number(17);
     if (!date || !hour || !minute || !second || *hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
-    try {
-        return zoned_dates::localInstant(*date, *hour, *minute, *second, "");
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    // Codex writes the name by this machine's zone rules, which the C library reads without ICU.
+    return zoned_dates::machineLocalInstant(*date, *hour, *minute, *second);
 }

@@ -73,7 +73,7 @@ std::optional<std::string> firstUserTitleOf(const json& record) {
     const json* message = objectMember(&record, "message");
     if (message == nullptr) return std::nullopt;
     const auto text = claudeMessageText(*message);
-    if (!text) return std::nullopt;
+    if (!text || isAgentMarkerPrompt(*text)) return std::nullopt;
     if (std::string first = firstLineTitle(*text); !first.empty()) return first;
     return std::nullopt;
 }
@@ -99,6 +99,10 @@ std::optional<std::string> firstClaudeUserTitle(const std::filesystem::path& tra
     const auto head = readTextHead(transcript, titleWindowBytes);
     if (!head) return std::nullopt;
     return firstUserTitleIn(*head);
+}
+
+std::string untitledClaudeSessionTitle(const std::string& workspace) {
+    return workspace.empty() ? sessionFallbackTitle("claude") : workspace;
 }
 
 ClaudeTranscriptHead claudeTranscriptHead(const std::filesystem::path& transcript) {
@@ -210,7 +214,7 @@ std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& p
         if (head.workingFolder) workspace = workspaceLabel(*head.workingFolder);
         if (workspace.empty()) workspace = workspaceLabel(candidate.project);
         if (workspace.empty() && desktop != nullptr && !desktop->cwd.empty()) workspace = workspaceLabel(desktop->cwd);
-        if (title.empty()) title = "Claude session";
+        if (title.empty()) title = untitledClaudeSessionTitle(workspace);
         if (isKeepWarmSessionTitle(title)) continue;
         SessionRow row =
             claudeRow(shortId(id), title, workspace, isStarred, facts.created.value_or(facts.modified), facts.modified);

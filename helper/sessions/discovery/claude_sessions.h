@@ -29,6 +29,9 @@ struct ClaudeTranscriptHead {
 };
 // Both from one read of the head.
 ClaudeTranscriptHead claudeTranscriptHead(const std::filesystem::path& transcript);
+// The title of a Claude session whose files name none: the label of the folder it ran in (as its
+// transcript names it, else as its project folder encodes it), else "Claude session".
+std::string untitledClaudeSessionTitle(const std::string& workspace);
 
 using FileExistsTest = std::function<bool(const std::filesystem::path&)>;
 // The title record of the first transcript whose name begins with the id's first 8 characters.

@@ -109,6 +109,11 @@ bool isWrapperPrompt(std::string_view text) {
     return false;
 }
 
+bool isAgentMarkerPrompt(std::string_view text) {
+    const std::string trimmed = trimWhitespaceAndNewlines(std::string(text));
+    return trimmed.starts_with("[Request interrupted by user") && trimmed.ends_with("]");
+}
+
 std::string firstLineTitle(std::string_view text) {
     std::string body(text);
     const size_t open = body.find(kQueryOpen);

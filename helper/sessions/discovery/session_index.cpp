@@ -72,18 +72,19 @@ std::string indexTitle(const AgentSessionIndexRecord& record, const std::map<std
         return name != composerNames.end() && !name->second.empty() ? name->second : "Cursor session";
     }
     if (record.provider == "codex") return "Codex session";
-    return record.workspace.empty() ? "Claude session" : record.workspace;
+    return untitledClaudeSessionTitle(record.workspace);
 }
 
 // A kept Claude record takes the title search gives it and the folder it ran in, from its own
-// transcript, where the transcript has them.
+// transcript, where the transcript has them; without a title it is named as search names it,
+// after the folder it ran in.
 void placeByTranscript(AgentSessionIndexRecord& record, std::string& title) {
     if (record.provider != "claude" || record.file.empty()) return;
     const ClaudeTranscriptHead head = claudeTranscriptHead(record.file);
-    if (head.title && !head.title->empty()) title = *head.title;
     if (head.workingFolder) {
         if (std::string label = workspaceLabel(*head.workingFolder); !label.empty()) record.workspace = std::move(label);
     }
+    title = head.title && !head.title->empty() ? *head.title : untitledClaudeSessionTitle(record.workspace);
 }
 
 }  // namespace

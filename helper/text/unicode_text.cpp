@@ -117,6 +117,9 @@ std::u16string caselessMatchForm(std::string_view text) {
 
 bool isWhitespaceCodePoint(char32_t codePoint) {
     if (codePoint < 0x80) return codePoint == ' ' || (codePoint >= '\t' && codePoint <= '\r');
+    // Latin-1's only white space is the next-line control and the no-break space, so a text in
+    // Latin-1 never loads the library for this.
+    if (codePoint < 0x100) return codePoint == 0x85 || codePoint == 0xA0;
     return icuFunctions().u_isUWhiteSpace(static_cast<UChar32>(codePoint));
 }
 
@@ -244,7 +247,6 @@ std::string lowercased(std::string_view input) {
     std::string storage;
     const std::string_view text = validView(input, storage);
     if (isAscii(text)) return asciiLowercased(text);
-    const IcuFunctions& icu = icuFunctions();
     std::string out;
     out.reserve(text.size());
     std::size_t position = 0;
@@ -261,6 +263,8 @@ std::string lowercased(std::string_view input) {
             utf16_bridge::appendUTF8(out, capital ? codePoint + 0x20 : codePoint);
             continue;
         }
+        // Only here is the library needed: a text in Latin-1 alone never loads it.
+        const IcuFunctions& icu = icuFunctions();
         // One code point at a time, so that no neighbour changes the mapping (as final sigma would).
         std::u16string single;
         utf16_bridge::appendUTF16(single, codePoint);

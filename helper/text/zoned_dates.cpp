@@ -2,7 +2,9 @@
 
 #include "text/zoned_dates.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "frame/helper_error.h"
@@ -41,6 +43,13 @@ void check(UErrorCode status) {
     if (U_FAILURE(status)) utf16_bridge::throwIcuFailure(status);
 }
 
+// The machine zone's offset from UTC at `instant`, in seconds, as the C library reads the zone.
+long machineOffsetAt(std::time_t instant) {
+    std::tm local{};
+    if (localtime_r(&instant, &local) == nullptr) return 0;
+    return local.tm_gmtoff;
+}
+
 }  // namespace
 
 CalendarDate localDate(Instant instant, std::string_view zone) {
@@ -74,6 +83,41 @@ Instant localInstant(CalendarDate date, int hour, int minute, int second, std::s
     check(status);
     const std::chrono::duration<double, std::milli> sinceEpoch(milliseconds);
     return Instant(std::chrono::duration_cast<Instant::duration>(sinceEpoch));
+}
+
+Instant machineLocalInstant(CalendarDate date, int hour, int minute, int second) {
+    tzset();
+    // The wall-clock reading counted as if it were UTC; each offset in force a day around it
+    // gives one candidate instant, which is right when the clock shows the reading at it.
+    const std::time_t reading = std::chrono::system_clock::to_time_t(
+        std::chrono::sys_days{date} + std::chrono::hours{hour} + std::chrono::minutes{minute} +
+        std::chrono::seconds{second});
+    constexpr std::time_t kDay = 86400;
+    const long offsetBefore = machineOffsetAt(reading - kDay);
+    const long offsetAfter = machineOffsetAt(reading + kDay);
+    const std::time_t underBefore = reading - offsetBefore;
+    const std::time_t underAfter = reading - offsetAfter;
+    const auto shows = [&](std::time_t instant) { return instant + machineOffsetAt(instant) == reading; };
+    std::time_t instant = underBefore;
+    if (shows(underBefore) && shows(underAfter)) {
+        instant = std::max(underBefore, underAfter);
+    } else if (shows(underAfter)) {
+        instant = underAfter;
+    } else if (!shows(underBefore)) {
+        // A reading the clock skips: the first second the new offset is in force.
+        std::time_t low = std::min(underBefore, underAfter);
+        std::time_t high = std::max(underBefore, underAfter);
+        while (low < high) {
+            const std::time_t middle = low + (high - low) / 2;
+            if (machineOffsetAt(middle) == offsetAfter) {
+                high = middle;
+            } else {
+                low = middle + 1;
+            }
+        }
+        instant = low;
+    }
+    return std::chrono::system_clock::from_time_t(instant);
 }
 
 CalendarDate addingDays(CalendarDate date, int days) {

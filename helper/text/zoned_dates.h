@@ -23,6 +23,12 @@ Instant startOfDay(CalendarDate date, std::string_view zone);
 // skips reads as the next valid one.
 Instant localInstant(CalendarDate date, int hour, int minute, int second, std::string_view zone);
 
+// `localInstant` in the machine's own zone, by the C library's zone rules (the TZ variable, else
+// the machine's zone file), without loading ICU: the rules by which the coding agents on this
+// machine write their local times. The same answers as `localInstant` with zone "", a time that
+// a clock change skips reading as the moment the clock resumes and one it repeats as the later.
+Instant machineLocalInstant(CalendarDate date, int hour, int minute, int second);
+
 // `date` must be a real date (date.ok()).
 CalendarDate addingDays(CalendarDate date, int days);
 

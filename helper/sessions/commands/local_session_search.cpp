@@ -208,27 +208,25 @@ std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::fil
                                                                   const std::filesystem::path& cursorProjects,
                                                                   SessionTime now, double maxAge, int limit) {
     std::vector<SessionSearchTranscript> found;
-    const auto listIfYoung = [&](const std::string& provider, const std::string& id, const std::filesystem::path& file) {
-        const FileFacts facts = fileFacts(file);
+    const auto listIfYoung = [&](const std::string& provider, const std::string& id, const std::filesystem::path& file,
+                                 const FileFacts& facts) {
         if (facts.isRegular && isYoungEnough(facts.modified, now, maxAge)) found.push_back({provider, id, file, facts.modified});
     };
     for (const FolderEntry& project : folderEntries(claudeProjects)) {
-        if (!fileFacts(project.path).isDirectory) continue;
-        for (const FolderEntry& entry : folderEntries(project.path)) {
-            if (isClaudeTranscriptName(entry.name)) {
-                listIfYoung("claude", entry.name.substr(0, entry.name.size() - 6), entry.path);
-            }
+        if (!isFolderEntry(project)) continue;
+        for (const auto& [entry, facts] : datedFolderEntries(project.path, isClaudeTranscriptName)) {
+            listIfYoung("claude", entry.name.substr(0, entry.name.size() - 6), entry.path, facts);
         }
     }
-    for (const std::filesystem::path& file : listCodexJsonlFiles(codexRoot)) {
-        const std::string name = file.filename().string();
-        listIfYoung("codex", idFromCodexFilename(name).value_or(fileStem(file)), file);
+    for (const auto& [entry, facts] : datedCodexRollouts(codexRoot)) {
+        listIfYoung("codex", idFromCodexFilename(entry.name).value_or(fileStem(entry.path)), entry.path, facts);
     }
     for (const FolderEntry& project : folderEntries(cursorProjects)) {
-        if (!fileFacts(project.path).isDirectory || isSkippedCursorFolder(project.name)) continue;
+        if (!isFolderEntry(project) || isSkippedCursorFolder(project.name)) continue;
         for (const FolderEntry& entry : folderEntries(project.path / "agent-transcripts")) {
             if (entry.name == "subagents") continue;
-            listIfYoung("cursor", entry.name, entry.path / (entry.name + ".jsonl"));
+            const std::filesystem::path transcript = entry.path / (entry.name + ".jsonl");
+            listIfYoung("cursor", entry.name, transcript, fileFacts(transcript));
         }
     }
     std::stable_sort(found.begin(), found.end(),

@@ -7,6 +7,7 @@
 
 #include "frame/json_members.h"
 #include "sessions/commands/session_ids.h"
+#include "sessions/commands/session_row_reader.h"
 #include "text/unicode_text.h"
 #include "text/whitespace_trim.h"
 
@@ -100,7 +101,7 @@ std::optional<SessionRow> claudePeerProjection(const nlohmann::json& peer, Sessi
         {"updatedAt", lastActive},
     };
     row.update(serverStateProjection(peer));
-    return row;
+    return readSessionRow(row);
 }
 
 std::vector<SessionRow> overlayLiveState(const std::vector<SessionRow>& rows, const std::vector<SessionRow>& live) {

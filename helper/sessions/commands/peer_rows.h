@@ -23,6 +23,7 @@ using DroppedCounts = std::map<std::string, std::int64_t>;
 DroppedCounts noDroppedCounts();
 nlohmann::json droppedCountsJSON(const DroppedCounts& dropped);
 
+// A live peer as a row, read by `readSessionRow`; nothing without an id that is a session id.
 std::optional<SessionRow> claudePeerProjection(const nlohmann::json& peer, SessionTime now);
 // The peers' live state on the rows they match (by id, or a peer's shaped short id), and the
 // unmatched peers appended as rows of their own.

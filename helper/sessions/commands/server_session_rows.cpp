@@ -1,6 +1,7 @@
 #include "sessions/commands/server_session_rows.h"
 
 #include "frame/json_members.h"
+#include "sessions/commands/session_row_reader.h"
 
 std::optional<SessionRow> agentSessionRowProjection(const nlohmann::json& record) {
     const auto sessionId = stringMember(&record, "session_id");
@@ -25,7 +26,7 @@ std::optional<SessionRow> agentSessionRowProjection(const nlohmann::json& record
         {"discussion_summary", text("discussion_summary", "")},
     };
     row.update(serverStateProjection(record));
-    return row;
+    return readSessionRow(row);
 }
 
 nlohmann::json serverStateProjection(const nlohmann::json& record) {

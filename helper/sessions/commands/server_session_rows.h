@@ -32,7 +32,8 @@ inline constexpr std::array<ServerStateKey, 8> serverStateKeys{{
     {"queued_turns", "queuedTurns"},
 }};
 
-// One record of the server's agent-session list as a row; nothing without a text session_id.
+// One record of the server's agent-session list as a row, read by `readSessionRow`; nothing
+// without a session_id that is a session id.
 std::optional<SessionRow> agentSessionRowProjection(const nlohmann::json& record);
 // The state fields the record carries (wire name first, else row name), under their row names.
 nlohmann::json serverStateProjection(const nlohmann::json& record);

@@ -15,6 +15,7 @@
 #include "sessions/commands/codex_rollout_activity.h"
 #include "sessions/commands/live_working_state.h"
 #include "sessions/commands/pet_live_rows.h"
+#include "sessions/commands/session_row_reader.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/claude_desktop_index.h"
 #include "sessions/discovery/claude_sessions.h"
@@ -78,11 +79,17 @@ struct CachedList {
     std::string reason;
 };
 
+// The cache's rows pass the reader every row from outside the walk passes: the file is only as
+// trustworthy as whatever last wrote it.
 std::optional<CachedList> readCachedList(const KivControlHelper& helper, SessionTime now) {
     const auto cache = readSessionListCache(helper.paths().sessionListCacheURL, now);
     if (!cache) return std::nullopt;
-    return CachedList{objectRows(anyMember(&*cache, "sessions")), agentSessionDroppedProjection(*cache),
-                      boolMember(&*cache, "enabled").value_or(true), stringMember(&*cache, "reason").value_or("")};
+    std::vector<SessionRow> rows;
+    for (const auto& element : objectRows(anyMember(&*cache, "sessions"))) {
+        if (auto row = readSessionRow(element)) rows.push_back(std::move(*row));
+    }
+    return CachedList{std::move(rows), agentSessionDroppedProjection(*cache), boolMember(&*cache, "enabled").value_or(true),
+                      stringMember(&*cache, "reason").value_or("")};
 }
 
 struct WalkPlaces {
@@ -311,16 +318,12 @@ void emitFreshClaudeSessions(const KivControlHelper& helper, const std::filesyst
             }
         }
     }
+    // Without the server's rows the agents' own files are walked: the cache holds the rows of an
+    // earlier walk, and saving those again would date them anew and freeze the list.
     if (agentRows.empty()) {
-        const auto cache = readCachedList(helper, now);
-        if (cache && !cache->rows.empty()) {
-            agentRows = cache->rows;
-            reply.dropped = cache->dropped;
-        } else {
-            AgentSessionIndex index = localIndex(places, home, now, composerMeta, starred);
-            agentRows = std::move(index.rows);
-            reply.dropped = index.dropped;
-        }
+        AgentSessionIndex index = localIndex(places, home, now, composerMeta, starred);
+        agentRows = std::move(index.rows);
+        reply.dropped = index.dropped;
     }
 
     auto rows = overlayLiveState(agentRows, peers);

@@ -1,6 +1,7 @@
 #pragma once
 // The coding-session lists: "claude-sessions" (the quick answer from the cache or the agents'
-// files, or the fresh walk through the server) and "session-pet-live" (the pet's live rows), their
+// files, or the fresh walk through the server, else through the agents' files, that rewrites the
+// cache with the rows it walked) and "session-pet-live" (the pet's live rows), their
 // one reply writer, the session list cache writer, and the server probe that hands out the pairing
 // token only to a server of this user.
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,50 @@ SessionTime fromStatxTime(const statx_timestamp& time) {
 
 bool isHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
 
+FileFacts fileFactsAt(int folder, const char* name) {
+    struct statx facts {};
+    FileFacts result;
+    if (statx(folder, name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &facts) != 0) {
+        return result;
+    }
+    result.exists = true;
+    result.isDirectory = S_ISDIR(facts.stx_mode);
+    result.isRegular = S_ISREG(facts.stx_mode);
+    result.size = static_cast<std::int64_t>(facts.stx_size);
+    if (facts.stx_mask & STATX_MTIME) result.modified = fromStatxTime(facts.stx_mtime);
+    if (facts.stx_mask & STATX_BTIME) result.created = fromStatxTime(facts.stx_btime);
+    return result;
+}
+
+// Calls `visit` with the open folder, the name and the listed type of each entry but "." and ".."
+// (and hidden ones unless asked) until it answers false; nothing when the folder cannot be listed.
+void forEachListedEntry(const std::filesystem::path& folder, bool includeHidden,
+                        const std::function<bool(int folder, std::string_view name, unsigned char type)>& visit) {
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return;
+    DIR* listing = fdopendir(descriptor);
+    if (listing == nullptr) {
+        close(descriptor);
+        return;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == ".." || (!includeHidden && isHiddenName(name))) continue;
+        if (!visit(dirfd(listing), name, entry->d_type)) break;
+    }
+    closedir(listing);
+}
+
+FolderEntryKind folderEntryKindOf(unsigned char type) {
+    switch (type) {
+    case DT_DIR: return FolderEntryKind::folder;
+    case DT_REG: return FolderEntryKind::regular;
+    case DT_LNK: return FolderEntryKind::link;
+    case DT_UNKNOWN: return FolderEntryKind::unknown;
+    default: return FolderEntryKind::other;
+    }
+}
+
 }  // namespace
 
 AgentFolders agentFolders(const std::filesystem::path& home, const Environment& environment) {
@@ -42,35 +87,37 @@ AgentFolders agentFolders(const std::filesystem::path& home, const Environment& 
     };
 }
 
-FileFacts fileFacts(const std::filesystem::path& path) {
-    struct statx facts {};
-    FileFacts result;
-    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME,
-              &facts) != 0) {
-        return result;
-    }
-    result.exists = true;
-    result.isDirectory = S_ISDIR(facts.stx_mode);
-    result.isRegular = S_ISREG(facts.stx_mode);
-    result.size = static_cast<std::int64_t>(facts.stx_size);
-    if (facts.stx_mask & STATX_MTIME) result.modified = fromStatxTime(facts.stx_mtime);
-    if (facts.stx_mask & STATX_BTIME) result.created = fromStatxTime(facts.stx_btime);
-    return result;
-}
+FileFacts fileFacts(const std::filesystem::path& path) { return fileFactsAt(AT_FDCWD, path.c_str()); }
 
 std::vector<FolderEntry> folderEntries(const std::filesystem::path& folder, bool includeHidden) {
     std::vector<FolderEntry> entries;
-    std::error_code error;
-    std::filesystem::directory_iterator iterator(folder, std::filesystem::directory_options::skip_permission_denied,
-                                                 error);
-    if (error) return entries;
-    for (; iterator != std::filesystem::directory_iterator(); iterator.increment(error)) {
-        if (error || entries.size() >= kMaximumFolderEntries) break;
-        std::string name = iterator->path().filename().string();
-        if (!includeHidden && isHiddenName(name)) continue;
-        entries.push_back({std::move(name), iterator->path()});
-    }
+    forEachListedEntry(folder, includeHidden, [&](int, const std::string_view name, unsigned char type) {
+        entries.push_back({std::string(name), folder / name, folderEntryKindOf(type)});
+        return entries.size() < kMaximumFolderEntries;
+    });
     return entries;
+}
+
+std::vector<DatedFolderEntry> datedFolderEntries(const std::filesystem::path& folder,
+                                                 const std::function<bool(std::string_view name)>& wanted) {
+    std::vector<DatedFolderEntry> entries;
+    forEachListedEntry(folder, false, [&](int descriptor, const std::string_view name, unsigned char type) {
+        if (!wanted(name)) return true;
+        entries.push_back({{std::string(name), folder / name, folderEntryKindOf(type)},
+                           fileFactsAt(descriptor, name.data())});  // the listing's name ends in a NUL
+        return entries.size() < kMaximumFolderEntries;
+    });
+    return entries;
+}
+
+bool isFolderEntry(const FolderEntry& entry) {
+    if (entry.kind != FolderEntryKind::unknown) return entry.kind == FolderEntryKind::folder;
+    return fileFacts(entry.path).isDirectory;
+}
+
+bool isRegularFileEntry(const FolderEntry& entry) {
+    if (entry.kind != FolderEntryKind::unknown) return entry.kind == FolderEntryKind::regular;
+    return fileFacts(entry.path).isRegular;
 }
 
 std::vector<FolderEntry> regularFilesBelow(const std::filesystem::path& folder, int maximumDepth) {

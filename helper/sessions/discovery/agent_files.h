@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,15 +41,32 @@ struct FileFacts {
 // Facts of the entry itself (a symbolic link is neither a folder nor a regular file).
 FileFacts fileFacts(const std::filesystem::path& path);
 
+// What the folder listing itself says an entry is, so that a walk need not look at each entry
+// again; `unknown` where the file system does not say.
+enum class FolderEntryKind { unknown, folder, regular, link, other };
+
 struct FolderEntry {
     std::string name;
     std::filesystem::path path;
+    FolderEntryKind kind = FolderEntryKind::unknown;
 };
 
 // The entries of a folder whose names do not begin with a dot (all of them with `includeHidden`),
 // in listing order; empty when the folder cannot be listed. At most kMaximumFolderEntries.
 inline constexpr std::size_t kMaximumFolderEntries = 100000;
 std::vector<FolderEntry> folderEntries(const std::filesystem::path& folder, bool includeHidden = false);
+struct DatedFolderEntry {
+    FolderEntry entry;
+    FileFacts facts;
+};
+// The entries `folderEntries` lists whose names `wanted` accepts, each with its facts, looked up
+// from the open folder: one short lookup per entry rather than a walk of its whole path.
+std::vector<DatedFolderEntry> datedFolderEntries(const std::filesystem::path& folder,
+                                                 const std::function<bool(std::string_view name)>& wanted);
+// Whether the entry is a real folder (a link to one is not), from the listing where it says.
+bool isFolderEntry(const FolderEntry& entry);
+// Whether the entry is a regular file (a link to one is not), from the listing where it says.
+bool isRegularFileEntry(const FolderEntry& entry);
 // The regular files at any depth below `folder` (at most `maximumDepth` folders down), hidden
 // entries and everything inside hidden folders skipped, symbolic links not followed.
 std::vector<FolderEntry> regularFilesBelow(const std::filesystem::path& folder, int maximumDepth);

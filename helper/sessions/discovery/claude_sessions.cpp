@@ -66,17 +66,22 @@ std::optional<std::string> customTitleAround(const std::filesystem::path& transc
     return headTitle;
 }
 
+// The one-line title of a record that is a person's prompt (no tool result, no subagent's).
+std::optional<std::string> firstUserTitleOf(const json& record) {
+    if (!record.is_object() || stringMember(&record, "type") != "user") return std::nullopt;
+    if (record.contains("toolUseResult") || boolMember(&record, "isSidechain") == true) return std::nullopt;
+    const json* message = objectMember(&record, "message");
+    if (message == nullptr) return std::nullopt;
+    const auto text = claudeMessageText(*message);
+    if (!text || isAgentMarkerPrompt(*text)) return std::nullopt;
+    if (std::string first = firstLineTitle(*text); !first.empty()) return first;
+    return std::nullopt;
+}
+
 std::optional<std::string> firstUserTitleIn(const std::string& head) {
     std::optional<std::string> title;
     forEachNonEmptyLine(head, [&title](std::string_view line) {
-        const auto record = parseBoundedJSONOrDiscarded(line);
-        if (!record.is_object() || stringMember(&record, "type") != "user") return true;
-        if (record.contains("toolUseResult") || boolMember(&record, "isSidechain") == true) return true;
-        const json* message = objectMember(&record, "message");
-        if (message == nullptr) return true;
-        const auto text = claudeMessageText(*message);
-        if (!text) return true;
-        if (std::string first = firstLineTitle(*text); !first.empty()) title = std::move(first);
+        title = firstUserTitleOf(parseBoundedJSONOrDiscarded(line));
         return !title;
     });
     return title;
@@ -96,24 +101,29 @@ std::optional<std::string> firstClaudeUserTitle(const std::filesystem::path& tra
     return firstUserTitleIn(*head);
 }
 
-std::optional<std::string> claudeTranscriptTitle(const std::filesystem::path& transcript) {
-    const auto head = readTextHead(transcript, titleWindowBytes);
-    if (!head) return std::nullopt;
-    if (auto title = customTitleAround(transcript, *head); title && !title->empty()) return title;
-    return firstUserTitleIn(*head);
+std::string untitledClaudeSessionTitle(const std::string& workspace) {
+    return workspace.empty() ? sessionFallbackTitle("claude") : workspace;
 }
 
-std::optional<std::string> claudeTranscriptWorkingFolder(const std::filesystem::path& transcript) {
+ClaudeTranscriptHead claudeTranscriptHead(const std::filesystem::path& transcript) {
+    ClaudeTranscriptHead facts;
     const auto head = readTextHead(transcript, titleWindowBytes);
-    if (!head) return std::nullopt;
-    std::optional<std::string> folder;
-    forEachNonEmptyLine(*head, [&folder](std::string_view line) {
+    if (!head) return facts;
+    if (auto title = customTitleAround(transcript, *head); title && !title->empty()) facts.title = std::move(title);
+    // One pass over the head's lines finds both the first prompt and the first working folder.
+    forEachNonEmptyLine(*head, [&facts](std::string_view line) {
         const auto record = parseBoundedJSONOrDiscarded(line);
-        if (!record.is_object() || boolMember(&record, "isSidechain") == true) return true;
-        if (auto cwd = stringMember(&record, "cwd"); cwd && !trimWhitespaceAndNewlines(*cwd).empty()) folder = *cwd;
-        return !folder;
+        if (!record.is_object()) return true;
+        const bool sidechain = boolMember(&record, "isSidechain") == true;
+        if (!facts.workingFolder && !sidechain) {
+            if (auto cwd = stringMember(&record, "cwd"); cwd && !trimWhitespaceAndNewlines(*cwd).empty()) {
+                facts.workingFolder = std::move(*cwd);
+            }
+        }
+        if (!facts.title) facts.title = firstUserTitleOf(record);
+        return !facts.title || !facts.workingFolder;
     });
-    return folder;
+    return facts;
 }
 
 std::optional<std::string> claudeCustomTitle(const std::string& sessionId, const std::filesystem::path& projectsRoot,
@@ -167,7 +177,7 @@ std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& p
     };
     std::vector<Candidate> candidates;
     for (const auto& project : folderEntries(projectsRoot)) {
-        if (!fileFacts(project.path).isDirectory) continue;
+        if (!isFolderEntry(project)) continue;
         for (const auto& entry : folderEntries(project.path)) {
             if (!isClaudeTranscriptName(entry.name)) continue;
             std::string id = entry.name.substr(0, entry.name.size() - 6);
@@ -193,19 +203,18 @@ std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& p
         // lists is still weighed, since listing it keeps the desktop's own row out.
         if (!isStarred && desktop == nullptr && others.size() + othersSkipped >= othersLimit) continue;
         std::string title = desktop != nullptr ? desktop->title : "";
-        if (title.empty()) {
-            if (options.budget != nullptr && options.budget->skips()) {
-                if (!isStarred) ++othersSkipped;
-                continue;
-            }
-            title = claudeTranscriptTitle(candidate.file).value_or("");
+        if (title.empty() && options.budget != nullptr && options.budget->skips()) {
+            if (!isStarred) ++othersSkipped;
+            continue;
         }
+        const ClaudeTranscriptHead head = claudeTranscriptHead(candidate.file);
+        if (title.empty()) title = head.title.value_or("");
         // Where the session ran, as its transcript says; the folder it is filed under only encodes that.
         std::string workspace;
-        if (const auto folder = claudeTranscriptWorkingFolder(candidate.file)) workspace = workspaceLabel(*folder);
+        if (head.workingFolder) workspace = workspaceLabel(*head.workingFolder);
         if (workspace.empty()) workspace = workspaceLabel(candidate.project);
         if (workspace.empty() && desktop != nullptr && !desktop->cwd.empty()) workspace = workspaceLabel(desktop->cwd);
-        if (title.empty()) title = "Claude session";
+        if (title.empty()) title = untitledClaudeSessionTitle(workspace);
         if (isKeepWarmSessionTitle(title)) continue;
         SessionRow row =
             claudeRow(shortId(id), title, workspace, isStarred, facts.created.value_or(facts.modified), facts.modified);

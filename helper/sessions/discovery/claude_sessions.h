@@ -20,11 +20,18 @@ std::optional<std::string> lastCustomTitle(const std::filesystem::path& transcri
 // The one-line title of the first user prompt in the first 256 KiB that is no tool result and
 // no subagent's.
 std::optional<std::string> firstClaudeUserTitle(const std::filesystem::path& transcript);
-// The title record's title, else the first user prompt's, from one read of the head.
-std::optional<std::string> claudeTranscriptTitle(const std::filesystem::path& transcript);
-// The working folder of the first record in the first 256 KiB that names one and is no
-// subagent's: where the session ran, which the name of the folder it is filed under only encodes.
-std::optional<std::string> claudeTranscriptWorkingFolder(const std::filesystem::path& transcript);
+struct ClaudeTranscriptHead {
+    // The title record's title, else the first user prompt's.
+    std::optional<std::string> title;
+    // The working folder of the first record in the first 256 KiB that names one and is no
+    // subagent's: where the session ran, which the name of the folder it is filed under only encodes.
+    std::optional<std::string> workingFolder;
+};
+// Both from one read of the head.
+ClaudeTranscriptHead claudeTranscriptHead(const std::filesystem::path& transcript);
+// The title of a Claude session whose files name none: the label of the folder it ran in (as its
+// transcript names it, else as its project folder encodes it), else "Claude session".
+std::string untitledClaudeSessionTitle(const std::string& workspace);
 
 using FileExistsTest = std::function<bool(const std::filesystem::path&)>;
 // The title record of the first transcript whose name begins with the id's first 8 characters.

@@ -63,7 +63,7 @@ std::vector<SessionRow> recentCursorConversations(const std::filesystem::path& p
     std::vector<std::string> order;
     std::map<std::string, DatedRow> held;
     for (const auto& project : folderEntries(projectsRoot)) {
-        if (!fileFacts(project.path).isDirectory) continue;
+        if (!isFolderEntry(project)) continue;
         if (project.name.find("var-folders") != std::string::npos || project.name.find("private-var") != std::string::npos) {
             continue;
         }

@@ -9,7 +9,6 @@
 #include "sessions/discovery/redaction.h"
 #include "sessions/discovery/session_limits.h"
 #include "text/line_breaks.h"
-#include "text/text_regex.h"
 #include "text/whitespace_trim.h"
 
 namespace {
@@ -62,6 +61,31 @@ std::optional<std::string> contentProse(const nlohmann::json& message, std::span
     return nonEmpty(joinedParts(parts));
 }
 
+// Each "<", at least one character that is not ">", and the ">" after them, replaced by one space:
+// markup the agents wrap prompts in. Done by hand, since a listing of plain prompts should never
+// pay for loading a regular expression engine.
+std::string withTagsAsSpaces(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const std::size_t open = text.find('<', position);
+        if (open == std::string_view::npos) break;
+        const std::size_t close = text.find('>', open + 1);
+        if (close == std::string_view::npos) break;
+        if (close == open + 1) {
+            result.append(text.substr(position, close - position));
+            position = close;
+            continue;
+        }
+        result.append(text.substr(position, open - position));
+        result += ' ';
+        position = close + 1;
+    }
+    result.append(text.substr(position));
+    return result;
+}
+
 }  // namespace
 
 std::optional<std::string> claudeMessageText(const nlohmann::json& message) {
@@ -85,6 +109,11 @@ bool isWrapperPrompt(std::string_view text) {
     return false;
 }
 
+bool isAgentMarkerPrompt(std::string_view text) {
+    const std::string trimmed = trimWhitespaceAndNewlines(std::string(text));
+    return trimmed.starts_with("[Request interrupted by user") && trimmed.ends_with("]");
+}
+
 std::string firstLineTitle(std::string_view text) {
     std::string body(text);
     const size_t open = body.find(kQueryOpen);
@@ -92,8 +121,7 @@ std::string firstLineTitle(std::string_view text) {
     if (open != std::string::npos && close != std::string::npos && close >= open + kQueryOpen.size()) {
         body = body.substr(open + kQueryOpen.size(), close - open - kQueryOpen.size());
     }
-    static const TextRegex tag("<[^>]+>");
-    body = tag.replaceAll(body, " ");
+    body = withTagsAsSpaces(body);
     for (auto& line : nonEmptyLines(body)) {
         const std::string trimmed = trimWhitespace(std::move(line));
         if (!trimmed.empty()) return redactedTitle(trimmed, firstLineTitleMaxChars);

@@ -17,6 +17,9 @@ std::optional<std::string> claudeMessageText(const nlohmann::json& message);
 std::optional<std::string> payloadText(const nlohmann::json& payload);
 // A tool-generated wrapper rather than a person's prompt.
 bool isWrapperPrompt(std::string_view text);
+// A line the agent writes in the person's place ("[Request interrupted by user]", "... for tool
+// use]"), which never names a session.
+bool isAgentMarkerPrompt(std::string_view text);
 // The first non-empty line of the text (of its user query when it carries one), tags removed,
 // redacted and cut to 80 characters; "" when none.
 std::string firstLineTitle(std::string_view text);

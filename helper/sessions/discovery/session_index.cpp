@@ -12,19 +12,17 @@ namespace {
 bool newerFirst(const AgentSessionIndexRecord& a, const AgentSessionIndexRecord& b) { return a.mtime > b.mtime; }
 
 AgentSessionIndexRecord recordOf(std::string id, std::string provider, std::string workspace,
-                                 const std::filesystem::path& file) {
-    const FileFacts facts = fileFacts(file);
+                                 const std::filesystem::path& file, const FileFacts& facts) {
     return {std::move(id), std::move(provider), std::move(workspace), facts.modified, facts.size, false, file};
 }
 
 void collectClaude(const std::filesystem::path& projects, const std::set<std::string>& starred,
                    std::vector<AgentSessionIndexRecord>& records) {
     for (const auto& project : folderEntries(projects)) {
-        if (!fileFacts(project.path).isDirectory) continue;
-        for (const auto& entry : folderEntries(project.path)) {
-            if (!isClaudeTranscriptName(entry.name)) continue;
-            auto record = recordOf(entry.name.substr(0, entry.name.size() - 6), "claude",
-                                   workspaceLabel(project.name), entry.path);
+        if (!isFolderEntry(project)) continue;
+        const std::string workspace = workspaceLabel(project.name);
+        for (const auto& [entry, facts] : datedFolderEntries(project.path, isClaudeTranscriptName)) {
+            auto record = recordOf(entry.name.substr(0, entry.name.size() - 6), "claude", workspace, entry.path, facts);
             record.pinned = starred.contains(unicode_text::lowercased(record.id));
             records.push_back(std::move(record));
         }
@@ -33,9 +31,8 @@ void collectClaude(const std::filesystem::path& projects, const std::set<std::st
 
 void collectCodex(const std::filesystem::path& sessions, const std::set<std::string>& pinned,
                   std::vector<AgentSessionIndexRecord>& records) {
-    for (const auto& file : listCodexJsonlFiles(sessions)) {
-        const std::string name = file.filename().string();
-        auto record = recordOf(idFromCodexFilename(name).value_or(fileStem(file)), "codex", "", file);
+    for (const auto& [entry, facts] : datedCodexRollouts(sessions)) {
+        auto record = recordOf(idFromCodexFilename(entry.name).value_or(fileStem(entry.path)), "codex", "", entry.path, facts);
         record.pinned = pinned.contains(unicode_text::lowercased(record.id));
         records.push_back(std::move(record));
     }
@@ -44,7 +41,7 @@ void collectCodex(const std::filesystem::path& sessions, const std::set<std::str
 void collectCursor(const std::filesystem::path& projects, std::vector<AgentSessionIndexRecord>& records) {
     std::vector<AgentSessionIndexRecord> cursor;
     for (const auto& project : folderEntries(projects)) {
-        if (!fileFacts(project.path).isDirectory) continue;
+        if (!isFolderEntry(project)) continue;
         if (project.name.find("var-folders") != std::string::npos ||
             project.name.find("private-var") != std::string::npos) {
             continue;
@@ -55,8 +52,9 @@ void collectCursor(const std::filesystem::path& projects, std::vector<AgentSessi
         for (const auto& entry : folderEntries(transcripts)) {
             if (entry.name == "subagents") continue;
             const auto transcript = entry.path / (entry.name + ".jsonl");
-            if (!fileFacts(transcript).isRegular) continue;
-            auto record = recordOf(entry.name, "cursor", workspaceLabel(project.name), transcript);
+            const FileFacts facts = fileFacts(transcript);
+            if (!facts.isRegular) continue;
+            auto record = recordOf(entry.name, "cursor", workspaceLabel(project.name), transcript, facts);
             auto held = std::find_if(cursor.begin(), cursor.end(), [&](const auto& r) { return r.id == record.id; });
             if (held == cursor.end()) {
                 cursor.push_back(std::move(record));
@@ -74,26 +72,30 @@ std::string indexTitle(const AgentSessionIndexRecord& record, const std::map<std
         return name != composerNames.end() && !name->second.empty() ? name->second : "Cursor session";
     }
     if (record.provider == "codex") return "Codex session";
-    return record.workspace.empty() ? "Claude session" : record.workspace;
+    return untitledClaudeSessionTitle(record.workspace);
 }
 
 // A kept Claude record takes the title search gives it and the folder it ran in, from its own
-// transcript, where the transcript has them.
+// transcript, where the transcript has them; without a title it is named as search names it,
+// after the folder it ran in.
 void placeByTranscript(AgentSessionIndexRecord& record, std::string& title) {
     if (record.provider != "claude" || record.file.empty()) return;
-    if (auto transcriptTitle = claudeTranscriptTitle(record.file); transcriptTitle && !transcriptTitle->empty())
-        title = *transcriptTitle;
-    if (const auto folder = claudeTranscriptWorkingFolder(record.file)) {
-        if (std::string label = workspaceLabel(*folder); !label.empty()) record.workspace = std::move(label);
+    const ClaudeTranscriptHead head = claudeTranscriptHead(record.file);
+    if (head.workingFolder) {
+        if (std::string label = workspaceLabel(*head.workingFolder); !label.empty()) record.workspace = std::move(label);
     }
+    title = head.title && !head.title->empty() ? *head.title : untitledClaudeSessionTitle(record.workspace);
 }
 
 }  // namespace
 
 AgentSessionSelection agentSessionIndexSelection(const std::vector<AgentSessionIndexRecord>& records,
                                                  SessionTime now, const SelectionLimits& limits) {
+    // The records are weighed by reference; only the few kept are copied.
+    using RecordRef = const AgentSessionIndexRecord*;
+    const auto newerRecordFirst = [](RecordRef a, RecordRef b) { return newerFirst(*a, *b); };
     DroppedCounts dropped = noDroppedCounts();
-    std::map<std::string, std::vector<AgentSessionIndexRecord>> byProvider;
+    std::map<std::string, std::vector<RecordRef>> byProvider;
     std::vector<std::string> providerOrder;
     for (const auto& record : records) {
         if (!record.pinned && record.provider == "cursor" && record.size > limits.maxFileBytes) {
@@ -102,16 +104,16 @@ AgentSessionSelection agentSessionIndexSelection(const std::vector<AgentSessionI
             ++dropped["age"];
         } else {
             if (!byProvider.contains(record.provider)) providerOrder.push_back(record.provider);
-            byProvider[record.provider].push_back(record);
+            byProvider[record.provider].push_back(&record);
         }
     }
-    std::vector<AgentSessionIndexRecord> kept;
+    std::vector<RecordRef> kept;
     for (const auto& provider : providerOrder) {
-        std::vector<AgentSessionIndexRecord> pinned;
-        std::vector<AgentSessionIndexRecord> unpinned;
-        for (const auto& record : byProvider[provider]) (record.pinned ? pinned : unpinned).push_back(record);
-        std::stable_sort(pinned.begin(), pinned.end(), newerFirst);
-        std::stable_sort(unpinned.begin(), unpinned.end(), newerFirst);
+        std::vector<RecordRef> pinned;
+        std::vector<RecordRef> unpinned;
+        for (RecordRef record : byProvider[provider]) (record->pinned ? pinned : unpinned).push_back(record);
+        std::stable_sort(pinned.begin(), pinned.end(), newerRecordFirst);
+        std::stable_sort(unpinned.begin(), unpinned.end(), newerRecordFirst);
         kept.insert(kept.end(), pinned.begin(), pinned.end());
         const size_t perProvider = static_cast<size_t>(std::max(0, limits.perProviderLimit));
         if (unpinned.size() > perProvider) {
@@ -120,13 +122,16 @@ AgentSessionSelection agentSessionIndexSelection(const std::vector<AgentSessionI
         }
         kept.insert(kept.end(), unpinned.begin(), unpinned.end());
     }
-    std::stable_sort(kept.begin(), kept.end(), newerFirst);
+    std::stable_sort(kept.begin(), kept.end(), newerRecordFirst);
     const size_t listLimit = static_cast<size_t>(std::max(0, limits.listLimit));
     if (kept.size() > listLimit) {
         dropped["limit"] += static_cast<std::int64_t>(kept.size() - listLimit);
         kept.resize(listLimit);
     }
-    return {std::move(kept), std::move(dropped)};
+    std::vector<AgentSessionIndexRecord> selected;
+    selected.reserve(kept.size());
+    for (RecordRef record : kept) selected.push_back(*record);
+    return {std::move(selected), std::move(dropped)};
 }
 
 DroppedCounts agentSessionIndexDropped(const std::vector<AgentSessionIndexRecord>& records, SessionTime now,
@@ -164,27 +169,47 @@ AgentSessionIndex collectAgentSessionIndex(const std::filesystem::path& home, Se
     return index;
 }
 
-std::vector<std::filesystem::path> listCodexJsonlFiles(const std::filesystem::path& sessionsRoot) {
-    std::vector<std::filesystem::path> files;
+namespace {
+
+bool isRolloutName(std::string_view name) { return name.ends_with(".jsonl"); }
+
+std::vector<std::filesystem::path> codexDayFolders(const std::filesystem::path& sessionsRoot) {
+    std::vector<std::filesystem::path> days;
     auto folders = [](const std::filesystem::path& parent) {
         std::vector<FolderEntry> result;
         for (auto& entry : folderEntries(parent)) {
-            if (fileFacts(entry.path).isDirectory) result.push_back(std::move(entry));
+            if (isFolderEntry(entry)) result.push_back(std::move(entry));
         }
         return result;
     };
     for (const auto& year : folders(sessionsRoot)) {
         for (const auto& month : folders(year.path)) {
-            for (const auto& day : folders(month.path)) {
-                for (const auto& entry : folderEntries(day.path)) {
-                    if (fileExtension(entry.path) == "jsonl" && fileFacts(entry.path).isRegular) {
-                        files.push_back(entry.path);
-                    }
-                }
-            }
+            for (auto& day : folders(month.path)) days.push_back(std::move(day.path));
+        }
+    }
+    return days;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> listCodexJsonlFiles(const std::filesystem::path& sessionsRoot) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& day : codexDayFolders(sessionsRoot)) {
+        for (auto& entry : folderEntries(day)) {
+            if (isRolloutName(entry.name) && isRegularFileEntry(entry)) files.push_back(std::move(entry.path));
         }
     }
     return files;
+}
+
+std::vector<DatedFolderEntry> datedCodexRollouts(const std::filesystem::path& sessionsRoot) {
+    std::vector<DatedFolderEntry> rollouts;
+    for (const auto& day : codexDayFolders(sessionsRoot)) {
+        for (auto& rollout : datedFolderEntries(day, isRolloutName)) {
+            if (rollout.facts.isRegular) rollouts.push_back(std::move(rollout));
+        }
+    }
+    return rollouts;
 }
 
 std::optional<std::string> idFromCodexFilename(const std::string& name) {
@@ -224,9 +249,6 @@ std::optional<SessionTime> createdFromCodexFilename(const std::string& name) {
     const auto minute = number(14);
     const auto second = number(17);
     if (!date || !hour || !minute || !second || *hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
-    try {
-        return zoned_dates::localInstant(*date, *hour, *minute, *second, "");
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    // Codex writes the name by this machine's zone rules, which the C library reads without ICU.
+    return zoned_dates::machineLocalInstant(*date, *hour, *minute, *second);
 }

@@ -9,7 +9,11 @@ std::optional<nlohmann::json> readSessionListCache(const std::filesystem::path& 
     const auto savedAtText = stringMember(&*cache, "savedAt");
     if (!savedAtText) return std::nullopt;
     const auto savedAt = parseISODate(*savedAtText);
-    if (!savedAt || secondsBetween(*savedAt, now) > sessionListCacheMaxAge) return std::nullopt;
+    if (!savedAt) return std::nullopt;
+    // A list saved "later" than now tells nothing of when it was walked (a clock set back, or a
+    // file dated ahead to outlive its week), so it is no list.
+    const double age = secondsBetween(*savedAt, now);
+    if (age < 0 || age > sessionListCacheMaxAge) return std::nullopt;
     return cache;
 }
 

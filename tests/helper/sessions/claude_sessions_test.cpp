@@ -46,6 +46,14 @@ TEST(FirstLineTitle, QueryTagsLinesAndCut) {
         {"token KIV_API_TOKEN=" + std::string(40, 'f'), "token [redacted]"},
         {"<only-tags>", ""},
         {"", ""},
+        // A tag is "<", at least one character other than ">", then ">", across lines too.
+        {"a <> b", "a <> b"},
+        {"a<<b>c", "a c"},
+        {"x < y and y > z", "x   z"},
+        {"<a\nb>tail", "tail"},
+        {"keep < this", "keep < this"},
+        {"keep > this", "keep > this"},
+        {"<b>caf\u00e9</b> \u65e5\u672c", "caf\u00e9  \u65e5\u672c"},
     };
     for (const auto& item : cases) EXPECT_EQ(firstLineTitle(item.text), item.title) << item.text;
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "session_fixtures.h"
+#include "sessions/discovery/claude_sessions.h"
 #include "sessions/discovery/session_index.h"
 #include "support/temp_home.h"
 #include "text/zoned_dates.h"
@@ -190,6 +193,15 @@ TEST_F(SessionIndexWalk, ARowIsTitledPlacedAndDatedByItsOwnTranscript) {
          R"({"type":"user","cwd":"/home/u/repo","message":{"role":"user","content":"Fix the flaky login test\nand more"}})",
          "Fix the flaky login test", "repo"},
         {"-Users-x-GitHub-acme", "{}", "acme", "acme"},
+        // A folder name that cannot be read back never titles the row, nor does a line the agent
+        // wrote in the person's place.
+        {"-home-admin--openclaw-workspace",
+         R"({"type":"user","cwd":"/home/admin/.openclaw/workspace","message":{"role":"user","content":"[Request interrupted by user for tool use]"}})",
+         "workspace", "workspace"},
+        {"-home-admin--work",
+         R"({"type":"user","cwd":"/home/admin/work","message":{"role":"user","content":[{"type":"text","text":"[Request interrupted by user]"}]}})" "\n"
+         R"({"type":"user","message":{"role":"user","content":"Deploy the site"}})",
+         "Deploy the site", "work"},
     };
     char letter = 'a';
     for (const Case& c : cases) {
@@ -200,6 +212,12 @@ TEST_F(SessionIndexWalk, ARowIsTitledPlacedAndDatedByItsOwnTranscript) {
         ASSERT_TRUE(row) << c.project;
         EXPECT_EQ((*row)["name"], c.name) << c.project;
         EXPECT_EQ((*row)["workspace"], c.workspace) << c.project;
+        // The listing the search titles its hits by gives the session the same title.
+        const auto listed = recentClaudeConversations(home.path() / ".claude" / "projects", kFixtureNow);
+        const auto hit = std::find_if(listed.begin(), listed.end(),
+                                      [&](const SessionRow& each) { return each["id"] == id.substr(0, 8); });
+        ASSERT_NE(hit, listed.end()) << c.project;
+        EXPECT_EQ((*hit)["name"], c.name) << c.project << ": the search's title";
     }
 
     const std::string rollout = "rollout-2026-08-27T11-00-00-aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee.jsonl";

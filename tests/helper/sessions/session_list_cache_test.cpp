@@ -35,8 +35,11 @@ TEST_F(SessionListCache, AnswersOnlyWhileFreshAndWellFormed) {
     const Case cases[] = {
         {"exactly 7 days", saved, kFixtureNow + std::chrono::seconds(604800), true},
         {"8 days", saved, kFixtureNow + std::chrono::seconds(691200), false},
-        {"saved in the future", saved, secondsBefore(3600), true},
-        {"fractional seconds", R"({"savedAt":"2026-08-27T18:50:00.123Z"})", kFixtureNow, true},
+        {"saved when read", saved, kFixtureNow, true},
+        // A clock set back, or a file made to outlive its week: it says nothing of when it was walked.
+        {"saved an hour in the future", saved, secondsBefore(3600), false},
+        {"saved a second in the future", saved, secondsBefore(1), false},
+        {"fractional seconds", R"({"savedAt":"2026-08-27T18:50:00.123Z"})", kFixtureNow + std::chrono::seconds(1), true},
         {"no sessions key is still a cache", saved, kFixtureNow, true},
         {"top-level array", R"([{"savedAt":"2026-08-27T18:50:00Z"}])", kFixtureNow, false},
         {"numeric savedAt", R"({"savedAt":1787856600})", kFixtureNow, false},

@@ -13,6 +13,7 @@
 #include "support/launchd_fake_server.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
+#include "support/unused_port.h"
 #include "support/uuid_v7.h"
 
 namespace {
@@ -232,6 +233,37 @@ TEST_F(SessionListCommands, LiveSessionsSwitchedOffAndAnEightDayOldCache) {
     const json pet = reply(runHelper({"session-pet-live"}, environment))["details"];
     EXPECT_EQ(pet["claudeLiveEnabled"], false);
     EXPECT_EQ(pet["reason"], "disabled");
+}
+
+// Without a server the full walk reads the agents' files each time: a session begun after the
+// last list appears, one whose transcript is gone drops out, and the cache keeps only what was walked.
+TEST_F(SessionListCommands, WithoutAServerTheFreshWalkReadsTheFilesNotTheCache) {
+    Environment stopped = environmentFor(home.environment());
+    stopped["KIV_CONTROL_TEST_API_PORT"] = std::to_string(unusedLoopbackPort());
+    const json first = reply(runHelper({"claude-sessions"}, stopped))["details"];
+    ASSERT_NE(rowWithId(first, kIdleId), nullptr) << first.dump();
+    const auto firstCache = readSessionListCache(cacheFile(), std::chrono::system_clock::now());
+    ASSERT_TRUE(firstCache.has_value());
+
+    const std::string newId = "9c8d7e6f-1111-4222-8333-444455556666";
+    const auto projects = agents.path() / ".claude" / "projects" / "-Users-x-Documents-GitHub-acme-widgets";
+    writeDated(projects / (newId + ".jsonl"),
+               jsonLines({user(nowText(40), "a new question"), title("Begun after the list"),
+                          assistant(nowText(30), "m3", json::array({text("On it.")}), "end_turn")}),
+               secondsBefore(30, std::chrono::system_clock::now()));
+    std::filesystem::remove(projects / (kIdleId + ".jsonl"));
+
+    for (const auto& arguments : {std::vector<std::string>{"claude-sessions"},
+                                  std::vector<std::string>{"claude-sessions", "--fresh"}}) {
+        const json details = reply(runHelper(arguments, stopped))["details"];
+        const json* begun = rowWithId(details, newId);
+        ASSERT_NE(begun, nullptr) << arguments.back() << ": " << details.dump();
+        EXPECT_EQ((*begun)["name"], "Begun after the list");
+        EXPECT_EQ(rowWithId(details, kIdleId), nullptr) << arguments.back() << ": a row no walk found";
+        const auto cache = readSessionListCache(cacheFile(), std::chrono::system_clock::now());
+        ASSERT_TRUE(cache.has_value());
+        EXPECT_EQ((*cache)["sessions"], details["sessions"]) << arguments.back();
+    }
 }
 
 TEST_F(SessionListCommands, StoppedServerFallsBackAndForeignServerNeverSeesTheToken) {

@@ -287,6 +287,15 @@ TEST(CaseMapping, LatinOneLowersAsIcuLowersIt) {
     }
 }
 
+TEST(CodePointClasses, LatinOneWhiteSpaceAsIcuHasIt) {
+    for (char32_t codePoint = 0x80; codePoint < 0x100; ++codePoint) {
+        std::string character;
+        utf16_bridge::appendUTF8(character, codePoint);
+        EXPECT_EQ(isWhitespace(character), icuFunctions().u_isUWhiteSpace(static_cast<UChar32>(codePoint)) != 0)
+            << static_cast<std::uint32_t>(codePoint);
+    }
+}
+
 // Each test runs in a process of its own, so this is ICU's first use: it must load once and
 // serve every thread.
 TEST(IcuLoading, FirstUseFromManyThreadsAtOnce) {

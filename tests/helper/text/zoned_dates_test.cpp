@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 
 #include "frame/helper_error.h"
@@ -126,6 +127,37 @@ TEST(LocalInstant, ReadsAWallClockTimeInTheZone) {
     // 02:30 does not exist on the day clocks go forward; the clock reads from where it resumes.
     EXPECT_EQ(timestamps::iso8601UTC(localInstant(*parsedDate("2026-03-08"), 2, 30, 0, "America/Los_Angeles")),
               "2026-03-08T10:00:00Z");
+}
+
+// The machine's zone read by the C library answers as ICU does for the same zone, across the
+// days its clocks change: a skipped reading at the moment the clock resumes, a repeated one later.
+TEST(MachineLocalInstant, AnswersAsTheZoneDoes) {
+    const char* const previous = std::getenv("TZ");
+    const std::string kept = previous != nullptr ? previous : "";
+    struct Reading {
+        const char* date;
+        int hour;
+        int minute;
+    };
+    const Reading readings[] = {{"2026-08-13", 12, 0}, {"2026-01-01", 0, 0},  {"2026-03-08", 2, 30},
+                                {"2026-03-08", 3, 0},  {"2026-11-01", 1, 30}, {"2026-11-01", 0, 59},
+                                {"2026-04-05", 1, 45}, {"2026-10-04", 2, 15}, {"2026-09-06", 0, 0},
+                                {"2026-04-05", 0, 0},  {"2024-02-29", 23, 59}};
+    for (const char* zone : {"UTC", "America/Los_Angeles", "Asia/Tokyo", "America/Santiago", "Australia/Lord_Howe",
+                             "Europe/Berlin"}) {
+        setenv("TZ", zone, 1);
+        for (const Reading& reading : readings) {
+            const auto day = *parsedDate(reading.date);
+            EXPECT_EQ(timestamps::iso8601UTC(machineLocalInstant(day, reading.hour, reading.minute, 0)),
+                      timestamps::iso8601UTC(localInstant(day, reading.hour, reading.minute, 0, zone)))
+                << zone << " " << reading.date << " " << reading.hour << ":" << reading.minute;
+        }
+    }
+    if (previous != nullptr) {
+        setenv("TZ", kept.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
 }
 
 }  // namespace

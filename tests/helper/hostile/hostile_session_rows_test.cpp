@@ -1,0 +1,143 @@
+// Session rows that reach the helper from outside its own walk of the agents' files: rows of the
+// session list cache, which any local process can rewrite, and records of the server's agent-session
+// list. Each passes the one reader of a session row: an id that is no id is refused, texts of the
+// wrong type are left out, titles and texts are redacted and cut, so no list carries them as they were.
+
+#include <gtest/gtest.h>
+
+#include "frame/kiv_control_helper.h"
+#include "helper/hostile/bounded_reply.h"
+#include "helper/sessions/session_fixtures.h"
+#include "sessions/discovery/session_list_cache.h"
+#include "support/launchd_fake_server.h"
+#include "support/temp_home.h"
+#include "support/test_files.h"
+#include "support/unused_port.h"
+
+namespace {
+
+using nlohmann::json;
+
+const std::string kKey = "sk-ant-api03-Zq8xW2mN4vB6nR1tY5uI9oP3aS7dF0gH";
+const std::string kPathId = "../../etc/passwd";
+const std::string kLongText(200000, 'w');
+
+std::string nowText() { return isoString(std::chrono::system_clock::now()); }
+
+// The hostile rows, each an alive Claude session of a moment ago so that the pet lists it too.
+std::vector<json> hostileCachedRows() {
+    auto row = [](const std::string& id) {
+        return json{{"id", id}, {"provider", "claude"}, {"alive", true}, {"state", "running"}, {"updatedAt", nowText()}};
+    };
+    json objectName = row("cached-object-name");
+    objectName["name"] = {{"title", "an object"}};
+    json longName = row("cached-long-name");
+    longName["name"] = kLongText;
+    longName["workspace"] = kLongText;
+    json pathId = row(kPathId);
+    pathId["name"] = "A path as an id";
+    json key = row("cached-key");
+    key["name"] = "deploy with " + kKey + " now";
+    key["discussion_summary"] = "the key is " + kKey;
+    key["lastReply"] = "use " + kKey;
+    key["jobLabel"] = kKey;
+    return {objectName, longName, pathId, key};
+}
+
+class HostileSessionRows : public ::testing::Test {
+protected:
+    TempHome home;
+
+    Environment serverless() const {
+        Environment environment = home.environment();
+        environment["KIV_CONTROL_TEST_API_PORT"] = std::to_string(unusedLoopbackPort());
+        environment["TZ"] = "UTC";
+        return environment;
+    }
+
+    std::filesystem::path cacheFile() const {
+        return home.path() / "Library/Application Support/Kiv Control" / sessionListCacheName;
+    }
+
+    static json rowsOf(const std::vector<std::string>& arguments, const Environment& environment) {
+        const json reply = boundedReply(runHelper(arguments, environment));
+        return reply.value("details", json::object()).value("sessions", json::array());
+    }
+
+    static const json* rowWithId(const json& rows, const std::string& id) {
+        for (const auto& row : rows) {
+            if (row.value("id", "") == id) return &row;
+        }
+        return nullptr;
+    }
+
+    // What no row may carry, whichever command listed it.
+    static void expectReadRows(const json& rows, const std::string& command) {
+        EXPECT_LT(rows.dump().size(), 64u * 1024) << command;
+        EXPECT_EQ(rows.dump().find(kKey.substr(0, 12)), std::string::npos) << command;
+        EXPECT_EQ(rowWithId(rows, kPathId), nullptr) << command;
+        for (const auto& row : rows) {
+            for (const char* key : {"name", "workspace", "discussion_summary", "lastReply", "jobLabel"}) {
+                if (row.contains(key)) EXPECT_TRUE(row[key].is_string()) << command << ": " << row.dump();
+            }
+            EXPECT_LE(row.value("name", "").size(), 120u * 4) << command;
+        }
+    }
+};
+
+TEST_F(HostileSessionRows, CachedRowsAreReadAsRowsByEveryList) {
+    writeFile(cacheFile(), sessionListCachePayload(hostileCachedRows(), noDroppedCounts(), true, "", false,
+                                                   std::chrono::system_clock::now())
+                               .dump());
+    const Environment environment = serverless();
+    for (const auto& arguments : {std::vector<std::string>{"claude-sessions", "--quick"},
+                                  std::vector<std::string>{"session-pet-live"}}) {
+        const json rows = rowsOf(arguments, environment);
+        const std::string command = arguments.front();
+        expectReadRows(rows, command);
+        // The rows themselves still come through, read.
+        const json* objectName = rowWithId(rows, "cached-object-name");
+        ASSERT_NE(objectName, nullptr) << command << ": " << rows.dump().substr(0, 500);
+        EXPECT_FALSE(objectName->contains("name")) << command;
+        const json* longName = rowWithId(rows, "cached-long-name");
+        ASSERT_NE(longName, nullptr) << command;
+        EXPECT_EQ((*longName)["name"], std::string(120, 'w')) << command;
+        const json* key = rowWithId(rows, "cached-key");
+        ASSERT_NE(key, nullptr) << command;
+        EXPECT_EQ((*key)["name"], "deploy with [redacted] now") << command;
+    }
+}
+
+TEST_F(HostileSessionRows, ServerRecordsAreReadAsRows) {
+    LaunchdFakeServer server(home);
+    Environment environment = server.helperEnvironment();
+    environment["TZ"] = "UTC";
+    {
+        KivControlHelper helper(environment);
+        helper.ensureDirectories();
+        writePrivatePairingToken(helper.paths().envURL, std::string(40, 'k'));
+    }
+    const std::string now = nowText();
+    server.control().script(json::array({
+        {{"path", "/api/health"}, {"json", {{"status", "ok"}}}},
+        {{"path", "/api/claude-sessions"}, {"json", {{"enabled", false}}}},
+        {{"path", "/api/agent-sessions?limit=80"},
+         {"json",
+          {{"sessions",
+            json::array({{{"session_id", "server-object-name"}, {"display_label", {{"title", "x"}}}, {"modified", now}},
+                         {{"session_id", "server-long-name"}, {"display_label", kLongText}, {"project", kLongText},
+                          {"modified", now}},
+                         {{"session_id", kPathId}, {"display_label", "A path as an id"}, {"modified", now}},
+                         {{"session_id", "server-key"}, {"display_label", "deploy with " + kKey + " now"},
+                          {"discussion_summary", kKey}, {"last_reply", kKey}, {"modified", now}}})}}}},
+    }));
+    const json rows = rowsOf({"claude-sessions", "--fresh"}, environment);
+    expectReadRows(rows, "claude-sessions --fresh");
+    ASSERT_NE(rowWithId(rows, "server-object-name"), nullptr) << rows.dump().substr(0, 500);
+    ASSERT_NE(rowWithId(rows, "server-long-name"), nullptr);
+    EXPECT_EQ((*rowWithId(rows, "server-long-name"))["name"], std::string(120, 'w'));
+    ASSERT_NE(rowWithId(rows, "server-key"), nullptr);
+    EXPECT_EQ((*rowWithId(rows, "server-key"))["name"], "deploy with [redacted] now");
+}
+
+}  // namespace

@@ -7,10 +7,16 @@
 #include <string>
 #include <sys/stat.h>
 
-// The whole file as bytes; "" when it cannot be read.
+// The whole file as bytes; "" when it cannot be read. A read that fails once the file is open (a
+// /proc file of a process that ended meanwhile fails with ESRCH) throws from the stream buffer,
+// which the iterators pass on.
 inline std::string readFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    try {
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
 }
 
 // Writes `text` as the whole file, making its folders first.

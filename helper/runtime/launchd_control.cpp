@@ -17,6 +17,11 @@ std::optional<CommandResult> queryLaunchctl(const KivControlHelper& helper, cons
     }
 }
 
+// "Could not find service": the one failure of print that says the job is not loaded.
+constexpr int kServiceNotFoundStatus = 113;
+
+bool printShowsLoaded(const CommandResult& print) { return print.code != kServiceNotFoundStatus; }
+
 }  // namespace
 
 std::string launchDomain(const KivControlHelper& helper) { return helper.serviceManager().domain(); }
@@ -74,7 +79,7 @@ ServiceReading readService(const KivControlHelper& helper) { return readService(
 
 ServiceReading readService(const std::optional<CommandResult>& print) {
     if (!print) return {};
-    return {print->code == 0, printedProcessID(print->output)};
+    return {printShowsLoaded(*print), printedProcessID(print->output)};
 }
 
 bool serviceLoaded(const KivControlHelper& helper) { return readService(helper).loaded; }
@@ -83,7 +88,7 @@ std::optional<pid_t> servicePID(const KivControlHelper& helper) { return readSer
 
 bool recoveryServiceLoaded(const KivControlHelper& helper) {
     auto print = queryLaunchctl(helper, {"print", recoveryServiceTarget(helper)});
-    return print && print->code == 0;
+    return print && printShowsLoaded(*print);
 }
 
 std::optional<std::string> loadedEnvironmentValue(const KivControlHelper& helper, const std::string& key) {

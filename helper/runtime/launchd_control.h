@@ -43,8 +43,10 @@ void setServiceEnabled(const KivControlHelper& helper, bool enabled);
 
 // "print" of the server's target; nothing when the run throws. The exit status is not judged.
 std::optional<CommandResult> servicePrint(const KivControlHelper& helper);
-// What one "print" of the server's target shows: a job is loaded when print exits with status 0;
-// its process identifier is read from the output whatever the status.
+// What one "print" of the server's target shows: a job is loaded unless print says it cannot find
+// it (exit status 113); a print that fails otherwise (the job state locked too long, a boot that
+// cannot be told) leaves the job loaded, its record still there. Its process identifier is read
+// from the output whatever the status.
 struct ServiceReading {
     bool loaded = false;
     std::optional<pid_t> pid;

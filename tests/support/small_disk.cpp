@@ -5,6 +5,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -30,14 +31,20 @@ std::unique_ptr<SmallDisk> SmallDisk::tryMount(const fs::path& folder, std::uint
 
 SmallDisk::~SmallDisk() { ::umount2(folder_.c_str(), MNT_DETACH); }
 
-void SmallDisk::fill() const {
+void SmallDisk::fill(std::uintmax_t freePages) const {
+    constexpr off_t pageBytes = 4096;
     const int descriptor = ::open(filler().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (descriptor < 0) return;
-    const std::vector<char> block(4096, 'f');
+    const std::vector<char> block(pageBytes, 'f');
     while (::write(descriptor, block.data(), block.size()) > 0) {
     }
     // The last pages a whole block no longer fits in.
     while (::write(descriptor, block.data(), 1) > 0) {
+    }
+    if (freePages > 0) {
+        const off_t size = ::lseek(descriptor, 0, SEEK_END);
+        const off_t kept = size / pageBytes * pageBytes - static_cast<off_t>(freePages) * pageBytes;
+        [[maybe_unused]] const int ignored = ::ftruncate(descriptor, std::max<off_t>(kept, 0));
     }
     ::close(descriptor);
 }

@@ -19,8 +19,9 @@ public:
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
-    // Takes every free block, so that the next write of data fails with ENOSPC.
-    void fill() const;
+    // Takes every free block but `freePages` pages of 4 KiB, so that with none left the next write of
+    // data fails with ENOSPC, and with one left a first small file still fits but nothing after it.
+    void fill(std::uintmax_t freePages = 0) const;
     // Gives the blocks fill took back.
     void makeRoom() const;
     std::uintmax_t freeBytes() const;

@@ -6,8 +6,11 @@
 // mark in its environment (records of an older kiv-launchd have no mark: their run counts only as
 // the child of their supervisor).
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "job_environment.h"
 #include "job_record.h"
 
 // The name of the environment entry that marks every run of one load.
@@ -21,6 +24,21 @@ std::string loadMarkEntry(const JobRecord& record);
 
 bool supervisorRuns(const JobRecord& record);
 bool jobProcessRuns(const JobRecord& record);
+
+// Whether a supervisor of `label` runs for the store of `environment` (its HOME), whatever the
+// record names: a successor whose record a full disk kept from being written.
+bool anySupervisorOfJobRuns(const std::string& label, const EnvironmentMap& environment);
+
+// Everything of the load that still runs: its runs and what they started, wherever it went (a
+// process that made a session of its own included), since each inherits the load's mark. Never a
+// supervisor: one started from inside the job (a verb run there loading another job) keeps that
+// other job. Empty for a record without a mark.
+std::vector<pid_t> processesOfLoad(const JobRecord& record);
+
+// The run of the load that the record does not name (a supervisor lost before it could record a
+// restart): the earliest started of the load's processes that leads its own session and was not
+// started by another of them.
+std::optional<ProcessIdentity> unrecordedRunOfLoad(const JobRecord& record);
 
 // Each sends `signal` only when the process (for the job, its process group) is still the one
 // recorded; false when it is not.

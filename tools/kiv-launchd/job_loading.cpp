@@ -10,10 +10,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
 
 #include "boot_id.h"
 #include "job_identity.h"
+#include "owned_descriptor.h"
 #include "supervisor.h"
+#include "supervisor_handover.h"
 
 namespace {
 
@@ -23,9 +26,17 @@ constexpr auto supervisorStartTimeout = 5s;
 // Beyond the job's own exit timeout, time for the supervisor to kill what is left and to exit.
 constexpr auto unloadMargin = 5s;
 
-// The supervisor runs kiv-launchd, detached in its own session, with nothing of ours open: a caller
-// that captures our output sees it end when we exit.
-std::optional<ProcessIdentity> spawnSupervisor(const CommandContext& context, const std::string& label) {
+struct SpawnedSupervisor {
+    ProcessIdentity identity;
+    OwnedDescriptor channel;  // our end of its standard input (supervisor_handover.h)
+};
+
+// The supervisor runs kiv-launchd, detached in its own session, with nothing of ours open but its
+// channel: a caller that captures our output sees it end when we exit.
+std::optional<SpawnedSupervisor> spawnSupervisor(const CommandContext& context, const std::string& label) {
+    int channel[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) return std::nullopt;
+    OwnedDescriptor ours(channel[0]), theirs(channel[1]);
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_t actions;
     posix_spawnattr_init(&attributes);
@@ -34,7 +45,7 @@ std::optional<ProcessIdentity> spawnSupervisor(const CommandContext& context, co
     posix_spawnattr_setsigmask(&attributes, &blocked);
     posix_spawnattr_setsigdefault(&attributes, &blocked);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, theirs.get(), 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
@@ -54,75 +65,117 @@ std::optional<ProcessIdentity> spawnSupervisor(const CommandContext& context, co
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (error != 0) return std::nullopt;
-    return identifyProcess(pid);
+    const auto identity = identifyProcess(pid);
+    if (!identity) return std::nullopt;
+    return SpawnedSupervisor{*identity, std::move(ours)};
 }
 
-// For a supervisor that did not come up or did not go away in time: kill it and the job, forget the job.
+// Kills the supervisor and everything of its load, and forgets the job, for a supervisor that did
+// not go away in time: once it is gone nothing else stops its run, so what carries the load's mark
+// goes too, whatever the record could name.
 void forceUnload(const CommandContext& context, const JobRecord& record) {
     const auto lock = context.store.lock();
     signalSupervisor(record, SIGKILL);
+    for (const pid_t process : processesOfLoad(record)) ::kill(process, SIGKILL);
     if (const auto stored = context.store.load(record.definition.label); stored && stored->supervisor == record.supervisor) {
         signalJobProcessGroup(*stored, SIGKILL);
         context.store.remove(lock, record.definition.label);
     }
 }
 
+// Asks the supervisor to unload its job (it stops the run it holds in memory, which its record may
+// not name), and kills it only once the job's exit timeout has passed.
+void unloadThroughSupervisor(const CommandContext& context, const JobRecord& record) {
+    const auto timeout =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(record.definition.exitTimeout) + unloadMargin);
+    signalSupervisor(record, supervisor_signal::unload);
+    const auto label = record.definition.label;
+    const bool unloaded = waitUntil(
+        [&] {
+            const auto stored = context.store.load(label);
+            return !supervisorRuns(record) || !stored || stored->supervisor != record.supervisor;
+        },
+        timeout);
+    const auto stored = context.store.load(label);
+    if (!unloaded || (stored && stored->supervisor == record.supervisor)) forceUnload(context, record);
+}
+
+LaunchdFailure unreadableBoot(const std::string& failurePrefix) {
+    const std::string detail =
+        "kiv-launchd cannot read this computer's boot id (/proc/sys/kernel/random/boot_id), which tells this "
+        "boot's jobs from an earlier boot's. Check that /proc is mounted and readable, then try again.";
+    if (failurePrefix.empty()) return LaunchdFailure(launchd_error::inputOutput, detail);
+    return verbFailure(failurePrefix, launchd_error::inputOutput, detail);
+}
+
 // What a verb may rely on: a job of an earlier boot is not loaded (its processes ended with that boot
-// and their identities may now name others, so nothing is signalled); nor is any job while the boot
-// cannot be told. A job of this boot whose supervisor is gone is still loaded and gets a new
-// supervisor, which resumes it. Records written before boots were recorded count as this boot's
-// while their supervisor runs. Returns the new supervisors.
-std::vector<ProcessIdentity> superviseLostJobs(const CommandContext& context, const JobStore::Lock& lock) {
+// and their identities may now name others, so nothing is signalled). While the boot cannot be told,
+// nothing is judged and the store stays as it is: the verb is refused. A job of this boot whose
+// supervisor is gone is still loaded and gets a new supervisor, which resumes it; it is handed its
+// record directly, so a store that cannot take the new record (a full disk) does not stop it, and
+// a later verb starts no second one beside it. Records written before boots were recorded count as
+// this boot's while their supervisor runs. Returns the new supervisors.
+std::vector<SpawnedSupervisor> superviseLostJobs(const CommandContext& context, const JobStore::Lock& lock,
+                                                 const std::string& failurePrefix = {}) {
+    const auto records = context.store.loadAll();
+    if (records.empty()) return {};
     const auto boot = currentBootId(context.store.root(), context.environment);
-    std::vector<ProcessIdentity> started;
-    for (JobRecord record : context.store.loadAll()) {
-        const bool supervised = isSameBoot(record.bootId, boot) && supervisorRuns(record);
-        if (supervised) continue;
-        if (boot && record.bootId.empty() && supervisorRuns(record)) {
-            record.bootId = *boot;
-        record.loadMark = newLoadMark();
-            context.store.save(lock, record);
-            continue;
+    if (!boot) throw unreadableBoot(failurePrefix);
+    std::vector<SpawnedSupervisor> started;
+    for (JobRecord record : records) {
+        if (supervisorRuns(record)) {
+            if (record.bootId.empty()) {
+                // Adopted as it is: its runs carry no mark, and drawing one now would disown them.
+                record.bootId = *boot;
+                try {
+                    context.store.save(lock, record);
+                } catch (const LaunchdFailure&) {
+                    // Adopted again by the next verb.
+                }
+            }
+            if (isSameBoot(record.bootId, boot)) continue;
         }
         if (!isSameBoot(record.bootId, boot)) {
             context.store.remove(lock, record.definition.label);
             continue;
         }
+        if (anySupervisorOfJobRuns(record.definition.label, context.environment)) continue;
         // Left as it is when no supervisor can be started: the next verb tries again.
-        const auto supervisor = spawnSupervisor(context, record.definition.label);
+        auto supervisor = spawnSupervisor(context, record.definition.label);
         if (!supervisor) continue;
-        record.supervisor = *supervisor;
+        const ProcessIdentity lost = record.supervisor;
+        record.supervisor = supervisor->identity;
         record.supervisorReady = false;
         record.resumed = true;
-        context.store.save(lock, record);
-        started.push_back(*supervisor);
+        try {
+            context.store.save(lock, record);
+        } catch (const LaunchdFailure&) {
+            // The supervisor writes the record itself once there is room.
+        }
+        handOverJob(supervisor->channel.get(), {record, lost});
+        started.push_back(std::move(*supervisor));
     }
     return started;
 }
 
-// New supervisors have taken over once they are ready (or gone), so that a report shows what they found.
-void awaitSupervisors(const CommandContext& context, const std::vector<ProcessIdentity>& supervisors) {
-    if (supervisors.empty()) return;
-    waitUntil(
-        [&] {
-            for (const JobRecord& record : context.store.loadAll()) {
-                const bool started = std::find(supervisors.begin(), supervisors.end(), record.supervisor) != supervisors.end();
-                if (started && !record.supervisorReady && supervisorRuns(record)) return false;
-            }
-            return true;
-        },
-        supervisorStartTimeout);
+// New supervisors have taken over once they say so (or are gone), so that a report shows what they found.
+void awaitSupervisors(const std::vector<SpawnedSupervisor>& supervisors) {
+    const auto deadline = std::chrono::steady_clock::now() + supervisorStartTimeout;
+    for (const SpawnedSupervisor& supervisor : supervisors) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        awaitJobStart(supervisor.channel.get(), std::max(left, std::chrono::milliseconds::zero()));
+    }
 }
 
 // Runs `read` on a store whose lost supervisors have been replaced.
 template <typename Read>
 auto readSupervised(const CommandContext& context, Read read) {
-    std::vector<ProcessIdentity> started;
+    std::vector<SpawnedSupervisor> started;
     {
         const auto lock = context.store.lock();
         started = superviseLostJobs(context, lock);
     }
-    awaitSupervisors(context, started);
+    awaitSupervisors(started);
     return read();
 }
 
@@ -152,9 +205,10 @@ std::vector<JobRecord> allLoadedJobs(const CommandContext& context) {
 
 void loadJob(const CommandContext& context, JobRecord record, const std::string& failurePrefix) {
     const std::string& label = record.definition.label;
+    std::optional<SpawnedSupervisor> supervisor;
     {
         const auto lock = context.store.lock();
-        superviseLostJobs(context, lock);
+        superviseLostJobs(context, lock, failurePrefix);
         if (context.store.load(label)) {
             throw JobAlreadyLoaded(
                 verbFailure(failurePrefix, launchd_error::inputOutput, "The service " + label + " is already loaded."));
@@ -165,46 +219,39 @@ void loadJob(const CommandContext& context, JobRecord record, const std::string&
         }
         // A record without its boot would be taken for another boot's by the next verb.
         const auto boot = currentBootId(context.store.root(), context.environment);
-        if (!boot) {
-            throw verbFailure(failurePrefix, launchd_error::inputOutput,
-                              "kiv-launchd cannot read this computer's boot id (/proc/sys/kernel/random/boot_id), "
-                              "which tells this boot's jobs from an earlier boot's. Check that /proc is mounted and "
-                              "readable, then try again.");
-        }
-        const auto supervisor = spawnSupervisor(context, label);
-        if (!supervisor) {
+        if (!boot) throw unreadableBoot(failurePrefix);
+        auto spawned = spawnSupervisor(context, label);
+        if (!spawned) {
             throw verbFailure(failurePrefix, launchd_error::inputOutput, "The job's supervisor could not be started.");
         }
+        supervisor.emplace(std::move(*spawned));
         record.bootId = *boot;
         record.loadMark = newLoadMark();
-        record.supervisor = *supervisor;
-        context.store.save(lock, record);
+        record.supervisor = supervisor->identity;
+        try {
+            context.store.save(lock, record);
+        } catch (const LaunchdFailure& failure) {
+            // Handed nothing, the supervisor ends without starting anything.
+            throw verbFailure(failurePrefix, launchd_error::inputOutput, failure.what());
+        }
+        handOverJob(supervisor->channel.get(), {record, std::nullopt});
     }
-    const bool ready = waitUntil(
-        [&] {
-            const auto stored = context.store.load(label);
-            return (stored && stored->supervisorReady) || !supervisorRuns(record);
-        },
-        supervisorStartTimeout);
-    const auto stored = context.store.load(label);
-    if (ready && stored && stored->supervisor == record.supervisor && stored->supervisorReady) return;
-    forceUnload(context, record);
+    const StartReport report = awaitJobStart(supervisor->channel.get(), supervisorStartTimeout);
+    switch (report.outcome) {
+    case StartReport::Outcome::started: return;
+    case StartReport::Outcome::refused:
+        // The supervisor stopped what it started and forgot the job.
+        throw verbFailure(failurePrefix, launchd_error::inputOutput, report.refusal);
+    case StartReport::Outcome::gone:
+    case StartReport::Outcome::silent: break;
+    }
+    unloadThroughSupervisor(context, record);
     throw verbFailure(failurePrefix, launchd_error::inputOutput, "The job's supervisor did not start.");
 }
 
 bool unloadJob(const CommandContext& context, const std::string& label) {
     const auto record = findLoadedJob(context, label);
     if (!record) return false;
-    const auto timeout =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(record->definition.exitTimeout) + unloadMargin);
-    signalSupervisor(*record, supervisor_signal::unload);
-    const bool unloaded = waitUntil(
-        [&] {
-            const auto stored = context.store.load(label);
-            return !stored || stored->supervisor != record->supervisor || !supervisorRuns(*record);
-        },
-        timeout);
-    const auto stored = context.store.load(label);
-    if (!unloaded || (stored && stored->supervisor == record->supervisor)) forceUnload(context, *record);
+    unloadThroughSupervisor(context, *record);
     return true;
 }

@@ -18,9 +18,13 @@
 
 namespace {
 
+// A full disk is said in the user's words, since freeing space is what they can do about it.
 [[noreturn]] void failState(const std::string& what, const std::filesystem::path& path) {
-    throw LaunchdFailure(launchd_error::inputOutput,
-                         "kiv-launchd could not " + what + " " + path.string() + ": " + std::strerror(errno));
+    const std::string failed = "kiv-launchd could not " + what + " " + path.string();
+    if (errno == ENOSPC || errno == EDQUOT) {
+        throw LaunchdFailure(launchd_error::inputOutput, failed + ". " + notEnoughSpaceAdvice);
+    }
+    throw LaunchdFailure(launchd_error::inputOutput, failed + ": " + std::strerror(errno));
 }
 
 void ensurePrivateFolder(const std::filesystem::path& folder) {

@@ -10,6 +10,7 @@ public:
     ~OwnedDescriptor() { close(); }
     OwnedDescriptor(const OwnedDescriptor&) = delete;
     OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+    OwnedDescriptor(OwnedDescriptor&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
 
     int get() const { return descriptor_; }
     // The result of closing it (0 when none is open): a file system may refuse a write only there.

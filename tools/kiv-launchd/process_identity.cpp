@@ -147,6 +147,16 @@ std::vector<pid_t> childProcesses(pid_t parent, bool withSessionLeaders) {
     return children;
 }
 
+std::vector<pid_t> processesHoldingEnvironmentEntry(const std::string& entry) {
+    std::vector<pid_t> holders;
+    const pid_t self = ::getpid();
+    anyProcess([&](pid_t pid, const ProcessStat& stat) {
+        if (pid != self && !isGone(stat.state) && processEnvironmentHolds(pid, entry)) holders.push_back(pid);
+        return false;
+    });
+    return holders;
+}
+
 nlohmann::json toJson(const ProcessIdentity& identity) {
     return {{"pid", identity.pid}, {"startTime", identity.startTime}};
 }

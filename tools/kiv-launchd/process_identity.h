@@ -46,5 +46,9 @@ bool processEnvironmentHolds(pid_t pid, const std::string& entry);
 // `withSessionLeaders`.
 std::vector<pid_t> childProcesses(pid_t parent, bool withSessionLeaders = true);
 
+// Live processes other than this one whose environment holds the entry "NAME=value" exactly (those
+// of other users cannot be read, and are not among them).
+std::vector<pid_t> processesHoldingEnvironmentEntry(const std::string& entry);
+
 nlohmann::json toJson(const ProcessIdentity& identity);
 ProcessIdentity processIdentityFromJson(const nlohmann::json& json);

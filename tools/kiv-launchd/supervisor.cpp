@@ -18,6 +18,7 @@
 #include "job_identity.h"
 #include "job_process.h"
 #include "launchd_failure.h"
+#include "supervisor_handover.h"
 
 namespace {
 
@@ -31,18 +32,28 @@ constexpr auto recordRetryInterval = 2s;
 
 class Supervisor {
 public:
-    Supervisor(const JobStore& store, JobRecord record, int signalDescriptor)
-        : store_(store), record_(std::move(record)), signals_(signalDescriptor) {}
+    Supervisor(const JobStore& store, SupervisorHandover handover, int signalDescriptor)
+        : store_(store), record_(std::move(handover.record)), predecessor_(handover.replaces), signals_(signalDescriptor) {}
 
     int run() {
         if (record_.definition.startInterval > 0) nextPeriodicRun_ = Clock::now() + interval();
-        if (record_.resumed) {
+        const bool resumed = record_.resumed;
+        if (resumed) {
             resume();
         } else if (startsAtLoad(record_.definition)) {
             startJob();
         }
         record_.supervisorReady = true;
-        publish();
+        const auto refusal = publish();
+        // A new load whose start cannot be recorded is given up, so that no run is left that no
+        // record names; its loader says why. A job taken over is kept from memory, as ever.
+        if (refusal && !resumed) {
+            stopJob();
+            forget();
+            reportJobStart(*refusal);
+            return 1;
+        }
+        reportJobStart({});
         while (!unloading_) {
             waitForEvent();
             runDueWork();
@@ -62,20 +73,25 @@ private:
     std::chrono::seconds exitTimeout() const { return std::chrono::seconds(record_.definition.exitTimeout); }
 
     // Writes our view of the job, unless the job was meanwhile unloaded by force or loaded anew, in
-    // which case this supervisor has nothing left to do. A store that cannot take the write (a full
-    // disk) does not end the supervision: the job is kept as it asks from what we hold here, the
-    // write is tried again until it succeeds, and the job's error log hears of it once.
-    void publish() {
+    // which case this supervisor has nothing left to do (a record still naming the supervisor we
+    // replace is ours to write: the store could not take our takeover). A store that cannot take
+    // the write (a full disk) does not end the supervision: the job is kept as it asks from what we
+    // hold here, the write is tried again until it succeeds, and the job's error log hears of it
+    // once. Returns why the store refused the write.
+    std::optional<std::string> publish() {
         try {
             const auto lock = store_.lock();
             const auto stored = store_.load(record_.definition.label);
-            if (!stored || stored->supervisor != record_.supervisor) {
+            const bool ours = stored && (stored->supervisor == record_.supervisor || stored->supervisor == predecessor_);
+            if (!ours) {
                 unloading_ = true;
-                return;
+                return std::nullopt;
             }
             store_.save(lock, record_);
+            predecessor_.reset();
             recordRetry_.reset();
             unwrittenReported_ = false;
+            return std::nullopt;
         } catch (const LaunchdFailure& failure) {
             recordRetry_ = Clock::now() + recordRetryInterval;
             if (!unwrittenReported_) {
@@ -83,6 +99,7 @@ private:
                                  "; the job stays supervised, and its state is written once that is possible again.");
             }
             unwrittenReported_ = true;
+            return failure.what();
         }
     }
 
@@ -105,6 +122,10 @@ private:
     // The job was loaded before us: RunAtLoad has had its turn, so only KeepAlive starts anything.
     void resume() {
         record_.resumed = false;
+        // A lost supervisor may have restarted the job without recording the new run.
+        if (!jobProcessRuns(record_)) {
+            if (const auto run = unrecordedRunOfLoad(record_)) record_.process = *run;
+        }
         adopted_ = watchJobProcess(record_);
         if (adopted_ >= 0) {
             jobPid_ = record_.process.pid;
@@ -131,7 +152,7 @@ private:
     void onAdoptedJobExit() {
         const pid_t group = jobPid_;
         forgetAdoptedJob();
-        terminate(processGroup(group));
+        terminate(groupAndLoad(group));
         if (restartsAfterUnseenExit(record_.definition.keepAlive)) pendingStart_ = Clock::now();
     }
 
@@ -202,15 +223,27 @@ private:
         return group > 0 && ::kill(-group, signal) == 0;
     }
 
-    static std::function<bool(int)> processGroup(pid_t group) {
-        return [group](int signal) { return signalGroup(group, signal); };
+    // Everything the load started that is still running, its own session made by setsid included:
+    // it carries the load's mark (a supervisor never counts, processesOfLoad).
+    bool signalLoad(int signal) const {
+        bool anything = false;
+        for (const pid_t process : processesOfLoad(record_)) anything = ::kill(process, signal) == 0 || anything;
+        return anything;
     }
 
-    // The job's process group, and descendants that left it and were handed to us when their parent
-    // died. A child leading a session of its own is no straggler of our job: supervisors and jobs
-    // lead theirs, and one loaded by a verb run inside our job's tree comes to us as an orphan too.
-    static bool signalGroupAndStragglers(pid_t group, int signal) {
-        bool anything = signalGroup(group, signal);
+    std::function<bool(int)> groupAndLoad(pid_t group) const {
+        return [this, group](int signal) {
+            const bool grouped = signalGroup(group, signal);
+            return signalLoad(signal) || grouped;
+        };
+    }
+
+    // The job's process group, what carries the load's mark, and descendants that left the group and
+    // were handed to us when their parent died (a run of an older load's record has no mark). A
+    // child leading a session of its own is no such straggler: supervisors and jobs lead theirs, and
+    // one loaded by a verb run inside our job's tree comes to us as an orphan too.
+    bool signalJobAndStragglers(pid_t group, int signal) const {
+        bool anything = groupAndLoad(group)(signal);
         for (const pid_t child : childProcesses(::getpid(), /*withSessionLeaders=*/false)) {
             anything = ::kill(child, signal) == 0 || anything;
         }
@@ -220,13 +253,13 @@ private:
     // The job's exit is recorded on the way, but a stopped job is not restarted by KeepAlive.
     void stopJob() {
         const pid_t group = jobPid_;
-        terminate([group](int signal) { return signalGroupAndStragglers(group, signal); });
+        terminate([this, group](int signal) { return signalJobAndStragglers(group, signal); });
         if (adopted_ >= 0) forgetAdoptedJob();
     }
 
     void onJobExit(const ExitStatus& exit, pid_t group) {
-        // As with launchd, what the job left behind in its process group does not outlive it.
-        terminate(processGroup(group));
+        // As with launchd, what the job left behind does not outlive it.
+        terminate(groupAndLoad(group));
         scheduleRestartAfter(exit);
     }
 
@@ -284,6 +317,7 @@ private:
 
     const JobStore& store_;
     JobRecord record_;
+    std::optional<ProcessIdentity> predecessor_;  // the lost supervisor our record replaces, until it is written
     int signals_;
     pid_t jobPid_ = 0;
     int adopted_ = -1;  // watches a run started by a lost supervisor
@@ -318,14 +352,10 @@ int superviseJob(const JobStore& store, const std::string& label) {
     // Descendants that leave the job's process group come back to us when orphaned, so they can be stopped too.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     const auto self = identifyProcess(::getpid());
-    std::optional<JobRecord> record;
-    {
-        // Whoever spawned us records our identity while holding the lock; taking it waits for that.
-        const auto lock = store.lock();
-        record = store.load(label);
-    }
-    if (!self || !record || record->supervisor != *self) return 1;
-    const int status = Supervisor(store, std::move(*record), signals).run();
+    // Whoever spawned us hands the job over once it has tried to record us.
+    auto handover = receiveJob();
+    if (!self || !handover || handover->record.supervisor != *self || handover->record.definition.label != label) return 1;
+    const int status = Supervisor(store, std::move(*handover), signals).run();
     ::close(signals);
     return status;
 }

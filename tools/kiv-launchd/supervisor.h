@@ -2,9 +2,10 @@
 // The `__supervise <label>` process: one per loaded job, in its own session, standing in for the
 // resident service manager. It starts the job, restarts it as KeepAlive asks (no sooner than
 // ThrottleInterval after the previous start), runs it every StartInterval, records each run in the
-// job's state file, and on unload stops the job's process group and forgets the job. One that
-// replaces a lost supervisor resumes the job instead: a run still going is watched (it is no longer
-// our child) and stopped like our own, one that ended meanwhile comes back as KeepAlive asks.
+// job's state file, and on unload stops what the load started and forgets the job. It is handed its
+// job by whoever spawned it (supervisor_handover.h). One that replaces a lost supervisor resumes
+// the job instead: a run still going is watched (it is no longer our child) and stopped like our
+// own, one that ended meanwhile comes back as KeepAlive asks.
 
 #include <csignal>
 #include <string>

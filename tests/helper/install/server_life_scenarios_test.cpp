@@ -10,11 +10,13 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <memory>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "install_fixture.h"
@@ -199,15 +201,134 @@ public:
 
     // The disk fills while the old server serves: the update stops, the old server serves on.
     InstallRun fullDiskDuringUpdate() {
-        // Room for the stable helper and kiv-launchd of this build, a generation and npm's cache.
-        if (!mountSmallHome(fs::file_size(kiv_build::helperBinary) + fs::file_size(kiv_build::launchdBinary) +
-                            (48 << 20))) {
-            return {};
-        }
+        if (!mountSmallHome(roomForAnInstall())) return {};
         if (!requireFirstInstall(true, ownNpm)) return {};
         settleRecoveryAgent();
         disk->fill();
         return helperRun({"update"}, ownNpm);
+    }
+
+    // After a reboot the login step finds one free page: a first record fits, nothing after it. Each
+    // agent's supervisor cannot record its start, gives its job up and says the disk is full, so no
+    // server serves without a supervisor; once there is room, Start brings the server back.
+    InstallRun loginStepWithOneFreePage() {
+        if (!mountSmallHome(roomForAnInstall())) return {};
+        if (!requireFirstInstall(true, ownNpm)) return {};
+        waitForRecoveryRun();
+        stopEveryJob(Boot::another);
+        // The first verb of the new boot drops the records of the last.
+        EXPECT_EQ(launchctl(helper(), {"list"}).code, 0);
+        disk->fill(1);
+        const ProgramRun login = runProgram(kiv_build::launchdBinary, {"login"}, environment());
+        EXPECT_NE(login.standardError.find(kFullDiskAdvice), std::string::npos) << login.standardError;
+        EXPECT_FALSE(answersOnPort()) << "a server serves without its supervisor";
+        EXPECT_EQ(supervisorsOf(KivControlHelper::label), 0);
+        EXPECT_EQ(supervisorsOf(std::string(KivControlHelper::recoveryLabel)), 0);
+        disk->makeRoom();
+        return helperRun({"start"}, ownNpm);
+    }
+
+    // The update's restore at the switch meets a job store without a page to spare but the one the
+    // candidate's record leaves as it is booted out: the previous server's supervisor cannot record
+    // its start and gives it up, so no server serves without a supervisor; once there is room,
+    // Repair brings the previous server back.
+    InstallRun restoreAtTheSwitchWithOneFreePage() {
+        serveStagedGenerations(
+            {{"versions", {{kNew, {{"rules", json::array({{{"path", "/api/health"},
+                                                           {"json", lifecycle::whisperFailedHealth()}}})}}}}}});
+        fs::create_directories(jobStore());
+        std::string whyNot;
+        disk = SmallDisk::tryMount(jobStore(), 256 << 10, whyNot);
+        if (!disk) [&] { GTEST_SKIP() << whyNot; }();
+        if (!disk || !requireFirstInstall(false)) return {};
+        settleRecoveryAgent();
+        auto candidateFilledIn = std::async(std::launch::async, [&] {
+            const bool candidateRuns = lifecycle::eventually([&] {
+                const json record = jobRecord(KivControlHelper::label);
+                return record.value("definition", json::object()).dump().find(kNew) != std::string::npos &&
+                       isRunning(identityOf(record, "process"));
+            });
+            if (candidateRuns) disk->fill();
+            return candidateRuns;
+        });
+        const InstallRun update = helperRun({"update"});
+        EXPECT_TRUE(candidateFilledIn.get()) << "the candidate never ran";
+        EXPECT_FALSE(update.ok()) << update.message();
+        EXPECT_NE(update.message().find(kFullDiskAdvice), std::string::npos) << update.message();
+        const auto listeners = ownershipSnapshot(helper()).allListenerPIDs();
+        EXPECT_TRUE(listeners.empty() || supervisorsOf(KivControlHelper::label) == 1)
+            << "a server serves without its supervisor";
+        disk->makeRoom();
+        return helperRun({"repair"});
+    }
+
+    // The server's record as the previous release wrote it (only `keys`), then its supervisor lost:
+    // the record is adopted as it is, and the next verb takes the running server over instead of
+    // starting a second one beside it.
+    InstallRun previousReleaseRecordThenSupervisorLost(const std::vector<std::string>& keys) {
+        if (!requireFirstInstall()) return {};
+        settleRecoveryAgent();
+        const json current = jobRecord(KivControlHelper::label);
+        json earlier = json::object();
+        for (const std::string& key : keys) {
+            if (current.contains(key)) earlier[key] = current[key];
+        }
+        writeFile(jobStore() / "jobs" / (std::string(KivControlHelper::label) + ".json"), earlier.dump(2));
+        const pid_t server = serverPID().value_or(0);
+        EXPECT_GT(server, 1) << "the server of the earlier record passed for not running";
+        const ProcessIdentity supervisor = identityOf(jobRecord(KivControlHelper::label), "supervisor");
+        EXPECT_TRUE(isRunning(supervisor));
+        ::kill(supervisor.pid, SIGKILL);
+        EXPECT_TRUE(lifecycle::eventually([&] { return !isRunning(supervisor); }));
+        const InstallRun status = helperRun({"status"});
+        EXPECT_EQ(serverPID(), server) << "the running server was not taken over";
+        return status;
+    }
+    InstallRun recordWithoutLoadMarkThenSupervisorLost() {
+        return previousReleaseRecordThenSupervisorLost({"definition", "plistPath", "environment", "bootId", "supervisor",
+                                                        "supervisorReady", "resumed", "process", "runs", "lastExit"});
+    }
+    InstallRun recordWithoutBootIdThenSupervisorLost() {
+        return previousReleaseRecordThenSupervisorLost(
+            {"definition", "plistPath", "environment", "supervisor", "supervisorReady", "process", "runs", "lastExit"});
+    }
+
+    // A server that starts a helper process detached, in a session of its own: Stop ends it with the
+    // server, Start's server starts another, and the update ends that one too.
+    InstallRun detachedChildThenStopStartAndUpdate() {
+        serveStagedGenerations({{"detachedChild", true}});
+        if (!requireFirstInstall(false)) return {};
+        const pid_t first = nextDetachedChild(0);
+        const InstallRun stopped = helperRun({"stop"});
+        EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
+        EXPECT_TRUE(lifecycle::eventually([&] { return !processAlive(first); })) << "the detached child outlived Stop";
+        const InstallRun started = helperRun({"start"});
+        EXPECT_TRUE(started.ok()) << started.program.standardOutput << started.program.standardError;
+        const pid_t second = nextDetachedChild(1);
+        settleRecoveryAgent();
+        const InstallRun updated = helperRun({"update"});
+        EXPECT_TRUE(lifecycle::eventually([&] { return !processAlive(second); })) << "the detached child outlived the update";
+        nextDetachedChild(2);
+        EXPECT_EQ(liveDetachedChildren(), 1u);
+        return updated;
+    }
+
+    // The same server, then the app removed as a user does (both agents booted out and removed, the
+    // support folder removed): nothing of the server is left running.
+    InstallRun detachedChildThenUninstall() {
+        serveStagedGenerations({{"detachedChild", true}});
+        if (!requireFirstInstall(false)) return {};
+        const pid_t child = nextDetachedChild(0);
+        waitForRecoveryRun();
+        for (const std::string& target : {serverTarget(), recoveryServiceTarget(helper())}) {
+            EXPECT_EQ(launchctl(helper(), {"bootout", target}).code, 0) << target;
+        }
+        for (const fs::path& removed : {helper().paths().plistURL, helper().paths().recoveryPlistURL, helper().paths().support}) {
+            fs::remove_all(removed);
+        }
+        EXPECT_TRUE(lifecycle::eventually([&] { return !processAlive(child); })) << "the detached child outlived the uninstall";
+        EXPECT_EQ(liveDetachedChildren(), 0u);
+        return helperRun({"status"});
     }
 
     // --- What every row ends with ---------------------------------------------------------------
@@ -242,8 +363,10 @@ public:
                 entry.disable_recursion_pending();
                 continue;
             }
-            EXPECT_FALSE(name.ends_with(".new") || (name.starts_with(".") && name.ends_with(".tmp")))
-                << "left half written: " << entry->path();
+            // The durable writer's hidden ".tmp" files, the copies' ".new" and kiv-launchd's "<file>.tmp-<pid>".
+            const bool temporary = name.ends_with(".new") || (name.starts_with(".") && name.ends_with(".tmp")) ||
+                                   name.find(".tmp-") != std::string::npos;
+            EXPECT_FALSE(temporary) << "left half written: " << entry->path();
         }
         EXPECT_TRUE(!fs::exists(helper().paths().stagingRoot) || fs::is_empty(helper().paths().stagingRoot))
             << "staging left behind";
@@ -269,6 +392,33 @@ private:
         const InstallRun first = helperRun({"install", "--version", kOld}, replayNpm);
         EXPECT_EQ(first.message(), installed(kOld)) << first.program.standardError;
         return first.ok();
+    }
+
+    // Room for the stable helper and kiv-launchd of this build, a generation and npm's cache.
+    static std::uintmax_t roomForAnInstall() {
+        return fs::file_size(kiv_build::helperBinary) + fs::file_size(kiv_build::launchdBinary) + (48 << 20);
+    }
+
+    std::string serverTarget() const { return launchDomain(helper()) + "/" + KivControlHelper::label; }
+
+    // The detached children the server's boots started, by process identifier, in order.
+    std::vector<pid_t> detachedChildren() const {
+        std::vector<pid_t> pids;
+        std::istringstream lines(readFile(helper().paths().configDir / "detached-children.txt"));
+        for (pid_t pid = 0; lines >> pid;) pids.push_back(pid);
+        return pids;
+    }
+    static bool processAlive(pid_t pid) { return identifyProcess(pid).has_value(); }
+    std::size_t liveDetachedChildren() const {
+        const auto pids = detachedChildren();
+        return static_cast<std::size_t>(std::count_if(pids.begin(), pids.end(), processAlive));
+    }
+    // The detached child started after the first `before`; 0 when none came.
+    pid_t nextDetachedChild(std::size_t before) const {
+        EXPECT_TRUE(lifecycle::eventually([&] { return detachedChildren().size() > before; }))
+            << "the server started no detached child";
+        const auto pids = detachedChildren();
+        return pids.size() > before ? pids[before] : 0;
     }
 
     // The home becomes a small disk of its own; false (the row skipped) where none can be mounted.
@@ -388,7 +538,15 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"stopUninstallThenInstall", &ServerLife::stopUninstallThenInstall, kOld, installed(kOld)},
         Scenario{"fullDiskDuringInstall", &ServerLife::fullDiskDuringInstall, std::nullopt, kFullDiskInstall},
         Scenario{"fullDiskDuringUpdate", &ServerLife::fullDiskDuringUpdate, kOld,
-                 "Could not resolve the latest npm server release. " + std::string(kFullDiskAdvice)}),
+                 "Could not resolve the latest npm server release. " + std::string(kFullDiskAdvice)},
+        Scenario{"loginStepWithOneFreePage", &ServerLife::loginStepWithOneFreePage, kOld, ""},
+        Scenario{"restoreAtTheSwitchWithOneFreePage", &ServerLife::restoreAtTheSwitchWithOneFreePage, kOld, ""},
+        Scenario{"recordWithoutLoadMarkThenSupervisorLost", &ServerLife::recordWithoutLoadMarkThenSupervisorLost, kOld,
+                 ""},
+        Scenario{"recordWithoutBootIdThenSupervisorLost", &ServerLife::recordWithoutBootIdThenSupervisorLost, kOld, ""},
+        Scenario{"detachedChildThenStopStartAndUpdate", &ServerLife::detachedChildThenStopStartAndUpdate, kNew,
+                 installed(kNew)},
+        Scenario{"detachedChildThenUninstall", &ServerLife::detachedChildThenUninstall, std::nullopt, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -80,6 +80,17 @@ TEST_F(LaunchctlStandInTest, AFailedPrintIsNotLoadedButItsOutputIsStillRead) {
     EXPECT_FALSE(serviceDisabled(helper)) << "print-disabled must succeed to count";
 }
 
+// Only "Could not find service" says a job is not loaded; a print that fails otherwise (the job
+// state locked too long, a disk too full to take a new supervisor's record, a boot that cannot be
+// told) leaves the job as loaded as its record says, its process unknown.
+TEST_F(LaunchctlStandInTest, APrintThatFailsForAnotherReasonLeavesTheJobLoaded) {
+    answer("kiv-launchd could not lock /home/.kiv-launchd/lock: Resource temporarily unavailable\n", 5);
+    EXPECT_TRUE(serviceLoaded(helper));
+    EXPECT_TRUE(recoveryServiceLoaded(helper));
+    EXPECT_EQ(servicePID(helper), std::nullopt);
+    EXPECT_TRUE(ownershipSnapshot(helper).serviceLoaded);
+}
+
 TEST_F(LaunchctlStandInTest, OnePrintOfTheDomainAnswersWhatStatusReadsBesideTheServerJob) {
     const std::string recovery = "\t\t-\t0\tcom.kiv.glasses-control-recovery\n";
     const std::string disabled = "\tdisabled services = {\n\t\t\"com.kiv.ziradez-ezoduv\" => true\n\t}\n";

@@ -4,8 +4,10 @@
 
 #include <csignal>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -42,16 +44,28 @@ protected:
     std::filesystem::path store() const { return home() / ".kiv-launchd"; }
     std::filesystem::path filler() const { return store() / "filler"; }
 
-    // Takes every free block of the store.
-    void fillStore() const {
+    // Takes every free block of the store but `freePages` pages.
+    void fillStore(off_t freePages = 0) const {
         const int descriptor = ::open(filler().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(descriptor, 0);
-        const std::string block(4096, 'x');
-        while (::write(descriptor, block.data(), block.size()) > 0) {
-        }
+        const std::string block(pageBytes, 'x');
+        off_t size = 0;
+        for (ssize_t written = 0; (written = ::write(descriptor, block.data(), block.size())) > 0;) size += written;
         EXPECT_EQ(errno, ENOSPC);
+        EXPECT_EQ(::ftruncate(descriptor, std::max<off_t>(0, size / pageBytes * pageBytes - freePages * pageBytes)), 0);
         ::close(descriptor);
     }
+
+    // Temporary files of the store's writes left behind.
+    std::vector<std::filesystem::path> temporaryFiles() const {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(store())) {
+            if (entry.path().filename().string().find(".tmp-") != std::string::npos) found.push_back(entry.path());
+        }
+        return found;
+    }
+
+    static constexpr off_t pageBytes = 4096;
 
     // The job's process, the only child of its supervisor.
     static pid_t jobOf(pid_t supervisor, pid_t previous = 0) {
@@ -95,6 +109,82 @@ TEST_F(FullStoreTest, TheSupervisorKeepsItsJobAliveFromMemoryAndRecordsItOnceThe
     std::filesystem::remove(filler());
     EXPECT_TRUE(eventually([&] { return runningPid(label) == job; }, 10s)) << print(label);
     EXPECT_THAT(print(label), HasSubstr("\truns = 3\n"));
+}
+
+// A bootstrap whose supervisor cannot record its start gives up the job, and tells why: no run is
+// left without its supervisor, nor a record of it. Once there is room, the bootstrap succeeds.
+struct FullBootstrapCase {
+    const char* name;
+    off_t freePages;
+};
+
+void PrintTo(const FullBootstrapCase& value, std::ostream* out) { *out << value.name; }
+
+class FullStoreBootstrapTest : public FullStoreTest, public ::testing::WithParamInterface<FullBootstrapCase> {};
+
+TEST_P(FullStoreBootstrapTest, LeavesNoRunAndNamesTheFullDisk) {
+    const std::string label = "com.example.cramped";
+    const std::string plist = writeJobPlist(label, "echo $$ >> \"$HOME/runs.txt\"; exec sleep 30",
+                                            "<key>RunAtLoad</key><true/><key>KeepAlive</key><true/>");
+    ASSERT_EQ(launchd({"list"}).exitStatus, 0);
+    fillStore(GetParam().freePages);
+
+    const auto started = std::chrono::steady_clock::now();
+    const LaunchdRun refused = launchd({"bootstrap", domain(), plist});
+    EXPECT_EQ(refused.exitStatus, 5);
+    EXPECT_THAT(refused.standardError, HasSubstr("Bootstrap failed: 5: Input/output error\n"));
+    EXPECT_THAT(refused.standardError,
+                HasSubstr("There is not enough free space on this computer. Free some space, then try again."));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 4s) << "the supervisor's silence was waited out";
+    EXPECT_TRUE(eventually([&] { return supervisorsOf(label) == 0; })) << "a supervisor outlived the bootstrap";
+    std::istringstream runs(readText(home() / "runs.txt"));
+    for (pid_t run = 0; runs >> run;) EXPECT_TRUE(eventually([&] { return !processAlive(run); })) << "run " << run << " lives on";
+    EXPECT_EQ(launchd({"print", target(label)}).exitStatus, 113);
+    EXPECT_THAT(temporaryFiles(), ::testing::IsEmpty());
+
+    std::filesystem::remove(filler());
+    const LaunchdRun loaded = launchd({"bootstrap", domain(), plist});
+    EXPECT_EQ(loaded.exitStatus, 0) << loaded.standardError;
+    waitForPid(label);
+    EXPECT_EQ(supervisorsOf(label), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, FullStoreBootstrapTest,
+                         ::testing::Values(FullBootstrapCase{"NoFreePage", 0}, FullBootstrapCase{"OneFreePage", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A supervisor lost while the store is full, after it restarted its job without recording the new
+// run: the next verb's successor gets its record without the store, finds the run the record does
+// not name by the load's mark, starts no second one, and no later verb starts a second successor.
+TEST_F(FullStoreTest, ALostSupervisorIsTakenOverWhileTheStoreIsFull) {
+    const std::string label = "com.example.lostfull";
+    const std::string plist = writeJobPlist(label, "echo run >> \"$HOME/runs.txt\"; exec sleep 30",
+                                            "<key>KeepAlive</key><true/><key>ThrottleInterval</key><integer>1</integer>");
+    ASSERT_EQ(launchd({"bootstrap", domain(), plist}).exitStatus, 0);
+    const pid_t first = waitForPid(label);
+    const pid_t lost = parentProcess(first);
+    fillStore();
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    ASSERT_TRUE(eventually([&] { return lineCount(home() / "runs.txt") == 2; })) << "the job was not restarted";
+    const pid_t unrecorded = jobOf(lost, first);
+    ASSERT_NE(unrecorded, 0);
+    ASSERT_EQ(::kill(lost, SIGKILL), 0);
+    ASSERT_TRUE(eventually([&] { return !processAlive(lost); }));
+
+    for (int verb = 0; verb < 2; ++verb) {
+        const LaunchdRun printed = launchd({"print", target(label)});
+        EXPECT_EQ(printed.exitStatus, 0) << printed.standardError;
+        EXPECT_EQ(supervisorsOf(label), 1) << "after print " << verb;
+        EXPECT_EQ(lineCount(home() / "runs.txt"), 2u) << "a second run was started beside the unrecorded one";
+        EXPECT_TRUE(processAlive(unrecorded));
+    }
+
+    std::filesystem::remove(filler());
+    EXPECT_TRUE(eventually([&] { return runningPid(label) == unrecorded; }, 10s)) << print(label);
+    EXPECT_EQ(supervisorsOf(label), 1);
+    ASSERT_EQ(::kill(unrecorded, SIGKILL), 0);
+    EXPECT_TRUE(eventually([&] { return lineCount(home() / "runs.txt") == 3; })) << "KeepAlive no longer holds";
+    EXPECT_NE(waitForPid(label, unrecorded), unrecorded);
 }
 
 }  // namespace

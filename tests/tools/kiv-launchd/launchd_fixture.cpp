@@ -264,6 +264,36 @@ void LaunchdTest::simulateReboot() const {
     EXPECT_TRUE(down) << "a process outlived the reboot";
 }
 
+int LaunchdTest::supervisorsOf(const std::string& label) const {
+    const std::string ownHome = "HOME=" + home_.string();
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        const auto arguments = commandLineOf(pid);
+        if (arguments.size() == 3 && arguments[1] == "__supervise" && arguments[2] == label && processAlive(pid) &&
+            processEnvironmentHolds(pid, ownHome)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+static std::filesystem::path fixtureJobFile(const std::filesystem::path& home, const std::string& label) {
+    return home / ".kiv-launchd" / "jobs" / (label + ".json");
+}
+
+nlohmann::json LaunchdTest::storedRecord(const std::string& label) const {
+    const auto record = nlohmann::json::parse(readText(fixtureJobFile(home_, label)), nullptr, false);
+    return record.is_object() ? record : nlohmann::json();
+}
+
+void LaunchdTest::replaceStoredRecord(const std::string& label, const nlohmann::json& record) const {
+    std::ofstream(fixtureJobFile(home_, label)) << record.dump(2) << "\n";
+}
+
 std::string LaunchdTest::domain() const { return "gui/" + std::to_string(::getuid()); }
 
 std::string LaunchdTest::target(const std::string& label) const { return domain() + "/" + label; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/types.h>
 
 struct LaunchdRun {
@@ -73,6 +74,13 @@ protected:
     std::optional<pid_t> runningPid(const std::string& label) const;
     // Waits until the job runs with a process identifier other than `previous`.
     pid_t waitForPid(const std::string& label, std::optional<pid_t> previous = std::nullopt) const;
+
+    // How many supervisors of `label` run for this test's home (live, whoever their parent is).
+    int supervisorsOf(const std::string& label) const;
+
+    // The job's record as the store holds it (null when there is none), and the record replaced.
+    nlohmann::json storedRecord(const std::string& label) const;
+    void replaceStoredRecord(const std::string& label, const nlohmann::json& record) const;
 
     const std::filesystem::path& home() const { return home_; }
 

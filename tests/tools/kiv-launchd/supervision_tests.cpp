@@ -253,7 +253,7 @@ struct BootCase {
     const char* name;
     std::string testBootId;  // the override's text
     bool inTestHome;
-    bool loaded;  // the record still counts as this boot's
+    int printStatus;  // 113: the record is another boot's; 5: the boot cannot be told, and print refuses
 };
 
 void PrintTo(const BootCase& value, std::ostream* out) { *out << value.name; }
@@ -268,25 +268,46 @@ TEST_P(BootTest, ARecordCountsOnlyForTheBootItWasMadeIn) {
     std::ofstream(home() / ".kiv-launchd" / "test-boot-id") << GetParam().testBootId;
 
     const LaunchdRun printed = launchd({"print", target(label)}, {}, GetParam().inTestHome);
-    EXPECT_EQ(printed.exitStatus, GetParam().loaded ? 0 : 113);
-    EXPECT_EQ(pidLine(printed.standardOutput), GetParam().loaded ? std::optional<pid_t>(job) : std::nullopt);
+    EXPECT_EQ(printed.exitStatus, GetParam().printStatus);
+    EXPECT_EQ(pidLine(printed.standardOutput), GetParam().printStatus == 0 ? std::optional<pid_t>(job) : std::nullopt);
+    if (GetParam().printStatus == 5) EXPECT_THAT(printed.standardError, HasSubstr("boot id"));
     // Neither process was signalled, whatever the record's boot: its identities may name others now.
     EXPECT_TRUE(processAlive(job));
     EXPECT_TRUE(processAlive(supervisor));
-    if (GetParam().loaded) {
-        std::filesystem::remove(home() / ".kiv-launchd" / "test-boot-id");
+    if (GetParam().printStatus == 113) {
+        ::kill(supervisor, SIGKILL);
+        ::kill(job, SIGKILL);
         return;
     }
-    ::kill(supervisor, SIGKILL);
-    ::kill(job, SIGKILL);
+    // A boot that could not be told left the store as it was: the job is still loaded once it can.
+    std::filesystem::remove(home() / ".kiv-launchd" / "test-boot-id");
+    EXPECT_EQ(runningPid(label), job);
+    EXPECT_EQ(recordedSupervisor(label), supervisor);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boots, BootTest,
-    ::testing::Values(BootCase{"AnEarlierBoot", "another-boot\n", true, false},
-                      BootCase{"AnUnreadableBoot", " \n", true, false},
-                      BootCase{"ThisBootInARealHomeUnderTmp", "another-boot\n", false, true}),
+    ::testing::Values(BootCase{"AnEarlierBoot", "another-boot\n", true, 113},
+                      BootCase{"AnUnreadableBoot", " \n", true, 5},
+                      BootCase{"ThisBootInARealHomeUnderTmp", "another-boot\n", false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A boot that cannot be read while a supervisor is lost: nothing is dropped, nothing started.
+TEST_F(SupervisionTest, ALostSupervisorIsLeftAloneWhileTheBootCannotBeRead) {
+    const std::string label = "com.example.unreadable";
+    load(label, runsAtLoadKey + keptAliveKeys);
+    const pid_t job = waitForPid(label);
+    const pid_t lost = killSupervisor(job);
+    std::ofstream(home() / ".kiv-launchd" / "test-boot-id") << "";
+    EXPECT_EQ(launchd({"list"}).exitStatus, 5);
+    EXPECT_EQ(recordedSupervisor(label), lost) << "the record was changed or dropped";
+    EXPECT_EQ(supervisorsOf(label), 0);
+
+    std::filesystem::remove(home() / ".kiv-launchd" / "test-boot-id");
+    EXPECT_EQ(runningPid(label), job);
+    EXPECT_EQ(supervisorsOf(label), 1);
+    EXPECT_EQ(runsOf(label), 1u);
+}
 
 TEST_F(SupervisionTest, NothingIsLoadedWhileTheBootCannotBeRead) {
     std::filesystem::create_directories(home() / ".kiv-launchd");

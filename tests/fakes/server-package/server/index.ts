@@ -11,7 +11,11 @@
 // owns the listener directly. The file holds { "script": <path of fake-server.js>,
 // "generationId"?: <reported in place of the launch agent's>, "rules"?: <route rules scripted as
 // soon as it listens, e.g. a healthy /api/health>, "versions"?: { <version>: settings that replace
-// the ones above for that version only, so that one release of a test can be a broken one> }.
+// the ones above for that version only, so that one release of a test can be a broken one>,
+// "detachedChild"?: true to start, at every boot, a helper process in a session of its own (as
+// spawn's `detached` does, through setsid) that appends its process id to
+// ~/.kiv-glasses/detached-children.txt and then waits: every stop of the server must end it too }.
+import { spawn } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import http from 'node:http';
@@ -114,6 +118,13 @@ function becomeScriptableFake(settings) {
   if (Array.isArray(boot.rules)) scriptOnceListening(port, boot.rules);
 }
 
+function startDetachedChild() {
+  const record = path.join(configFolder, 'detached-children.txt');
+  const script = `require('fs').appendFileSync(${JSON.stringify(record)}, process.pid + '\\n'); setInterval(() => {}, 1 << 30);`;
+  spawn(process.execPath, ['-e', script], { detached: true, stdio: 'ignore' }).unref();
+}
+
 const boot = bootSettings();
+if (boot?.detachedChild) startDetachedChild();
 if (boot) becomeScriptableFake(boot);
 else serveSmallFake();

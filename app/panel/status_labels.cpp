@@ -1,4 +1,5 @@
 // The row texts of the status card, each a first-match table over the status.
+#include "models/desktop_words.h"
 #include "panel/status_labels.h"
 
 #include "models/status_texts.h"
@@ -14,8 +15,8 @@ QString runtimeStateLabel(const QString& runtimeState) {
         {QStringLiteral("managedHealthy"), QStringLiteral("Running \u00B7 managed")},
         {QStringLiteral("managedInPlace"), QStringLiteral("Running \u00B7 your server")},
         {QStringLiteral("managedDegraded"), QStringLiteral("Managed \u00B7 degraded")},
-        {QStringLiteral("legacyService"), QStringLiteral("Legacy LaunchAgent")},
-        {QStringLiteral("legacyStopped"), QStringLiteral("Legacy LaunchAgent \u00B7 stopped")},
+        {QStringLiteral("legacyService"), QStringLiteral("Legacy ") + desktop_words::loginService},
+        {QStringLiteral("legacyStopped"), QStringLiteral("Legacy ") + desktop_words::loginService + QStringLiteral(" \u00B7 stopped")},
         {QStringLiteral("legacyForeground"), QStringLiteral("Foreground process")},
         {QStringLiteral("ownerConflict"), QStringLiteral("Ownership conflict")},
         {QStringLiteral("stopped"), QStringLiteral("Stopped")},
@@ -31,7 +32,7 @@ QString ownershipLabel(const ServerStatus& status) {
     if (status.ownershipVerified) return QStringLiteral("Verified direct PID");
     if (status.launchAgentKind == QLatin1String("knownLegacy")) return QStringLiteral("Recognized legacy");
     if (status.launchAgentKind == QLatin1String("kivControl")) return QStringLiteral("Managed \u00B7 unverified");
-    if (status.launchAgentKind == QLatin1String("absent")) return QStringLiteral("No LaunchAgent");
+    if (status.launchAgentKind == QLatin1String("absent")) return QStringLiteral("No ") + desktop_words::loginService;
     return QStringLiteral("Unknown");
 }
 

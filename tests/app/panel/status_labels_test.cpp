@@ -16,8 +16,8 @@ TEST(StatusLabels, runtimeLabelNamesEveryStateAndCallsTheRestUnknown) {
         {"managedHealthy", "Running \u00B7 managed"},
         {"managedInPlace", "Running \u00B7 your server"},
         {"managedDegraded", "Managed \u00B7 degraded"},
-        {"legacyService", "Legacy LaunchAgent"},
-        {"legacyStopped", "Legacy LaunchAgent \u00B7 stopped"},
+        {"legacyService", "Legacy login service"},
+        {"legacyStopped", "Legacy login service \u00B7 stopped"},
         {"legacyForeground", "Foreground process"},
         {"ownerConflict", "Ownership conflict"},
         {"stopped", "Stopped"},
@@ -44,7 +44,7 @@ TEST(StatusLabels, ownershipLabelPutsAConflictFirst) {
         {false, true, "knownLegacy", "Verified direct PID"},
         {false, false, "knownLegacy", "Recognized legacy"},
         {false, false, "kivControl", "Managed \u00B7 unverified"},
-        {false, false, "absent", "No LaunchAgent"},
+        {false, false, "absent", "No login service"},
         {false, false, "unknown", "Unknown"},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 // The meeting library's rules.
 #include "activity/meetings/meeting_library_rules.h"
+#include "models/meeting_month.h"
 
 #include <algorithm>
 
@@ -85,7 +86,7 @@ QString meetingsHeaderDetail(const MeetingLibraryFacts& facts) {
 QList<ActivityStatEntry> meetingsStats(const MeetingLibraryFacts& facts, qint64 storedCount,
                                        const QList<LibraryMeetingDay>& days, const QLocale& locale,
                                        const QTimeZone& zone) {
-    const QString shownLabel = facts.day ? QStringLiteral("ON ") + *facts.day
+    const QString shownLabel = facts.day ? QStringLiteral("ON ") + meeting_month::dayTitle(*facts.day, locale).toUpper()
                                          : meeting_month::title(facts.month, locale, zone).toUpper();
     QList<ActivityStatEntry> stats{{activityFormatted(facts.visibleMeetings, locale), shownLabel}};
     if (storedCount > 0) stats.append({activityFormatted(storedCount, locale), QStringLiteral("STORED")});

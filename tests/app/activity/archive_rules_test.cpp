@@ -112,9 +112,15 @@ TEST(ArchiveDayRules, onlyMatchesFiltersOnlyWithAQuery) {
     EXPECT_FALSE(archiveDayFiltersMatches(false, QStringLiteral("road")));
 }
 
-TEST(ArchiveDayRules, aChatRowNumbersFromOneAndPicksItsExcerpt) {
-    EXPECT_EQ(archiveChatMetaLine(0, QStringLiteral("09:14"), QStringLiteral("1 message")),
-              QStringLiteral("Chat 1 · 09:14 · 1 message"));
+// A chat is named by its headline, as the server's own texts name it, never by a second number.
+TEST(ArchiveDayRules, aChatIsNamedByItsHeadlineAndPicksItsExcerpt) {
+    EXPECT_EQ(archiveChatMetaLine(QStringLiteral("09:14"), QStringLiteral("1 message")),
+              QStringLiteral("09:14 · 1 message"));
+    ArchiveChat first;
+    first.index = 0;
+    first.summary = QStringLiteral("Chat 0 on the old road");
+    EXPECT_EQ(archiveChatTitle({first}, 0), QStringLiteral("Chat 0 on the old road"));
+    EXPECT_EQ(archiveChatTitle({first}, 3), QStringLiteral("Chat 4"));
     EXPECT_EQ(archiveChatExcerpt(QStringLiteral("the old road"), QStringLiteral("sum")),
               (ArchiveChatExcerpt{QStringLiteral("the old road"), false, 3}));
     EXPECT_EQ(archiveChatExcerpt(QString(), QStringLiteral("  ")), (ArchiveChatExcerpt{QStringLiteral("  "), true, 2}));

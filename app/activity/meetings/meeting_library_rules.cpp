@@ -20,7 +20,7 @@ QString meetingLibraryLoadingCaption() { return QStringLiteral("Loading meetings
 
 QString meetingLibraryEmptyCopy(const MeetingLibraryFacts& facts, const QLocale& locale, const QTimeZone& zone) {
     if (facts.day)
-        return QStringLiteral("No meetings stored on ") + *facts.day +
+        return QStringLiteral("No meetings stored on ") + meeting_month::dayTitle(*facts.day, locale) +
                QStringLiteral(". Pick another day, or show the whole month.");
     return QStringLiteral("No meetings stored in ") + meeting_month::title(facts.month, locale, zone) +
            QStringLiteral(".");
@@ -32,7 +32,7 @@ QString meetingLibraryListDetail(const MeetingLibraryFacts& facts, const QLocale
         return QString::number(facts.visibleSearchHits) + QStringLiteral(" across stored calls");
     }
     const QString count = QString::number(facts.visibleMeetings);
-    if (facts.day) return count + QStringLiteral(" on ") + *facts.day;
+    if (facts.day) return count + QStringLiteral(" on ") + meeting_month::dayTitle(*facts.day, locale);
     return count + QStringLiteral(" in ") + meeting_month::title(facts.month, locale, zone);
 }
 

@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                             f.day = QStringLiteral("2025-03-14");
                             f.visibleMeetings = 2;
                         },
-                        "No meetings stored on 2025-03-14. Pick another day, or show the whole month.",
-                        "2 on 2025-03-14"},
+                        "No meetings stored on 14. März 2025. Pick another day, or show the whole month.",
+                        "2 on 14. März 2025"},
         LibraryTextCase{"en_US",
                         [](MeetingLibraryFacts& f) {
                             f.queryActive = true;

@@ -156,6 +156,8 @@ TEST(ChatFindRules, stepsWrapAtBothEndsAndTheCounterStaysInsideTheList) {
 }
 
 TEST(ChatFindRules, theChatSubtitleCountsItsMessages) {
-    EXPECT_EQ(archiveChatSubtitle(QStringLiteral("2026-03-04"), 1), QStringLiteral("2026-03-04 · 1 message"));
-    EXPECT_EQ(archiveChatSubtitle(QStringLiteral("2026-03-04"), 2), QStringLiteral("2026-03-04 · 2 messages"));
+    // The day as the locale writes it, as the archive's day title and calendar do.
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(archiveChatSubtitle(QStringLiteral("2026-03-04"), 1, english), QStringLiteral("Mar 4, 2026 · 1 message"));
+    EXPECT_EQ(archiveChatSubtitle(QStringLiteral("2026-03-04"), 2, english), QStringLiteral("Mar 4, 2026 · 2 messages"));
 }

@@ -21,7 +21,13 @@ ActivityHomeMetric activityHomeMetric(ActivitySection section, const ActivityHom
     const ServerStatus& status = facts.status;
     switch (section) {
     case ActivitySection::messages: return countOrRefresh(facts.recentMessages, QStringLiteral("RECENT"), locale);
-    case ActivitySection::speakers: return countOrRefresh(facts.voiceDirectory, QStringLiteral("ENROLLED"), locale);
+    case ActivitySection::speakers:
+        // What the section itself says: the enrolled voices, else the meetings still to name,
+        // else the meetings saved; a dash only when it knows none of them.
+        if (facts.voiceDirectory > 0) return {activityFormatted(facts.voiceDirectory, locale), QStringLiteral("ENROLLED")};
+        if (facts.meetingsNeedingNames > 0)
+            return {activityFormatted(facts.meetingsNeedingNames, locale), QStringLiteral("TO NAME")};
+        return countOrRefresh(facts.speakerMeetings, QStringLiteral("MEETINGS"), locale);
     case ActivitySection::meetings:
         if (facts.libraryMeetings > 0)
             return {activityFormatted(facts.libraryMeetings, locale), facts.libraryMonthTitle.toUpper()};

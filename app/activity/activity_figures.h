@@ -14,6 +14,9 @@
 struct ActivityHomeFacts {
     qint64 recentMessages = 0;
     qint64 voiceDirectory = 0;
+    // The Speakers section's saved meetings and those whose voices still need names.
+    qint64 speakerMeetings = 0;
+    qint64 meetingsNeedingNames = 0;
     qint64 libraryMeetings = 0;
     // The library's current month as its title ("March 2025"), for the Meetings card's unit.
     QString libraryMonthTitle;

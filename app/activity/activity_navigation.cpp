@@ -346,8 +346,9 @@ std::optional<QString> activityDetailTitle(const ActivityWindowState& state, con
         if (facts.libraryDetailLoading) return QStringLiteral("Loading meeting");
     }
     if (isSection(state, ActivitySection::sessions) && state.selectedSessionID) {
-        if (facts.claudeSessionDetailTitle) return facts.claudeSessionDetailTitle;
+        // The session's one title, as its row, its pane and the pet name it.
         if (matching(facts.openClaudeRow, state.selectedSessionID)) return facts.openClaudeRow->title;
+        if (facts.claudeSessionDetailTitle) return facts.claudeSessionDetailTitle;
         if (facts.claudeSessionDetailLoading) return QStringLiteral("Loading session");
     }
     if (memories && state.selectedLearningID) {

@@ -112,8 +112,7 @@ bool PetState::ensureAccessibilityTrust() {
     }
     petJumpTrusted.set(trusted);
     if (!trusted) {
-        setPetNotice(QStringLiteral(
-            "Enable Kiv Control under Accessibility. Already on? Toggle it off and on, then reopen Kiv Control."));
+        setPetNotice(petJumpAccessibilityNotice);
         openAccessibilitySettings();
     }
     return trusted;

@@ -39,6 +39,10 @@ class SessionListState;
 class PetState final : public ModelState {
 public:
     static inline const QString petEnabledKey = QStringLiteral("kiv.sessionPetEnabled");
+    // What the jump to a session needs of this desktop, as the pet says it when the jump stops.
+    static inline const QString petJumpAccessibilityNotice =
+        QStringLiteral("Jumping to a session needs this desktop's accessibility support (AT-SPI, package "
+                       "at-spi2-core) turned on. Turn it on in the desktop's accessibility settings, then try again.");
     static inline const QString petSizeKey = QStringLiteral("kiv.sessionPetSize");
     static inline const QString petSizePixelsKey = QStringLiteral("kiv.sessionPetSizePixels");
     static inline const QString petCharacterPercentKey = QStringLiteral("kiv.sessionPetCharacterPercent");

@@ -1,7 +1,6 @@
 // The two-stage session search: local hits at once, the helper's after a pause.
 #include "controller/session_search_state.h"
 
-#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -72,7 +71,8 @@ void SessionSearchState::runSessionSearch(const QString& query, const QUuid& id)
                 for (const JSONValue& element : *elements)
                     if (std::optional<SessionSearchHit> hit = SessionSearchHit::decode(element))
                         helperHits.append(std::move(*hit));
-            sessionSearchHits.set(mergeSessionHits(sessionSearchHits.get(), helperHits));
+            sessionSearchHits.set(
+                mergeSessionHits(sessionSearchHits.get(), withListedSessions(helperHits, list_.claudeSessions.get())));
             sessionSemanticAvailable.set(details.value(QStringLiteral("semanticAvailable")).boolValue().value_or(false));
             const QString reason = details.value(QStringLiteral("semanticReason")).stringValue().value_or(QString());
             sessionSemanticReason.set(reason.isEmpty() ? std::nullopt : std::optional<QString>(reason));
@@ -87,19 +87,32 @@ void SessionSearchState::runSessionSearch(const QString& query, const QUuid& id)
 QList<SessionSearchHit> SessionSearchState::mergeSessionHits(const QList<SessionSearchHit>& current,
                                                              const QList<SessionSearchHit>& helperHits) {
     QList<SessionSearchHit> kept;
-    QHash<QString, qsizetype> position;
+    QList<ClaudeSession> keptSessions;
     auto take = [&](const SessionSearchHit& hit) {
-        const auto found = position.constFind(hit.id());
-        if (found == position.cend()) {
-            position.insert(hit.id(), kept.size());
+        const std::optional<qsizetype> found = hit.session.indexIn(keptSessions);
+        if (!found) {
             kept.append(hit);
-        } else if (hit.score > kept.at(*found).score) {
-            kept[*found] = hit;
+            keptSessions.append(hit.session);
+            return;
         }
+        SessionSearchHit& same = kept[*found];
+        // The row with the whole id stays: it is the one the list shows and opens.
+        const ClaudeSession fuller =
+            hit.session.sessionId.size() > same.session.sessionId.size() ? hit.session : same.session;
+        if (hit.score > same.score) same = hit;
+        same.session = fuller;
+        keptSessions[*found] = fuller;
     };
     for (const SessionSearchHit& hit : current) take(hit);
     for (const SessionSearchHit& hit : helperHits) take(hit);
     std::stable_sort(kept.begin(), kept.end(),
                      [](const SessionSearchHit& left, const SessionSearchHit& right) { return left.score > right.score; });
     return kept;
+}
+
+QList<SessionSearchHit> SessionSearchState::withListedSessions(QList<SessionSearchHit> hits,
+                                                               const QList<ClaudeSession>& listed) {
+    for (SessionSearchHit& hit : hits)
+        if (const std::optional<qsizetype> row = hit.session.indexIn(listed)) hit.session = listed.at(*row);
+    return hits;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The Sessions section's search: every change of the query shows keyword hits over the loaded list
 // at once; after a 350 ms pause the helper searches once (transcripts, and meaning when the server
-// can), and its hits are merged in, one per session. Answers for an older query are dropped.
+// can), and its hits are merged in, one per session however short the id a hit names it by.
+// Answers for an older query are dropped.
 // Also holds the list's clock choice and the one recency order of every searchable list.
 
 #include <QList>
@@ -43,9 +44,13 @@ public:
     void scheduleSessionSearch();
 
     // The current hits, then the helper's; one per session, a later one replacing an earlier only
-    // with a strictly greater score; highest score first.
+    // with a strictly greater score; highest score first. A session is one whatever the length of
+    // the id a hit names it by (`ClaudeSession::indexIn`), and keeps the row with its whole id.
     static QList<SessionSearchHit> mergeSessionHits(const QList<SessionSearchHit>& current,
                                                     const QList<SessionSearchHit>& helperHits);
+    // Each hit of a session the list holds carries the list's row of it, so that a hit shows,
+    // names and opens its session as the list does.
+    static QList<SessionSearchHit> withListedSessions(QList<SessionSearchHit> hits, const QList<ClaudeSession>& listed);
 
 private:
     void runSessionSearch(const QString& query, const QUuid& id);

@@ -6,6 +6,7 @@
 
 #include "models/internet_date_time.h"
 #include "models/locale_date_patterns.h"
+#include "models/markdown_plain_text.h"
 #include "models/status_texts.h"
 
 namespace {
@@ -137,7 +138,11 @@ std::optional<ClaudeSession> ClaudeSession::decode(const JSONValue& value) {
 
 QString ClaudeSession::title() const {
     if (isScheduledJob() && !jobLabel.isEmpty()) return jobLabel;
-    if (!name.isEmpty()) return name;
+    if (!name.isEmpty()) {
+        // A name that is markup alone stays as written rather than vanish.
+        QString plainName = markdown_plain_text::titleLine(name);
+        return plainName.isEmpty() ? name : plainName;
+    }
     if (!workspace.isEmpty()) return workspace;
     return sessionId;
 }
@@ -215,6 +220,27 @@ QSet<QString> ClaudeSession::ambiguousTitles(const QList<ClaudeSession>& rows) {
             seen.insert(title);
     }
     return repeated;
+}
+
+bool ClaudeSession::idsMayNameOneSession(const QString& provider, const QString& sessionId,
+                                         const QString& otherProvider, const QString& otherSessionId) {
+    if (provider != otherProvider || sessionId.isEmpty() || otherSessionId.isEmpty()) return false;
+    return sessionId.startsWith(otherSessionId, Qt::CaseInsensitive) ||
+           otherSessionId.startsWith(sessionId, Qt::CaseInsensitive);
+}
+
+std::optional<qsizetype> ClaudeSession::indexIn(const QList<ClaudeSession>& rows) const {
+    std::optional<qsizetype> byPrefix;
+    qsizetype prefixMatches = 0;
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        const ClaudeSession& row = rows.at(index);
+        if (!idsMayNameOneSession(provider, sessionId, row.provider, row.sessionId)) continue;
+        if (row.sessionId.compare(sessionId, Qt::CaseInsensitive) == 0) return index;
+        byPrefix = index;
+        ++prefixMatches;
+    }
+    if (prefixMatches != 1) return std::nullopt;
+    return byPrefix;
 }
 
 void ClaudeSession::sortByRecentActivity(QList<ClaudeSession>& rows) {

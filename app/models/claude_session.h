@@ -68,6 +68,9 @@ public:
     qint64 queuedTurns = 0;
 
     bool isScheduledJob() const { return origin == QLatin1String("job"); }
+    // The one title of the session wherever it is named (its row, its detail, a search hit, the
+    // pet): the job label of a scheduled job, else the name as plain words (markdown made plain,
+    // `markdown_plain_text::titleLine`), else the workspace, else the session id.
     QString title() const;
     QString waitingKindLabel() const;
     QString stateLabel() const;
@@ -86,6 +89,16 @@ public:
                                      const QLocale& locale = QLocale()) const;
     // Trimmed, non-empty titles that two or more rows share (exact comparison).
     static QSet<QString> ambiguousTitles(const QList<ClaudeSession>& rows);
+
+    // Whether two agent ids of one provider may name one session: one begins with the other,
+    // ignoring case (the helper names some sessions by the first eight characters of their id).
+    // An empty id names no session: as a prefix of every id it would match them all.
+    static bool idsMayNameOneSession(const QString& provider, const QString& sessionId, const QString& otherProvider,
+                                     const QString& otherSessionId);
+    // The one row of `rows` that is this session: the row of the same provider and id, else the
+    // only row whose id begins with this one's or is the beginning of it; nothing when none is, or
+    // when several are and none is exactly this one.
+    std::optional<qsizetype> indexIn(const QList<ClaudeSession>& rows) const;
 
     // The one order by last activity of the app's session lists, most recent first: rows whose
     // updatedAt parses by their instants, then rows whose text does not parse by the texts, then

@@ -103,7 +103,7 @@ QString GraphStatus::processorLine() const {
         {"cadence_unknown", "Processor installed; cadence not readable"},
         {"active", "Processor active"},
         {"contended", "Processor contended: another ingest holds the lock"},
-        {"misconfigured", "Processor misconfigured; check its LaunchAgent"},
+        {"misconfigured", "Processor misconfigured; check its login service"},
         {"stale", "Processor installed; its last run is older than its cadence"},
         {"stalled", "Processor stalled: a run started and never finished"},
         {"failed", "Processor last run failed"},

@@ -1,5 +1,6 @@
 // Decoding of library rows and search hits, and the texts a row shows.
 #include "models/library_meeting.h"
+#include "models/meeting_month.h"
 
 #include "models/lenient_fields.h"
 #include "models/search_recency.h"
@@ -53,7 +54,7 @@ QString LibraryMeeting::domainLabel(const QLocale& locale) const {
 QString LibraryMeeting::subtitle(ClockStyle clock, const QLocale& locale) const {
     QString length = duration;
     if (length.isEmpty() && durationMinutes > 0) length = QString::number(durationMinutes) + QStringLiteral(" min");
-    const QString parts[] = {date, time.isEmpty() ? QString() : clock_style::format(clock, time),
+    const QString parts[] = {meeting_month::dayTitle(date, locale), time.isEmpty() ? QString() : clock_style::format(clock, time),
                              domainLabel(locale), length, source};
     QStringList shown;
     for (const QString& part : parts)

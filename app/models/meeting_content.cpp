@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 
+#include "models/markdown_plain_text.h"
 #include "models/user_perceived_text.h"
 
 namespace {
@@ -42,11 +43,7 @@ QString contentPanelLine(QString line) {
         line = line.mid(match.capturedLength()).toUpper();
     line.replace(QStringLiteral("- [ ] "), QStringLiteral("• "));
     line.replace(QStringLiteral("- [x] "), QStringLiteral("✓ "));
-    qsizetype markers = 0;
-    for (qsizetype at = line.indexOf(QStringLiteral("**")); at >= 0; at = line.indexOf(QStringLiteral("**"), at + 2))
-        ++markers;
-    if (markers % 2 == 0) line.remove(QStringLiteral("**"));
-    return line;
+    return markdown_plain_text::withoutPairedMarker(std::move(line), u"**");
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ std::optional<QDateTime> parse(const QString& key, const QTimeZone& zone = QTime
 // that does not parse is its own title.
 QString title(const QString& key, const QLocale& locale = QLocale(),
               const QTimeZone& zone = QTimeZone::systemTimeZone(), QCalendar calendar = QCalendar());
+// A day key ("2026-12-29", year, month and day in the calendar) as the locale writes a day, with
+// the abbreviated month ("Dec 29, 2026", "29. Dez. 2026"); a text that is no such day is its own
+// title.
+QString dayTitle(const QString& key, const QLocale& locale = QLocale(), QCalendar calendar = QCalendar());
 // The instant's year and month in the zone and calendar ("2026-03"); empty for an invalid one.
 QString monthKey(const QDateTime& instant, const QTimeZone& zone = QTimeZone::systemTimeZone(),
                  QCalendar calendar = QCalendar());

@@ -1,5 +1,6 @@
 // Reading suggestion rows and the texts of a suggestion and its sides.
 #include "models/meeting_suggestion.h"
+#include "models/meeting_month.h"
 
 #include <QStringList>
 
@@ -54,9 +55,9 @@ std::optional<QString> MeetingSuggestionSide::unresolvedNote() const {
     return QStringLiteral("Not in the library");
 }
 
-QString MeetingSuggestionSide::line(ClockStyle clock) const {
+QString MeetingSuggestionSide::line(ClockStyle clock, const QLocale& locale) const {
     QStringList parts;
-    if (!date.isEmpty()) parts << date;
+    if (!date.isEmpty()) parts << meeting_month::dayTitle(date, locale);
     if (!time.isEmpty()) parts << clock_style::format(clock, time);
     if (!duration.isEmpty()) parts << duration;
     if (const QString label = sourceLabel(); !label.isEmpty()) parts << label;

@@ -5,6 +5,7 @@
 // id, is left out; every other missing or mistyped field takes its default.
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -34,7 +35,7 @@ struct MeetingSuggestionSide {
     QString displayTitle() const;
     std::optional<QString> unresolvedNote() const;
     // Date, time in the clock style, duration and source label, the empty ones left out, joined by " · ".
-    QString line(ClockStyle clock) const;
+    QString line(ClockStyle clock, const QLocale& locale = QLocale()) const;
     // The line with the time as it came; only whether it is empty matters to the pane.
     QString line() const { return line(ClockStyle::twentyFourHour); }
 

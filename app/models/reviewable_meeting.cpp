@@ -1,5 +1,6 @@
 // Reading an inbox row leniently and the texts its list rows show.
 #include "models/reviewable_meeting.h"
+#include "models/meeting_month.h"
 
 #include <QHash>
 #include <QStringList>
@@ -48,8 +49,8 @@ std::optional<ReviewableMeeting> ReviewableMeeting::decode(const JSONValue& valu
     return meeting;
 }
 
-QString ReviewableMeeting::dateLine(ClockStyle clock) const {
-    QStringList parts{date};
+QString ReviewableMeeting::dateLine(ClockStyle clock, const QLocale& locale) const {
+    QStringList parts{meeting_month::dayTitle(date, locale)};
     if (!time.isEmpty()) parts.append(clock_style::format(clock, time));
     parts.append(duration);
     return parts.join(QStringLiteral(" \u00B7 "));

@@ -3,6 +3,7 @@
 // identity, where the library keeps it, its content counts and the server's summary of its voices,
 // with the two lines the inbox shows under its title.
 
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -43,7 +44,7 @@ struct ReviewableMeeting {
     const QString& id() const { return sessionId; }
 
     // Date, time in the given clock style (left out when empty) and duration, joined with " · ".
-    QString dateLine(ClockStyle clock) const;
+    QString dateLine(ClockStyle clock, const QLocale& locale = QLocale()) const;
     // "1 topic · 2 actions": the positive counts; the source when none is positive.
     QString countsSummary() const;
 

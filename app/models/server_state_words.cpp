@@ -4,6 +4,8 @@
 #include <QList>
 #include <utility>
 
+#include "models/desktop_words.h"
+
 namespace server_state_words {
 
 QString runtimeStateLabel(const QString& runtimeState) {
@@ -11,8 +13,8 @@ QString runtimeStateLabel(const QString& runtimeState) {
         {QStringLiteral("managedHealthy"), QStringLiteral("Running \u00B7 managed")},
         {QStringLiteral("managedInPlace"), QStringLiteral("Running \u00B7 your server")},
         {QStringLiteral("managedDegraded"), QStringLiteral("Managed \u00B7 degraded")},
-        {QStringLiteral("legacyService"), QStringLiteral("Legacy LaunchAgent")},
-        {QStringLiteral("legacyStopped"), QStringLiteral("Legacy LaunchAgent \u00B7 stopped")},
+        {QStringLiteral("legacyService"), QStringLiteral("Legacy ") + desktop_words::loginService},
+        {QStringLiteral("legacyStopped"), QStringLiteral("Legacy ") + desktop_words::loginService + QStringLiteral(" \u00B7 stopped")},
         {QStringLiteral("legacyForeground"), QStringLiteral("Foreground process")},
         {QStringLiteral("ownerConflict"), QStringLiteral("Ownership conflict")},
         {QStringLiteral("stopped"), QStringLiteral("Stopped")},

@@ -1,4 +1,5 @@
 // The texts and buttons of the control panel's dialogs.
+#include "models/desktop_words.h"
 #include "panel/panel_dialogs.h"
 
 namespace {
@@ -138,8 +139,8 @@ PanelDialogContent PanelDialogs::content(PanelDialog dialog) const {
                 QStringLiteral("Restart this self-managed server?"),
                 QStringLiteral(
                     "This older server cannot prove that meetings and agent jobs are idle. Continue only when "
-                    "no work is active. Kiv Control will reload the LaunchAgent so the selected folder becomes "
-                    "active."),
+                    "no work is active. Kiv Control will reload the ") + desktop_words::loginService +
+                    QStringLiteral(" so the selected folder becomes active."),
                 {Action::destructive(QStringLiteral("Restart now"),
                                      [&model] { model.operations().perform(QStringLiteral("restart")); }),
                  Action::cancel()});
@@ -147,7 +148,7 @@ PanelDialogContent PanelDialogs::content(PanelDialog dialog) const {
             return confirmation(
                 QStringLiteral("Install the latest managed server?"),
                 QStringLiteral(
-                    "This stops your checkout LaunchAgent, then installs the current npm latest "
+                    "This stops your checkout's ") + desktop_words::loginService + QStringLiteral(", then installs the current npm latest "
                     "(@orrin/ziradez-ezoduv@latest). Finish active glasses work first. Prefer Manage in place "
                     "if you only want status/restart without replacing the server."),
                 {Action::destructive(QStringLiteral("Stop legacy and install"),

@@ -193,15 +193,14 @@ QWidget* PetSettingsCard::buildAccessibilityRow() {
     auto* lines = new QVBoxLayout(texts);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(2);
-    auto* heading = new QLabel(QStringLiteral("Jump to session needs Accessibility"));
+    auto* heading = new QLabel(petJumpAccessibilityHeading);
     heading->setFont(KivType::body(11, KivType::Weight::semibold));
     lines->addWidget(heading);
-    auto* explanation = new PanelLabel(QStringLiteral("Everything else about the pet works without it."),
-                                       panel_type::caption2(), PanelTone::secondary);
+    auto* explanation = new PanelLabel(petJumpAccessibilityExplanation, panel_type::caption2(), PanelTone::secondary);
     explanation->setMaxLines(0);
     lines->addWidget(explanation);
     row->addWidget(texts, 1, Qt::AlignVCenter);
-    auto* grant = new KivButton(QStringLiteral("Grant"), KivTextButtonStyle{});
+    auto* grant = new KivButton(petJumpAccessibilityAction, KivTextButtonStyle{});
     grant->setFont(KivType::body(11, KivType::Weight::semibold));
     connect(grant, &QAbstractButton::clicked, this, [this] { model_.pet().requestPetJumpAccessibility(); });
     row->addWidget(grant, 0, Qt::AlignVCenter);

@@ -1,11 +1,20 @@
 #pragma once
 // The "Session pet" card of the panel's settings: a collapsible group whose header always sums up
 // the pet's state, and whose body holds the on/off switch and, while the pet is on, the
-// Accessibility hint, the size controls, the state sprites, the character gallery and the art
+// accessibility hint, the size controls, the state sprites, the character gallery and the art
 // buttons. It changes the pet only through the model's operations; its three expansion flags are
 // the panel's. It asks for the gallery's catalog each time it comes on screen.
 
+#include <QString>
 #include <QWidget>
+
+// The hint shown while the jump to a session lacks the desktop's accessibility support: the
+// desktop's AT-SPI bus, which the button turns on where the desktop has it.
+inline const QString petJumpAccessibilityHeading = QStringLiteral("Jump to session needs accessibility support");
+inline const QString petJumpAccessibilityExplanation =
+    QStringLiteral("Turn On starts this desktop's accessibility support (AT-SPI, package at-spi2-core), else opens its "
+                   "accessibility settings. Everything else about the pet works without it.");
+inline const QString petJumpAccessibilityAction = QStringLiteral("Turn On");
 
 class ControllerModel;
 class ControlPanelState;

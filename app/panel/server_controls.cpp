@@ -1,4 +1,5 @@
 // The server controls' choice of buttons per runtime state and their enabled rules.
+#include "models/desktop_words.h"
 #include "panel/server_controls.h"
 
 namespace {
@@ -58,7 +59,7 @@ std::optional<ServerSituationNote> situation(const ServerStatus& status) {
                                    {}};
     if (status.runtimeState == QLatin1String("legacyStopped"))
         return ServerSituationNote{
-            Kind::legacyStopped, QStringLiteral("A recognized stopped legacy LaunchAgent can be adopted exactly."),
+            Kind::legacyStopped, QStringLiteral("A recognized stopped legacy ") + desktop_words::loginService + QStringLiteral(" can be adopted exactly."),
             QStringLiteral("arrow.triangle.2.circlepath"),
             {button(QStringLiteral("Adopt Safely"), {}, Look::standard, ServerControlAction::adoptSafely)}};
     if (status.runtimeState == QLatin1String("legacyService")) {

@@ -1,5 +1,6 @@
 // The status card's elements: the server and feature rows first, then the meeting work, then the
 // tools, version and folders.
+#include "models/desktop_words.h"
 #include "panel/status_card.h"
 
 #include "models/server_state_words.h"
@@ -74,7 +75,7 @@ void appendFeatureRows(const StatusCardInputs& inputs, QList<StatusCardElement>&
         const bool on = *status.idleMetalHqEnabled;
         QString value = QStringLiteral("On \u00B7 preemptible");
         if (!on) value = status.idleMetalHqForceCpu.value_or(false) ? QStringLiteral("Force CPU") : QStringLiteral("Off \u00B7 CPU");
-        elements.append(StatusRow{QStringLiteral("Idle Metal HQ"), value, on});
+        elements.append(StatusRow{desktop_words::idleGpuHq, value, on});
     }
     if (status.adaptiveAudioCleanupSupported && status.adaptiveAudioCleanupEnabled) {
         // Raw replay is a valid choice, not a fault: the row is good either way.
@@ -174,7 +175,7 @@ void appendToolAndFolderElements(const StatusCardInputs& inputs, QList<StatusCar
     elements.append(StatusFolderRow{QStringLiteral("Work folder"),
                                     status.workDirectory.value_or(QStringLiteral("Default Kiv context")), std::nullopt});
     if (status.workDirectoryPending)
-        elements.append(StatusAlertLine{QStringLiteral("Saved to LaunchAgent \u00B7 pending a safe server restart"),
+        elements.append(StatusAlertLine{QStringLiteral("Saved to the ") + desktop_words::loginService + QStringLiteral(" \u00B7 pending a safe server restart"),
                                         QStringLiteral("clock.badge.exclamationmark"), PanelTone::amber});
     elements.append(meetingsLibraryRow(status));
     if (status.meetingLibraryWarning)

@@ -1,6 +1,7 @@
 // The row texts of the status card, each a first-match table over the status.
 #include "panel/status_labels.h"
 
+#include "models/desktop_words.h"
 #include "models/server_state_words.h"
 #include "models/status_texts.h"
 
@@ -21,7 +22,7 @@ QString ownershipLabel(const ServerStatus& status) {
     if (status.launchAgentKind == QLatin1String("kivControl")) return QStringLiteral("Managed \u00B7 unverified");
     // Before anything is installed there is nothing to own: the row says so in the Server row's words.
     if (server_state_words::nothingInstalled(status)) return server_state_words::runtimeStateLabel(status.runtimeState);
-    if (status.launchAgentKind == QLatin1String("absent")) return QStringLiteral("No LaunchAgent");
+    if (status.launchAgentKind == QLatin1String("absent")) return QStringLiteral("No ") + desktop_words::loginService;
     return QStringLiteral("Unknown");
 }
 

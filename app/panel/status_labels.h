@@ -11,7 +11,7 @@
 
 namespace status_labels {
 
-// "Running · managed", "Legacy LaunchAgent", ..., "Unknown".
+// "Running · managed", "Legacy login service", ..., "Unknown".
 QString runtimeLabel(const ServerStatus& status);
 // The same words for a runtime state as the helper names it ("ownerConflict").
 QString runtimeStateLabel(const QString& runtimeState);

@@ -1,4 +1,5 @@
 // The utilities card's rules and the fixed texts of its feature rows.
+#include "models/desktop_words.h"
 #include "panel/utilities_rows.h"
 
 namespace utilities_rows {
@@ -11,9 +12,9 @@ const QString localModelExplanation = QStringLiteral(
     "Automatic follows the newest pulled model, which silently changes when anything is pulled. Pin one to make it "
     "deterministic. Applying restarts the server.");
 
-SwitchRow switchRow(const char* title, const char* explanation, bool SettingsDrafts::*draft,
+SwitchRow switchRow(const QString& title, const char* explanation, bool SettingsDrafts::*draft,
                     void (ServerSettingsCommands::*apply)(bool), bool applyEnabled) {
-    return {QString::fromUtf8(title), QString::fromUtf8(explanation), draft, apply, applyEnabled};
+    return {title, QString::fromUtf8(explanation), draft, apply, applyEnabled};
 }
 
 }  // namespace
@@ -92,9 +93,9 @@ FeatureRows featureRows(const ServerStatus& status, const SettingsDrafts& drafts
     rows.clearStrandedShown = status.videoUploadV2Supported && status.videoUploadV2Receiving > 0;
     if (status.idleMetalHqSupported)
         rows.switchesAfterLocalModel.append(switchRow(
-            "Idle Metal HQ",
-            "Powerful computers only. Uses Metal for sealed post-meeting HQ when idle. Live and progressive transcription "
-            "stay protected; Off forces CPU rollback.",
+            desktop_words::idleGpuHq,
+            "Powerful computers only. Uses the graphics processor (GPU) for sealed post-meeting HQ when idle. Live and "
+            "progressive transcription stay protected; Off forces CPU rollback.",
             &SettingsDrafts::selectedIdleMetalHq, &Commands::setIdleMetalHqEnabled, canApply && idleServer));
     if (status.adaptiveAudioCleanupSupported)
         rows.switchesAfterLocalModel.append(switchRow(

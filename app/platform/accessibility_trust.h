@@ -20,6 +20,7 @@ public:
 };
 
 // AT-SPI2: trusted while the session has an accessibility bus (org.a11y.Bus) and its status says
-// enabled (org.a11y.Status IsEnabled). There is no prompt; the settings step starts the first
-// accessibility settings program found on the search path.
+// enabled (org.a11y.Status IsEnabled). The prompt sets that status enabled, which starts the bus
+// where the desktop has AT-SPI; the settings step starts the first accessibility settings program
+// found on the search path.
 std::unique_ptr<AccessibilityTrust> makeAccessibilityTrust(DesktopOpener& opener);

@@ -3,6 +3,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QStandardPaths>
 #include <QVariant>
 
@@ -13,6 +15,8 @@ namespace {
 
 const QString atspiBusService = QStringLiteral("org.a11y.Bus");
 const QString atspiBusPath = QStringLiteral("/org/a11y/bus");
+// A launcher that does not answer within this leaves the trust missing, as it was.
+constexpr int atspiEnableWaitMilliseconds = 2000;
 
 struct AccessibilitySettingsProgram {
     const char* program;
@@ -41,7 +45,18 @@ public:
         return enabled.isValid() && enabled.toBool();
     }
 
-    void promptForTrust() override {}
+    // The accessibility bus launcher starts the bus once its status is set enabled; asking for
+    // the service starts the launcher where the desktop installs it as an activatable service.
+    void promptForTrust() override {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()) return;
+        QDBusMessage enable = QDBusMessage::createMethodCall(atspiBusService, atspiBusPath,
+                                                             QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                             QStringLiteral("Set"));
+        enable << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
+               << QVariant::fromValue(QDBusVariant(true));
+        bus.call(enable, QDBus::Block, atspiEnableWaitMilliseconds);
+    }
 
     void openSettings() override {
         for (const AccessibilitySettingsProgram& candidate : accessibilitySettingsPrograms) {

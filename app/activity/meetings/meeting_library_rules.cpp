@@ -1,5 +1,6 @@
 // The meeting library's rules.
 #include "activity/meetings/meeting_library_rules.h"
+#include "models/meeting_month.h"
 
 #include <algorithm>
 
@@ -19,7 +20,7 @@ QString meetingLibraryLoadingCaption() { return QStringLiteral("Loading meetings
 
 QString meetingLibraryEmptyCopy(const MeetingLibraryFacts& facts, const QLocale& locale, const QTimeZone& zone) {
     if (facts.day)
-        return QStringLiteral("No meetings stored on ") + *facts.day +
+        return QStringLiteral("No meetings stored on ") + meeting_month::dayTitle(*facts.day, locale) +
                QStringLiteral(". Pick another day, or show the whole month.");
     return QStringLiteral("No meetings stored in ") + meeting_month::title(facts.month, locale, zone) +
            QStringLiteral(".");
@@ -31,7 +32,7 @@ QString meetingLibraryListDetail(const MeetingLibraryFacts& facts, const QLocale
         return QString::number(facts.visibleSearchHits) + QStringLiteral(" across stored calls");
     }
     const QString count = QString::number(facts.visibleMeetings);
-    if (facts.day) return count + QStringLiteral(" on ") + *facts.day;
+    if (facts.day) return count + QStringLiteral(" on ") + meeting_month::dayTitle(*facts.day, locale);
     return count + QStringLiteral(" in ") + meeting_month::title(facts.month, locale, zone);
 }
 
@@ -85,7 +86,7 @@ QString meetingsHeaderDetail(const MeetingLibraryFacts& facts) {
 QList<ActivityStatEntry> meetingsStats(const MeetingLibraryFacts& facts, qint64 storedCount,
                                        const QList<LibraryMeetingDay>& days, const QLocale& locale,
                                        const QTimeZone& zone) {
-    const QString shownLabel = facts.day ? QStringLiteral("ON ") + *facts.day
+    const QString shownLabel = facts.day ? QStringLiteral("ON ") + meeting_month::dayTitle(*facts.day, locale).toUpper()
                                          : meeting_month::title(facts.month, locale, zone).toUpper();
     QList<ActivityStatEntry> stats{{activityFormatted(facts.visibleMeetings, locale), shownLabel}};
     if (storedCount > 0) stats.append({activityFormatted(storedCount, locale), QStringLiteral("STORED")});

@@ -131,7 +131,6 @@ KivRowCard* contextRecordRow(const ContextRecord& record, ActivitySection sectio
     texts->addWidget(title);
     if (!record.subtitle.isEmpty())
         texts->addWidget(contextLine(record.subtitle, KivType::body(11), sessionsSecondaryColor(), 2, "contextRowSubtitle"));
-    texts->addWidget(contextLine(record.id, KivType::mono(9.5), sessionsTertiaryColor(), 1, "contextRowID"));
     row->addWidget(contextChevron(content), 0, Qt::AlignVCenter);
     return kivRowCard(content);
 }
@@ -146,8 +145,6 @@ ContextHitRow::ContextHitRow(const ContextSearchHit& hit, ActivitySection sectio
                                  "contextHitTitle"));
     if (!hit.snippet.isEmpty())
         texts->addWidget(contextLine(hit.snippet, contextSystemFont(10.5), sessionsSecondaryColor(), 2, "contextHitSnippet"));
-    texts->addWidget(contextLine(hit.record.id, contextSystemFont(9.5, QFont::Normal, true), sessionsTertiaryColor(), 1,
-                                 "contextHitID"));
     const QFont badge = contextSystemFont(10, QFont::DemiBold);
     const ActivityTint tint = sectionTint(section);
     auto* capsule = new SessionsCapsule(

@@ -32,9 +32,9 @@ ContextSearchFacts contextSearchFacts(ControllerModel& model, const QString& kin
 // Selects the record in the window, then opens it.
 void openContextRow(ActivityWindowHost& host, const ContextRecord& record, const QString& kind);
 
-// One record: glyph, title, subtitle, id and chevron on a row card.
+// One record: glyph, title, subtitle and chevron on a row card (the id shows in its detail, where it is copied).
 KivRowCard* contextRecordRow(const ContextRecord& record, ActivitySection section);
-// One hit: glyph, title, snippet, id, the match capsule and chevron, no card.
+// One hit: glyph, title, snippet, the match capsule and chevron, no card.
 class ContextHitRow : public QWidget {
     Q_OBJECT
 public:

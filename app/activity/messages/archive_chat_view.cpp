@@ -13,6 +13,7 @@
 #include "activity/activity_cells.h"
 #include "activity/activity_navigation.h"
 #include "activity/activity_window_host.h"
+#include "activity/messages/archive_day_rules.h"
 #include "activity/messages/chat_find_bar.h"
 #include "activity/messages/chat_find_rules.h"
 #include "activity/messages/message_block.h"
@@ -35,15 +36,14 @@ QColor archiveChatSectionTint() {
     return activitySectionColor(ActivitySection::messages);
 }
 
-QWidget* archiveChatHeader(const QString& date, int index, qsizetype messageCount, QWidget* parent) {
+QWidget* archiveChatHeader(const QString& date, const QString& chatTitle, qsizetype messageCount, QWidget* parent) {
     auto* header = new QWidget(parent);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(new ActivitySectionGlyphView(ActivitySection::messages, true, header), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto* title = new SessionsText(QStringLiteral("Chat %1").arg(qint64(index) + 1), KivType::body(19, W::semibold),
-                                   sessionsPrimaryColor(), header);
+    auto* title = new SessionsText(chatTitle, KivType::body(19, W::semibold), sessionsPrimaryColor(), header);
     title->setObjectName(QStringLiteral("archiveChatTitle"));
     texts->addWidget(title);
     auto* subtitle = new SessionsText(archiveChatSubtitle(date, messageCount), KivType::mono(10.5),
@@ -67,7 +67,8 @@ ArchiveChatView::ArchiveChatView(ActivityWindowHost& host, const QString& date, 
         [this] {
             const ArchiveState& archive = host_.windowModel().archive();
             const ActivityArchiveChatHead head = this->head();
-            return std::tuple(head.kind, head.text, archive.archiveMessages.get());
+            return std::tuple(head.kind, head.text, archive.archiveMessages.get(),
+                              archiveChatTitle(archive.archiveChats.get(), index_));
         },
         [this] { render(); });
 }
@@ -130,7 +131,8 @@ QWidget* ArchiveChatView::buildChat(const QList<ArchiveMessage>& messages) {
     centring->addStretch(0);
     centring->addWidget(columnHolder, 1);
     centring->addStretch(0);
-    column->addWidget(archiveChatHeader(date_, index_, messages.size(), columnHolder));
+    column->addWidget(archiveChatHeader(date_, archiveChatTitle(host_.windowModel().archive().archiveChats.get(), index_),
+                                        messages.size(), columnHolder));
 
     const QString& findText = host_.windowState().chatQuery;
     const QColor youTint = archiveChatSectionTint();

@@ -37,8 +37,14 @@ bool archiveDayFiltersMatches(bool onlyMatches, const QString& query) {
     return onlyMatches && !query.isEmpty();
 }
 
-QString archiveChatMetaLine(int index, const QString& timeLabel, const QString& countLabel) {
-    return QStringLiteral("Chat %1 · %2 · %3").arg(QString::number(qint64(index) + 1), timeLabel, countLabel);
+QString archiveChatMetaLine(const QString& timeLabel, const QString& countLabel) {
+    return timeLabel + QStringLiteral(" · ") + countLabel;
+}
+
+QString archiveChatTitle(const QList<ArchiveChat>& chats, qint64 index) {
+    for (const ArchiveChat& chat : chats)
+        if (chat.index == index) return chat.headline();
+    return QStringLiteral("Chat %1").arg(index + 1);
 }
 
 std::optional<ArchiveChatExcerpt> archiveChatExcerpt(const QString& snippet, const std::optional<QString>& summary) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "models/archive_models.h"
+
 struct ArchiveDayBody {
     enum class Kind { progress, emptyState, chats };
     Kind kind = Kind::chats;
@@ -29,8 +31,12 @@ QString archiveDayNoMatchLine(const QString& query);
 // Whether the day lists only the chats with matches.
 bool archiveDayFiltersMatches(bool onlyMatches, const QString& query);
 
-// "Chat 1 · 09:14 · 3 messages": chat numbers count from one.
-QString archiveChatMetaLine(int index, const QString& timeLabel, const QString& countLabel);
+// "09:14 · 3 messages". A chat is named by its headline, never by a number of the app's own: the
+// server's own texts count its chats from zero.
+QString archiveChatMetaLine(const QString& timeLabel, const QString& countLabel);
+// The open chat's title: the headline its row showed, from the day's chats; "Chat " and the index
+// counted from one only while the day's chats do not hold it.
+QString archiveChatTitle(const QList<ArchiveChat>& chats, qint64 index);
 
 // The excerpt under a chat row's title: the snippet (primary, 3 lines) when there is one, else a
 // summary that is not empty (secondary, 2 lines, not trimmed), else none.

@@ -1,5 +1,6 @@
 // An archived day and its chats.
 #include "activity/messages/archive_day_view.h"
+#include "models/meeting_month.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -62,7 +63,7 @@ void ArchiveDayView::render() {
     headerRow->addWidget(new ActivitySectionGlyphView(ActivitySection::messages, true, header), 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
-    auto* title = new SessionsText(date, KivType::body(19, KivType::Weight::semibold), sessionsPrimaryColor(), header);
+    auto* title = new SessionsText(meeting_month::dayTitle(date), KivType::body(19, KivType::Weight::semibold), sessionsPrimaryColor(), header);
     title->setObjectName(QStringLiteral("archiveDayTitle"));
     titles->addWidget(title);
     auto* subtitle = new SessionsText(

@@ -90,7 +90,7 @@ KivRowCard* archiveChatRow(const ArchiveChat& chat, const QDateTime& now) {
     QList<QWidget*> beside;
     if (chat.matches > 0) beside << archiveBadge(archiveMatchCountLabel(int(chat.matches)), KivPalette::green, 9.5);
     texts->addLayout(archiveTitleLine(chat.headline(), beside));
-    auto* meta = new SessionsText(archiveChatMetaLine(int(chat.index), chat.timeLabel(now), chat.countLabel()),
+    auto* meta = new SessionsText(archiveChatMetaLine(chat.timeLabel(now), chat.countLabel()),
                                   KivType::mono(10), sessionsSecondaryColor());
     meta->setObjectName(QStringLiteral("archiveChatMeta"));
     texts->addWidget(meta);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "models/meeting_month.h"
 #include "models/search_mark.h"
 #include "models/user_perceived_text.h"
 
@@ -34,7 +35,8 @@ QList<qint64> chatMatchIDs(const QString& findText, const QList<ArchiveMessage>&
     return ids;
 }
 
-QString archiveChatSubtitle(const QString& date, qsizetype messageCount) {
+QString archiveChatSubtitle(const QString& date, qsizetype messageCount, const QLocale& locale) {
     return QStringLiteral("%1 · %2 message%3")
-        .arg(date, QString::number(messageCount), messageCount == 1 ? QString() : QStringLiteral("s"));
+        .arg(meeting_month::dayTitle(date, locale), QString::number(messageCount),
+             messageCount == 1 ? QString() : QStringLiteral("s"));
 }

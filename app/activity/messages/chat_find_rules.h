@@ -4,6 +4,7 @@
 // a cursor left over from a longer list still lands inside the current one.
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -26,4 +27,4 @@ bool chatMessageMatches(const QString& findText, const ArchiveMessage& message);
 QList<qint64> chatMatchIDs(const QString& findText, const QList<ArchiveMessage>& messages);
 
 // "2024-05-01 · 3 messages": the chat view's subtitle.
-QString archiveChatSubtitle(const QString& date, qsizetype messageCount);
+QString archiveChatSubtitle(const QString& date, qsizetype messageCount, const QLocale& locale = QLocale());

@@ -29,6 +29,12 @@ QString messagesStatus(RecentGlassesStatus status, qsizetype turnCount) {
     return {};
 }
 
+QString messagesArchiveStatus(bool loading, qsizetype dayCount) {
+    if (dayCount <= 0) return loading ? QStringLiteral("Loading…") : QStringLiteral("No archived days yet");
+    return QStringLiteral("Newest first · ") + QString::number(dayCount) +
+           (dayCount == 1 ? QStringLiteral(" archived day") : QStringLiteral(" archived days"));
+}
+
 QString messagesEmptyCopy(RecentGlassesStatus status) {
     switch (status) {
     case RecentGlassesStatus::serverStopped: return QStringLiteral("Start the Kiv server, then refresh.");

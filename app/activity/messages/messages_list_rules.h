@@ -23,6 +23,9 @@ bool messagesQueryEntered(const QString& typed);
 // The header's detail line, from the status alone; `turnCount` counts all of today's turns.
 QString messagesStatus(RecentGlassesStatus status, qsizetype turnCount);
 QString messagesEmptyCopy(RecentGlassesStatus status);
+// The header while Archive is chosen: its title and its detail line over the archived days.
+inline const QString messagesArchiveTitle = QStringLiteral("Message archive");
+QString messagesArchiveStatus(bool loading, qsizetype dayCount);
 // The body when the query matches none of today's turns; the day count is taken only from hits
 // that answer exactly this query.
 QString recentMissCopy(const QString& typed, const QString& hitsQuery, qsizetype hitCount);

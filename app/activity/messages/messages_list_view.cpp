@@ -28,9 +28,17 @@ ActivitySectionHeaderArguments messagesHeader(ActivityWindowHost& host) {
     const RecentMessagesState& recent = model.recentTurns();
     ActivitySectionHeaderArguments header;
     header.section = ActivitySection::messages;
-    header.title = QStringLiteral("Recent messages");
-    header.detail = messagesStatus(recent.recentGlassesStatus.get(), recent.recentMessages->size());
-    header.refresh = [&model] { model.recentTurns().refreshRecentMessages(false); };
+    // The header speaks of what is shown: today's turns, or the archive's days.
+    if (host.windowState().messagesSubview == MessagesSubview::archive) {
+        const ArchiveState& archive = model.archive();
+        header.title = messagesArchiveTitle;
+        header.detail = messagesArchiveStatus(archive.archiveLoading.get(), archive.archiveDays->size());
+        header.refresh = [&model] { model.archive().loadArchiveDays(); };
+    } else {
+        header.title = QStringLiteral("Recent messages");
+        header.detail = messagesStatus(recent.recentGlassesStatus.get(), recent.recentMessages->size());
+        header.refresh = [&model] { model.recentTurns().refreshRecentMessages(false); };
+    }
     header.secondaryTitle = QStringLiteral("Copy handoff");
     header.secondaryAction = [&model] { model.recentTurns().copyHandoff(); };
     header.secondaryDisabled = recent.recentMessages->isEmpty();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "activity/sessions/session_row_rules.h"
+#include "models/markdown_plain_text.h"
 #include "models/pet/scheduled_job_run.h"
 
 SessionDetailLook sessionDetailLook(const SessionDetailFacts& facts) {
@@ -14,10 +15,12 @@ SessionDetailLook sessionDetailLook(const SessionDetailFacts& facts) {
         look.mark = facts.row->providerLabel().toUpper();
         look.markTint = kivProviderTint(facts.row->provider);
     }
-    if (facts.detail && !facts.detail->title.isEmpty())
-        look.title = facts.detail->title;
-    else if (facts.row)
+    // The session's one title, as its row and the pet name it; the detail's own title (a generic
+    // "Claude session" when the transcript gives none) only stands in without a row.
+    if (facts.row)
         look.title = facts.row->title();
+    else if (facts.detail && !facts.detail->title.trimmed().isEmpty())
+        look.title = markdown_plain_text::titleLine(facts.detail->title);
     else
         look.title = QStringLiteral("Session");
     if (job)

@@ -4,6 +4,7 @@
 #include "activity/activity_window_host.h"
 #include "activity/sessions/session_detail_pane.h"
 #include "controller/controller_model.h"
+#include "models/markdown_plain_text.h"
 
 SessionsFeature::SessionsFeature(ControllerModel& model, SessionsJobRunSource jobRuns)
     : model_(model), jobRuns_(std::move(jobRuns)), watcher_(std::make_unique<QObject>()) {}
@@ -56,7 +57,8 @@ void SessionsFeature::fillHomeFacts(ActivityHomeFacts& facts) const {
 
 void SessionsFeature::fillDetailFacts(const ActivityWindowState&, ActivityDetailFacts& facts) const {
     const SessionDetailState& detail = model_.sessionDetail();
-    if (detail.claudeSessionDetail.get()) facts.claudeSessionDetailTitle = detail.claudeSessionDetail.get()->title;
+    if (detail.claudeSessionDetail.get())
+        facts.claudeSessionDetailTitle = markdown_plain_text::titleLine(detail.claudeSessionDetail.get()->title);
     if (const auto& row = model_.sessionList().openClaudeRow.get())
         facts.openClaudeRow = ActivityDetailFacts::Titled{row->id, row->title()};
     facts.claudeSessionDetailLoading = detail.claudeSessionDetailLoading.get();

@@ -142,6 +142,9 @@ std::optional<bool> SpeakersFeature::listIsEmpty(ActivityList list) const {
 
 void SpeakersFeature::fillHomeFacts(ActivityHomeFacts& facts) const {
     facts.voiceDirectory = model_.voices().voiceDirectory->size();
+    const SpeakerMeetingCounts meetings = speakersMeetingCounts(model_.reviewInbox());
+    facts.speakerMeetings = meetings.meetings;
+    facts.meetingsNeedingNames = meetings.needNames;
 }
 
 void SpeakersFeature::fillDetailFacts(const ActivityWindowState&, ActivityDetailFacts& facts) const {

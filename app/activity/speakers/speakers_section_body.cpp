@@ -42,18 +42,6 @@ protected:
     }
 };
 
-SpeakerMeetingCounts speakersMeetingCounts(const ReviewInboxState& inbox) {
-    SpeakerMeetingCounts counts;
-    for (const ReviewableMeeting& meeting : inbox.reviewableMeetings.get()) {
-        ++counts.meetings;
-        if (const std::optional<MeetingVoiceTag> tag = inbox.voiceTag(meeting)) {
-            if (std::holds_alternative<MeetingNeedsNames>(*tag)) ++counts.needNames;
-            else ++counts.reviewed;
-        }
-        if (inbox.isNewReviewableMeeting(meeting.sessionId)) ++counts.fresh;
-    }
-    return counts;
-}
 
 HeldSamplesFacts speakersHeldFacts(HeldVoiceState& held) {
     held_voice::SectionFacts section;
@@ -87,6 +75,19 @@ const QString speakersMeetingSortHelp =
     QStringLiteral("Needs review first is the naming queue. Newest or oldest reads the list by capture time instead.");
 
 }  // namespace
+
+SpeakerMeetingCounts speakersMeetingCounts(const ReviewInboxState& inbox) {
+    SpeakerMeetingCounts counts;
+    for (const ReviewableMeeting& meeting : inbox.reviewableMeetings.get()) {
+        ++counts.meetings;
+        if (const std::optional<MeetingVoiceTag> tag = inbox.voiceTag(meeting)) {
+            if (std::holds_alternative<MeetingNeedsNames>(*tag)) ++counts.needNames;
+            else ++counts.reviewed;
+        }
+        if (inbox.isNewReviewableMeeting(meeting.sessionId)) ++counts.fresh;
+    }
+    return counts;
+}
 
 ActivitySectionHeaderArguments speakersHeader(ActivityWindowHost& host) {
     ControllerModel& model = host.windowModel();

@@ -12,15 +12,21 @@
 #include "activity/activity_section_list.h"
 #include "activity/activity_tab_picker.h"
 #include "activity/activity_tabs.h"
+#include "activity/speakers/speakers_section_rules.h"
 #include "controller/model_follower.h"
 
 class ActivityWindowHost;
+class ReviewInboxState;
 class ControllerModel;
 class KivButton;
 class QCheckBox;
 class QLineEdit;
 class QVBoxLayout;
 class VoiceDirectoryList;
+
+// The saved meetings of the review inbox, those whose voices still need names, the reviewed and
+// the new ones: what the Meetings subview's line and the home card count.
+SpeakerMeetingCounts speakersMeetingCounts(const ReviewInboxState& inbox);
 
 // The header: the subview's title, its detail line and its Refresh.
 ActivitySectionHeaderArguments speakersHeader(ActivityWindowHost& host);

@@ -73,6 +73,8 @@ const WindowPage windowPages[] = {
      [](ActivityWindow& window) { window.select(ActivitySection::messages); }},
     {"activity-sessions", "Sessions · rows of the three providers, job runs and the hooks banner",
      gallerySessionsList, true, sessionsFeature},
+    {"activity-session-search", "Sessions · the search \"claude\": the helper's hits by short ids merged into the listed rows",
+     gallerySessionSearch, true, sessionsFeature},
     {"activity-session-detail", "Session detail · transcript, live ACTIVITY, refusal box and a queue being edited",
      gallerySessionDetail, true, sessionsFeature},
     {"activity-session-gate", "Session detail · the chat's gate and a live feed that is unavailable",

@@ -3,6 +3,7 @@
 
 #include "activity/activity_window.h"
 #include "controller/controller_model.h"
+#include "controller/session_search_state.h"
 #include "models/pet/pet_session_rows.h"
 
 namespace {
@@ -62,6 +63,39 @@ void gallerySessionsList(ActivityWindow& window) {
     window.select(ActivitySection::sessions);
 }
 
+void gallerySessionSearch(ActivityWindow& window) {
+    ControllerModel& model = window.windowModel();
+    model.sessionList().claudeSessionsEnabled.set(true);
+    QList<ClaudeSession> rows = galleryRows(model);
+    ClaudeSession plan = gallerySession(model, "3f2a9c1e-77aa-4b1d-9c3e-0a1b2c3d4e5f", "claude",
+                                        "**What I want:** a CLAUDE.md file for this repository", "recent", 30);
+    ClaudeSession review = gallerySession(model, "0b7e41d2-aaaa-4c1d-8000-000000000001", "claude",
+                                          "Please analyze how the Claude search merges its hits", "recent", 90);
+    rows << plan << review;
+    model.sessionList().claudeSessions.set(rows);
+    window.select(ActivitySection::sessions);
+    SessionSearchState& search = model.sessionSearch();
+    search.sessionQuery.set(QStringLiteral("claude"));
+    const QList<SessionSearchHit> local = SessionSearchHit::keywordHits(QStringLiteral("claude"), rows);
+    // The helper names Claude sessions by their first eight characters.
+    ClaudeSession shortPlan = plan;
+    shortPlan.sessionId = QStringLiteral("3f2a9c1e");
+    shortPlan.id = shortPlan.providerSessionKey();
+    ClaudeSession shortReview = review;
+    shortReview.sessionId = QStringLiteral("0B7E41D2");
+    shortReview.id = shortReview.providerSessionKey();
+    ClaudeSession other = gallerySession(model, "9c9c9c9c", "claude", "Fix the flaky tray test", "recent", 200);
+    const QList<SessionSearchHit> helperHits{
+        {shortPlan, QStringLiteral("…history https://example.com/kiv and the Claude settings, then read the parser…"),
+         QStringLiteral("keyword"), 2},
+        {shortReview, QStringLiteral("…this codebase and write down how the Claude session search merges…"),
+         QStringLiteral("both"), 0.2},
+        {other, QStringLiteral("…the Claude hooks fail on a loaded machine about once in twenty runs"),
+         QStringLiteral("semantic"), 0.1}};
+    search.sessionSearchHits.set(
+        SessionSearchState::mergeSessionHits(local, SessionSearchState::withListedSessions(helperHits, rows)));
+}
+
 void gallerySessionDetail(ActivityWindow& window) {
     // Choosing the section closes any open session: it comes first.
     window.select(ActivitySection::sessions);
@@ -69,9 +103,11 @@ void gallerySessionDetail(ActivityWindow& window) {
     const QList<ClaudeSession> rows = galleryRows(model);
     ClaudeSession row = rows.first();
     row.queuedTurns = 2;
+    row.name = QStringLiteral("**Fix** the pairing retry loop");
     model.sessionList().claudeSessions.set(rows);
     ClaudeSessionDetail detail;
-    detail.title = row.name;
+    // The transcript gives no title of its own: the pane is titled by its row.
+    detail.title = QStringLiteral("Claude session");
     detail.cwd = QStringLiteral("/home/ada/code/glasses-app");
     detail.provider = row.provider;
     detail.copyText = QStringLiteral("kickstart");

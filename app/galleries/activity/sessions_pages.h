@@ -1,5 +1,5 @@
 #pragma once
-// The Sessions section's gallery scenes: the list, an open session with its chat, the chat's gate
+// The Sessions section's gallery scenes: the list, a search, an open session with its chat, the chat's gate
 // and a scheduled job's facts, set up on a model that runs no helper.
 
 #include <QList>
@@ -10,6 +10,7 @@ class ActivityWindow;
 
 QList<ScheduledJobRun> gallerySessionJobRuns();
 void gallerySessionsList(ActivityWindow& window);
+void gallerySessionSearch(ActivityWindow& window);
 void gallerySessionDetail(ActivityWindow& window);
 void gallerySessionGate(ActivityWindow& window);
 void gallerySessionJob(ActivityWindow& window);

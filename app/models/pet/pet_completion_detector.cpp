@@ -39,14 +39,9 @@ PetCompletion detectedSessionFinish(const ClaudeSession& row, const QDateTime& n
     return entry;
 }
 
-// One entry's session id begins with the other's. An empty id names no session and so matches
-// nothing: as a prefix of every id it would swallow all of its provider's entries.
+// One entry's session id begins with the other's, as the session rows match.
 bool sameSessionByPrefix(const PetCompletion& kept, const PetCompletion& candidate) {
-    if (kept.provider != candidate.provider) return false;
-    const QString keptId = kept.sessionId.toLower();
-    const QString candidateId = candidate.sessionId.toLower();
-    if (keptId.isEmpty() || candidateId.isEmpty()) return false;
-    return keptId.startsWith(candidateId) || candidateId.startsWith(keptId);
+    return ClaudeSession::idsMayNameOneSession(kept.provider, kept.sessionId, candidate.provider, candidate.sessionId);
 }
 
 PetCompletion mergedLookAlike(const PetCompletion& kept, const PetCompletion& other) {

@@ -29,7 +29,7 @@ QString PetLedger::caption() const {
     if (waiting > 0) parts << QString::number(waiting) + QStringLiteral(" WAITING");
     if (running > 0) parts << QString::number(running) + QStringLiteral(" RUNNING");
     if (done > 0) parts << QString::number(done) + QStringLiteral(" DONE");
-    // New entries are announced only while nothing else asks for attention.
-    if (unseen > 0 && running == 0 && waiting == 0) parts << QString::number(unseen) + QStringLiteral(" NEW");
+    // Finished entries not yet looked at are announced only while nothing else asks for attention.
+    if (unseen > 0 && running == 0 && waiting == 0) parts << QString::number(unseen) + QStringLiteral(" UNSEEN");
     return parts.join(QStringLiteral(" \u00B7 "));
 }

@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::size_t kSnippetLead = 40;
 constexpr std::size_t kSnippetLength = 180;
+// A snippet's end moves back to a word break at most this far; a longer word is cut where it is.
+constexpr std::size_t kSnippetWordCut = 30;
 
 // The number of characters before byte `offset` of `text`.
 std::size_t characterOffset(std::string_view text, std::size_t offset) {
@@ -40,10 +42,44 @@ std::string collapsedWhitespace(const std::vector<std::string>& characters) {
     return trimWhitespaceAndNewlines(std::move(collapsed));
 }
 
-// The window is clamped to the haystack: a start past its end gives no characters at all.
+bool isSnippetSpace(const std::string& character) { return unicode_text::isWhitespace(character); }
+
+// The window of kSnippetLength characters from kSnippetLead before the first hit, clamped to the
+// haystack, cut at words: a window that starts or ends inside a word leaves that word's piece
+// out, and a side where the haystack goes on is marked with an ellipsis. A word too long to leave
+// out (no break in the lead before the hit, or none in the window's last kSnippetWordCut
+// characters after it) is cut where it is. Only one character on either side of the window is
+// read, so a text known that far gives the snippet of the whole haystack.
 std::string snippetAround(std::string_view haystack, std::size_t firstHit) {
-    return collapsedWhitespace(
-        unicode_text::graphemeSlice(haystack, firstHit > kSnippetLead ? firstHit - kSnippetLead : 0, kSnippetLength));
+    const std::size_t start = firstHit > kSnippetLead ? firstHit - kSnippetLead : 0;
+    const bool cutBefore = start > 0;
+    std::vector<std::string> window =
+        unicode_text::graphemeSlice(haystack, cutBefore ? start - 1 : 0, kSnippetLength + (cutBefore ? 2 : 1));
+    if (window.empty()) return {};
+    const bool wordBefore = cutBefore && !isSnippetSpace(window.front());
+    if (cutBefore) window.erase(window.begin());
+    const bool cutAfter = window.size() > kSnippetLength;
+    const bool wordAfter = cutAfter && !isSnippetSpace(window.back());
+    if (cutAfter) window.pop_back();
+
+    auto first = window.begin();
+    auto last = window.end();
+    const auto hit = first + static_cast<std::ptrdiff_t>(std::min(firstHit - start, window.size()));
+    if (wordBefore && first != last && !isSnippetSpace(*first)) {
+        const auto space = std::find_if(first, hit, isSnippetSpace);
+        if (space != hit) first = space;
+    }
+    if (wordAfter && first != last && !isSnippetSpace(*(last - 1))) {
+        const auto nearest = last - static_cast<std::ptrdiff_t>(std::min(kSnippetWordCut, window.size()));
+        const auto stop = std::make_reverse_iterator(std::max({first, hit, nearest}));
+        const auto space = std::find_if(std::make_reverse_iterator(last), stop, isSnippetSpace);
+        if (space != stop) last = space.base();
+    }
+    std::string snippet = collapsedWhitespace(std::vector<std::string>(first, last));
+    if (snippet.empty()) return snippet;
+    if (cutBefore) snippet = "…" + snippet;
+    if (cutAfter) snippet += "…";
+    return snippet;
 }
 
 // The member when it is a string, else the next name's, else `fallback`.

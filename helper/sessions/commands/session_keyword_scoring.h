@@ -23,8 +23,9 @@ struct SessionKeywordResult {
 };
 
 // 0.65 of the share of tokens the haystack (or title) holds plus 0.35 of the share the title
-// holds, or 0 below half the tokens without a title hit; the snippet is 180 characters of the
-// haystack from 40 before the first hit, white space collapsed.
+// holds, or 0 below half the tokens without a title hit; the snippet is at most 180 characters of
+// the haystack from 40 before the first hit, cut at words, white space collapsed, with "…" on a
+// side where the haystack goes on.
 SessionKeywordResult scoreSessionKeyword(const std::vector<std::string>& tokens, std::string_view title,
                                          std::string_view haystack);
 

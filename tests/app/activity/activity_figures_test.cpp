@@ -27,6 +27,16 @@ TEST(ActivityFiguresTest, HomeMetricRules) {
          "RECENT"},
         {"speakers empty", ActivitySection::speakers, [](ActivityHomeFacts&) {}, "—", "REFRESH"},
         {"speakers", ActivitySection::speakers, [](ActivityHomeFacts& f) { f.voiceDirectory = 4; }, "4", "ENROLLED"},
+        // Without enrolled voices the card says what the Speakers section says, never a dash
+        // beside "40 recent saved meetings · 20 still need names".
+        {"speakers to name", ActivitySection::speakers,
+         [](ActivityHomeFacts& f) {
+             f.speakerMeetings = 40;
+             f.meetingsNeedingNames = 20;
+         },
+         "20", "TO NAME"},
+        {"speakers all named", ActivitySection::speakers, [](ActivityHomeFacts& f) { f.speakerMeetings = 40; }, "40",
+         "MEETINGS"},
         {"meetings nothing", ActivitySection::meetings, [](ActivityHomeFacts&) {}, "—", "BY DAY"},
         {"meetings stored", ActivitySection::meetings, [](ActivityHomeFacts& f) { f.status.meetingLibraryCount = 5120; },
          "5,120", "STORED"},

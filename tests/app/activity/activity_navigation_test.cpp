@@ -485,11 +485,17 @@ TEST(ActivityNavigationTest, DetailTitles) {
              s.selectedLibraryRecordID = QStringLiteral("r");
              f.openLibraryRow = Titled{"r", "Standup"};
          }, QStringLiteral("Standup")},
+        {"a session is named by its row before its transcript", [](ActivityWindowState& s, ActivityDetailFacts& f) {
+             s.section = ActivitySection::sessions;
+             s.selectedSessionID = QStringLiteral("a");
+             f.claudeSessionDetailTitle = QStringLiteral("Claude session");
+             f.openClaudeRow = Titled{"a", "Row"};
+         }, QStringLiteral("Row")},
         {"session detail of another session", [](ActivityWindowState& s, ActivityDetailFacts& f) {
              s.section = ActivitySection::sessions;
              s.selectedSessionID = QStringLiteral("a");
              f.claudeSessionDetailTitle = QStringLiteral("Other");
-             f.openClaudeRow = Titled{"a", "Row"};
+             f.openClaudeRow = Titled{"b", "Row"};
          }, QStringLiteral("Other")},
         {"session row", [](ActivityWindowState& s, ActivityDetailFacts& f) {
              s.section = ActivitySection::sessions;

@@ -112,9 +112,15 @@ TEST(ArchiveDayRules, onlyMatchesFiltersOnlyWithAQuery) {
     EXPECT_FALSE(archiveDayFiltersMatches(false, QStringLiteral("road")));
 }
 
-TEST(ArchiveDayRules, aChatRowNumbersFromOneAndPicksItsExcerpt) {
-    EXPECT_EQ(archiveChatMetaLine(0, QStringLiteral("09:14"), QStringLiteral("1 message")),
-              QStringLiteral("Chat 1 · 09:14 · 1 message"));
+// A chat is named by its headline, as the server's own texts name it, never by a second number.
+TEST(ArchiveDayRules, aChatIsNamedByItsHeadlineAndPicksItsExcerpt) {
+    EXPECT_EQ(archiveChatMetaLine(QStringLiteral("09:14"), QStringLiteral("1 message")),
+              QStringLiteral("09:14 · 1 message"));
+    ArchiveChat first;
+    first.index = 0;
+    first.summary = QStringLiteral("Chat 0 on the old road");
+    EXPECT_EQ(archiveChatTitle({first}, 0), QStringLiteral("Chat 0 on the old road"));
+    EXPECT_EQ(archiveChatTitle({first}, 3), QStringLiteral("Chat 4"));
     EXPECT_EQ(archiveChatExcerpt(QStringLiteral("the old road"), QStringLiteral("sum")),
               (ArchiveChatExcerpt{QStringLiteral("the old road"), false, 3}));
     EXPECT_EQ(archiveChatExcerpt(QString(), QStringLiteral("  ")), (ArchiveChatExcerpt{QStringLiteral("  "), true, 2}));
@@ -150,6 +156,8 @@ TEST(ChatFindRules, stepsWrapAtBothEndsAndTheCounterStaysInsideTheList) {
 }
 
 TEST(ChatFindRules, theChatSubtitleCountsItsMessages) {
-    EXPECT_EQ(archiveChatSubtitle(QStringLiteral("2026-03-04"), 1), QStringLiteral("2026-03-04 · 1 message"));
-    EXPECT_EQ(archiveChatSubtitle(QStringLiteral("2026-03-04"), 2), QStringLiteral("2026-03-04 · 2 messages"));
+    // The day as the locale writes it, as the archive's day title and calendar do.
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(archiveChatSubtitle(QStringLiteral("2026-03-04"), 1, english), QStringLiteral("Mar 4, 2026 · 1 message"));
+    EXPECT_EQ(archiveChatSubtitle(QStringLiteral("2026-03-04"), 2, english), QStringLiteral("Mar 4, 2026 · 2 messages"));
 }

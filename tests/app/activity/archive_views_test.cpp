@@ -21,6 +21,7 @@
 #include "design/kiv_button.h"
 #include "design/kiv_row_card.h"
 #include "design/markdown_views/kiv_markdown_text.h"
+#include "models/meeting_month.h"
 #include "support-app/event_loop.h"
 
 namespace {
@@ -235,7 +236,9 @@ TEST_F(ArchiveViewsTest, aChatSeedsItsFindTextFramesMatchesAndStepsToThem) {
     EXPECT_TRUE(chat.items().at(2)->badge()->isVisibleTo(&chat));
     EXPECT_FALSE(chat.items().at(1)->badge()->isVisibleTo(&chat));
     EXPECT_TRUE(archiveViewsTexts(chat).contains(QStringLiteral("Chat 2")));
-    EXPECT_TRUE(archiveViewsTexts(chat).contains(QStringLiteral("2026-03-04 · 3 messages")));
+    EXPECT_TRUE(archiveViewsTexts(chat).contains(meeting_month::dayTitle(QStringLiteral("2026-03-04")) +
+                                                 QStringLiteral(" · 3 messages")))
+        << archiveViewsTexts(chat).join('|').toStdString();
 
     chat.findBar()->nextButton()->click();
     EXPECT_EQ(chat.findBar()->counter()->fullText(), QStringLiteral("2 of 2"));

@@ -86,6 +86,8 @@ TEST_F(ContextViewsTest, ThreadsListTheirRecordsWithCountsAndARowOpensItsRecord)
     ASSERT_NE(list->header()->statsRow(), nullptr);
     const QList<KivRowCard*> rows = list->body()->findChildren<KivRowCard*>();
     ASSERT_EQ(rows.size(), 2);
+    // A row names its record in words; the id shows in the detail alone, where it is copied.
+    EXPECT_FALSE(texts(rows[1]).contains(QStringLiteral("t2"))) << texts(rows[1]).join('|').toStdString();
     QTest::mouseClick(rows[1], Qt::LeftButton, {}, rows[1]->rect().center());
     processPendingEvents();
     EXPECT_EQ(shownWindow.windowState().selectedContextID, QStringLiteral("t2"));

@@ -19,6 +19,7 @@
 #include "design/kiv_button.h"
 #include "design/kiv_confirm.h"
 #include "design/kiv_row_card.h"
+#include "models/meeting_month.h"
 #include "support-app/event_loop.h"
 
 namespace {
@@ -93,7 +94,9 @@ TEST_F(MeetingLibraryBodyTest, eachContentStateBuilds) {
     library.libraryDay.set(QStringLiteral("2025-03-02"));
     processPendingEvents();
     EXPECT_EQ(shown.contentState(), MeetingLibraryContent::empty);
-    EXPECT_EQ(shownMessage(), "No meetings stored on 2025-03-02. Pick another day, or show the whole month.");
+    // The day as the locale the window runs in writes it.
+    EXPECT_EQ(shownMessage(), "No meetings stored on " + meeting_month::dayTitle(QStringLiteral("2025-03-02")) +
+                                  ". Pick another day, or show the whole month.");
 
     model().librarySearch().libraryQuery.set(QStringLiteral("budget"));
     processPendingEvents();

@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                             f.day = QStringLiteral("2025-03-14");
                             f.visibleMeetings = 2;
                         },
-                        "No meetings stored on 2025-03-14. Pick another day, or show the whole month.",
-                        "2 on 2025-03-14"},
+                        "No meetings stored on 14. März 2025. Pick another day, or show the whole month.",
+                        "2 on 14. März 2025"},
         LibraryTextCase{"en_US",
                         [](MeetingLibraryFacts& f) {
                             f.queryActive = true;
@@ -260,12 +260,12 @@ INSTANTIATE_TEST_SUITE_P(
                           15000,
                           {{"2025-03-03", 1}, {"2025-03-10", 0}, {"2025-03-14", 2}},
                           {{"1,204", "MARCH 2025"}, {"15,000", "STORED"}, {"2", "DAYS WITH CALLS"}}},
-        MeetingsStatsCase{"a chosen day labels the first entry with its key",
+        MeetingsStatsCase{"a chosen day labels the first entry with the day as the locale writes it",
                           QStringLiteral("2025-03-14"),
                           2,
                           0,
                           {{"2025-03-14", 2}},
-                          {{"2", "ON 2025-03-14"}, {"1", "DAYS WITH CALLS"}}},
+                          {{"2", "ON MAR 14, 2025"}, {"1", "DAYS WITH CALLS"}}},
         MeetingsStatsCase{"a negative stored count is left out", std::nullopt, 3, -4, {}, {{"3", "MARCH 2025"}}}),
     [](const ::testing::TestParamInfo<MeetingsStatsCase>& info) { return "case" + std::to_string(info.index); });
 

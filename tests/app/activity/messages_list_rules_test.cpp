@@ -37,6 +37,15 @@ TEST(MessagesListRules, eachFeedStatusHasItsHeaderLineAndEmptyCopy) {
     }
 }
 
+// With Archive chosen the header counts archived days, never today's turns.
+TEST(MessagesListRules, theArchiveHeaderCountsItsDays) {
+    EXPECT_EQ(messagesArchiveTitle, "Message archive");
+    EXPECT_EQ(messagesArchiveStatus(true, 0), "Loading…");
+    EXPECT_EQ(messagesArchiveStatus(false, 0), "No archived days yet");
+    EXPECT_EQ(messagesArchiveStatus(true, 1), "Newest first · 1 archived day");
+    EXPECT_EQ(messagesArchiveStatus(false, 2), "Newest first · 2 archived days");
+}
+
 TEST(MessagesListRules, theMissCopyCountsOnlyHitsThatAnswerTheTrimmedQueryAndQuotesItAsTyped) {
     struct Case {
         const char* typed;

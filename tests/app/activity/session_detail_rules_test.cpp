@@ -72,7 +72,8 @@ TEST(SessionDetailRules, PaneStatesFollowRowDetailLoadAndError) {
     // A held detail stays through a reload and a failed reload.
     SessionDetailLook held = sessionDetailLook({row, detailWith(40, true, 300), true, QStringLiteral("x"), QStringLiteral("Copied")});
     EXPECT_EQ(held.body, Body::transcript);
-    EXPECT_EQ(held.title, "Loaded title");
+    // The session keeps its one title: the row's, not the transcript's own.
+    EXPECT_EQ(held.title, "Row title");
     EXPECT_EQ(held.cwd, QStringLiteral("/home/ada/app"));
     EXPECT_EQ(held.truncatedNote,
               QStringLiteral("Showing the last 40 of 300 turns. Copy session keeps the original request plus the "
@@ -92,6 +93,19 @@ TEST(SessionDetailRules, PaneStatesFollowRowDetailLoadAndError) {
     cased.provider = QStringLiteral("Codex");
     EXPECT_EQ(sessionDetailLook({cased, std::nullopt, false, std::nullopt, std::nullopt}).markTint,
               KivRgba({0.78, 0.45, 0.22}).toQColor());
+}
+
+// One title per session: the row, a search hit, the pet and the detail name it alike, markdown
+// read as the words it shows; without a row the detail's own title stands in, made plain too.
+TEST(SessionDetailRules, TheDetailIsTitledAsItsRowWithMarkdownMadePlain) {
+    ClaudeSession row = sessionsTestRow("s", "**What I want:** a `parser` for [the notes](https://x.test/a)");
+    ClaudeSessionDetail detail = detailWith(2);
+    detail.title = QStringLiteral("Claude session");
+    const QString plain = QStringLiteral("What I want: a parser for the notes");
+    EXPECT_EQ(row.title(), plain);
+    EXPECT_EQ(sessionDetailLook({row, detail, false, std::nullopt, std::nullopt}).title, plain);
+    detail.title = QStringLiteral("## **Codex** plan");
+    EXPECT_EQ(sessionDetailLook({std::nullopt, detail, false, std::nullopt, std::nullopt}).title, "Codex plan");
 }
 
 TEST(SessionDetailRules, JobFactsAndDurations) {

@@ -2,8 +2,10 @@
 
 namespace {
 
+// What this desktop needs, not another system's per-application switch.
 const QString jumpTrustNotice = QStringLiteral(
-    "Enable Kiv Control under Accessibility. Already on? Toggle it off and on, then reopen Kiv Control.");
+    "Jumping to a session needs this desktop's accessibility support (AT-SPI, package at-spi2-core) turned on. Turn it "
+    "on in the desktop's accessibility settings, then try again.");
 
 class PetJumpTrustTest : public ControllerFixture {
 protected:

@@ -199,8 +199,9 @@ TEST_F(PetSessionJumpTest, TheClaudeDesktopRowIsPressedOnlyWithTheModelsTrust) {
     const HelperResult reply = jumpRevealReply({{"openMode", "session"}, {"bundleId", "com.anthropic.claudefordesktop"}});
 
     jump(claude, reply);
-    EXPECT_EQ(notice(), QStringLiteral(
-                            "Enable Kiv Control under Accessibility. Already on? Toggle it off and on, then reopen Kiv Control."));
+    EXPECT_EQ(notice(), QStringLiteral("Jumping to a session needs this desktop's accessibility support (AT-SPI, "
+                                       "package at-spi2-core) turned on. Turn it on in the desktop's accessibility "
+                                       "settings, then try again."));
     EXPECT_TRUE(desktop.accessibility.calls.contains(QStringLiteral("settings")));
     EXPECT_TRUE(desktop.jumpJournal.entries.isEmpty());
 

@@ -145,4 +145,48 @@ TEST_F(SessionSearch, visibleHitsFollowTheRecencyChoiceByUpdatedThenCreatedDates
     EXPECT_EQ(search.sessionClock.get(), SessionClock::updated);
 }
 
+TEST_F(SessionSearch, aHelperHitNamingASessionByAShortIdIsThatSessionOnce) {
+    list.claudeSessions.set({sessionRow(R"({"id": "3f2a9c1e-77aa-4b1d-9c3e-0a1b2c3d4e5f", "name": "Claude plan",
+                                            "workspace": "kiv"})"),
+                             sessionRow(R"({"id": "0b7e41d2-aaaa-4c1d-8000-000000000001", "name": "claude twin one"})"),
+                             sessionRow(R"({"id": "0b7e41d2-bbbb-4c1d-8000-000000000002", "name": "claude twin two"})"),
+                             sessionRow(R"({"id": "9c9c9c9c-0000-4000-8000-000000000003", "provider": "codex",
+                                            "name": "unrelated"})")});
+    type(QStringLiteral("claude"));
+    ASSERT_EQ(search.sessionSearchHits->size(), 3);
+    clock.advance(0.35);
+    helper.complete(0, searchReply(R"([
+        {"id": "3F2A9C1E", "name": "Claude plan, as the helper titles it", "snippet": "…the plan for Claude…", "score": 2},
+        {"id": "0b7e41d2", "name": "claude twin", "snippet": "either twin", "score": 0.1},
+        {"id": "9c9c9c9c", "name": "a Claude row of another session", "snippet": "other", "score": 0.2},
+        {"id": "9c9c9c9c", "name": "the same again", "snippet": "again", "score": 0.1}])"));
+    const QList<SessionSearchHit>& merged = search.sessionSearchHits.get();
+    QStringList ids;
+    for (const SessionSearchHit& hit : merged) ids << hit.session.id;
+    // Upper or lower case, eight characters or the whole id: one session, shown by its listed row
+    // with the helper's better snippet; a short id of two listed sessions merges with neither, and
+    // the same short id under another provider is another session.
+    EXPECT_EQ(ids, (QStringList{"claude:3f2a9c1e-77aa-4b1d-9c3e-0a1b2c3d4e5f",
+                                "claude:0b7e41d2-aaaa-4c1d-8000-000000000001",
+                                "claude:0b7e41d2-bbbb-4c1d-8000-000000000002", "claude:9c9c9c9c", "claude:0b7e41d2"}));
+    EXPECT_EQ(merged.at(0).snippet, QStringLiteral("…the plan for Claude…"));
+    EXPECT_EQ(merged.at(0).session.title(), QStringLiteral("Claude plan"));
+    EXPECT_EQ(merged.at(0).session.workspace, QStringLiteral("kiv"));
+    EXPECT_EQ(merged.at(3).snippet, QStringLiteral("other"));
+}
+
+TEST_F(SessionSearch, mergingKeepsTheWholeIdWhicheverHitScoresHigher) {
+    const auto hit = [](const char* row, double score) {
+        return SessionSearchHit{sessionRow(row), QString::fromUtf8(row), QStringLiteral("keyword"), score};
+    };
+    const QList<SessionSearchHit> merged = SessionSearchState::mergeSessionHits(
+        {hit(R"({"id": "abcdef12"})", 0.3)},
+        {hit(R"({"id": "ABCDEF12-3456", "name": "whole"})", 0.9), hit(R"({"id": "abcdef12"})", 0.95),
+         hit(R"({"id": "abc"})", 0.1), hit(R"({"id": "abcdef12", "provider": "cursor"})", 0.2)});
+    ASSERT_EQ(merged.size(), 2);
+    EXPECT_EQ(merged.at(0).session.sessionId, QStringLiteral("ABCDEF12-3456"));
+    EXPECT_DOUBLE_EQ(merged.at(0).score, 0.95);
+    EXPECT_EQ(merged.at(1).session.provider, QStringLiteral("cursor"));
+}
+
 }  // namespace

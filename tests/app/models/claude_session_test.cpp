@@ -166,7 +166,17 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"blankNameCounts", R"({"id": "s", "name": " ", "workspace": "w", "provider": "cursor"})", " ",
                   "Cursor"},
         TitleCase{"workspace", R"({"id": "s", "workspace": "w", "provider": "codex"})", "w", "Codex"},
-        TitleCase{"capitalisedProviderIsClaude", R"({"id": "s", "provider": "Codex"})", "s", "Claude"}),
+        TitleCase{"capitalisedProviderIsClaude", R"({"id": "s", "provider": "Codex"})", "s", "Claude"},
+        TitleCase{"strongMarkersMadePlain", R"({"id": "s", "name": "**What I want:** a parser"})",
+                  "What I want: a parser", "Claude"},
+        TitleCase{"headingCodeAndLinkMadePlain",
+                  R"json({"id": "s", "name": "## Fix `load()` in [the list](https://x.test/l)", "provider": "codex"})json",
+                  "Fix load() in the list", "Codex"},
+        TitleCase{"listItemAndEmphasisMadePlain", R"({"id": "s", "name": "- *Review*   the  ~~old~~ plan"})",
+                  "Review the old plan", "Claude"},
+        TitleCase{"loneMarkersAndSnakeCaseStay", R"({"id": "s", "name": "2 * 3 in snake_case"})",
+                  "2 * 3 in snake_case", "Claude"},
+        TitleCase{"markupAloneStays", R"({"id": "s", "name": "**"})", "**", "Claude"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClaudeSessionRow, stampsParseOnlyInTheInternetForm) {

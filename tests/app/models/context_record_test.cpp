@@ -37,13 +37,15 @@ TEST(ContextRecord, memoryTitleSubtitleAndBodyFollowTheirKeys) {
         {R"({"content": "Text"})", "Text", "", "Text"},
         {R"({})", "(untitled)", "", ""},
         {R"({"summary": 4, "content": 5})", "(untitled)", "", ""},
-        {R"({"created_at": "2025-05-01"})", "(untitled)", "2025-05-01", ""},
-        {R"({"type": "note", "created_at": "2025-05-01"})", "(untitled)", "note \u00B7 2025-05-01", ""},
+        // The day as the locale writes it, from a bare day or the server's stamp in the zone.
+        {R"({"created_at": "2025-05-01"})", "(untitled)", "May 1, 2025", ""},
+        {R"({"type": "note", "created_at": "2025-05-01T23:30:00Z"})", "(untitled)", "note \u00B7 May 2, 2025", ""},
         {R"({"type": "note"})", "(untitled)", "note", ""},
         {R"({"type": "", "created_at": "x"})", "(untitled)", " \u00B7 x", ""},
     };
     for (const Case& entry : cases) {
-        const ContextRecord record = ContextRecord::memory(contextObject(entry.json));
+        const ContextRecord record = ContextRecord::memory(
+            contextObject(entry.json), QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone("Europe/Berlin"));
         EXPECT_EQ(record.title, QString::fromUtf8(entry.title)) << entry.json;
         EXPECT_EQ(record.subtitle, QString::fromUtf8(entry.subtitle)) << entry.json;
         EXPECT_EQ(record.body, QString::fromUtf8(entry.body)) << entry.json;

@@ -173,12 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LibrarySubtitle,
     testing::Values(
         LibrarySubtitleCase{"twelve hour", librarySample, ClockStyle::twelveHour,
-                     "2026-03-14 · 1:05 PM · Client Work · 45 min · Glasses"},
+                     "Mar 14, 2026 · 1:05 PM · Client Work · 45 min · Glasses"},
         LibrarySubtitleCase{"twenty-four hour", librarySample, ClockStyle::twentyFourHour,
-                     "2026-03-14 · 13:05 · Client Work · 45 min · Glasses"},
+                     "Mar 14, 2026 · 13:05 · Client Work · 45 min · Glasses"},
         LibrarySubtitleCase{"duration text wins", R"(,"duration":"1h","durationMinutes":45)", ClockStyle::twelveHour, "1h"},
         LibrarySubtitleCase{"negative minutes", R"(,"date":"2026-03-14","durationMinutes":-3)", ClockStyle::twelveHour,
-                     "2026-03-14"},
+                     "Mar 14, 2026"},
         LibrarySubtitleCase{"all empty", "", ClockStyle::twelveHour, ""}));
 
 TEST(LibraryMeetingRecency, readsDateAndClockElseTheFileName) {

@@ -86,10 +86,11 @@ TEST(MeetingSuggestionSideTexts, titleShowsOnlyForAResolvedSide) {
 TEST(MeetingSuggestionSideTexts, lineInBothClockStyles) {
     const MeetingSuggestionSide side =
         sideOf(R"({"kind":"g2","id":"a","date":"2026-03-05","time":"14:05","duration":"45 minutes","source":"imported"})");
-    EXPECT_EQ(side.line(ClockStyle::twelveHour),
-              QStringLiteral("2026-03-05 \u00B7 2:05 PM \u00B7 45 minutes \u00B7 Brought in from Fireflies"));
-    EXPECT_EQ(side.line(ClockStyle::twentyFourHour),
-              QStringLiteral("2026-03-05 \u00B7 14:05 \u00B7 45 minutes \u00B7 Brought in from Fireflies"));
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(side.line(ClockStyle::twelveHour, english),
+              QStringLiteral("Mar 5, 2026 \u00B7 2:05 PM \u00B7 45 minutes \u00B7 Brought in from Fireflies"));
+    EXPECT_EQ(side.line(ClockStyle::twentyFourHour, english),
+              QStringLiteral("Mar 5, 2026 \u00B7 14:05 \u00B7 45 minutes \u00B7 Brought in from Fireflies"));
     EXPECT_EQ(side.line(), side.line(ClockStyle::twentyFourHour));
 
     struct Case {

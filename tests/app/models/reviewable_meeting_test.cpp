@@ -103,21 +103,23 @@ TEST(ReviewableMeeting, theDateLineShowsTheTimeInTheChosenClockStyle) {
         const char* expected;
     };
     const Case cases[] = {
-        {"2026-03-02", "14:05", "41 min", ClockStyle::twelveHour, "2026-03-02 \u00B7 2:05 PM \u00B7 41 min"},
-        {"2026-03-02", "14:05", "41 min", ClockStyle::twentyFourHour, "2026-03-02 \u00B7 14:05 \u00B7 41 min"},
-        {"2026-03-02", "", "41 min", ClockStyle::twelveHour, "2026-03-02 \u00B7 41 min"},
-        {"2026-03-02", "00:30", "41 min", ClockStyle::twelveHour, "2026-03-02 \u00B7 12:30 AM \u00B7 41 min"},
-        {"2026-03-02", "14:5", "41 min", ClockStyle::twelveHour, "2026-03-02 \u00B7 14:5 \u00B7 41 min"},
-        {"2026-03-02", "14:5", "41 min", ClockStyle::twentyFourHour, "2026-03-02 \u00B7 14:5 \u00B7 41 min"},
+        {"2026-03-02", "14:05", "41 min", ClockStyle::twelveHour, "Mar 2, 2026 \u00B7 2:05 PM \u00B7 41 min"},
+        {"2026-03-02", "14:05", "41 min", ClockStyle::twentyFourHour, "Mar 2, 2026 \u00B7 14:05 \u00B7 41 min"},
+        {"2026-03-02", "", "41 min", ClockStyle::twelveHour, "Mar 2, 2026 \u00B7 41 min"},
+        {"2026-03-02", "00:30", "41 min", ClockStyle::twelveHour, "Mar 2, 2026 \u00B7 12:30 AM \u00B7 41 min"},
+        {"2026-03-02", "14:5", "41 min", ClockStyle::twelveHour, "Mar 2, 2026 \u00B7 14:5 \u00B7 41 min"},
+        {"2026-03-02", "14:5", "41 min", ClockStyle::twentyFourHour, "Mar 2, 2026 \u00B7 14:5 \u00B7 41 min"},
         {"", "9:07", "", ClockStyle::twelveHour, " \u00B7 9:07 AM \u00B7 "},
-        {"2026-03-02", "24:00", "1 h", ClockStyle::twelveHour, "2026-03-02 \u00B7 24:00 \u00B7 1 h"},
+        {"2026-03-02", "24:00", "1 h", ClockStyle::twelveHour, "Mar 2, 2026 \u00B7 24:00 \u00B7 1 h"},
     };
     for (const Case& c : cases) {
         ReviewableMeeting meeting;
         meeting.date = QString::fromUtf8(c.date);
         meeting.time = QString::fromUtf8(c.time);
         meeting.duration = QString::fromUtf8(c.duration);
-        EXPECT_EQ(meeting.dateLine(c.clock), QString::fromUtf8(c.expected)) << c.time;
+        // The day as the locale writes it, not the server's key.
+        EXPECT_EQ(meeting.dateLine(c.clock, QLocale(QLocale::English, QLocale::UnitedStates)), QString::fromUtf8(c.expected))
+            << c.time;
     }
 }
 

@@ -46,9 +46,9 @@ struct FlagDialogCase {
 
 const char* const legacyRestartMessage =
     "This older server cannot prove that meetings and agent jobs are idle. Continue only when no work is active. Kiv "
-    "Control will reload the LaunchAgent so the selected folder becomes active.";
+    "Control will reload the login service so the selected folder becomes active.";
 const char* const installManagedMessage =
-    "This stops your checkout LaunchAgent, then installs the current npm latest (@orrin/ziradez-ezoduv@latest). "
+    "This stops your checkout's login service, then installs the current npm latest (@orrin/ziradez-ezoduv@latest). "
     "Finish active glasses work first. Prefer Manage in place if you only want status/restart without replacing the "
     "server.";
 const char* const clearStrandedMessage =

@@ -1,6 +1,7 @@
 // The session pet card, its size and pose controls and the character gallery, shown offscreen on a
 // model driven by the scripted helper.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -70,8 +71,26 @@ TEST_F(PetCardsTest, WithThePetOffTheCardHoldsOnlyTheSwitch) {
     EXPECT_TRUE(pet().petEnabled.get());
     settle();
     EXPECT_TRUE(card.enabledItems()->isVisible());
-    EXPECT_TRUE(card.accessibilityRow()->isVisible()) << "Linux grants no Accessibility trust";
+    EXPECT_TRUE(card.accessibilityRow()->isVisible()) << "the fake desktop has no accessibility bus";
     EXPECT_EQ(card.summaryText(), "On \u00B7 Medium \u00B7 300% size \u00B7 100% speed");
+}
+
+// The hint says what this desktop needs and names its button for what the button does here.
+TEST_F(PetCardsTest, TheAccessibilityHintNamesWhatThisDesktopNeeds) {
+    pet().setPetEnabled(true);
+    panelState.petSettingsExpanded.set(true);
+    auto& card = shown<PetSettingsCard>(panelState);
+    settle();
+    QStringList words;
+    for (const QLabel* label : card.accessibilityRow()->findChildren<QLabel*>()) words << label->text();
+    for (const QAbstractButton* button : card.accessibilityRow()->findChildren<QAbstractButton*>()) words << button->text();
+    EXPECT_TRUE(words.contains("Jump to session needs accessibility support")) << words.join(" | ").toStdString();
+    EXPECT_TRUE(words.contains("Turn On")) << words.join(" | ").toStdString();
+    EXPECT_TRUE(words.join(' ').contains("AT-SPI")) << words.join(" | ").toStdString();
+    EXPECT_FALSE(words.contains("Grant")) << words.join(" | ").toStdString();
+    desktop.accessibility.calls.clear();
+    card.accessibilityRow()->findChild<QAbstractButton*>()->click();
+    EXPECT_EQ(desktop.accessibility.calls, QStringList({"ask", "prompt", "ask", "settings"}));
 }
 
 TEST_F(PetCardsTest, ACollapsedCardShowsTheSummaryAndStillLoadsTheCatalogOnce) {

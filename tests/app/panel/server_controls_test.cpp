@@ -56,7 +56,7 @@ ServerStatus verifiedManaged(const QString& state) {
 
 const QString foregroundNote = QStringLiteral(
     "A foreground server owns the ports. Finish active work and stop it in its terminal before installing.");
-const QString legacyStoppedNote = QStringLiteral("A recognized stopped legacy LaunchAgent can be adopted exactly.");
+const QString legacyStoppedNote = QStringLiteral("A recognized stopped legacy login service can be adopted exactly.");
 const QString legacyServiceNote =
     QStringLiteral("Your server is running. Kiv Control can manage it in place \u2014 status, restart, and recovery "
                    "\u2014 without replacing it.");

@@ -97,7 +97,7 @@ TEST(UtilitiesRowsTest, activeWorkAndUploadsHoldBackTheirApplyButtons) {
         bool clearStranded;
     };
     const QStringList all{"Background jobs",        "Meeting Turbo preview", "Show Claude sessions",
-                          "Continue agent threads", "Reliable video uploads (beta)", "Idle Metal HQ",
+                          "Continue agent threads", "Reliable video uploads (beta)", "Idle GPU HQ",
                           "Adaptive audio cleanup"};
     const Case cases[] = {
         {"idle", [](ServerStatus&) {}, all, false},

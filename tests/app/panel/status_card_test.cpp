@@ -67,7 +67,7 @@ TEST(StatusCard, theDefaultStatusShowsOnlyTheAlwaysPresentElements) {
     EXPECT_EQ(card(ServerStatus{}),
               (QStringList{
                   "row Server = Unknown [not good]",
-                  "row Ownership = No LaunchAgent [not good]",
+                  "row Ownership = No login service [not good]",
                   "row Recovery = Needs repair [not good]",
                   "row Local Whisper = Unavailable [not good]",
                   "row Meeting sync = Idle [good]",
@@ -94,7 +94,7 @@ TEST(StatusCard, aRunningManagedServerShowsEveryReportedFeature) {
                   "row Meeting preview = Turbo \u00B7 On [good]",
                   "row Continue threads = claude \u00B7 codex [good]",
                   "row Video uploads = 1 active [not good]",
-                  "row Idle Metal HQ = On \u00B7 preemptible [good]",
+                  "row Idle GPU HQ = On \u00B7 preemptible [good]",
                   "row Audio cleanup = Adaptive replay [good]",
                   "row Transcription tier = Balanced [good]",
                   "row Preview, while dictating = base.en [good]",
@@ -139,9 +139,9 @@ TEST(StatusCard, theServerAndVersionRowsFollowTheRuntimeState) {
         {"stopped", true, {}, "6.30.0", "row Server = Stopped [not good]", "row Version = 6.30.0 [good]"},
         {"managedInPlace", false, "6.30.1", {}, "row Server = Running \u00B7 your server [not good]",
          "row Version = Self-managed [good]"},
-        {"legacyService", false, "6.29.0", {}, "row Server = Legacy LaunchAgent [not good]",
+        {"legacyService", false, "6.29.0", {}, "row Server = Legacy login service [not good]",
          "row Version = 6.29.0 [not good]"},
-        {"legacyStopped", false, {}, {}, "row Server = Legacy LaunchAgent \u00B7 stopped [not good]",
+        {"legacyStopped", false, {}, {}, "row Server = Legacy login service \u00B7 stopped [not good]",
          "row Version = Not installed [not good]"},
         {"legacyForeground", false, "6.29.0", {}, "row Server = Foreground process [not good]",
          "row Version = 6.29.0 [not good]"},
@@ -191,7 +191,7 @@ TEST(StatusCard, folderAlertsShowThePendingWorkFolderAndAnyLibraryWarningEvenAnE
     const qsizetype divider = shown.indexOf("divider");
     EXPECT_EQ(shown.mid(divider + 1),
               (QStringList{"folder Work folder = Default Kiv context",
-                           "alert(amber clock.badge.exclamationmark) Saved to LaunchAgent \u00B7 pending a safe server "
+                           "alert(amber clock.badge.exclamationmark) Saved to the login service \u00B7 pending a safe server "
                            "restart",
                            "folder Meetings library = /srv/meetings / Multiple folders \u00B7 2 meeting(s)",
                            "alert(amber exclamationmark.triangle.fill) "}));
@@ -262,11 +262,11 @@ TEST(StatusCard, featureRowsSayOnOrOffAndAudioCleanupIsGoodEitherWay) {
     status.meetingPreviewEnabled = false;
     const QStringList shown = card(status);
     EXPECT_THAT(shown, Contains(QString("row Continue threads = On [good]")));
-    EXPECT_THAT(shown, Contains(QString("row Idle Metal HQ = Force CPU [not good]")));
+    EXPECT_THAT(shown, Contains(QString("row Idle GPU HQ = Force CPU [not good]")));
     EXPECT_THAT(shown, Contains(QString("row Audio cleanup = Raw replay [good]")));
     EXPECT_THAT(shown, Contains(QString("row Meeting preview = Off [not good]")));
     status.idleMetalHqForceCpu.reset();
-    EXPECT_THAT(card(status), Contains(QString("row Idle Metal HQ = Off \u00B7 CPU [not good]")));
+    EXPECT_THAT(card(status), Contains(QString("row Idle GPU HQ = Off \u00B7 CPU [not good]")));
 }
 
 TEST(StatusCard, theMemoryHintShowsUnlessBothStoresAreReady) {

@@ -17,8 +17,8 @@ TEST(StatusLabels, runtimeLabelNamesEveryStateAndCallsTheRestUnknown) {
         {"managedHealthy", "Running \u00B7 managed"},
         {"managedInPlace", "Running \u00B7 your server"},
         {"managedDegraded", "Managed \u00B7 degraded"},
-        {"legacyService", "Legacy LaunchAgent"},
-        {"legacyStopped", "Legacy LaunchAgent \u00B7 stopped"},
+        {"legacyService", "Legacy login service"},
+        {"legacyStopped", "Legacy login service \u00B7 stopped"},
         {"legacyForeground", "Foreground process"},
         {"ownerConflict", "Ownership conflict"},
         {"stopped", "Stopped"},
@@ -51,13 +51,13 @@ TEST(StatusLabels, theServerIsToldInOneSetOfWords) {
          "Not installed", "Server not installed"},
         {"a server run by hand, now gone", "notInstalled", false, false, false, false, "Not installed",
          "Not installed", "Not installed", "Server not installed"},
-        {"an installed server stopped", "stopped", true, false, true, true, "Stopped", "No LaunchAgent", "Scheduled",
+        {"an installed server stopped", "stopped", true, false, true, true, "Stopped", "No login service", "Scheduled",
          "Server stopped"},
-        {"an installed server whose recovery went", "stopped", true, false, true, false, "Stopped", "No LaunchAgent",
+        {"an installed server whose recovery went", "stopped", true, false, true, false, "Stopped", "No login service",
          "Needs repair", "Server stopped"},
         {"a server run by hand", "legacyForeground", false, true, false, false, "Foreground process",
-         "No LaunchAgent", "Needs repair", "Server connected"},
-        {"no answer yet", "unknown", false, false, false, false, "Unknown", "No LaunchAgent", "Needs repair",
+         "No login service", "Needs repair", "Server connected"},
+        {"no answer yet", "unknown", false, false, false, false, "Unknown", "No login service", "Needs repair",
          "Server offline"},
     };
     for (const Case& c : cases) {
@@ -86,7 +86,7 @@ TEST(StatusLabels, ownershipLabelPutsAConflictFirst) {
         {false, true, "knownLegacy", "Verified direct PID"},
         {false, false, "knownLegacy", "Recognized legacy"},
         {false, false, "kivControl", "Managed \u00B7 unverified"},
-        {false, false, "absent", "No LaunchAgent"},
+        {false, false, "absent", "No login service"},
         {false, false, "unknown", "Unknown"},
     };
     for (const Case& c : cases) {

@@ -55,19 +55,39 @@ TEST(SessionKeywordScore, TheSnippetWindowStartsFortyCharactersBeforeTheFirstHit
     std::string text(2000, 'x');
     for (std::size_t n = 0; n < text.size(); n += 10) text[n] = 'a' + static_cast<char>(n / 10 % 26);
     text.replace(500, 6, "needle");
-    EXPECT_EQ(scoreSessionKeyword({"needle"}, "", text).snippet, text.substr(460, 180));
+    // One word longer than the lead is cut where the window starts, and marked.
+    EXPECT_EQ(scoreSessionKeyword({"needle"}, "", text).snippet, "…" + text.substr(460, 180) + "…");
     std::string tail(2000, 'y');
     tail.replace(1990, 6, "needle");
-    EXPECT_EQ(scoreSessionKeyword({"needle"}, "", tail).snippet, tail.substr(1950));
+    EXPECT_EQ(scoreSessionKeyword({"needle"}, "", tail).snippet, "…" + tail.substr(1950));
     // Characters, not bytes: the window of a text in two-byte letters still starts 40 before.
     std::string accented;
     for (int n = 0; n < 100; ++n) accented += "é";
     accented += "needle";
     const std::string snippet = scoreSessionKeyword({"needle"}, "", accented).snippet;
-    EXPECT_EQ(snippet, accented.substr(60 * 2));
+    EXPECT_EQ(snippet, "…" + accented.substr(60 * 2));
     // A first token found only in the title starts the window at the beginning.
     EXPECT_EQ(scoreSessionKeyword({"title", "deep"}, "title", "start " + std::string(300, 'z') + " deep").snippet.substr(0, 6),
               "start ");
+}
+
+// A window that starts or ends inside a word leaves that word's piece out and says the text goes
+// on; one that starts or ends at a break keeps its first and last word.
+TEST(SessionKeywordScore, TheSnippetIsCutAtWordsWithAnEllipsisWhereTheTextGoesOn) {
+    std::string blocks;
+    for (int n = 0; n < 20; ++n) blocks += "abcdefghi ";
+    const std::string longTail = "needle " + blocks;
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Please analyze this codebase and tell me about the needle in it",
+         "…this codebase and tell me about the needle in it"},
+        {std::string(39, 'a') + " " + std::string(40, 'b') + "needle", "…" + std::string(40, 'b') + "needle"},
+        {std::string(40, 'a') + " " + std::string(39, 'b') + "needle", "…" + std::string(39, 'b') + "needle"},
+        {"The history https://example.com/page has the needle inside", "…https://example.com/page has the needle inside"},
+        {longTail, longTail.substr(0, 176) + "…"},
+        {"short needle", "short needle"},
+    };
+    for (const auto& [haystack, snippet] : cases)
+        EXPECT_EQ(scoreSessionKeyword({"needle"}, "", haystack).snippet, snippet) << haystack;
 }
 
 // Wherever the progress says no more text can matter, the score and snippet of what has come are

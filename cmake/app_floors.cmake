@@ -144,4 +144,7 @@ function(kiv_app_floor_headers name floor_target)
   add_library(${name} OBJECT ${sources})
   target_link_libraries(${name} PRIVATE ${floor_target})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  # Nothing links these objects: only the compile counts, so they carry neither the sanitizers'
+  # code nor debug information.
+  target_compile_options(${name} PRIVATE -fno-sanitize=all -g0)
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""scripts/check-layers fails on an include that points to a floor above or to a room beside its
-own, naming the file, line and include, and passes the app as it is."""
+"""scripts/check-layers fails on an include, quoted or angled, that points to a floor above or to a
+room beside its own, naming the file, line and include, and passes the app as it is; with --helper
+it holds the helper's rooms to their order the same way."""
 
 import os
 import subprocess
@@ -12,8 +13,8 @@ SOURCE_ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__fi
 SCRIPT = os.path.join(SOURCE_ROOT, "scripts", "check-layers")
 
 
-def run_check(app_folder):
-    return subprocess.run([sys.executable, SCRIPT, app_folder], capture_output=True, text=True, check=False)
+def run_check(*arguments):
+    return subprocess.run([sys.executable, SCRIPT, *arguments], capture_output=True, text=True, check=False)
 
 
 def write_tree(root, files):
@@ -61,6 +62,10 @@ class CheckLayersTest(unittest.TestCase):
              'app/helper_client/run.h:1: includes "platform/log.h" (platform), which helper_client may not use'),
             ("the controller to design", "controller/model.h", '#include "design/look.h"\n',
              'app/controller/model.h:1: includes "design/look.h" (design), which controller may not use'),
+            ("upward in angle brackets", "models/value.h", '#include <QString>\n#include <controller/model.h>\n',
+             'app/models/value.h:2: includes <controller/model.h> (controller), which models may not use'),
+            ("upward beside the file", "models/value.h", '#include "../controller/model.h"\n',
+             'app/models/value.h:1: includes "../controller/model.h" (controller), which models may not use'),
         ]
         for name, path, text, fault in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as root:
@@ -77,6 +82,70 @@ class CheckLayersTest(unittest.TestCase):
             run = run_check(root)
             self.assertEqual(run.returncode, 1)
             self.assertIn("app/extras/: a folder on no floor; give it one in scripts/check-layers",
+                          run.stderr.splitlines())
+
+
+    def test_the_floors_a_floor_may_include_are_named_for_the_build(self):
+        run = run_check("--folders-of", "pet_sprites")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stdout.strip(), "pet_sprites;models;platform")
+
+
+# A helper tree whose rooms keep their order: the frame beneath every room, the command table and
+# the process entry on top.
+SOUND_HELPER = {
+    "main.cpp": '#include "commands/command_table.h"\n',
+    "commands/command_table.cpp": '#include "status/status_command.h"\n#include "frame/reply.h"\n',
+    "commands/command_table.h": '#include "frame/kiv_control_helper.h"\n',
+    "frame/kiv_control_helper.h": "#include <string>\n",
+    "frame/reply.h": '#include "kiv_control_helper.h"\n',
+    "http/http_response.h": '#include "frame/kiv_control_helper.h"\n',
+    "records/generation.h": '#include "frame/reply.h"\n',
+    "runtime/lifecycle.h": '#include "http/http_response.h"\n#include "records/generation.h"\n',
+    "status/status_command.h": '#include "runtime/lifecycle.h"\n',
+}
+
+
+class HelperRoomsTest(unittest.TestCase):
+    def test_the_helpers_own_tree_is_reported_without_failing(self):
+        run = run_check("--helper", "--report-only", os.path.join(SOURCE_ROOT, "helper"))
+        self.assertEqual(run.returncode, 0, run.stderr)
+
+    def test_a_sound_helper_tree_passes(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, SOUND_HELPER)
+            run = run_check("--helper", root)
+            self.assertEqual(run.returncode, 0, run.stderr)
+
+    def test_an_include_upward_or_across_the_rooms_fails(self):
+        cases = [
+            ("the frame up to a room", "frame/kiv_control_helper.h", '#include "http/http_response.h"\n',
+             'helper/frame/kiv_control_helper.h:1: includes "http/http_response.h" (http), which frame may not use'),
+            ("a room up to the command table", "runtime/lifecycle.h", '#include <commands/command_table.h>\n',
+             'helper/runtime/lifecycle.h:1: includes <commands/command_table.h> (commands), which runtime may not use'),
+            ("across rooms side by side", "http/http_response.h", '#include "records/generation.h"\n',
+             'helper/http/http_response.h:1: includes "records/generation.h" (records), which http may not use'),
+            ("a lower room up", "runtime/lifecycle.h", '#include "status/status_command.h"\n',
+             'helper/runtime/lifecycle.h:1: includes "status/status_command.h" (status), which runtime may not use'),
+        ]
+        for name, path, text, fault in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                write_tree(root, SOUND_HELPER)
+                write_tree(root, {path: text})
+                run = run_check("--helper", root)
+                self.assertEqual(run.returncode, 1, run.stdout)
+                self.assertIn(fault, run.stderr.splitlines())
+                reported = run_check("--helper", "--report-only", root)
+                self.assertEqual(reported.returncode, 0, reported.stderr)
+                self.assertIn(fault, reported.stdout.splitlines())
+
+    def test_a_room_outside_the_order_fails(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, SOUND_HELPER)
+            write_tree(root, {"extras/thing.h": '#include "frame/reply.h"\n'})
+            run = run_check("--helper", root)
+            self.assertEqual(run.returncode, 1)
+            self.assertIn("helper/extras/: a folder on no floor; give it one in scripts/check-layers",
                           run.stderr.splitlines())
 
 

@@ -6,6 +6,7 @@
 #include "panel/settings_card_marks.h"
 #include "panel/utilities_rows.h"
 #include "support-app/printers.h"
+#include "support-app/supported_status.h"
 
 namespace {
 
@@ -42,15 +43,9 @@ TEST(DomainsDraftTest, rowEditsActOnPositionsTheDraftStillHas) {
 }
 
 ServerStatus installedStatus() {
-    ServerStatus status;
+    ServerStatus status = support_app::everySwitchableFeatureSupported();
     status.installed = true;
     status.runtimeState = QStringLiteral("managedHealthy");
-    status.backgroundJobsSupported = true;
-    status.meetingPreviewSupported = true;
-    status.threadAttachSupported = true;
-    status.videoUploadV2Supported = true;
-    status.idleMetalHqSupported = true;
-    status.adaptiveAudioCleanupSupported = true;
     status.transcriptionRequestedTier = QStringLiteral("balanced");
     return status;
 }

@@ -10,6 +10,7 @@
 #include "panel/status_card.h"
 #include "status_card_printer.h"
 #include "support-app/printers.h"
+#include "support-app/supported_status.h"
 #include "support/build_tree.h"
 
 namespace {
@@ -236,13 +237,7 @@ TEST(StatusCard, videoUploadsCountFinalisingAsActiveButOfferClearingOnlyForRecei
 }
 
 TEST(StatusCard, aFeatureWithoutAReportedSwitchIsHiddenEvenWhenSupported) {
-    ServerStatus status;
-    status.backgroundJobsSupported = true;
-    status.meetingPreviewSupported = true;
-    status.threadAttachSupported = true;
-    status.videoUploadV2Supported = true;
-    status.idleMetalHqSupported = true;
-    status.adaptiveAudioCleanupSupported = true;
+    ServerStatus status = support_app::everySwitchableFeatureSupported();
     status.backgroundJobsEnabled = false;  // reported, but not supported: still hidden below
     EXPECT_EQ(card(status).size(), card(ServerStatus{}).size() + 1);
     status.backgroundJobsSupported = false;

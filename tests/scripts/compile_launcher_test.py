@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""cmake/compile-launcher writes beside a precompiled header the digest of the text its compile
+read: never one of a header edited while the compile ran. A stand-in compiler copies the header it
+is given into the precompiled header (and, when asked, edits the header right after reading it), and
+prints the header when asked to preprocess."""
+
+import hashlib
+import os
+import stat
+import subprocess
+import tempfile
+import unittest
+
+SOURCE_ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+LAUNCHER = os.path.join(SOURCE_ROOT, "cmake", "compile-launcher")
+
+STAND_IN_COMPILER = """#!/usr/bin/env bash
+set -euo pipefail
+output= header= preprocess=false
+while (($#)); do
+  case $1 in
+    -o) output=$2; shift 2; continue ;;
+    -E) preprocess=true ;;
+    -*) ;;
+    *) header=$1 ;;
+  esac
+  shift
+done
+if $preprocess; then cat "$header"; exit 0; fi
+cp "$header" "$output"
+if [[ -n ${EDIT_AFTER_READING-} ]]; then printf '%s\\n' "$EDIT_AFTER_READING" >> "$header"; fi
+"""
+
+
+class CompileLauncherTest(unittest.TestCase):
+    def compile_header(self, folder, edit_after_reading=None, cache_off=False):
+        compiler = os.path.join(folder, "cc")
+        with open(compiler, "w", encoding="utf-8") as handle:
+            handle.write(STAND_IN_COMPILER)
+        os.chmod(compiler, os.stat(compiler).st_mode | stat.S_IXUSR)
+        header = os.path.join(folder, "pch.hxx")
+        with open(header, "w", encoding="utf-8") as handle:
+            handle.write("#define FIRST 1\n")
+        environment = dict(os.environ)
+        environment.pop("CCACHE_DISABLE", None)
+        if cache_off:
+            environment["CCACHE_DISABLE"] = "1"
+        if edit_after_reading:
+            environment["EDIT_AFTER_READING"] = edit_after_reading
+        output = os.path.join(folder, "pch.hxx.pch")
+        # The stand-in takes the place of ccache too: a precompiled header is compiled outside it.
+        run = subprocess.run([LAUNCHER, folder, compiler, compiler, "-Xclang", "-emit-pch", "-o", output, header],
+                             cwd=folder, env=environment, capture_output=True, text=True, check=False)
+        return run, compiler, header, output
+
+    @staticmethod
+    def digest_of(compiler, header, text):
+        command = f"{compiler}\n{header}\n".replace(os.path.dirname(header) + "/", "/")
+        return hashlib.sha256((command + text).encode()).hexdigest() + "  -\n"
+
+    def test_the_digest_is_of_the_text_compiled(self):
+        with tempfile.TemporaryDirectory() as folder:
+            run, compiler, header, output = self.compile_header(folder)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            with open(output, encoding="utf-8") as handle:
+                compiled = handle.read()
+            with open(output + ".sum", encoding="utf-8") as handle:
+                self.assertEqual(handle.read(), self.digest_of(compiler, header, compiled))
+
+    def test_a_header_edited_during_the_compile_leaves_no_digest_of_other_text(self):
+        with tempfile.TemporaryDirectory() as folder:
+            run, compiler, header, output = self.compile_header(folder, edit_after_reading="#define SECOND 2")
+            if os.path.exists(output + ".sum"):
+                with open(output, encoding="utf-8") as handle:
+                    compiled = handle.read()
+                with open(output + ".sum", encoding="utf-8") as handle:
+                    self.assertEqual(handle.read(), self.digest_of(compiler, header, compiled),
+                                     "the digest stands for text the precompiled header was not made from")
+            else:
+                self.assertNotEqual(run.returncode, 0)
+                self.assertFalse(os.path.exists(output), "a precompiled header without its digest was left")
+                self.assertIn("changed while it was being compiled", run.stderr)
+
+    def test_with_the_cache_off_the_header_is_compiled_without_a_digest(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "pch.hxx.pch.sum"), "w", encoding="utf-8") as handle:
+                handle.write("a digest of an earlier compile\n")
+            run, _, _, output = self.compile_header(folder, cache_off=True)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertTrue(os.path.exists(output))
+            self.assertFalse(os.path.exists(output + ".sum"), "a stale digest was left beside a new header")
+
+
+if __name__ == "__main__":
+    unittest.main()

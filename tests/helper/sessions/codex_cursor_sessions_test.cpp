@@ -38,7 +38,7 @@ TEST_F(CodexSessions, ThreadNamesLaterLinesWin) {
                          {{"id", "t2"}, {"thread_name", "   "}}, {{"id", ""}, {"thread_name", "x"}},
                          {{"id", "t3"}, {"thread_name", std::string(130, 'n')}}}) + "not json\n");
     const auto names = loadCodexThreadNames(sessions());
-    EXPECT_EQ(names, (std::map<std::string, std::string>{{"t1", "Second"}, {"t3", std::string(120, 'n')}}));
+    EXPECT_EQ(names, (std::map<std::string, std::string>{{"t1", "Second"}, {"t3", std::string(119, 'n') + "…"}}));
 }
 
 // One bad byte spoils only its own line: the line reads with U+FFFD in its place, the others as written.

@@ -81,6 +81,12 @@ std::optional<CodexRolloutMeta> peekCodexMeta(const std::filesystem::path& rollo
     return meta;
 }
 
+std::string codexThreadTitle(const std::map<std::string, std::string>& names, const std::string& id,
+                             const std::string& rolloutTitle) {
+    if (const auto name = names.find(id); name != names.end() && !name->second.empty()) return name->second;
+    return rolloutTitle.empty() ? sessionFallbackTitle("codex") : rolloutTitle;
+}
+
 std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& sessionsRoot, SessionTime now,
                                                  double maxAge, int limit, TranscriptVisitBudget* budget) {
     const auto names = loadCodexThreadNames(sessionsRoot);
@@ -117,12 +123,7 @@ std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& se
         const auto meta = peekCodexMeta(file);
         if (!meta || meta->subagent) continue;
         const std::string id = meta->id.empty() ? fileStem(file) : meta->id;
-        std::string title = "Codex session";
-        if (const auto name = names.find(id); name != names.end()) {
-            title = name->second;
-        } else if (!meta->title.empty()) {
-            title = meta->title;
-        }
+        const std::string title = codexThreadTitle(names, id, meta->title);
         if (isKeepWarmSessionTitle(title)) continue;
         std::string created = meta->created;
         if (created.empty()) {

@@ -4,6 +4,7 @@
 
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/claude_sessions.h"
+#include "sessions/discovery/codex_sessions.h"
 #include "text/unicode_text.h"
 #include "text/zoned_dates.h"
 
@@ -87,6 +88,18 @@ void placeByTranscript(AgentSessionIndexRecord& record, std::string& title) {
     title = head.title && !head.title->empty() ? *head.title : untitledClaudeSessionTitle(record.workspace);
 }
 
+// A kept Codex record is named and placed from its rollout as search names the same thread: by
+// the name the user gave it, else its first real prompt, in the folder it ran in.
+void placeByRollout(AgentSessionIndexRecord& record, std::string& title,
+                    const std::map<std::string, std::string>& threadNames) {
+    if (record.provider != "codex" || record.file.empty()) return;
+    const auto meta = peekCodexMeta(record.file);
+    if (meta) record.workspace = workspaceLabel(meta->cwd);
+    // Search keys a thread by the id its rollout names, as the index of thread names does.
+    const std::string id = meta && !meta->id.empty() ? meta->id : record.id;
+    title = codexThreadTitle(threadNames, id, meta ? meta->title : "");
+}
+
 }  // namespace
 
 AgentSessionSelection agentSessionIndexSelection(const std::vector<AgentSessionIndexRecord>& records,
@@ -157,13 +170,18 @@ AgentSessionIndex collectAgentSessionIndex(const std::filesystem::path& home, Se
                                            const std::set<std::string>& codexPinned) {
     std::vector<AgentSessionIndexRecord> records;
     collectClaude(home / ".claude" / "projects", claudeStarred, records);
-    collectCodex(home / ".codex" / "sessions", codexPinned, records);
+    const std::filesystem::path codexSessions = home / ".codex" / "sessions";
+    collectCodex(codexSessions, codexPinned, records);
     collectCursor(home / ".cursor" / "projects", records);
     auto selection = agentSessionIndexSelection(records, now);
     AgentSessionIndex index{{}, std::move(selection.dropped)};
+    const bool keepsCodex = std::any_of(selection.kept.begin(), selection.kept.end(),
+                                        [](const AgentSessionIndexRecord& record) { return record.provider == "codex"; });
+    const auto threadNames = keepsCodex ? loadCodexThreadNames(codexSessions) : std::map<std::string, std::string>{};
     for (AgentSessionIndexRecord& record : selection.kept) {
         std::string title = indexTitle(record, composerNames);
         placeByTranscript(record, title);
+        placeByRollout(record, title, threadNames);
         index.rows.push_back(agentSessionIndexRow(record, title));
     }
     return index;

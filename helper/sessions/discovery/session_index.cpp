@@ -76,16 +76,14 @@ std::string indexTitle(const AgentSessionIndexRecord& record, const std::map<std
     return untitledClaudeSessionTitle(record.workspace);
 }
 
-// A kept Claude record takes the title search gives it and the folder it ran in, from its own
-// transcript, where the transcript has them; without a title it is named as search names it,
-// after the folder it ran in.
+// A kept Claude record is named and placed from its own transcript as search names it; the
+// desktop app's titles are laid over the list's rows afterwards.
 void placeByTranscript(AgentSessionIndexRecord& record, std::string& title) {
     if (record.provider != "claude" || record.file.empty()) return;
-    const ClaudeTranscriptHead head = claudeTranscriptHead(record.file);
-    if (head.workingFolder) {
-        if (std::string label = workspaceLabel(*head.workingFolder); !label.empty()) record.workspace = std::move(label);
-    }
-    title = head.title && !head.title->empty() ? *head.title : untitledClaudeSessionTitle(record.workspace);
+    ClaudeSessionNaming naming =
+        claudeSessionNaming(claudeTranscriptHead(record.file), record.file.parent_path().filename().string(), nullptr);
+    record.workspace = std::move(naming.workspace);
+    title = std::move(naming.title);
 }
 
 // A kept Codex record is named and placed from its rollout as search names the same thread: by

@@ -12,6 +12,7 @@
 #include "sessions/discovery/message_text.h"
 #include "sessions/discovery/pins_and_stars.h"
 #include "sessions/discovery/redaction.h"
+#include "sessions/discovery/session_file_lookup.h"
 #include "sessions/discovery/session_index.h"
 #include "text/line_breaks.h"
 #include "text/unicode_text.h"
@@ -85,6 +86,20 @@ std::string codexThreadTitle(const std::map<std::string, std::string>& names, co
                              const std::string& rolloutTitle) {
     if (const auto name = names.find(id); name != names.end() && !name->second.empty()) return name->second;
     return rolloutTitle.empty() ? sessionFallbackTitle("codex") : rolloutTitle;
+}
+
+std::map<std::string, std::string> codexThreadTitles(const std::filesystem::path& sessionsRoot,
+                                                     const std::vector<std::string>& ids) {
+    std::map<std::string, std::string> titles;
+    if (ids.empty()) return titles;
+    const auto names = loadCodexThreadNames(sessionsRoot);
+    for (const std::string& id : ids) {
+        const auto rollout = findCodexSessionFile(id, sessionsRoot);
+        if (!rollout) continue;
+        const auto meta = peekCodexMeta(*rollout);
+        titles[id] = codexThreadTitle(names, meta && !meta->id.empty() ? meta->id : id, meta ? meta->title : "");
+    }
+    return titles;
 }
 
 std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& sessionsRoot, SessionTime now,

@@ -30,6 +30,10 @@ std::optional<CodexRolloutMeta> peekCodexMeta(const std::filesystem::path& rollo
 // real prompt, `peekCodexMeta`), else "Codex session".
 std::string codexThreadTitle(const std::map<std::string, std::string>& names, const std::string& id,
                              const std::string& rolloutTitle);
+// The names of the threads as their rows carry them (`codexThreadTitle`), each from the rollout
+// that holds its id; a thread without a rollout is left out.
+std::map<std::string, std::string> codexThreadTitles(const std::filesystem::path& sessionsRoot,
+                                                     const std::vector<std::string>& ids);
 // Pinned threads first, then the newest `limit` others; subagent threads never. A rollout that
 // cannot be among them is not opened, nor is any once `budget` (when given) is spent.
 std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& sessionsRoot, SessionTime now,

@@ -80,6 +80,40 @@ TEST_F(CodexSessions, AHeadCutInsideACharacterStillReads) {
     EXPECT_EQ(cut->id, "thread-cut");
 }
 
+// The threads a Codex process holds open are named as their rows in the list are: by the name the
+// user gave them, else their first real prompt; a thread without a rollout gets no name here.
+TEST_F(CodexSessions, OpenThreadsAreNamedAsTheirListRows) {
+    struct Case {
+        std::string id;
+        std::vector<json> records;
+        std::string threadName;
+        std::optional<std::string> name;
+    };
+    const Case cases[] = {
+        {fixtureUUID('a'), {meta({{"id", fixtureUUID('a')}}), userMessage("Fix the export\nmore")}, "", "Fix the export"},
+        {fixtureUUID('b'), {meta({{"id", fixtureUUID('b')}}), userMessage("Fix the export")}, "Ledger cleanup", "Ledger cleanup"},
+        {fixtureUUID('c'), {meta({{"id", fixtureUUID('c')}})}, "", "Codex session"},
+        {fixtureUUID('d'), {}, "", std::nullopt},
+    };
+    std::vector<json> index;
+    std::vector<std::string> ids;
+    for (const Case& c : cases) {
+        if (!c.records.empty()) rollout(c.id, c.records, 60);
+        if (!c.threadName.empty()) index.push_back({{"id", c.id}, {"thread_name", c.threadName}});
+        ids.push_back(c.id);
+    }
+    writeFile(home.path() / ".codex" / "session_index.jsonl", jsonLines(index));
+    const auto names = codexThreadTitles(sessions(), ids);
+    const auto listed = recentCodexConversations(sessions(), kFixtureNow);
+    for (const Case& c : cases) {
+        const auto name = names.find(c.id);
+        EXPECT_EQ(name == names.end() ? std::nullopt : std::optional(name->second), c.name) << c.id;
+        for (const auto& row : listed) {
+            if (row["id"] == c.id) EXPECT_EQ(row["name"], c.name.value_or("")) << c.id << ": its list row";
+        }
+    }
+}
+
 TEST_F(CodexSessions, RecentThreadsPinnedFirstSubagentsNever) {
     const std::string pinned = fixtureUUID('1');
     rollout(pinned, {meta({{"id", pinned}, {"cwd", "/w/acme"}})}, 30 * 86400, "2026/07/28");

@@ -6,6 +6,9 @@
 #include "sessions/commands/peer_rows.h"
 #include "sessions/commands/session_ids.h"
 #include "sessions/discovery/agent_files.h"
+#include "sessions/discovery/claude_desktop_index.h"
+#include "sessions/discovery/claude_sessions.h"
+#include "sessions/discovery/codex_sessions.h"
 #include "sessions/discovery/kickstart_brief.h"
 #include "sessions/discovery/session_file_lookup.h"
 #include "sessions/discovery/transcript_parsing.h"
@@ -24,6 +27,21 @@ nlohmann::json turnsJSON(const std::vector<TranscriptTurn>& turns) {
 bool readAsWindows(const std::filesystem::path& file) {
     const FileFacts facts = fileFacts(file);
     return facts.size > agentSessionTailWindowBytes;
+}
+
+// The title the session's row carries in the list, by the same rules: a Claude session by its
+// desktop title, title record, first prompt or folder, a Codex thread by its name or first prompt.
+std::string rowTitleOf(const std::string& provider, const std::filesystem::path& file, const ParsedTranscript& parsed,
+                       const AgentFolders& folders) {
+    if (provider == "codex") {
+        const auto meta = peekCodexMeta(file);
+        const std::string id = meta && !meta->id.empty() ? meta->id : fileStem(file);
+        return codexThreadTitle(loadCodexThreadNames(folders.codexSessions), id, meta ? meta->title : "");
+    }
+    if (provider == "cursor") return parsed.title.empty() ? sessionFallbackTitle(provider) : parsed.title;
+    const ClaudeDesktopIndex desktopIndex = loadClaudeDesktopIndex(folders.claudeDesktopSessions);
+    const ClaudeDesktopSession* desktop = claudeDesktopSessionOf(desktopIndex, normalizeClaudeSessionId(fileStem(file)));
+    return claudeSessionNaming(claudeTranscriptHead(file), file.parent_path().filename().string(), desktop).title;
 }
 
 }  // namespace
@@ -58,9 +76,11 @@ nlohmann::json claudeSessionDetail(const std::filesystem::path& home, const Envi
         parsed = parseClaudeTranscript(file);
     }
 
+    // The brief names the session as the row and the detail do.
+    parsed.title = rowTitleOf(provider, file, parsed, folders);
     const std::vector<TranscriptTurn> newest = claudeHistorySlice(parsed.turns);
     return {
-        {"title", parsed.title.empty() ? sessionFallbackTitle(provider) : parsed.title},
+        {"title", parsed.title},
         {"cwd", parsed.cwd},
         {"branch", parsed.branch},
         {"sessionId", parsed.sessionId},

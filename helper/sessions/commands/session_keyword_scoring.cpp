@@ -13,13 +13,12 @@
 #include "text/byte_words.h"
 #include "text/unicode_text.h"
 #include "text/whitespace_trim.h"
+#include "text/word_cut.h"
 
 namespace {
 
 constexpr std::size_t kSnippetLead = 40;
 constexpr std::size_t kSnippetLength = 180;
-// A snippet's end moves back to a word break at most this far; a longer word is cut where it is.
-constexpr std::size_t kSnippetWordCut = 30;
 
 // The number of characters before byte `offset` of `text`.
 std::size_t characterOffset(std::string_view text, std::size_t offset) {
@@ -47,7 +46,7 @@ bool isSnippetSpace(const std::string& character) { return unicode_text::isWhite
 // The window of kSnippetLength characters from kSnippetLead before the first hit, clamped to the
 // haystack, cut at words: a window that starts or ends inside a word leaves that word's piece
 // out, and a side where the haystack goes on is marked with an ellipsis. A word too long to leave
-// out (no break in the lead before the hit, or none in the window's last kSnippetWordCut
+// out (no break in the lead before the hit, or none in the window's last word_cut::longestWordMoved
 // characters after it) is cut where it is. Only one character on either side of the window is
 // read, so a text known that far gives the snippet of the whole haystack.
 std::string snippetAround(std::string_view haystack, std::size_t firstHit) {
@@ -69,11 +68,9 @@ std::string snippetAround(std::string_view haystack, std::size_t firstHit) {
         const auto space = std::find_if(first, hit, isSnippetSpace);
         if (space != hit) first = space;
     }
-    if (wordAfter && first != last && !isSnippetSpace(*(last - 1))) {
-        const auto nearest = last - static_cast<std::ptrdiff_t>(std::min(kSnippetWordCut, window.size()));
-        const auto stop = std::make_reverse_iterator(std::max({first, hit, nearest}));
-        const auto space = std::find_if(std::make_reverse_iterator(last), stop, isSnippetSpace);
-        if (space != stop) last = space.base();
+    if (wordAfter && first != last) {
+        const auto floor = static_cast<std::size_t>(std::max(first, hit) - window.begin());
+        last = window.begin() + static_cast<std::ptrdiff_t>(word_cut::endBeforeCutWord(window, floor, window.size()));
     }
     std::string snippet = collapsedWhitespace(std::vector<std::string>(first, last));
     if (snippet.empty()) return snippet;

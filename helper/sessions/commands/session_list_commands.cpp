@@ -234,8 +234,8 @@ void emitLiveClaudeSessions(const KivControlHelper& helper, const std::filesyste
     for (const auto& id : openIds) {
         if (!knownIds.contains(id)) unlisted.push_back(id);
     }
-    const auto codexNames = unlisted.empty() ? std::map<std::string, std::string>{}
-                                             : loadCodexThreadNames(places.folders.codexSessions);
+    // An open thread the cache never listed is named as its row in the list would be.
+    const auto codexNames = codexThreadTitles(places.folders.codexSessions, unlisted);
 
     PetLiveInputs inputs;
     inputs.cached = cachedRows;

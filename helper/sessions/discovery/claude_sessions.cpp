@@ -39,12 +39,6 @@ std::optional<std::string> scanTitleRecords(std::string_view text) {
 
 std::string shortId(const std::string& id) { return id.substr(0, std::min(id.size(), kShortSessionIdLength)); }
 
-const ClaudeDesktopSession* desktopEntry(const ClaudeDesktopIndex& index, const std::string& id) {
-    if (const auto found = index.find(id); found != index.end()) return &found->second;
-    if (const auto found = index.find(shortId(id)); found != index.end()) return &found->second;
-    return nullptr;
-}
-
 SessionRow claudeRow(const std::string& id, const std::string& title, const std::string& workspace, bool starred,
                      SessionTime created, SessionTime modified) {
     return {{"id", id},         {"provider", "claude"},         {"name", title},
@@ -99,6 +93,25 @@ std::optional<std::string> firstClaudeUserTitle(const std::filesystem::path& tra
     const auto head = readTextHead(transcript, titleWindowBytes);
     if (!head) return std::nullopt;
     return firstUserTitleIn(*head);
+}
+
+const ClaudeDesktopSession* claudeDesktopSessionOf(const ClaudeDesktopIndex& index, const std::string& id) {
+    if (const auto found = index.find(id); found != index.end()) return &found->second;
+    if (const auto found = index.find(shortId(id)); found != index.end()) return &found->second;
+    return nullptr;
+}
+
+ClaudeSessionNaming claudeSessionNaming(const ClaudeTranscriptHead& head, const std::string& projectFolder,
+                                        const ClaudeDesktopSession* desktop) {
+    ClaudeSessionNaming naming;
+    // Where the session ran, as its transcript says; the folder it is filed under only encodes that.
+    if (head.workingFolder) naming.workspace = workspaceLabel(*head.workingFolder);
+    if (naming.workspace.empty()) naming.workspace = workspaceLabel(projectFolder);
+    if (naming.workspace.empty() && desktop != nullptr) naming.workspace = workspaceLabel(desktop->cwd);
+    if (desktop != nullptr) naming.title = trimWhitespaceAndNewlines(desktop->title);
+    if (naming.title.empty() && head.title) naming.title = *head.title;
+    if (naming.title.empty()) naming.title = untitledClaudeSessionTitle(naming.workspace);
+    return naming;
 }
 
 std::string untitledClaudeSessionTitle(const std::string& workspace) {
@@ -198,23 +211,16 @@ std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& p
         const std::string& id = candidate.id;
         const FileFacts& facts = candidate.facts;
         const bool isStarred = candidate.starred;
-        const ClaudeDesktopSession* desktop = desktopEntry(desktopIndex, id);
+        const ClaudeDesktopSession* desktop = claudeDesktopSessionOf(desktopIndex, id);
         // Past the newest `limit` others an unstarred row is cut anyway; one the desktop app also
         // lists is still weighed, since listing it keeps the desktop's own row out.
         if (!isStarred && desktop == nullptr && others.size() + othersSkipped >= othersLimit) continue;
-        std::string title = desktop != nullptr ? desktop->title : "";
-        if (title.empty() && options.budget != nullptr && options.budget->skips()) {
+        const bool desktopTitled = desktop != nullptr && !trimWhitespaceAndNewlines(desktop->title).empty();
+        if (!desktopTitled && options.budget != nullptr && options.budget->skips()) {
             if (!isStarred) ++othersSkipped;
             continue;
         }
-        const ClaudeTranscriptHead head = claudeTranscriptHead(candidate.file);
-        if (title.empty()) title = head.title.value_or("");
-        // Where the session ran, as its transcript says; the folder it is filed under only encodes that.
-        std::string workspace;
-        if (head.workingFolder) workspace = workspaceLabel(*head.workingFolder);
-        if (workspace.empty()) workspace = workspaceLabel(candidate.project);
-        if (workspace.empty() && desktop != nullptr && !desktop->cwd.empty()) workspace = workspaceLabel(desktop->cwd);
-        if (title.empty()) title = untitledClaudeSessionTitle(workspace);
+        const auto [title, workspace] = claudeSessionNaming(claudeTranscriptHead(candidate.file), candidate.project, desktop);
         if (isKeepWarmSessionTitle(title)) continue;
         SessionRow row =
             claudeRow(shortId(id), title, workspace, isStarred, facts.created.value_or(facts.modified), facts.modified);

@@ -33,6 +33,20 @@ ClaudeTranscriptHead claudeTranscriptHead(const std::filesystem::path& transcrip
 // transcript names it, else as its project folder encodes it), else "Claude session".
 std::string untitledClaudeSessionTitle(const std::string& workspace);
 
+// The desktop app's session for a Claude session id (as the transcript's name writes it), or for
+// its first 8 characters; none when the desktop app lists neither.
+const ClaudeDesktopSession* claudeDesktopSessionOf(const ClaudeDesktopIndex& index, const std::string& id);
+struct ClaudeSessionNaming {
+    std::string title;
+    std::string workspace;
+};
+// How a Claude session's row is named and placed from its own files, wherever it is shown: by its
+// title in the desktop app's sidebar, else its transcript's title record or first real prompt,
+// else `untitledClaudeSessionTitle`; in the folder the transcript says it ran in, else the one
+// the name of its project folder encodes, else the desktop session's.
+ClaudeSessionNaming claudeSessionNaming(const ClaudeTranscriptHead& head, const std::string& projectFolder,
+                                        const ClaudeDesktopSession* desktop);
+
 using FileExistsTest = std::function<bool(const std::filesystem::path&)>;
 // The title record of the first transcript whose name begins with the id's first 8 characters.
 std::optional<std::string> claudeCustomTitle(const std::string& sessionId, const std::filesystem::path& projectsRoot,

@@ -12,6 +12,7 @@
 #include "sessions/discovery/message_text.h"
 #include "sessions/discovery/pins_and_stars.h"
 #include "sessions/discovery/redaction.h"
+#include "sessions/discovery/session_file_lookup.h"
 #include "sessions/discovery/session_index.h"
 #include "text/line_breaks.h"
 #include "text/unicode_text.h"
@@ -81,6 +82,26 @@ std::optional<CodexRolloutMeta> peekCodexMeta(const std::filesystem::path& rollo
     return meta;
 }
 
+std::string codexThreadTitle(const std::map<std::string, std::string>& names, const std::string& id,
+                             const std::string& rolloutTitle) {
+    if (const auto name = names.find(id); name != names.end() && !name->second.empty()) return name->second;
+    return rolloutTitle.empty() ? sessionFallbackTitle("codex") : rolloutTitle;
+}
+
+std::map<std::string, std::string> codexThreadTitles(const std::filesystem::path& sessionsRoot,
+                                                     const std::vector<std::string>& ids) {
+    std::map<std::string, std::string> titles;
+    if (ids.empty()) return titles;
+    const auto names = loadCodexThreadNames(sessionsRoot);
+    for (const std::string& id : ids) {
+        const auto rollout = findCodexSessionFile(id, sessionsRoot);
+        if (!rollout) continue;
+        const auto meta = peekCodexMeta(*rollout);
+        titles[id] = codexThreadTitle(names, meta && !meta->id.empty() ? meta->id : id, meta ? meta->title : "");
+    }
+    return titles;
+}
+
 std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& sessionsRoot, SessionTime now,
                                                  double maxAge, int limit, TranscriptVisitBudget* budget) {
     const auto names = loadCodexThreadNames(sessionsRoot);
@@ -117,12 +138,7 @@ std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& se
         const auto meta = peekCodexMeta(file);
         if (!meta || meta->subagent) continue;
         const std::string id = meta->id.empty() ? fileStem(file) : meta->id;
-        std::string title = "Codex session";
-        if (const auto name = names.find(id); name != names.end()) {
-            title = name->second;
-        } else if (!meta->title.empty()) {
-            title = meta->title;
-        }
+        const std::string title = codexThreadTitle(names, id, meta->title);
         if (isKeepWarmSessionTitle(title)) continue;
         std::string created = meta->created;
         if (created.empty()) {

@@ -25,6 +25,15 @@ struct CodexRolloutMeta {
 std::map<std::string, std::string> loadCodexThreadNames(const std::filesystem::path& sessionsRoot);
 // The first 256 KiB of a rollout, read until the thread id and a title are known.
 std::optional<CodexRolloutMeta> peekCodexMeta(const std::filesystem::path& rollout);
+// The name a Codex thread's row carries wherever it is listed: the name the user gave the thread
+// (`names` at its id as written), else the rollout's own title (a subagent's nickname or its first
+// real prompt, `peekCodexMeta`), else "Codex session".
+std::string codexThreadTitle(const std::map<std::string, std::string>& names, const std::string& id,
+                             const std::string& rolloutTitle);
+// The names of the threads as their rows carry them (`codexThreadTitle`), each from the rollout
+// that holds its id; a thread without a rollout is left out.
+std::map<std::string, std::string> codexThreadTitles(const std::filesystem::path& sessionsRoot,
+                                                     const std::vector<std::string>& ids);
 // Pinned threads first, then the newest `limit` others; subagent threads never. A rollout that
 // cannot be among them is not opened, nor is any once `budget` (when given) is spent.
 std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& sessionsRoot, SessionTime now,

@@ -8,6 +8,7 @@
 
 #include "text/text_regex.h"
 #include "text/unicode_text.h"
+#include "text/word_cut.h"
 
 namespace {
 
@@ -106,5 +107,5 @@ std::string redactSecrets(std::string_view text) {
 }
 
 std::string redactedTitle(std::string_view text, std::size_t maxChars) {
-    return unicode_text::graphemePrefix(redactSecrets(text), maxChars);
+    return word_cut::cutAtWord(redactSecrets(text), maxChars);
 }

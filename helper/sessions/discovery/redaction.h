@@ -27,6 +27,6 @@ bool holdsSecretAnchor(std::string_view text, const SecretPattern& pattern);
 
 // Every match of the credential patterns replaced by `redactionMark`.
 std::string redactSecrets(std::string_view text);
-// A title as rows carry it: redacted first, then cut to `maxChars` characters, so that a cut can
-// never leave the visible start of a credential behind.
+// A title as rows carry it: redacted first, then cut at a word to `maxChars` characters with "…"
+// (`word_cut::cutAtWord`), so that a cut can never leave the visible start of a credential behind.
 std::string redactedTitle(std::string_view text, std::size_t maxChars);

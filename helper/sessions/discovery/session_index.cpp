@@ -4,6 +4,7 @@
 
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/claude_sessions.h"
+#include "sessions/discovery/codex_sessions.h"
 #include "text/unicode_text.h"
 #include "text/zoned_dates.h"
 
@@ -75,16 +76,26 @@ std::string indexTitle(const AgentSessionIndexRecord& record, const std::map<std
     return untitledClaudeSessionTitle(record.workspace);
 }
 
-// A kept Claude record takes the title search gives it and the folder it ran in, from its own
-// transcript, where the transcript has them; without a title it is named as search names it,
-// after the folder it ran in.
+// A kept Claude record is named and placed from its own transcript as search names it; the
+// desktop app's titles are laid over the list's rows afterwards.
 void placeByTranscript(AgentSessionIndexRecord& record, std::string& title) {
     if (record.provider != "claude" || record.file.empty()) return;
-    const ClaudeTranscriptHead head = claudeTranscriptHead(record.file);
-    if (head.workingFolder) {
-        if (std::string label = workspaceLabel(*head.workingFolder); !label.empty()) record.workspace = std::move(label);
-    }
-    title = head.title && !head.title->empty() ? *head.title : untitledClaudeSessionTitle(record.workspace);
+    ClaudeSessionNaming naming =
+        claudeSessionNaming(claudeTranscriptHead(record.file), record.file.parent_path().filename().string(), nullptr);
+    record.workspace = std::move(naming.workspace);
+    title = std::move(naming.title);
+}
+
+// A kept Codex record is named and placed from its rollout as search names the same thread: by
+// the name the user gave it, else its first real prompt, in the folder it ran in.
+void placeByRollout(AgentSessionIndexRecord& record, std::string& title,
+                    const std::map<std::string, std::string>& threadNames) {
+    if (record.provider != "codex" || record.file.empty()) return;
+    const auto meta = peekCodexMeta(record.file);
+    if (meta) record.workspace = workspaceLabel(meta->cwd);
+    // Search keys a thread by the id its rollout names, as the index of thread names does.
+    const std::string id = meta && !meta->id.empty() ? meta->id : record.id;
+    title = codexThreadTitle(threadNames, id, meta ? meta->title : "");
 }
 
 }  // namespace
@@ -157,13 +168,18 @@ AgentSessionIndex collectAgentSessionIndex(const std::filesystem::path& home, Se
                                            const std::set<std::string>& codexPinned) {
     std::vector<AgentSessionIndexRecord> records;
     collectClaude(home / ".claude" / "projects", claudeStarred, records);
-    collectCodex(home / ".codex" / "sessions", codexPinned, records);
+    const std::filesystem::path codexSessions = home / ".codex" / "sessions";
+    collectCodex(codexSessions, codexPinned, records);
     collectCursor(home / ".cursor" / "projects", records);
     auto selection = agentSessionIndexSelection(records, now);
     AgentSessionIndex index{{}, std::move(selection.dropped)};
+    const bool keepsCodex = std::any_of(selection.kept.begin(), selection.kept.end(),
+                                        [](const AgentSessionIndexRecord& record) { return record.provider == "codex"; });
+    const auto threadNames = keepsCodex ? loadCodexThreadNames(codexSessions) : std::map<std::string, std::string>{};
     for (AgentSessionIndexRecord& record : selection.kept) {
         std::string title = indexTitle(record, composerNames);
         placeByTranscript(record, title);
+        placeByRollout(record, title, threadNames);
         index.rows.push_back(agentSessionIndexRow(record, title));
     }
     return index;

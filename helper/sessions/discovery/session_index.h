@@ -1,7 +1,8 @@
 #pragma once
 // The cheap, bounded index of recent coding sessions: folder listings and file metadata, then a
 // selection that keeps recent sessions within fixed limits and counts what it leaves out; only the
-// heads of the Claude transcripts kept are read, for their titles and working folders. Also the
+// heads of the Claude transcripts and Codex rollouts kept are read, for their titles and working
+// folders, named as the search names them. Also the
 // walk of Codex's day folders and what a rollout's name carries.
 
 #include <filesystem>

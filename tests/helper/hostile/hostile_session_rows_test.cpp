@@ -101,7 +101,7 @@ TEST_F(HostileSessionRows, CachedRowsAreReadAsRowsByEveryList) {
         EXPECT_FALSE(objectName->contains("name")) << command;
         const json* longName = rowWithId(rows, "cached-long-name");
         ASSERT_NE(longName, nullptr) << command;
-        EXPECT_EQ((*longName)["name"], std::string(120, 'w')) << command;
+        EXPECT_EQ((*longName)["name"], std::string(119, 'w') + "…") << command;
         const json* key = rowWithId(rows, "cached-key");
         ASSERT_NE(key, nullptr) << command;
         EXPECT_EQ((*key)["name"], "deploy with [redacted] now") << command;
@@ -135,7 +135,7 @@ TEST_F(HostileSessionRows, ServerRecordsAreReadAsRows) {
     expectReadRows(rows, "claude-sessions --fresh");
     ASSERT_NE(rowWithId(rows, "server-object-name"), nullptr) << rows.dump().substr(0, 500);
     ASSERT_NE(rowWithId(rows, "server-long-name"), nullptr);
-    EXPECT_EQ((*rowWithId(rows, "server-long-name"))["name"], std::string(120, 'w'));
+    EXPECT_EQ((*rowWithId(rows, "server-long-name"))["name"], std::string(119, 'w') + "…");
     ASSERT_NE(rowWithId(rows, "server-key"), nullptr);
     EXPECT_EQ((*rowWithId(rows, "server-key"))["name"], "deploy with [redacted] now");
 }

@@ -78,7 +78,7 @@ TEST_F(ClaudeDesktopFiles, HeadsMarkWhatCannotBeTrusted) {
     EXPECT_EQ(unreadable.cliSessionId, kDesktopCliUnreadable);
     EXPECT_EQ(unreadable.title, "");
     const auto titled = writeSession("w", "t", "{\"title\":\"" + std::string(130, 'y') + "\"}", kFixtureNow);
-    EXPECT_EQ(peekClaudeDesktopHead(titled).title, std::string(120, 'y'));
+    EXPECT_EQ(peekClaudeDesktopHead(titled).title, std::string(119, 'y') + "…");
 }
 
 TEST_F(ClaudeDesktopFiles, IndexAnswersForDesktopIdCliIdAndShortIds) {

@@ -32,6 +32,12 @@ TEST(ClaudeMessageText, ProseBlocksAndPictures) {
     EXPECT_EQ(claudeMessageText(json::object()), std::nullopt);
 }
 
+std::string repeatedTitlePiece(const std::string& piece, int times) {
+    std::string text;
+    for (int n = 0; n < times; ++n) text += piece;
+    return text;
+}
+
 TEST(FirstLineTitle, QueryTagsLinesAndCut) {
     struct Case {
         std::string text;
@@ -42,7 +48,8 @@ TEST(FirstLineTitle, QueryTagsLinesAndCut) {
         {"<b></b>\n\n  second line\nthird", "second line"},
         {"</user_query> x <user_query>", "x"},
         {"\t\xC2\xA0 spaced \xC2\xA0", "spaced"},
-        {std::string(100, 'w'), std::string(80, 'w')},
+        {std::string(100, 'w'), std::string(79, 'w') + "…"},
+        {repeatedTitlePiece("words ", 20), repeatedTitlePiece("words ", 12) + "words…"},
         {"token KIV_API_TOKEN=" + std::string(40, 'f'), "token [redacted]"},
         {"<only-tags>", ""},
         {"", ""},

@@ -97,7 +97,7 @@ TEST(ClaudeCustomTitle, NewestNonBlankTitleRecordRedactedAndCut) {
     const std::string secret = "sk-ant-api03-" + std::string(40, 'A');
     EXPECT_EQ(claudeCustomTitleFromLines(recordLines({title("Older"), title("Newer"), title("   ")})), "Newer");
     EXPECT_FALSE(claudeCustomTitleFromLines(recordLines({user(kT1, "what is a custom-title record?")})).has_value());
-    EXPECT_EQ(claudeCustomTitleFromLines(recordLines({title(std::string(300, 'x'))}))->size(), 120u);
+    EXPECT_EQ(claudeCustomTitleFromLines(recordLines({title(std::string(300, 'x'))})), std::string(119, 'x') + "…");
     const auto redacted = claudeCustomTitleFromLines(recordLines({title("key " + secret)}));
     ASSERT_TRUE(redacted.has_value());
     EXPECT_EQ(redacted->find("sk-ant"), std::string::npos) << *redacted;

@@ -38,7 +38,7 @@ TEST_F(CodexSessions, ThreadNamesLaterLinesWin) {
                          {{"id", "t2"}, {"thread_name", "   "}}, {{"id", ""}, {"thread_name", "x"}},
                          {{"id", "t3"}, {"thread_name", std::string(130, 'n')}}}) + "not json\n");
     const auto names = loadCodexThreadNames(sessions());
-    EXPECT_EQ(names, (std::map<std::string, std::string>{{"t1", "Second"}, {"t3", std::string(120, 'n')}}));
+    EXPECT_EQ(names, (std::map<std::string, std::string>{{"t1", "Second"}, {"t3", std::string(119, 'n') + "…"}}));
 }
 
 // One bad byte spoils only its own line: the line reads with U+FFFD in its place, the others as written.
@@ -78,6 +78,40 @@ TEST_F(CodexSessions, AHeadCutInsideACharacterStillReads) {
     const auto cut = peekCodexMeta(sessions() / "2026/08/27/rollout-cut.jsonl");
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->id, "thread-cut");
+}
+
+// The threads a Codex process holds open are named as their rows in the list are: by the name the
+// user gave them, else their first real prompt; a thread without a rollout gets no name here.
+TEST_F(CodexSessions, OpenThreadsAreNamedAsTheirListRows) {
+    struct Case {
+        std::string id;
+        std::vector<json> records;
+        std::string threadName;
+        std::optional<std::string> name;
+    };
+    const Case cases[] = {
+        {fixtureUUID('a'), {meta({{"id", fixtureUUID('a')}}), userMessage("Fix the export\nmore")}, "", "Fix the export"},
+        {fixtureUUID('b'), {meta({{"id", fixtureUUID('b')}}), userMessage("Fix the export")}, "Ledger cleanup", "Ledger cleanup"},
+        {fixtureUUID('c'), {meta({{"id", fixtureUUID('c')}})}, "", "Codex session"},
+        {fixtureUUID('d'), {}, "", std::nullopt},
+    };
+    std::vector<json> index;
+    std::vector<std::string> ids;
+    for (const Case& c : cases) {
+        if (!c.records.empty()) rollout(c.id, c.records, 60);
+        if (!c.threadName.empty()) index.push_back({{"id", c.id}, {"thread_name", c.threadName}});
+        ids.push_back(c.id);
+    }
+    writeFile(home.path() / ".codex" / "session_index.jsonl", jsonLines(index));
+    const auto names = codexThreadTitles(sessions(), ids);
+    const auto listed = recentCodexConversations(sessions(), kFixtureNow);
+    for (const Case& c : cases) {
+        const auto name = names.find(c.id);
+        EXPECT_EQ(name == names.end() ? std::nullopt : std::optional(name->second), c.name) << c.id;
+        for (const auto& row : listed) {
+            if (row["id"] == c.id) EXPECT_EQ(row["name"], c.name.value_or("")) << c.id << ": its list row";
+        }
+    }
 }
 
 TEST_F(CodexSessions, RecentThreadsPinnedFirstSubagentsNever) {

@@ -45,3 +45,25 @@ TEST(RedactSecrets, CaseVariantsOfTheHeaderAndBearerAreRedacted) {
 }
 
 }  // namespace
+
+// A title too long for its row is cut at a word break with "…", after it is redacted: a cut can
+// neither leave a word's piece ("…Claude-Co") nor the visible start of a credential behind.
+TEST(RedactedTitle, CutsAtAWordWithAnEllipsisAfterRedacting) {
+    const std::string key(24, 'k');
+    struct Case {
+        std::string text;
+        std::size_t maxChars;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"Fix the login page", 18, "Fix the login page"},
+        {"Fix the login page", 17, "Fix the login…"},
+        {"Explain how Claude-Code works", 22, "Explain how…"},
+        {"one two   three", 12, "one two…"},
+        {std::string(30, 'w'), 20, std::string(19, 'w') + "…"},
+        {"see sk-ant-" + key + " now", 16, "see [redacted]…"},
+        {"see sk-ant-" + key, 14, "see [redacted]"},
+        {"caf\u00e9 \u65e5\u672c\u8a9e\u306e\u8a71", 7, "caf\u00e9…"},
+    };
+    for (const auto& item : cases) EXPECT_EQ(redactedTitle(item.text, item.maxChars), item.title) << item.text;
+}

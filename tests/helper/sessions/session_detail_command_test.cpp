@@ -77,7 +77,7 @@ TEST_F(SessionDetailCommand, UnknownProvidersReadClaudeAndEchoTheProvider) {
     const json details = claudeSessionDetail(
         home.path(), {}, CommandArguments({"--session", kDetailClaudeId, "--provider", " Gemini "}));
     EXPECT_EQ(details["provider"], "gemini");
-    EXPECT_EQ(details["title"], "Claude session");
+    EXPECT_EQ(details["title"], "hello");
     EXPECT_EQ(details["totalTurns"], 1);
 }
 
@@ -92,6 +92,68 @@ TEST_F(SessionDetailCommand, CodexRolloutsPastSixtyFourMebibytesAreWindowed) {
         EXPECT_EQ(details["title"], "Codex session");
         EXPECT_EQ(details["path"], codexRollout(home.path()).string());
         EXPECT_EQ(details["totalTurns"], 0);
+    }
+}
+
+// A session's detail is titled as its row in the list is: the desktop app's title, the title
+// record or the first real prompt, else the folder it ran in; a Codex thread by its name, else its
+// first real prompt; the provider's fixed words only when the files give no better name.
+TEST_F(SessionDetailCommand, IsTitledAsItsRowInTheList) {
+    const std::string marker = "[Request interrupted by user for tool use]";
+    const auto claudeUser = [](const std::string& words) {
+        json record = user("2026-08-27T10:00:00Z", words);
+        record["cwd"] = "/home/admin/.openclaw/workspace";
+        return record;
+    };
+    const auto codexMeta = json{{"type", "session_meta"}, {"payload", {{"id", kDetailCodexId}, {"cwd", "/w/billing"}}}};
+    const auto codexUser = [](const std::string& words) {
+        return json{{"type", "response_item"}, {"payload", {{"type", "message"}, {"role", "user"}, {"content", words}}}};
+    };
+    struct Case {
+        const char* description;
+        const char* provider;
+        std::vector<json> records;
+        std::string desktopTitle;
+        std::string threadName;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"title record", "claude", {title("Long talk"), claudeUser("Fix it")}, "", "", "Long talk"},
+        {"first prompt", "claude", {claudeUser(marker), claudeUser("Fix the flaky login test\nand more")}, "", "",
+         "Fix the flaky login test"},
+        {"only a marker", "claude", {claudeUser(marker)}, "", "", "workspace"},
+        {"desktop title", "claude", {claudeUser("Fix it")}, "Sidebar name", "", "Sidebar name"},
+        {"codex prompt", "codex", {codexMeta, codexUser("<environment_context>x</environment_context>"), codexUser("Fix the export")},
+         "", "", "Fix the export"},
+        {"codex thread name", "codex", {codexMeta, codexUser("Fix the export")}, "", "Ledger cleanup", "Ledger cleanup"},
+        {"codex without a prompt", "codex", {codexMeta}, "", "", "Codex session"},
+    };
+    const AgentFolders folders = agentFolders(home.path(), {});
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(home.path() / ".claude");
+        std::filesystem::remove_all(home.path() / ".codex");
+        std::filesystem::remove_all(folders.claudeDesktopSessions);
+        const bool codex = std::string(c.provider) == "codex";
+        if (codex) {
+            writeFile(codexRollout(home.path()), jsonLines(c.records));
+            if (!c.threadName.empty()) {
+                writeFile(home.path() / ".codex/session_index.jsonl",
+                          json{{"id", kDetailCodexId}, {"thread_name", c.threadName}}.dump() + "\n");
+            }
+        } else {
+            writeFile(home.path() / ".claude/projects/-home-admin--openclaw-workspace" / (kDetailClaudeId + ".jsonl"),
+                      jsonLines(c.records));
+        }
+        if (!c.desktopTitle.empty()) {
+            writeFile(folders.claudeDesktopSessions / "account" / "w" / "local_dddddddd-0000-0000-0000-000000000004.json",
+                      json{{"sessionId", "local_dddddddd-0000-0000-0000-000000000004"}, {"cliSessionId", kDetailClaudeId},
+                           {"title", c.desktopTitle}}.dump());
+        }
+        const json details = claudeSessionDetail(
+            home.path(), {}, CommandArguments({"--session", codex ? kDetailCodexId : kDetailClaudeId, "--provider", c.provider}));
+        EXPECT_EQ(details["title"], c.title) << c.description;
+        // The hand-off brief names the session by the same title.
+        EXPECT_NE(details["copyText"].get<std::string>().find("# Kickstart: " + c.title), std::string::npos) << c.description;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "session_fixtures.h"
 #include "sessions/discovery/claude_sessions.h"
+#include "sessions/discovery/codex_sessions.h"
 #include "sessions/discovery/session_index.h"
 #include "support/temp_home.h"
 #include "text/zoned_dates.h"
@@ -227,6 +228,60 @@ TEST_F(SessionIndexWalk, ARowIsTitledPlacedAndDatedByItsOwnTranscript) {
     ASSERT_TRUE(codex);
     EXPECT_EQ((*codex)["createdAt"], isoString(*createdFromCodexFilename(rollout)));
     EXPECT_EQ((*codex)["updatedAt"], isoString(secondsBefore(120)));
+}
+
+
+// A Codex row is named as the search names the same rollout: the name the user gave the thread,
+// else its first real prompt (redacted, cut at a word), and placed in the folder it ran in;
+// "Codex session" only when the rollout gives neither.
+TEST_F(SessionIndexWalk, ACodexRowIsNamedAsSearchNamesItsRollout) {
+    const auto meta = [](const std::string& id, const std::string& cwd) {
+        return nlohmann::json{{"type", "session_meta"}, {"payload", {{"id", id}, {"cwd", cwd}}}}.dump();
+    };
+    const auto prompt = [](const std::string& text) {
+        return nlohmann::json{{"type", "response_item"},
+                              {"payload", {{"type", "message"}, {"role", "user"}, {"content", text}}}}
+            .dump();
+    };
+    const std::string longPrompt = "Please refactor the billing export so that every invoice line carries its tax code";
+    struct Case {
+        std::string lines;
+        std::string threadName;
+        std::string name;
+        std::string workspace;
+    };
+    const Case cases[] = {
+        {"@meta", "", "Codex session", "billing"},
+        {"@meta", "Ledger cleanup", "Ledger cleanup", "billing"},
+        {"@meta\n" + prompt("<environment_context>x</environment_context>") + "\n" + prompt("Fix the export\nmore"),
+         "", "Fix the export", "billing"},
+        {"@meta\n" + prompt("Fix the export"), "Named by the user", "Named by the user", "billing"},
+        {"@meta\n" + prompt(longPrompt), "", "Please refactor the billing export so that every invoice line carries its tax…",
+         "billing"},
+        {"@meta\n" + prompt("deploy with KIV_API_TOKEN=" + std::string(40, 'f') + " now"), "", "deploy with [redacted] now",
+         "billing"},
+    };
+    char letter = 'a';
+    for (const Case& c : cases) {
+        const std::string id = fixtureUUID(letter++);
+        std::string lines = c.lines;
+        if (lines.starts_with("@meta")) lines.replace(0, 5, meta(id, "/home/u/src/billing"));
+        const auto sessions = home.path() / ".codex" / "sessions";
+        writeDated(sessions / "2026" / "08" / "27" / ("rollout-2026-08-27T11-00-00-" + id + ".jsonl"), lines + "\n",
+                   secondsBefore(120));
+        writeFile(home.path() / ".codex" / "session_index.jsonl",
+                  c.threadName.empty() ? "" : nlohmann::json{{"id", id}, {"thread_name", c.threadName}}.dump() + "\n");
+        const auto index = collectAgentSessionIndex(home.path(), kFixtureNow);
+        const auto* row = rowWithId(index, id);
+        ASSERT_TRUE(row) << c.lines;
+        EXPECT_EQ((*row)["name"], c.name) << c.lines;
+        EXPECT_EQ((*row)["workspace"], c.workspace) << c.lines;
+        // The listing the search titles its hits by gives the thread the same name.
+        const auto listed = recentCodexConversations(sessions, kFixtureNow);
+        const auto hit = std::find_if(listed.begin(), listed.end(), [&](const SessionRow& each) { return each["id"] == id; });
+        ASSERT_NE(hit, listed.end()) << c.lines;
+        EXPECT_EQ((*hit)["name"], c.name) << c.lines << ": the search's name";
+    }
 }
 
 }  // namespace

@@ -191,7 +191,8 @@ TEST(RedactSecrets, EachPatternAtItsEdge) {
         {"nothing secret", "nothing secret"},
     };
     for (const auto& item : cases) EXPECT_EQ(redactSecrets(item.text), item.redacted) << item.text;
-    EXPECT_EQ(redactedTitle("Use sk-ant-" + std::string(200, 'k'), 12), "Use [redacte");
+    // Redacted first, then cut: the cut falls in the mark, never in the key.
+    EXPECT_EQ(redactedTitle("Use sk-ant-" + std::string(200, 'k'), 12), "Use…");
 }
 
 }  // namespace

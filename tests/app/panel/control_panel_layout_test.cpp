@@ -33,6 +33,18 @@ class ControlPanelLayoutTest : public PanelFixture {
 protected:
     static QScrollArea* scrollArea(ControlPanel& shown) { return shown.findChild<QScrollArea*>(); }
 
+    // The utilities card's shown button reading one of `texts`; null when none shows.
+    QAbstractButton* utilitiesButton(const QStringList& texts) {
+        for (auto* button : panel().section(PanelSection::utilities)->findChildren<QAbstractButton*>())
+            if (texts.contains(button->text()) && button->isVisible()) return button;
+        return nullptr;
+    }
+    // Where that button stands in the scrolled view; (-1, -1) when none shows.
+    QPoint placeInView(const QStringList& texts) {
+        QAbstractButton* button = utilitiesButton(texts);
+        return button ? button->mapTo(scrollArea(panel())->viewport(), QPoint(0, 0)) : QPoint(-1, -1);
+    }
+
     static void expectLaidOut(ControlPanel& shown) {
         QWidget* card = shown.section(PanelSection::statusCard);
         EXPECT_GE(card->height(), card->minimumSizeHint().height()) << "the card is squashed";
@@ -105,26 +117,18 @@ TEST_F(ControlPanelLayoutTest, runDoctorLeavesTheButtonWhereTheUserClickedIt) {
     publishStatus(tallCardStatus());
     processPendingEvents();
     QScrollArea* scroll = scrollArea(panel());
-    const auto runDoctor = [this]() -> QAbstractButton* {
-        for (auto* button : panel().section(PanelSection::utilities)->findChildren<QAbstractButton*>())
-            if (button->text() == "Run Doctor" && button->isVisible()) return button;
-        return nullptr;
-    };
-    const auto placeInView = [&]() {
-        QAbstractButton* button = runDoctor();
-        return button ? button->mapTo(scroll->viewport(), QPoint(0, 0)) : QPoint(-1, -1);
-    };
-    QAbstractButton* button = runDoctor();
+    const QStringList runDoctor{"Run Doctor"};
+    QAbstractButton* button = utilitiesButton(runDoctor);
     ASSERT_NE(button, nullptr);
     scroll->verticalScrollBar()->setValue(button->mapTo(scroll->widget(), QPoint(0, 0)).y() - 200);
     processPendingEvents();
-    const QPoint clicked = placeInView();
+    const QPoint clicked = placeInView(runDoctor);
     ASSERT_EQ(clicked.y(), 200) << "the fixture's column is not tall enough to scroll there";
 
     QCursor::setPos(button->mapToGlobal(button->rect().center()));
     QTest::mouseClick(button, Qt::LeftButton);
     processPendingEvents();
-    EXPECT_EQ(placeInView(), clicked) << "while the doctor runs";
+    EXPECT_EQ(placeInView(runDoctor), clicked) << "while the doctor runs";
     answer("doctor", ScriptedHelperRunner::success(
                          {{"checks", JSONArray{JSONObject{{"name", "Server"}, {"state", "ok"}, {"detail", "Running"}},
                                                JSONObject{{"name", "Whisper"}, {"state", "warn"}, {"detail", "Slow"}},
@@ -132,7 +136,7 @@ TEST_F(ControlPanelLayoutTest, runDoctorLeavesTheButtonWhereTheUserClickedIt) {
                          "Doctor complete"));
     processPendingEvents();
     ASSERT_TRUE(panel().section(PanelSection::doctorCard)->isVisible());
-    EXPECT_EQ(placeInView(), clicked) << "once the doctor answered";
+    EXPECT_EQ(placeInView(runDoctor), clicked) << "once the doctor answered";
 }
 
 // Scrolled to the end of the column, the view can follow what grows above only once the column's
@@ -143,31 +147,24 @@ TEST_F(ControlPanelLayoutTest, aNoticeAboveLeavesTheButtonAtTheEndOfTheColumnWhe
     publishStatus(tallCardStatus());
     processPendingEvents();
     QScrollArea* scroll = scrollArea(panel());
-    const auto copyReport = [this]() -> QAbstractButton* {
-        for (auto* button : panel().section(PanelSection::utilities)->findChildren<QAbstractButton*>())
-            if ((button->text() == "Copy Report" || button->text() == "Copied") && button->isVisible()) return button;
-        return nullptr;
-    };
-    const auto placeInView = [&]() {
-        QAbstractButton* button = copyReport();
-        return button ? button->mapTo(scroll->viewport(), QPoint(0, 0)) : QPoint(-1, -1);
-    };
+    // The button reads "Copied" once the report is on the clipboard.
+    const QStringList copyReport{"Copy Report", "Copied"};
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     processPendingEvents();
-    QAbstractButton* button = copyReport();
+    QAbstractButton* button = utilitiesButton(copyReport);
     ASSERT_NE(button, nullptr);
-    const QPoint clicked = placeInView();
+    const QPoint clicked = placeInView(copyReport);
     ASSERT_TRUE(scroll->viewport()->rect().contains(clicked)) << "the button is in view at the end of the column";
 
     QCursor::setPos(button->mapToGlobal(button->rect().center()));
     QTest::mouseClick(button, Qt::LeftButton);
     // The report takes a moment: the controls above say the operation runs, and the column settles.
     processPendingEvents();
-    EXPECT_EQ(placeInView(), clicked) << "while the report is made";
+    EXPECT_EQ(placeInView(copyReport), clicked) << "while the report is made";
     answer("report", ScriptedHelperRunner::success({{"report", JSONValue(QStringLiteral("{}"))}}, "Redacted report ready"));
     processPendingEvents();
     ASSERT_TRUE(model().core().notice.get().has_value());
-    EXPECT_EQ(placeInView(), clicked) << "once the report is copied and its notice shows";
+    EXPECT_EQ(placeInView(copyReport), clicked) << "once the report is copied and its notice shows";
 }
 
 }  // namespace

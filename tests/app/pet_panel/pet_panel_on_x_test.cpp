@@ -126,6 +126,18 @@ protected:
         return seen;
     }
     static QPoint bottomLeftOf(const QRect& rect) { return {rect.left(), rect.bottom() + 1}; }
+    // The pet shown, its window cut to what the fake root draws; the root (a failure, if not).
+    PetOnXRoot* shownWithItsOutline() {
+        presenter_->bindIfNeeded(model(), {});
+        EXPECT_NE(panel_, nullptr);
+        if (!panel_) return nullptr;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
+        EXPECT_TRUE(processEventsUntil([&] { return panel_->windowHandle()->mask() == QRegion(petOnXDrawnArea); },
+                                       petOnXSettleMilliseconds));
+        auto* root = dynamic_cast<PetOnXRoot*>(panel_->root());
+        EXPECT_NE(root, nullptr);
+        return root;
+    }
 
     FakeOutsideClickMonitor monitor_;
     QtPetScreens screens_;
@@ -193,13 +205,8 @@ TEST_F(PetPanelOnXChild, TheWindowIsCutToWhatItDrawsWithoutClippingItsOwnRepaint
 }
 
 TEST_F(PetPanelOnXChild, TheOutlineIsReadFromWhatTheWindowShowsWithoutDrawingItsViewsAgain) {
-    presenter_->bindIfNeeded(model(), {});
-    ASSERT_NE(panel_, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
-    ASSERT_TRUE(processEventsUntil([&] { return panel_->windowHandle()->mask() == QRegion(petOnXDrawnArea); },
-                                   petOnXSettleMilliseconds));
-    auto* root = dynamic_cast<PetOnXRoot*>(panel_->root());
-    ASSERT_NE(root, nullptr);
+    PetOnXRoot* root = shownWithItsOutline();
+    ASSERT_FALSE(HasFailure()) << "the pet did not show with its outline";
 
     // The root draws elsewhere: the outline follows, and the root was painted once for it, by
     // the window's repaint alone.
@@ -225,13 +232,8 @@ TEST_F(PetPanelOnXChild, TheOutlineIsReadFromWhatTheWindowShowsWithoutDrawingIts
 // figure shrank, shown inside the last frame's outline, drew a black bar where the figure had been.
 // The X server must take the new outline before the drawing of the frame it belongs to.
 TEST_F(PetPanelOnXChild, TheXServerTakesAFramesOutlineBeforeTheFrameItself) {
-    presenter_->bindIfNeeded(model(), {});
-    ASSERT_NE(panel_, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
-    ASSERT_TRUE(processEventsUntil([&] { return panel_->windowHandle()->mask() == QRegion(petOnXDrawnArea); },
-                                   petOnXSettleMilliseconds));
-    auto* root = dynamic_cast<PetOnXRoot*>(panel_->root());
-    ASSERT_NE(root, nullptr);
+    PetOnXRoot* root = shownWithItsOutline();
+    ASSERT_FALSE(HasFailure()) << "the pet did not show with its outline";
 
     // This connection hears of the window's outline changing (SHAPE) and of drawing on it (DAMAGE),
     // in the order the X server did them.

@@ -72,6 +72,18 @@ protected:
         return made;
     }
 
+    // The certificate step run with the openssl stand-in, through the fake helper: it says it
+    // generated a pair and holds it. The pair generated.
+    Pair expectAPairGenerated() {
+        const Pair generated = withFakeOpensslWritingAPair();
+        bool made = false;
+        EXPECT_EQ(progressOf([&] { return ensureManagedCerts(*fakeHelper_); }, made),
+                  "Generated a self-signed HTTPS certificate for the glasses.\n");
+        EXPECT_TRUE(made);
+        EXPECT_EQ(readFile(cert()), generated.certificate);
+        return generated;
+    }
+
     // What the pair files hold after a step: nothing of a file that is not there.
     std::vector<std::string> pairFilesIn(const fs::path& folder) const {
         std::vector<std::string> names;
@@ -185,12 +197,7 @@ TEST_F(ManagedCertificates, AnIncompleteLegacyPairIsPassedOverForANewOne) {
         fs::remove_all(legacyFolder());
         fs::remove_all(helper_.paths().certsDir);
         writeLegacyServer(legacyFiles);
-        const Pair generated = withFakeOpensslWritingAPair();
-        bool made = false;
-        EXPECT_EQ(progressOf([&] { return ensureManagedCerts(*fakeHelper_); }, made),
-                  "Generated a self-signed HTTPS certificate for the glasses.\n");
-        EXPECT_TRUE(made);
-        EXPECT_EQ(readFile(cert()), generated.certificate);
+        expectAPairGenerated();
     }
 }
 
@@ -258,12 +265,7 @@ TEST_F(ManagedCertificates, OnlyAWholeMatchingPairCounts) {
         writeLegacyServer({{"cert.pem", refusal.pair.certificate}, {"key.pem", refusal.pair.key}});
         EXPECT_FALSE(haveManagedCerts(helper_));
 
-        const Pair generated = withFakeOpensslWritingAPair();
-        bool made = false;
-        EXPECT_EQ(progressOf([&] { return ensureManagedCerts(*fakeHelper_); }, made),
-                  "Generated a self-signed HTTPS certificate for the glasses.\n");
-        EXPECT_TRUE(made);
-        EXPECT_EQ(readFile(cert()), generated.certificate);
+        const Pair generated = expectAPairGenerated();
         EXPECT_EQ(readFile(key()), generated.key);
         EXPECT_TRUE(haveManagedCerts(helper_));
     }

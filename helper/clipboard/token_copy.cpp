@@ -8,7 +8,7 @@
 #include "frame/kiv_control_helper.h"
 #include "clipboard/clipboard_receipt.h"
 #include "runtime/current_runtime_state.h"
-#include "runtime/digests.h"
+#include "encoding/digests.h"
 #include "runtime/launchd_control.h"
 #include "runtime/pairing_token.h"
 #include "clipboard/pasteboard.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "context/needs_you.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 
 using nlohmann::json;
 

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <exception>
 
-#include "frame/json_text.h"
+#include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "records/record_file.h"
 #include "meetings/meeting_sync_environment.h"
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 #include "runtime/launchd_control.h"
 #include "settings/folder_paths.h"
 #include "settings/server_environment.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "meetings/media_id.h"
 #include "sessions/commands/session_list_commands.h"

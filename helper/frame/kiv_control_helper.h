@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "frame/clock.h"
-#include "process/command_result.h"
+#include "frame/command_result.h"
 #include "frame/environment.h"
 #include "frame/helper_paths.h"
-#include "http/http_response.h"
-#include "platform/property_list.h"
-#include "platform/service_manager.h"
+#include "frame/http_response.h"
+#include "frame/property_list.h"
+#include "frame/service_manager.h"
 
 class KivControlHelper {
 public:

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "context/query_escape.h"
+#include "http/query_escape.h"
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "meetings/archive_matching.h"
 #include "meetings/archive_text.h"

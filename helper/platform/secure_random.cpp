@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "frame/helper_error.h"
-#include "text/hex_digits.h"
+#include "encoding/hex_digits.h"
 
 std::optional<std::string> secureRandomBytes(std::size_t count) {
     std::string bytes(count, '\0');

@@ -7,7 +7,7 @@
 #include "platform/secure_random.h"
 #include "runtime/node_version.h"
 #include "runtime/work_folder.h"
-#include "settings/launch_environment.h"
+#include "runtime/launch_environment.h"
 #include "text/timestamps.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "records/record_file.h"
 #include "platform/secure_random.h"
 #include "runtime/env_file.h"
-#include "text/hex_digits.h"
+#include "encoding/hex_digits.h"
 #include "text/unicode_text.h"
 
 namespace {

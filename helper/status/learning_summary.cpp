@@ -8,7 +8,7 @@
 
 #include "context/needs_you.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "records/record_file.h"
 #include "runtime/launchd_control.h"
 #include "text/unicode_text.h"

@@ -2,7 +2,7 @@
 
 #include "status/meeting_status.h"
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "text/whitespace_trim.h"
 
 namespace {

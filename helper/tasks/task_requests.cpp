@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "platform/listeners.h"
 #include "runtime/pairing_token.h"

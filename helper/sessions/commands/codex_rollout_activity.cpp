@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "records/record_file.h"
 #include "sessions/commands/claude_tail_activity.h"
 #include "sessions/discovery/agent_files.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "sessions/commands/live_working_state.h"
 #include "sessions/commands/peer_rows.h"
 #include "sessions/commands/session_ids.h"

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "frame/json_members.h"
-#include "meetings/meeting_score.h"
+#include "json/reply_members.h"
+#include "json/meeting_score.h"
 #include "sessions/commands/peer_rows.h"
 #include "sessions/commands/server_session_rows.h"
 #include "sessions/discovery/message_text.h"

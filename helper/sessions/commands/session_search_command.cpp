@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
-#include "context/query_escape.h"
+#include "http/query_escape.h"
 #include "frame/account_home.h"
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "sessions/commands/session_ids.h"
 #include "sessions/commands/local_session_search.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "records/record_file.h"
 #include "sessions/discovery/message_text.h"
 #include "text/byte_words.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "sessions/commands/session_ids.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/listing_order.h"

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/redaction.h"
 #include "sessions/discovery/session_limits.h"

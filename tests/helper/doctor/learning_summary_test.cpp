@@ -8,7 +8,7 @@
 
 #include "context/needs_you.h"
 #include "helper/maintenance/maintenance_fixture.h"
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 #include "status/learning_summary.h"
 #include "support/test_files.h"
 #include "text/timestamps.h"

@@ -8,7 +8,7 @@
 #include "frame/helper_error.h"
 #include "meetings/meeting_sync_environment.h"
 #include "meetings/meeting_sync_now.h"
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 #include "support/helper_error_text.h"
 #include "support/stand_ins.h"
 

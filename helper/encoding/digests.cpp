@@ -1,16 +1,16 @@
 // File and text digests, files read in pieces so that a large tarball is never held whole.
 
-#include "runtime/digests.h"
+#include "encoding/digests.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
 
-#include "frame/base64.h"
+#include "encoding/base64.h"
 #include "frame/helper_error.h"
 #include "platform/crypto_library.h"
-#include "text/hex_digits.h"
+#include "encoding/hex_digits.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "frame/tail_lines.h"
+#include "files/tail_lines.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "context/query_escape.h"
+#include "http/query_escape.h"
 
 #include "text/percent_encoding.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "process/command_result.h"
+#include "frame/command_result.h"
 #include "frame/environment.h"
 
 class ServiceManager {

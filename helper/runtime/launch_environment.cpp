@@ -1,6 +1,6 @@
 // Builds the server's launch environment and carries its provider settings between manifests.
 
-#include "settings/launch_environment.h"
+#include "runtime/launch_environment.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
 // Recognising a full disk in the platform's errors and in npm's answers.
 
-#include "runtime/full_disk.h"
+#include "files/full_disk.h"
 
 #include <cerrno>
 #include <system_error>

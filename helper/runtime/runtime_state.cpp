@@ -1,10 +1,10 @@
 // Classifies who runs the server from the ownership snapshot and the server's own replies.
 
-#include "status/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 #include <filesystem>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/ownership.h"

@@ -1,5 +1,5 @@
 // Table-driven base64; both alphabets share one encoder.
-#include "frame/base64.h"
+#include "encoding/base64.h"
 
 #include <array>
 #include <cstdint>

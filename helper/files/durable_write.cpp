@@ -1,6 +1,6 @@
 // The durable commit: temporary file, flush, rename, folder sync.
 
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "frame/helper_error.h"
-#include "runtime/full_disk.h"
+#include "files/full_disk.h"
 #include "platform/secure_random.h"
 
 namespace fs = std::filesystem;

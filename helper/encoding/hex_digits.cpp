@@ -1,6 +1,6 @@
 // Hexadecimal text of raw bytes.
 
-#include "text/hex_digits.h"
+#include "encoding/hex_digits.h"
 
 std::string lowercaseHex(std::string_view bytes) {
     static constexpr char digits[] = "0123456789abcdef";

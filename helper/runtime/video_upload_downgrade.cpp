@@ -1,9 +1,9 @@
 // The downgrade guard of the Reliable video upload queue, asked before install, update and rollback.
 
-#include "settings/video_upload_downgrade.h"
+#include "runtime/video_upload_downgrade.h"
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/state_files.h"
 

@@ -1,6 +1,6 @@
 // Typed member readings of decoded JSON.
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "frame/route_segment_option.h"
+#include "http/route_segment_option.h"
 
 #include <string>
 

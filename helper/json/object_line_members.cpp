@@ -1,4 +1,4 @@
-#include "frame/json_object_members.h"
+#include "json/object_line_members.h"
 
 #include <algorithm>
 #include <charconv>

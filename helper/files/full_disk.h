@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "process/command_result.h"
+#include "frame/command_result.h"
 #include "frame/helper_error.h"
 
 // What a user reads after the sentence of the step that could not write.

@@ -1,6 +1,6 @@
 // The launchd domain and service-target texts, the same on every platform.
 
-#include "platform/service_manager.h"
+#include "frame/service_manager.h"
 
 #include <unistd.h>
 

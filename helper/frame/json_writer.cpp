@@ -1,4 +1,4 @@
-#include "frame/json_text.h"
+#include "frame/json_writer.h"
 
 #include <charconv>
 #include <cmath>

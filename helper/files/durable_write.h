@@ -8,7 +8,7 @@
 #include <string_view>
 #include <sys/types.h>
 
-#include "frame/json_text.h"
+#include "frame/json_writer.h"
 
 // Refuses, as "Could not create durable state file.", a target whose folder is not a real folder
 // (a link to one included), so that nothing is written or swept through a link. Otherwise writes
@@ -18,7 +18,7 @@
 // when the temporary file cannot be made, "Could not atomically commit durable state." when the
 // rename fails, the folder-sync errors of fsyncDirectory (the new content is then in place), and
 // std::system_error for a failed write, flush, close or mode change; a full disk is a FullDiskError
-// (runtime/full_disk.h) instead, the step's sentence followed by what the user can do. Temporary files of this
+// (files/full_disk.h) instead, the step's sentence followed by what the user can do. Temporary files of this
 // writer older than a minute in the same folder (left by a writer that was killed) are removed first.
 void atomicWriteData(std::string_view bytes, const std::filesystem::path& target, mode_t permissions);
 

@@ -1,4 +1,4 @@
-#include "meetings/meeting_score.h"
+#include "json/meeting_score.h"
 
 #include <cctype>
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "text/decimal_integer.h"
 
 namespace {

@@ -10,7 +10,8 @@
 #include <sstream>
 #include <vector>
 
-#include "records/record_file.h"
+// readBoundedRegularFile, shared with kiv-launchd.
+#include "bounded_input.h"
 #include "text/whitespace_trim.h"
 
 namespace {

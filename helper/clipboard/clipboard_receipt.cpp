@@ -8,7 +8,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
-#include "platform/secure_random.h"
+#include "encoding/secure_random.h"
 #include "files/durable_write.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "meetings/speaker_review_body.h"
 #include "settings/context_roots.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 using nlohmann::json;
 

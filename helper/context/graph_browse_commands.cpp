@@ -8,7 +8,7 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 using nlohmann::json;
 

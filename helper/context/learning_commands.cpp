@@ -10,7 +10,7 @@
 #include "frame/kiv_control_helper.h"
 #include "http/route_segment_option.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 using nlohmann::json;
 

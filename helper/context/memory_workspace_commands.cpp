@@ -12,7 +12,7 @@
 #include "http/route_segment_option.h"
 #include "frame/standard_input.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 using nlohmann::json;
 

@@ -18,7 +18,7 @@
 #include "settings/folder_paths.h"
 #include "settings/server_environment.h"
 #include "text/timestamps.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "meetings/speaker_review_body.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 using nlohmann::json;
 

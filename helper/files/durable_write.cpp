@@ -16,7 +16,7 @@
 
 #include "frame/helper_error.h"
 #include "files/full_disk.h"
-#include "platform/secure_random.h"
+#include "encoding/secure_random.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "text/unicode_text.h"
+#include "frame/utf8.h"
 
 namespace {
 
@@ -38,10 +38,10 @@ void writeValidString(std::string& out, std::string_view text) {
 // Arguments, paths and server texts may hold any bytes; the line stays valid UTF-8 for its reader,
 // each invalid sequence written as U+FFFD.
 void writeString(std::string& out, const std::string& text) {
-    if (unicode_text::isValidUTF8(text)) {
+    if (utf8::isValidUTF8(text)) {
         writeValidString(out, text);
     } else {
-        writeValidString(out, unicode_text::validUTF8(text));
+        writeValidString(out, utf8::validUTF8(text));
     }
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "records/record_file.h"
-#include "text/byte_words.h"
+#include "frame/byte_words.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "text/decimal_integer.h"
 #include "text/percent_encoding.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "meetings/capture_list.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 using nlohmann::json;
 

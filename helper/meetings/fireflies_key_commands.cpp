@@ -6,7 +6,7 @@
 #include "frame/standard_input.h"
 #include "meetings/merge_route.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

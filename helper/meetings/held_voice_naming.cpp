@@ -11,7 +11,7 @@
 #include "meetings/speaker_review_body.h"
 #include "sessions/commands/session_list_commands.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frame/kiv_control_helper.h"
-#include "platform/secure_random.h"
+#include "encoding/secure_random.h"
 #include "files/durable_write.h"
 #include "text/unicode_text.h"
 

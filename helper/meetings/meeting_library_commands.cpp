@@ -9,7 +9,7 @@
 #include "meetings/speaker_review_body.h"
 #include "text/decimal_integer.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "meetings/meeting_sync_environment.h"
 
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 Environment meetingSyncChildEnvironment(const Environment& base, const Environment& launchAgent,
                                         const std::optional<std::string>& liveScriptsDir) {

@@ -15,7 +15,7 @@
 #include "settings/server_environment.h"
 #include "status/meeting_status.h"
 #include "text/utf8_tail.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

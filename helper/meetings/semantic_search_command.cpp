@@ -12,7 +12,7 @@
 #include "meetings/semantic_topics.h"
 #include "sessions/commands/session_list_commands.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 // readBoundedRegularFile, shared with kiv-launchd.
 #include "bounded_input.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

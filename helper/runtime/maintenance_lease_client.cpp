@@ -12,7 +12,7 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/test_crash_points.h"
-#include "platform/secure_random.h"
+#include "encoding/secure_random.h"
 #include "encoding/digests.h"
 #include "runtime/drain_wait.h"
 #include "http/json_body.h"

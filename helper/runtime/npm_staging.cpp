@@ -6,7 +6,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "platform/secure_random.h"
+#include "encoding/secure_random.h"
 #include "encoding/digests.h"
 #include "files/full_disk.h"
 #include "runtime/generation_layout.h"

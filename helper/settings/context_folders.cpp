@@ -21,7 +21,7 @@
 #include "settings/server_environment.h"
 #include "settings/setting_road.h"
 #include "runtime/runtime_state.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include "frame/kiv_control_helper.h"
 #include "runtime/maintenance_status.h"
 #include "settings/setting_road.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

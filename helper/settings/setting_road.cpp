@@ -9,7 +9,7 @@
 #include "settings/in_place_environment_change.h"
 #include "settings/managed_environment_change.h"
 #include "runtime/runtime_state.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 std::string requiredArgument(const CommandArguments& args, const std::string& missingMessage) {
     auto value = args.positional();

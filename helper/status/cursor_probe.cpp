@@ -13,7 +13,7 @@
 #include "text/text_regex.h"
 #include "text/timestamps.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

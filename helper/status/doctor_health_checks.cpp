@@ -5,7 +5,7 @@
 
 #include "json/reply_members.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "records/record_file.h"
 #include "runtime/launchd_control.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include "status/meeting_status.h"
 
 #include "json/reply_members.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/maintenance_status.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "frame/kiv_control_helper.h"
 #include "platform/listeners.h"
 #include "runtime/pairing_token.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "sessions/commands/claude_tail_activity.h"
 #include "sessions/discovery/agent_files.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 #include "text/zoned_dates.h"
 
 namespace {

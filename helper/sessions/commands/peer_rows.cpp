@@ -9,7 +9,7 @@
 #include "sessions/commands/session_ids.h"
 #include "sessions/commands/session_row_reader.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "sessions/commands/session_chat_rules.h"
 #include "sessions/commands/session_ids.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

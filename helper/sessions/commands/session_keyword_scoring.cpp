@@ -10,9 +10,9 @@
 #include "sessions/commands/server_session_rows.h"
 #include "sessions/discovery/message_text.h"
 #include "sessions/discovery/redaction.h"
-#include "text/byte_words.h"
+#include "frame/byte_words.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

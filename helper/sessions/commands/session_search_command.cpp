@@ -13,7 +13,7 @@
 #include "sessions/commands/session_keyword_scoring.h"
 #include "sessions/commands/session_list_commands.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

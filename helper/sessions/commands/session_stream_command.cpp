@@ -13,7 +13,7 @@
 #include "sessions/commands/session_ids.h"
 #include "sessions/commands/session_list_commands.h"
 #include "sessions/commands/session_stream_transfer.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "sessions/discovery/session_index.h"
 #include "text/line_breaks.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/redaction.h"
 #include "sessions/discovery/session_limits.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "sessions/discovery/redaction.h"
 #include "sessions/discovery/session_limits.h"
 #include "text/line_breaks.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "sessions/discovery/agent_files.h"
 #include "text/line_breaks.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Tool output, environment values and file contents are compared after trimming; a non-ASCII
 // space (no-break space, ideographic space) must go as surely as a line feed.
 
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 #include <array>
 #include <string_view>

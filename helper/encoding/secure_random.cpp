@@ -1,7 +1,7 @@
 // Random bytes from the kernel's generator, and UUIDs made from them. The kernel's source needs no
 // library: a run that only names a temporary file never loads libcrypto for it.
 
-#include "platform/secure_random.h"
+#include "encoding/secure_random.h"
 
 #include <unistd.h>
 

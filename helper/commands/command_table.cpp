@@ -45,7 +45,7 @@
 #include "runtime/run_server.h"
 #include "runtime/server_restart.h"
 #include "runtime/server_start_stop.h"
-#include "clipboard/token_copy.h"
+#include "runtime/token_copy.h"
 #include "selftest/self_test_command.h"
 #include "sessions/commands/fence_commands.h"
 #include "sessions/commands/session_chat_attach_commands.h"

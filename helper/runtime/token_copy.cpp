@@ -1,6 +1,6 @@
 // Copies the pairing token to the clipboard with a timed expiry.
 
-#include "clipboard/token_copy.h"
+#include "runtime/token_copy.h"
 
 #include <chrono>
 

@@ -10,7 +10,7 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "http/route_segment_option.h"
-#include "meetings/context_search_hit.h"
+#include "context/context_search_hit.h"
 #include "meetings/speaker_review_body.h"
 #include "settings/context_roots.h"
 #include "text/unicode_text.h"

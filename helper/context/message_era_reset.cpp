@@ -15,7 +15,7 @@
 #include "json/reply_members.h"
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
-#include "meetings/glasses_data_dir.h"
+#include "settings/glasses_data_dir.h"
 #include "platform/listeners.h"
 #include "files/durable_write.h"
 #include "http/json_body.h"

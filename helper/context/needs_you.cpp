@@ -12,7 +12,7 @@
 #include "frame/kiv_control_helper.h"
 #include "json/reply_members.h"
 #include "records/record_file.h"
-#include "meetings/meeting_sync_environment.h"
+#include "settings/meeting_sync_environment.h"
 #include "files/durable_write.h"
 #include "runtime/launchd_control.h"
 #include "settings/folder_paths.h"

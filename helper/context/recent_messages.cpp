@@ -10,7 +10,7 @@
 #include "frame/helper_error.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "meetings/media_id.h"
+#include "context/media_id.h"
 #include "sessions/commands/session_list_commands.h"
 #include "text/decimal_integer.h"
 #include "text/timestamps.h"

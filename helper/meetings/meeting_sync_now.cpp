@@ -9,7 +9,7 @@
 #include "frame/helper_error.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "meetings/meeting_sync_environment.h"
+#include "settings/meeting_sync_environment.h"
 #include "runtime/launchd_control.h"
 #include "settings/folder_paths.h"
 #include "settings/server_environment.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "meetings/context_search_hit.h"
+#include "context/context_search_hit.h"
 #include "meetings/meeting_library_commands.h"
 #include "meetings/meeting_rows.h"
 #include "json/meeting_score.h"

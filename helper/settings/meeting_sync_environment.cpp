@@ -1,4 +1,4 @@
-#include "meetings/meeting_sync_environment.h"
+#include "settings/meeting_sync_environment.h"
 
 #include "frame/whitespace_trim.h"
 

@@ -1,4 +1,4 @@
-#include "meetings/glasses_data_dir.h"
+#include "settings/glasses_data_dir.h"
 
 #include "frame/kiv_control_helper.h"
 #include "runtime/launchd_control.h"

@@ -1,4 +1,4 @@
-#include "meetings/media_id.h"
+#include "context/media_id.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "meetings/context_search_hit.h"
+#include "context/context_search_hit.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "context/needs_you.h"
+#include "status/needs_you.h"
 #include "json/reply_members.h"
 
 using nlohmann::json;

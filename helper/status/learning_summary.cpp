@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "context/needs_you.h"
+#include "status/needs_you.h"
 #include "frame/kiv_control_helper.h"
 #include "json/reply_members.h"
 #include "records/record_file.h"

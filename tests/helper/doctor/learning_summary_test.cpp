@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "context/needs_you.h"
+#include "status/needs_you.h"
 #include "helper/maintenance/maintenance_fixture.h"
 #include "frame/property_list.h"
 #include "status/learning_summary.h"

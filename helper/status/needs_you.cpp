@@ -1,7 +1,7 @@
 // The needs-you count and block. The server scripts know the queue; asking them costs a Python
 // run, so their answer is kept for 90 seconds and an older answer is still better than none.
 
-#include "context/needs_you.h"
+#include "status/needs_you.h"
 
 #include <algorithm>
 #include <chrono>

@@ -11,7 +11,7 @@
 #include "frame/kiv_control_helper.h"
 #include "http/route_segment_option.h"
 #include "context/context_search_hit.h"
-#include "meetings/speaker_review_body.h"
+#include "runtime/authorized_server_call.h"
 #include "settings/context_roots.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"

@@ -6,7 +6,7 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "json/meeting_score.h"
-#include "sessions/commands/session_list_commands.h"
+#include "runtime/authorized_server_call.h"
 
 using nlohmann::json;
 

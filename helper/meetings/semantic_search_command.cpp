@@ -10,6 +10,7 @@
 #include "meetings/semantic_prompt.h"
 #include "meetings/semantic_search_ledger.h"
 #include "meetings/semantic_topics.h"
+#include "runtime/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"

@@ -4,7 +4,7 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "sessions/commands/session_ids.h"
-#include "meetings/speaker_review_body.h"
+#include "runtime/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
 
 namespace {

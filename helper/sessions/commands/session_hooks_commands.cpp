@@ -4,7 +4,7 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "sessions/commands/session_chat_exchange.h"
-#include "sessions/commands/session_list_commands.h"
+#include "runtime/authorized_server_call.h"
 
 namespace {
 

@@ -1,9 +1,34 @@
-#include "meetings/speaker_review_body.h"
+#include "runtime/authorized_server_call.h"
+
+#include <unistd.h>
 
 #include "frame/helper_error.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "sessions/commands/session_list_commands.h"
+#include "platform/listeners.h"
+#include "runtime/pairing_token.h"
+
+namespace {
+
+constexpr int kAuthorizedCallHealthTimeout = 5;
+
+}  // namespace
+
+std::string speakerReviewToken(const KivControlHelper& helper) {
+    HTTPRequestOptions options;
+    options.timeout = kAuthorizedCallHealthTimeout;
+    const auto health = helper.request("/api/health", options);
+    if (!health || health->status != 200) throw HelperError("Server stopped");
+    // Another account's program may hold the port while the server is down; it gets no token.
+    if (!listenersBelongTo(KivControlHelper::loopbackAPIPort(helper.environment()), geteuid())) {
+        throw HelperError("Server stopped");
+    }
+    try {
+        return readToken(helper);
+    } catch (const std::exception&) {
+        throw HelperError("Unauthorized");
+    }
+}
 
 HTTPResponse authorizedMeetingRequest(const KivControlHelper& helper, const std::string& path, const std::string& method,
                                       const std::optional<std::string>& body, int timeout) {

@@ -1,5 +1,5 @@
 #pragma once
-// The helper's plain JSON call to the local server, shared by the meeting, voice, fence and search
+// The helper's authorized call to the local server, shared by the meeting, voice, fence and search
 // commands: the pairing token after a health probe, one request, and the answer's JSON object or
 // the user's sentence for what went wrong.
 
@@ -11,6 +11,11 @@
 #include "frame/http_response.h"
 
 class KivControlHelper;
+
+// The pairing token, after "/api/health" answered 200 and the kernel says the listener on the API
+// port is this user's. Throws "Server stopped" otherwise, and "Unauthorized" when the token
+// cannot be read.
+std::string speakerReviewToken(const KivControlHelper& helper);
 
 // One call with the pairing token after a health probe, for the commands that read the status
 // themselves. Throws "Server stopped" (probe failed, no answer) and "Unauthorized" (unreadable

@@ -66,6 +66,9 @@ public:
     // --- Reply line and progress ------------------------------------------------------------
     void emit(bool ok, const std::string& message, const nlohmann::json& details) const;
     void progress(const std::string& text) const;
+    // The "status" reply's details (`statusDetails`, defined with it in status/), which the
+    // lifecycle and settings commands below the status room answer with once their change is made.
+    nlohmann::json statusPicture() const;
     // --- Private folders and files -----------------------------------------------------------
     void ensureDirectories() const;
     void ensurePrivateDirectory(const std::filesystem::path& folder) const;

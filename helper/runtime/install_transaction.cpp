@@ -28,7 +28,6 @@
 #include "runtime/switch_recovery.h"
 #include "runtime/work_folder.h"
 #include "runtime/video_upload_downgrade.h"
-#include "status/status_report.h"
 #include "text/timestamps.h"
 
 namespace {
@@ -183,7 +182,7 @@ void install(KivControlHelper& helper, const std::string& requestedVersion,
     clearTransaction(helper);
     crashPointReached(helper, "transaction-cleared");
     cleanupGenerations(helper, generationsToKeep(candidate));
-    helper.emit(true, "Kiv Glasses Server " + candidate.version + " installed and verified", statusDetails(helper));
+    helper.emit(true, "Kiv Glasses Server " + candidate.version + " installed and verified", helper.statusPicture());
 }
 
 void installCommand(KivControlHelper& helper, const CommandArguments& args) {

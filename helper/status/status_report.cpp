@@ -124,3 +124,5 @@ nlohmann::json statusDetails(const KivControlHelper& helper) {
     details["ownerName"] = orNull(profileOwnerName(helper, inputs.loadedValue));
     return details;
 }
+
+nlohmann::json KivControlHelper::statusPicture() const { return statusDetails(*this); }

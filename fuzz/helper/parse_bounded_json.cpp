@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "bounded_input.h"
-#include "frame/json_text.h"
+#include "frame/json_writer.h"
 #include "fuzz_target.h"
 #include "json_depth.h"
 

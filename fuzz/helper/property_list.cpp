@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "fuzz_target.h"
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 #include "property_list_depth.h"
 #include "text/unicode_text.h"
 

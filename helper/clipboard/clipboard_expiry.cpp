@@ -9,7 +9,7 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "clipboard/clipboard_receipt.h"
-#include "runtime/digests.h"
+#include "encoding/digests.h"
 #include "clipboard/pasteboard.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
-#include "platform/secure_random.h"
-#include "runtime/durable_write.h"
+#include "encoding/secure_random.h"
+#include "files/durable_write.h"
 
 namespace {
 

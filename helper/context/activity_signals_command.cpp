@@ -8,7 +8,7 @@
 
 #include "context/activity_signals_projection.h"
 #include "frame/kiv_control_helper.h"
-#include "sessions/commands/session_list_commands.h"
+#include "runtime/authorized_server_call.h"
 #include "status/learning_summary.h"
 
 namespace {

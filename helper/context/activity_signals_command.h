@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "http/http_response.h"
+#include "frame/http_response.h"
 
 class KivControlHelper;
 

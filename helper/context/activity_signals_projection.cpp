@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "context/needs_you.h"
-#include "frame/json_members.h"
+#include "status/needs_you.h"
+#include "json/reply_members.h"
 
 using nlohmann::json;
 

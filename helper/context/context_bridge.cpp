@@ -1,9 +1,9 @@
 #include "context/context_bridge.h"
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "meetings/speaker_review_body.h"
+#include "runtime/authorized_server_call.h"
 
 using nlohmann::json;
 

@@ -5,16 +5,16 @@
 #include "context/context_bridge.h"
 #include "context/context_options.h"
 #include "context/context_record_path.h"
-#include "context/query_escape.h"
+#include "http/query_escape.h"
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/route_segment_option.h"
-#include "meetings/context_search_hit.h"
-#include "meetings/speaker_review_body.h"
+#include "http/route_segment_option.h"
+#include "context/context_search_hit.h"
+#include "runtime/authorized_server_call.h"
 #include "settings/context_roots.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 using nlohmann::json;
 

@@ -4,7 +4,7 @@
 #include "context/context_options.h"
 #include "context/setup_request.h"
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 

@@ -3,14 +3,14 @@
 #include "context/context_bridge.h"
 #include "context/context_ids.h"
 #include "context/context_options.h"
-#include "context/query_escape.h"
+#include "http/query_escape.h"
 #include "context/setup_request.h"
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/route_segment_option.h"
+#include "http/route_segment_option.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 using nlohmann::json;
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
-#include "frame/json_text.h"
+#include "json/reply_members.h"
+#include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
-#include "meetings/glasses_data_dir.h"
+#include "settings/glasses_data_dir.h"
 #include "platform/listeners.h"
-#include "runtime/durable_write.h"
-#include "runtime/json_body.h"
+#include "files/durable_write.h"
+#include "http/json_body.h"
 #include "runtime/pairing_token.h"
 
 namespace fs = std::filesystem;

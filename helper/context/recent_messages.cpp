@@ -8,9 +8,10 @@
 #include <string>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "meetings/media_id.h"
+#include "context/media_id.h"
+#include "runtime/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
 #include "text/decimal_integer.h"
 #include "text/timestamps.h"

@@ -5,11 +5,11 @@
 #include "context/context_bridge.h"
 #include "context/context_ids.h"
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
-#include "frame/json_text.h"
+#include "json/reply_members.h"
+#include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
-#include "meetings/speaker_review_body.h"
-#include "text/whitespace_trim.h"
+#include "runtime/authorized_server_call.h"
+#include "frame/whitespace_trim.h"
 
 using nlohmann::json;
 

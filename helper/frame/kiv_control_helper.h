@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "frame/clock.h"
-#include "process/command_result.h"
+#include "frame/command_result.h"
 #include "frame/environment.h"
 #include "frame/helper_paths.h"
-#include "http/http_response.h"
-#include "platform/property_list.h"
-#include "platform/service_manager.h"
+#include "frame/http_response.h"
+#include "frame/property_list.h"
+#include "frame/service_manager.h"
 
 class KivControlHelper {
 public:
@@ -66,6 +66,9 @@ public:
     // --- Reply line and progress ------------------------------------------------------------
     void emit(bool ok, const std::string& message, const nlohmann::json& details) const;
     void progress(const std::string& text) const;
+    // The "status" reply's details (`statusDetails`, defined with it in status/), which the
+    // lifecycle and settings commands below the status room answer with once their change is made.
+    nlohmann::json statusPicture() const;
     // --- Private folders and files -----------------------------------------------------------
     void ensureDirectories() const;
     void ensurePrivateDirectory(const std::filesystem::path& folder) const;

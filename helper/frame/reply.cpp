@@ -3,7 +3,7 @@
 #include <charconv>
 #include <unistd.h>
 
-#include "frame/json_text.h"
+#include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "http/http_response.h"
+#include "frame/http_response.h"
 #include "http/http_transfer.h"
 
 class BoundedMediaRequestDelegate : public HTTPTransferReceiver {

@@ -7,10 +7,11 @@
 #include <unistd.h>
 #include <utility>
 
+// parseBoundedJSON, shared with kiv-launchd.
+#include "bounded_input.h"
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_endpoint.h"
 #include "http/loopback_http_client.h"
-#include "records/record_file.h"
 #include "frame/test_home.h"
 #include "platform/listeners.h"
 

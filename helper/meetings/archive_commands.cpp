@@ -2,18 +2,19 @@
 
 #include <algorithm>
 
-#include "context/query_escape.h"
+#include "http/query_escape.h"
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "meetings/archive_matching.h"
 #include "meetings/archive_text.h"
 #include "meetings/archive_topic.h"
+#include "runtime/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
 #include "text/decimal_integer.h"
 #include "text/percent_encoding.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "text/unicode_text.h"
 
 const std::unordered_set<std::string>& archiveTopicStopwords() {

@@ -6,7 +6,7 @@
 #include "frame/kiv_control_helper.h"
 #include "meetings/capture_list.h"
 #include "meetings/meeting_session_id.h"
-#include "sessions/commands/session_list_commands.h"
+#include "runtime/authorized_server_call.h"
 
 namespace {
 

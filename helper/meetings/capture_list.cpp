@@ -3,10 +3,10 @@
 #include <set>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "meetings/meeting_score.h"
-#include "sessions/commands/session_list_commands.h"
+#include "json/meeting_score.h"
+#include "runtime/authorized_server_call.h"
 
 using nlohmann::json;
 

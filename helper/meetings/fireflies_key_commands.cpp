@@ -1,12 +1,12 @@
 #include "meetings/fireflies_key_commands.h"
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/standard_input.h"
 #include "meetings/merge_route.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
-#include "frame/json_text.h"
+#include "json/reply_members.h"
+#include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
-#include "meetings/speaker_review_body.h"
+#include "runtime/authorized_server_call.h"
 #include "text/unicode_text.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <array>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
-#include "frame/json_text.h"
+#include "json/reply_members.h"
+#include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "meetings/held_voice_groups.h"
-#include "meetings/speaker_review_body.h"
+#include "runtime/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "meetings/media_id.h"
+#include "context/media_id.h"
 #include "meetings/media_transfers.h"
 #include "runtime/pairing_token.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "frame/kiv_control_helper.h"
-#include "platform/secure_random.h"
-#include "runtime/durable_write.h"
+#include "encoding/secure_random.h"
+#include "files/durable_write.h"
 #include "text/unicode_text.h"
 
 namespace fs = std::filesystem;

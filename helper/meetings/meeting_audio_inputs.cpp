@@ -8,10 +8,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "frame/json_members.h"
-#include "frame/json_object_members.h"
+#include "json/reply_members.h"
+#include "json/object_line_members.h"
 #include "records/record_file.h"
-#include "frame/tail_lines.h"
+#include "files/tail_lines.h"
 #include "sessions/discovery/agent_files.h"
 #include "text/unicode_text.h"
 

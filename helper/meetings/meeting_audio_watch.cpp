@@ -4,7 +4,7 @@
 #include <map>
 
 #include "frame/kiv_control_helper.h"
-#include "meetings/glasses_data_dir.h"
+#include "settings/glasses_data_dir.h"
 
 using nlohmann::json;
 

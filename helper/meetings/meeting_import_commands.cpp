@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "meetings/merge_route.h"
 #include "text/decimal_integer.h"

@@ -1,15 +1,15 @@
 #include "meetings/meeting_library_commands.h"
 
 
-#include "context/query_escape.h"
+#include "http/query_escape.h"
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "meetings/meeting_rows.h"
-#include "meetings/speaker_review_body.h"
+#include "runtime/authorized_server_call.h"
 #include "text/decimal_integer.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

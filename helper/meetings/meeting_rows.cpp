@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "frame/json_members.h"
-#include "meetings/meeting_score.h"
+#include "json/reply_members.h"
+#include "json/meeting_score.h"
 
 namespace {
 

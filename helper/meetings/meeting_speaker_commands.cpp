@@ -1,11 +1,11 @@
 #include "meetings/meeting_speaker_commands.h"
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
-#include "frame/json_text.h"
+#include "json/reply_members.h"
+#include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "meetings/meeting_session_id.h"
-#include "meetings/speaker_review_body.h"
+#include "runtime/authorized_server_call.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <ctime>
 
-#include "context/query_escape.h"
+#include "http/query_escape.h"
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "meetings/meeting_score.h"
+#include "json/meeting_score.h"
 #include "meetings/merge_route.h"
 
 namespace {

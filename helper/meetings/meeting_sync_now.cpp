@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "meetings/meeting_sync_environment.h"
+#include "settings/meeting_sync_environment.h"
 #include "runtime/launchd_control.h"
 #include "settings/folder_paths.h"
 #include "settings/server_environment.h"
 #include "status/meeting_status.h"
 #include "text/utf8_tail.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

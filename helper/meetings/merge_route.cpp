@@ -1,9 +1,9 @@
 #include "meetings/merge_route.h"
 
-#include "frame/json_members.h"
-#include "frame/json_text.h"
+#include "json/reply_members.h"
+#include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
-#include "meetings/speaker_review_body.h"
+#include "runtime/authorized_server_call.h"
 
 using nlohmann::json;
 

@@ -1,7 +1,7 @@
 #include "meetings/merge_status_commands.h"
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "meetings/merge_route.h"
 

@@ -7,7 +7,7 @@
 #include "frame/kiv_control_helper.h"
 #include "meetings/media_transfers.h"
 #include "meetings/meeting_session_id.h"
-#include "meetings/speaker_review_body.h"
+#include "runtime/authorized_server_call.h"
 #include "runtime/pairing_token.h"
 #include "text/decimal_integer.h"
 #include "text/percent_encoding.h"

@@ -3,16 +3,17 @@
 #include <algorithm>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 #include "meetings/archive_text.h"
 #include "meetings/semantic_prompt.h"
 #include "meetings/semantic_search_ledger.h"
 #include "meetings/semantic_topics.h"
+#include "runtime/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

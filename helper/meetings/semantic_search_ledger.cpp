@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
-#include "frame/json_text.h"
+#include "json/reply_members.h"
+#include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 #include "text/timestamps.h"
 
 namespace {

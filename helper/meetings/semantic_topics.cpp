@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "frame/json_members.h"
-#include "frame/json_text.h"
+#include "json/reply_members.h"
+#include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 #include "meetings/archive_text.h"
 #include "meetings/archive_topic.h"
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 
 namespace {
 

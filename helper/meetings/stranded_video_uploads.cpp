@@ -3,10 +3,10 @@
 #include <chrono>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
-#include "meetings/glasses_data_dir.h"
+#include "settings/glasses_data_dir.h"
 #include "runtime/launchd_control.h"
 #include "runtime/pairing_token.h"
 #include "sessions/discovery/agent_files.h"

@@ -10,8 +10,9 @@
 #include <sstream>
 #include <vector>
 
-#include "records/record_file.h"
-#include "text/whitespace_trim.h"
+// readBoundedRegularFile, shared with kiv-launchd.
+#include "bounded_input.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Converts between libplist's node trees and the helper's plain property-list values, so that no
 // code outside this file handles libplist memory.
 
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 
 #include <cmath>
 #include <cstdlib>

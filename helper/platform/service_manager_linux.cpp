@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "platform/process_table.h"
-#include "platform/service_manager.h"
+#include "frame/service_manager.h"
 #include "autostart_entry.h"
 #include "report_answer.h"
 

@@ -18,7 +18,7 @@
 #include "frame/kiv_control_helper.h"
 #include "process/spawned_child.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

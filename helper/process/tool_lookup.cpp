@@ -7,7 +7,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "text/natural_order.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace fs = std::filesystem;
 

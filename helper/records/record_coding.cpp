@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "frame/base64.h"
+#include "encoding/base64.h"
 
 namespace record_coding {
 

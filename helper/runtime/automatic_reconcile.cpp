@@ -14,7 +14,7 @@
 #include "runtime/ownership.h"
 #include "runtime/reconcile.h"
 #include "runtime/state_files.h"
-#include "status/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "text/timestamps.h"
 
 namespace {

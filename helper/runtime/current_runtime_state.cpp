@@ -5,7 +5,7 @@
 #include "frame/kiv_control_helper.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/ownership.h"
-#include "status/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 

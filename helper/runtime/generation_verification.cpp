@@ -12,7 +12,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/digests.h"
+#include "encoding/digests.h"
 #include "runtime/generation_layout.h"
 
 namespace fs = std::filesystem;

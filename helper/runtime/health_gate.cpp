@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/local_whisper.h"
 #include "runtime/maintenance_lease_client.h"

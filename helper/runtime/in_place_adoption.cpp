@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/in_place_health.h"
 #include "runtime/in_place_record.h"
@@ -15,7 +15,6 @@
 #include "runtime/service_loading.h"
 #include "runtime/stable_helper.h"
 #include "runtime/state_files.h"
-#include "status/status_report.h"
 #include "text/timestamps.h"
 
 namespace {
@@ -62,7 +61,7 @@ void adoptLegacyInPlace(const KivControlHelper& helper) {
                         });
     installStableHelper(helper);
     installRecoveryLaunchAgent(helper);
-    helper.emit(true, "Kiv Control now manages your server in place", statusDetails(helper));
+    helper.emit(true, "Kiv Control now manages your server in place", helper.statusPicture());
 }
 
 void releaseInPlace(const KivControlHelper& helper) {
@@ -74,5 +73,5 @@ void releaseInPlace(const KivControlHelper& helper) {
     }
     std::error_code ignored;
     std::filesystem::remove(helper.paths().recoveryPlistURL, ignored);
-    helper.emit(true, "Kiv Control released your server; it keeps running untouched", statusDetails(helper));
+    helper.emit(true, "Kiv Control released your server; it keeps running untouched", helper.statusPicture());
 }

@@ -6,7 +6,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 #include "runtime/health_gate.h"
 #include "runtime/in_place_health.h"
 #include "runtime/in_place_launchd.h"

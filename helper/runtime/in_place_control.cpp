@@ -8,14 +8,13 @@
 #include "runtime/in_place_record.h"
 #include "runtime/launchd_control.h"
 #include "runtime/ownership.h"
-#include "status/status_report.h"
 
 namespace {
 
 constexpr double kStartHealthTimeoutSeconds = 60;
 
 void replyWithStatus(const KivControlHelper& helper, const std::string& message) {
-    helper.emit(true, message, statusDetails(helper));
+    helper.emit(true, message, helper.statusPicture());
 }
 
 bool serverUp(const KivControlHelper& helper) {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/health_gate.h"
 #include "runtime/in_place_health.h"
@@ -15,7 +15,6 @@
 #include "runtime/maintenance_status.h"
 #include "runtime/ownership.h"
 #include "runtime/state_files.h"
-#include "status/status_report.h"
 
 namespace {
 
@@ -96,7 +95,7 @@ void leasedRestart(KivControlHelper& helper, const OwnershipSnapshot& snapshot, 
         });
         throw HelperError(std::string("Restart failed and recovery was attempted: ") + failure.what());
     }
-    helper.emit(true, "Your server was restarted and verified", statusDetails(helper));
+    helper.emit(true, "Your server was restarted and verified", helper.statusPicture());
 }
 
 void legacyRestart(const KivControlHelper& helper, const OwnershipSnapshot& snapshot) {
@@ -113,7 +112,7 @@ void legacyRestart(const KivControlHelper& helper, const OwnershipSnapshot& snap
         throw HelperError(std::string("Legacy restart failed and recovery was attempted: ") + failure.what());
     }
     helper.emit(true, "Your self-managed server was restarted and the LaunchAgent folder is active",
-                statusDetails(helper));
+                helper.statusPicture());
 }
 
 }  // namespace

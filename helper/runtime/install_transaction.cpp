@@ -11,7 +11,7 @@
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 #include "runtime/test_crash_points.h"
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 #include "runtime/health_gate.h"
 #include "runtime/in_place_record.h"
 #include "runtime/launch_agents.h"
@@ -27,8 +27,7 @@
 #include "runtime/state_files.h"
 #include "runtime/switch_recovery.h"
 #include "runtime/work_folder.h"
-#include "settings/video_upload_downgrade.h"
-#include "status/status_report.h"
+#include "runtime/video_upload_downgrade.h"
 #include "text/timestamps.h"
 
 namespace {
@@ -183,7 +182,7 @@ void install(KivControlHelper& helper, const std::string& requestedVersion,
     clearTransaction(helper);
     crashPointReached(helper, "transaction-cleared");
     cleanupGenerations(helper, generationsToKeep(candidate));
-    helper.emit(true, "Kiv Glasses Server " + candidate.version + " installed and verified", statusDetails(helper));
+    helper.emit(true, "Kiv Glasses Server " + candidate.version + " installed and verified", helper.statusPicture());
 }
 
 void installCommand(KivControlHelper& helper, const CommandArguments& args) {

@@ -9,11 +9,11 @@
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 #include "frame/test_home.h"
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 #include "runtime/generation_verification.h"
 #include "runtime/managed_certificates.h"
 #include "runtime/node_version.h"
-#include "settings/launch_environment.h"
+#include "runtime/launch_environment.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 
 #include "frame/environment.h"
 #include "records/runtime_records.h"
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 #include "runtime/generation_layout.h"
 
 class KivControlHelper;

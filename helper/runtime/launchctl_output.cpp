@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

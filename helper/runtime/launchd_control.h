@@ -10,7 +10,7 @@
 #include <string>
 #include <sys/types.h>
 
-#include "process/command_result.h"
+#include "frame/command_result.h"
 #include "frame/environment.h"
 
 class KivControlHelper;

@@ -3,7 +3,7 @@
 #include "runtime/legacy_adoption.h"
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/install_transaction.h"
 #include "runtime/maintenance_status.h"

@@ -3,7 +3,7 @@
 #include "runtime/local_whisper.h"
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/maintenance_status.h"
 

@@ -7,15 +7,15 @@
 #include <algorithm>
 #include <set>
 
-#include "frame/base64.h"
+#include "encoding/base64.h"
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/test_crash_points.h"
-#include "platform/secure_random.h"
-#include "runtime/digests.h"
+#include "encoding/secure_random.h"
+#include "encoding/digests.h"
 #include "runtime/drain_wait.h"
-#include "runtime/json_body.h"
+#include "http/json_body.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/pairing_token.h"
 #include "runtime/state_files.h"

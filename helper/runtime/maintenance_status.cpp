@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/pairing_token.h"
 

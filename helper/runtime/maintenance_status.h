@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "http/http_response.h"
+#include "frame/http_response.h"
 #include "records/maintenance_lease.h"
 
 class KivControlHelper;

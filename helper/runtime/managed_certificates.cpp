@@ -9,8 +9,8 @@
 #include "platform/crypto_library.h"
 #include "platform/local_host_name.h"
 #include "records/record_file.h"
-#include "runtime/durable_write.h"
-#include "runtime/full_disk.h"
+#include "files/durable_write.h"
+#include "files/full_disk.h"
 #include "runtime/generation_layout.h"
 #include "runtime/legacy_server.h"
 

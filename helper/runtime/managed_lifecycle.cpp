@@ -10,7 +10,6 @@
 #include "runtime/ownership.h"
 #include "runtime/service_loading.h"
 #include "runtime/state_files.h"
-#include "status/status_report.h"
 
 namespace {
 
@@ -65,5 +64,5 @@ void keepServerStopped(const KivControlHelper& helper, const OwnershipSnapshot& 
 }
 
 void replyWithStatus(const KivControlHelper& helper, const std::string& message) {
-    helper.emit(true, message, statusDetails(helper));
+    helper.emit(true, message, helper.statusPicture());
 }

@@ -4,10 +4,10 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "platform/secure_random.h"
+#include "encoding/secure_random.h"
 #include "runtime/node_version.h"
 #include "runtime/work_folder.h"
-#include "settings/launch_environment.h"
+#include "runtime/launch_environment.h"
 #include "text/timestamps.h"
 
 namespace {

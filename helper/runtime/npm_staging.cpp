@@ -6,9 +6,9 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "platform/secure_random.h"
-#include "runtime/digests.h"
-#include "runtime/full_disk.h"
+#include "encoding/secure_random.h"
+#include "encoding/digests.h"
+#include "files/full_disk.h"
 #include "runtime/generation_layout.h"
 #include "runtime/generation_verification.h"
 

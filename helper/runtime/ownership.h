@@ -9,7 +9,7 @@
 #include <string>
 #include <sys/types.h>
 
-#include "process/command_result.h"
+#include "frame/command_result.h"
 #include "records/runtime_ownership.h"
 
 class KivControlHelper;

@@ -10,9 +10,9 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
-#include "platform/secure_random.h"
+#include "encoding/secure_random.h"
 #include "runtime/env_file.h"
-#include "text/hex_digits.h"
+#include "encoding/hex_digits.h"
 #include "text/unicode_text.h"
 
 namespace {

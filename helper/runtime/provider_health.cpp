@@ -2,7 +2,7 @@
 
 #include "runtime/provider_health.h"
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "runtime/runtime_proof.h"
 
 namespace {

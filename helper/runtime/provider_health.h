@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "http/http_response.h"
+#include "frame/http_response.h"
 
 class KivControlHelper;
 

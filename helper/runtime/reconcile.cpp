@@ -4,7 +4,7 @@
 #include "runtime/reconcile.h"
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/drain_wait.h"
 #include "runtime/in_place_configuration.h"
@@ -16,7 +16,7 @@
 #include "runtime/repair.h"
 #include "runtime/service_loading.h"
 #include "runtime/state_files.h"
-#include "status/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "runtime/service_loading.h"
 #include "runtime/state_files.h"
 #include "runtime/switch_recovery.h"
-#include "settings/video_upload_downgrade.h"
+#include "runtime/video_upload_downgrade.h"
 #include "text/timestamps.h"
 
 namespace {

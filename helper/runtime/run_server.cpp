@@ -13,7 +13,7 @@
 #include "runtime/generation_layout.h"
 #include "runtime/generation_verification.h"
 #include "runtime/state_files.h"
-#include "settings/launch_environment.h"
+#include "runtime/launch_environment.h"
 
 void runServer(const KivControlHelper& helper) {
     const auto manifest = loadManifest(helper);

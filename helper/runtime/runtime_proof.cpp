@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
-#include "runtime/durable_write.h"
-#include "runtime/json_body.h"
+#include "files/durable_write.h"
+#include "http/json_body.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/pairing_token.h"
 #include "text/timestamps.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 #include "runtime/env_file.h"
 #include "runtime/legacy_server.h"
 #include "runtime/pairing_token.h"

@@ -11,7 +11,7 @@
 #include "runtime/ownership.h"
 #include "runtime/server_start_stop.h"
 #include "runtime/switch_recovery.h"
-#include "status/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 void restart(KivControlHelper& helper) {
     if (inPlaceActive(helper)) {

@@ -13,7 +13,7 @@
 #include "runtime/ownership.h"
 #include "runtime/service_loading.h"
 #include "runtime/state_files.h"
-#include "status/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 

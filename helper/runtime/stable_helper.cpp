@@ -15,8 +15,8 @@
 #include "frame/kiv_control_helper.h"
 #include "platform/helper_companions.h"
 #include "platform/process_table.h"
-#include "runtime/digests.h"
-#include "runtime/full_disk.h"
+#include "encoding/digests.h"
+#include "files/full_disk.h"
 
 namespace fs = std::filesystem;
 

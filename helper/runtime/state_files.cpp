@@ -7,7 +7,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 
 namespace fs = std::filesystem;
 

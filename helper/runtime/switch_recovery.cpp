@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/durable_write.h"
-#include "runtime/full_disk.h"
+#include "files/durable_write.h"
+#include "files/full_disk.h"
 #include "runtime/drain_wait.h"
 #include "runtime/generation_verification.h"
 #include "runtime/health_gate.h"

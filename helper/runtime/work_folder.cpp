@@ -9,7 +9,7 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/state_files.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 #include "selftest/codex_rollout_fixtures.h"
 
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 #include "selftest/self_test_run.h"
 
 CodexRolloutFixture::CodexRolloutFixture(SelfTestRun& run) : folder_(run.makeTemporaryFolder("kiv-codex-pet-")) {}

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "frame/helper_error.h"
-#include "http/http_response.h"
+#include "frame/http_response.h"
 #include "frame/kiv_control_helper.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_files.h"

@@ -1,13 +1,13 @@
 #include <map>
 #include <string>
 
-#include "frame/json_text.h"
+#include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "records/runtime_records.h"
 #include "runtime/maintenance_status.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_run.h"
-#include "settings/launch_environment.h"
+#include "runtime/launch_environment.h"
 
 namespace {
 

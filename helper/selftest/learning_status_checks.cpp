@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "context/needs_you.h"
+#include "status/needs_you.h"
 #include "selftest/learning_status_fixtures.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_entries.h"

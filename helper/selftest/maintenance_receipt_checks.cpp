@@ -7,7 +7,7 @@
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_fixtures.h"
 #include "selftest/self_test_run.h"
-#include "status/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "text/timestamps.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "meetings/meeting_audio_watch.h"
 
 SessionTime meetingAudioFixedNow() { return timestamps::timePointFromUnixSeconds(1789400000); }

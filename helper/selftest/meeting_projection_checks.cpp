@@ -9,7 +9,7 @@
 #include <string>
 
 #include "meetings/meeting_rows.h"
-#include "meetings/meeting_score.h"
+#include "json/meeting_score.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_entries.h"
 #include "selftest/self_test_run.h"

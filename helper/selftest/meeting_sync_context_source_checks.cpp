@@ -6,7 +6,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "meetings/meeting_sync_environment.h"
+#include "settings/meeting_sync_environment.h"
 #include "meetings/meeting_sync_now.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_files.h"

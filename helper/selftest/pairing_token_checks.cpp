@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 #include "runtime/pairing_token.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_run.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_run.h"
 #include "sessions/commands/peer_rows.h"

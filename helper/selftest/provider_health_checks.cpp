@@ -1,7 +1,7 @@
 #include <set>
 #include <string>
 
-#include "http/http_response.h"
+#include "frame/http_response.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/provider_health.h"
 #include "selftest/self_test_checks.h"

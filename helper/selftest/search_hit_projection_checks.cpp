@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "meetings/context_search_hit.h"
+#include "context/context_search_hit.h"
 #include "meetings/meeting_rows.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_entries.h"

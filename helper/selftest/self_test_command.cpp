@@ -9,7 +9,7 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/test_home.h"
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 #include "runtime/mutation_lock.h"
 #include "selftest/self_test_catalogue.h"
 #include "selftest/self_test_run.h"

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 
 inline bool textEntryIs(const nlohmann::json& object, std::string_view key, std::string_view expected) {
     return stringMember(&object, key) == expected;

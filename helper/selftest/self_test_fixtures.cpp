@@ -1,7 +1,7 @@
 #include "selftest/self_test_fixtures.h"
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/digests.h"
+#include "encoding/digests.h"
 #include "selftest/self_test_run.h"
 #include "status/meeting_status.h"
 

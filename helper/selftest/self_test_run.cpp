@@ -2,7 +2,7 @@
 
 #include "frame/environment.h"
 #include "frame/kiv_control_helper.h"
-#include "platform/secure_random.h"
+#include "encoding/secure_random.h"
 
 SelfTestRun::SelfTestRun(KivControlHelper& helper) : helper_(helper) {}
 

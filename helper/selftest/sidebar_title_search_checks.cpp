@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "http/http_message_rules.h"
 #include "selftest/self_test_checks.h"

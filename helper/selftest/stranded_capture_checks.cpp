@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "meetings/capture_list.h"
 #include "meetings/stranded_video_uploads.h"
 #include "selftest/self_test_checks.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_run.h"
 #include "sessions/discovery/session_limits.h"

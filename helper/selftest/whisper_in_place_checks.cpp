@@ -3,12 +3,12 @@
 #include "frame/kiv_control_helper.h"
 #include "records/lifecycle_records.h"
 #include "records/runtime_ownership.h"
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 #include "runtime/local_whisper.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_fixtures.h"
 #include "selftest/self_test_run.h"
-#include "status/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "platform/property_list.h"
-#include "runtime/durable_write.h"
+#include "frame/property_list.h"
+#include "files/durable_write.h"
 #include "runtime/work_folder.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_files.h"

@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/state_files.h"
 #include "settings/context_roots.h"
@@ -20,8 +20,8 @@
 #include "settings/meetings_library.h"
 #include "settings/server_environment.h"
 #include "settings/setting_road.h"
-#include "status/runtime_state.h"
-#include "text/whitespace_trim.h"
+#include "runtime/runtime_state.h"
+#include "frame/whitespace_trim.h"
 
 namespace fs = std::filesystem;
 

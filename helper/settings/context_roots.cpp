@@ -6,7 +6,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "settings/folder_paths.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace fs = std::filesystem;
 

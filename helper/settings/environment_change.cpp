@@ -5,7 +5,6 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "settings/restarted_server_verifiers.h"
-#include "status/status_report.h"
 
 std::map<std::string, std::string> changedEnvironment(std::map<std::string, std::string> environment,
                                                       const EnvironmentChange& change) {
@@ -63,7 +62,7 @@ std::string changeFailedMessage(const std::string& label, const std::string& res
 }
 
 AppliedChange appliedChange(const KivControlHelper& helper, std::string message) {
-    return {std::move(message), statusDetails(helper)};
+    return {std::move(message), helper.statusPicture()};
 }
 
 void emitAppliedChange(const KivControlHelper& helper, const AppliedChange& change) {

@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 #include "runtime/health_gate.h"
 #include "runtime/in_place_configuration.h"
 #include "runtime/in_place_health.h"

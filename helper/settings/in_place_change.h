@@ -13,7 +13,7 @@
 
 #include "records/lifecycle_records.h"
 #include "records/runtime_ownership.h"
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 
 class KivControlHelper;
 

@@ -8,7 +8,7 @@
 #include "settings/folder_paths.h"
 #include "text/text_regex.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include "http/http_transfer.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/launchd_control.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

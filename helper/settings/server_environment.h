@@ -7,7 +7,7 @@
 
 #include "frame/environment.h"
 #include "records/runtime_records.h"
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 
 class KivControlHelper;
 

@@ -8,8 +8,8 @@
 #include "runtime/state_files.h"
 #include "settings/in_place_environment_change.h"
 #include "settings/managed_environment_change.h"
-#include "status/runtime_state.h"
-#include "text/whitespace_trim.h"
+#include "runtime/runtime_state.h"
+#include "frame/whitespace_trim.h"
 
 std::string requiredArgument(const CommandArguments& args, const std::string& missingMessage) {
     auto value = args.positional();

@@ -11,7 +11,7 @@
 #include "settings/in_place_change.h"
 #include "settings/managed_switch.h"
 #include "settings/setting_road.h"
-#include "status/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 
 #include <exception>
 
-#include "frame/json_text.h"
+#include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 #include "text/text_regex.h"
 #include "text/timestamps.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <exception>
 
 #include "frame/kiv_control_helper.h"
-#include "frame/json_members.h"
-#include "platform/service_manager.h"
+#include "json/reply_members.h"
+#include "frame/service_manager.h"
 #include "runtime/generation_verification.h"
 #include "runtime/launch_agents.h"
 #include "runtime/launchd_control.h"
@@ -20,7 +20,7 @@
 #include "status/doctor_health_checks.h"
 #include "status/doctor_redaction.h"
 #include "status/learning_summary.h"
-#include "status/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "status/status_report.h"
 
 namespace {

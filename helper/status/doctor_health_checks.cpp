@@ -3,9 +3,9 @@
 
 #include "status/doctor_health_checks.h"
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cctype>
 
-#include "context/needs_you.h"
+#include "status/needs_you.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "records/record_file.h"
 #include "runtime/launchd_control.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 #include "status/meeting_status.h"

@@ -2,8 +2,8 @@
 
 #include "status/meeting_status.h"
 
-#include "frame/json_members.h"
-#include "text/whitespace_trim.h"
+#include "json/reply_members.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "frame/json_text.h"
+#include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/legacy_server.h"
 #include "runtime/pairing_token.h"

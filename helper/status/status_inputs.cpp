@@ -2,7 +2,7 @@
 
 #include "status/status_inputs.h"
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "platform/listeners.h"
 #include "runtime/launchctl_output.h"
@@ -11,7 +11,7 @@
 #include "runtime/ownership.h"
 #include "runtime/pairing_token.h"
 #include "runtime/state_files.h"
-#include "status/runtime_state.h"
+#include "runtime/runtime_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "http/http_response.h"
+#include "frame/http_response.h"
 #include "records/runtime_ownership.h"
 #include "records/runtime_records.h"
 #include "settings/server_environment.h"

@@ -2,7 +2,7 @@
 
 #include "status/status_key_groups.h"
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "runtime/maintenance_status.h"
 #include "status/server_features.h"
 

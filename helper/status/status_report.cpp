@@ -4,7 +4,7 @@
 #include "status/status_report.h"
 
 #include "frame/kiv_control_helper.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "runtime/launch_agents.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/ownership.h"
@@ -17,7 +17,7 @@
 #include "status/configured_folders.h"
 #include "status/learning_summary.h"
 #include "status/meeting_status.h"
-#include "status/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "status/server_features.h"
 #include "status/status_key_groups.h"
 #include "status/status_inputs.h"
@@ -124,3 +124,5 @@ nlohmann::json statusDetails(const KivControlHelper& helper) {
     details["ownerName"] = orNull(profileOwnerName(helper, inputs.loadedValue));
     return details;
 }
+
+nlohmann::json KivControlHelper::statusPicture() const { return statusDetails(*this); }

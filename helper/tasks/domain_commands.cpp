@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/json_body.h"
+#include "http/json_body.h"
 #include "tasks/task_requests.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 #include "frame/standard_input.h"

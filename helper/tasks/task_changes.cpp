@@ -2,17 +2,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "context/query_escape.h"
+#include "http/query_escape.h"
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/route_segment_option.h"
+#include "http/route_segment_option.h"
 #include "frame/standard_input.h"
-#include "platform/secure_random.h"
-#include "runtime/json_body.h"
+#include "encoding/secure_random.h"
+#include "http/json_body.h"
 #include "tasks/task_requests.h"
 #include "text/decimal_integer.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "tasks/task_requests.h"
 #include "text/decimal_integer.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "http/http_response.h"
+#include "frame/http_response.h"
 
 class KivControlHelper;
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "text/byte_words.h"
+#include "frame/byte_words.h"
 
 namespace {
 

@@ -4,12 +4,10 @@
 #include "text/unicode_text.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <memory>
 
-#include "text/byte_words.h"
 #include "text/utf16_bridge.h"
 
 namespace unicode_text {
@@ -130,73 +128,6 @@ bool isASCII(std::string_view text) {
 }
 
 bool isASCIIDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The well-formed byte sequences of the Unicode standard (its table 3-7), checked without decoding:
-// transcripts and logs are validated whole or line by line, mostly ASCII, so ASCII goes through
-// 32 bytes at a time, then 8, straight to the first byte beyond it.
-bool isValidUTF8(std::string_view bytes) {
-    using byte_words::kHighBits;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t size = bytes.size();
-    std::size_t position = 0;
-    while (position < size) {
-        while (size - position >= 32) {
-            const char* block = bytes.data() + position;
-            if (((byte_words::load(block) | byte_words::load(block + 8) | byte_words::load(block + 16) |
-                  byte_words::load(block + 24)) & kHighBits) != 0) {
-                break;
-            }
-            position += 32;
-        }
-        while (size - position >= 8) {
-            // The lowest-addressed byte with its high bit set.
-            if (const std::uint64_t high = byte_words::load(bytes.data() + position) & kHighBits; high != 0) {
-                const int bit = std::endian::native == std::endian::little ? std::countr_zero(high) : std::countl_zero(high);
-                position += static_cast<std::size_t>(bit) / 8;
-                break;
-            }
-            position += 8;
-        }
-        if (position == size) break;
-        const unsigned char lead = data[position];
-        if (lead < 0x80) {
-            ++position;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char secondLow = 0x80;
-        unsigned char secondHigh = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) secondLow = 0xA0;   // overlong below U+0800
-            if (lead == 0xED) secondHigh = 0x9F;  // surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) secondLow = 0x90;   // overlong below U+10000
-            if (lead == 0xF4) secondHigh = 0x8F;  // above U+10FFFF
-        } else {
-            return false;
-        }
-        if (size - position < length) return false;
-        if (data[position + 1] < secondLow || data[position + 1] > secondHigh) return false;
-        for (std::size_t next = 2; next < length; ++next) {
-            if ((data[position + next] & 0xC0) != 0x80) return false;
-        }
-        position += length;
-    }
-    return true;
-}
-
-std::string validUTF8(std::string_view bytes) {
-    if (isValidUTF8(bytes)) return std::string(bytes);
-    std::string out;
-    out.reserve(bytes.size() + 8);
-    std::size_t position = 0;
-    while (position < bytes.size()) utf16_bridge::appendUTF8(out, decodeNext(bytes, position));
-    return out;
-}
 
 std::size_t graphemeCount(std::string_view input) {
     std::string storage;

@@ -13,16 +13,18 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/utf8.h"
+
 namespace unicode_text {
 
 // --- UTF-8 ---
 
-bool isValidUTF8(std::string_view bytes);
+// Checked and repaired without ICU (frame/utf8.h), named here with the rest of the text module.
+using utf8::isValidUTF8;
+using utf8::validUTF8;
 // Every byte below 0x80, so that byte-wise rules suffice (an empty text is ASCII).
 bool isASCII(std::string_view text);
 bool isASCIIDigit(char c);
-// The bytes with every ill-formed sequence replaced by U+FFFD; valid UTF-8 comes back unchanged.
-std::string validUTF8(std::string_view bytes);
 // The byte length of the sequence that begins with `lead`, in text known to be valid UTF-8.
 constexpr std::size_t utf8SequenceLength(unsigned char lead) {
     if (lead < 0x80) return 1;

@@ -8,18 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/utf8.h"
 #include "platform/icu_library.h"
 
 namespace utf16_bridge {
 
-constexpr char32_t replacementCharacter = 0xFFFD;
+using utf8::appendUTF8;
+using utf8::decodeNext;
+using utf8::replacementCharacter;
 
-// The code point that starts at `position`, moving `position` past it. An ill-formed sequence
-// gives U+FFFD and is skipped by its maximal well-formed prefix (at least one byte), the
-// replacement practice that Unicode recommends and that Swift's and ICU's decoders follow.
-char32_t decodeNext(std::string_view bytes, std::size_t& position);
-
-void appendUTF8(std::string& out, char32_t codePoint);
 void appendUTF16(std::u16string& out, char32_t codePoint);
 
 struct UTF16Text {

@@ -13,7 +13,7 @@
 
 #include "frame/helper_error.h"
 #include "owned_descriptor.h"
-#include "runtime/full_disk.h"
+#include "files/full_disk.h"
 #include "updates/update_unpacking.h"
 
 namespace fs = std::filesystem;

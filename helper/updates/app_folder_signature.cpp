@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "frame/base64.h"
+#include "encoding/base64.h"
 #include "frame/helper_error.h"
 #include "records/record_file.h"
 #include "platform/crypto_library.h"
-#include "runtime/digests.h"
-#include "text/hex_digits.h"
+#include "encoding/digests.h"
+#include "encoding/hex_digits.h"
 #include "updates/update_unpacking.h"
 
 namespace fs = std::filesystem;

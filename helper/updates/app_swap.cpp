@@ -4,7 +4,7 @@
 #include "updates/app_swap.h"
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/test_home.h"
 #include "platform/folder_exchange.h"

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 #include "platform/process_table.h"

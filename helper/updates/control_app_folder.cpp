@@ -6,7 +6,7 @@
 
 #include "frame/helper_error.h"
 #include "records/record_file.h"
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 #include "updates/app_folder_signature.h"
 #include "text/decimal_integer.h"
 

@@ -3,10 +3,10 @@
 #include "updates/openpets_commands.h"
 
 #include "frame/helper_error.h"
-#include "frame/json_text.h"
+#include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 #include "text/timestamps.h"
 #include "updates/openpets_gallery.h"
 #include "updates/outside_https.h"

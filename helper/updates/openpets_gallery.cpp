@@ -2,10 +2,10 @@
 
 #include "updates/openpets_gallery.h"
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "http/url_parts.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 #include "updates/update_addresses.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "http/http_response.h"
+#include "frame/http_response.h"
 #include "http/http_transfer.h"
 
 class KivControlHelper;

@@ -12,7 +12,7 @@
 #include "frame/kiv_control_helper.h"
 #include "http/url_parts.h"
 #include "platform/os_version.h"
-#include "runtime/digests.h"
+#include "encoding/digests.h"
 #include "runtime/stable_helper.h"
 #include "text/decimal_integer.h"
 #include "updates/control_app_folder.h"

@@ -2,7 +2,7 @@
 
 #include "updates/update_feed.h"
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 #include "frame/test_home.h"

@@ -2,10 +2,10 @@
 
 #include "updates/update_folder.h"
 
-#include "frame/json_text.h"
+#include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 #include "text/timestamps.h"
 
 void ensureAppUpdateDirectories(const KivControlHelper& helper) {

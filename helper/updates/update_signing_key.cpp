@@ -2,7 +2,7 @@
 
 #include "updates/update_signing_key.h"
 
-#include "frame/base64.h"
+#include "encoding/base64.h"
 #include "frame/test_home.h"
 
 std::string trustedUpdateSigningKey(const Environment& environment) {

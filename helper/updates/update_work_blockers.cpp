@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 
 std::vector<std::string> appUpdateWorkBlockers(const KivControlHelper& helper) {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "frame/kiv_control_helper.h"
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 #include "runtime/launchd_control.h"
 #include "support/node_fake_process.h"
 #include "support/temp_home.h"

@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "records/record_file.h"
-#include "frame/tail_lines.h"
+#include "files/tail_lines.h"
 #include "sessions/commands/session_ids.h"
 #include "sessions/commands/working_state_rules.h"
 #include "sessions/discovery/agent_files.h"
@@ -19,7 +19,7 @@
 #include "sessions/discovery/redaction.h"
 #include "sessions/discovery/session_limits.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

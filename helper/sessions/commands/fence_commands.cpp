@@ -1,10 +1,10 @@
 #include "sessions/commands/fence_commands.h"
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "sessions/commands/session_ids.h"
-#include "meetings/speaker_review_body.h"
+#include "runtime/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "sessions/commands/live_working_state.h"
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "text/unicode_text.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <map>
 #include <set>
 
-#include "frame/json_members.h"
-#include "frame/json_object_members.h"
+#include "json/reply_members.h"
+#include "json/object_line_members.h"
 #include "frame/kiv_control_helper.h"
-#include "meetings/meeting_score.h"
+#include "json/meeting_score.h"
 #include "sessions/commands/peer_rows.h"
 #include "sessions/commands/session_keyword_scoring.h"
 #include "sessions/discovery/agent_files.h"

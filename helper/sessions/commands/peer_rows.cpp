@@ -5,11 +5,11 @@
 #include <limits>
 #include <set>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "sessions/commands/session_ids.h"
 #include "sessions/commands/session_row_reader.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "sessions/commands/live_working_state.h"
 #include "sessions/commands/peer_rows.h"
 #include "sessions/commands/session_ids.h"
 #include "sessions/discovery/redaction.h"
 #include "sessions/discovery/session_limits.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "sessions/commands/server_session_rows.h"
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "sessions/commands/session_row_reader.h"
 
 std::optional<SessionRow> agentSessionRowProjection(const nlohmann::json& record) {

@@ -1,7 +1,7 @@
 #include "sessions/commands/session_chat_attach_commands.h"
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "sessions/commands/session_chat_identifiers.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "frame/command_arguments.h"
-#include "http/http_response.h"
+#include "frame/http_response.h"
 #include "sessions/commands/session_chat_exchange.h"
 
 class KivControlHelper;

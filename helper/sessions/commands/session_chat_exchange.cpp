@@ -1,9 +1,9 @@
 #include "sessions/commands/session_chat_exchange.h"
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "sessions/commands/session_list_commands.h"
+#include "runtime/authorized_server_call.h"
 
 std::optional<HTTPResponse> sessionChatRequest(const KivControlHelper& helper, const std::string& path,
                                                const std::string& method, const std::optional<std::string>& body,

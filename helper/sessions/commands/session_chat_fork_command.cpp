@@ -2,7 +2,7 @@
 
 #include "frame/account_home.h"
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "sessions/commands/local_fork_session.h"
 #include "sessions/commands/session_chat_identifiers.h"

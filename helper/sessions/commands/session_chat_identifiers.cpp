@@ -5,10 +5,10 @@
 #include "platform/crypto_library.h"
 #include "sessions/commands/session_chat_rules.h"
 #include "sessions/commands/session_ids.h"
-#include "text/hex_digits.h"
+#include "encoding/hex_digits.h"
 #include "text/text_regex.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

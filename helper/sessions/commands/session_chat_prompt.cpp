@@ -3,7 +3,7 @@
 #include "frame/helper_error.h"
 #include "frame/standard_input.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "sessions/commands/session_chat_identifiers.h"
 #include "sessions/commands/session_chat_rules.h"
 

@@ -1,6 +1,6 @@
 #include "sessions/commands/session_chat_rules.h"
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "text/text_regex.h"
 #include "text/unicode_text.h"
 

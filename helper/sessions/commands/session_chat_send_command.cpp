@@ -4,7 +4,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "sessions/commands/session_chat_identifiers.h"
 #include "sessions/commands/session_chat_prompt.h"
 #include "sessions/commands/session_chat_rules.h"

@@ -2,12 +2,12 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "sessions/commands/session_chat_identifiers.h"
 #include "sessions/commands/session_chat_rules.h"
 #include "sessions/commands/session_ids.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "sessions/discovery/session_file_lookup.h"
 #include "sessions/discovery/transcript_parsing.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "sessions/commands/session_hooks_commands.h"
 
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "sessions/commands/session_chat_exchange.h"
-#include "sessions/commands/session_list_commands.h"
+#include "runtime/authorized_server_call.h"
 
 namespace {
 

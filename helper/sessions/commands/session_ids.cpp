@@ -4,7 +4,7 @@
 #include <string>
 
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 bool isSessionIdPrefixShape(std::string_view id) {
     return id.size() >= kShortSessionIdLength && std::all_of(id.begin(), id.end(), [](char c) {

@@ -4,15 +4,15 @@
 #include <array>
 #include <cstring>
 
-#include "frame/json_members.h"
-#include "meetings/meeting_score.h"
+#include "json/reply_members.h"
+#include "json/meeting_score.h"
 #include "sessions/commands/peer_rows.h"
 #include "sessions/commands/server_session_rows.h"
 #include "sessions/discovery/message_text.h"
 #include "sessions/discovery/redaction.h"
-#include "text/byte_words.h"
+#include "frame/byte_words.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 #include "text/word_cut.h"
 
 namespace {

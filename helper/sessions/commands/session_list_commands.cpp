@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <set>
-#include <unistd.h>
 
 #include "frame/account_home.h"
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
-#include "frame/json_text.h"
+#include "json/reply_members.h"
+#include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
-#include "platform/listeners.h"
-#include "runtime/durable_write.h"
-#include "runtime/pairing_token.h"
+#include "files/durable_write.h"
+#include "runtime/authorized_server_call.h"
 #include "sessions/commands/codex_rollout_activity.h"
 #include "sessions/commands/live_working_state.h"
 #include "sessions/commands/pet_live_rows.h"
@@ -30,7 +28,6 @@
 
 namespace {
 
-constexpr int kSessionListHealthTimeout = 5;
 constexpr int kPeersTimeout = 12;
 constexpr int kAgentSessionsTimeout = 15;
 constexpr const char* kPeersPath = "/api/claude-sessions";
@@ -148,22 +145,6 @@ std::string listMessage(const SessionListReply& reply) {
 }
 
 }  // namespace
-
-std::string speakerReviewToken(const KivControlHelper& helper) {
-    HTTPRequestOptions options;
-    options.timeout = kSessionListHealthTimeout;
-    const auto health = helper.request("/api/health", options);
-    if (!health || health->status != 200) throw HelperError("Server stopped");
-    // Another account's program may hold the port while the server is down; it gets no token.
-    if (!listenersBelongTo(KivControlHelper::loopbackAPIPort(helper.environment()), geteuid())) {
-        throw HelperError("Server stopped");
-    }
-    try {
-        return readToken(helper);
-    } catch (const std::exception&) {
-        throw HelperError("Unauthorized");
-    }
-}
 
 nlohmann::json zeroSessionCounts() { return {{"alive", 0}, {"reachable", 0}, {"stale", 0}}; }
 

@@ -2,8 +2,7 @@
 // The coding-session lists: "claude-sessions" (the quick answer from the cache or the agents'
 // files, or the fresh walk through the server, else through the agents' files, that rewrites the
 // cache with the rows it walked) and "session-pet-live" (the pet's live rows), their
-// one reply writer, the session list cache writer, and the server probe that hands out the pairing
-// token only to a server of this user.
+// one reply writer and the session list cache writer.
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,11 +13,6 @@
 #include "sessions/commands/working_state_rules.h"
 
 class KivControlHelper;
-
-// The pairing token, after "/api/health" answered 200 and the kernel says the listener on the API
-// port is this user's. Throws "Server stopped" otherwise, and "Unauthorized" when the token
-// cannot be read.
-std::string speakerReviewToken(const KivControlHelper& helper);
 
 // {"alive":0,"reachable":0,"stale":0}: the counts when the server gave none.
 nlohmann::json zeroSessionCounts();

@@ -4,7 +4,7 @@
 
 #include "frame/account_home.h"
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 #include "runtime/state_files.h"
@@ -14,7 +14,7 @@
 #include "sessions/discovery/session_file_lookup.h"
 #include "sessions/discovery/transcript_parsing.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "sessions/discovery/redaction.h"
 #include "sessions/discovery/session_limits.h"
 

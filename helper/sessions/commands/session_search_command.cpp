@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <charconv>
 
-#include "context/query_escape.h"
+#include "http/query_escape.h"
 #include "frame/account_home.h"
 #include "frame/helper_error.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "sessions/commands/session_ids.h"
 #include "sessions/commands/local_session_search.h"
 #include "sessions/commands/session_keyword_scoring.h"
+#include "runtime/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

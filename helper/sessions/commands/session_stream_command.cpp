@@ -11,9 +11,10 @@
 #include "http/loopback_endpoint.h"
 #include "platform/listeners.h"
 #include "sessions/commands/session_ids.h"
+#include "runtime/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
 #include "sessions/commands/session_stream_transfer.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <vector>
 
-#include "frame/json_text.h"
+#include "frame/json_writer.h"
 #include "records/record_file.h"
 #include "text/unicode_text.h"
 #include "text/utf8_tail.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

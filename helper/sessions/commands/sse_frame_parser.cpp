@@ -2,7 +2,7 @@
 
 #include "sessions/commands/sse_frame_parser.h"
 
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

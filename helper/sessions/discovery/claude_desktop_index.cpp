@@ -8,7 +8,7 @@
 #include "sessions/discovery/redaction.h"
 #include "sessions/discovery/session_limits.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "records/record_file.h"
 #include "sessions/discovery/message_text.h"
-#include "text/byte_words.h"
+#include "frame/byte_words.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

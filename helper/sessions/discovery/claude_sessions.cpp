@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "sessions/commands/session_ids.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/listing_order.h"
@@ -13,7 +13,7 @@
 #include "sessions/discovery/session_file_lookup.h"
 #include "text/line_breaks.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "records/record_file.h"
 #include "sessions/commands/working_state_rules.h"
 #include "sessions/discovery/agent_files.h"
@@ -16,7 +16,7 @@
 #include "sessions/discovery/session_index.h"
 #include "text/line_breaks.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

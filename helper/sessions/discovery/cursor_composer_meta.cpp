@@ -3,11 +3,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/redaction.h"
 #include "sessions/discovery/session_limits.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

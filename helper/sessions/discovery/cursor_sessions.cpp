@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/listing_order.h"
 #include "sessions/discovery/message_text.h"

@@ -5,11 +5,11 @@
 #include <span>
 #include <vector>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "sessions/discovery/redaction.h"
 #include "sessions/discovery/session_limits.h"
 #include "text/line_breaks.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 #include <cctype>
 #include <limits>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 #include "platform/process_table.h"
-#include "platform/service_manager.h"
+#include "frame/service_manager.h"
 #include "runtime/launchd_control.h"
 #include "sessions/commands/session_ids.h"
 #include "sessions/discovery/agent_files.h"
 #include "text/line_breaks.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

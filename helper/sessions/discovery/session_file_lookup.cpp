@@ -11,7 +11,7 @@
 #include "sessions/discovery/claude_desktop_index.h"
 #include "sessions/discovery/session_index.h"
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "sessions/discovery/session_list_cache.h"
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "records/record_file.h"
 
 std::optional<nlohmann::json> readSessionListCache(const std::filesystem::path& file, SessionTime now) {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <optional>
 
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "sessions/commands/peer_rows.h"
 #include "sessions/discovery/claude_record_facts.h"
 #include "sessions/discovery/kickstart_brief.h"

@@ -7,7 +7,7 @@
 
 #include "context/context_ids.h"
 #include "context/setup_request.h"
-#include "frame/route_segment_option.h"
+#include "http/route_segment_option.h"
 #include "support/helper_error_text.h"
 
 namespace {

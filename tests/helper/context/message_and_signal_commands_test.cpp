@@ -9,7 +9,7 @@
 
 #include "context/activity_signals_command.h"
 #include "context/message_era_reset.h"
-#include "frame/json_text.h"
+#include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "support/launchd_fake_server.h"
 #include "support/helper_reply.h"

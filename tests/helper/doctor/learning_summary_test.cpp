@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "context/needs_you.h"
+#include "status/needs_you.h"
 #include "helper/maintenance/maintenance_fixture.h"
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 #include "status/learning_summary.h"
 #include "support/test_files.h"
 #include "text/timestamps.h"

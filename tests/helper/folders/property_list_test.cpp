@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/kiv_control_helper.h"
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 #include "support/temp_home.h"
 
 namespace {

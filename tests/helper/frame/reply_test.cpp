@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "frame/json_text.h"
+#include "frame/json_writer.h"
 #include "frame/reply.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The complete lines of a file's byte range, read through a small reused window: lines that cross
 // a window's edge, or are longer than a window, come out whole, exactly as a split of the range.
 
-#include "frame/tail_lines.h"
+#include "files/tail_lines.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "frame/kiv_control_helper.h"
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 #include "support/fake_server.h"
 #include "support/manual_helper_clock.h"
 #include "support/temp_home.h"

@@ -4,7 +4,7 @@
 #include "runtime/in_place_record.h"
 
 #include "in_place_fixture.h"
-#include "status/runtime_state.h"
+#include "runtime/runtime_state.h"
 #include "support/helper_error_text.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "install_fixture.h"
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 #include "runtime/launchd_control.h"
 #include "support/node_fake_process.h"
 #include "support/build_tree.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 #include "runtime/launchd_control.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/ownership.h"

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "install_fixture.h"
-#include "runtime/full_disk.h"
+#include "files/full_disk.h"
 #include "runtime/launchd_control.h"
 #include "support/npm_replay.h"
 #include "support/small_disk.h"

@@ -8,7 +8,7 @@
 #include "runtime/launch_agents.h"
 #include "runtime/manifest_making.h"
 #include "runtime/work_folder.h"
-#include "settings/launch_environment.h"
+#include "runtime/launch_environment.h"
 #include "support/helper_error_text.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 // The server's launch environment and the provider settings carried into a new manifest: which
 // source wins, which keys are fixed, and which keys refuse a carry-over.
 
-#include "settings/launch_environment.h"
+#include "runtime/launch_environment.h"
 
 #include "generation_fixture.h"
 #include "support/helper_error_text.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/digests.h"
+#include "encoding/digests.h"
 #include "runtime/generation_layout.h"
 #include "runtime/generation_verification.h"
 #include "runtime/launch_agents.h"

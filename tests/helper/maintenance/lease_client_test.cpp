@@ -6,8 +6,8 @@
 #include <regex>
 
 #include "lease_fixture.h"
-#include "runtime/digests.h"
-#include "runtime/json_body.h"
+#include "encoding/digests.h"
+#include "http/json_body.h"
 #include "runtime/maintenance_status.h"
 #include "text/timestamps.h"
 

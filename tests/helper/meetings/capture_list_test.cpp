@@ -2,7 +2,7 @@
 // counts as recoverable, and "meeting-orphans" against the fake server.
 
 #include "meeting_server_fixture.h"
-#include "frame/json_members.h"
+#include "json/reply_members.h"
 #include "meetings/capture_list.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "frame/helper_error.h"
 #include "meetings/media_fetch_command.h"
-#include "meetings/media_id.h"
+#include "context/media_id.h"
 #include "meetings/media_transfers.h"
 #include "meetings/review_audio_commands.h"
 

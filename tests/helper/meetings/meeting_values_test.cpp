@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "meetings/context_search_hit.h"
+#include "context/context_search_hit.h"
 #include "meetings/meeting_library_commands.h"
 #include "meetings/meeting_rows.h"
-#include "meetings/meeting_score.h"
+#include "json/meeting_score.h"
 #include "meetings/meeting_session_id.h"
 
 namespace {

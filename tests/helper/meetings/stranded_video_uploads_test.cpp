@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "meeting_server_fixture.h"
-#include "meetings/glasses_data_dir.h"
+#include "settings/glasses_data_dir.h"
 
 namespace {
 

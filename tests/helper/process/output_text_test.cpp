@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "text/unicode_text.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <csignal>
 
 #include "helper/install/install_fixture.h"
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 #include "reconcile_fixture.h"
 
 namespace reconciling {

@@ -1,7 +1,7 @@
 // Base64 as stored in record files (strict on reading) and as used for nonces.
 #include <gtest/gtest.h>
 
-#include "frame/base64.h"
+#include "encoding/base64.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "records/record_file.h"
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 #include "property_list_depth.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/json_object_members.h"
+#include "json/object_line_members.h"
 #include "records/record_file.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Ownership values and the in-place and clipboard records.
 #include <gtest/gtest.h>
 
-#include "frame/json_text.h"
+#include "frame/json_writer.h"
 #include "records/lifecycle_records.h"
 #include "records/runtime_ownership.h"
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "frame/json_text.h"
+#include "frame/json_writer.h"
 #include "records/maintenance_lease.h"
 #include "text/timestamps.h"
 

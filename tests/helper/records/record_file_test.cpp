@@ -5,7 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "frame/json_text.h"
+#include "frame/json_writer.h"
 #include "records/lifecycle_records.h"
 #include "records/maintenance_lease.h"
 #include "records/record_file.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <set>
 
-#include "frame/json_text.h"
+#include "frame/json_writer.h"
 #include "records/runtime_records.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "runtime/generation_verification.h"
 #include "runtime/launch_agents.h"
 #include "runtime/state_files.h"
-#include "settings/launch_environment.h"
+#include "runtime/launch_environment.h"
 #include "support/run_program.h"
 
 namespace fs = std::filesystem;

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "frame/helper_error.h"
-#include "platform/secure_random.h"
-#include "runtime/digests.h"
+#include "encoding/secure_random.h"
+#include "encoding/digests.h"
 #include "runtime/generation_layout.h"
 #include "runtime/node_version.h"
 #include "runtime_state_fixture.h"

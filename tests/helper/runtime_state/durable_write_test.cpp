@@ -10,7 +10,7 @@
 #include "frame/helper_error.h"
 #include "records/runtime_records.h"
 #include "records/record_file.h"
-#include "runtime/durable_write.h"
+#include "files/durable_write.h"
 #include "runtime_state_fixture.h"
 #include "support/small_disk.h"
 

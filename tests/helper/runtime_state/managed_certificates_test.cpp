@@ -1,7 +1,7 @@
 // The managed certificate pair: kept, carried over from a legacy server or made by openssl, and
 // copied into generations; every failure ends in HTTP only with a progress line.
 #include "platform/local_host_name.h"
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 #include "runtime/generation_layout.h"
 #include "runtime/managed_certificates.h"
 #include "runtime_state_fixture.h"

@@ -2,7 +2,7 @@
 // file that install creates or carries a legacy token into.
 #include <regex>
 
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 #include "runtime/pairing_token.h"
 #include "runtime/server_config_file.h"
 #include "runtime_state_fixture.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "frame/kiv_control_helper.h"
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 #include "runtime/launchd_control.h"
 #include "session_fixtures.h"
 #include "sessions/discovery/scheduled_job_origin.h"

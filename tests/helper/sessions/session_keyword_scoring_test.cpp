@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "context/query_escape.h"
-#include "meetings/meeting_score.h"
+#include "http/query_escape.h"
+#include "json/meeting_score.h"
 #include "sessions/commands/session_keyword_scoring.h"
 
 namespace {

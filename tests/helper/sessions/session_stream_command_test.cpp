@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "frame/base64.h"
+#include "encoding/base64.h"
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "sessions/commands/session_stream_command.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frame/kiv_control_helper.h"
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 #include "settings/context_folders.h"
 #include "settings/ollama_tags.h"
 #include "support/fake_server.h"

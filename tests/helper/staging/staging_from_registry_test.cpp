@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/digests.h"
+#include "encoding/digests.h"
 #include "runtime/generation_layout.h"
 #include "runtime/generation_verification.h"
 #include "runtime/npm_staging.h"

@@ -16,7 +16,7 @@
 
 #include "support/test_files.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/digests.h"
+#include "encoding/digests.h"
 #include "runtime/generation_layout.h"
 #include "support/temp_home.h"
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "text/byte_words.h"
+#include "frame/byte_words.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "context/query_escape.h"
+#include "http/query_escape.h"
 #include "text/decimal_integer.h"
 #include "text/percent_encoding.h"
 

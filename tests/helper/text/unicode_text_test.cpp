@@ -4,7 +4,7 @@
 
 #include "text/unicode_text.h"
 #include "text/utf16_bridge.h"
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text/whitespace_trim.h"
+#include "frame/whitespace_trim.h"
 
 namespace {
 

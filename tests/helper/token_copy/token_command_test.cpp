@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "platform/property_list.h"
+#include "frame/property_list.h"
 #include "runtime/ownership.h"
 #include "support/fake_server_control.h"
 #include "support/node_fake_process.h"

@@ -18,7 +18,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "clipboard/clipboard_receipt.h"
-#include "runtime/digests.h"
+#include "encoding/digests.h"
 #include "runtime/launchd_control.h"
 #include "support/manual_helper_clock.h"
 #include "support/stand_ins.h"

@@ -13,7 +13,7 @@
 #include "support/helper_error_text.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
-#include "frame/base64.h"
+#include "encoding/base64.h"
 #include "support/build_tree.h"
 #include "test_update_signing.h"
 #include "update_archives.h"

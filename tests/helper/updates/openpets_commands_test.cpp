@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/base64.h"
+#include "encoding/base64.h"
 #include "frame/kiv_control_helper.h"
 #include "outside_https_fake.h"
 #include "support/manual_helper_clock.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/digests.h"
+#include "encoding/digests.h"
 #include "support/test_files.h"
 #include "updates/control_app_folder.h"
 

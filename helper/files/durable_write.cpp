@@ -1,0 +1,179 @@
+// The durable commit: temporary file, flush, rename, folder sync.
+
+#include "files/durable_write.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "frame/helper_error.h"
+#include "files/full_disk.h"
+#include "encoding/secure_random.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path folderOf(const fs::path& target) {
+    return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
+// ".<name>.<UUID>.tmp" in the target's folder: hidden, and unique so that two writers of the same
+// file never share one.
+fs::path temporaryPathFor(const fs::path& target) {
+    std::string uuid = randomUUID();
+    std::transform(uuid.begin(), uuid.end(), uuid.begin(), [](unsigned char c) { return std::toupper(c); });
+    return folderOf(target) / ("." + target.filename().string() + "." + uuid + ".tmp");
+}
+
+// The platform's error, unless the disk is full: then the user's sentence, naming the file's step
+// as `what` does.
+[[noreturn]] void throwPlatformError(const char* what) {
+    const int error = errno;
+    throwWriteError(error, std::string(what) + ".", what);
+}
+
+void writeAllDurably(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            throwPlatformError("Could not write durable state file");
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+}
+
+// Write, flush and close: the bytes are on stable storage before the rename can publish them.
+void fillAndClose(int descriptor, std::string_view bytes, mode_t permissions) {
+    try {
+        writeAllDurably(descriptor, bytes);
+        if (::fsync(descriptor) != 0) throwPlatformError("Could not flush durable state file");
+        // The creation mode was narrowed by the file-creation mask; the caller's mode is exact.
+        if (::fchmod(descriptor, permissions) != 0) throwPlatformError("Could not set durable state file permissions");
+    } catch (...) {
+        ::close(descriptor);
+        throw;
+    }
+    if (::close(descriptor) != 0) throwPlatformError("Could not close durable state file");
+}
+
+// ".<name>.<UUID>.tmp" with the UUID in upper case, as temporaryPathFor makes them.
+bool isTemporaryName(std::string_view name) {
+    constexpr std::string_view suffix = ".tmp";
+    constexpr std::size_t uuidLength = 36;
+    if (!name.starts_with('.') || !name.ends_with(suffix) || name.size() < 1 + 1 + uuidLength + suffix.size()) {
+        return false;
+    }
+    const std::string_view uuid = name.substr(name.size() - suffix.size() - uuidLength, uuidLength);
+    if (name[name.size() - suffix.size() - uuidLength - 1] != '.') return false;
+    for (std::size_t index = 0; index < uuid.size(); ++index) {
+        const bool dash = index == 8 || index == 13 || index == 18 || index == 23;
+        const char c = uuid[index];
+        if (dash ? c != '-' : !(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
+
+// A writer that was killed between creating its temporary file and the rename leaves the file
+// behind; one older than this is no longer being written by anybody.
+constexpr auto kAbandonedTemporaryAge = std::chrono::minutes(1);
+
+// Removes the temporary files of writers that never finished. Best effort: a folder that cannot
+// be listed, or a file that another writer removes first, is simply passed over.
+void sweepAbandonedTemporaries(const fs::path& folder) {
+    std::error_code error;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        if (!isTemporaryName(entry->path().filename().string())) continue;
+        std::error_code entryError;
+        if (!entry->is_regular_file(entryError) || entry->is_symlink(entryError)) continue;
+        const auto modified = entry->last_write_time(entryError);
+        if (!entryError && now - modified > kAbandonedTemporaryAge) fs::remove(entry->path(), entryError);
+    }
+}
+
+// The folder itself, not what a link there points to: a link placed where a folder of ours should
+// be would carry the write, and the sweep, somewhere else.
+bool isRealFolder(const fs::path& folder) {
+    struct stat attributes {};
+    return ::lstat(folder.c_str(), &attributes) == 0 && S_ISDIR(attributes.st_mode);
+}
+
+}  // namespace
+
+void atomicWriteData(std::string_view bytes, const fs::path& target, mode_t permissions) {
+    if (!isRealFolder(folderOf(target))) throw HelperError("Could not create durable state file.");
+    sweepAbandonedTemporaries(folderOf(target));
+    const fs::path temporary = temporaryPathFor(target);
+    const int descriptor =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+    if (descriptor < 0) {
+        if (isFullDiskCode(errno)) throw FullDiskError("Could not create durable state file.");
+        throw HelperError("Could not create durable state file.");
+    }
+    try {
+        fillAndClose(descriptor, bytes, permissions);
+        if (::rename(temporary.c_str(), target.c_str()) != 0) {
+            throw HelperError("Could not atomically commit durable state.");
+        }
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    fsyncDirectory(folderOf(target));
+}
+
+int renameNoReplace(const char* from, const char* to) {
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+bool writeNewFileOnce(std::string_view bytes, const fs::path& target, mode_t permissions, const NoReplaceRename& rename) {
+    sweepAbandonedTemporaries(folderOf(target));
+    const fs::path temporary = temporaryPathFor(target);
+    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+    if (descriptor < 0) throwPlatformError("Could not create a temporary file");
+    try {
+        fillAndClose(descriptor, bytes, permissions);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    const int renamed = rename(temporary.c_str(), target.c_str());
+    const int renameError = errno;
+    if (renamed == 0) return true;
+    ::unlink(temporary.c_str());
+    if (renameError == EEXIST) return false;
+    if (renameError != EINVAL && renameError != ENOSYS && renameError != ENOTSUP) {
+        errno = renameError;
+        throwPlatformError("Could not move the temporary file into place");
+    }
+    descriptor = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+    if (descriptor < 0) {
+        if (errno == EEXIST) return false;
+        throwPlatformError("Could not create the file");
+    }
+    try {
+        fillAndClose(descriptor, bytes, permissions);
+    } catch (...) {
+        ::unlink(target.c_str());
+        throw;
+    }
+    return true;
+}
+
+void fsyncDirectory(const fs::path& folder) {
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) throw HelperError("Could not open state directory for durability sync.");
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    if (!synced) throw HelperError("Could not durably sync state directory.");
+}

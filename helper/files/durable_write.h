@@ -1,0 +1,48 @@
+#pragma once
+// Replacing a file so that a reader, or the next run after a crash, finds either the old content
+// or the new one, never a mix: every runtime state file, the launch agents, ".env" and the caches
+// of other subsystems are written this way; and creating a file only where none is.
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+#include <sys/types.h>
+
+#include "frame/json_writer.h"
+
+// Refuses, as "Could not create durable state file.", a target whose folder is not a real folder
+// (a link to one included), so that nothing is written or swept through a link. Otherwise writes
+// `bytes` to a hidden temporary file beside `target` (created with `permissions`), flushes
+// it to stable storage, renames it onto `target` and syncs the folder. The temporary file never
+// outlives a failure from the write on. Throws HelperError "Could not create durable state file."
+// when the temporary file cannot be made, "Could not atomically commit durable state." when the
+// rename fails, the folder-sync errors of fsyncDirectory (the new content is then in place), and
+// std::system_error for a failed write, flush, close or mode change; a full disk is a FullDiskError
+// (files/full_disk.h) instead, the step's sentence followed by what the user can do. Temporary files of this
+// writer older than a minute in the same folder (left by a writer that was killed) are removed first.
+void atomicWriteData(std::string_view bytes, const std::filesystem::path& target, mode_t permissions);
+
+// A record (anything with toJSON()) written as one compact JSON object through atomicWriteData.
+template <class Record>
+void atomicWrite(const Record& record, const std::filesystem::path& target, mode_t permissions) {
+    atomicWriteData(json_text::compact(record.toJSON()), target, permissions);
+}
+
+// Moves `from` to `to` unless something is at `to`: 0, or -1 with errno set (EEXIST when taken).
+using NoReplaceRename = std::function<int(const char* from, const char* to)>;
+// renameat2 with RENAME_NOREPLACE.
+int renameNoReplace(const char* from, const char* to);
+
+// Writes `bytes` as a new file at `target` only when nothing is there, never replacing what
+// someone else put there: a unique hidden temporary file beside it is renamed into place without
+// replacement, so no reader sees half of it. Where the file system has no such rename (EINVAL,
+// ENOSYS, ENOTSUP: many network and removable-disk file systems) the final name is created
+// exclusively and written in place. False when something already was at `target`. Throws
+// std::system_error naming the failed step (FullDiskError for a full disk); no file of ours is
+// left behind by a failure.
+bool writeNewFileOnce(std::string_view bytes, const std::filesystem::path& target, mode_t permissions,
+                      const NoReplaceRename& rename = renameNoReplace);
+
+// Makes a folder's entries durable after a rename or deletion in it. Throws HelperError
+// "Could not open state directory for durability sync." or "Could not durably sync state directory.".
+void fsyncDirectory(const std::filesystem::path& folder);

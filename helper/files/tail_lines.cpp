@@ -1,0 +1,63 @@
+#include "files/tail_lines.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include "text/unicode_text.h"
+
+namespace {
+
+constexpr std::size_t kTailWindowBytes = 64 * 1024;
+
+}  // namespace
+
+OpenTailFile::OpenTailFile(const std::filesystem::path& path)
+    : descriptor_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) {
+    struct stat facts {};
+    if (descriptor_ >= 0 && fstat(descriptor_, &facts) == 0 && S_ISREG(facts.st_mode)) size_ = facts.st_size;
+}
+
+OpenTailFile::~OpenTailFile() {
+    if (descriptor_ >= 0) close(descriptor_);
+}
+
+void forEachTailLine(int descriptor, std::int64_t start, std::int64_t end,
+                     const std::function<void(std::string_view)>& visit) {
+    if (descriptor < 0 || start < 0 || start >= end) return;
+    std::string window(static_cast<std::size_t>(std::min<std::int64_t>(end - start, kTailWindowBytes)), '\0');
+    // The beginning of a line whose line feed lies in a later window.
+    std::string pending;
+    bool firstPiece = true;
+    auto finishPiece = [&](std::string_view piece) {
+        const bool cutAtStart = firstPiece && start > 0;
+        firstPiece = false;
+        if (cutAtStart || piece.empty() || !unicode_text::isValidUTF8(piece)) return;
+        visit(piece);
+    };
+    std::int64_t offset = start;
+    while (offset < end) {
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - offset, window.size()));
+        const ssize_t count = pread(descriptor, window.data(), wanted, static_cast<off_t>(offset));
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return;
+        offset += count;
+        const std::string_view bytes(window.data(), static_cast<std::size_t>(count));
+        std::size_t position = 0;
+        for (std::size_t feed = bytes.find('\n'); feed != std::string_view::npos; feed = bytes.find('\n', position)) {
+            if (pending.empty()) {
+                finishPiece(bytes.substr(position, feed - position));
+            } else {
+                pending.append(bytes.substr(position, feed - position));
+                finishPiece(pending);
+                pending.clear();
+            }
+            position = feed + 1;
+        }
+        pending.append(bytes.substr(position));
+    }
+}

@@ -1,9 +1,0 @@
-// The launchd domain and service-target texts, the same on every platform.
-
-#include "platform/service_manager.h"
-
-#include <unistd.h>
-
-std::string ServiceManager::domain() const { return "gui/" + std::to_string(getuid()); }
-
-std::string ServiceManager::serviceTarget(const std::string& label) const { return domain() + "/" + label; }

@@ -1,7 +1,0 @@
-// Request bodies written by the helper's own JSON writer.
-
-#include "runtime/json_body.h"
-
-#include "frame/json_text.h"
-
-std::string jsonBody(const nlohmann::json& object) { return json_text::compact(object); }

@@ -4,6 +4,7 @@
 #include <QDateTimeEdit>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStyle>
 
 #include "design/kiv_field.h"
 
@@ -22,5 +23,12 @@ TaskSchedulePicker makeTaskSchedulePicker(const QDateTime& start, QWidget* paren
     picker->setDisplayFormat(taskSchedulePickerFormat(QLocale()));
     KivField* field = kivField(picker);
     field->setParent(parent);
+    // Without its frame the picker no longer counts the calendar button in its width, which cut
+    // the end of the time ("8:45 PM" read "8:45 PN"): it is as wide as its widest moment and the
+    // button.
+    const QString widest = picker->locale().toString(QDateTime(QDate(2026, 12, 28), QTime(22, 58)),
+                                                     picker->displayFormat());
+    const int button = picker->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, picker);
+    picker->setMinimumWidth(picker->fontMetrics().horizontalAdvance(widest) + 2 * button);
     return {field, picker};
 }

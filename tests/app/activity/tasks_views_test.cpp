@@ -240,6 +240,9 @@ TEST_F(TasksViewsTest, bothSchedulePickersAreTheDesignsFieldWrittenAsTheLocaleWr
         EXPECT_FALSE(picker->hasFrame());
         EXPECT_EQ(picker->displayFormat(), QStringLiteral("M/d/yy h:mm AP"));
         EXPECT_EQ(picker->accessibleName(), QStringLiteral("Schedule for"));
+        const QLineEdit* text = picker->findChild<QLineEdit*>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(text->text())) << "the moment is cut";
     }
     QLocale::setDefault(previous);
 }

@@ -32,12 +32,26 @@ if [[ -n ${EDIT_AFTER_READING-} ]]; then printf '%s\\n' "$EDIT_AFTER_READING" >>
 """
 
 
+# Records the cache settings it was started with, then runs the compile it was given.
+STAND_IN_CCACHE = """#!/usr/bin/env bash
+printf '%s\\n' "basedir=${CCACHE_BASEDIR-unset}" "nohashdir=${CCACHE_NOHASHDIR-unset}" \\
+  "sloppiness=${CCACHE_SLOPPINESS-unset}" > "$(dirname "$0")/ccache-settings"
+exec "$@"
+"""
+
+
+def write_program(path, text):
+    with open(path, "w", encoding="utf-8") as handle:
+        handle.write(text)
+    os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+
+
 class CompileLauncherTest(unittest.TestCase):
     def compile_header(self, folder, edit_after_reading=None, cache_off=False):
         compiler = os.path.join(folder, "cc")
-        with open(compiler, "w", encoding="utf-8") as handle:
-            handle.write(STAND_IN_COMPILER)
-        os.chmod(compiler, os.stat(compiler).st_mode | stat.S_IXUSR)
+        write_program(compiler, STAND_IN_COMPILER)
+        ccache = os.path.join(folder, "ccache")
+        write_program(ccache, STAND_IN_CCACHE)
         header = os.path.join(folder, "pch.hxx")
         with open(header, "w", encoding="utf-8") as handle:
             handle.write("#define FIRST 1\n")
@@ -48,8 +62,7 @@ class CompileLauncherTest(unittest.TestCase):
         if edit_after_reading:
             environment["EDIT_AFTER_READING"] = edit_after_reading
         output = os.path.join(folder, "pch.hxx.pch")
-        # The stand-in takes the place of ccache too: a precompiled header is compiled outside it.
-        run = subprocess.run([LAUNCHER, folder, compiler, compiler, "-Xclang", "-emit-pch", "-o", output, header],
+        run = subprocess.run([LAUNCHER, folder, ccache, compiler, "-Xclang", "-emit-pch", "-o", output, header],
                              cwd=folder, env=environment, capture_output=True, text=True, check=False)
         return run, compiler, header, output
 
@@ -80,6 +93,20 @@ class CompileLauncherTest(unittest.TestCase):
                 self.assertNotEqual(run.returncode, 0)
                 self.assertFalse(os.path.exists(output), "a precompiled header without its digest was left")
                 self.assertIn("changed while it was being compiled", run.stderr)
+
+    def test_the_precompiled_header_is_cached_for_its_own_folder_only(self):
+        # It records the absolute paths of its files: keyed on them, with the build folder hashed, and
+        # stored only when no header changed while it was compiled.
+        with tempfile.TemporaryDirectory() as folder:
+            run, _, _, output = self.compile_header(folder)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertTrue(os.path.exists(output + ".sum"))
+            with open(os.path.join(folder, "ccache-settings"), encoding="utf-8") as handle:
+                settings = dict(line.rstrip("\n").split("=", 1) for line in handle)
+            self.assertEqual(settings["basedir"], "unset")
+            self.assertEqual(settings["nohashdir"], "unset")
+            self.assertNotIn("include_file_mtime", settings["sloppiness"])
+            self.assertNotIn("include_file_ctime", settings["sloppiness"])
 
     def test_with_the_cache_off_the_header_is_compiled_without_a_digest(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -37,11 +37,16 @@ ContextListBody contextListBody(const ContextListFacts& facts) {
         // server count that says there are some.
         const bool saysNoneYet = !facts.error || *facts.error == ContextRecordsState::noThreads ||
                                  *facts.error == ContextRecordsState::noMemories;
-        if (saysNoneYet && facts.serverCount > 0)
+        if (saysNoneYet && facts.serverCount > 0) {
+            const QString verb = contextIsThread(facts.kind) ? QStringLiteral("tracks") : QStringLiteral("stores");
+            if (facts.serverCount == 1)
+                return {Kind::emptyState,
+                        QStringLiteral("The server %1 1 %2; it is not listed here yet. Refresh to list it.")
+                            .arg(verb, contextIsThread(facts.kind) ? QStringLiteral("thread") : QStringLiteral("memory"))};
             return {Kind::emptyState,
                     QStringLiteral("The server %1 %2 %3; none are listed here yet. Refresh to list them.")
-                        .arg(contextIsThread(facts.kind) ? QStringLiteral("tracks") : QStringLiteral("stores"),
-                             activityFormatted(facts.serverCount), contextLowerTitle(facts.kind))};
+                        .arg(verb, activityFormatted(facts.serverCount), contextLowerTitle(facts.kind))};
+        }
         return {Kind::emptyState, facts.error.value_or(QStringLiteral("No %1 yet.").arg(contextLowerTitle(facts.kind)))};
     }
     return {Kind::records, {}};

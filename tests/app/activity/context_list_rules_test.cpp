@@ -74,7 +74,9 @@ TEST(ContextListRulesTest, TheFirstHoldingRuleDecidesTheBody) {
         {countedOnServer(contextRulesList("thread", true, false, false, false, ContextRecordsState::noThreads), 10),
          {Kind::emptyState, QStringLiteral("The server tracks 10 threads; none are listed here yet. Refresh to list them.")}},
         {countedOnServer(contextRulesList("memory", true, false, false, false, ContextRecordsState::noMemories), 1),
-         {Kind::emptyState, QStringLiteral("The server stores 1 memories; none are listed here yet. Refresh to list them.")}},
+         {Kind::emptyState, QStringLiteral("The server stores 1 memory; it is not listed here yet. Refresh to list it.")}},
+        {countedOnServer(contextRulesList("thread", true, false, false, false), 1),
+         {Kind::emptyState, QStringLiteral("The server tracks 1 thread; it is not listed here yet. Refresh to list it.")}},
         // A failure still says what went wrong.
         {countedOnServer(contextRulesList("thread", true, false, false, false, failed), 10), {Kind::emptyState, failed}},
     };

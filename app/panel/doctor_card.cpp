@@ -7,9 +7,9 @@
 #include "controller/controller_model.h"
 #include "panel/column_widgets.h"
 #include "controller/model_follower.h"
+#include "models/server_state_words.h"
 #include "panel/panel_widgets.h"
 #include "panel/settings_card_marks.h"
-#include "panel/status_labels.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr double symbolSide = 13;
 
 // The doctor names the runtime state as the helper does; the card says it as the status card does.
 QString detailText(const DoctorCheck& check) {
-    if (check.name == QLatin1String("Runtime ownership")) return status_labels::runtimeStateLabel(check.detail);
+    if (check.name == QLatin1String("Runtime ownership")) return server_state_words::runtimeStateLabel(check.detail);
     return check.detail;
 }
 

@@ -8,11 +8,7 @@
 namespace status_labels {
 
 QString runtimeLabel(const ServerStatus& status) {
-    return runtimeStateLabel(status.runtimeState);
-}
-
-QString runtimeStateLabel(const QString& runtimeState) {
-    return server_state_words::runtimeStateLabel(runtimeState);
+    return server_state_words::runtimeStateLabel(status.runtimeState);
 }
 
 QString ownershipLabel(const ServerStatus& status) {

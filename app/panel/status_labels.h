@@ -13,8 +13,6 @@ namespace status_labels {
 
 // "Running · managed", "Legacy login service", ..., "Unknown".
 QString runtimeLabel(const ServerStatus& status);
-// The same words for a runtime state as the helper names it ("ownerConflict").
-QString runtimeStateLabel(const QString& runtimeState);
 // "Conflict", "Verified direct PID", ..., "Unknown".
 QString ownershipLabel(const ServerStatus& status);
 // "Ready", the startup state in words, or "Unavailable".

@@ -15,6 +15,11 @@
 # had all passed. Without it the check still scans every thread's stack, static thread-local
 # storage and the heap.
 #
+# A test runs on loopback against fakes with certificates of its own, so it takes nothing of the
+# machine's trust settings: a machine-wide NODE_EXTRA_CA_CERTS would have every Node program the
+# tests start (the fakes, npm, the managed server, about 1,200 a run) parse the whole system CA
+# bundle first, a tenth of a CPU-second each.
+#
 # Usage: kiv_add_test_shards(<target> <source-count> [<name>=<value> environment...])
 function(kiv_add_test_shards target source_count)
   math(EXPR shards "(${source_count} + 5) / 6")
@@ -34,6 +39,7 @@ function(kiv_add_test_shards target source_count)
     # Brief output: a failing shard's log holds its failures, not the names of its passing tests.
     add_test(NAME "${name}" COMMAND ${target} --gtest_brief=1)
     set_tests_properties("${name}" PROPERTIES ENVIRONMENT
-      "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0${environment}")
+      "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0${environment}"
+      ENVIRONMENT_MODIFICATION "NODE_EXTRA_CA_CERTS=unset:")
   endforeach()
 endfunction()

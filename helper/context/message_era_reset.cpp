@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/helper_error.h"
+#include "frame/http_response.h"
 #include "json/reply_members.h"
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"

@@ -4,6 +4,7 @@
 // child programs, tool lookup, loopback HTTP). Subsystems add their handlers in their own folders
 // as functions that take this object; the command table wires them to subcommand names.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -16,14 +17,20 @@
 #include "frame/command_result.h"
 #include "frame/environment.h"
 #include "frame/helper_paths.h"
-#include "frame/http_response.h"
-#include "frame/property_list.h"
+#include "frame/property_list_names.h"
 #include "frame/service_manager.h"
+
+// Declared only, as the property list's types are (frame/property_list_names.h): their definitions
+// (frame/http_response.h, frame/property_list.h) cost each file that includes them a tenth to a
+// fifth of a CPU-second to compile, and most of the helper's files neither ask nor read one.
+struct HTTPRequestOptions;
+struct HTTPResponse;
 
 class KivControlHelper {
 public:
     // Managed-contract versions accepted from a server, and the one that adds the lease contract.
-    static inline const std::set<int> supportedManagedContractVersions{1, 2};
+    // An array, not a set: a set here would be built at start-up by every file that includes this.
+    static constexpr std::array<int, 2> supportedManagedContractVersions{1, 2};
     static constexpr int leaseManagedContractVersion = 2;
 
     static constexpr const char* label = "com.kiv.ziradez-ezoduv";

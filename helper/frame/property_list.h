@@ -11,10 +11,8 @@
 #include <variant>
 #include <vector>
 
-struct PropertyListValue;
-using PropertyListArray = std::vector<PropertyListValue>;
-using PropertyListDictionary = std::map<std::string, PropertyListValue>;
-using PropertyListData = std::vector<std::uint8_t>;
+#include "frame/property_list_names.h"
+
 // A property-list date: seconds since 2001-01-01T00:00:00Z, as the format stores it.
 struct PropertyListDate {
     double secondsSince2001 = 0;

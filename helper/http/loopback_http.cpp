@@ -9,6 +9,7 @@
 
 // parseBoundedJSON, shared with kiv-launchd.
 #include "bounded_input.h"
+#include "frame/http_response.h"
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_endpoint.h"
 #include "http/loopback_http_client.h"

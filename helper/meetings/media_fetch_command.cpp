@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "frame/helper_error.h"
+#include "frame/http_response.h"
 #include "frame/kiv_control_helper.h"
 #include "context/media_id.h"
 #include "meetings/media_transfers.h"

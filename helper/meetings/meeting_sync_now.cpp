@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/helper_error.h"
+#include "frame/http_response.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "settings/meeting_sync_environment.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/http_response.h"
 #include "json/reply_members.h"
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"

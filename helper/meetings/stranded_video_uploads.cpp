@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "frame/helper_error.h"
+#include "frame/http_response.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "frame/kiv_control_helper.h"
+#include "frame/property_list.h"
 #include "text/natural_order.h"
 #include "frame/whitespace_trim.h"
 

@@ -2,6 +2,7 @@
 // forward, so reading it must never fail a lookup.
 
 #include "frame/kiv_control_helper.h"
+#include "frame/property_list.h"
 #include "records/record_file.h"
 
 std::optional<PropertyListDictionary> KivControlHelper::launchAgentPropertyList() const {

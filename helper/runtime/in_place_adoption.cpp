@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "frame/helper_error.h"
+#include "frame/http_response.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/in_place_health.h"

@@ -7,6 +7,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
+#include "frame/property_list.h"
 
 namespace {
 

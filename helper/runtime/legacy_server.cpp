@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "frame/kiv_control_helper.h"
+#include "frame/property_list.h"
 #include "runtime/pairing_token.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
+#include "frame/property_list.h"
 #include "platform/listeners.h"
 #include "platform/process_table.h"
 #include "runtime/launchd_control.h"

@@ -8,6 +8,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
+#include "frame/property_list.h"
 #include "runtime/state_files.h"
 #include "frame/whitespace_trim.h"
 

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "frame/http_response.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 

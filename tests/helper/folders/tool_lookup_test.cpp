@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/kiv_control_helper.h"
+#include "frame/property_list.h"
 #include "support/temp_home.h"
 #include "text/natural_order.h"
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "frame/http_response.h"
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_http_client.h"
 #include "helper/hostile/bounded_reply.h"

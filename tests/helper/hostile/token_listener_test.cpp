@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "frame/http_response.h"
 #include "frame/kiv_control_helper.h"
 #include "helper/hostile/bounded_reply.h"
 #include "support/node_fake_process.h"

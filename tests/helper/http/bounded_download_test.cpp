@@ -1,6 +1,7 @@
 // The size-capped media download: the cap holds whether the length is announced or streamed,
 // short or broken bodies give nothing, and bytes are handed back as they came.
 
+#include "frame/http_response.h"
 #include "loopback_test_support.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "frame/http_response.h"
 #include "loopback_test_support.h"
 
 namespace {

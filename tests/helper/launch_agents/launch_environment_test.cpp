@@ -1,6 +1,7 @@
 // The server's launch environment and the provider settings carried into a new manifest: which
 // source wins, which keys are fixed, and which keys refuse a carry-over.
 
+#include "frame/property_list.h"
 #include "runtime/launch_environment.h"
 
 #include "generation_fixture.h"

@@ -1,6 +1,7 @@
 // Making the active manifest: which generations it keeps for rollback, the fields it derives from
 // the generation, the node it checks, and the work folder it accepts.
 
+#include "frame/property_list.h"
 #include "runtime/manifest_making.h"
 
 #include <unistd.h>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/kiv_control_helper.h"
+#include "frame/property_list.h"
 #include "runtime/ownership.h"
 #include "support/temp_home.h"
 

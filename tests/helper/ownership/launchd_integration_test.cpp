@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/kiv_control_helper.h"
+#include "frame/property_list.h"
 #include "ownership_test_support.h"
 #include "runtime/launchctl_output.h"
 #include "runtime/launchd_control.h"

@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "frame/http_response.h"
 #include "frame/property_list.h"
 #include "runtime/ownership.h"
 #include "support/fake_server_control.h"

@@ -35,7 +35,7 @@ if [[ -n ${EDIT_AFTER_READING-} ]]; then printf '%s\\n' "$EDIT_AFTER_READING" >>
 # Records the cache settings it was started with, then runs the compile it was given.
 STAND_IN_CCACHE = """#!/usr/bin/env bash
 printf '%s\\n' "basedir=${CCACHE_BASEDIR-unset}" "nohashdir=${CCACHE_NOHASHDIR-unset}" \\
-  "sloppiness=${CCACHE_SLOPPINESS-unset}" > "$(dirname "$0")/ccache-settings"
+  "sloppiness=${CCACHE_SLOPPINESS-unset}" "depend=${CCACHE_DEPEND-unset}" > "$(dirname "$0")/ccache-settings"
 exec "$@"
 """
 
@@ -65,6 +65,11 @@ class CompileLauncherTest(unittest.TestCase):
         run = subprocess.run([LAUNCHER, folder, ccache, compiler, "-Xclang", "-emit-pch", "-o", output, header],
                              cwd=folder, env=environment, capture_output=True, text=True, check=False)
         return run, compiler, header, output
+
+    @staticmethod
+    def settings_of(folder):
+        with open(os.path.join(folder, "ccache-settings"), encoding="utf-8") as handle:
+            return dict(line.rstrip("\n").split("=", 1) for line in handle)
 
     @staticmethod
     def digest_of(compiler, header, text):
@@ -101,12 +106,32 @@ class CompileLauncherTest(unittest.TestCase):
             run, _, _, output = self.compile_header(folder)
             self.assertEqual(run.returncode, 0, run.stderr)
             self.assertTrue(os.path.exists(output + ".sum"))
-            with open(os.path.join(folder, "ccache-settings"), encoding="utf-8") as handle:
-                settings = dict(line.rstrip("\n").split("=", 1) for line in handle)
+            settings = self.settings_of(folder)
             self.assertEqual(settings["basedir"], "unset")
             self.assertEqual(settings["nohashdir"], "unset")
             self.assertNotIn("include_file_mtime", settings["sloppiness"])
             self.assertNotIn("include_file_ctime", settings["sloppiness"])
+
+    def test_only_a_file_compiled_on_its_own_goes_through_the_depend_mode(self):
+        # A unity source holds the absolute paths of its files, so only the preprocessed text can
+        # match another clone's entry; a file on its own matches by its own text and dependencies.
+        for source, depend in (("src/reply.cpp", "1"), ("build/lib/CMakeFiles/lib.dir/Unity/unity_0_cxx.cxx", "unset")):
+            with self.subTest(source=source), tempfile.TemporaryDirectory() as folder:
+                compiler = os.path.join(folder, "cc")
+                write_program(compiler, STAND_IN_COMPILER)
+                ccache = os.path.join(folder, "ccache")
+                write_program(ccache, STAND_IN_CCACHE)
+                path = os.path.join(folder, source)
+                os.makedirs(os.path.dirname(path))
+                with open(path, "w", encoding="utf-8") as handle:
+                    handle.write("int reply();\n")
+                environment = dict(os.environ)
+                for name in ("CCACHE_DISABLE", "CCACHE_DEPEND"):
+                    environment.pop(name, None)
+                run = subprocess.run([LAUNCHER, folder, ccache, compiler, "-MD", "-o", path + ".o", "-c", path],
+                                     cwd=folder, env=environment, capture_output=True, text=True, check=False)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(self.settings_of(folder)["depend"], depend)
 
     def test_with_the_cache_off_the_header_is_compiled_without_a_digest(self):
         with tempfile.TemporaryDirectory() as folder:

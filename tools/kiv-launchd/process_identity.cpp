@@ -121,6 +121,9 @@ bool isRunning(const ProcessIdentity& identity) {
 
 bool processGroupHasLiveMembers(pid_t group) {
     if (group <= 0) return false;
+    // The leader first: while it runs, as it mostly does when this is asked, /proc is not walked.
+    const auto leader = readProcessStat(group);
+    if (leader && leader->group == group && !isGone(leader->state)) return true;
     return anyProcess([group](pid_t, const ProcessStat& stat) { return stat.group == group && !isGone(stat.state); });
 }
 

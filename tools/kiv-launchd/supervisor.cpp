@@ -231,9 +231,13 @@ private:
         return anything;
     }
 
+    // Signal 0 stops at the first live member found: a stop asks it every few milliseconds until
+    // the job is gone, and the load's mark is read from the environment of every process on the
+    // machine, the dearest of the three looks.
     std::function<bool(int)> groupAndLoad(pid_t group) const {
         return [this, group](int signal) {
             const bool grouped = signalGroup(group, signal);
+            if (signal == 0 && grouped) return true;
             return signalLoad(signal) || grouped;
         };
     }
@@ -244,6 +248,7 @@ private:
     // one loaded by a verb run inside our job's tree comes to us as an orphan too.
     bool signalJobAndStragglers(pid_t group, int signal) const {
         bool anything = groupAndLoad(group)(signal);
+        if (signal == 0 && anything) return true;
         for (const pid_t child : childProcesses(::getpid(), /*withSessionLeaders=*/false)) {
             anything = ::kill(child, signal) == 0 || anything;
         }

@@ -78,9 +78,12 @@ function(kiv_precompile_standard_headers target)
 endfunction()
 
 # Qt's headers for the application's targets; the targets on QtGui add its headers, the targets
-# with widgets the widget headers too.
+# with widgets the widget headers too. The models' JSON value comes with them: most of the app's
+# files read one, and its std::variant's members, instantiated once here, took about half a
+# CPU-second in each of them. It is on the lowest floor, which every floor may include.
 set(KIV_QT_CORE_PCH_HEADERS <QByteArray> <QDateTime> <QHash> <QJsonDocument> <QList> <QMap> <QObject>
-    <QPointer> <QString> <QStringList> <QTimer> <QVariant> <functional> <memory> <optional> <vector>)
+    <QPointer> <QString> <QStringList> <QTimer> <QVariant> <functional> <memory> <optional> <vector>
+    [["models/json_value.h"]])
 set(KIV_QT_GUI_PCH_HEADERS <QColor> <QFont> <QFontMetricsF> <QImage> <QMouseEvent> <QPainter> <QPainterPath>)
 set(KIV_QT_WIDGETS_PCH_HEADERS ${KIV_QT_GUI_PCH_HEADERS} <QAbstractButton> <QApplication> <QHBoxLayout> <QLabel>
     <QLineEdit> <QPushButton> <QScrollArea> <QVBoxLayout> <QWidget>)

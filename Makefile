@@ -1,8 +1,8 @@
 # make run   installs what is missing, builds, and starts Kiv Control (it needs a graphical desktop)
 # make run-helper runs the helper with ARGS (e.g. make run-helper ARGS=status)
 # make test  installs what is missing, builds the test configuration and runs every test
-# make bench builds the release configuration and runs the benchmarks (bench/build-time.sh, the
-#            clean test build timed, is run on its own: it takes minutes)
+# make bench builds the release configuration and runs the benchmarks (bench/build-time.sh, what a
+#            CI run costs cold and warm, is run on its own: it takes minutes)
 # make screenshots renders the application's views to build/screenshots
 # make fuzz  builds the fuzz targets with clang and runs each for FUZZ_SECONDS (default 60), FUZZ_JOBS
 #            at once (default one per core), printing executions, coverage and findings; not part of

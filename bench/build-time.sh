@@ -1,38 +1,82 @@
 #!/usr/bin/env bash
-# A clean configure-and-build of the test preset, timed, then a run of every test in it, timed on
-# its own. CI may run on a machine with two cores, so the figure that counts is the CPU time
-# (user + sys), not the wall time. The test run's CPU is that of CTest and the processes it waits
-# for; a launchd job's supervisor leaves its parent, so what a job's server burns is not counted.
-# The compiler cache is off unless KIV_BUILD_TIME_CCACHE=1: a clean clone starts with a cold one.
-# Afterwards the slowest steps of the build are listed from ninja's log, which is where to look
-# when the build grows slow (scripts/build-profile does the same for any build tree).
+# What a CI run costs, counted as its budget counts it: .ci/run in a fresh clone of a commit, first
+# cold (a compiler cache of its own, empty, as on a new CI machine), then warm (a second fresh clone
+# in another folder, with the cache the first one filled, as on a runner that keeps its cache). The
+# figure that counts is the CPU time (user + sys of .ci/run and every process it waits for), not
+# the wall time: CI may run on two cores. The budget is 60 CPU-minutes cold and 15 warm.
+#
+# Usage: bench/build-time.sh [COMMIT [BASE]]
+# COMMIT defaults to HEAD (a clone holds committed work only). With BASE, both are measured in
+# turns (base cold, commit cold, base warm, commit warm) and their ratio printed: these machines'
+# speed drifts in an hour by more than most build changes are worth, so only figures taken side by
+# side compare. KIV_BUILD_TIME_CCACHE=0 measures each once with the cache off instead.
+# A job's supervisor leaves its parent, so what a launchd job's server burns is not counted. After
+# the runs, the slowest steps of the commit's cold build come from its ninja logs (build-profile).
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-mkdir -p "$source_dir/build"
-build_dir=$(mktemp -d "$source_dir/build/build-time.XXXXXX")
-trap 'rm -rf "$build_dir"' EXIT
+commit=$(git -C "$source_dir" rev-parse --verify "${1:-HEAD}^{commit}")
+base=
+[[ -z "${2:-}" ]] || base=$(git -C "$source_dir" rev-parse --verify "$2^{commit}")
+cache_on=${KIV_BUILD_TIME_CCACHE:-1}
+work=$(mktemp -d "${TMPDIR:-/tmp}/kiv-build-time.XXXXXX")
+trap 'rm -rf "$work"' EXIT
 
-if [[ "${KIV_BUILD_TIME_CCACHE:-0}" != 1 ]]; then export CCACHE_DISABLE=1; fi
-jobs=${JOBS:-$(nproc)}
-timing=$(mktemp)
-TIMEFORMAT='%R %U %S'
-{ time {
-    cmake -S "$source_dir" -B "$build_dir" --preset test >/dev/null
-    cmake --build "$build_dir" -j "$jobs" >/dev/null
-  } ; } 2>"$timing"
-read -r wall user sys < <(tail -n 1 "$timing")
-tests_failed=0
-{ time ctest --test-dir "$build_dir" -j "$jobs" --timeout 300 --no-tests=error >"$timing.tests" 2>&1 ; } \
-  2>"$timing" || tests_failed=1
-read -r test_wall test_user test_sys < <(tail -n 1 "$timing")
-test_summary=$(grep -E '^[0-9]+% tests passed' "$timing.tests" || echo "no test summary")
-rm -f "$timing" "$timing.tests"
+# ci_run RUN REV: clones REV afresh into a folder named for the run (commit-cold, base-warm...),
+# runs its .ci/run with the compiler cache of its side (so one commit given twice still starts
+# cold twice), and writes "CPU-seconds wall-seconds" to $work/RUN.time. A failed run stops the
+# measure: its figures would mean nothing.
+ci_run() {
+  local run=$1 rev=$2 clone=$work/$1 log=$work/$1.log cache=$work/cache-${1%%-*} timing
+  git clone -q --no-checkout "$source_dir" "$clone"
+  git -C "$clone" checkout -q --detach "$rev"
+  mkdir -p "$cache"
+  timing=$(
+    export CCACHE_DIR=$cache
+    [[ "$cache_on" == 1 ]] || export CCACHE_DISABLE=1
+    TIMEFORMAT='%R %U %S'
+    { time bash "$clone/.ci/run" >"$log" 2>&1 ; } 2>&1
+  ) || { echo "$run: .ci/run failed; its log ends:" >&2; tail -n 30 "$log" >&2; exit 1; }
+  awk '{ printf "%.1f %.0f\n", $2 + $3, $1 }' <<<"${timing##*$'\n'}" >"$work/$run.time"
+  if [[ "$run" == commit-cold ]]; then
+    for tree in test release; do "$source_dir/scripts/build-profile" "$clone/build/$tree" 10 \
+      >"$work/profile-$tree" 2>&1 || true; done
+  fi
+  rm -rf "$clone"
+}
 
-echo "clean test build on $jobs jobs ($(nproc) cores)"
-echo "wall seconds: $wall"
-echo "cpu seconds:  $(echo "$user + $sys" | bc) (user $user, sys $sys)"
-echo "test run on $jobs jobs: $test_summary"
-echo "test run wall seconds: $test_wall"
-echo "test run cpu seconds:  $(echo "$test_user + $test_sys" | bc) (user $test_user, sys $test_sys)"
-"$source_dir/scripts/build-profile" "$build_dir" 15
-exit "$tests_failed"
+# The column of one run: CPU minutes, and the wall time as m:ss.
+figures() { awk '{ printf "%.1f (%d:%02d wall)", $1 / 60, $2 / 60, $2 % 60 }' "$work/$1.time"; }
+
+temperatures=(cold warm)
+[[ "$cache_on" == 1 ]] || temperatures=(cold)
+for temperature in "${temperatures[@]}"; do
+  [[ -z "$base" ]] || ci_run "base-$temperature" "$base"
+  ci_run "commit-$temperature" "$commit"
+done
+
+echo ".ci/run in a fresh clone on $(nproc) cores, CPU-minutes (user + sys)$([[ "$cache_on" == 1 ]] \
+  || echo ", compiler cache off")"
+width=0  # the commit's column is padded only when the base's follows it
+[[ -z "$base" ]] || width=28
+printf '%-6s %-*s' "" "$width" "commit ${commit:0:10}"
+[[ -z "$base" ]] || printf '%-28s %s' "base ${base:0:10}" "commit / base"
+echo
+for temperature in "${temperatures[@]}"; do
+  printf '%-6s %-*s' "$temperature" "$width" "$(figures "commit-$temperature")"
+  if [[ -n "$base" ]]; then
+    printf '%-28s %s' "$(figures "base-$temperature")" \
+      "$(awk 'NR == FNR { c = $1; next } { printf "%.2f", c / $1 }' \
+        "$work/commit-$temperature.time" "$work/base-$temperature.time")"
+  fi
+  echo
+done
+echo "budget: 60 cold, 15 warm"
+for temperature in "${temperatures[@]}"; do
+  echo "steps of the commit's $temperature run:"
+  grep '^ci step:' "$work/commit-$temperature.log" | sed 's/^ci step: /  /' \
+    || echo "  (this commit's .ci/run prints no steps)"
+done
+for tree in test release; do
+  echo "the commit's cold $tree build:"
+  sed 's/^/  /' "$work/profile-$tree"
+done

@@ -274,7 +274,8 @@ TEST_F(AppSwapTest, ASparseFileStaysSparseInTheLiveFolder) {
     }
 }
 
-// Once its folder is installed the downloaded archive is of no further use, and it is removed.
+// Once its folder is installed the downloaded archive is of no further use, and it is removed; so is
+// the folder it was unpacked into once the staged folder has moved out of it.
 TEST_F(AppSwapTest, ASuccessfulSwapLeavesNoDownloadBehind) {
     for (const bool liveExists : {true, false}) {
         SCOPED_TRACE(liveExists ? "replacing the live folder" : "into a missing live folder");
@@ -289,6 +290,7 @@ TEST_F(AppSwapTest, ASuccessfulSwapLeavesNoDownloadBehind) {
 
         EXPECT_EQ(reply["message"], "Installed Kiv Control 2.0.0") << last_.standardOutput;
         EXPECT_FALSE(fs::exists(updates() / "8/download.zip"));
+        EXPECT_EQ(fs::exists(updates() / "8/extract"), !liveExists) << "the staged folder stays only where it was copied";
     }
 }
 

@@ -40,6 +40,14 @@ protected:
     fs::path staged() const { return updates() / "8/extract/Kiv Control"; }
     fs::path besideCopy() const { return live().parent_path() / ".Kiv Control.kiv-update"; }
     std::string liveBuild() const { return installedBuildOf(live()); }
+    // Anew: the signed staged folder of build 8, and the live folder of build 7 unless `liveExists`
+    // is false.
+    void writeSwapFolders(bool liveExists) const {
+        fs::remove_all(live());
+        if (liveExists) writeSignedControlAppFolder(live(), "1.0.0", 7);
+        fs::remove_all(staged());
+        writeSignedControlAppFolder(staged(), "2.0.0", 8);
+    }
 
     nlohmann::json run(const Arguments& arguments, const Environment& environment) {
         last_ = runHelper(arguments, environment);
@@ -280,10 +288,7 @@ TEST_F(AppSwapTest, ASparseFileStaysSparseInTheLiveFolder) {
 TEST_F(AppSwapTest, ASuccessfulSwapLeavesNoDownloadBehind) {
     for (const bool liveExists : {true, false}) {
         SCOPED_TRACE(liveExists ? "replacing the live folder" : "into a missing live folder");
-        fs::remove_all(live());
-        if (liveExists) writeSignedControlAppFolder(live(), "1.0.0", 7);
-        fs::remove_all(staged());
-        writeSignedControlAppFolder(staged(), "2.0.0", 8);
+        writeSwapFolders(liveExists);
         writeFile(updates() / "8/download.zip", "the archive");
 
         const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()},
@@ -301,10 +306,7 @@ TEST_F(AppSwapTest, ASuccessfulSwapLeavesNoDownloadBehind) {
 TEST_F(AppSwapTest, EveryFileAndFolderOfTheCopyIsSyncedBeforeItIsSwappedIn) {
     for (const bool liveExists : {true, false}) {
         SCOPED_TRACE(liveExists ? "replacing the live folder" : "into a missing live folder");
-        fs::remove_all(live());
-        if (liveExists) writeSignedControlAppFolder(live(), "1.0.0", 7);
-        fs::remove_all(staged());
-        writeSignedControlAppFolder(staged(), "2.0.0", 8);
+        writeSwapFolders(liveExists);
         const fs::path copiedAt = fs::weakly_canonical(liveExists ? besideCopy() : live());
         std::vector<fs::path> copied{copiedAt, copiedAt.parent_path()};
         for (const auto& entry : fs::recursive_directory_iterator(staged())) {

@@ -47,7 +47,18 @@ private:
 // the child of a kiv-launchd supervisor ("kiv-launchd __supervise <label>").
 bool isJobSupervisorProcess(const std::vector<std::string>& arguments);
 
-// Whether the user turned off what loads their agents at login while agent lists wait for it, so
-// that the next login loads none of them: on Linux the desktop session's autostart entry of
-// kiv-launchd's login step, hidden or disabled (launchd has no such switch).
-bool agentsSkippedAtNextLogin(const std::filesystem::path& home);
+// What keeps the next login from loading the user's agents while agent lists wait for it. On Linux
+// the desktop session runs kiv-launchd's login step from an autostart entry, and each kind names
+// what is wrong with that entry; launchd loads the agents itself, so there is never one.
+struct LoginLoadProblem {
+    enum class Kind {
+        turnedOff,       // the user hid or disabled it among the startup applications
+        missing,         // there is none
+        notAnEntry,      // a folder, a broken link or a file too large to be one lies in its place
+        programMissing,  // it runs a program that is not there
+    };
+    Kind kind;
+    std::filesystem::path entry;
+    std::string program;  // what it runs, for programMissing
+};
+std::optional<LoginLoadProblem> agentsLoadProblemAtNextLogin(const std::filesystem::path& home);

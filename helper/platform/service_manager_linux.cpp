@@ -34,4 +34,25 @@ bool isJobSupervisorProcess(const std::vector<std::string>& arguments) {
            arguments[1] == "__supervise";
 }
 
-bool agentsSkippedAtNextLogin(const std::filesystem::path& home) { return loginStepTurnedOff(home); }
+namespace {
+
+std::optional<LoginLoadProblem::Kind> loadProblemOf(AutostartEntryState state) {
+    switch (state) {
+        case AutostartEntryState::turnedOff: return LoginLoadProblem::Kind::turnedOff;
+        case AutostartEntryState::missing: return LoginLoadProblem::Kind::missing;
+        case AutostartEntryState::unreadable: return LoginLoadProblem::Kind::notAnEntry;
+        case AutostartEntryState::programMissing: return LoginLoadProblem::Kind::programMissing;
+        case AutostartEntryState::on: break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<LoginLoadProblem> agentsLoadProblemAtNextLogin(const std::filesystem::path& home) {
+    const auto state = loginStepProblem(home);
+    const auto kind = state ? loadProblemOf(*state) : std::nullopt;
+    if (!kind) return std::nullopt;
+    const bool namesProgram = *kind == LoginLoadProblem::Kind::programMissing;
+    return LoginLoadProblem{*kind, autostartEntryPath(home), namesProgram ? autostartEntryProgram(home).value_or("") : ""};
+}

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr const char* kSameBootKind = "same_boot_maintenance";
+constexpr const char* kStopKind = "server_stop";
 constexpr int kSameBootLifetimeSeconds = 120;
 constexpr double kRestartProofTimeoutSeconds = 90;
 constexpr int kDrainTimeoutSeconds = 15;
@@ -121,7 +122,9 @@ MaintenanceLease commitNewOperation(KivControlHelper& helper, const OwnershipSna
                                     const std::string& operationKind,
                                     const std::vector<std::string>& successorGenerations) {
     if (!snapshot.serviceLoaded || !launchdOwnsListeners(snapshot, false)) {
-        throw HelperError("Restart refused because listener ownership cannot be verified.");
+        // Named for what was asked: a stop stops the server, every other operation restarts it.
+        throw HelperError(std::string(operationKind == kStopKind ? "Stop" : "Restart") +
+                          " refused because listener ownership cannot be verified.");
     }
     const auto status = maintenanceStatus(helper);
     if (!hasLifecycleContract(status)) {

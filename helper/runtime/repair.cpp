@@ -5,6 +5,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
+#include "frame/service_manager.h"
 #include "runtime/generation_verification.h"
 #include "runtime/launch_agents.h"
 #include "runtime/maintenance_lease_client.h"
@@ -23,21 +24,56 @@ bool changesSettingsOnly(const RuntimeTransaction& transaction) {
     return transaction.phase.starts_with("provider_env_") || transaction.phase.starts_with("workdir_");
 }
 
+// Loading the agents writes the login step's startup entry back where it was missing or ran a
+// program that is gone (on Linux): the reply says what was restored, and what still keeps the
+// server from starting at the next login. An entry the user turned off is their choice and goes
+// unmentioned.
+class LoginStepNote {
+public:
+    explicit LoginStepNote(const KivControlHelper& helper)
+        : helper_(helper), before_(agentsLoadProblemAtNextLogin(helper.home())) {}
+
+    std::string appendedTo(const std::string& message) const {
+        using Kind = LoginLoadProblem::Kind;
+        const auto after = agentsLoadProblemAtNextLogin(helper_.home());
+        if (!after) {
+            if (before_ && before_->kind == Kind::missing) {
+                return message + "; the startup entry that starts the server at login was restored";
+            }
+            if (before_ && before_->kind == Kind::programMissing) {
+                return message + "; the startup entry that starts the server at login runs this computer's kiv-launchd again";
+            }
+            return message;
+        }
+        if (after->kind == Kind::notAnEntry) {
+            return message + "; the server will not start at the next login until " +
+                   helper_.redactPath(after->entry.string()) + " is removed and Repair runs again";
+        }
+        if (after->kind == Kind::turnedOff) return message;
+        return message + "; the server will not start at the next login: its startup entry could not be written back";
+    }
+
+private:
+    const KivControlHelper& helper_;
+    std::optional<LoginLoadProblem> before_;
+};
+
 // An update's candidate wins when it already serves; otherwise the previous runtime comes back.
-void settleTransaction(KivControlHelper& helper, const RuntimeTransaction& transaction) {
+void settleTransaction(KivControlHelper& helper, const RuntimeTransaction& transaction, const LoginStepNote& loginStep) {
     helper.progress("Recovering an interrupted update…");
     const auto committed =
         changesSettingsOnly(transaction) ? std::nullopt : commitHealthyCandidateIfPresent(helper, transaction);
-    replyWithStatus(helper, committed ? *committed : restoreAfterFailedSwitch(helper, transaction));
+    replyWithStatus(helper, loginStep.appendedTo(committed ? *committed : restoreAfterFailedSwitch(helper, transaction)));
 }
 
 // A stop's receipt is left on disk: it is what keeps the server stopped until the next start.
-void keepStopped(KivControlHelper& helper, const OwnershipSnapshot& snapshot) {
+void keepStopped(KivControlHelper& helper, const OwnershipSnapshot& snapshot, const LoginStepNote& loginStep) {
     keepServerStopped(helper, snapshot);
-    replyWithStatus(helper, "Recovery controller repaired; Kiv remains stopped by user choice");
+    replyWithStatus(helper, loginStep.appendedTo("Recovery controller repaired; Kiv remains stopped by user choice"));
 }
 
-void reloadAndVerify(KivControlHelper& helper, const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot) {
+void reloadAndVerify(KivControlHelper& helper, const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot,
+                     const LoginStepNote& loginStep) {
     const auto lease =
         acquireMaintenanceLeaseIfNeeded(helper, snapshot, "server_restart", authorizedSuccessors(manifest, std::nullopt));
     if (snapshot.serviceLoaded) unloadService(helper);
@@ -45,15 +81,16 @@ void reloadAndVerify(KivControlHelper& helper, const RuntimeManifest& manifest, 
     writeLaunchAgent(helper, manifest);
     loadService(helper, false);
     proveAndReopen(helper, manifest, lease);
-    replyWithStatus(helper, "Managed runtime repaired and verified");
+    replyWithStatus(helper, loginStep.appendedTo("Managed runtime repaired and verified"));
 }
 
 }  // namespace
 
 void repair(KivControlHelper& helper) {
     helper.progress("Inspecting managed runtime…");
+    const LoginStepNote loginStep(helper);
     if (const auto transaction = loadTransaction(helper)) {
-        settleTransaction(helper, *transaction);
+        settleTransaction(helper, *transaction, loginStep);
         return;
     }
     const auto manifest = loadManifest(helper);
@@ -65,8 +102,8 @@ void repair(KivControlHelper& helper) {
     installStableHelper(helper);
     installRecoveryLaunchAgent(helper);
     if (manifest->desiredState == "stopped") {
-        keepStopped(helper, snapshot);
+        keepStopped(helper, snapshot, loginStep);
     } else {
-        reloadAndVerify(helper, *manifest, snapshot);
+        reloadAndVerify(helper, *manifest, snapshot, loginStep);
     }
 }

@@ -146,12 +146,31 @@ DoctorCheck recoveryControllerCheck(const KivControlHelper& helper) {
     return {"error", "Missing or not loaded" + std::string(kDetailSeparator) + "run Repair"};
 }
 
-// The user's choice stays theirs: the row only says what it means for the server.
-std::optional<DoctorCheck> serverAtLoginCheck(const KivControlHelper& helper) {
-    if (!agentsSkippedAtNextLogin(helper.home())) return std::nullopt;
-    return DoctorCheck{"warning", "Turned off in this computer's startup applications" + std::string(kDetailSeparator) +
-                                      "the server will not start at the next login; turn \u201cKiv launch agents\u201d "
-                                      "on there to keep it"};
+// Shown only when the next login will not start the server. The user's choice stays theirs: an
+// entry turned off only says what it means for the server. An entry Repair can write back sends the
+// user to Repair; whatever lies in the entry's place is theirs to remove first.
+std::optional<DoctorCheck> serverAtLoginCheck(const KivControlHelper& helper, bool redacted) {
+    const auto problem = agentsLoadProblemAtNextLogin(helper.home());
+    if (!problem) return std::nullopt;
+    const std::string willNotStart = std::string(kDetailSeparator) + "the server will not start at the next login; ";
+    switch (problem->kind) {
+        case LoginLoadProblem::Kind::turnedOff:
+            return DoctorCheck{"warning", "Turned off in this computer's startup applications" + willNotStart +
+                                              "turn \u201cKiv launch agents\u201d on there to keep it"};
+        case LoginLoadProblem::Kind::missing:
+            return DoctorCheck{"warning",
+                               "Missing from this computer's startup applications" + willNotStart + "run Repair to restore it"};
+        case LoginLoadProblem::Kind::notAnEntry:
+            return DoctorCheck{"warning", helper.redactPath(problem->entry.string()) +
+                                              " is a folder, a broken link or a file that is no startup entry" +
+                                              willNotStart + "remove it, then run Repair"};
+        case LoginLoadProblem::Kind::programMissing:
+            return DoctorCheck{"warning", "The startup entry runs " +
+                                              (redacted ? std::string("a program") : helper.redactPath(problem->program)) +
+                                              ", which is missing" + willNotStart +
+                                              "run Repair to point it at this computer's kiv-launchd"};
+    }
+    return std::nullopt;
 }
 
 DoctorCheck privateConfigCheck(const KivControlHelper& helper) {
@@ -193,7 +212,7 @@ nlohmann::json doctorDetails(const KivControlHelper& helper, bool redacted) {
     rows.add("Runtime integrity", integrityCheck(helper));
     rows.add("Update recovery", updateRecoveryCheck(helper));
     rows.add("Recovery controller", recoveryControllerCheck(helper));
-    if (auto atLogin = serverAtLoginCheck(helper)) rows.add("Server at login", *atLogin);
+    if (auto atLogin = serverAtLoginCheck(helper, redacted)) rows.add("Server at login", *atLogin);
     rows.add("Private config", privateConfigCheck(helper));
 
     if (redacted) status = redactedDoctorStatus(helper, std::move(status));

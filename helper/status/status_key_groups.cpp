@@ -83,7 +83,7 @@ nlohmann::json versionKeys(const StatusInputs& inputs, const std::optional<std::
         {"providerCapabilitiesReady", inputs.running() && !managedFailure},
         {"providerCapabilityError", orNull(managedFailure)},
         {"lastProofSummary", orNull(lastProofSummary)},
-        {"apiURL", kReportedAPIURL},
+        {"apiURL", "http://127.0.0.1:" + std::to_string(inputs.snapshot.httpPort)},
     };
 }
 

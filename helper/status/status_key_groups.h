@@ -9,11 +9,10 @@
 
 #include "status/status_inputs.h"
 
-inline constexpr const char* kReportedAPIURL = "http://127.0.0.1:3141";
-
 // "version", "installedVersion", "desiredState", "providerCapabilitiesReady",
-// "providerCapabilityError", "lastProofSummary" and "apiURL". `managedFailure` is the provider
-// check's sentence (made only for the helper's own or an adopted server).
+// "providerCapabilityError", "lastProofSummary" and "apiURL" (on the port the helper asks, a test
+// port included). `managedFailure` is the provider check's sentence (made only for the helper's own
+// or an adopted server).
 nlohmann::json versionKeys(const StatusInputs& inputs, const std::optional<std::string>& managedFailure,
                            const std::optional<std::string>& lastProofSummary);
 

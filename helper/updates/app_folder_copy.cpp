@@ -65,19 +65,20 @@ void copyAppFileContent(int source, int target, off_t size, const fs::path& path
     if (::ftruncate(target, size) != 0) throwAppCopyError(path);
 }
 
-void copyAppFile(const fs::path& from, const fs::path& to, mode_t mode) {
-    OwnedDescriptor source(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (source.get() < 0) throwAppCopyError(from);
-    struct stat facts {};
-    if (::fstat(source.get(), &facts) != 0 || !S_ISREG(facts.st_mode)) throwAppCopyError(from);
-    OwnedDescriptor target(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (target.get() < 0) throwAppCopyError(to);
-    copyAppFileContent(source.get(), target.get(), facts.st_size, to);
-    if (::fchmod(target.get(), unpackedMode(mode, false)) != 0 || target.close() != 0) throwAppCopyError(to);
+[[noreturn]] void refuseEntryOfAnotherKind(const fs::path& path) {
+    throw HelperError("The application folder holds " + path.string() +
+                      ", which is neither a folder, a file nor a link, so it was not copied.");
 }
 
 void makeAppFolder(const fs::path& to, mode_t mode) {
     if (::mkdir(to.c_str(), 0700) != 0 || ::chmod(to.c_str(), unpackedMode(mode, true)) != 0) throwAppCopyError(to);
+}
+
+// The folder's entries reach the disk, so that a power loss after the copy is swapped in never
+// leaves a name without its file.
+void syncAppFolder(const fs::path& folder) {
+    OwnedDescriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (descriptor.get() < 0 || ::fsync(descriptor.get()) != 0) throwAppCopyError(folder);
 }
 
 void copyAppLink(const fs::path& from, const fs::path& to) {
@@ -92,20 +93,40 @@ mode_t modeOfAppEntry(const fs::file_status& status) {
 
 }  // namespace
 
+void copyAppFolderFile(const fs::path& from, const fs::path& to, mode_t mode) {
+    // Opened without waiting, so that a FIFO or device put in the file's place since the folder was
+    // read is refused at once rather than waited on, and judged by what was opened.
+    OwnedDescriptor source(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    if (source.get() < 0) throwAppCopyError(from);
+    struct stat facts {};
+    if (::fstat(source.get(), &facts) != 0) throwAppCopyError(from);
+    if (!S_ISREG(facts.st_mode)) refuseEntryOfAnotherKind(from);
+    OwnedDescriptor target(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (target.get() < 0) throwAppCopyError(to);
+    copyAppFileContent(source.get(), target.get(), facts.st_size, to);
+    // Synced before the copy can be swapped in, so that a power loss just after leaves no empty file.
+    if (::fchmod(target.get(), unpackedMode(mode, false)) != 0 || ::fsync(target.get()) != 0 || target.close() != 0) {
+        throwAppCopyError(to);
+    }
+}
+
 void copyAppFolder(const fs::path& from, const fs::path& to) {
     makeAppFolder(to, modeOfAppEntry(fs::symlink_status(from)));
+    std::vector<fs::path> folders{to};
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
         const fs::file_status status = entry.symlink_status();
         const fs::path copy = to / entry.path().lexically_relative(from);
         if (fs::is_directory(status)) {
             makeAppFolder(copy, modeOfAppEntry(status));
+            folders.push_back(copy);
         } else if (fs::is_regular_file(status)) {
-            copyAppFile(entry.path(), copy, modeOfAppEntry(status));
+            copyAppFolderFile(entry.path(), copy, modeOfAppEntry(status));
         } else if (fs::is_symlink(status)) {
             copyAppLink(entry.path(), copy);
         } else {
-            throw HelperError("The application folder holds " + entry.path().string() +
-                              ", which is neither a folder, a file nor a link, so it was not copied.");
+            refuseEntryOfAnotherKind(entry.path());
         }
     }
+    for (const fs::path& folder : folders) syncAppFolder(folder);
+    syncAppFolder(to.parent_path());
 }

@@ -213,8 +213,11 @@ void swapPendingApp(KivControlHelper& helper, const PendingAppUpdate& pending, c
     writeAppUpdateJSON(
         helper, {{"version", pending.version}, {"build", pending.build}, {"appliedAt", appUpdateTimestamp(helper)}},
         helper.paths().updatesSuccessURL);
-    // The archive served its purpose once its folder is installed.
-    removeSwapFolderQuietly(appUpdateBuildFolder(helper, pending.build) / "download.zip");
+    // The archive served its purpose once its folder is installed, and so did the folder it was
+    // unpacked into once the staged folder has moved out of it.
+    const fs::path buildFolder = appUpdateBuildFolder(helper, pending.build);
+    removeSwapFolderQuietly(buildFolder / "download.zip");
+    if (!swapItemExists(pending.stagedApp)) removeSwapFolderQuietly(buildFolder / "extract");
     reopenControlApp(helper, live);
     helper.emit(true, "Installed Kiv Control " + pending.version,
                 {{"version", pending.version}, {"build", pending.build}, {"liveBundle", live.string()}});

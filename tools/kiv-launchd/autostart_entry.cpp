@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include <fcntl.h>
@@ -72,6 +73,63 @@ bool textTurnsEntryOff(const std::string& text) {
         if (entry->first == "X-GNOME-Autostart-enabled") enabled = !(entry->second == "false" || entry->second == "0");
     });
     return hidden || !enabled;
+}
+
+// A string value with its escapes (\s, \n, \t, \r and \\) read; any other backslash stays, for the
+// Exec key's own quoting to read.
+std::string unescapedStringValue(const std::string& value) {
+    std::string text;
+    for (std::size_t index = 0; index < value.size(); ++index) {
+        const std::size_t escape = index + 1 < value.size() && value[index] == '\\'
+                                       ? std::string_view("sntr\\").find(value[index + 1])
+                                       : std::string_view::npos;
+        if (escape == std::string_view::npos) {
+            text += value[index];
+            continue;
+        }
+        text += " \n\t\r\\"[escape];
+        ++index;
+    }
+    return text;
+}
+
+// The first argument of an Exec value as a desktop session takes it apart: the string's escapes,
+// then the Exec key's quoting (inside double quotes a backslash takes the next character as it
+// is), and "%%" for a literal '%'.
+std::string execProgram(const std::string& exec) {
+    const std::string value = unescapedStringValue(exec);
+    std::string program;
+    if (value.starts_with('"')) {
+        for (std::size_t index = 1; index < value.size() && value[index] != '"'; ++index) {
+            if (value[index] == '\\' && index + 1 < value.size()) ++index;
+            program += value[index];
+        }
+    } else {
+        program = value.substr(0, value.find_first_of(" \t"));
+    }
+    for (auto percent = program.find("%%"); percent != std::string::npos; percent = program.find("%%", percent + 1)) {
+        program.erase(percent, 1);
+    }
+    return program;
+}
+
+// The program of the last Exec line of the "[Desktop Entry]" group, as a session reads a key
+// written twice; nothing for an entry without one.
+std::optional<std::string> lastExecProgram(const std::string& text) {
+    std::optional<std::string> program;
+    forEachEntryLine(text, [&](const std::string& line, bool inEntryGroup) {
+        const auto entry = inEntryGroup ? entryKeyAndValue(line) : std::nullopt;
+        if (entry && entry->first == "Exec") program = execProgram(entry->second);
+    });
+    return program;
+}
+
+// Only a program named by its absolute path can be judged here (a bare name is looked up in the
+// session's own search path): it must be an executable file.
+bool isMissingProgram(const std::string& program) {
+    if (!program.starts_with('/')) return false;
+    struct stat facts {};
+    return ::stat(program.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode) || ::access(program.c_str(), X_OK) != 0;
 }
 
 bool agentListsRemain(const std::filesystem::path& home) {
@@ -185,11 +243,21 @@ AutostartEntryState autostartEntryState(const std::filesystem::path& home) {
     if (::lstat(entry.c_str(), &existing) != 0 && errno == ENOENT) return AutostartEntryState::missing;
     const auto text = readBoundedRegularFile(entry, maximumEntryBytes);
     if (!text) return AutostartEntryState::unreadable;
-    return textTurnsEntryOff(*text) ? AutostartEntryState::turnedOff : AutostartEntryState::on;
+    if (textTurnsEntryOff(*text)) return AutostartEntryState::turnedOff;
+    const auto program = lastExecProgram(*text);
+    return program && isMissingProgram(*program) ? AutostartEntryState::programMissing : AutostartEntryState::on;
 }
 
-bool loginStepTurnedOff(const std::filesystem::path& home) {
-    return agentListsRemain(home) && autostartEntryState(home) == AutostartEntryState::turnedOff;
+std::optional<std::string> autostartEntryProgram(const std::filesystem::path& home) {
+    const auto text = readBoundedRegularFile(autostartEntryPath(home), maximumEntryBytes);
+    return text ? lastExecProgram(*text) : std::nullopt;
+}
+
+std::optional<AutostartEntryState> loginStepProblem(const std::filesystem::path& home) {
+    if (!agentListsRemain(home)) return std::nullopt;
+    const AutostartEntryState state = autostartEntryState(home);
+    if (state == AutostartEntryState::on) return std::nullopt;
+    return state;
 }
 
 std::optional<std::string> removeUnusedAutostartEntry(const std::filesystem::path& home) {

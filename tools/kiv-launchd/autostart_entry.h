@@ -24,14 +24,21 @@ enum class AutostartEntryState {
     // In its "[Desktop Entry]" group the last Hidden is true or the last X-GNOME-Autostart-enabled
     // is false, as a desktop session reads it: the session does not run it.
     turnedOff,
-    // Not a regular file, or too large to be an entry of ours.
+    // Not a regular file (a folder, a broken link), or too large to be an entry of ours.
     unreadable,
+    // On, but the last Exec line of that group names by its absolute path a program that is not an
+    // executable file there, so the session starts nothing.
+    programMissing,
 };
 AutostartEntryState autostartEntryState(const std::filesystem::path& home);
 
-// Whether agent lists wait for the login step while the user turned its entry off, so that the
-// next desktop login loads none of them.
-bool loginStepTurnedOff(const std::filesystem::path& home);
+// The program the entry's last Exec line of its "[Desktop Entry]" group runs, taken apart as a
+// desktop session does; nothing without a readable entry or such a line.
+std::optional<std::string> autostartEntryProgram(const std::filesystem::path& home);
+
+// What keeps the next desktop login from loading the agent lists that wait for the login step: the
+// entry's state when that is not on; nothing when no list waits or the entry will run.
+std::optional<AutostartEntryState> loginStepProblem(const std::filesystem::path& home);
 
 // Removes the entry once no agent list is left in the launch agents folder, unless the user turned
 // it off (that choice must survive the next install); what went wrong, if anything.

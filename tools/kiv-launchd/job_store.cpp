@@ -14,6 +14,7 @@
 
 #include "bounded_input.h"
 #include "launchd_failure.h"
+#include "process_identity.h"
 #include "stored_integer.h"
 
 namespace {
@@ -57,6 +58,28 @@ void writeJsonAtomically(const std::filesystem::path& path, const nlohmann::json
         ::unlink(temporary.c_str());
         errno = savedError;
         failState("write", path);
+    }
+}
+
+// The process that made "<file>.tmp-<pid>", when the name is one.
+std::optional<pid_t> temporaryFileWriter(const std::string& name) {
+    const auto marker = name.rfind(".json.tmp-");
+    if (marker == std::string::npos || marker == 0) return std::nullopt;
+    const std::string digits = name.substr(marker + std::strlen(".json.tmp-"));
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return static_cast<pid_t>(std::stol(digits));
+}
+
+// A write killed between making its temporary file and moving it into place leaves the file
+// behind. Every write holds the store's lock, so while the caller holds it the file of a process
+// that has ended is nobody's; one whose process runs is left, since it may still be writing.
+void removeLeftoverTemporaryFiles(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const auto writer = temporaryFileWriter(entry.path().filename().string());
+        if (writer && !identifyProcess(*writer)) ::unlink(entry.path().c_str());
     }
 }
 
@@ -131,11 +154,13 @@ std::vector<JobRecord> JobStore::loadAll() const {
     return records;
 }
 
-void JobStore::save(const Lock&, const JobRecord& record) const {
+void JobStore::save(const Lock& lock, const JobRecord& record) const {
+    removeLeftovers(lock);
     writeJsonAtomically(jobFile(record.definition.label), toJson(record));
 }
 
-void JobStore::remove(const Lock&, const std::string& label) const {
+void JobStore::remove(const Lock& lock, const std::string& label) const {
+    removeLeftovers(lock);
     const std::filesystem::path path = jobFile(label);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) failState("remove", path);
 }
@@ -156,8 +181,14 @@ bool JobStore::isDisabled(const std::string& label) const {
     return flag != flags.end() && flag->second;
 }
 
-void JobStore::setDisabled(const Lock&, const std::string& label, bool disabled) const {
+void JobStore::setDisabled(const Lock& lock, const std::string& label, bool disabled) const {
+    removeLeftovers(lock);
     auto flags = disabledFlags();
     flags[label] = disabled;
     writeJsonAtomically(disabledFile(), flags);
+}
+
+void JobStore::removeLeftovers(const Lock&) const {
+    removeLeftoverTemporaryFiles(jobsFolder());
+    removeLeftoverTemporaryFiles(root_);
 }

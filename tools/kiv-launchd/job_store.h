@@ -54,6 +54,8 @@ public:
     void setDisabled(const Lock&, const std::string& label, bool disabled) const;
 
 private:
+    // Every write first removes the temporary files that writes killed before their rename left.
+    void removeLeftovers(const Lock&) const;
     std::filesystem::path jobFile(const std::string& label) const;
     std::filesystem::path jobsFolder() const { return root_ / "jobs"; }
     std::filesystem::path disabledFile() const { return root_ / "disabled.json"; }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "helper/doctor/doctor_installation.h"
 #include "status/doctor.h"
 #include "status/doctor_health_checks.h"
@@ -128,6 +130,12 @@ TEST_F(DoctorInstallation, NothingInstalledSkipsTheProofAndStillRepliesOk) {
     EXPECT_EQ(byName.at("Update recovery"), Row("ok", "No interrupted transaction"));
 }
 
+std::optional<Row> serverAtLoginRow(const json& details) {
+    const Rows rows = rowsOf(details);
+    const RowsByName byName(rows.begin(), rows.end());
+    return byName.contains("Server at login") ? std::optional<Row>(byName.at("Server at login")) : std::nullopt;
+}
+
 // An autostart entry the user turned off stays off, and the doctor says what that means: the
 // server will not come back at the next login. While the entry is on there is no such row.
 TEST_F(DoctorInstallation, ALoginStepTurnedOffIsAWarningAndStaysTheUsersChoice) {
@@ -135,11 +143,7 @@ TEST_F(DoctorInstallation, ALoginStepTurnedOffIsAWarningAndStaysTheUsersChoice) 
     const std::filesystem::path entry = helper().home() / ".config/autostart/kiv-launchd.desktop";
     const std::string written = readFile(entry);
     ASSERT_NE(written, "") << "the bootstrap wrote no autostart entry";
-    const auto serverAtLogin = [&] {
-        const Rows rows = rowsOf(runHelperReply({"doctor"}).at("details"));
-        const RowsByName byName(rows.begin(), rows.end());
-        return byName.contains("Server at login") ? std::optional<Row>(byName.at("Server at login")) : std::nullopt;
-    };
+    const auto serverAtLogin = [&] { return serverAtLoginRow(runHelperReply({"doctor"}).at("details")); };
     EXPECT_EQ(serverAtLogin(), std::nullopt);
 
     for (const std::string turnedOff : {"Hidden=true\n", "X-GNOME-Autostart-enabled=false\n"}) {
@@ -150,6 +154,53 @@ TEST_F(DoctorInstallation, ALoginStepTurnedOffIsAWarningAndStaysTheUsersChoice) 
                                  "the next login; turn \u201cKiv launch agents\u201d on there to keep it"));
         EXPECT_EQ(readFile(entry), written + turnedOff);
     }
+}
+
+// An entry that will not run at the next login, whatever happened to it, is named with what to do:
+// Repair writes back a removed entry and one whose program is gone; what lies in its place is the
+// user's to remove first. A report for sharing names no program's path.
+TEST_F(DoctorInstallation, ALoginStepThatWillNotRunSaysWhatIsWrongAndWhatToDo) {
+    installRecoveryAgent();
+    const std::filesystem::path entry = helper().home() / ".config/autostart/kiv-launchd.desktop";
+    const std::string written = readFile(entry);
+    ASSERT_NE(written, "") << "the bootstrap wrote no autostart entry";
+    const std::string willNotStart = " \u00b7 the server will not start at the next login; ";
+    const std::string notAnEntry = "~/.config/autostart/kiv-launchd.desktop is a folder, a broken link or a file that "
+                                   "is no startup entry" + willNotStart + "remove it, then run Repair";
+    const std::string missingProgram = willNotStart + "run Repair to point it at this computer's kiv-launchd";
+    const std::string goneProgram = "[Desktop Entry]\nExec=\"/opt/gone/kiv-launchd\" login\n";
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+        std::string detail;
+    } cases[] = {
+        {"removed", [&] { std::filesystem::remove(entry); },
+         "Missing from this computer's startup applications" + willNotStart + "run Repair to restore it"},
+        {"a folder in its place",
+         [&] {
+             std::filesystem::remove(entry);
+             std::filesystem::create_directory(entry);
+         },
+         notAnEntry},
+        {"a broken link in its place",
+         [&] {
+             std::filesystem::remove(entry);
+             std::filesystem::create_symlink(helper().home() / "nowhere", entry);
+         },
+         notAnEntry},
+        {"running a program that is gone", [&] { writeFile(entry, goneProgram); },
+         "The startup entry runs /opt/gone/kiv-launchd, which is missing" + missingProgram},
+    };
+    for (const auto& damaged : cases) {
+        SCOPED_TRACE(damaged.name);
+        std::filesystem::remove_all(entry);
+        writeFile(entry, written);
+        damaged.damage();
+        EXPECT_EQ(serverAtLoginRow(runHelperReply({"doctor"}).at("details")), Row("warning", damaged.detail));
+    }
+    EXPECT_EQ(serverAtLoginRow(doctorDetails(helper(), true)),
+              Row("warning", "The startup entry runs a program, which is missing" + missingProgram))
+        << "a report for sharing names no program";
 }
 
 TEST(DoctorHealthChecks, OllamaIsShownOnlyForANamedReadyModel) {

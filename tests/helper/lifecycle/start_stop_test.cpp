@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "managed_runtime_fixture.h"
 
 namespace lifecycle {
@@ -117,6 +119,50 @@ TEST_F(ManagedRuntimeTest, AStopsReceiptSurvivesRepairAndIsAdoptedAndReleasedByT
     const std::string asked = requestPathsOf(control().requests());
     EXPECT_NE(asked.find("/api/maintenance/drain/adopt\n"), std::string::npos) << asked;
     EXPECT_NE(asked.find("/api/maintenance/drain/release\n"), std::string::npos) << asked;
+}
+
+// Repair loads the agents, which writes the startup entry of the login step back: the reply says
+// what it restored, and what still keeps the server from starting at the next login.
+TEST_F(ManagedRuntimeTest, RepairSaysWhatItDidForTheStartupEntryThatLoadsTheServerAtLogin) {
+    runServer(activate(makeGeneration("6.30.0")));
+    ASSERT_TRUE(run("stop").ok());
+    const std::filesystem::path entry = helper().home() / ".config/autostart/kiv-launchd.desktop";
+    const std::string stopped = "Recovery controller repaired; Kiv remains stopped by user choice";
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+        std::string message;
+        bool entryWritten;
+    } cases[] = {
+        {"removed", [&] { std::filesystem::remove(entry); },
+         stopped + "; the startup entry that starts the server at login was restored", true},
+        {"running a program that is gone",
+         [&] { writeFile(entry, "[Desktop Entry]\nExec=\"/opt/gone/kiv-launchd\" login\n"); },
+         stopped + "; the startup entry that starts the server at login runs this computer's kiv-launchd again", true},
+        {"a folder in its place",
+         [&] {
+             std::filesystem::remove(entry);
+             std::filesystem::create_directory(entry);
+         },
+         stopped + "; the server will not start at the next login until ~/.config/autostart/kiv-launchd.desktop is "
+                   "removed and Repair runs again",
+         false},
+        {"as it was written", [] {}, stopped, true},
+    };
+    for (const auto& damaged : cases) {
+        SCOPED_TRACE(damaged.name);
+        damaged.damage();
+
+        const HelperRun repaired = run("repair");
+
+        ASSERT_TRUE(repaired.ok()) << repaired.program.standardOutput << repaired.program.standardError;
+        EXPECT_EQ(repaired.message(), damaged.message);
+        EXPECT_EQ(std::filesystem::is_regular_file(entry), damaged.entryWritten);
+        if (damaged.entryWritten) EXPECT_EQ(readFile(entry).find("/opt/gone"), std::string::npos);
+        std::filesystem::remove_all(entry);
+        ASSERT_TRUE(run("repair").ok()) << "the entry is written back for the next case";
+    }
+    settleRecoveryAgent();
 }
 
 TEST_F(ManagedRuntimeTest, RestartOfAJobLaunchdDoesNotHoldStartsItWithoutALease) {

@@ -112,15 +112,27 @@ TEST_F(LeaseClient, ACrossBootOperationWithoutASuccessorIsRefusedBeforeAnyDrain)
     EXPECT_EQ(receiptOnDisk(), std::nullopt);
 }
 
+// The refusal names what was asked for: a stop says Stop, every other operation restarts the server.
 TEST_F(LeaseClient, ListenersLaunchdDoesNotOwnAreNeverDrained) {
     shareToken();
     OwnershipSnapshot notLoaded = runningServer();
     notLoaded.serviceLoaded = false;
     OwnershipSnapshot noServiceProcess = runningServer();
     noServiceProcess.servicePID.reset();
-    for (const auto& snapshot : {notLoaded, noServiceProcess}) {
-        EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), snapshot, "server_restart", {kSuccessor}); }),
-                  "Restart refused because listener ownership cannot be verified.");
+    const struct {
+        const char* kind;
+        const char* refusal;
+    } refusals[] = {
+        {"server_restart", "Restart refused because listener ownership cannot be verified."},
+        {"server_update", "Restart refused because listener ownership cannot be verified."},
+        {"server_stop", "Stop refused because listener ownership cannot be verified."},
+    };
+    for (const auto& refused : refusals) {
+        for (const auto& snapshot : {notLoaded, noServiceProcess}) {
+            EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), snapshot, refused.kind, {kSuccessor}); }),
+                      refused.refusal)
+                << refused.kind;
+        }
     }
     EXPECT_TRUE(server.requests().empty());
 }

@@ -131,7 +131,8 @@ protected:
 };
 
 TEST_F(StatusReportTest, WithNoServerEveryKeyIsPresentAndNothingIsMadeUp) {
-    KivControlHelper helper(environmentFor(unusedLoopbackPort()));
+    const int port = unusedLoopbackPort();
+    KivControlHelper helper(environmentFor(port));
     const json details = statusDetails(helper);
 
     EXPECT_EQ(keysOf(details), keysOf(goldenDetails()));
@@ -147,7 +148,7 @@ TEST_F(StatusReportTest, WithNoServerEveryKeyIsPresentAndNothingIsMadeUp) {
         {"videoUploadV2BlocksRollback", false}, {"whisperReady", false},
         {"transcriptionRequestedCommitModel", nullptr}, {"hqPolishModel", nullptr},
         {"threadAttachProviders", json::array()}, {"unsavedCaptures", 0},
-        {"transactionPending", false}, {"apiURL", "http://127.0.0.1:3141"},
+        {"transactionPending", false}, {"apiURL", "http://127.0.0.1:" + std::to_string(port)},
         {"maintenanceContractVersion", nullptr}, {"activeJobs", nullptr},
         {"meetingSyncActive", false},  {"meetingSyncLabel", "Idle"},
         {"meetingSyncMeetings", json::array()}, {"meetingLibraryLayout", "standalone"},
@@ -377,7 +378,7 @@ TEST(StatusCommand, TheBuiltHelperReadsAServerThatAnswers) {
     EXPECT_EQ(details["version"], "6.28.1");
     EXPECT_EQ(details["serviceLoaded"], false);
     EXPECT_EQ(details["runtimeState"], "legacyForeground");
-    EXPECT_EQ(details["apiURL"], "http://127.0.0.1:3141") << "the test port is never reported";
+    EXPECT_EQ(details["apiURL"], "http://127.0.0.1:" + std::to_string(server.port())) << "the port the helper asks";
 }
 
 }  // namespace

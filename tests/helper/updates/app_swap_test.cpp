@@ -16,6 +16,7 @@
 #include "support/run_program.h"
 #include "support/temp_home.h"
 #include "running_stand_in_app.h"
+#include "synced_files.h"
 #include "test_update_signing.h"
 #include "update_archives.h"
 #include "updates/app_swap.h"
@@ -39,6 +40,14 @@ protected:
     fs::path staged() const { return updates() / "8/extract/Kiv Control"; }
     fs::path besideCopy() const { return live().parent_path() / ".Kiv Control.kiv-update"; }
     std::string liveBuild() const { return installedBuildOf(live()); }
+    // Anew: the signed staged folder of build 8, and the live folder of build 7 unless `liveExists`
+    // is false.
+    void writeSwapFolders(bool liveExists) const {
+        fs::remove_all(live());
+        if (liveExists) writeSignedControlAppFolder(live(), "1.0.0", 7);
+        fs::remove_all(staged());
+        writeSignedControlAppFolder(staged(), "2.0.0", 8);
+    }
 
     nlohmann::json run(const Arguments& arguments, const Environment& environment) {
         last_ = runHelper(arguments, environment);
@@ -274,14 +283,12 @@ TEST_F(AppSwapTest, ASparseFileStaysSparseInTheLiveFolder) {
     }
 }
 
-// Once its folder is installed the downloaded archive is of no further use, and it is removed.
+// Once its folder is installed the downloaded archive is of no further use, and it is removed; so is
+// the folder it was unpacked into once the staged folder has moved out of it.
 TEST_F(AppSwapTest, ASuccessfulSwapLeavesNoDownloadBehind) {
     for (const bool liveExists : {true, false}) {
         SCOPED_TRACE(liveExists ? "replacing the live folder" : "into a missing live folder");
-        fs::remove_all(live());
-        if (liveExists) writeSignedControlAppFolder(live(), "1.0.0", 7);
-        fs::remove_all(staged());
-        writeSignedControlAppFolder(staged(), "2.0.0", 8);
+        writeSwapFolders(liveExists);
         writeFile(updates() / "8/download.zip", "the archive");
 
         const auto reply = run({"apply-app-update", "--swap", "--live-bundle", live().string()},
@@ -289,6 +296,32 @@ TEST_F(AppSwapTest, ASuccessfulSwapLeavesNoDownloadBehind) {
 
         EXPECT_EQ(reply["message"], "Installed Kiv Control 2.0.0") << last_.standardOutput;
         EXPECT_FALSE(fs::exists(updates() / "8/download.zip"));
+        EXPECT_EQ(fs::exists(updates() / "8/extract"), !liveExists) << "the staged folder stays only where it was copied";
+    }
+}
+
+// A power loss just after the swap must find whole files in the live folder: every file and folder
+// of the copy, and the folder that holds it, reached the disk where the copy lay before it was
+// swapped in (beside the live folder, or the live folder itself where there was none).
+TEST_F(AppSwapTest, EveryFileAndFolderOfTheCopyIsSyncedBeforeItIsSwappedIn) {
+    for (const bool liveExists : {true, false}) {
+        SCOPED_TRACE(liveExists ? "replacing the live folder" : "into a missing live folder");
+        writeSwapFolders(liveExists);
+        const fs::path copiedAt = fs::weakly_canonical(liveExists ? besideCopy() : live());
+        std::vector<fs::path> copied{copiedAt, copiedAt.parent_path()};
+        for (const auto& entry : fs::recursive_directory_iterator(staged())) {
+            if (!entry.is_symlink()) copied.push_back(copiedAt / entry.path().lexically_relative(staged()));
+        }
+        ASSERT_GT(copied.size(), 4u);
+        ManualHelperClock clock;
+        KivControlHelper helper(updateTestEnvironment(home_), clock);
+        const SyncedFiles synced;
+
+        swapStagedApp(helper, live());
+
+        EXPECT_EQ(liveBuild(), "8");
+        const auto syncedPaths = synced.paths();
+        for (const fs::path& path : copied) EXPECT_TRUE(syncedPaths.contains(path)) << path << " was not synced";
     }
 }
 

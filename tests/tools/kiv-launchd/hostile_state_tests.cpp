@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "launchd_fixture.h"
@@ -142,6 +143,37 @@ TEST(PropertyListDepth, WalksTheObjectsOfABinaryList) {
     }
     objects.push_back("\xA0");
     EXPECT_FALSE(propertyListDepthWithinBound(binaryPropertyList(objects, 0)));
+}
+
+// The identifier of a process that has ended and been collected.
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// A write killed between making its temporary file and moving it into place leaves
+// "<file>.tmp-<pid>": the next write of the store removes those of processes that have ended, and
+// leaves one whose process still runs (it may be writing it) and every other file.
+TEST_F(HostileStateTest, AWriteRemovesTheTemporaryFilesOfEndedWritersOnly) {
+    const auto store = home() / ".kiv-launchd";
+    std::filesystem::create_directories(store / "jobs");
+    const std::string ended = std::to_string(endedProcess());
+    const std::string running = std::to_string(::getpid());
+    const std::filesystem::path leftovers[] = {store / "jobs" / ("com.example.killed.json.tmp-" + ended),
+                                               store / ("disabled.json.tmp-" + ended)};
+    const std::filesystem::path kept[] = {store / "jobs" / ("com.example.writing.json.tmp-" + running),
+                                          store / "jobs" / ("notes.tmp-" + ended + ".txt"),
+                                          store / "jobs" / "com.example.json.tmp-"};
+    for (const auto& file : leftovers) std::ofstream(file) << "{";
+    for (const auto& file : kept) std::ofstream(file) << "{";
+
+    loadSleeper("com.example.saved");
+
+    for (const auto& file : leftovers) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    for (const auto& file : kept) EXPECT_TRUE(std::filesystem::exists(file)) << file;
 }
 
 }  // namespace

@@ -85,7 +85,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "[Desktop Entry]\nExec=kiv-launchd login\n[Desktop Action other]\nHidden=true\n",
                        AutostartEntryState::on},
         EntryStateCase{"ACommentSayingHidden", "[Desktop Entry]\n# Hidden=true\nExec=kiv-launchd login\n",
-                       AutostartEntryState::on}),
+                       AutostartEntryState::on},
+        EntryStateCase{"AProgramThatIsThere", "[Desktop Entry]\nExec=\"/bin/sh\" login\n", AutostartEntryState::on},
+        EntryStateCase{"AMissingProgram", "[Desktop Entry]\nExec=\"/nonexistent/kiv-launchd\" login\n",
+                       AutostartEntryState::programMissing},
+        EntryStateCase{"AFolderForAProgram", "[Desktop Entry]\nExec=/tmp login\n", AutostartEntryState::programMissing},
+        EntryStateCase{"AMissingProgramInTheLastExec", "[Desktop Entry]\nExec=/bin/sh\nExec=/nonexistent/kiv-launchd login\n",
+                       AutostartEntryState::programMissing},
+        EntryStateCase{"AMissingProgramInAnotherGroup",
+                       "[Desktop Entry]\nExec=/bin/sh\n[Desktop Action other]\nExec=/nonexistent/kiv-launchd\n",
+                       AutostartEntryState::on},
+        EntryStateCase{"TurnedOffWithAMissingProgram", "[Desktop Entry]\nExec=/nonexistent/kiv-launchd login\nHidden=true\n",
+                       AutostartEntryState::turnedOff}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoginStepTest, AnEntryThatIsNoFileCannotBeJudged) {
@@ -120,14 +131,29 @@ TEST_F(LoginStepTest, TheEntryIsNeverWrittenThroughAFileAlreadyAtItsTemporaryNam
     EXPECT_FALSE(std::filesystem::exists(temporary));
 }
 
-// The doctor's question: agent lists wait for a login step whose entry the user turned off.
-TEST_F(LoginStepTest, TheLoginStepCountsAsTurnedOffOnlyWhileAgentListsWaitForIt) {
+// The doctor's question: what keeps the next login from loading the agent lists that wait for it.
+TEST_F(LoginStepTest, TheLoginStepHasAProblemOnlyWhileAgentListsWaitForIt) {
     writeEntry("[Desktop Entry]\nExec=kiv-launchd login\nHidden=true\n");
-    EXPECT_FALSE(loginStepTurnedOff(home())) << "no agent list waits for it";
+    EXPECT_EQ(loginStepProblem(home()), std::nullopt) << "no agent list waits for it";
     writeJobPlist("com.example.waiting", "exec sleep 30");
-    EXPECT_TRUE(loginStepTurnedOff(home()));
+    EXPECT_EQ(loginStepProblem(home()), AutostartEntryState::turnedOff);
     writeEntry("[Desktop Entry]\nExec=kiv-launchd login\n");
-    EXPECT_FALSE(loginStepTurnedOff(home()));
+    EXPECT_EQ(loginStepProblem(home()), std::nullopt);
+    std::filesystem::remove(entry());
+    EXPECT_EQ(loginStepProblem(home()), AutostartEntryState::missing);
+}
+
+// The program an entry runs is read back as a desktop session reads its Exec line, whatever its
+// path holds: the entry this program writes names the program again.
+TEST_F(LoginStepTest, TheProgramOfAWrittenEntryIsReadBackAsItWasWritten) {
+    for (const std::string program : {"/opt/kiv/kiv-launchd", "/opt/my kiv/kiv-launchd", "/opt/\"$HOME\"/`x`\\y/100%/kiv-launchd"}) {
+        SCOPED_TRACE(program);
+        std::filesystem::remove(entry());
+        ASSERT_EQ(installAutostartEntry(home(), program), std::nullopt);
+        EXPECT_EQ(autostartEntryProgram(home()), program);
+    }
+    std::filesystem::remove(entry());
+    EXPECT_EQ(autostartEntryProgram(home()), std::nullopt);
 }
 
 }  // namespace

@@ -40,11 +40,11 @@ void reviveAdoptedServer(const KivControlHelper& helper) {
 
 void checkInPlace(KivControlHelper& helper) {
     if (const auto settingsChange = loadInPlaceConfigurationTransaction(helper)) {
-        replyWithStatus(helper, restoreInPlaceConfiguration(helper, *settingsChange));
+        helper.replyWithStatus(restoreInPlaceConfiguration(helper, *settingsChange));
         return;
     }
     reviveAdoptedServer(helper);
-    replyWithStatus(helper, "In-place recovery check complete");
+    helper.replyWithStatus("In-place recovery check complete");
 }
 
 // A copy whose one-shot expiry job never ran (the Mac slept, or the job was lost) is cleared
@@ -69,5 +69,5 @@ void automaticReconcile(KivControlHelper& helper) {
         return;
     }
     expireOverdueClipboardCopy(helper);
-    replyWithStatus(helper, "Recovery check complete; no interrupted lifecycle work found");
+    helper.replyWithStatus("Recovery check complete; no interrupted lifecycle work found");
 }

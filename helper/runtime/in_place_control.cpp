@@ -13,10 +13,6 @@ namespace {
 
 constexpr double kStartHealthTimeoutSeconds = 60;
 
-void replyWithStatus(const KivControlHelper& helper, const std::string& message) {
-    helper.emit(true, message, helper.statusPicture());
-}
-
 bool serverUp(const KivControlHelper& helper) {
     const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
     return snapshot.serviceLoaded && !snapshot.allListenerPIDs().empty();
@@ -29,7 +25,7 @@ void startInPlace(const KivControlHelper& helper, bool writeReply) {
         if (auto failure = inPlaceHealthFailure(helper, kInPlaceHealthRequestSeconds)) {
             throw HelperError("The in-place server is running but degraded: " + *failure);
         }
-        if (writeReply) replyWithStatus(helper, "Your server is already running");
+        if (writeReply) helper.replyWithStatus("Your server is already running");
         return;
     }
     // Only the canonical agent is loaded, whatever the record on disk names.
@@ -40,7 +36,7 @@ void startInPlace(const KivControlHelper& helper, bool writeReply) {
     if (!waitForInPlaceHealth(helper, kStartHealthTimeoutSeconds)) {
         throw HelperError("Server started but did not report healthy in time.");
     }
-    if (writeReply) replyWithStatus(helper, "Your server was started");
+    if (writeReply) helper.replyWithStatus("Your server was started");
 }
 
 void stopInPlace(const KivControlHelper& helper) {
@@ -53,5 +49,5 @@ void stopInPlace(const KivControlHelper& helper) {
     } catch (const HelperError&) {
         // A port still held after the job is gone is not the stop's failure.
     }
-    replyWithStatus(helper, "Your server was stopped");
+    helper.replyWithStatus("Your server was stopped");
 }

@@ -28,13 +28,13 @@ void settleTransaction(KivControlHelper& helper, const RuntimeTransaction& trans
     helper.progress("Recovering an interrupted update…");
     const auto committed =
         changesSettingsOnly(transaction) ? std::nullopt : commitHealthyCandidateIfPresent(helper, transaction);
-    replyWithStatus(helper, committed ? *committed : restoreAfterFailedSwitch(helper, transaction));
+    helper.replyWithStatus(committed ? *committed : restoreAfterFailedSwitch(helper, transaction));
 }
 
 // A stop's receipt is left on disk: it is what keeps the server stopped until the next start.
 void keepStopped(KivControlHelper& helper, const OwnershipSnapshot& snapshot) {
     keepServerStopped(helper, snapshot);
-    replyWithStatus(helper, "Recovery controller repaired; Kiv remains stopped by user choice");
+    helper.replyWithStatus("Recovery controller repaired; Kiv remains stopped by user choice");
 }
 
 void reloadAndVerify(KivControlHelper& helper, const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot) {
@@ -45,7 +45,7 @@ void reloadAndVerify(KivControlHelper& helper, const RuntimeManifest& manifest, 
     writeLaunchAgent(helper, manifest);
     loadService(helper, false);
     proveAndReopen(helper, manifest, lease);
-    replyWithStatus(helper, "Managed runtime repaired and verified");
+    helper.replyWithStatus("Managed runtime repaired and verified");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "runtime/server_restart.h"
 
 #include "frame/helper_error.h"
+#include "frame/kiv_control_helper.h"
 #include "runtime/in_place_restart.h"
 #include "runtime/launchd_control.h"
 #include "runtime/local_whisper.h"
@@ -28,7 +29,7 @@ void restart(KivControlHelper& helper) {
     }
     kickstartService(helper, serviceTarget(helper), true, "launchd restart failed: ");
     proveAndReopen(helper, manifest, lease);
-    replyWithStatus(helper, "Kiv server restarted and verified");
+    helper.replyWithStatus("Kiv server restarted and verified");
 }
 
 void restartWhisper(KivControlHelper& helper) {
@@ -43,5 +44,5 @@ void restartWhisper(KivControlHelper& helper) {
     // Whisper may take its time to load; it is awaited after admissions reopen, not inside the gate.
     proveAndReopen(helper, manifest, lease, false);
     waitForLocalWhisper(helper);
-    replyWithStatus(helper, "Server and local Whisper restarted safely");
+    helper.replyWithStatus("Server and local Whisper restarted safely");
 }

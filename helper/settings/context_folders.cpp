@@ -1,6 +1,7 @@
 // Folder choices for the meetings library and the Memory and Threads notes.
 
 #include "settings/context_folders.h"
+#include "process/child_process.h"
 #include "records/record_file.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ bool isBridgeFolder(const fs::path& folder) {
 void probeBridge(const KivControlHelper& helper, const fs::path& scripts) {
     ExecuteOptions options;
     options.timeout = kBridgeProbeTimeoutSeconds;
-    const CommandResult result = helper.execute((scripts / "venv" / "bin" / "python3").string(),
+    const CommandResult result = runProgram(helper, (scripts / "venv" / "bin" / "python3").string(),
                                                 {(scripts / "kiv_api_bridge.py").string(), "context-status"}, options);
     if (result.code == 0) {
         const auto answer = parseBoundedJSONOrDiscarded(result.output);

@@ -8,6 +8,7 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "files/durable_write.h"
+#include "records/launch_agent_property_list.h"
 #include "runtime/health_gate.h"
 #include "runtime/in_place_configuration.h"
 #include "runtime/in_place_health.h"
@@ -47,7 +48,7 @@ bool adoptedAgentIsCanonical(const KivControlHelper& helper) {
 }
 
 PropertyListDictionary recognisedAdoptedAgent(const KivControlHelper& helper) {
-    const auto agent = helper.launchAgentPropertyList();
+    const auto agent = launchAgentPropertyList(helper);
     const auto label = agent ? agent->find("Label") : PropertyListDictionary::const_iterator{};
     if (!agent || label == agent->end() || !label->second.string() ||
         *label->second.string() != KivControlHelper::label || launchAgentKind(helper) != LaunchAgentKind::knownLegacy) {

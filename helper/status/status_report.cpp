@@ -125,4 +125,3 @@ nlohmann::json statusDetails(const KivControlHelper& helper) {
     return details;
 }
 
-nlohmann::json KivControlHelper::statusPicture() const { return statusDetails(*this); }

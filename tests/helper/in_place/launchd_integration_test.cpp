@@ -21,6 +21,7 @@
 #include "support/run_program.h"
 #include "support/stand_ins.h"
 #include "support/build_tree.h"
+#include "status/status_report.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ protected:
         environment_["PATH"] = linkStandIns(home.path() / "tools", {"claude", "codex"}).string() + ":" +
                                environmentValue(environment_, "PATH").value_or("/usr/bin:/bin");
         helper = std::make_unique<KivControlHelper>(environment_);
+        helper->answerStatusWith(statusDetails);
         helper->useServiceManager(ServiceManager(kiv_build::launchdBinary));
         helper->ensureDirectories();
         writeLegacyCheckout();

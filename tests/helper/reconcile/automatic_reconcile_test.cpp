@@ -17,6 +17,7 @@
 #include "support/unused_port.h"
 #include "text/timestamps.h"
 #include "support/build_tree.h"
+#include "status/status_report.h"
 
 namespace {
 
@@ -204,6 +205,7 @@ protected:
 
     CallOutcome runAutomatic() {
         KivControlHelper helper(environment_, manualClock);
+        helper.answerStatusWith(statusDetails);
         helper.useServiceManager(ServiceManager(kiv_build::launchdBinary));
         return outcomeOf([&] { automaticReconcile(helper); });
     }

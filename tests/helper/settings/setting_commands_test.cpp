@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_table.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/in_place_record.h"
 #include "settings/meeting_setting_commands.h"
@@ -72,7 +73,7 @@ protected:
         return helperErrorOf([&] {
             ::testing::internal::CaptureStdout();
             try {
-                helper.run(arguments);
+                runCommand(helper, arguments);
             } catch (...) {
                 ::testing::internal::GetCapturedStdout();
                 throw;

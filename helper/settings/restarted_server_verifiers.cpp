@@ -11,7 +11,7 @@
 #include "runtime/launchd_control.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/pairing_token.h"
-#include "settings/folder_paths.h"
+#include "lookups/folder_paths.h"
 #include "settings/setting_road.h"
 
 namespace {

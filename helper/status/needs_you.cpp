@@ -16,8 +16,8 @@
 #include "settings/meeting_sync_environment.h"
 #include "files/durable_write.h"
 #include "runtime/launchd_control.h"
-#include "settings/folder_paths.h"
-#include "settings/server_environment.h"
+#include "lookups/folder_paths.h"
+#include "lookups/server_environment.h"
 #include "text/timestamps.h"
 #include "frame/whitespace_trim.h"
 

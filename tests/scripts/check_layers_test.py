@@ -164,7 +164,7 @@ def compile_objects(root, sources):
         target = os.path.join(root, "objects", path + ".o")
         os.makedirs(os.path.dirname(target), exist_ok=True)
         subprocess.run([compiler, "-std=c++20", "-c", source, "-o", target], check=True)
-    return os.path.join(root, "objects")
+    return os.path.join(root, "objects"), os.path.join(root, "src")
 
 
 # A frame function, a room's service built on it, and a command above both using each.
@@ -181,7 +181,15 @@ SOUND_OBJECTS = {
 class HelperLinksTest(unittest.TestCase):
     def test_objects_that_take_only_from_below_pass(self):
         with tempfile.TemporaryDirectory() as root:
-            run = run_check("--helper-links", compile_objects(root, SOUND_OBJECTS))
+            run = run_check("--helper-links", *compile_objects(root, SOUND_OBJECTS))
+            self.assertEqual(run.returncode, 0, run.stderr)
+
+    def test_an_object_whose_source_is_gone_is_passed_over(self):
+        with tempfile.TemporaryDirectory() as root:
+            objects, sources = compile_objects(root, {**SOUND_OBJECTS, "frame/moved.cpp":
+                                                      "int serverAnswer();\nint moved() { return serverAnswer(); }\n"})
+            os.remove(os.path.join(sources, "frame/moved.cpp"))
+            run = run_check("--helper-links", objects, sources)
             self.assertEqual(run.returncode, 0, run.stderr)
 
     def test_a_symbol_taken_from_a_room_above_or_beside_fails(self):
@@ -198,7 +206,7 @@ class HelperLinksTest(unittest.TestCase):
         ]
         for name, path, text, fault in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as root:
-                run = run_check("--helper-links", compile_objects(root, {**SOUND_OBJECTS, path: text}))
+                run = run_check("--helper-links", *compile_objects(root, {**SOUND_OBJECTS, path: text}))
                 self.assertEqual(run.returncode, 1, run.stdout)
                 self.assertIn(fault, run.stderr.splitlines())
 

@@ -22,7 +22,7 @@
 #include "runtime/launch_agents.h"
 #include "runtime/launchd_control.h"
 #include "runtime/maintenance_lease_client.h"
-#include "runtime/reconcile.h"
+#include "lifecycle/reconcile.h"
 #include "runtime/state_files.h"
 #include "support/test_files.h"
 #include "text/timestamps.h"

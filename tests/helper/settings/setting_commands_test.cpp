@@ -10,7 +10,7 @@
 
 #include "commands/command_table.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/in_place_record.h"
+#include "in_place/in_place_record.h"
 #include "settings/meeting_setting_commands.h"
 #include "settings/session_model_commands.h"
 #include "support/fake_server.h"

@@ -10,7 +10,7 @@
 
 #include "helper/lifecycle/managed_runtime_fixture.h"
 #include "records/launch_agent_property_list.h"
-#include "runtime/in_place_record.h"
+#include "in_place/in_place_record.h"
 #include "support/node_fake_process.h"
 #include "support/build_tree.h"
 

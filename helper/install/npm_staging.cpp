@@ -2,7 +2,7 @@
 // `npm install`. npm reaches whichever registry its own configuration names; the helper only
 // proves the downloaded tarball against the integrity string the registry published.
 
-#include "runtime/npm_staging.h"
+#include "install/npm_staging.h"
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"

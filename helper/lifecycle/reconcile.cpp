@@ -1,14 +1,14 @@
 // Reconcile's decision, case by case in the order the state files are trusted: each case either
 // replies, or throws and keeps the receipt for a person to look at.
 
-#include "runtime/reconcile.h"
+#include "lifecycle/reconcile.h"
 
 #include "frame/helper_error.h"
 #include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/drain_wait.h"
-#include "runtime/in_place_configuration.h"
+#include "in_place/in_place_configuration.h"
 #include "runtime/launch_agents.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/managed_lifecycle.h"

@@ -1,6 +1,6 @@
 // The health question and the health wait of in-place management.
 
-#include "runtime/in_place_health.h"
+#include "in_place/in_place_health.h"
 
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_http.h"

@@ -1,16 +1,16 @@
 // Restart and restart-whisper: lease, kickstart, gate, release.
 
-#include "runtime/server_restart.h"
+#include "lifecycle/server_restart.h"
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/in_place_restart.h"
+#include "in_place/in_place_restart.h"
 #include "runtime/launchd_control.h"
 #include "runtime/local_whisper.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/managed_lifecycle.h"
 #include "runtime/ownership.h"
-#include "runtime/server_start_stop.h"
+#include "lifecycle/server_start_stop.h"
 #include "runtime/switch_recovery.h"
 #include "runtime/runtime_state.h"
 

@@ -1,6 +1,6 @@
 // Adoption of a legacy server in place, and its release.
 
-#include "runtime/in_place_adoption.h"
+#include "in_place/in_place_adoption.h"
 
 #include <filesystem>
 
@@ -9,8 +9,8 @@
 #include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/in_place_health.h"
-#include "runtime/in_place_record.h"
+#include "in_place/in_place_health.h"
+#include "in_place/in_place_record.h"
 #include "runtime/launchd_control.h"
 #include "runtime/legacy_server.h"
 #include "runtime/ownership.h"

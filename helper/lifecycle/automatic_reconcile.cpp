@@ -1,18 +1,18 @@
 // The recovery agent's minute-by-minute check: keep an adopted server up, settle interrupted
 // lifecycle work, and clear an overdue copied token.
 
-#include "runtime/automatic_reconcile.h"
+#include "lifecycle/automatic_reconcile.h"
 
 #include "frame/kiv_control_helper.h"
 #include "clipboard/clipboard_expiry.h"
 #include "clipboard/clipboard_receipt.h"
-#include "runtime/in_place_configuration.h"
-#include "runtime/in_place_control.h"
-#include "runtime/in_place_health.h"
+#include "in_place/in_place_configuration.h"
+#include "in_place/in_place_control.h"
+#include "in_place/in_place_health.h"
 #include "runtime/launchd_control.h"
 #include "runtime/managed_lifecycle.h"
 #include "runtime/ownership.h"
-#include "runtime/reconcile.h"
+#include "lifecycle/reconcile.h"
 #include "runtime/state_files.h"
 #include "runtime/runtime_state.h"
 #include "text/timestamps.h"

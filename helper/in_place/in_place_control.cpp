@@ -1,11 +1,11 @@
 // In-place start and stop: lenient about launchctl's status when launchd already shows the goal.
 
-#include "runtime/in_place_control.h"
+#include "in_place/in_place_control.h"
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/in_place_health.h"
-#include "runtime/in_place_record.h"
+#include "in_place/in_place_health.h"
+#include "in_place/in_place_record.h"
 #include "runtime/launchd_control.h"
 #include "runtime/ownership.h"
 

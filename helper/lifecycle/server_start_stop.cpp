@@ -1,12 +1,12 @@
 // Start and stop: the desired state first, then launchd, then the proof (start) or the ports (stop).
 
-#include "runtime/server_start_stop.h"
+#include "lifecycle/server_start_stop.h"
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/current_runtime_state.h"
 #include "runtime/generation_verification.h"
-#include "runtime/in_place_control.h"
+#include "in_place/in_place_control.h"
 #include "runtime/launch_agents.h"
 #include "runtime/launchd_control.h"
 #include "runtime/maintenance_lease_client.h"

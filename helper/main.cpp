@@ -5,6 +5,7 @@
 
 #include <exception>
 
+#include "commands/command_table.h"
 #include "frame/kiv_control_helper.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 16 << 20);
     KivControlHelper helper;
     try {
-        helper.run(Arguments(argv + 1, argv + argc));
+        runCommand(helper, Arguments(argv + 1, argv + argc));
         return 0;
     } catch (const std::exception& error) {
         helper.emit(false, error.what(), nlohmann::json::object());

@@ -13,10 +13,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "process/child_process.h"
 #include "process/held_broken_pipe_signal.h"
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "platform/clipboard.h"
+#include "process/tool_lookup.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ constexpr double pasteTimeoutSeconds = 5;
 
 ClipboardPrograms requireClipboardPrograms(const KivControlHelper& helper) {
     auto programs = clipboardPrograms(helper.environment(),
-                                      [&](const std::string& name) { return helper.findExecutable(name); });
+                                      [&](const std::string& name) { return findExecutable(helper, name); });
     if (!programs) {
         throw HelperError("No clipboard is available. Install xclip (or wl-clipboard on Wayland) and try again.");
     }
@@ -150,7 +152,7 @@ std::string readPasteboard(const KivControlHelper& helper) {
     ExecuteOptions options;
     options.timeout = pasteTimeoutSeconds;
     const Arguments arguments(programs.paste.begin() + 1, programs.paste.end());
-    const CommandResult result = helper.execute(programs.paste.front(), arguments, options);
+    const CommandResult result = runProgram(helper, programs.paste.front(), arguments, options);
     if (result.code != 0) throw HelperError("Could not read the macOS pasteboard.");
     return result.output;
 }

@@ -1,16 +1,21 @@
-#include "frame/command_table.h"
+// The dispatcher: one subcommand per run, inside the operation lock when it changes the installation.
+
+#include "commands/command_table.h"
+
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/reply.h"
 #include "runtime/mutation_lock.h"
+#include "status/status_report.h"
 
-void KivControlHelper::run(const Arguments& args) {
+void runCommand(KivControlHelper& helper, const Arguments& args) {
     if (args.empty()) throw HelperError("missing command");
     const CommandRow* row = findCommand(args.front());
     const CommandArguments arguments(args, row ? row->arguments : ArgumentRules{});
-    appIdentity = appIdentityFromArguments(arguments);
+    helper.appIdentity = appIdentityFromArguments(arguments);
     if (!row) throw HelperError("unknown command: " + args.front());
-    runCommandRow(*this, *row, arguments);
+    helper.answerStatusWith(statusDetails);
+    runCommandRow(helper, *row, arguments);
 }
 
 void runCommandRow(KivControlHelper& helper, const CommandRow& row, const CommandArguments& args) {

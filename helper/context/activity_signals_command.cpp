@@ -8,6 +8,7 @@
 
 #include "context/activity_signals_projection.h"
 #include "frame/kiv_control_helper.h"
+#include "http/loopback_http.h"
 #include "runtime/authorized_server_call.h"
 #include "status/learning_summary.h"
 
@@ -36,7 +37,7 @@ void emitActivitySignals(const KivControlHelper& helper) {
         options.token = token;
         options.timeout = helper.windowSeconds(kActivitySignalRouteTimeout);
         options.deadlineUptime = deadline;
-        answers[index] = activitySignalAnswer(helper.request(activitySignalRoutes[index], options));
+        answers[index] = activitySignalAnswer(localServerRequest(helper, activitySignalRoutes[index], options));
         // The needs-you step may run the server scripts; its time comes out of the later reads' window.
         if (index == kContextStatusRoute) answers[index] = enrichLearningWithNeedsYou(helper, answers[index]);
     }

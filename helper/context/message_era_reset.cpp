@@ -13,6 +13,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/http_response.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
@@ -58,7 +59,7 @@ HTTPRequestOptions eraPost(const std::string& token, int timeout) {
 }
 
 void resetMessageEraFromDisk(const KivControlHelper& helper, const std::string& token) {
-    const auto snapshot = helper.request("/api/archive/now", eraPost(token, kMessageEraArchiveTimeout));
+    const auto snapshot = localServerRequest(helper, "/api/archive/now", eraPost(token, kMessageEraArchiveTimeout));
     if (!snapshot || snapshot->status < 200 || snapshot->status > 299) {
         throw HelperError("Could not snapshot today's messages before resetting, so the count was left alone.");
     }
@@ -100,12 +101,12 @@ void resetMessageEra(const KivControlHelper& helper) {
     const std::string token = readToken(helper);
     // The token goes only to a listener of this user; another account's program on the port is
     // no server to reset.
-    if (!listenersBelongTo(KivControlHelper::loopbackAPIPort(helper.environment()), geteuid())) {
+    if (!listenersBelongTo(loopbackAPIPort(helper.environment()), geteuid())) {
         throw HelperError(kMessageEraUnreachable);
     }
     HTTPRequestOptions options = eraPost(token, kMessageEraResetTimeout);
     options.body = jsonBody({{"confirm", true}});
-    const auto answer = helper.request("/api/message-era/reset", options);
+    const auto answer = localServerRequest(helper, "/api/message-era/reset", options);
     if (!answer) throw HelperError(kMessageEraUnreachable);
     if (answer->status == 404 || answer->status == 405) return resetMessageEraFromDisk(helper, token);
     const json* body = answer->body && answer->body->is_object() ? &*answer->body : nullptr;

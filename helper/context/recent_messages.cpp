@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/helper_error.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "context/media_id.h"
@@ -158,7 +159,7 @@ void emitRecentMessages(const KivControlHelper& helper, const CommandArguments& 
     HTTPRequestOptions options;
     options.token = speakerReviewToken(helper);
     options.timeout = kRecentMessagesTimeout;
-    const auto answer = helper.request("/api/sessions/today/all-messages", options);
+    const auto answer = localServerRequest(helper, "/api/sessions/today/all-messages", options);
     if (!answer) throw HelperError("Server stopped");
     if (answer->status == 401 || answer->status == 403) throw HelperError("Unauthorized");
     // A server that answered is running: the user learns what it answered.

@@ -1,5 +1,5 @@
 #pragma once
-// The outcome of a child program run by KivControlHelper::execute.
+// The outcome of a child program run by runProgram (process/child_process.h).
 
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,16 @@
 #pragma once
 // The helper's one object: what it manages (labels, package, allow-listed keys), where its state
-// lies, and the services every subcommand uses (reply line, progress, private folders,
-// child programs, tool lookup, loopback HTTP). Subsystems add their handlers in their own folders
-// as functions that take this object; the command table wires them to subcommand names.
+// lies, and what every run needs (environment, clock, reply line, progress, private folders).
+// Every member is defined in frame/: a room's service (child programs in process/, tool lookup,
+// loopback HTTP in http/, the launch agent's list in records/) is a function of that room's own
+// header taking this object, and the one thing the rooms below status/ take from above it, the
+// status picture, is a callback the dispatcher hands down. Subsystems add their handlers in their
+// own folders as functions that take this object; the command table wires them to subcommand names.
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -19,12 +23,6 @@
 #include "frame/helper_paths.h"
 #include "frame/property_list_names.h"
 #include "frame/service_manager.h"
-
-// Declared only, as the property list's types are (frame/property_list_names.h): their definitions
-// (frame/http_response.h, frame/property_list.h) cost each file that includes them a tenth to a
-// fifth of a CPU-second to compile, and most of the helper's files neither ask nor read one.
-struct HTTPRequestOptions;
-struct HTTPResponse;
 
 class KivControlHelper {
 public:
@@ -58,48 +56,31 @@ public:
     // One of the helper's fixed waiting windows, `seconds` long for every user; the share a test
     // home asks for (testWindowScale) of it under that home, so a test sees it run out sooner.
     double windowSeconds(double seconds) const { return seconds * windowScale_; }
-    // The service manager every launchd question and change goes through.
-    const ServiceManager& serviceManager() const { return serviceManager_; }
-    // For tests: a service-manager program of the caller's choosing.
-    void useServiceManager(ServiceManager manager) { serviceManager_ = std::move(manager); }
+    // For tests: a service-manager program of the caller's choosing, which every launchd question
+    // and change then goes through (`serviceManager` in platform/, which answers the platform's own
+    // program otherwise).
+    void useServiceManager(ServiceManager manager) { chosenServiceManager_ = std::move(manager); }
+    const std::optional<ServiceManager>& chosenServiceManager() const { return chosenServiceManager_; }
 
     // The calling application's identity from --current-version and --current-build.
     std::optional<std::string> appIdentity;
 
-    // Dispatches the argument list (without the program path) to one subcommand, reading it once
-    // by that command's options (`CommandArguments`).
-    void run(const Arguments& args);
-
     // --- Reply line and progress ------------------------------------------------------------
     void emit(bool ok, const std::string& message, const nlohmann::json& details) const;
     void progress(const std::string& text) const;
-    // The "status" reply's details (`statusDetails`, defined with it in status/), which the
-    // lifecycle and settings commands below the status room answer with once their change is made.
+    // The "status" reply's details, which the lifecycle and settings commands below the status
+    // room answer with once their change is made. The status room computes it; the dispatcher
+    // hands that down (answerStatusWith) before a command runs, so no room below reaches up.
+    using StatusPictureSource = std::function<nlohmann::json(const KivControlHelper&)>;
+    void answerStatusWith(StatusPictureSource source) { statusPictureSource_ = std::move(source); }
     nlohmann::json statusPicture() const;
+    // The reply of a change that is made: the message with the status picture.
+    void replyWithStatus(const std::string& message) const;
     // --- Private folders and files -----------------------------------------------------------
     void ensureDirectories() const;
     void ensurePrivateDirectory(const std::filesystem::path& folder) const;
     void validatePrivateRegularFile(const std::filesystem::path& file) const;
     std::string redactPath(const std::string& path) const;
-
-    // --- Child programs ------------------------------------------------------------------------
-    CommandResult execute(const std::string& executable, const Arguments& arguments,
-                          const ExecuteOptions& options) const;
-
-    // --- Tool lookup ----------------------------------------------------------------------------
-    std::vector<std::string> executableCandidates(const std::string& name) const;
-    std::optional<std::string> findExecutable(const std::string& name) const;
-    std::vector<std::string> launchPathDirectories(const std::string& node) const;
-    Environment nodeToolEnvironment(const std::string& node) const;
-    std::optional<std::string> resolveAgentBinary() const;
-    // The server launch agent's top-level dictionary, or nothing.
-    std::optional<PropertyListDictionary> launchAgentPropertyList() const;
-
-    // --- Loopback HTTP ---------------------------------------------------------------------------
-    std::optional<HTTPResponse> request(const std::string& path, const HTTPRequestOptions& options) const;
-    std::optional<HTTPResponse> boundedMediaRequest(const std::string& path, const std::string& token,
-                                                    int timeout, std::int64_t maximumBytes) const;
-    static int loopbackAPIPort(const Environment& environment);
 
 private:
     Environment environment_;
@@ -107,5 +88,6 @@ private:
     double windowScale_;
     std::filesystem::path home_;
     HelperPaths paths_;
-    ServiceManager serviceManager_ = ServiceManager::platform();
+    std::optional<ServiceManager> chosenServiceManager_;
+    StatusPictureSource statusPictureSource_;
 };

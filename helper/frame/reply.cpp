@@ -3,6 +3,7 @@
 #include <charconv>
 #include <unistd.h>
 
+#include "frame/helper_error.h"
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 
@@ -61,3 +62,10 @@ void KivControlHelper::emit(bool ok, const std::string& message, const nlohmann:
 }
 
 void KivControlHelper::progress(const std::string& text) const { writeAll(STDERR_FILENO, text + "\n"); }
+
+nlohmann::json KivControlHelper::statusPicture() const {
+    if (!statusPictureSource_) throw HelperError("The helper could not read the server's status for its reply.");
+    return statusPictureSource_(*this);
+}
+
+void KivControlHelper::replyWithStatus(const std::string& message) const { emit(true, message, statusPicture()); }

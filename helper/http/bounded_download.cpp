@@ -7,10 +7,11 @@
 #include "http/http_transfer.h"
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_endpoint.h"
+#include "http/loopback_http.h"
 
-std::optional<HTTPResponse> KivControlHelper::boundedMediaRequest(const std::string& path, const std::string& token,
-                                                                  int timeout, std::int64_t maximumBytes) const {
-    auto url = loopback::url(loopbackAPIPort(environment()), path);
+std::optional<HTTPResponse> boundedMediaRequest(const KivControlHelper& helper, const std::string& path,
+                                                const std::string& token, int timeout, std::int64_t maximumBytes) {
+    auto url = loopback::url(loopbackAPIPort(helper.environment()), path);
     if (!url) return std::nullopt;
 
     // Redirects are answers here too (the transfer never follows one), so the token stays local.

@@ -12,6 +12,7 @@
 #include "frame/http_response.h"
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_endpoint.h"
+#include "http/loopback_http.h"
 #include "http/loopback_http_client.h"
 #include "frame/test_home.h"
 #include "platform/listeners.h"
@@ -149,7 +150,7 @@ std::optional<std::vector<nlohmann::json>> HTTPResponse::bodyArray() const {
     return objects;
 }
 
-int KivControlHelper::loopbackAPIPort(const Environment& environment) {
+int loopbackAPIPort(const Environment& environment) {
     // A test port only ever applies to a test home that really lies under /tmp.
     auto port = honouredTestNumber(environment, "KIV_CONTROL_TEST_API_PORT");
     if (!port || *port < 1024 || *port > 65535 || *port == loopback::defaultPort || *port == loopback::httpsPort) {
@@ -158,14 +159,14 @@ int KivControlHelper::loopbackAPIPort(const Environment& environment) {
     return static_cast<int>(*port);
 }
 
-std::optional<HTTPResponse> KivControlHelper::request(const std::string& givenPath,
-                                                      const HTTPRequestOptions& options) const {
+std::optional<HTTPResponse> localServerRequest(const KivControlHelper& helper, const std::string& givenPath,
+                                               const HTTPRequestOptions& options) {
     const std::string path = loopback::withNonASCIIEscaped(givenPath);
     if (!loopback::isRequestPath(path)) return std::nullopt;
-    auto timing = requestTiming(options, clock());
+    auto timing = requestTiming(options, helper.clock());
     if (!timing) return std::nullopt;
 
-    const int port = loopbackAPIPort(environment());
+    const int port = loopbackAPIPort(helper.environment());
     // The pairing token goes only to a server of this user: any program of another user could be
     // listening on the port, and the kernel says whose the listening socket is.
     const bool tokenAllowed = !carriesToken(options) || listenersBelongTo(port, geteuid());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "http/loopback_http.h"
 #include "http/query_escape.h"
 #include "frame/helper_error.h"
 #include "json/reply_members.h"
@@ -35,7 +36,7 @@ HTTPResponse archiveGet(const KivControlHelper& helper, const std::string& path,
     HTTPRequestOptions options;
     options.token = token;
     options.timeout = timeout;
-    auto answer = helper.request(path, options);
+    auto answer = localServerRequest(helper, path, options);
     if (!answer) throw HelperError("Server stopped");
     if (answer->status == 401 || answer->status == 403) throw HelperError("Unauthorized");
     return std::move(*answer);
@@ -101,7 +102,7 @@ void emitArchiveDates(const KivControlHelper& helper, const CommandArguments&) {
     probeOptions.token = token;
     probeOptions.timeout = 20;
     // Only a clear "no such route" counts; any other probe outcome is left to the list call.
-    const auto probe = helper.request("/api/archive/search?q=__kiv_probe__&limit=1", probeOptions);
+    const auto probe = localServerRequest(helper, "/api/archive/search?q=__kiv_probe__&limit=1", probeOptions);
     const json absent{{"state", "route_absent"}, {"days", json::array()}};
     if (probe && archiveRouteAbsent(*probe)) {
         helper.emit(true, "Update the Kiv server to browse the archive.", absent);

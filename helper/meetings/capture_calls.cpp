@@ -4,6 +4,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
+#include "http/loopback_http.h"
 #include "meetings/capture_list.h"
 #include "meetings/meeting_session_id.h"
 #include "runtime/authorized_server_call.h"
@@ -29,7 +30,7 @@ CaptureCallResult capturePost(const KivControlHelper& helper, const std::string&
     options.token = token;
     options.body = std::move(body);
     options.timeout = timeout;
-    const auto answer = helper.request(path, options);
+    const auto answer = localServerRequest(helper, path, options);
     if (!answer) throw HelperError("Server stopped");
     if (answer->status == 401 || answer->status == 403) throw HelperError("Unauthorized");
     CaptureCallResult result;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "frame/helper_error.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "json/meeting_score.h"
@@ -28,7 +29,7 @@ json meetingOrphansBody(const KivControlHelper& helper) {
     HTTPRequestOptions options;
     options.token = speakerReviewToken(helper);
     options.timeout = kCaptureListTimeout;
-    const auto answer = helper.request("/api/meeting/orphans", options);
+    const auto answer = localServerRequest(helper, "/api/meeting/orphans", options);
     if (!answer) throw HelperError("Server stopped");
     if (answer->status == 401 || answer->status == 403) throw HelperError("Unauthorized");
     if (answer->status == 404) throw HelperError("Update the server to recover unsaved captures from this panel.");

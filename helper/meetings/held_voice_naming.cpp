@@ -4,6 +4,7 @@
 #include <array>
 
 #include "frame/helper_error.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
@@ -95,7 +96,7 @@ void heldNamingRequest(const KivControlHelper& helper, const std::string& path, 
     options.method = "POST";
     options.body = json_text::compact(payload);
     options.timeout = 120;
-    const auto answer = helper.request(path, options);
+    const auto answer = localServerRequest(helper, path, options);
     // The server may have applied part of the naming before the answer was lost.
     if (!answer) throw HelperError("Server stopped. Refresh to review any interrupted naming before retrying.");
     if (answer->status == 401 || answer->status == 403) throw HelperError("Unauthorized");
@@ -142,7 +143,7 @@ void emitVoiceHeldBatches(const KivControlHelper& helper, const CommandArguments
     HTTPRequestOptions options;
     options.token = speakerReviewToken(helper);
     options.timeout = 30;
-    const auto answer = helper.request("/api/voice/held-groups/batches", options);
+    const auto answer = localServerRequest(helper, "/api/voice/held-groups/batches", options);
     if (!answer || answer->status != 200 || !answer->body || !answer->body->is_object()) {
         throw HelperError("Interrupted naming history could not be read. Refresh to retry.");
     }

@@ -7,6 +7,7 @@
 #include "frame/http_response.h"
 #include "frame/kiv_control_helper.h"
 #include "context/media_id.h"
+#include "http/loopback_http.h"
 #include "meetings/media_transfers.h"
 #include "runtime/pairing_token.h"
 
@@ -63,7 +64,7 @@ void emitFetchedMedia(const KivControlHelper& helper, const CommandArguments& ar
     pruneMediaTransfers(helper, helper.clock().now());
 
     const auto answer =
-        helper.boundedMediaRequest("/api/media/" + *id + "/content?variant=" + *variant, token, mediaFetchTimeout, *cap);
+        boundedMediaRequest(helper, "/api/media/" + *id + "/content?variant=" + *variant, token, mediaFetchTimeout, *cap);
     if (!answer) return emitMediaUnavailable(helper, "offline");
     // 413 is how the bounded download reports a body cut off at the cap.
     if (answer->status == 413) return emitMediaUnavailable(helper, "invalid");

@@ -8,12 +8,14 @@
 
 #include "frame/helper_error.h"
 #include "frame/http_response.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
+#include "process/child_process.h"
 #include "settings/meeting_sync_environment.h"
 #include "runtime/launchd_control.h"
-#include "settings/folder_paths.h"
-#include "settings/server_environment.h"
+#include "lookups/folder_paths.h"
+#include "lookups/server_environment.h"
 #include "status/meeting_status.h"
 #include "text/utf8_tail.h"
 #include "frame/whitespace_trim.h"
@@ -49,7 +51,7 @@ std::vector<std::string> meetingSyncOutputLines(std::string_view output) {
 std::optional<json> meetingSyncHealth(const KivControlHelper& helper) {
     HTTPRequestOptions options;
     options.timeout = kMeetingSyncHealthTimeout;
-    auto answer = helper.request("/api/health", options);
+    auto answer = localServerRequest(helper, "/api/health", options);
     if (!answer || !answer->body || !answer->body->is_object()) return std::nullopt;
     return std::move(*answer->body);
 }
@@ -136,7 +138,7 @@ void emitMeetingSyncNow(const KivControlHelper& helper) {
     options.timeout = meetingSyncTimeout;
     options.heartbeat = "Meeting sync still running\u2026";
     helper.progress("Running meeting sync\u2026");
-    const CommandResult result = helper.execute(tooling.launcher, arguments, options);
+    const CommandResult result = runProgram(helper, tooling.launcher, arguments, options);
     if (result.code != 0) throw HelperError(meetingSyncFailureMessage(result.output));
     helper.emit(true, meetingSyncFinishedMessage(result.output), {{"code", 0}, {"forced", false}});
 }

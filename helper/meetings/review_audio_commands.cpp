@@ -5,6 +5,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
+#include "http/loopback_http.h"
 #include "meetings/media_transfers.h"
 #include "meetings/meeting_session_id.h"
 #include "runtime/authorized_server_call.h"
@@ -74,7 +75,7 @@ void emitReviewAudio(const KivControlHelper& helper, const CommandArguments& arg
     }
     pruneMediaTransfers(helper, helper.clock().now());
 
-    const auto answer = helper.boundedMediaRequest(route, token, reviewAudioTimeout, reviewAudioCap);
+    const auto answer = boundedMediaRequest(helper, route, token, reviewAudioTimeout, reviewAudioCap);
     if (!answer) return emitAudioUnavailable(helper, {{"state", "offline"}});
     if (answer->status != 200) {
         // A clip the server no longer holds reads "expired" to the listener, whatever the status says.

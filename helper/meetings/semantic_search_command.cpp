@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "frame/helper_error.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
+#include "process/child_process.h"
+#include "process/tool_lookup.h"
 #include "records/record_file.h"
 #include "meetings/archive_text.h"
 #include "meetings/semantic_prompt.h"
@@ -48,7 +51,7 @@ std::vector<std::string> semanticArchiveDates(const KivControlHelper& helper, co
     HTTPRequestOptions options;
     options.token = token;
     options.timeout = semanticIndexTimeout;
-    const auto answer = helper.request("/api/archive", options);
+    const auto answer = localServerRequest(helper, "/api/archive", options);
     const json* body = answer && answer->status == 200 && answer->body && answer->body->is_object()
                            ? &*answer->body
                            : nullptr;
@@ -80,7 +83,7 @@ CommandResult runSemanticTool(const KivControlHelper& helper, const std::string&
     options.timeout = semanticToolTimeout;
     options.standardInput = prompt;
     try {
-        return helper.execute(claude, {"-p", "--model", semanticModel}, options);
+        return runProgram(helper, claude, {"-p", "--model", semanticModel}, options);
     } catch (const std::exception& error) {
         writeSemanticLedger(helper, {ledger.day, ledger.used, ledger.failures + 1});
         throw HelperError(std::string("Search by meaning failed: ") + error.what());
@@ -131,7 +134,7 @@ void emitArchiveSemantic(const KivControlHelper& helper, const CommandArguments&
         return;
     }
     const std::string prompt = semanticPrompt(query, days);
-    const auto claude = helper.findExecutable("claude");
+    const auto claude = findExecutable(helper, "claude");
     if (!claude) throw HelperError("The claude CLI is not installed.");
 
     json items;

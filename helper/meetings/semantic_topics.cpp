@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/http_response.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
@@ -51,7 +52,7 @@ std::optional<nlohmann::json> semanticDayChats(const KivControlHelper& helper, c
     HTTPRequestOptions options;
     options.token = token;
     options.timeout = semanticServerTimeout;
-    const auto answer = helper.request("/api/archive/" + date, options);
+    const auto answer = localServerRequest(helper, "/api/archive/" + date, options);
     if (!answer || answer->status != 200 || !answer->body || !answer->body->is_object()) return std::nullopt;
     const nlohmann::json* chats = objectListMember(&*answer->body, "chats");
     if (chats == nullptr) return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/http_response.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
@@ -35,7 +36,7 @@ std::string serverInstanceIdentity(const KivControlHelper& helper, const std::st
     HTTPRequestOptions options;
     options.token = token;
     options.timeout = kServerIdentityTimeout;
-    const auto answer = helper.request("/api/models", options);
+    const auto answer = localServerRequest(helper, "/api/models", options);
     const auto identity = answer && answer->body ? stringMember(&*answer->body, "serverInstanceId") : std::nullopt;
     if (!identity || identity->empty()) throw HelperError("Server identity is unavailable.");
     return *identity;
@@ -101,7 +102,7 @@ std::string clearStrandedMessage(std::int64_t cancelledCount, std::int64_t skipp
 void clearStrandedVideoUploads(const KivControlHelper& helper) {
     const std::string token = readToken(helper);
     const std::string serverInstanceId = serverInstanceIdentity(helper, token);
-    const auto answer = helper.request("/api/media/video-upload/clear-stranded",
+    const auto answer = localServerRequest(helper, "/api/media/video-upload/clear-stranded",
                                        strandedUploadRequest("POST", token, serverInstanceId, kClearRouteTimeout));
     // An older server has no clear route: the registry on disk is walked instead.
     if (!answer || answer->status == 404 || answer->status == 405) {
@@ -136,7 +137,7 @@ void clearStrandedVideoUploadsFromDisk(const KivControlHelper& helper, const std
                 skipped.push_back(strandedUploadSkip(uploadId, "recently_updated"));
                 continue;
             }
-            const auto answer = helper.request("/api/media/video-upload/" + uploadId,
+            const auto answer = localServerRequest(helper, "/api/media/video-upload/" + uploadId,
                                                strandedUploadRequest("DELETE", token, serverInstanceId, kCancelTimeout));
             if (answer && answer->status == 200) {
                 cancelled.push_back(uploadId);

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include "platform/process_table.h"
+#include "frame/kiv_control_helper.h"
 #include "frame/service_manager.h"
+#include "platform/platform_service_manager.h"
 #include "autostart_entry.h"
 #include "report_answer.h"
 
@@ -17,6 +19,13 @@ ServiceManager ServiceManager::platform() {
     auto executable = currentExecutablePath();
     if (!executable) return ServiceManager(std::filesystem::path());
     return ServiceManager(executable->parent_path() / "kiv-launchd", true);
+}
+
+const ServiceManager& serviceManager(const KivControlHelper& helper) {
+    if (const auto& chosen = helper.chosenServiceManager()) return *chosen;
+    // The program beside this executable does not move while the process runs.
+    static const ServiceManager platformManager = ServiceManager::platform();
+    return platformManager;
 }
 
 std::optional<CommandResult> ServiceManager::answerReport(const Arguments& arguments, const Environment& environment,

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "process/child_process.h"
 #include "process/held_broken_pipe_signal.h"
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
@@ -271,8 +272,8 @@ private:
 
 }  // namespace
 
-CommandResult KivControlHelper::execute(const std::string& executable, const Arguments& arguments,
-                                        const ExecuteOptions& options) const {
-    CommandRun run(*this, executable, arguments, options);
+CommandResult runProgram(const KivControlHelper& helper, const std::string& executable, const Arguments& arguments,
+                         const ExecuteOptions& options) {
+    CommandRun run(helper, executable, arguments, options);
     return run.waitForResult();
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "frame/helper_error.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "platform/listeners.h"
@@ -17,10 +18,10 @@ constexpr int kAuthorizedCallHealthTimeout = 5;
 std::string speakerReviewToken(const KivControlHelper& helper) {
     HTTPRequestOptions options;
     options.timeout = kAuthorizedCallHealthTimeout;
-    const auto health = helper.request("/api/health", options);
+    const auto health = localServerRequest(helper, "/api/health", options);
     if (!health || health->status != 200) throw HelperError("Server stopped");
     // Another account's program may hold the port while the server is down; it gets no token.
-    if (!listenersBelongTo(KivControlHelper::loopbackAPIPort(helper.environment()), geteuid())) {
+    if (!listenersBelongTo(loopbackAPIPort(helper.environment()), geteuid())) {
         throw HelperError("Server stopped");
     }
     try {
@@ -37,7 +38,7 @@ HTTPResponse authorizedMeetingRequest(const KivControlHelper& helper, const std:
     options.method = method;
     options.body = body;
     options.timeout = timeout;
-    auto answer = helper.request(path, options);
+    auto answer = localServerRequest(helper, path, options);
     if (!answer) throw HelperError("Server stopped");
     if (answer->status == 401 || answer->status == 403) throw HelperError("Unauthorized");
     return std::move(*answer);

@@ -3,6 +3,7 @@
 #include "runtime/current_runtime_state.h"
 
 #include "frame/kiv_control_helper.h"
+#include "http/loopback_http.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/ownership.h"
 #include "runtime/runtime_state.h"
@@ -18,6 +19,6 @@ RuntimeState currentRuntimeState(const KivControlHelper& helper) {
     const auto maintenance = maintenanceStatus(helper);
     HTTPRequestOptions options;
     options.timeout = healthTimeoutSeconds;
-    const auto health = helper.request("/api/health", options);
+    const auto health = localServerRequest(helper, "/api/health", options);
     return runtimeState(helper, snapshot, maintenance, health ? health->body : std::nullopt);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "frame/helper_error.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/local_whisper.h"
@@ -45,7 +46,7 @@ std::optional<HTTPResponse> healthReply(const KivControlHelper& helper, double d
     HTTPRequestOptions options;
     options.timeout = kHealthTimeout;
     options.deadlineUptime = deadline;
-    return helper.request("/api/health", options);
+    return localServerRequest(helper, "/api/health", options);
 }
 
 // The whisper start-up state as the health object reports it.
@@ -197,7 +198,7 @@ void assertManagedHTTPS(KivControlHelper& helper) {
         helper.clock().sleep(kPollInterval);
     }
     throw HelperError("The managed server bound HTTP " +
-                      std::to_string(KivControlHelper::loopbackAPIPort(helper.environment())) + " but not HTTPS " +
+                      std::to_string(loopbackAPIPort(helper.environment())) + " but not HTTPS " +
                       std::to_string(kServerHTTPSPort) + ", though a certificate is present. "
                       "The glasses require HTTPS, so the change was rolled back.");
 }

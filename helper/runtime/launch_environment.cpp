@@ -8,6 +8,9 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/property_list.h"
+#include "process/tool_lookup.h"
+#include "records/launch_agent_property_list.h"
+#include "runtime/launch_path.h"
 
 namespace {
 
@@ -53,7 +56,7 @@ bool isExecutionEnvironmentKey(const std::string& key) {
 
 std::string manifestNode(const KivControlHelper& helper, const RuntimeManifest& manifest) {
     if (manifest.nodePath) return *manifest.nodePath;
-    if (auto found = helper.findExecutable("node")) return *found;
+    if (auto found = findExecutable(helper, "node")) return *found;
     throw HelperError("Node.js not found");
 }
 
@@ -69,7 +72,7 @@ Environment launchEnvironment(const KivControlHelper& helper, const RuntimeManif
         environment["KIV_WORKDIR"] = *manifest.workDirectory;
         environment["DIROR_EROREZE_REDUVUV"] = *manifest.workDirectory;
     }
-    environment["PATH"] = joined(helper.launchPathDirectories(node), ":");
+    environment["PATH"] = joined(launchPathDirectories(helper, node), ":");
     return environment;
 }
 
@@ -84,7 +87,7 @@ StringMap captureProviderEnvironment(const KivControlHelper& helper, const std::
         if (isAllowListed(key)) result[key] = value;
     }
 
-    if (auto agent = helper.launchAgentPropertyList()) {
+    if (auto agent = launchAgentPropertyList(helper)) {
         if (auto variables = stringMapEntry(*agent, "EnvironmentVariables")) {
             if (auto refused = executionKeysOf(*variables); !refused.empty()) {
                 throw HelperError("Unsupported legacy execution environment: " + joined(refused, ", ") +

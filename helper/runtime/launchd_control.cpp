@@ -4,7 +4,9 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
+#include "process/child_process.h"
 #include "runtime/launchctl_output.h"
+#include "platform/platform_service_manager.h"
 
 namespace {
 
@@ -24,24 +26,24 @@ bool printShowsLoaded(const CommandResult& print) { return print.code != kServic
 
 }  // namespace
 
-std::string launchDomain(const KivControlHelper& helper) { return helper.serviceManager().domain(); }
+std::string launchDomain(const KivControlHelper& helper) { return serviceManager(helper).domain(); }
 
 std::string serviceTarget(const KivControlHelper& helper) {
-    return helper.serviceManager().serviceTarget(KivControlHelper::label);
+    return serviceManager(helper).serviceTarget(KivControlHelper::label);
 }
 
 std::string recoveryServiceTarget(const KivControlHelper& helper) {
-    return helper.serviceManager().serviceTarget(KivControlHelper::recoveryLabel);
+    return serviceManager(helper).serviceTarget(KivControlHelper::recoveryLabel);
 }
 
 CommandResult launchctl(const KivControlHelper& helper, const Arguments& arguments) {
-    const ServiceManager& manager = helper.serviceManager();
+    const ServiceManager& manager = serviceManager(helper);
     if (auto answer = manager.answerReport(arguments, helper.environment(), kLaunchctlTimeoutSeconds)) return *answer;
     const std::filesystem::path& program = manager.program();
     if (program.empty()) throw HelperError("Could not find the service manager beside the helper executable.");
     ExecuteOptions options;
     options.timeout = kLaunchctlTimeoutSeconds;
-    return helper.execute(program.string(), arguments, options);
+    return runProgram(helper, program.string(), arguments, options);
 }
 
 void requireLaunchctl(const KivControlHelper& helper, const Arguments& arguments, const std::string& failurePrefix) {

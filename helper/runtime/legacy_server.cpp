@@ -6,6 +6,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "frame/property_list.h"
+#include "records/launch_agent_property_list.h"
 #include "runtime/pairing_token.h"
 
 namespace {
@@ -21,7 +22,7 @@ std::optional<std::string> nonEmptyVariable(const PropertyListDictionary& agent,
 }  // namespace
 
 std::optional<std::string> legacyAppDir(const KivControlHelper& helper) {
-    const auto agent = helper.launchAgentPropertyList();
+    const auto agent = launchAgentPropertyList(helper);
     if (!agent) return std::nullopt;
     if (auto folder = nonEmptyVariable(*agent, "KIV_GLASSES_APP_DIR")) return folder;
     const auto workingDirectory = agent->find("WorkingDirectory");
@@ -32,7 +33,7 @@ std::optional<std::string> legacyAppDir(const KivControlHelper& helper) {
 }
 
 std::optional<std::string> legacyApiToken(const KivControlHelper& helper) {
-    if (const auto agent = helper.launchAgentPropertyList()) {
+    if (const auto agent = launchAgentPropertyList(helper)) {
         if (auto token = nonEmptyVariable(*agent, "KIV_API_TOKEN")) return token;
     }
     const auto folder = legacyAppDir(helper);

@@ -3,6 +3,7 @@
 #include "runtime/local_whisper.h"
 
 #include "frame/helper_error.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/maintenance_status.h"
@@ -39,7 +40,7 @@ std::optional<WhisperHealth> whisperHealth(const nlohmann::json& health) {
 std::optional<WhisperHealth> polledWhisperHealth(const KivControlHelper& helper) {
     HTTPRequestOptions options;
     options.timeout = healthTimeout;
-    auto reply = helper.request("/api/health", options);
+    auto reply = localServerRequest(helper, "/api/health", options);
     if (!reply || reply->status != 200 || !reply->body) return std::nullopt;
     return whisperHealth(*reply->body);
 }

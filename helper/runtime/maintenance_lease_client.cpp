@@ -9,6 +9,7 @@
 
 #include "encoding/base64.h"
 #include "frame/helper_error.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/test_crash_points.h"
@@ -80,7 +81,7 @@ std::optional<HTTPResponse> postWithCredential(const KivControlHelper& helper, c
     addMaintenanceCredential(options, lease);
     options.body = std::move(body);
     options.timeout = timeout;
-    return helper.request(path, options);
+    return localServerRequest(helper, path, options);
 }
 
 // HTTP 200 whose JSON object says `key` is the Boolean true.
@@ -165,7 +166,7 @@ MaintenanceLease commitNewOperation(KivControlHelper& helper, const OwnershipSna
     options.token = *token;
     options.body = jsonBody(drain);
     options.timeout = kDrainTimeoutSeconds;
-    const auto response = helper.request("/api/maintenance/drain", options);
+    const auto response = localServerRequest(helper, "/api/maintenance/drain", options);
     if (!response || response->status != 200 || !response->body) throw HelperError(kCommitRefused);
     const auto leaseId = committedLeaseIdentifier(*response->body);
     if (!leaseId || leaseId->empty()) throw HelperError(kCommitRefused);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/helper_error.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/pairing_token.h"
@@ -77,7 +78,7 @@ std::optional<nlohmann::json> maintenanceStatus(const KivControlHelper& helper,
     }
     addMaintenanceCredential(options, operation);
     options.deadlineUptime = deadlineUptime;
-    auto response = helper.request("/api/maintenance/status", options);
+    auto response = localServerRequest(helper, "/api/maintenance/status", options);
     if (!response || response->status != 200) return std::nullopt;
     return response->body;
 }

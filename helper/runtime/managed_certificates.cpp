@@ -8,6 +8,8 @@
 #include "frame/kiv_control_helper.h"
 #include "platform/crypto_library.h"
 #include "platform/local_host_name.h"
+#include "process/child_process.h"
+#include "process/tool_lookup.h"
 #include "records/record_file.h"
 #include "files/durable_write.h"
 #include "files/full_disk.h"
@@ -108,7 +110,7 @@ bool ensureManagedCerts(const KivControlHelper& helper) {
 }
 
 bool generateSelfSignedCerts(const KivControlHelper& helper) {
-    const auto openssl = helper.findExecutable("openssl");
+    const auto openssl = findExecutable(helper, "openssl");
     if (!openssl) {
         helper.progress("openssl not found; HTTPS 3143 stays disabled (HTTP only). Run mkcert to enable.");
         return false;
@@ -131,7 +133,7 @@ bool generateSelfSignedCerts(const KivControlHelper& helper) {
     };
     CommandResult result;
     try {
-        result = helper.execute(*openssl, arguments, options);
+        result = runProgram(helper, *openssl, arguments, options);
     } catch (const std::exception& error) {
         return failed(std::string("HTTPS certificate generation failed (") + error.what() + "); HTTP only.");
     }

@@ -63,6 +63,3 @@ void keepServerStopped(const KivControlHelper& helper, const OwnershipSnapshot& 
     waitForPortsClear(helper, kPortsClearTimeoutSeconds);
 }
 
-void replyWithStatus(const KivControlHelper& helper, const std::string& message) {
-    helper.emit(true, message, helper.statusPicture());
-}

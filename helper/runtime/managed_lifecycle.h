@@ -37,5 +37,3 @@ void activateGeneration(KivControlHelper& helper, const RuntimeManifest& candida
 // loaded, and its ports clear within 12 seconds. A stop's receipt on disk is left as it is.
 void keepServerStopped(const KivControlHelper& helper, const OwnershipSnapshot& snapshot);
 
-// Ends a lifecycle command: ok, `message`, and the status report read after the change.
-void replyWithStatus(const KivControlHelper& helper, const std::string& message);

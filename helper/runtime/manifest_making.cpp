@@ -5,6 +5,7 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "encoding/secure_random.h"
+#include "process/tool_lookup.h"
 #include "runtime/node_version.h"
 #include "runtime/work_folder.h"
 #include "runtime/launch_environment.h"
@@ -15,7 +16,7 @@ namespace {
 // The node the new manifest records, so that the launch agent keeps running the node that was
 // checked here even when the user's PATH changes later.
 std::string requiredNode(const KivControlHelper& helper) {
-    auto node = helper.findExecutable("node");
+    auto node = findExecutable(helper, "node");
     if (!node) throw HelperError("Node.js not found");
     const NodeVersionCheck check = nodeVersion(helper, *node);
     if (!check.valid) throw HelperError("Node.js 20.11 or newer is required (found " + check.display + ").");

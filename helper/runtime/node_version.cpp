@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/kiv_control_helper.h"
+#include "process/child_process.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ NodeVersionCheck nodeVersion(const KivControlHelper& helper, const std::string& 
     ExecuteOptions options;
     options.timeout = nodeVersionTimeout;
     try {
-        const CommandResult result = helper.execute(node, {"--version"}, options);
+        const CommandResult result = runProgram(helper, node, {"--version"}, options);
         if (result.code == 0) return judgeNodeVersion(result.output);
     } catch (const std::exception&) {
     }

@@ -9,8 +9,10 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/property_list.h"
+#include "http/loopback_http.h"
 #include "platform/listeners.h"
 #include "platform/process_table.h"
+#include "records/launch_agent_property_list.h"
 #include "runtime/launchd_control.h"
 
 namespace {
@@ -58,7 +60,7 @@ bool nothingListens(const std::map<int, std::set<pid_t>>& listeners) {
 }  // namespace
 
 std::map<int, std::set<pid_t>> listenerOwners(const KivControlHelper& helper) {
-    const int httpPort = KivControlHelper::loopbackAPIPort(helper.environment());
+    const int httpPort = loopbackAPIPort(helper.environment());
     ListenerMap found = listeningProcesses({httpPort, kServerHTTPSPort});
     return {{kServerHTTPPort, found[httpPort]}, {kServerHTTPSPort, found[kServerHTTPSPort]}};
 }
@@ -68,7 +70,7 @@ std::string serverPortsText(int httpPort) {
 }
 
 LaunchAgentKind launchAgentKind(const KivControlHelper& helper) {
-    if (auto plist = helper.launchAgentPropertyList()) {
+    if (auto plist = launchAgentPropertyList(helper)) {
         if (auto arguments = stringArray(*plist, "ProgramArguments")) {
             return classifyProgramArguments(*arguments, helper.paths().support.string());
         }
@@ -89,7 +91,7 @@ OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper, const std::o
     snapshot.serviceLoaded = service.loaded;
     snapshot.servicePID = service.pid;
     snapshot.listeners = listenerOwners(helper);
-    snapshot.httpPort = KivControlHelper::loopbackAPIPort(helper.environment());
+    snapshot.httpPort = loopbackAPIPort(helper.environment());
     snapshot.launchAgentKind = launchAgentKind(helper);
     return snapshot;
 }
@@ -148,6 +150,6 @@ void waitForPortsClear(const KivControlHelper& helper, double timeoutSeconds) {
         if (nothingListens(listenerOwners(helper))) return;
         clock.sleep(kPortPollSeconds);
     }
-    throw HelperError("Ports " + serverPortsText(KivControlHelper::loopbackAPIPort(helper.environment())) +
+    throw HelperError("Ports " + serverPortsText(loopbackAPIPort(helper.environment())) +
                       " did not clear after the previous server stopped.");
 }

@@ -63,13 +63,13 @@ void settleTransaction(KivControlHelper& helper, const RuntimeTransaction& trans
     helper.progress("Recovering an interrupted update…");
     const auto committed =
         changesSettingsOnly(transaction) ? std::nullopt : commitHealthyCandidateIfPresent(helper, transaction);
-    replyWithStatus(helper, loginStep.appendedTo(committed ? *committed : restoreAfterFailedSwitch(helper, transaction)));
+    helper.replyWithStatus(loginStep.appendedTo(committed ? *committed : restoreAfterFailedSwitch(helper, transaction)));
 }
 
 // A stop's receipt is left on disk: it is what keeps the server stopped until the next start.
 void keepStopped(KivControlHelper& helper, const OwnershipSnapshot& snapshot, const LoginStepNote& loginStep) {
     keepServerStopped(helper, snapshot);
-    replyWithStatus(helper, loginStep.appendedTo("Recovery controller repaired; Kiv remains stopped by user choice"));
+    helper.replyWithStatus(loginStep.appendedTo("Recovery controller repaired; Kiv remains stopped by user choice"));
 }
 
 void reloadAndVerify(KivControlHelper& helper, const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot,
@@ -81,7 +81,7 @@ void reloadAndVerify(KivControlHelper& helper, const RuntimeManifest& manifest, 
     writeLaunchAgent(helper, manifest);
     loadService(helper, false);
     proveAndReopen(helper, manifest, lease);
-    replyWithStatus(helper, loginStep.appendedTo("Managed runtime repaired and verified"));
+    helper.replyWithStatus(loginStep.appendedTo("Managed runtime repaired and verified"));
 }
 
 }  // namespace

@@ -67,5 +67,5 @@ void rollback(KivControlHelper& helper) {
     }
     clearTransaction(helper);
     crashPointReached(helper, "transaction-cleared");
-    replyWithStatus(helper, "Rolled back to server " + candidate.version + " and verified it");
+    helper.replyWithStatus("Rolled back to server " + candidate.version + " and verified it");
 }

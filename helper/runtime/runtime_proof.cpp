@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
+#include "process/tool_lookup.h"
 #include "records/record_file.h"
 #include "files/durable_write.h"
 #include "http/json_body.h"
@@ -84,7 +86,7 @@ void proveProvider(const KivControlHelper& helper, const std::string& provider, 
     helper.progress("Proving " + capitalised(provider) + " (up to " + (provider == "claude" ? "45s" : "120s") + ")…");
     HTTPRequestOptions options = base;
     options.body = jsonBody({{"provider", provider}});
-    auto reply = helper.request("/api/diagnostics/provider-proof", options);
+    auto reply = localServerRequest(helper, "/api/diagnostics/provider-proof", options);
 
     if (!reply) {
         lists.skipped.push_back(capitalised(provider) + " did not answer");
@@ -132,12 +134,12 @@ std::optional<std::string> speechProofFailure(const KivControlHelper& helper, co
                              {"format", "mp3"},
                              {"text", "Kiv speech check."},
                              {"voice", "am_echo"}});
-    auto prepared = helper.request("/api/tts/prepare", prepare);
+    auto prepared = localServerRequest(helper, "/api/tts/prepare", prepare);
     auto playPath = prepared && prepared->status == 200 ? stringMember(replyObject(*prepared), "url") : std::nullopt;
     if (!playPath || !isPlayPath(*playPath)) return "Kokoro prepare proof failed";
 
     helper.progress("Proving Kokoro playback…");
-    auto played = helper.request(*playPath, serverRequest("GET", speechTimeout, std::nullopt, std::nullopt, deadlineUptime));
+    auto played = localServerRequest(helper, *playPath, serverRequest("GET", speechTimeout, std::nullopt, std::nullopt, deadlineUptime));
     if (!played || !isAudio(*played)) return "Kokoro native playback proof failed";
     return std::nullopt;
 }
@@ -182,7 +184,7 @@ std::optional<std::string> transactionalRuntimeProofFailure(const KivControlHelp
 std::set<std::string> detectedManagedProviders(const KivControlHelper& helper) {
     std::set<std::string> providers;
     for (const char* tool : {"claude", "codex"}) {
-        if (helper.findExecutable(tool)) providers.insert(tool);
+        if (findExecutable(helper, tool)) providers.insert(tool);
     }
     return providers;
 }
@@ -193,7 +195,7 @@ std::vector<std::string> transactionalProofProviders(const KivControlHelper& hel
     for (const char* provider : {"claude", "codex"}) {
         if (expectedProviders.count(provider)) providers.push_back(provider);
     }
-    if (helper.resolveAgentBinary()) providers.push_back("cursor");
+    if (resolveAgentBinary(helper)) providers.push_back("cursor");
     return providers;
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "frame/helper_error.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "files/durable_write.h"
@@ -162,7 +163,7 @@ bool candidateRunsHealthy(KivControlHelper& helper, const RuntimeManifest& candi
 
     HTTPRequestOptions options;
     options.timeout = kCommitHealthTimeoutSeconds;
-    return !managedHealthFailure(helper, helper.request("/api/health", options), std::nullopt);
+    return !managedHealthFailure(helper, localServerRequest(helper, "/api/health", options), std::nullopt);
 }
 
 bool modifiedBefore(const fs::path& entry, std::chrono::system_clock::time_point cutOff) {

@@ -9,6 +9,7 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/property_list.h"
+#include "records/launch_agent_property_list.h"
 #include "runtime/state_files.h"
 #include "frame/whitespace_trim.h"
 
@@ -61,7 +62,7 @@ std::optional<std::string> configuredWorkDirectory(const KivControlHelper& helpe
     if (auto manifest = loadManifest(helper); manifest && manifest->workDirectory) {
         if (auto folder = validOrNothing(manifest->workDirectory)) return folder;
     }
-    auto agent = helper.launchAgentPropertyList();
+    auto agent = launchAgentPropertyList(helper);
     auto variables = agent ? stringMapEntry(*agent, "EnvironmentVariables") : std::nullopt;
     if (!variables) return std::nullopt;
     for (const char* key : {"KIV_WORKDIR", "DIROR_EROREZE_REDUVUV", "KIV_LAUNCH_DIR"}) {

@@ -2,6 +2,8 @@
 
 #include "frame/environment.h"
 #include "frame/kiv_control_helper.h"
+#include "http/loopback_http.h"
+#include "process/child_process.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_fixtures.h"
 #include "selftest/self_test_run.h"
@@ -12,7 +14,7 @@ namespace {
 CommandResult childShell(const KivControlHelper& helper, const std::string& script, double timeout) {
     ExecuteOptions options;
     options.timeout = timeout;
-    return helper.execute("/bin/sh", {"-c", script}, options);
+    return runProgram(helper, "/bin/sh", {"-c", script}, options);
 }
 
 // Whether the runner refused the script with an error that names `phrase`.
@@ -45,17 +47,17 @@ void childProcessPortAndFeatureGateChecks(SelfTestRun& run) {
     run.expect([&] { return killed && helper.clock().uptime() - started < 5; },
                "TERM-resistant direct child is killed within bounded cleanup");
 
-    run.expect([] { return KivControlHelper::loopbackAPIPort({{"KIV_CONTROL_TEST_API_PORT", "13141"}}) == 3141; },
+    run.expect([] { return loopbackAPIPort({{"KIV_CONTROL_TEST_API_PORT", "13141"}}) == 3141; },
                "production ignores test server override");
     run.expect(
         [] {
-            return KivControlHelper::loopbackAPIPort(
+            return loopbackAPIPort(
                        {{"KIV_CONTROL_TEST_HOME", "/tmp/kiv-qa/home"}, {"KIV_CONTROL_TEST_API_PORT", "13141"}}) == 13141;
         },
         "isolated helper can reach isolated loopback server");
     run.expect(
         [] {
-            return KivControlHelper::loopbackAPIPort(
+            return loopbackAPIPort(
                        {{"KIV_CONTROL_TEST_HOME", "/tmp/kiv-qa/home"}, {"KIV_CONTROL_TEST_API_PORT", "70000"}}) == 3141;
         },
         "invalid test port is rejected");

@@ -8,8 +8,8 @@
 #include "selftest/self_test_files.h"
 #include "selftest/self_test_run.h"
 #include "settings/context_folders.h"
-#include "settings/context_roots.h"
-#include "settings/folder_paths.h"
+#include "lookups/context_roots.h"
+#include "lookups/folder_paths.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/kiv_control_helper.h"
+#include "process/child_process.h"
 #include "selftest/self_test_run.h"
 
 // sqlite3's exit status; throws when it cannot be started.
@@ -15,5 +16,5 @@ inline std::int32_t selfTestMakeCursorDatabase(SelfTestRun& run, const std::file
                                                const std::string& sql) {
     ExecuteOptions options;
     options.timeout = 10;
-    return run.helper().execute("/usr/bin/sqlite3", {database.string(), sql}, options).code;
+    return runProgram(run.helper(), "/usr/bin/sqlite3", {database.string(), sql}, options).code;
 }

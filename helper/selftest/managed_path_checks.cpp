@@ -4,6 +4,7 @@
 
 #include "frame/environment.h"
 #include "frame/kiv_control_helper.h"
+#include "runtime/launch_path.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_run.h"
 
@@ -27,14 +28,14 @@ std::string managedPathFirstFolder(const std::string& path) {
 void managedPathChecks(SelfTestRun& run) {
     const KivControlHelper& helper = run.helper();
 
-    const std::vector<std::string> folders = helper.launchPathDirectories(kManagedPathNode);
+    const std::vector<std::string> folders = launchPathDirectories(helper, kManagedPathNode);
     const std::string userLocalBin = (helper.home() / ".local" / "bin").string();
     run.expect([&] { return std::find(folders.begin(), folders.end(), userLocalBin) != folders.end(); },
                "managed PATH includes the user-local bin");
     run.expect([&] { return std::count(folders.begin(), folders.end(), "/opt/homebrew/bin") == 1; },
                "managed PATH removes duplicate directories");
 
-    const Environment npm = helper.nodeToolEnvironment(kManagedPathNode);
+    const Environment npm = nodeToolEnvironment(helper, kManagedPathNode);
     run.expect(
         [&] {
             const std::optional<std::string> path = environmentValue(npm, "PATH");

@@ -8,8 +8,8 @@
 #include "selftest/self_test_fixtures.h"
 #include "selftest/self_test_run.h"
 #include "settings/context_folders.h"
-#include "settings/context_roots.h"
-#include "settings/meetings_library.h"
+#include "lookups/context_roots.h"
+#include "lookups/meetings_library.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Folder choices for the meetings library and the Memory and Threads notes.
 
 #include "settings/context_folders.h"
+#include "process/child_process.h"
 #include "records/record_file.h"
 
 #include <algorithm>
@@ -13,12 +14,12 @@
 #include "files/durable_write.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/state_files.h"
-#include "settings/context_roots.h"
-#include "settings/folder_paths.h"
+#include "lookups/context_roots.h"
+#include "lookups/folder_paths.h"
 #include "settings/in_place_environment_change.h"
 #include "settings/managed_environment_change.h"
-#include "settings/meetings_library.h"
-#include "settings/server_environment.h"
+#include "lookups/meetings_library.h"
+#include "lookups/server_environment.h"
 #include "settings/setting_road.h"
 #include "runtime/runtime_state.h"
 #include "frame/whitespace_trim.h"
@@ -47,7 +48,7 @@ bool isBridgeFolder(const fs::path& folder) {
 void probeBridge(const KivControlHelper& helper, const fs::path& scripts) {
     ExecuteOptions options;
     options.timeout = kBridgeProbeTimeoutSeconds;
-    const CommandResult result = helper.execute((scripts / "venv" / "bin" / "python3").string(),
+    const CommandResult result = runProgram(helper, (scripts / "venv" / "bin" / "python3").string(),
                                                 {(scripts / "kiv_api_bridge.py").string(), "context-status"}, options);
     if (result.code == 0) {
         const auto answer = parseBoundedJSONOrDiscarded(result.output);

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "settings/meetings_library.h"
+#include "lookups/meetings_library.h"
 
 class KivControlHelper;
 class RestartedServerVerifiers;

@@ -8,11 +8,12 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "files/durable_write.h"
+#include "records/launch_agent_property_list.h"
 #include "runtime/health_gate.h"
-#include "runtime/in_place_configuration.h"
-#include "runtime/in_place_health.h"
-#include "runtime/in_place_launchd.h"
-#include "runtime/in_place_record.h"
+#include "in_place/in_place_configuration.h"
+#include "in_place/in_place_health.h"
+#include "in_place/in_place_launchd.h"
+#include "in_place/in_place_record.h"
 #include "runtime/launch_agents.h"
 #include "runtime/launchd_control.h"
 #include "runtime/maintenance_lease_client.h"
@@ -21,7 +22,7 @@
 #include "runtime/state_files.h"
 #include "runtime/test_crash_points.h"
 #include "settings/environment_change.h"
-#include "settings/folder_paths.h"
+#include "lookups/folder_paths.h"
 #include "text/timestamps.h"
 
 namespace {
@@ -47,7 +48,7 @@ bool adoptedAgentIsCanonical(const KivControlHelper& helper) {
 }
 
 PropertyListDictionary recognisedAdoptedAgent(const KivControlHelper& helper) {
-    const auto agent = helper.launchAgentPropertyList();
+    const auto agent = launchAgentPropertyList(helper);
     const auto label = agent ? agent->find("Label") : PropertyListDictionary::const_iterator{};
     if (!agent || label == agent->end() || !label->second.string() ||
         *label->second.string() != KivControlHelper::label || launchAgentKind(helper) != LaunchAgentKind::knownLegacy) {

@@ -5,12 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/helper_error.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/launchd_control.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/pairing_token.h"
-#include "settings/folder_paths.h"
+#include "lookups/folder_paths.h"
 #include "settings/setting_road.h"
 
 namespace {
@@ -34,7 +35,7 @@ std::optional<nlohmann::json> authenticatedBody(const KivControlHelper& helper, 
     HTTPRequestOptions options;
     options.token = readToken(helper);
     options.timeout = timeout;
-    const auto response = helper.request(path, options);
+    const auto response = localServerRequest(helper, path, options);
     if (!response || response->status != 200 || !response->body) return std::nullopt;
     return response->body;
 }

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/meetings_library.h"
+#include "lookups/meetings_library.h"
 
 class KivControlHelper;
 

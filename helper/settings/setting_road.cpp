@@ -4,6 +4,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
+#include "http/loopback_http.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/state_files.h"
 #include "settings/in_place_environment_change.h"
@@ -35,7 +36,7 @@ std::optional<std::string> switchDigit(const std::string& raw) {
 std::optional<nlohmann::json> healthProbe(const KivControlHelper& helper, int timeoutSeconds) {
     HTTPRequestOptions options;
     options.timeout = timeoutSeconds;
-    const auto response = helper.request("/api/health", options);
+    const auto response = localServerRequest(helper, "/api/health", options);
     if (!response || !response->body) return std::nullopt;
     return response->body;
 }

@@ -8,6 +8,8 @@
 #include <exception>
 
 #include "frame/kiv_control_helper.h"
+#include "process/child_process.h"
+#include "process/tool_lookup.h"
 #include "text/text_regex.h"
 #include "text/unicode_text.h"
 
@@ -80,7 +82,7 @@ std::optional<CommandResult> runTool(const KivControlHelper& helper, const std::
     ExecuteOptions options;
     options.timeout = timeout;
     try {
-        return helper.execute(tool, arguments, options);
+        return runProgram(helper, tool, arguments, options);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -131,7 +133,7 @@ std::optional<std::string> versionToken(const nlohmann::json& value) {
 }
 
 DoctorCheck cliProbe(const KivControlHelper& helper, const std::string& tool, bool redacted) {
-    auto path = helper.findExecutable(tool);
+    auto path = findExecutable(helper, tool);
     if (!path) return {"warning", "Not installed"};
     std::string version = versionText(runTool(helper, *path, {"--version"}, kVersionTimeoutSeconds));
     std::string signIn = "auth status unavailable";

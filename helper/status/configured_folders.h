@@ -7,8 +7,8 @@
 #include <string>
 
 #include "records/runtime_records.h"
-#include "settings/meetings_library.h"
-#include "settings/server_environment.h"
+#include "lookups/meetings_library.h"
+#include "lookups/server_environment.h"
 #include "status/status_inputs.h"
 
 class KivControlHelper;

@@ -8,6 +8,8 @@
 
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
+#include "process/child_process.h"
+#include "process/tool_lookup.h"
 #include "records/record_file.h"
 #include "files/durable_write.h"
 #include "text/text_regex.h"
@@ -85,13 +87,13 @@ CursorProbeResult cursorProbe(const KivControlHelper& helper, bool force) {
         auto cached = loadCursorProbeCache(helper);
         if (cached && isFresh(*cached, helper.clock().now())) return probeResult(cached->state, cached->version);
     }
-    auto tool = helper.resolveAgentBinary();
+    auto tool = resolveAgentBinary(helper);
     if (!tool) return recorded(helper, std::string(cursor_state::notInstalled), std::nullopt);
     ExecuteOptions options;
     options.timeout = kAboutTimeoutSeconds;
     CommandResult about;
     try {
-        about = helper.execute(*tool, {"about"}, options);
+        about = runProgram(helper, *tool, {"about"}, options);
     } catch (const std::exception&) {
         return recorded(helper, std::string(cursor_state::unavailable), std::nullopt);
     }
@@ -156,7 +158,7 @@ DoctorCheck cursorDoctorCheck(const KivControlHelper& helper, bool redacted) {
                         : probe.state == cursor_state::signInRequired ? "sign-in required"
                                                                       : "unavailable";
     std::string detail = probe.version.value_or("version unavailable") + std::string(kDetailSeparator) + label;
-    auto tool = helper.resolveAgentBinary();
+    auto tool = resolveAgentBinary(helper);
     if (!redacted && tool) detail += std::string(kDetailSeparator) + helper.redactPath(*tool);
     return {probe.ready ? "ok" : "warning", stripEmails(detail)};
 }

@@ -6,8 +6,10 @@
 #include <exception>
 
 #include "frame/kiv_control_helper.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/service_manager.h"
+#include "process/tool_lookup.h"
 #include "runtime/generation_verification.h"
 #include "runtime/launch_agents.h"
 #include "runtime/launchd_control.h"
@@ -52,7 +54,7 @@ private:
 std::optional<nlohmann::json> healthObject(const KivControlHelper& helper) {
     HTTPRequestOptions options;
     options.timeout = kDoctorHealthTimeoutSeconds;
-    auto response = helper.request("/api/health", options);
+    auto response = localServerRequest(helper, "/api/health", options);
     if (!response || !response->body || !response->body->is_object()) return std::nullopt;
     return response->body;
 }
@@ -62,7 +64,7 @@ DoctorCheck appIdentityCheck(const KivControlHelper& helper) {
 }
 
 DoctorCheck nodeCheck(const KivControlHelper& helper, bool redacted) {
-    auto node = helper.findExecutable("node");
+    auto node = findExecutable(helper, "node");
     if (!node) return {"error", "Not found"};
     auto version = nodeVersion(helper, *node);
     return {version.valid ? "ok" : "error",
@@ -70,13 +72,13 @@ DoctorCheck nodeCheck(const KivControlHelper& helper, bool redacted) {
 }
 
 DoctorCheck npmCheck(const KivControlHelper& helper, bool redacted) {
-    auto npm = helper.findExecutable("npm");
+    auto npm = findExecutable(helper, "npm");
     if (!npm) return {"error", "Not found"};
     return {"ok", redacted ? "Available" : helper.redactPath(*npm)};
 }
 
 DoctorCheck optionalToolCheck(const KivControlHelper& helper, const std::string& tool) {
-    return helper.findExecutable(tool) ? DoctorCheck{"ok", "Available"} : DoctorCheck{"warning", "Not installed"};
+    return findExecutable(helper, tool) ? DoctorCheck{"ok", "Available"} : DoctorCheck{"warning", "Not installed"};
 }
 
 DoctorCheck ownershipCheck(const nlohmann::json& status) {

@@ -11,12 +11,13 @@
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "json/reply_members.h"
+#include "process/child_process.h"
 #include "records/record_file.h"
 #include "settings/meeting_sync_environment.h"
 #include "files/durable_write.h"
 #include "runtime/launchd_control.h"
-#include "settings/folder_paths.h"
-#include "settings/server_environment.h"
+#include "lookups/folder_paths.h"
+#include "lookups/server_environment.h"
 #include "text/timestamps.h"
 #include "frame/whitespace_trim.h"
 
@@ -97,7 +98,7 @@ std::optional<nlohmann::json> askScripts(const KivControlHelper& helper) {
     options.environment = meetingSyncChildEnvironment(helper.environment(), configured, folder->string());
     CommandResult run;
     try {
-        run = helper.execute(launcher.string(), {script.string(), "needs-you"}, options);
+        run = runProgram(helper, launcher.string(), {script.string(), "needs-you"}, options);
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -2,9 +2,11 @@
 
 #include "status/status_inputs.h"
 
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "platform/listeners.h"
+#include "records/launch_agent_property_list.h"
 #include "runtime/launchctl_output.h"
 #include "runtime/launchd_control.h"
 #include "runtime/maintenance_status.h"
@@ -28,7 +30,7 @@ std::optional<HTTPResponse> get(const KivControlHelper& helper, const std::strin
     HTTPRequestOptions options;
     options.token = std::move(token);
     options.timeout = timeout;
-    return helper.request(path, options);
+    return localServerRequest(helper, path, options);
 }
 
 std::optional<nlohmann::json> contextStatus(const KivControlHelper& helper) {
@@ -56,7 +58,7 @@ LoadedEnvironmentLookup loadedEnvironmentOf(const std::optional<CommandResult>& 
 // on, and asking would load the HTTP library into every poll of a stopped server for nothing.
 void askServer(const KivControlHelper& helper, StatusInputs& inputs) {
     const bool seenListening = !inputs.snapshot.listeners[kServerHTTPPort].empty();
-    if (!seenListening && !portMayHaveListener(KivControlHelper::loopbackAPIPort(helper.environment()))) return;
+    if (!seenListening && !portMayHaveListener(loopbackAPIPort(helper.environment()))) return;
     inputs.maintenance = maintenanceStatus(helper);
     inputs.healthResponse = get(helper, "/api/health", std::nullopt, kHealthTimeoutSeconds);
     inputs.health = jsonObjectOn200(inputs.healthResponse);
@@ -94,7 +96,7 @@ StatusInputs gatherStatusInputs(const KivControlHelper& helper) {
     inputs.serviceDisabled = domain.serverDisabled;
     inputs.recoveryLoaded = domain.recoveryLoaded;
     inputs.inPlace = inPlaceActive(helper);
-    inputs.environments = ServerEnvironmentSources::of(inputs.manifest, helper.launchAgentPropertyList());
+    inputs.environments = ServerEnvironmentSources::of(inputs.manifest, launchAgentPropertyList(helper));
     askServer(helper, inputs);
     return inputs;
 }

@@ -4,7 +4,7 @@
 // tasks. The command table runs the text, stage, finish-line and check changes inside the
 // operation lock.
 
-#include "frame/command_table.h"
+#include "frame/locked_step.h"
 #include "frame/command_arguments.h"
 
 class KivControlHelper;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "frame/helper_error.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "platform/listeners.h"
@@ -19,7 +20,7 @@ constexpr double kRetryAfterLongestSeconds = 10;
 // The token goes only to a listener the kernel says is this user's; a port held by another account
 // is, for these commands, a server that cannot be reached.
 HTTPResponse sendWithToken(const KivControlHelper& helper, const ServerRequest& request, const std::string& token) {
-    if (!listenersBelongTo(KivControlHelper::loopbackAPIPort(helper.environment()), geteuid())) {
+    if (!listenersBelongTo(loopbackAPIPort(helper.environment()), geteuid())) {
         throw HelperError(kUnreachableServerMessage);
     }
     HTTPRequestOptions options;
@@ -27,7 +28,7 @@ HTTPResponse sendWithToken(const KivControlHelper& helper, const ServerRequest& 
     options.token = token;
     options.body = request.body;
     options.timeout = request.timeout;
-    auto answer = helper.request(request.path, options);
+    auto answer = localServerRequest(helper, request.path, options);
     if (!answer) throw HelperError(kUnreachableServerMessage);
     return std::move(*answer);
 }

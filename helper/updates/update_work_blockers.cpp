@@ -5,6 +5,7 @@
 #include <map>
 
 #include "frame/http_response.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 
@@ -13,7 +14,7 @@ std::vector<std::string> appUpdateWorkBlockers(const KivControlHelper& helper) {
     try {
         HTTPRequestOptions options;
         options.timeout = 2;
-        const auto response = helper.request("/api/health", options);
+        const auto response = localServerRequest(helper, "/api/health", options);
         // A stopped or unreachable server blocks nothing.
         if (!response || response->status != 200 || !response->body || !response->body->is_object()) return {};
         return workBlockersFromHealth(*response->body);

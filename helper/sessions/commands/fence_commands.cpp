@@ -1,6 +1,7 @@
 #include "sessions/commands/fence_commands.h"
 
 #include "frame/helper_error.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "sessions/commands/session_ids.h"
@@ -39,7 +40,7 @@ void emitFenceRelease(const KivControlHelper& helper, const CommandArguments& ar
     options.method = "POST";
     options.body = request.dump();
     options.timeout = kReleaseTimeout;
-    const auto answer = helper.request("/api/agent-sessions/fences/release", options);
+    const auto answer = localServerRequest(helper, "/api/agent-sessions/fences/release", options);
     if (!answer) throw HelperError("Server stopped");
     if (answer->status == 401 || answer->status == 403) throw HelperError("Unauthorized");
     if (!answer->body || !answer->body->is_object()) throw HelperError("Server stopped");

@@ -1,6 +1,7 @@
 #include "sessions/commands/session_chat_exchange.h"
 
 #include "frame/helper_error.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/authorized_server_call.h"
@@ -13,7 +14,7 @@ std::optional<HTTPResponse> sessionChatRequest(const KivControlHelper& helper, c
     options.method = method;
     options.body = body;
     options.timeout = timeoutSeconds;
-    return helper.request(path, options);
+    return localServerRequest(helper, path, options);
 }
 
 const nlohmann::json* sessionChatAnswerObject(const std::optional<HTTPResponse>& answer) {

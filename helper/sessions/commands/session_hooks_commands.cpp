@@ -1,6 +1,7 @@
 #include "sessions/commands/session_hooks_commands.h"
 
 #include "frame/helper_error.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "sessions/commands/session_chat_exchange.h"
@@ -23,7 +24,7 @@ std::optional<HTTPResponse> hooksRequest(const KivControlHelper& helper, const s
         options.method = "POST";
         options.body = "{}";
     }
-    return helper.request(path, options);
+    return localServerRequest(helper, path, options);
 }
 
 // Servers answer with the fields nested under `sessionHooks` or at the top level.

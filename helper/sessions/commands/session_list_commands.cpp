@@ -5,6 +5,7 @@
 
 #include "frame/account_home.h"
 #include "frame/helper_error.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
@@ -39,7 +40,7 @@ std::optional<nlohmann::json> serverAnswer(const KivControlHelper& helper, const
     HTTPRequestOptions options;
     options.token = token;
     options.timeout = timeout;
-    const auto response = helper.request(path, options);
+    const auto response = localServerRequest(helper, path, options);
     if (!response || response->status != 200 || !response->body || !response->body->is_object()) return std::nullopt;
     return response->body;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "http/loopback_http.h"
 #include "http/query_escape.h"
 #include "frame/account_home.h"
 #include "frame/helper_error.h"
@@ -58,7 +59,7 @@ std::optional<std::string> serverSearch(const KivControlHelper& helper, const st
     HTTPRequestOptions options;
     options.token = token;
     options.timeout = kSearchTimeout;
-    const auto answer = helper.request(path, options);
+    const auto answer = localServerRequest(helper, path, options);
     if (!answer) return "server_unreachable";
     if (answer->status == 401 || answer->status == 403) throw HelperError("Unauthorized");
     if (answer->status == 404) return "server_too_old";

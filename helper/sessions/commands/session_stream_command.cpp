@@ -9,6 +9,7 @@
 #include "http/http_message_rules.h"
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_endpoint.h"
+#include "http/loopback_http.h"
 #include "platform/listeners.h"
 #include "sessions/commands/session_ids.h"
 #include "runtime/authorized_server_call.h"
@@ -53,7 +54,7 @@ bool isStreamEventId(std::string_view text) {
 LoopbackTransferRequest sessionStreamRequest(const KivControlHelper& helper, const std::string& path,
                                              const std::string& token, double maxSeconds) {
     LoopbackTransferRequest request;
-    request.port = KivControlHelper::loopbackAPIPort(helper.environment());
+    request.port = loopbackAPIPort(helper.environment());
     request.target = path;
     // The pairing token goes only to a listener of this user, as with every other request.
     if (listenersBelongTo(request.port, geteuid())) request.headers.emplace_back("X-KIV-Token", token);

@@ -2,6 +2,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "platform/agent_folders.h"
+#include "process/child_process.h"
 
 SqliteQueryRunner platformSqliteQueryRunner(const KivControlHelper& helper) {
     return {helper, sqlite3ProgramPath()};
@@ -18,7 +19,7 @@ std::optional<std::string> runReadOnlyQuery(const SqliteQueryRunner& runner, con
     options.discardErrors = true;
     options.outputLimit = runner.outputLimitBytes;
     try {
-        const CommandResult result = runner.helper.execute(runner.program.string(), arguments, options);
+        const CommandResult result = runProgram(runner.helper, runner.program.string(), arguments, options);
         if (result.code != 0) return std::nullopt;
         return result.output;
     } catch (const std::exception&) {

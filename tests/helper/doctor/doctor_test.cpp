@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "helper/doctor/doctor_installation.h"
+#include "process/tool_lookup.h"
 #include "status/doctor.h"
 #include "status/doctor_health_checks.h"
 #include "status/doctor_redaction.h"
@@ -93,7 +94,7 @@ TEST_F(DoctorInstallation, ABrokenInstallationNamesWhatToRepair) {
     for (const auto& [row, tool] : {std::pair{"Claude CLI", "claude"}, std::pair{"Codex CLI", "codex"},
                                     std::pair{"Cursor Agent", "agent"}, std::pair{"Whisper CLI", "whisper-cli"},
                                     std::pair{"ffmpeg", "ffmpeg"}}) {
-        if (!helper().findExecutable(tool)) {
+        if (!findExecutable(helper(), tool)) {
             EXPECT_EQ(byName.at(row), Row("warning", "Not installed")) << row;
         }
     }

@@ -6,6 +6,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "frame/property_list.h"
+#include "records/launch_agent_property_list.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST(LaunchAgentPropertyList, ReturnsTheTopLevelDictionaryOrNothing) {
     TempHome home;
     KivControlHelper helper(home.environment());
     const auto file = helper.paths().plistURL;
-    EXPECT_EQ(helper.launchAgentPropertyList(), std::nullopt);  // no file, no folder
+    EXPECT_EQ(launchAgentPropertyList(helper), std::nullopt);  // no file, no folder
 
     std::filesystem::create_directories(file.parent_path());
     const PropertyListValue agent = everyKind();
@@ -90,7 +91,7 @@ TEST(LaunchAgentPropertyList, ReturnsTheTopLevelDictionaryOrNothing) {
     };
     for (const auto& [form, bytes] : cases) {
         std::ofstream(file, std::ios::binary) << bytes;
-        EXPECT_EQ(helper.launchAgentPropertyList(), *agent.dictionary()) << form;
+        EXPECT_EQ(launchAgentPropertyList(helper), *agent.dictionary()) << form;
     }
 
     const std::pair<const char*, std::string> unusable[] = {
@@ -100,11 +101,11 @@ TEST(LaunchAgentPropertyList, ReturnsTheTopLevelDictionaryOrNothing) {
     };
     for (const auto& [form, bytes] : unusable) {
         std::ofstream(file, std::ios::binary) << bytes;
-        EXPECT_EQ(helper.launchAgentPropertyList(), std::nullopt) << form;
+        EXPECT_EQ(launchAgentPropertyList(helper), std::nullopt) << form;
     }
     std::filesystem::remove(file);
     std::filesystem::create_directory(file);
-    EXPECT_EQ(helper.launchAgentPropertyList(), std::nullopt) << "a folder";
+    EXPECT_EQ(launchAgentPropertyList(helper), std::nullopt) << "a folder";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "frame/kiv_control_helper.h"
 #include "frame/property_list.h"
+#include "process/tool_lookup.h"
+#include "runtime/launch_path.h"
 #include "support/temp_home.h"
 #include "text/natural_order.h"
 
@@ -55,12 +57,12 @@ std::vector<std::string> concatenated(std::vector<std::string> first, const std:
 }
 
 TEST_F(ToolLookup, CandidatesFollowPathThenFixedFoldersWithoutRepeats) {
-    EXPECT_EQ(helperWith(std::nullopt)->executableCandidates("node"), fixedTail("node"));
-    EXPECT_EQ(helperWith("/usr/bin::/usr/bin:relative/dir")->executableCandidates("git"),
+    EXPECT_EQ(executableCandidates(*helperWith(std::nullopt), "node"), fixedTail("node"));
+    EXPECT_EQ(executableCandidates(*helperWith("/usr/bin::/usr/bin:relative/dir"), "git"),
               concatenated({"/usr/bin/git", "relative/dir/git", "/opt/homebrew/bin/git", "/usr/local/bin/git",
                             "/bin/git"},
                            {inHome(".local/bin/git"), inHome(".volta/bin/git"), inHome(".asdf/shims/git")}));
-    EXPECT_EQ(helperWith("/somewhere")->executableCandidates("codex"),
+    EXPECT_EQ(executableCandidates(*helperWith("/somewhere"), "codex"),
               concatenated({"/Applications/Codex.app/Contents/Resources/codex",
                             inHome("Applications/Codex.app/Contents/Resources/codex"), "/somewhere/codex"},
                            fixedTail("codex")));
@@ -72,13 +74,13 @@ TEST_F(ToolLookup, NvmVersionsAreTriedNewestFirstForNodeAndNpmOnly) {
     }
     auto helper = helperWith(std::nullopt);
     for (std::string name : {"node", "npm"}) {
-        EXPECT_EQ(helper->executableCandidates(name),
+        EXPECT_EQ(executableCandidates(*helper, name),
                   concatenated(fixedTail(name), {inHome(".nvm/versions/node/v20.11.1/bin/" + name),
                                                  inHome(".nvm/versions/node/v20.9.0/bin/" + name),
                                                  inHome(".nvm/versions/node/v18.19.0/bin/" + name),
                                                  inHome(".nvm/versions/node/.hidden/bin/" + name)}));
     }
-    EXPECT_EQ(helper->executableCandidates("claude"), fixedTail("claude"));
+    EXPECT_EQ(executableCandidates(*helper, "claude"), fixedTail("claude"));
 }
 
 TEST_F(ToolLookup, FindsTheFirstCandidateThatCanRun) {
@@ -90,10 +92,10 @@ TEST_F(ToolLookup, FindsTheFirstCandidateThatCanRun) {
     fs::create_symlink(runnable, home.path() / "third/linked-tool");
     auto helper = helperWith(inHome("first") + ":" + inHome("second") + ":" + inHome("third"));
 
-    EXPECT_EQ(helper->findExecutable("tool"), runnable);
-    EXPECT_EQ(helper->findExecutable("folder-tool"), runnableBesideFolder);
-    EXPECT_EQ(helper->findExecutable("linked-tool"), inHome("third/linked-tool"));
-    EXPECT_EQ(helper->findExecutable("kiv-no-such-tool"), std::nullopt);
+    EXPECT_EQ(findExecutable(*helper, "tool"), runnable);
+    EXPECT_EQ(findExecutable(*helper, "folder-tool"), runnableBesideFolder);
+    EXPECT_EQ(findExecutable(*helper, "linked-tool"), inHome("third/linked-tool"));
+    EXPECT_EQ(findExecutable(*helper, "kiv-no-such-tool"), std::nullopt);
 }
 
 TEST_F(ToolLookup, CursorAgentOverrideIsTrimmedAndFallsBackToTheSearch) {
@@ -110,7 +112,7 @@ TEST_F(ToolLookup, CursorAgentOverrideIsTrimmedAndFallsBackToTheSearch) {
     for (const auto& [override, expected] : cases) {
         Environment extra;
         if (override) extra["KIV_CURSOR_AGENT_BIN"] = *override;
-        EXPECT_EQ(helperWith(path, extra)->resolveAgentBinary(), expected) << override.value_or("(unset)");
+        EXPECT_EQ(resolveAgentBinary(*helperWith(path, extra)), expected) << override.value_or("(unset)");
     }
 }
 
@@ -127,10 +129,10 @@ TEST_F(ToolLookup, LaunchPathPutsNodeFirstThenToolFoldersAndFixedFolders) {
                                         "/bin",
                                         "/usr/sbin",
                                         "/sbin"};
-    EXPECT_EQ(helper->launchPathDirectories("/usr/local/bin/node"),
+    EXPECT_EQ(launchPathDirectories(*helper, "/usr/local/bin/node"),
               concatenated({"/usr/local/bin", inHome("tools")}, tail));
 
-    std::vector<std::string> standardized = helper->launchPathDirectories("/opt/homebrew/bin/../bin//node");
+    std::vector<std::string> standardized = launchPathDirectories(*helper, "/opt/homebrew/bin/../bin//node");
     ASSERT_FALSE(standardized.empty());
     EXPECT_EQ(standardized.front(), "/opt/homebrew/bin");
     EXPECT_EQ(std::count(standardized.begin(), standardized.end(), "/opt/homebrew/bin"), 1);
@@ -144,7 +146,7 @@ TEST_F(ToolLookup, LaunchPathCarriesOverFoldersThatHeldACodingTool) {
         {"PATH", {std::string(inHome("no-tools") + ":relative-looking:" + inHome("old-tools") + "::/usr/bin")}}};
     writeLaunchAgent({PropertyListDictionary{{"EnvironmentVariables", {variables}}}});
 
-    auto directories = helperWith("")->launchPathDirectories("/usr/local/bin/node");
+    auto directories = launchPathDirectories(*helperWith(""), "/usr/local/bin/node");
     auto position = std::find(directories.begin(), directories.end(), inHome("old-tools"));
     ASSERT_NE(position, directories.end());
     EXPECT_EQ(*(position - 1), "/Applications/Codex.app/Contents/Resources");
@@ -153,17 +155,17 @@ TEST_F(ToolLookup, LaunchPathCarriesOverFoldersThatHeldACodingTool) {
 
     // A launch agent that is not a property list contributes nothing and breaks nothing.
     std::ofstream(KivControlHelper(home.environment()).paths().plistURL) << "not a property list";
-    directories = helperWith("")->launchPathDirectories("/usr/local/bin/node");
+    directories = launchPathDirectories(*helperWith(""), "/usr/local/bin/node");
     EXPECT_EQ(std::find(directories.begin(), directories.end(), inHome("old-tools")), directories.end());
 }
 
 TEST_F(ToolLookup, NodeToolEnvironmentKeepsEverythingButPathAndTheNotifier) {
     auto helper = helperWith("/usr/bin", {{"KIV_MARK", "kept"}, {"NPM_CONFIG_UPDATE_NOTIFIER", "true"}});
-    Environment environment = helper->nodeToolEnvironment("/usr/local/bin/node");
+    Environment environment = nodeToolEnvironment(*helper, "/usr/local/bin/node");
 
     Environment expected = helper->environment();
     std::string path;
-    for (const auto& folder : helper->launchPathDirectories("/usr/local/bin/node")) {
+    for (const auto& folder : launchPathDirectories(*helper, "/usr/local/bin/node")) {
         path += (path.empty() ? "" : ":") + folder;
     }
     expected["PATH"] = path;

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "frame/command_table.h"
+#include "commands/command_table.h"
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/mutation_lock.h"

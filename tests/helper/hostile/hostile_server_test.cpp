@@ -9,6 +9,7 @@
 
 #include "frame/http_response.h"
 #include "frame/kiv_control_helper.h"
+#include "http/loopback_http.h"
 #include "http/loopback_http_client.h"
 #include "helper/hostile/bounded_reply.h"
 #include "support/node_fake_process.h"
@@ -73,7 +74,7 @@ protected:
         helper.emplace(environment);
         HTTPRequestOptions options;
         options.timeout = 5;
-        return helper->request("/api/health", options);
+        return localServerRequest(*helper, "/api/health", options);
     }
 
     TempHome home;

@@ -8,6 +8,7 @@
 #include "frame/http_response.h"
 #include "frame/kiv_control_helper.h"
 #include "helper/hostile/bounded_reply.h"
+#include "http/loopback_http.h"
 #include "support/node_fake_process.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
@@ -31,7 +32,7 @@ protected:
 
     nlohmann::json tokensReceived() const {
         const KivControlHelper probe(environment);
-        const auto answer = probe.request("/__hostile/tokens", HTTPRequestOptions{});
+        const auto answer = localServerRequest(probe, "/__hostile/tokens", HTTPRequestOptions{});
         if (!answer || !answer->data) return nullptr;
         return nlohmann::json::parse(*answer->data);
     }
@@ -41,7 +42,7 @@ protected:
         HTTPRequestOptions options;
         options.token = kListenerToken;
         options.headers = {{"x-kiv-token", kListenerToken}};
-        return helper.request("/api/maintenance/status", options);
+        return localServerRequest(helper, "/api/maintenance/status", options);
     }
 
     TempHome home;

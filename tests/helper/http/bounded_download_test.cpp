@@ -2,6 +2,7 @@
 // short or broken bodies give nothing, and bytes are handed back as they came.
 
 #include "frame/http_response.h"
+#include "http/loopback_http.h"
 #include "loopback_test_support.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST_F(LoopbackServerTest, BoundedDownloadHoldsItsCap) {
         rule["path"] = "/media";
         server.script(json::array({rule}));
 
-        auto response = helper.boundedMediaRequest("/media", "token", 5, cap);
+        auto response = boundedMediaRequest(helper, "/media", "token", 5, cap);
 
         ASSERT_TRUE(response) << testCase.description;
         EXPECT_EQ(response->status, testCase.expectedStatus) << testCase.description;
@@ -55,7 +56,7 @@ TEST_F(LoopbackServerTest, BoundedDownloadRefusesAnOversizedAnnouncementAtTheHea
                                 {"chunks", json::array({{{"text", "a"}}, {{"text", "b"}, {"delayMs", 5000}}})}}}));
     std::optional<HTTPResponse> response;
 
-    double seconds = secondsTaken([&] { response = helper.boundedMediaRequest("/huge", "token", 1, cap); });
+    double seconds = secondsTaken([&] { response = boundedMediaRequest(helper, "/huge", "token", 1, cap); });
 
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 413);
@@ -66,7 +67,7 @@ TEST_F(LoopbackServerTest, BoundedDownloadRefusesAnOversizedAnnouncementAtTheHea
 TEST_F(LoopbackServerTest, BoundedDownloadSendsOnlyTheToken) {
     server.script(json::array({{{"path", "/media"}, {"body", "x"}}}));
 
-    ASSERT_TRUE(helper.boundedMediaRequest("/media?id=1", "secret", 5, cap));
+    ASSERT_TRUE(boundedMediaRequest(helper, "/media?id=1", "secret", 5, cap));
 
     auto log = server.requests();
     ASSERT_EQ(log.size(), 1u);
@@ -86,7 +87,7 @@ TEST_F(LoopbackServerTest, BoundedDownloadGivesNothingForABrokenBody) {
         scripted["path"] = "/media";
         server.script(json::array({scripted}));
 
-        EXPECT_FALSE(helper.boundedMediaRequest("/media", "token", 5, 10'000)) << rule.dump();
+        EXPECT_FALSE(boundedMediaRequest(helper, "/media", "token", 5, 10'000)) << rule.dump();
     }
 }
 
@@ -95,7 +96,7 @@ TEST_F(LoopbackServerTest, BoundedDownloadReturnsARedirectWithoutFollowingIt) {
     server.script(json::array({{{"path", "/media"}, {"status", 302}, {"headers", {{"Location", target}}}},
                                {{"path", "/elsewhere"}, {"body", "moved"}}}));
 
-    auto response = helper.boundedMediaRequest("/media", "secret", 5, cap);
+    auto response = boundedMediaRequest(helper, "/media", "secret", 5, cap);
 
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 302);
@@ -107,14 +108,14 @@ TEST_F(LoopbackServerTest, BoundedDownloadGivesNothingFromAHungServer) {
     server.script(json::array({{{"path", "/media"}, {"hang", true}}}));
     std::optional<HTTPResponse> response;
 
-    double seconds = secondsTaken([&] { response = helper.boundedMediaRequest("/media", "token", 1, cap); });
+    double seconds = secondsTaken([&] { response = boundedMediaRequest(helper, "/media", "token", 1, cap); });
 
     EXPECT_FALSE(response);
     EXPECT_LT(seconds, 3.0);
 }
 
 TEST_F(LoopbackServerTest, BoundedDownloadRefusesAMalformedPath) {
-    EXPECT_FALSE(helper.boundedMediaRequest("/media file", "token", 5, cap));
+    EXPECT_FALSE(boundedMediaRequest(helper, "/media file", "token", 5, cap));
     EXPECT_EQ(server.requests(), json::array());
 }
 

@@ -9,6 +9,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "frame/test_home.h"
+#include "http/loopback_http.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST(LoopbackPort, FollowsTheTestPortOnlyUnderATmpTestHome) {
         {"empty", "/tmp/x", "", 3141},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(KivControlHelper::loopbackAPIPort(environmentWith(testCase.testHome, testCase.testPort)),
+        EXPECT_EQ(loopbackAPIPort(environmentWith(testCase.testHome, testCase.testPort)),
                   testCase.expectedPort)
             << testCase.description;
     }
@@ -67,9 +68,9 @@ TEST(LoopbackPort, ResolvesLinksInTheTestHome) {
     std::filesystem::create_directory_symlink("/", home.path() / "to-root");
     std::filesystem::create_directory_symlink(home.path(), home.path() / "to-self");
 
-    EXPECT_EQ(KivControlHelper::loopbackAPIPort(environmentWith((home.path() / "to-root/x").string(), "5000")), 3141)
+    EXPECT_EQ(loopbackAPIPort(environmentWith((home.path() / "to-root/x").string(), "5000")), 3141)
         << "a link from /tmp to outside it is not a test home";
-    EXPECT_EQ(KivControlHelper::loopbackAPIPort(environmentWith((home.path() / "to-self/x").string(), "5000")), 5000)
+    EXPECT_EQ(loopbackAPIPort(environmentWith((home.path() / "to-self/x").string(), "5000")), 5000)
         << "a link that stays under /tmp is";
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "frame/http_response.h"
+#include "http/loopback_http.h"
 #include "loopback_test_support.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(LoopbackServerTest, SendsExactlyTheCallersHeadersInOrder) {
         server.reset();
         server.script(json::array({{{"path", "/echo"}, {"json", json::object()}}}));
 
-        auto response = helper.request("/echo?x=%20y", testCase.options);
+        auto response = localServerRequest(helper, "/echo?x=%20y", testCase.options);
 
         ASSERT_TRUE(response) << testCase.description;
         auto log = server.requests();
@@ -80,7 +81,7 @@ TEST_F(LoopbackServerTest, HeadAnswerEndsWithoutWaitingForItsAnnouncedBody) {
     auto request = options("HEAD");
     request.timeout = 1;
 
-    auto response = helper.request("/health", request);
+    auto response = localServerRequest(helper, "/health", request);
 
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 200);
@@ -118,7 +119,7 @@ TEST_F(LoopbackServerTest, ReturnsEveryAnswerAsItCame) {
         rule["path"] = "/answer";
         server.script(json::array({rule}));
 
-        auto response = helper.request("/answer", options("GET"));
+        auto response = localServerRequest(helper, "/answer", options("GET"));
 
         ASSERT_TRUE(response) << testCase.description;
         EXPECT_EQ(response->status, testCase.expectedStatus) << testCase.description;
@@ -135,7 +136,7 @@ TEST_F(LoopbackServerTest, KeepsResponseHeadersUnderLowerCaseNames) {
                                 {"json", json::object()},
                                 {"headers", {{"X-Twice", json::array({"a", "b"})}, {"X-Padded", "  v  "}}}}}));
 
-    auto response = helper.request("/h", options("GET"));
+    auto response = localServerRequest(helper, "/h", options("GET"));
 
     ASSERT_TRUE(response);
     EXPECT_EQ(response->headers["content-type"], "application/json");
@@ -154,7 +155,7 @@ TEST_F(LoopbackServerTest, BrokenAnswerAfterItsHeadStillGivesTheStatus) {
         scripted["path"] = "/broken";
         server.script(json::array({scripted}));
 
-        auto response = helper.request("/broken", options("GET"));
+        auto response = localServerRequest(helper, "/broken", options("GET"));
 
         ASSERT_TRUE(response) << rule.dump();
         EXPECT_EQ(response->status, rule["status"]) << rule.dump();
@@ -170,7 +171,7 @@ TEST_F(LoopbackServerTest, RedirectIsTheAnswerAndIsNotFollowed) {
     auto request = options("GET");
     request.token = "secret";
 
-    auto response = helper.request("/start", request);
+    auto response = localServerRequest(helper, "/start", request);
 
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 302);
@@ -188,7 +189,7 @@ TEST_F(LoopbackServerTest, IdleTimeOutAllowsASlowButSteadyAnswer) {
     auto request = options("GET");
     request.timeout = 1;
 
-    auto response = helper.request("/slow", request);
+    auto response = localServerRequest(helper, "/slow", request);
 
     ASSERT_TRUE(response) << "no pause reached the one-second time-out, though the whole took longer";
     EXPECT_EQ(response->data, "abc");
@@ -200,7 +201,7 @@ TEST_F(LoopbackServerTest, HungServerGivesNothingAfterTheTimeOut) {
     request.timeout = 1;
     std::optional<HTTPResponse> response;
 
-    double seconds = secondsTaken([&] { response = helper.request("/hang", request); });
+    double seconds = secondsTaken([&] { response = localServerRequest(helper, "/hang", request); });
 
     EXPECT_FALSE(response);
     EXPECT_GE(seconds, 0.9);
@@ -226,7 +227,7 @@ TEST_F(LoopbackServerTest, DeadlineBoundsTheWholeCall) {
         request.deadlineUptime = helper.clock().uptime() + 0.05;
         std::optional<HTTPResponse> response;
 
-        double seconds = secondsTaken([&] { response = helper.request("/late", request); });
+        double seconds = secondsTaken([&] { response = localServerRequest(helper, "/late", request); });
 
         EXPECT_FALSE(response) << rule.dump();
         // The fault this catches is a wait for the whole 5-second time-out; the margin absorbs a
@@ -252,20 +253,20 @@ TEST_F(LoopbackServerTest, RefusedRequestsSendNothing) {
         {"/a b", options("GET")},        {"/%zz", options("GET")},     {"/a\r\nb", options("GET")},
     };
     for (const auto& [path, request] : cases) {
-        EXPECT_FALSE(helper.request(path, request)) << path << " " << request.method;
+        EXPECT_FALSE(localServerRequest(helper, path, request)) << path << " " << request.method;
     }
     EXPECT_EQ(server.requests(), json::array());
 }
 
 TEST_F(LoopbackServerTest, BytesBeyondASCIIInARouteArePercentEscaped) {
     // A search for "café" must reach the server as the same text, not be refused.
-    EXPECT_TRUE(helper.request("/caf\xc3\xa9?q=\xc3\xa9", options("GET")));
+    EXPECT_TRUE(localServerRequest(helper, "/caf\xc3\xa9?q=\xc3\xa9", options("GET")));
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0]["path"], "/caf%C3%A9?q=%C3%A9");
 }
 
 TEST_F(LoopbackServerTest, UnknownRouteIsTheFakesNotFound) {
-    auto response = helper.request("/api/unknown", options("GET"));
+    auto response = localServerRequest(helper, "/api/unknown", options("GET"));
 
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 404);
@@ -304,7 +305,7 @@ TEST_F(LoopbackServerTest, ProxyFromTheEnvironmentNeverSeesTheToken) {
     auto request = options("GET");
     request.token = "secret";
 
-    auto response = helper.request("/direct", request);
+    auto response = localServerRequest(helper, "/direct", request);
 
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 200);
@@ -341,7 +342,7 @@ TEST(LoopbackRequest, RefusedConnectionGivesNothingAtOnce) {
     KivControlHelper helper(environment);
     std::optional<HTTPResponse> response;
 
-    double seconds = secondsTaken([&] { response = helper.request("/api/health", options("GET")); });
+    double seconds = secondsTaken([&] { response = localServerRequest(helper, "/api/health", options("GET")); });
 
     EXPECT_FALSE(response);
     EXPECT_LT(seconds, 1.0);

@@ -1,7 +1,7 @@
 // "adopt-in-place" and "release-in-place": which servers may be taken over where they stand, what
 // adoption records and installs, and that release hands the server back untouched.
 
-#include "runtime/in_place_adoption.h"
+#include "in_place/in_place_adoption.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "in_place_fixture.h"
-#include "runtime/in_place_record.h"
+#include "in_place/in_place_record.h"
 #include "runtime/mutation_lock.h"
 #include "runtime/state_files.h"
 #include "support/run_program.h"

@@ -2,7 +2,7 @@
 // goes back with its mode, the server comes back only when it ran before and proves to be the same
 // one, and the transaction stays on disk until everything has succeeded.
 
-#include "runtime/in_place_configuration.h"
+#include "in_place/in_place_configuration.h"
 
 #include "in_place_fixture.h"
 #include "runtime/state_files.h"

@@ -23,6 +23,7 @@
 #include "support/temp_home.h"
 #include "support/test_files.h"
 #include "support/unused_port.h"
+#include "status/status_report.h"
 
 // "print" of a label succeeds with the text of "loaded-<label>" while that file exists; "bootout"
 // removes it unless "stuck-<label>" exists; "bootstrap" of "<label>.plist" creates it from
@@ -99,6 +100,7 @@ protected:
     KivControlHelper& helper() {
         if (!helper_) {
             helper_ = std::make_unique<KivControlHelper>(environment_, clock);
+            helper_->answerStatusWith(statusDetails);
             helper_->useServiceManager(ServiceManager(launchctlFolder() / "launchctl"));
             helper_->ensureDirectories();
         }

@@ -1,7 +1,7 @@
 // The in-place record on disk: what reads as a record, how it is written, and which property-list
 // path it may name.
 
-#include "runtime/in_place_record.h"
+#include "in_place/in_place_record.h"
 
 #include "in_place_fixture.h"
 #include "runtime/runtime_state.h"

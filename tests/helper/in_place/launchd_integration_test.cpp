@@ -7,11 +7,11 @@
 
 #include "frame/kiv_control_helper.h"
 #include "in_place_fixture.h"
-#include "runtime/in_place_configuration.h"
-#include "runtime/in_place_control.h"
-#include "runtime/in_place_health.h"
-#include "runtime/in_place_record.h"
-#include "runtime/in_place_restart.h"
+#include "in_place/in_place_configuration.h"
+#include "in_place/in_place_control.h"
+#include "in_place/in_place_health.h"
+#include "in_place/in_place_record.h"
+#include "in_place/in_place_restart.h"
 #include "runtime/launchd_control.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/maintenance_status.h"
@@ -21,6 +21,7 @@
 #include "support/run_program.h"
 #include "support/stand_ins.h"
 #include "support/build_tree.h"
+#include "status/status_report.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ protected:
         environment_["PATH"] = linkStandIns(home.path() / "tools", {"claude", "codex"}).string() + ":" +
                                environmentValue(environment_, "PATH").value_or("/usr/bin:/bin");
         helper = std::make_unique<KivControlHelper>(environment_);
+        helper->answerStatusWith(statusDetails);
         helper->useServiceManager(ServiceManager(kiv_build::launchdBinary));
         helper->ensureDirectories();
         writeLegacyCheckout();

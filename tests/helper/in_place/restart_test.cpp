@@ -2,7 +2,7 @@
 // chooses, and that a failed step is followed by a recovery and named in the final sentence.
 // The restart that succeeds is shown against the real service manager (launchd_integration_test).
 
-#include "runtime/in_place_restart.h"
+#include "in_place/in_place_restart.h"
 
 #include <functional>
 

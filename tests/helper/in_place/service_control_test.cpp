@@ -4,10 +4,10 @@
 #include <functional>
 
 #include "in_place_fixture.h"
-#include "runtime/in_place_control.h"
-#include "runtime/in_place_health.h"
-#include "runtime/in_place_launchd.h"
-#include "runtime/in_place_record.h"
+#include "in_place/in_place_control.h"
+#include "in_place/in_place_health.h"
+#include "in_place/in_place_launchd.h"
+#include "in_place/in_place_record.h"
 
 namespace {
 

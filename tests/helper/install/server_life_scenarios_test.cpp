@@ -21,6 +21,7 @@
 
 #include "install_fixture.h"
 #include "files/full_disk.h"
+#include "http/loopback_http.h"
 #include "runtime/launchd_control.h"
 #include "support/npm_replay.h"
 #include "support/small_disk.h"
@@ -433,7 +434,7 @@ private:
     bool answersOnPort() const {
         HTTPRequestOptions options;
         options.timeout = 1;
-        return helper().request("/api/health", options).has_value();
+        return localServerRequest(helper(), "/api/health", options).has_value();
     }
 
     static ProcessIdentity identityOf(const json& record, const char* key) {

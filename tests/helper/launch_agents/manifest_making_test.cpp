@@ -2,6 +2,7 @@
 // the generation, the node it checks, and the work folder it accepts.
 
 #include "frame/property_list.h"
+#include "process/tool_lookup.h"
 #include "runtime/manifest_making.h"
 
 #include <unistd.h>
@@ -137,7 +138,7 @@ TEST_F(ManifestMaking, WithoutAnyNodeTheManifestIsRefused) {
     Environment environment = home.environment();
     environment["PATH"] = "";
     KivControlHelper bare(environment, clock);
-    if (bare.findExecutable("node")) GTEST_SKIP() << "this host has node in a fixed folder of the search";
+    if (findExecutable(bare, "node")) GTEST_SKIP() << "this host has node in a fixed folder of the search";
     EXPECT_EQ(helperErrorOf([&] { makeManifest(bare, fresh, std::nullopt, std::nullopt, std::nullopt); }),
               "Node.js not found");
 }

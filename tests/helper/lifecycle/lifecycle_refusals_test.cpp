@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/command_table.h"
+#include "commands/command_table.h"
 #include "frame/helper_error.h"
 #include "managed_runtime_fixture.h"
 #include "support/launchd_fake_server.h"

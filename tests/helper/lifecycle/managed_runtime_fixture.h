@@ -19,6 +19,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "encoding/digests.h"
+#include "http/loopback_http.h"
 #include "runtime/generation_layout.h"
 #include "runtime/generation_verification.h"
 #include "runtime/launch_agents.h"
@@ -35,6 +36,7 @@
 #include "support/test_files.h"
 #include "support/unused_port.h"
 #include "support/build_tree.h"
+#include "status/status_report.h"
 
 namespace lifecycle {
 
@@ -104,6 +106,7 @@ protected:
         const std::filesystem::path tools = linkStandIns(home.path() / "tools", {"claude"});
         environment_["PATH"] = tools.string() + ":/usr/bin:/bin";
         helper_ = std::make_unique<KivControlHelper>(environment_);
+        helper_->answerStatusWith(statusDetails);
         helper_->useServiceManager(ServiceManager(kiv_build::launchdBinary));
         helper_->ensureDirectories();
         const auto env = helper_->paths().envURL;
@@ -174,7 +177,7 @@ protected:
             return false;
         }
         HTTPRequestOptions options;
-        const auto health = helper().request("/api/health", options);
+        const auto health = localServerRequest(helper(), "/api/health", options);
         return health && health->status == 200;
     }
 

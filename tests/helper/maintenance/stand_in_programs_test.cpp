@@ -4,17 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "maintenance_fixture.h"
+#include "process/child_process.h"
+#include "process/tool_lookup.h"
 
 namespace {
 
 class StandInPrograms : public MaintenanceServerTest {
 protected:
     CommandResult run(const std::string& program, const Arguments& arguments) {
-        auto path = helper().findExecutable(program);
+        auto path = findExecutable(helper(), program);
         EXPECT_TRUE(path) << program;
         ExecuteOptions options;
         options.timeout = 10;
-        return helper().execute(path.value_or(program), arguments, options);
+        return runProgram(helper(), path.value_or(program), arguments, options);
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include "meeting_server_fixture.h"
 #include "meetings/semantic_prompt.h"
+#include "process/tool_lookup.h"
 #include "support/helper_reply.h"
 #include "support/stand_ins.h"
 #include "text/timestamps.h"
@@ -167,7 +168,7 @@ TEST_F(SemanticSearch, AToolThatCannotRunIsCountedAsAFailure) {
 
 TEST_F(SemanticSearch, AMissingToolStopsTheRunBeforeTheLedger) {
     std::filesystem::remove(tools / "claude");
-    if (KivControlHelper(environment).findExecutable("claude")) GTEST_SKIP() << "this machine has a claude of its own";
+    if (findExecutable(KivControlHelper(environment), "claude")) GTEST_SKIP() << "this machine has a claude of its own";
     scriptIndex({"2026-08-30"});
     writeTopics({{"2026-08-30", "stroller"}});
     EXPECT_EQ(search()["message"], "The claude CLI is not installed.");

@@ -14,6 +14,7 @@
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"
 #include "support/build_tree.h"
+#include "platform/platform_service_manager.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ TEST(PlatformServiceManager, IsKivLaunchdBesideTheRunningExecutable) {
     environment["PATH"] = home.path().string();
     environment["KIV_LAUNCHD"] = "/tmp/elsewhere";
     KivControlHelper helper{environment};
-    EXPECT_EQ(helper.serviceManager().program(), currentExecutablePath()->parent_path() / "kiv-launchd");
+    EXPECT_EQ(serviceManager(helper).program(), currentExecutablePath()->parent_path() / "kiv-launchd");
     EXPECT_EQ(serviceTarget(helper), "gui/" + std::to_string(getuid()) + "/com.kiv.ziradez-ezoduv");
     EXPECT_EQ(recoveryServiceTarget(helper), "gui/" + std::to_string(getuid()) + "/com.kiv.glasses-control-recovery");
 }
@@ -196,7 +197,7 @@ TEST(PlatformServiceManager, IsKivLaunchdBesideTheRunningExecutable) {
 TEST(PlatformServiceManager, AnswersReportsItselfAndLeavesChangesToItsProgram) {
     TempHome home;
     KivControlHelper helper{home.environment()};
-    const ServiceManager& platform = helper.serviceManager();
+    const ServiceManager& platform = serviceManager(helper);
     const auto domain = platform.answerReport({"print", launchDomain(helper)}, helper.environment(), 5);
     ASSERT_TRUE(domain);
     EXPECT_EQ(domain->code, 0);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "frame/kiv_control_helper.h"
+#include "process/child_process.h"
 #include "stand_in_programs.h"
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"
@@ -37,7 +38,7 @@ class ExecuteLifecycle : public ::testing::Test {
 protected:
     // Runs `script` with /bin/sh -c, so that messages name "sh".
     std::string failureOf(const std::string& script, const ExecuteOptions& options) {
-        return helperErrorOf([&] { helper.execute("/bin/sh", {"-c", script}, options); });
+        return helperErrorOf([&] { runProgram(helper, "/bin/sh", {"-c", script}, options); });
     }
     std::string pidFile(const std::string& name) const { return (home.path() / name).string(); }
 
@@ -57,7 +58,7 @@ TEST_F(ExecuteLifecycle, TimeoutKillsAChildThatIgnoresTermAboutTwoSecondsLater) 
 
 TEST_F(ExecuteLifecycle, ZeroTimeoutFailsAtOnceAndStopsTheChild) {
     auto start = steady_clock::now();
-    std::string failure = helperErrorOf([&] { helper.execute("/bin/sleep", {"5"}, withTimeout(0)); });
+    std::string failure = helperErrorOf([&] { runProgram(helper, "/bin/sleep", {"5"}, withTimeout(0)); });
     EXPECT_EQ(failure, "Command timed out: sleep");
     EXPECT_LT(secondsSince(start), 1.5);
 }
@@ -99,7 +100,7 @@ TEST_F(ExecuteLifecycle, OutputHeldOpenFailsAboutOneSecondAfterTheChildExits) {
 TEST_F(ExecuteLifecycle, ChildThatClosesItsOutputIsWaitedForUntilItExits) {
     const std::string script = "echo early; exec >/dev/null 2>&1; sleep 0.4; exit 4";
     auto start = steady_clock::now();
-    CommandResult result = helper.execute("/bin/sh", {"-c", script}, withTimeout(30));
+    CommandResult result = runProgram(helper, "/bin/sh", {"-c", script}, withTimeout(30));
     EXPECT_GE(secondsSince(start), 0.4);
     EXPECT_EQ(result.code, 4);
     EXPECT_EQ(result.output, "early");
@@ -144,7 +145,7 @@ TEST(ExecuteHeartbeat, WritesAProgressLineEveryIntervalWhileTheChildRuns) {
         options.heartbeatInterval = item.interval;
 
         testing::internal::CaptureStderr();
-        CommandResult result = helper.execute("/bin/sleep", {item.childSeconds}, options);
+        CommandResult result = runProgram(helper, "/bin/sleep", {item.childSeconds}, options);
         std::istringstream lines(testing::internal::GetCapturedStderr());
 
         EXPECT_EQ(result.code, 0);
@@ -165,7 +166,7 @@ TEST_F(ExecuteLifecycle, LogModeAppendsExactlyTheChildsBytes) {
 
     ExecuteOptions options = withTimeout(30);
     options.log = true;
-    CommandResult result = helper.execute("/bin/sh", {"-c", "echo out; printf 'err \\377' >&2; exit 7"}, options);
+    CommandResult result = runProgram(helper, "/bin/sh", {"-c", "echo out; printf 'err \\377' >&2; exit 7"}, options);
 
     EXPECT_EQ(result.code, 7);
     EXPECT_EQ(result.output, "");
@@ -175,7 +176,7 @@ TEST_F(ExecuteLifecycle, LogModeAppendsExactlyTheChildsBytes) {
 TEST_F(ExecuteLifecycle, LogModeMakesThePrivateFoldersAndTheLog) {
     ExecuteOptions options = withTimeout(30);
     options.log = true;
-    CommandResult result = helper.execute("/bin/echo", {"first"}, options);
+    CommandResult result = runProgram(helper, "/bin/echo", {"first"}, options);
 
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(fileText(helper.paths().helperLog), "first\n");

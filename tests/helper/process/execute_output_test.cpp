@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "frame/kiv_control_helper.h"
+#include "process/child_process.h"
 #include "stand_in_programs.h"
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"
@@ -24,7 +25,7 @@ ExecuteOptions capture(std::optional<Environment> environment = std::nullopt) {
 class ExecuteOutput : public ::testing::Test {
 protected:
     CommandResult runScript(const std::string& body, const ExecuteOptions& options) {
-        return helper.execute(writeShellProgram(home.path(), "stand-in", body), {}, options);
+        return runProgram(helper, writeShellProgram(home.path(), "stand-in", body), {}, options);
     }
 
     TempHome home;
@@ -60,13 +61,13 @@ TEST_F(ExecuteOutput, ReportsStatusAndDecodedTrimmedOutput) {
 }
 
 TEST_F(ExecuteOutput, PassesArgumentsWithoutAShell) {
-    CommandResult result = helper.execute("/bin/echo", {"a b", "$HOME", "*"}, capture());
+    CommandResult result = runProgram(helper, "/bin/echo", {"a b", "$HOME", "*"}, capture());
     EXPECT_EQ(result.output, "a b $HOME *");
 }
 
 TEST_F(ExecuteOutput, GivenEnvironmentIsTheWholeEnvironment) {
     // env rather than a shell: a shell would supply a PATH of its own.
-    CommandResult result = helper.execute("/usr/bin/env", {}, capture(Environment{{"KIV_MARK", "given"}}));
+    CommandResult result = runProgram(helper, "/usr/bin/env", {}, capture(Environment{{"KIV_MARK", "given"}}));
     EXPECT_EQ(result.output, "KIV_MARK=given");
 }
 
@@ -74,7 +75,7 @@ TEST_F(ExecuteOutput, WithoutEnvironmentTheChildGetsTheHelpersOwn) {
     Environment environment = home.environment();
     environment["KIV_MARK"] = "from the helper object";
     KivControlHelper marked(environment);
-    CommandResult result = marked.execute(writeShellProgram(home.path(), "print-mark", "echo \"$KIV_MARK\""), {},
+    CommandResult result = runProgram(marked, writeShellProgram(home.path(), "print-mark", "echo \"$KIV_MARK\""), {},
                                           capture());
     EXPECT_EQ(result.output, "from the helper object");
 }
@@ -97,7 +98,7 @@ TEST_F(ExecuteOutput, ProgramThatCannotStartNamesItselfAndTheReason) {
         {notExecutable, "Could not start not-executable: Permission denied"},
     };
     for (const auto& [program, message] : cases) {
-        EXPECT_EQ(helperErrorOf([&, &program = program] { helper.execute(program, {}, capture()); }), message);
+        EXPECT_EQ(helperErrorOf([&, &program = program] { runProgram(helper, program, {}, capture()); }), message);
     }
 }
 
@@ -140,21 +141,21 @@ TEST_F(ExecuteOutput, AChildThatNeverReadsItsInputEndsNormally) {
 constexpr std::size_t captureLimit = 64 * 1024 * 1024;
 
 TEST_F(ExecuteOutput, ReturnsOutputOfExactlySixtyFourMebibytes) {
-    CommandResult result = helper.execute("/usr/bin/head", {"-c", std::to_string(captureLimit), "/dev/zero"}, capture());
+    CommandResult result = runProgram(helper, "/usr/bin/head", {"-c", std::to_string(captureLimit), "/dev/zero"}, capture());
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.output.size(), captureLimit);
 }
 
 TEST_F(ExecuteOutput, FailsOneBytePastTheCaptureLimit) {
     EXPECT_EQ(helperErrorOf([&] {
-                  helper.execute("/usr/bin/head", {"-c", std::to_string(captureLimit + 1), "/dev/zero"}, capture());
+                  runProgram(helper, "/usr/bin/head", {"-c", std::to_string(captureLimit + 1), "/dev/zero"}, capture());
               }),
               "Command output exceeded the 64 MiB capture limit.");
 }
 
 TEST_F(ExecuteOutput, EndsAWriterThatNeverStopsAtTheCaptureLimit) {
     auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(helperErrorOf([&] { helper.execute("/bin/cat", {"/dev/zero"}, capture()); }),
+    EXPECT_EQ(helperErrorOf([&] { runProgram(helper, "/bin/cat", {"/dev/zero"}, capture()); }),
               "Command output exceeded the 64 MiB capture limit.");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }

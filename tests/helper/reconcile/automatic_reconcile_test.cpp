@@ -9,14 +9,15 @@
 
 #include "helper/in_place/in_place_fixture.h"
 #include "helper/token_copy/token_copy_fixture.h"
-#include "runtime/automatic_reconcile.h"
+#include "lifecycle/automatic_reconcile.h"
 #include "clipboard/clipboard_receipt.h"
-#include "runtime/in_place_record.h"
-#include "runtime/reconcile.h"
+#include "in_place/in_place_record.h"
+#include "lifecycle/reconcile.h"
 #include "runtime/state_files.h"
 #include "support/unused_port.h"
 #include "text/timestamps.h"
 #include "support/build_tree.h"
+#include "status/status_report.h"
 
 namespace {
 
@@ -204,6 +205,7 @@ protected:
 
     CallOutcome runAutomatic() {
         KivControlHelper helper(environment_, manualClock);
+        helper.answerStatusWith(statusDetails);
         helper.useServiceManager(ServiceManager(kiv_build::launchdBinary));
         return outcomeOf([&] { automaticReconcile(helper); });
     }

@@ -7,6 +7,7 @@
 #include "reconcile_fixture.h"
 #include "support/launchd_fake_server.h"
 #include "support/build_tree.h"
+#include "status/status_report.h"
 
 namespace reconciling {
 namespace {
@@ -39,6 +40,7 @@ TEST_P(OpenGateOwnership, OnlyADirectlyOwnedServerLetsTheReceiptGo) {
     environment["PATH"] = "/usr/bin:/bin";
     KivControlHelper helper(environment);
     helper.useServiceManager(ServiceManager(kiv_build::launchdBinary));
+    helper.answerStatusWith(statusDetails);
     saveManifest(helper, manifestOfTheFake());
     const MaintenanceLease receipt{.id = "lease-1",
                                    .operationId = "operation-1",

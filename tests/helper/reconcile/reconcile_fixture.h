@@ -18,10 +18,11 @@
 #include "records/maintenance_lease.h"
 #include "helper/in_place/in_place_fixture.h"
 #include "helper/lifecycle/managed_runtime_fixture.h"
+#include "http/loopback_http.h"
 #include "runtime/launch_agents.h"
 #include "runtime/launchd_control.h"
 #include "runtime/maintenance_lease_client.h"
-#include "runtime/reconcile.h"
+#include "lifecycle/reconcile.h"
 #include "runtime/state_files.h"
 #include "support/test_files.h"
 #include "text/timestamps.h"
@@ -59,7 +60,7 @@ inline std::optional<std::string> managedRuntimeDisagreement(KivControlHelper& h
     }
     if (status->value("/lifecycle/state"_json_pointer, "") != "accepting") return "admissions are closed";
     HTTPRequestOptions options;
-    const auto health = helper.request("/api/health", options);
+    const auto health = localServerRequest(helper, "/api/health", options);
     if (!health || health->status != 200) return "GET /api/health is not ok";
     return std::nullopt;
 }

@@ -2,6 +2,8 @@
 // copied into generations; every failure ends in HTTP only with a progress line.
 #include "platform/local_host_name.h"
 #include "frame/property_list.h"
+#include "process/child_process.h"
+#include "process/tool_lookup.h"
 #include "runtime/generation_layout.h"
 #include "runtime/managed_certificates.h"
 #include "runtime_state_fixture.h"
@@ -105,7 +107,7 @@ TEST_F(ManagedCertificates, RealOpensslMakesAPairForTheLocalNames) {
     EXPECT_EQ(modeOf(key()), 0600);
     EXPECT_EQ(modeOf(helper_.paths().certsDir), 0700);
 
-    const CommandResult text = helper_.execute(*helper_.findExecutable("openssl"),
+    const CommandResult text = runProgram(helper_, *findExecutable(helper_, "openssl"),
                                                {"x509", "-in", cert().string(), "-noout", "-text"}, [] {
                                                    ExecuteOptions options;
                                                    options.timeout = 60;

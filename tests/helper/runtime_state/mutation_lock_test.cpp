@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "frame/clock.h"
-#include "frame/command_table.h"
+#include "commands/command_table.h"
 #include "runtime/mutation_lock.h"
 #include "runtime_state_fixture.h"
 #include "text/timestamps.h"

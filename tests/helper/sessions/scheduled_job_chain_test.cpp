@@ -13,6 +13,7 @@
 #include "sessions/discovery/scheduled_job_origin.h"
 #include "support/temp_home.h"
 #include "support/build_tree.h"
+#include "platform/platform_service_manager.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ protected:
     ~ScheduledJobChain() override {
         // A job left loaded would outlive its home folder.
         try {
-            launchctl(helper, {"bootout", helper.serviceManager().serviceTarget(kWatcherLabel)});
+            launchctl(helper, {"bootout", serviceManager(helper).serviceTarget(kWatcherLabel)});
         } catch (const std::exception&) {
         }
     }

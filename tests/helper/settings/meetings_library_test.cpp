@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "settings/meetings_library.h"
+#include "lookups/meetings_library.h"
 #include "support/temp_home.h"
 
 namespace {

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_table.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/in_place_record.h"
+#include "in_place/in_place_record.h"
 #include "settings/meeting_setting_commands.h"
 #include "settings/session_model_commands.h"
 #include "support/fake_server.h"
@@ -72,7 +73,7 @@ protected:
         return helperErrorOf([&] {
             ::testing::internal::CaptureStdout();
             try {
-                helper.run(arguments);
+                runCommand(helper, arguments);
             } catch (...) {
                 ::testing::internal::GetCapturedStdout();
                 throw;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "records/launch_agent_property_list.h"
 #include "runtime/launchd_control.h"
 #include "settings/in_place_environment_change.h"
 #include "settings/managed_environment_change.h"
@@ -88,7 +89,7 @@ public:
     // The adopted server's launch agent rewritten by someone else to run another program under
     // another label: no longer the server's shape.
     void reshapeAdoptedAgent() const {
-        PropertyListDictionary agent = helper().launchAgentPropertyList().value();
+        PropertyListDictionary agent = launchAgentPropertyList(helper()).value();
         agent["Label"] = PropertyListValue{std::string("com.example.other")};
         agent["ProgramArguments"] =
             PropertyListValue{PropertyListArray{{std::string("/usr/bin/env")}, {std::string("/opt/other/serve")}}};

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "helper/lifecycle/managed_runtime_fixture.h"
-#include "runtime/in_place_record.h"
+#include "records/launch_agent_property_list.h"
+#include "in_place/in_place_record.h"
 #include "support/node_fake_process.h"
 #include "support/build_tree.h"
 
@@ -83,7 +84,7 @@ public:
 
     // The adopted launch agent's environment on disk.
     std::map<std::string, std::string> agentEnvironment() const {
-        return stringMapEntry(helper().launchAgentPropertyList().value(), "EnvironmentVariables")
+        return stringMapEntry(launchAgentPropertyList(helper()).value(), "EnvironmentVariables")
             .value_or(std::map<std::string, std::string>{});
     }
     bool inPlaceRecordOnDisk() const { return std::filesystem::exists(helper().paths().inPlaceConfigurationURL); }

@@ -7,7 +7,7 @@
 
 #include "support/test_files.h"
 #include "runtime/generation_verification.h"
-#include "runtime/npm_staging.h"
+#include "install/npm_staging.h"
 #include "stand_in_npm.h"
 #include "support/helper_error_text.h"
 

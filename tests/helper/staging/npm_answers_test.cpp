@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/npm_answers.h"
+#include "install/npm_answers.h"
 
 namespace {
 

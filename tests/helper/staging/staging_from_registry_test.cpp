@@ -13,7 +13,7 @@
 #include "encoding/digests.h"
 #include "runtime/generation_layout.h"
 #include "runtime/generation_verification.h"
-#include "runtime/npm_staging.h"
+#include "install/npm_staging.h"
 #include "support/fake_registry.h"
 #include "support/npm_replay.h"
 #include "support/temp_home.h"

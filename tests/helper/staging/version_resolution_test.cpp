@@ -1,6 +1,6 @@
 // Which release `npm view` is asked for and what of its answer is believed, with a stand-in npm.
 
-#include "runtime/npm_staging.h"
+#include "install/npm_staging.h"
 #include "stand_in_npm.h"
 #include "support/helper_error_text.h"
 

@@ -6,6 +6,7 @@
 
 #include "frame/http_response.h"
 #include "frame/property_list.h"
+#include "http/loopback_http.h"
 #include "runtime/ownership.h"
 #include "support/fake_server_control.h"
 #include "support/node_fake_process.h"
@@ -48,7 +49,7 @@ protected:
         writeFile(helper().paths().plistURL, serializePropertyList({agent}, PropertyListFormat::xml).value());
         bootstrapService(helper(), helper().paths().plistURL, "launchd could not start the fake server: ");
         serverStarted_ = true;
-        ASSERT_TRUE(eventually([&] { return helper().request("/api/maintenance/status", {}).has_value(); }));
+        ASSERT_TRUE(eventually([&] { return localServerRequest(helper(), "/api/maintenance/status", {}).has_value(); }));
         FakeServerControl(port).script(nlohmann::json::array({{{"path", "/api/health"}, {"json", health}}}));
     }
 

@@ -1,6 +1,6 @@
 // Path forms and folder tests shared by the folder settings and the status report.
 
-#include "settings/folder_paths.h"
+#include "lookups/folder_paths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -2,15 +2,18 @@
 // `npm install`. npm reaches whichever registry its own configuration names; the helper only
 // proves the downloaded tarball against the integrity string the registry published.
 
-#include "runtime/npm_staging.h"
+#include "install/npm_staging.h"
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "encoding/secure_random.h"
 #include "encoding/digests.h"
 #include "files/full_disk.h"
+#include "process/child_process.h"
+#include "process/tool_lookup.h"
 #include "runtime/generation_layout.h"
 #include "runtime/generation_verification.h"
+#include "runtime/launch_path.h"
 
 namespace fs = std::filesystem;
 
@@ -26,11 +29,11 @@ struct NodeTools {
 };
 
 NodeTools findNodeTools(const KivControlHelper& helper, const char* npmMissing, const char* nodeMissing) {
-    auto npm = helper.findExecutable("npm");
+    auto npm = findExecutable(helper, "npm");
     if (!npm) throw HelperError(npmMissing);
-    auto node = helper.findExecutable("node");
+    auto node = findExecutable(helper, "node");
     if (!node) throw HelperError(nodeMissing);
-    return NodeTools{*npm, helper.nodeToolEnvironment(*node)};
+    return NodeTools{*npm, nodeToolEnvironment(helper, *node)};
 }
 
 CommandResult runNpm(const KivControlHelper& helper, const NodeTools& tools, const Arguments& arguments, bool log,
@@ -39,7 +42,7 @@ CommandResult runNpm(const KivControlHelper& helper, const NodeTools& tools, con
     options.log = log;
     options.environment = tools.environment;
     options.timeout = timeout;
-    return helper.execute(tools.npm, arguments, options);
+    return runProgram(helper, tools.npm, arguments, options);
 }
 
 // The step's sentence, followed by what to do when npm ran out of space.

@@ -1,13 +1,14 @@
 // Reconcile's decision, case by case in the order the state files are trusted: each case either
 // replies, or throws and keeps the receipt for a person to look at.
 
-#include "runtime/reconcile.h"
+#include "lifecycle/reconcile.h"
 
 #include "frame/helper_error.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/drain_wait.h"
-#include "runtime/in_place_configuration.h"
+#include "in_place/in_place_configuration.h"
 #include "runtime/launch_agents.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/managed_lifecycle.h"
@@ -30,7 +31,7 @@ void keepStoppedByUser(const KivControlHelper& helper, RuntimeManifest manifest,
     manifest.desiredState = "stopped";
     saveManifest(helper, manifest);
     keepServerStopped(helper, snapshot);
-    replyWithStatus(helper, "Stopped state reconciled; Kiv remains disabled until Start");
+    helper.replyWithStatus("Stopped state reconciled; Kiv remains disabled until Start");
 }
 
 // Nothing listens: the helper died before the successor came up. It is brought up now and must
@@ -39,7 +40,7 @@ void bringSuccessorUp(KivControlHelper& helper, const RuntimeManifest& manifest,
     writeLaunchAgent(helper, manifest);
     loadService(helper, false);
     proveAndReopen(helper, manifest, receipt);
-    replyWithStatus(helper, kReconciled);
+    helper.replyWithStatus(kReconciled);
 }
 
 // A server holds the operation with its admissions closed. When it is still the very server the
@@ -59,7 +60,7 @@ void finishDrainedOperation(KivControlHelper& helper, const RuntimeManifest& man
         loadService(helper, false);
     }
     proveAndReopen(helper, manifest, receipt);
-    replyWithStatus(helper, kReconciled);
+    helper.replyWithStatus(kReconciled);
 }
 
 // Whether the server that reopened its admissions is exactly the managed runtime of the manifest.
@@ -70,7 +71,7 @@ bool openServerIsTheManagedRuntime(KivControlHelper& helper, const RuntimeManife
     if (stringMember(&status, "serverVersion") != manifest.version) return false;
     HTTPRequestOptions options;
     options.timeout = kReconcileHealthTimeoutSeconds;
-    return !managedHealthFailure(helper, helper.request("/api/health", options), std::nullopt);
+    return !managedHealthFailure(helper, localServerRequest(helper, "/api/health", options), std::nullopt);
 }
 
 // The server runs with admissions open: the release reached it, only the receipt's deletion was lost.
@@ -80,7 +81,7 @@ void confirmCompletedRelease(KivControlHelper& helper, const RuntimeManifest& ma
         throw HelperError("Server reports an open gate, but exact managed runtime proof failed. Receipt preserved.");
     }
     clearMaintenanceLease(helper);
-    replyWithStatus(helper, "Completed maintenance release reconciled");
+    helper.replyWithStatus("Completed maintenance release reconciled");
 }
 
 // The receipt of an operation committed on the server, judged against what runs now.
@@ -116,7 +117,7 @@ void reconcileReceipt(KivControlHelper& helper, const MaintenanceLease& receipt)
 void reconcile(KivControlHelper& helper) {
     if (inPlaceActive(helper)) {
         if (const auto settingsChange = loadInPlaceConfigurationTransaction(helper)) {
-            replyWithStatus(helper, restoreInPlaceConfiguration(helper, *settingsChange));
+            helper.replyWithStatus(restoreInPlaceConfiguration(helper, *settingsChange));
             return;
         }
     }
@@ -127,12 +128,12 @@ void reconcile(KivControlHelper& helper) {
     }
     const auto receipt = loadMaintenanceLease(helper);
     if (!receipt) {
-        replyWithStatus(helper, "No interrupted lifecycle change needs reconciliation");
+        helper.replyWithStatus("No interrupted lifecycle change needs reconciliation");
         return;
     }
     if (!operationReceiptIsUsable(*receipt, helper.clock().now())) {
         clearMaintenanceLease(helper);
-        replyWithStatus(helper, "Expired lifecycle receipt cleared");
+        helper.replyWithStatus("Expired lifecycle receipt cleared");
         return;
     }
     reconcileReceipt(helper, *receipt);

@@ -1,6 +1,6 @@
 // The leased and the legacy restart of an adopted server, each with its recovery.
 
-#include "runtime/in_place_restart.h"
+#include "in_place/in_place_restart.h"
 
 #include <functional>
 
@@ -8,8 +8,8 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/health_gate.h"
-#include "runtime/in_place_health.h"
-#include "runtime/in_place_launchd.h"
+#include "in_place/in_place_health.h"
+#include "in_place/in_place_launchd.h"
 #include "runtime/launchd_control.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/maintenance_status.h"

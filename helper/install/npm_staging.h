@@ -7,7 +7,7 @@
 #include <string>
 
 #include "records/runtime_records.h"
-#include "runtime/npm_answers.h"
+#include "install/npm_answers.h"
 
 class KivControlHelper;
 

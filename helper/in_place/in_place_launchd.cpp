@@ -1,10 +1,10 @@
 // Strict bootout and bootstrap of the adopted server's launch agent.
 
-#include "runtime/in_place_launchd.h"
+#include "in_place/in_place_launchd.h"
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/in_place_record.h"
+#include "in_place/in_place_record.h"
 #include "runtime/launchd_control.h"
 #include "runtime/ownership.h"
 

@@ -1,6 +1,6 @@
 // Reading npm's JSON answers strictly: anything unexpected reads as no answer.
 
-#include "runtime/npm_answers.h"
+#include "install/npm_answers.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,9 @@
 // The health question and the health wait of in-place management.
 
-#include "runtime/in_place_health.h"
+#include "in_place/in_place_health.h"
 
 #include "frame/kiv_control_helper.h"
+#include "http/loopback_http.h"
 #include "runtime/provider_health.h"
 
 namespace {
@@ -15,7 +16,7 @@ constexpr double kWaitPauseSeconds = 0.5;
 std::optional<std::string> inPlaceHealthFailure(const KivControlHelper& helper, int requestTimeoutSeconds) {
     HTTPRequestOptions options;
     options.timeout = requestTimeoutSeconds;
-    return managedHealthFailure(helper, helper.request("/api/health", options), std::nullopt);
+    return managedHealthFailure(helper, localServerRequest(helper, "/api/health", options), std::nullopt);
 }
 
 bool waitForInPlaceHealth(const KivControlHelper& helper, double timeoutSeconds) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/server_environment.h"
+#include "lookups/server_environment.h"
 
 class KivControlHelper;
 

@@ -1,15 +1,16 @@
 // Restart and restart-whisper: lease, kickstart, gate, release.
 
-#include "runtime/server_restart.h"
+#include "lifecycle/server_restart.h"
 
 #include "frame/helper_error.h"
-#include "runtime/in_place_restart.h"
+#include "frame/kiv_control_helper.h"
+#include "in_place/in_place_restart.h"
 #include "runtime/launchd_control.h"
 #include "runtime/local_whisper.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/managed_lifecycle.h"
 #include "runtime/ownership.h"
-#include "runtime/server_start_stop.h"
+#include "lifecycle/server_start_stop.h"
 #include "runtime/switch_recovery.h"
 #include "runtime/runtime_state.h"
 
@@ -28,7 +29,7 @@ void restart(KivControlHelper& helper) {
     }
     kickstartService(helper, serviceTarget(helper), true, "launchd restart failed: ");
     proveAndReopen(helper, manifest, lease);
-    replyWithStatus(helper, "Kiv server restarted and verified");
+    helper.replyWithStatus("Kiv server restarted and verified");
 }
 
 void restartWhisper(KivControlHelper& helper) {
@@ -43,5 +44,5 @@ void restartWhisper(KivControlHelper& helper) {
     // Whisper may take its time to load; it is awaited after admissions reopen, not inside the gate.
     proveAndReopen(helper, manifest, lease, false);
     waitForLocalWhisper(helper);
-    replyWithStatus(helper, "Server and local Whisper restarted safely");
+    helper.replyWithStatus("Server and local Whisper restarted safely");
 }

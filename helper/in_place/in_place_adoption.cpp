@@ -1,15 +1,16 @@
 // Adoption of a legacy server in place, and its release.
 
-#include "runtime/in_place_adoption.h"
+#include "in_place/in_place_adoption.h"
 
 #include <filesystem>
 
 #include "frame/helper_error.h"
 #include "frame/http_response.h"
+#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/in_place_health.h"
-#include "runtime/in_place_record.h"
+#include "in_place/in_place_health.h"
+#include "in_place/in_place_record.h"
 #include "runtime/launchd_control.h"
 #include "runtime/legacy_server.h"
 #include "runtime/ownership.h"
@@ -45,7 +46,7 @@ void requireAdoptableLegacyServer(const KivControlHelper& helper) {
 std::optional<std::string> serverInstanceId(const KivControlHelper& helper) {
     HTTPRequestOptions options;
     options.timeout = kModelsRequestTimeoutSeconds;
-    const auto models = helper.request("/api/models", options);
+    const auto models = localServerRequest(helper, "/api/models", options);
     if (!models || !models->body) return std::nullopt;
     return stringMember(&*models->body, "serverInstanceId");
 }

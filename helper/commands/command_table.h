@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "frame/command_arguments.h"
+#include "frame/locked_step.h"
 
 class KivControlHelper;
 
 // The part of a command that runs inside the operation lock once its input is in hand.
-using LockedStep = std::function<void(KivControlHelper&)>;
-
 struct CommandRow {
     std::string name;
     std::function<void(KivControlHelper&, const CommandArguments&)> run;
@@ -37,3 +36,7 @@ const CommandRow* findCommand(const std::string& name);
 // Runs one row with its arguments (read by its rules), taking the operation lock
 // first when the row says so.
 void runCommandRow(KivControlHelper& helper, const CommandRow& row, const CommandArguments& args);
+
+// Dispatches the argument list (without the program path) to one subcommand, reading it once by
+// that command's options (`CommandArguments`), with the status picture handed down to it.
+void runCommand(KivControlHelper& helper, const Arguments& args);

@@ -2,7 +2,7 @@
 // record the switch, drain the old server under a lease, switch the launch agent, prove the
 // successor, release, commit, prune. Each step's own work lives with the step's owner.
 
-#include "runtime/install_transaction.h"
+#include "install/install_transaction.h"
 
 #include <algorithm>
 #include <set>
@@ -13,13 +13,13 @@
 #include "runtime/test_crash_points.h"
 #include "files/durable_write.h"
 #include "runtime/health_gate.h"
-#include "runtime/in_place_record.h"
+#include "in_place/in_place_record.h"
 #include "runtime/launch_agents.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/managed_certificates.h"
 #include "runtime/managed_lifecycle.h"
 #include "runtime/manifest_making.h"
-#include "runtime/npm_staging.h"
+#include "install/npm_staging.h"
 #include "runtime/ownership.h"
 #include "runtime/server_config_file.h"
 #include "runtime/service_loading.h"

@@ -1,11 +1,11 @@
 // Legacy adoption: the checks that make stopping the legacy server safe, the stop, then the install.
 
-#include "runtime/legacy_adoption.h"
+#include "install/legacy_adoption.h"
 
 #include "frame/helper_error.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/install_transaction.h"
+#include "install/install_transaction.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/ownership.h"
 #include "runtime/service_loading.h"

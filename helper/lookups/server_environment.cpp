@@ -1,8 +1,9 @@
 // Reads the two places the server's environment is configured in.
 
-#include "settings/server_environment.h"
+#include "lookups/server_environment.h"
 
 #include "frame/kiv_control_helper.h"
+#include "records/launch_agent_property_list.h"
 #include "runtime/state_files.h"
 
 ServerEnvironmentSources ServerEnvironmentSources::of(
@@ -19,7 +20,7 @@ ServerEnvironmentSources ServerEnvironmentSources::of(
 }
 
 ServerEnvironmentSources ServerEnvironmentSources::read(const KivControlHelper& helper) {
-    return of(loadManifest(helper), helper.launchAgentPropertyList());
+    return of(loadManifest(helper), launchAgentPropertyList(helper));
 }
 
 std::optional<std::string> ServerEnvironmentSources::configuredValue(const std::string& key) const {

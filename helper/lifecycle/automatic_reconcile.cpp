@@ -1,18 +1,18 @@
 // The recovery agent's minute-by-minute check: keep an adopted server up, settle interrupted
 // lifecycle work, and clear an overdue copied token.
 
-#include "runtime/automatic_reconcile.h"
+#include "lifecycle/automatic_reconcile.h"
 
 #include "frame/kiv_control_helper.h"
 #include "clipboard/clipboard_expiry.h"
 #include "clipboard/clipboard_receipt.h"
-#include "runtime/in_place_configuration.h"
-#include "runtime/in_place_control.h"
-#include "runtime/in_place_health.h"
+#include "in_place/in_place_configuration.h"
+#include "in_place/in_place_control.h"
+#include "in_place/in_place_health.h"
 #include "runtime/launchd_control.h"
 #include "runtime/managed_lifecycle.h"
 #include "runtime/ownership.h"
-#include "runtime/reconcile.h"
+#include "lifecycle/reconcile.h"
 #include "runtime/state_files.h"
 #include "runtime/runtime_state.h"
 #include "text/timestamps.h"
@@ -40,11 +40,11 @@ void reviveAdoptedServer(const KivControlHelper& helper) {
 
 void checkInPlace(KivControlHelper& helper) {
     if (const auto settingsChange = loadInPlaceConfigurationTransaction(helper)) {
-        replyWithStatus(helper, restoreInPlaceConfiguration(helper, *settingsChange));
+        helper.replyWithStatus(restoreInPlaceConfiguration(helper, *settingsChange));
         return;
     }
     reviveAdoptedServer(helper);
-    replyWithStatus(helper, "In-place recovery check complete");
+    helper.replyWithStatus("In-place recovery check complete");
 }
 
 // A copy whose one-shot expiry job never ran (the Mac slept, or the job was lost) is cleared
@@ -69,5 +69,5 @@ void automaticReconcile(KivControlHelper& helper) {
         return;
     }
     expireOverdueClipboardCopy(helper);
-    replyWithStatus(helper, "Recovery check complete; no interrupted lifecycle work found");
+    helper.replyWithStatus("Recovery check complete; no interrupted lifecycle work found");
 }

@@ -1,21 +1,17 @@
 // In-place start and stop: lenient about launchctl's status when launchd already shows the goal.
 
-#include "runtime/in_place_control.h"
+#include "in_place/in_place_control.h"
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/in_place_health.h"
-#include "runtime/in_place_record.h"
+#include "in_place/in_place_health.h"
+#include "in_place/in_place_record.h"
 #include "runtime/launchd_control.h"
 #include "runtime/ownership.h"
 
 namespace {
 
 constexpr double kStartHealthTimeoutSeconds = 60;
-
-void replyWithStatus(const KivControlHelper& helper, const std::string& message) {
-    helper.emit(true, message, helper.statusPicture());
-}
 
 bool serverUp(const KivControlHelper& helper) {
     const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
@@ -29,7 +25,7 @@ void startInPlace(const KivControlHelper& helper, bool writeReply) {
         if (auto failure = inPlaceHealthFailure(helper, kInPlaceHealthRequestSeconds)) {
             throw HelperError("The in-place server is running but degraded: " + *failure);
         }
-        if (writeReply) replyWithStatus(helper, "Your server is already running");
+        if (writeReply) helper.replyWithStatus("Your server is already running");
         return;
     }
     // Only the canonical agent is loaded, whatever the record on disk names.
@@ -40,7 +36,7 @@ void startInPlace(const KivControlHelper& helper, bool writeReply) {
     if (!waitForInPlaceHealth(helper, kStartHealthTimeoutSeconds)) {
         throw HelperError("Server started but did not report healthy in time.");
     }
-    if (writeReply) replyWithStatus(helper, "Your server was started");
+    if (writeReply) helper.replyWithStatus("Your server was started");
 }
 
 void stopInPlace(const KivControlHelper& helper) {
@@ -53,5 +49,5 @@ void stopInPlace(const KivControlHelper& helper) {
     } catch (const HelperError&) {
         // A port still held after the job is gone is not the stop's failure.
     }
-    replyWithStatus(helper, "Your server was stopped");
+    helper.replyWithStatus("Your server was stopped");
 }

@@ -1,11 +1,12 @@
 // Start and stop: the desired state first, then launchd, then the proof (start) or the ports (stop).
 
-#include "runtime/server_start_stop.h"
+#include "lifecycle/server_start_stop.h"
 
 #include "frame/helper_error.h"
+#include "frame/kiv_control_helper.h"
 #include "runtime/current_runtime_state.h"
 #include "runtime/generation_verification.h"
-#include "runtime/in_place_control.h"
+#include "in_place/in_place_control.h"
 #include "runtime/launch_agents.h"
 #include "runtime/launchd_control.h"
 #include "runtime/maintenance_lease_client.h"
@@ -30,7 +31,7 @@ void confirmRunningServer(KivControlHelper& helper, const RuntimeManifest& manif
     }
     saveDesiredState(helper, manifest, "running");
     setServiceEnabled(helper, true);
-    replyWithStatus(helper, "Kiv server is already running");
+    helper.replyWithStatus("Kiv server is already running");
 }
 
 // Nothing listens: load the job afresh from a rewritten property list. A receipt left by a stop is
@@ -44,7 +45,7 @@ void startStoppedServer(KivControlHelper& helper, const RuntimeManifest& manifes
     writeLaunchAgent(helper, manifest);
     loadService(helper, false);
     proveAndReopen(helper, manifest, lease);
-    replyWithStatus(helper, "Kiv server started and verified");
+    helper.replyWithStatus("Kiv server started and verified");
 }
 
 }  // namespace
@@ -84,5 +85,5 @@ void stop(KivControlHelper& helper) {
     if (!lease || !loadMaintenanceLease(helper)) {
         throw HelperError("Stop did not retain its committed cross-boot operation receipt.");
     }
-    replyWithStatus(helper, "Kiv server stopped with admissions durably closed until authorized Start");
+    helper.replyWithStatus("Kiv server stopped with admissions durably closed until authorized Start");
 }

@@ -1,6 +1,6 @@
 // Load, save and removal of the in-place record, and the check of the path it names.
 
-#include "runtime/in_place_record.h"
+#include "in_place/in_place_record.h"
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"

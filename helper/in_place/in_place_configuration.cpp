@@ -1,6 +1,6 @@
 // The restore of an in-place configuration transaction.
 
-#include "runtime/in_place_configuration.h"
+#include "in_place/in_place_configuration.h"
 
 #include <sys/types.h>
 
@@ -8,8 +8,8 @@
 #include "frame/kiv_control_helper.h"
 #include "files/durable_write.h"
 #include "runtime/health_gate.h"
-#include "runtime/in_place_health.h"
-#include "runtime/in_place_launchd.h"
+#include "in_place/in_place_health.h"
+#include "in_place/in_place_launchd.h"
 #include "runtime/launchd_control.h"
 #include "runtime/state_files.h"
 

@@ -8,6 +8,7 @@
 #include "frame/helper_error.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
+#include "runtime/ended_receipt.h"
 #include "runtime/local_whisper.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/maintenance_status.h"
@@ -65,8 +66,7 @@ std::optional<std::string> unheldOperationFailure(const nlohmann::json& status,
     return std::string("Managed server verification failed: the server keeps its admissions closed for ") +
            (stop ? "a Stop made earlier" : "an update or restart made earlier") +
            ", and this computer no longer holds the receipt that reopens them. Put maintenance-lease.json back "
-           "into ~/.kiv-glasses from a backup, or clear the maintenance operation the server keeps there, then "
-           "try again.";
+           "into ~/.kiv-glasses from the Trash or from a backup of your home folder, then try again.";
 }
 
 // The server process a passed proof speaks for, so that one that started again since is proved
@@ -115,7 +115,9 @@ std::optional<std::string> successorStatusFailure(const nlohmann::json& status,
 }
 
 std::optional<MaintenanceLease> waitForManagedHealth(KivControlHelper& helper,
-                                                     const ManagedHealthExpectation& expectation) {
+                                                     const ManagedHealthExpectation& expected) {
+    // A receipt the successor says is over is cleared on the way, and the gate goes on as a fresh start's.
+    ManagedHealthExpectation expectation = expected;
     const Clock& clock = helper.clock();
     const double deadline = clock.uptime() + helper.windowSeconds(expectation.timeout);
     std::string lastFailure = "server did not answer";
@@ -137,6 +139,10 @@ std::optional<MaintenanceLease> waitForManagedHealth(KivControlHelper& helper,
             // A silent status route says nothing new about the candidate.
             pauseUntilNextPass(clock, deadline);
             continue;
+        }
+        if (expectation.inheritedLease && receiptIsOver(*status, *expectation.inheritedLease)) {
+            clearEndedReceipt(helper);
+            expectation.inheritedLease.reset();
         }
         if (auto failure = successorStatusFailure(*status, expectation)) {
             lastFailure = *failure;

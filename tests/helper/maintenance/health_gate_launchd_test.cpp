@@ -21,7 +21,7 @@ const std::string kAdoptPath = "/api/maintenance/drain/adopt";
 constexpr const char* kUnheldStop =
     "Managed server verification failed: the server keeps its admissions closed for a Stop made earlier, and this "
     "computer no longer holds the receipt that reopens them. Put maintenance-lease.json back into ~/.kiv-glasses "
-    "from a backup, or clear the maintenance operation the server keeps there, then try again.";
+    "from the Trash or from a backup of your home folder, then try again.";
 
 class GateUnderLaunchd : public ::testing::Test {
 protected:

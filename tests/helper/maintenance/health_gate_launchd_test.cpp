@@ -282,6 +282,27 @@ TEST_F(GateWithInheritedLease, ASuccessorThatOpenedAdmissionsIsNotAdopted) {
     EXPECT_TRUE(requestsTo(kHealthPath).empty());
 }
 
+// The receipt a Start presents may name an operation the server ended long ago (a release whose
+// receipt's deletion was lost, a receipt restored from a backup): the fresh server opens its
+// admissions holding nothing, which says the receipt is over. The gate clears it, says so, and goes
+// on as a fresh start's instead of waiting for an adoption that cannot come.
+TEST_F(GateWithInheritedLease, ASuccessorThatHoldsNoOperationEndsAReceiptAndServesAsAFreshStart) {
+    reportStatus({{"lifecycle", {{"state", "accepting"}}}});
+    saveMaintenanceLease(helper(), lease);
+
+    const gate::GateRun run = gate::runGate(helper(), expectation());
+
+    EXPECT_EQ(run.error, std::nullopt);
+    EXPECT_EQ(run.adopted, std::nullopt);
+    EXPECT_EQ(loadMaintenanceLease(helper()), std::nullopt);
+    EXPECT_TRUE(requestsTo(kAdoptPath).empty());
+    EXPECT_EQ(clock.sleeps(), 0) << "no pass waited for the adoption";
+    EXPECT_NE(run.progress.find("The server no longer holds the maintenance operation of the receipt on this "
+                                "computer; the receipt was cleared.\n"),
+              std::string::npos)
+        << run.progress;
+}
+
 TEST_F(GateWithInheritedLease, ARefusedAdoptionEndsTheGate) {
     carryOperation();
     server.control().script(json::array({gate::rule(kAdoptPath, {{"adopted", false}})}));

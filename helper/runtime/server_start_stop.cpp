@@ -24,7 +24,8 @@ void saveDesiredState(const KivControlHelper& helper, RuntimeManifest manifest, 
 }
 
 // A server already listens: only a fully verified one counts as started, and it is left running
-// exactly as it is. A receipt it no longer holds would stop it at the next recovery check, so it goes.
+// exactly as it is. A receipt whose operation it no longer holds is over, and goes now rather than at
+// the next recovery check.
 void confirmRunningServer(KivControlHelper& helper, const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot) {
     if (currentRuntimeState(helper) != RuntimeState::managedHealthy) {
         throw HelperError("A loaded server is degraded or still starting. Run Repair instead of forcing Start.");

@@ -5,7 +5,21 @@
 #include "frame/kiv_control_helper.h"
 #include "json/reply_members.h"
 #include "runtime/maintenance_status.h"
+#include "runtime/provider_health.h"
 #include "runtime/state_files.h"
+
+namespace {
+
+constexpr int kHealthTimeoutSeconds = 12;
+
+bool answersHealthy(const KivControlHelper& helper, std::optional<double> deadlineUptime) {
+    HTTPRequestOptions options;
+    options.timeout = kHealthTimeoutSeconds;
+    options.deadlineUptime = deadlineUptime;
+    return !managedHealthFailure(helper, helper.request("/api/health", options), std::nullopt);
+}
+
+}  // namespace
 
 bool receiptIsOver(const nlohmann::json& status, const MaintenanceLease& receipt) {
     return hasLifecycleContract(status) &&
@@ -13,10 +27,13 @@ bool receiptIsOver(const nlohmann::json& status, const MaintenanceLease& receipt
            !maintenanceOperationMatches(status, receipt);
 }
 
-void clearEndedReceipt(KivControlHelper& helper) {
+bool clearReceiptIfOver(KivControlHelper& helper, const nlohmann::json& status, const MaintenanceLease& receipt,
+                        std::optional<double> deadlineUptime) {
+    if (!receiptIsOver(status, receipt) || !answersHealthy(helper, deadlineUptime)) return false;
     clearMaintenanceLease(helper);
     helper.progress("The server no longer holds the maintenance operation of the receipt on this computer; the "
                     "receipt was cleared.");
+    return true;
 }
 
 bool clearReceiptTheServerEnded(KivControlHelper& helper, const OwnershipSnapshot& snapshot,
@@ -25,7 +42,5 @@ bool clearReceiptTheServerEnded(KivControlHelper& helper, const OwnershipSnapsho
         return false;
     }
     const auto status = maintenanceStatus(helper, receipt);
-    if (!status || !receiptIsOver(*status, receipt)) return false;
-    clearEndedReceipt(helper);
-    return true;
+    return status && clearReceiptIfOver(helper, *status, receipt);
 }

@@ -140,8 +140,7 @@ std::optional<MaintenanceLease> waitForManagedHealth(KivControlHelper& helper,
             pauseUntilNextPass(clock, deadline);
             continue;
         }
-        if (expectation.inheritedLease && receiptIsOver(*status, *expectation.inheritedLease)) {
-            clearEndedReceipt(helper);
+        if (expectation.inheritedLease && clearReceiptIfOver(helper, *status, *expectation.inheritedLease, deadline)) {
             expectation.inheritedLease.reset();
         }
         if (auto failure = successorStatusFailure(*status, expectation)) {

@@ -303,6 +303,19 @@ TEST_F(GateWithInheritedLease, ASuccessorThatHoldsNoOperationEndsAReceiptAndServ
         << run.progress;
 }
 
+// A server still starting may answer before it has read the operation it keeps: until it answers
+// healthy, its open admissions end no receipt, and the gate waits as before.
+TEST_F(GateWithInheritedLease, ASuccessorNotYetHealthyEndsNoReceipt) {
+    reportStatus({{"lifecycle", {{"state", "accepting"}}}});
+    serveHealth({{"status", "starting"}}, 503);
+    saveMaintenanceLease(helper(), lease);
+
+    const gate::GateRun run = gate::runGate(helper(), expectation());
+
+    EXPECT_EQ(run.error, gate::timedOut("candidate maintenance operation does not match the persisted credential"));
+    EXPECT_EQ(loadMaintenanceLease(helper()), lease);
+}
+
 TEST_F(GateWithInheritedLease, ARefusedAdoptionEndsTheGate) {
     carryOperation();
     server.control().script(json::array({gate::rule(kAdoptPath, {{"adopted", false}})}));

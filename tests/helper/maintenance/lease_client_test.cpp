@@ -217,19 +217,26 @@ TEST_F(LeaseClient, AReceiptTheServerCannotAuthenticateIsKeptForRepair) {
 // The server's answer is the fact: a receipt whose operation the accepting server no longer holds
 // (released, only the receipt's deletion lost) is over. Stop, Repair, Update and Install then commit
 // their own operation instead of refusing, and say that the receipt was cleared; unless launchd's job
-// does not own the listener, whose word counts for nothing.
+// does not own the listener, or the server has not finished starting (not healthy yet), whose word
+// counts for nothing.
 TEST_F(LeaseClient, AReceiptTheAcceptingServerNoLongerHoldsIsClearedAndANewOperationCommitted) {
     shareToken();
     const MaintenanceLease ended = commitUpdate();
     // The server forgets the operation (and everything else a test set); the receipt stays.
     server.reset();
     shareToken();
-
+    const char* refused =
+        "A committed maintenance operation exists but cannot be authenticated. Repair is required; it will never "
+        "expiry-open.";
+    EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), runningServer(), "server_stop", {kSuccessor}); }),
+              refused)
+        << "a server without a healthy answer yet";
+    server.script(json::array({{{"path", "/api/health"},
+                                {"json", {{"status", "ok"}, {"server", "ok"}, {"features", {{"claude", true}}}}}}}));
     OwnershipSnapshot foreign = runningServer();
     foreign.serviceLoaded = false;
     EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), foreign, "server_stop", {kSuccessor}); }),
-              "A committed maintenance operation exists but cannot be authenticated. Repair is required; it will "
-              "never expiry-open.");
+              refused);
     EXPECT_EQ(receiptOnDisk(), ended);
 
     std::optional<MaintenanceLease> committed;

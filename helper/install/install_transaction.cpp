@@ -12,6 +12,7 @@
 #include "records/record_file.h"
 #include "runtime/test_crash_points.h"
 #include "files/durable_write.h"
+#include "runtime/ended_receipt.h"
 #include "runtime/health_gate.h"
 #include "in_place/in_place_record.h"
 #include "runtime/launch_agents.h"
@@ -50,11 +51,15 @@ bool authorizes(const MaintenanceLease& receipt, const std::optional<std::string
 
 // A receipt on disk is handed to the candidate as it is, and only a generation it authorizes can
 // adopt it and so open the server's admissions again. For any other candidate the switch could only
-// fail, so the install stops before it touches anything and says which server opens them.
-void requireReceiptTheCandidateCanAdopt(const KivControlHelper& helper, const RuntimeManifest& candidate,
-                                        const std::optional<RuntimeManifest>& previous) {
+// fail, so the install stops before it touches anything and says which server opens them; unless
+// the running server says the receipt is over, when it is cleared and stands in no one's way.
+void requireReceiptTheCandidateCanAdopt(KivControlHelper& helper, const RuntimeManifest& candidate,
+                                        const std::optional<RuntimeManifest>& previous,
+                                        const OwnershipSnapshot& snapshot) {
+    moveReceiptIntoServersFolder(helper);
     const auto receipt = loadMaintenanceLease(helper);
     if (!receipt || authorizes(*receipt, candidate.generationID)) return;
+    if (clearReceiptTheServerEnded(helper, snapshot, *receipt)) return;
     if (receipt->operationKind != "server_stop") {
         throw HelperError("An interrupted lifecycle change keeps the server's admissions closed for another "
                           "version. Run Reconcile, then try again.");
@@ -62,6 +67,10 @@ void requireReceiptTheCandidateCanAdopt(const KivControlHelper& helper, const Ru
     if (previous && authorizes(*receipt, previous->generationID)) {
         throw HelperError("The server was stopped at " + previous->version +
                           ", and only that version can open its admissions again. Choose Start, then try again.");
+    }
+    if (const auto& stopped = receipt->sourceServerVersion) {
+        throw HelperError("The server was stopped at " + *stopped + ", and only that version can open its admissions "
+                          "again. Install " + *stopped + " first, then try again.");
     }
     throw HelperError("The server was stopped while another version ran, and only that version can open its "
                       "admissions again. Install that version first, then try again.");
@@ -97,7 +106,7 @@ PreparedInstall prepare(KivControlHelper& helper, const std::string& requestedVe
     RuntimeTransaction& transaction = prepared.transaction;
     transaction.previous = previous;
     transaction.candidate = makeManifest(helper, generation, workDirectory, previous, std::nullopt);
-    requireReceiptTheCandidateCanAdopt(helper, transaction.candidate, previous);
+    requireReceiptTheCandidateCanAdopt(helper, transaction.candidate, previous, prepared.snapshot);
     if (prepared.snapshot.launchAgentKind == LaunchAgentKind::knownLegacy) {
         transaction.previousLaunchAgentPlist = launchAgentPlistBytes(helper);
     }

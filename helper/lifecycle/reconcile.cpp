@@ -74,17 +74,21 @@ bool openServerIsTheManagedRuntime(KivControlHelper& helper, const RuntimeManife
     return !managedHealthFailure(helper, localServerRequest(helper, "/api/health", options), std::nullopt);
 }
 
-// The server runs with admissions open: the release reached it, only the receipt's deletion was lost.
-void confirmCompletedRelease(KivControlHelper& helper, const RuntimeManifest& manifest,
+// The server runs with admissions open and is exactly the managed runtime: the operation the receipt
+// names is over (the release reached the server, only the receipt's deletion was lost), so the
+// receipt goes. False, with nothing changed, when the open server is not proved to be that runtime.
+bool confirmCompletedRelease(KivControlHelper& helper, const RuntimeManifest& manifest,
                              const OwnershipSnapshot& snapshot, const nlohmann::json& status) {
-    if (!openServerIsTheManagedRuntime(helper, manifest, snapshot, status)) {
-        throw HelperError("Server reports an open gate, but exact managed runtime proof failed. Receipt preserved.");
-    }
+    if (!openServerIsTheManagedRuntime(helper, manifest, snapshot, status)) return false;
     clearMaintenanceLease(helper);
     helper.replyWithStatus("Completed maintenance release reconciled");
+    return true;
 }
 
-// The receipt of an operation committed on the server, judged against what runs now.
+// The receipt of an operation committed on the server, judged against what runs now. A listening
+// server is asked first: its own answer decides whether the operation still holds it, so a receipt
+// it no longer holds (a release whose deletion was lost, a receipt restored from a backup or left
+// by an earlier release) never stops a server that serves, even when the receipt is a stop's.
 void reconcileReceipt(KivControlHelper& helper, const MaintenanceLease& receipt) {
     const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
     const auto manifest = loadManifest(helper);
@@ -93,28 +97,35 @@ void reconcileReceipt(KivControlHelper& helper, const MaintenanceLease& receipt)
             "A committed cross-boot operation exists without an active manifest. Receipt preserved; manual recovery "
             "is required.");
     }
-    if (receipt.operationKind == "server_stop" || manifest->desiredState == "stopped") {
+    const bool listening = !snapshot.allListenerPIDs().empty();
+    const auto status = listening ? maintenanceStatus(helper, receipt) : std::nullopt;
+    const bool admissionsOpen = hasLifecycleContract(status) &&
+                                stringMember(objectMember(&*status, "lifecycle"), "state") == "accepting";
+    const bool stoppedByUser = receipt.operationKind == "server_stop" || manifest->desiredState == "stopped";
+    if (admissionsOpen) {
+        if (confirmCompletedRelease(helper, *manifest, snapshot, *status)) return;
+        if (!stoppedByUser) {
+            throw HelperError("Server reports an open gate, but exact managed runtime proof failed. Receipt preserved.");
+        }
+    }
+    if (stoppedByUser) {
         keepStoppedByUser(helper, *manifest, snapshot);
         return;
     }
-    if (snapshot.allListenerPIDs().empty()) {
+    if (!listening) {
         bringSuccessorUp(helper, *manifest, receipt);
         return;
     }
-    const auto status = maintenanceStatus(helper, receipt);
-    if (!status || !hasLifecycleContract(*status)) {
+    if (!hasLifecycleContract(status)) {
         throw HelperError("Persisted lifecycle receipt could not be matched to the running server.");
     }
-    if (stringMember(objectMember(&*status, "lifecycle"), "state") != "accepting") {
-        finishDrainedOperation(helper, *manifest, receipt, *status);
-    } else {
-        confirmCompletedRelease(helper, *manifest, snapshot, *status);
-    }
+    finishDrainedOperation(helper, *manifest, receipt, *status);
 }
 
 }  // namespace
 
 void reconcile(KivControlHelper& helper) {
+    moveReceiptIntoServersFolder(helper);
     if (inPlaceActive(helper)) {
         if (const auto settingsChange = loadInPlaceConfigurationTransaction(helper)) {
             helper.replyWithStatus(restoreInPlaceConfiguration(helper, *settingsChange));

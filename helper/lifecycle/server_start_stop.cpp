@@ -5,6 +5,7 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/current_runtime_state.h"
+#include "runtime/ended_receipt.h"
 #include "runtime/generation_verification.h"
 #include "in_place/in_place_control.h"
 #include "runtime/launch_agents.h"
@@ -24,11 +25,14 @@ void saveDesiredState(const KivControlHelper& helper, RuntimeManifest manifest, 
 }
 
 // A server already listens: only a fully verified one counts as started, and it is left running
-// exactly as it is.
-void confirmRunningServer(KivControlHelper& helper, const RuntimeManifest& manifest) {
+// exactly as it is. A receipt whose operation it no longer holds is over, and goes now rather than at
+// the next recovery check.
+void confirmRunningServer(KivControlHelper& helper, const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot) {
     if (currentRuntimeState(helper) != RuntimeState::managedHealthy) {
         throw HelperError("A loaded server is degraded or still starting. Run Repair instead of forcing Start.");
     }
+    moveReceiptIntoServersFolder(helper);
+    if (const auto receipt = loadMaintenanceLease(helper)) clearReceiptTheServerEnded(helper, snapshot, *receipt);
     saveDesiredState(helper, manifest, "running");
     setServiceEnabled(helper, true);
     helper.replyWithStatus("Kiv server is already running");
@@ -60,7 +64,7 @@ void start(KivControlHelper& helper) {
     const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
     assertAdoptableOwnership(snapshot);
     if (!snapshot.allListenerPIDs().empty()) {
-        confirmRunningServer(helper, manifest);
+        confirmRunningServer(helper, manifest, snapshot);
     } else {
         startStoppedServer(helper, manifest, snapshot);
     }

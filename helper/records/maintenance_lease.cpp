@@ -23,6 +23,7 @@ nlohmann::json MaintenanceLease::toJSON() const {
                            {"bootId", bootId},
                            {"generationId", generationId}};
     putIfPresent(json, "expiresAt", expiresAt);
+    putIfPresent(json, "sourceServerVersion", sourceServerVersion);
     return json;
 }
 
@@ -43,6 +44,7 @@ std::optional<MaintenanceLease> MaintenanceLease::fromJSON(const nlohmann::json&
         .bootId = in.required("bootId", decodeString),
         .generationId = in.required("generationId", decodeString),
         .expiresAt = in.optional("expiresAt", decodeNumber),
+        .sourceServerVersion = in.optional("sourceServerVersion", decodeString),
     };
     if (!in) return std::nullopt;
     return lease;

@@ -26,6 +26,9 @@ struct MaintenanceLease {
     std::string bootId;
     std::string generationId;
     std::optional<double> expiresAt{};  // seconds since 2001-01-01T00:00:00Z; absent for cross-boot
+    // The version the granting server reported, so that a reply can name the version that opens a
+    // stop; absent in receipts of earlier releases, which keep generation identifiers only.
+    std::optional<std::string> sourceServerVersion{};
 
     nlohmann::json toJSON() const;
     static std::optional<MaintenanceLease> fromJSON(const nlohmann::json& json);

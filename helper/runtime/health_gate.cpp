@@ -9,6 +9,7 @@
 #include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
+#include "runtime/ended_receipt.h"
 #include "runtime/local_whisper.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/maintenance_status.h"
@@ -66,8 +67,7 @@ std::optional<std::string> unheldOperationFailure(const nlohmann::json& status,
     return std::string("Managed server verification failed: the server keeps its admissions closed for ") +
            (stop ? "a Stop made earlier" : "an update or restart made earlier") +
            ", and this computer no longer holds the receipt that reopens them. Put maintenance-lease.json back "
-           "into ~/.kiv-glasses from a backup, or clear the maintenance operation the server keeps there, then "
-           "try again.";
+           "into ~/.kiv-glasses from the Trash or from a backup of your home folder, then try again.";
 }
 
 // The server process a passed proof speaks for, so that one that started again since is proved
@@ -116,7 +116,9 @@ std::optional<std::string> successorStatusFailure(const nlohmann::json& status,
 }
 
 std::optional<MaintenanceLease> waitForManagedHealth(KivControlHelper& helper,
-                                                     const ManagedHealthExpectation& expectation) {
+                                                     const ManagedHealthExpectation& expected) {
+    // A receipt the successor says is over is cleared on the way, and the gate goes on as a fresh start's.
+    ManagedHealthExpectation expectation = expected;
     const Clock& clock = helper.clock();
     const double deadline = clock.uptime() + helper.windowSeconds(expectation.timeout);
     std::string lastFailure = "server did not answer";
@@ -138,6 +140,9 @@ std::optional<MaintenanceLease> waitForManagedHealth(KivControlHelper& helper,
             // A silent status route says nothing new about the candidate.
             pauseUntilNextPass(clock, deadline);
             continue;
+        }
+        if (expectation.inheritedLease && clearReceiptIfOver(helper, *status, *expectation.inheritedLease, deadline)) {
+            expectation.inheritedLease.reset();
         }
         if (auto failure = successorStatusFailure(*status, expectation)) {
             lastFailure = *failure;

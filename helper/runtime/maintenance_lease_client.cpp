@@ -16,6 +16,7 @@
 #include "encoding/secure_random.h"
 #include "encoding/digests.h"
 #include "runtime/drain_wait.h"
+#include "runtime/ended_receipt.h"
 #include "http/json_body.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/pairing_token.h"
@@ -93,10 +94,6 @@ bool confirmed(const std::optional<HTTPResponse>& response, const char* key) {
 // A receipt is on disk: the operation it names still holds the server, perhaps a restarted one.
 MaintenanceLease resumeReceipt(KivControlHelper& helper, const MaintenanceLease& receipt,
                                const OwnershipSnapshot& snapshot) {
-    if (!operationReceiptIsUsable(receipt, helper.clock().now())) {
-        clearMaintenanceLease(helper);
-        throw HelperError("A stale same-boot maintenance receipt was cleared. Retry the operation.");
-    }
     if (snapshot.allListenerPIDs().empty()) return receipt;
 
     const auto status = maintenanceStatus(helper, receipt);
@@ -177,6 +174,9 @@ MaintenanceLease commitNewOperation(KivControlHelper& helper, const OwnershipSna
     lease.sourceGenerationId = identity.generationId;
     lease.bootId = identity.bootId;
     lease.generationId = identity.generationId;
+    if (auto version = stringMember(&*status, "serverVersion"); version && !version->empty()) {
+        lease.sourceServerVersion = std::move(*version);
+    }
     if (sameBoot) {
         lease.expiresAt = timestamps::secondsSince2001(helper.clock().now()) + kSameBootLifetimeSeconds;
     }
@@ -192,8 +192,16 @@ std::optional<MaintenanceLease> acquireMaintenanceLeaseIfNeeded(KivControlHelper
                                                                 const std::optional<OwnershipSnapshot>& snapshot,
                                                                 const std::string& operationKind,
                                                                 const std::vector<std::string>& successorGenerations) {
+    moveReceiptIntoServersFolder(helper);
     const OwnershipSnapshot owners = snapshot ? *snapshot : ownershipSnapshot(helper);
-    if (const auto receipt = loadMaintenanceLease(helper)) return resumeReceipt(helper, *receipt, owners);
+    if (const auto receipt = loadMaintenanceLease(helper)) {
+        if (!operationReceiptIsUsable(*receipt, helper.clock().now())) {
+            clearMaintenanceLease(helper);
+            throw HelperError("A stale same-boot maintenance receipt was cleared. Retry the operation.");
+        }
+        // One the running server has ended stands in no one's way: a new operation is committed.
+        if (!clearReceiptTheServerEnded(helper, owners, *receipt)) return resumeReceipt(helper, *receipt, owners);
+    }
     if (owners.allListenerPIDs().empty()) return std::nullopt;
     return commitNewOperation(helper, owners, operationKind, successorGenerations);
 }
@@ -236,6 +244,7 @@ bool releaseMaintenanceLease(KivControlHelper& helper, const std::optional<Maint
         // A body that cannot be written is a release that did not happen; the receipt stays.
         return false;
     }
+    crashPointReached(helper, "release-confirmed");
     clearMaintenanceLease(helper);
     return true;
 }

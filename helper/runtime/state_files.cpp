@@ -34,6 +34,25 @@ void clearStateFile(const fs::path& file) {
     }
 }
 
+// The modification time of a regular file (never through a link); nothing for anything else.
+std::optional<struct timespec> savedAt(const fs::path& file) {
+    struct stat attributes {};
+    if (::lstat(file.c_str(), &attributes) != 0 || !S_ISREG(attributes.st_mode)) return std::nullopt;
+    return attributes.st_mtim;
+}
+
+bool savedLater(const struct timespec& one, const struct timespec& other) {
+    return one.tv_sec != other.tv_sec ? one.tv_sec > other.tv_sec : one.tv_nsec > other.tv_nsec;
+}
+
+// True when the runtime folder holds the receipt saved last.
+bool runtimeFolderReceiptIsNewer(const HelperPaths& paths) {
+    const auto earlierPlace = savedAt(paths.runtimeFolderMaintenanceLeaseURL);
+    if (!earlierPlace) return false;
+    const auto serversFolder = savedAt(paths.maintenanceLeaseURL);
+    return !serversFolder || savedLater(*earlierPlace, *serversFolder);
+}
+
 }  // namespace
 
 std::optional<RuntimeManifest> loadManifest(const KivControlHelper& helper) {
@@ -67,11 +86,14 @@ void clearInPlaceConfigurationTransaction(const KivControlHelper& helper) {
     clearStateFile(helper.paths().inPlaceConfigurationURL);
 }
 
-// The receipt is kept in the server's folder; one that an earlier release left in the runtime folder
-// is still the receipt until a save or a clear, which leave it in the server's folder alone.
+// The receipt is kept in the server's folder; one in the runtime folder was saved there by an earlier
+// release (before the receipt moved, or after a downgrade). Whichever was saved last is the receipt,
+// wherever it lies, so that neither an earlier release's later save nor a damaged file in the new
+// place leaves an older receipt read: the newer file decides, and a damaged one reads as none.
 std::optional<MaintenanceLease> loadMaintenanceLease(const KivControlHelper& helper) {
-    if (auto lease = loadRecord<MaintenanceLease>(helper.paths().maintenanceLeaseURL)) return lease;
-    return loadRecord<MaintenanceLease>(helper.paths().runtimeFolderMaintenanceLeaseURL);
+    const HelperPaths& paths = helper.paths();
+    return loadRecord<MaintenanceLease>(runtimeFolderReceiptIsNewer(paths) ? paths.runtimeFolderMaintenanceLeaseURL
+                                                                            : paths.maintenanceLeaseURL);
 }
 
 void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease& lease) {
@@ -82,4 +104,23 @@ void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease
 void clearMaintenanceLease(const KivControlHelper& helper) {
     clearStateFile(helper.paths().maintenanceLeaseURL);
     clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL);
+}
+
+void moveReceiptIntoServersFolder(const KivControlHelper& helper) {
+    const HelperPaths& paths = helper.paths();
+    if (!savedAt(paths.runtimeFolderMaintenanceLeaseURL)) return;
+    if (!runtimeFolderReceiptIsNewer(paths)) {
+        // A later save in the server's folder superseded it.
+        clearStateFile(paths.runtimeFolderMaintenanceLeaseURL);
+        return;
+    }
+    // A damaged one stays where it is, for a person to look at; it reads as none either way.
+    const auto receipt = loadRecord<MaintenanceLease>(paths.runtimeFolderMaintenanceLeaseURL);
+    if (!receipt) return;
+    try {
+        saveMaintenanceLease(helper, *receipt);
+    } catch (const std::exception&) {
+        // A full disk or an unsafe folder: the receipt stays readable where it is, and the next
+        // locked run tries again.
+    }
 }

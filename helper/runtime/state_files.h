@@ -29,3 +29,9 @@ void clearInPlaceConfigurationTransaction(const KivControlHelper& helper);
 std::optional<MaintenanceLease> loadMaintenanceLease(const KivControlHelper& helper);
 void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease& lease);
 void clearMaintenanceLease(const KivControlHelper& helper);
+
+// A receipt an earlier release saved in the runtime folder moves into the server's folder, so that
+// removing the application (its support folder) no longer takes the key of a stop the server keeps;
+// one that a later save superseded is removed. Only under the operation lock, where no save runs
+// meanwhile. Never throws: a move that cannot be written leaves the receipt where it was.
+void moveReceiptIntoServersFolder(const KivControlHelper& helper);

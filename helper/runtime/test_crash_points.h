@@ -13,10 +13,12 @@
 //   "launch-agent-written" the server launch agent names the candidate
 //   "service-loaded"       launchd was asked to start the candidate
 //   "gate-passed"          the candidate passed the health gate; the lease is not yet released
+//   "release-confirmed"    the server confirmed the lease's release; its receipt is not yet deleted
 //   "lease-released"       the lease is released; the transaction is not yet cleared
 //   "transaction-cleared"  the transaction is cleared; old generations are not yet pruned
 // A rollback reaches "lease-saved", then "rollback" (its transaction, phase "rollback", is on
-// disk), then the points from "manifest-saved" to "transaction-cleared".
+// disk), then the points from "manifest-saved" to "transaction-cleared". Start, which presents a
+// stop's receipt to the new server, reaches "release-confirmed" too.
 // A settings change of the managed server reaches its staged phase ("provider_env_staged" or
 // "workdir_staged"), "lease-saved", its switching phase ("provider_env_switching" or
 // "workdir_switching"), then the points from "manifest-saved" to "transaction-cleared"; the

@@ -117,11 +117,13 @@ TEST_F(InstallEndToEnd, ARefusedLeaseLeavesTheRunningServerAsItWas) {
 
 // A stopped server stays closed until the generation it was stopped at starts again and opens it:
 // an install of another one says so before it touches anything, and names what opens it, whether
-// the application's data is still there or was removed since.
+// the application's data is still there or was removed since (the receipt names the version; one
+// an earlier release wrote names generations only).
 struct StoppedServerCase {
     const char* name;
     bool applicationRemoved;
     const char* refusal;
+    bool receiptOfAnEarlierRelease = false;
 };
 
 void PrintTo(const StoppedServerCase& stoppedCase, std::ostream* out) { *out << stoppedCase.name; }
@@ -132,6 +134,12 @@ TEST_P(InstallOverAStoppedServer, NamesWhatOpensItBeforeTouchingAnything) {
     runServer(activate(makeGeneration("6.29.0")));
     const auto stopped = run("stop");
     ASSERT_TRUE(stopped.ok()) << stopped.program.standardOutput;
+    if (GetParam().receiptOfAnEarlierRelease) {
+        json receipt = json::parse(readFile(helper().paths().maintenanceLeaseURL));
+        ASSERT_EQ(receipt.value("sourceServerVersion", ""), "6.29.0");
+        receipt.erase("sourceServerVersion");
+        writeFile(helper().paths().maintenanceLeaseURL, receipt.dump());
+    }
     if (GetParam().applicationRemoved) {
         fs::remove_all(helper().paths().support);
         fs::remove(helper().paths().plistURL);
@@ -158,8 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
                                         "The server was stopped at 6.29.0, and only that version can open its "
                                         "admissions again. Choose Start, then try again."},
                       StoppedServerCase{"applicationRemovedSince", true,
+                                        "The server was stopped at 6.29.0, and only that version can open its "
+                                        "admissions again. Install 6.29.0 first, then try again."},
+                      StoppedServerCase{"applicationRemovedSinceAStopOfAnEarlierRelease", true,
                                         "The server was stopped while another version ran, and only that version "
-                                        "can open its admissions again. Install that version first, then try again."}),
+                                        "can open its admissions again. Install that version first, then try again.",
+                                        true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

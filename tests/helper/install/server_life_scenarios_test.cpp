@@ -332,6 +332,68 @@ public:
         return helperRun({"status"});
     }
 
+    // --- A receipt the serving server no longer holds ---------------------------------------------
+    // The receipt is a key, the server's answer the fact: a stop's receipt whose operation the serving
+    // server does not hold is over, and neither the minute's check nor Start stops that server or waits
+    // for it. The recovery job is booted out, so that the minute's check is the one each row runs.
+
+    // Start killed once the server confirmed the release, before the receipt's deletion.
+    InstallRun startKilledAtTheReceiptsRemoval() {
+        if (!requireFirstInstall()) return {};
+        settleRecoveryAgent();
+        const InstallRun stopped = helperRun({"stop"});
+        EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
+        const InstallRun killed = runHelperWith({"start"}, withStopPoint(npm->environmentFor(environment()),
+                                                                         "release-confirmed"));
+        EXPECT_EQ(killed.program.exitStatus, 128 + SIGKILL) << killed.program.standardError;
+        EXPECT_TRUE(loadMaintenanceLease(helper())) << "the receipt went with the release";
+        return killed;
+    }
+    InstallRun startKilledAtTheReceiptsRemovalThenAMinutesCheck() {
+        startKilledAtTheReceiptsRemoval();
+        return minutesCheckWhileServing();
+    }
+    // Start again at once: the server serves, and the receipt it ended goes.
+    InstallRun startKilledAtTheReceiptsRemovalThenStart() {
+        startKilledAtTheReceiptsRemoval();
+        const InstallRun started = helperRun({"start"});
+        EXPECT_EQ(started.message(), "Kiv server is already running") << started.program.standardError;
+        EXPECT_LT(started.program.seconds, 10);
+        EXPECT_FALSE(loadMaintenanceLease(helper())) << "the ended receipt stayed";
+        return minutesCheckWhileServing();
+    }
+
+    // An earlier stop's receipt comes back from a backup after a later Stop and Start.
+    InstallRun stopReceiptRestoredFromABackup() {
+        const std::optional<std::string> earlier = receiptOfAStopAndStart();
+        if (!earlier) return {};
+        EXPECT_TRUE(receiptOfAStopAndStart()) << "the later Stop and Start failed";
+        writeFile(helper().paths().maintenanceLeaseURL, *earlier);
+        return minutesCheckWhileServing();
+    }
+
+    // A release before the receipt moved to the server's folder left one in the runtime folder.
+    InstallRun stopReceiptLeftByAnEarlierRelease() {
+        const std::optional<std::string> earlier = receiptOfAStopAndStart();
+        if (!earlier) return {};
+        writeFile(helper().paths().runtimeFolderMaintenanceLeaseURL, *earlier);
+        return minutesCheckWhileServing();
+    }
+
+    // A stop's receipt the server no longer holds, with the server stopped as the check of an earlier
+    // release left it: Start's server opens at once and the gate clears the receipt.
+    InstallRun staleStopReceiptThenStart() {
+        const std::optional<std::string> earlier = receiptOfAStopAndStart();
+        if (!earlier) return {};
+        writeFile(helper().paths().maintenanceLeaseURL, *earlier);
+        EXPECT_EQ(launchctl(helper(), {"bootout", serverTarget()}).code, 0);
+        EXPECT_TRUE(lifecycle::eventually([&] { return !answersOnPort(); })) << "the server outlived its bootout";
+        const InstallRun started = helperRun({"start"});
+        EXPECT_LT(started.program.seconds, 15) << started.program.standardError;
+        EXPECT_FALSE(loadMaintenanceLease(helper())) << "the ended receipt stayed";
+        return started;
+    }
+
     // --- What every row ends with ---------------------------------------------------------------
 
     // One server answers healthy as the active manifest's `version`, one supervisor runs it.
@@ -386,6 +448,36 @@ private:
         return runHelperWith(arguments, replayNpm ? npm->environmentFor(environment()) : Environment{});
     }
     static constexpr bool ownNpm = false;
+
+    static Environment withStopPoint(Environment environment, const std::string& point) {
+        environment["KIV_CONTROL_TEST_STOP_AT_PHASE"] = point;
+        return environment;
+    }
+
+    // The bytes of a stop's receipt, as a backup keeps them, once Start has released the stop; the
+    // server then serves with no receipt, the recovery job booted out. Nothing when a step failed.
+    std::optional<std::string> receiptOfAStopAndStart() {
+        if (!loadManifest(helper()) && !requireFirstInstall()) return std::nullopt;
+        settleRecoveryAgent();
+        const InstallRun stopped = helperRun({"stop"});
+        EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
+        const std::string receipt = readFile(helper().paths().maintenanceLeaseURL);
+        const InstallRun started = helperRun({"start"});
+        EXPECT_TRUE(started.ok()) << started.program.standardOutput << started.program.standardError;
+        if (!stopped.ok() || !started.ok() || receipt.empty()) return std::nullopt;
+        return receipt;
+    }
+
+    // The recovery job's check, run as the job runs it, over a serving server: it must leave the
+    // server serving, the same process, and clear the receipt.
+    InstallRun minutesCheckWhileServing() {
+        const pid_t before = serverPID().value_or(0);
+        const InstallRun checked = helperRun({"reconcile-automatic"});
+        EXPECT_EQ(serverPID().value_or(0), before) << "the check stopped or restarted the server";
+        EXPECT_FALSE(loadMaintenanceLease(helper())) << "the ended receipt stayed";
+        EXPECT_FALSE(fs::exists(helper().paths().runtimeFolderMaintenanceLeaseURL));
+        return checked;
+    }
 
     // The first install every later row starts from.
     bool requireFirstInstall(bool serve = true, bool replayNpm = true) {
@@ -522,6 +614,8 @@ TEST_P(ServerLifeScenarios, EndWithOneHealthyServerAndNothingHalfWritten) {
     expectNothingHalfWritten();
 }
 
+constexpr const char* kReleaseReconciled = "Completed maintenance release reconciled";
+constexpr const char* kNothingInterrupted = "Recovery check complete; no interrupted lifecycle work found";
 const std::string kFullDiskInstall = "Could not resolve server 6.29.0 on npm. " + std::string(kFullDiskAdvice);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -547,7 +641,18 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"recordWithoutBootIdThenSupervisorLost", &ServerLife::recordWithoutBootIdThenSupervisorLost, kOld, ""},
         Scenario{"detachedChildThenStopStartAndUpdate", &ServerLife::detachedChildThenStopStartAndUpdate, kNew,
                  installed(kNew)},
-        Scenario{"detachedChildThenUninstall", &ServerLife::detachedChildThenUninstall, std::nullopt, ""}),
+        Scenario{"detachedChildThenUninstall", &ServerLife::detachedChildThenUninstall, std::nullopt, ""},
+        // A receipt the serving server no longer holds.
+        Scenario{"startKilledAtTheReceiptsRemovalThenAMinutesCheck",
+                 &ServerLife::startKilledAtTheReceiptsRemovalThenAMinutesCheck, kOld, kReleaseReconciled},
+        Scenario{"startKilledAtTheReceiptsRemovalThenStart", &ServerLife::startKilledAtTheReceiptsRemovalThenStart,
+                 kOld, kNothingInterrupted},
+        Scenario{"stopReceiptRestoredFromABackup", &ServerLife::stopReceiptRestoredFromABackup, kOld,
+                 kReleaseReconciled},
+        Scenario{"stopReceiptLeftByAnEarlierRelease", &ServerLife::stopReceiptLeftByAnEarlierRelease, kOld,
+                 kReleaseReconciled},
+        Scenario{"staleStopReceiptThenStart", &ServerLife::staleStopReceiptThenStart, kOld,
+                 "Kiv server started and verified"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -21,7 +21,7 @@ const std::string kAdoptPath = "/api/maintenance/drain/adopt";
 constexpr const char* kUnheldStop =
     "Managed server verification failed: the server keeps its admissions closed for a Stop made earlier, and this "
     "computer no longer holds the receipt that reopens them. Put maintenance-lease.json back into ~/.kiv-glasses "
-    "from a backup, or clear the maintenance operation the server keeps there, then try again.";
+    "from the Trash or from a backup of your home folder, then try again.";
 
 class GateUnderLaunchd : public ::testing::Test {
 protected:
@@ -280,6 +280,40 @@ TEST_F(GateWithInheritedLease, ASuccessorThatOpenedAdmissionsIsNotAdopted) {
     EXPECT_EQ(run.error, gate::timedOut("candidate did not inherit the non-accepting maintenance drain"));
     EXPECT_TRUE(requestsTo(kAdoptPath).empty());
     EXPECT_TRUE(requestsTo(kHealthPath).empty());
+}
+
+// The receipt a Start presents may name an operation the server ended long ago (a release whose
+// receipt's deletion was lost, a receipt restored from a backup): the fresh server opens its
+// admissions holding nothing, which says the receipt is over. The gate clears it, says so, and goes
+// on as a fresh start's instead of waiting for an adoption that cannot come.
+TEST_F(GateWithInheritedLease, ASuccessorThatHoldsNoOperationEndsAReceiptAndServesAsAFreshStart) {
+    reportStatus({{"lifecycle", {{"state", "accepting"}}}});
+    saveMaintenanceLease(helper(), lease);
+
+    const gate::GateRun run = gate::runGate(helper(), expectation());
+
+    EXPECT_EQ(run.error, std::nullopt);
+    EXPECT_EQ(run.adopted, std::nullopt);
+    EXPECT_EQ(loadMaintenanceLease(helper()), std::nullopt);
+    EXPECT_TRUE(requestsTo(kAdoptPath).empty());
+    EXPECT_EQ(clock.sleeps(), 0) << "no pass waited for the adoption";
+    EXPECT_NE(run.progress.find("The server no longer holds the maintenance operation of the receipt on this "
+                                "computer; the receipt was cleared.\n"),
+              std::string::npos)
+        << run.progress;
+}
+
+// A server still starting may answer before it has read the operation it keeps: until it answers
+// healthy, its open admissions end no receipt, and the gate waits as before.
+TEST_F(GateWithInheritedLease, ASuccessorNotYetHealthyEndsNoReceipt) {
+    reportStatus({{"lifecycle", {{"state", "accepting"}}}});
+    serveHealth({{"status", "starting"}}, 503);
+    saveMaintenanceLease(helper(), lease);
+
+    const gate::GateRun run = gate::runGate(helper(), expectation());
+
+    EXPECT_EQ(run.error, gate::timedOut("candidate maintenance operation does not match the persisted credential"));
+    EXPECT_EQ(loadMaintenanceLease(helper()), lease);
 }
 
 TEST_F(GateWithInheritedLease, ARefusedAdoptionEndsTheGate) {

@@ -226,6 +226,52 @@ TEST_F(LeaseClient, AReceiptTheServerCannotAuthenticateIsKeptForRepair) {
     EXPECT_EQ(receiptOnDisk(), lease);
 }
 
+// The server's answer is the fact: a receipt whose operation the accepting server no longer holds
+// (released, only the receipt's deletion lost) is over. Stop, Repair, Update and Install then commit
+// their own operation instead of refusing, and say that the receipt was cleared; unless launchd's job
+// does not own the listener, or the server has not finished starting (not healthy yet), whose word
+// counts for nothing.
+TEST_F(LeaseClient, AReceiptTheAcceptingServerNoLongerHoldsIsClearedAndANewOperationCommitted) {
+    shareToken();
+    const MaintenanceLease ended = commitUpdate();
+    // The server forgets the operation (and everything else a test set); the receipt stays.
+    server.reset();
+    shareToken();
+    const char* refused =
+        "A committed maintenance operation exists but cannot be authenticated. Repair is required; it will never "
+        "expiry-open.";
+    EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), runningServer(), "server_stop", {kSuccessor}); }),
+              refused)
+        << "a server without a healthy answer yet";
+    server.script(json::array({{{"path", "/api/health"},
+                                {"json", {{"status", "ok"}, {"server", "ok"}, {"features", {{"claude", true}}}}}}}));
+    OwnershipSnapshot foreign = runningServer();
+    foreign.serviceLoaded = false;
+    EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), foreign, "server_stop", {kSuccessor}); }),
+              refused);
+    EXPECT_EQ(receiptOnDisk(), ended);
+
+    std::optional<MaintenanceLease> committed;
+    const std::string progress = progressOf(
+        [&] { committed = acquireMaintenanceLeaseIfNeeded(helper(), runningServer(), "server_stop", {kSuccessor}); });
+
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(progress,
+              "The server no longer holds the maintenance operation of the receipt on this computer; the receipt was "
+              "cleared.\nDraining active work safely…\n");
+    EXPECT_EQ(committed->operationKind, "server_stop");
+    EXPECT_NE(committed->operationId, ended.operationId);
+    EXPECT_EQ(receiptOnDisk(), committed);
+    EXPECT_EQ(requestsTo("/api/maintenance/drain").size(), 1u);
+}
+
+// The stop's receipt names the version of the server that granted it, for the reply that has to
+// say which version opens it once nothing else on this computer knows.
+TEST_F(LeaseClient, TheReceiptKeepsTheVersionOfTheGrantingServer) {
+    const json identity = shareToken();
+    EXPECT_EQ(commitUpdate().sourceServerVersion, identity.at("serverVersion"));
+}
+
 TEST_F(LeaseClient, TheSameServerStillHoldingTheReceiptIsWaitedOnNotDrainedAgain) {
     shareToken();
     const MaintenanceLease lease = commitUpdate();

@@ -107,6 +107,24 @@ std::function<void(CaseOrder&)> openGateWith(const json& settings) {
     };
 }
 
+// A stop's receipt beside a running server that opened its admissions, set by `settings`: the
+// receipt of a Start killed before its deletion, or one restored from a backup.
+std::function<void(CaseOrder&)> openGateWithAStopReceipt(const json& settings) {
+    return [settings](CaseOrder& test) {
+        openGateWith(settings)(test);
+        MaintenanceLease stop = test.leaveReceipt();
+        stop.operationKind = "server_stop";
+        saveMaintenanceLease(test.helper(), stop);
+        test.keepReceipt();
+    };
+}
+
+void endedReceiptClearedAndServerUntouched(CaseOrder& test) {
+    EXPECT_EQ(test.receipt(), std::nullopt);
+    test.expectServerUntouched();
+    test.expectServing();
+}
+
 void openGateRefusedAndKept(CaseOrder& test) {
     test.expectReceiptKept();
     test.expectServerUntouched();
@@ -262,6 +280,23 @@ INSTANTIATE_TEST_SUITE_P(
                           test.expectServerUntouched();
                           test.expectServing();
                       }},
+        // The server's answer comes before the receipt's kind: a serving managed server that holds
+        // no such operation has ended the stop, which must not stop it.
+        ReconcileCase{"StopReceiptTheServingServerDoesNotHold", openGateWithAStopReceipt(json::object()),
+                      "Completed maintenance release reconciled", false, endedReceiptClearedAndServerUntouched},
+        ReconcileCase{"ManifestStoppedWhileTheServingServerHoldsNoOperation",
+                      [](CaseOrder& test) {
+                          openGateWith(json::object())(test);
+                          RuntimeManifest stopped = test.manifest;
+                          stopped.desiredState = "stopped";
+                          saveManifest(test.helper(), stopped);
+                          test.manifest = stopped;
+                      },
+                      "Completed maintenance release reconciled", false, endedReceiptClearedAndServerUntouched},
+        // An open server not proved to be the managed runtime says nothing for the stop.
+        ReconcileCase{"StopReceiptBesideAnOpenGateOfAnotherGeneration",
+                      openGateWithAStopReceipt({{"generationId", "6.30.0-ffffffffffff"}}), kStopped, false,
+                      [](CaseOrder& test) { test.expectStoppedByUser(); }},
         ReconcileCase{"OpenGateOfAnotherGeneration", openGateWith({{"generationId", "6.30.0-ffffffffffff"}}),
                       kOpenGateRefused, true, openGateRefusedAndKept},
         ReconcileCase{"OpenGateOfAnotherVersion", openGateWith({{"serverVersion", "6.30.9"}}), kOpenGateRefused,

@@ -54,6 +54,25 @@ TEST(MaintenanceLeaseCoding, RoundTripsAndLeavesOutAbsentExpiry) {
     EXPECT_EQ(MaintenanceLease::fromJSON(json::parse(json_text::compact(sameBoot.toJSON()))), sameBoot);
 }
 
+// The version of the granting server is added beside the fields earlier releases read and write,
+// none renamed: their receipts read whole without it, and theirs read ours.
+TEST(MaintenanceLeaseCoding, TheSourceServerVersionIsAFieldAddedBesideTheEarlierOnes) {
+    MaintenanceLease withVersion = crossBootLease();
+    withVersion.sourceServerVersion = "6.29.0";
+    const json written = json::parse(json_text::compact(withVersion.toJSON()));
+    EXPECT_EQ(written.value("sourceServerVersion", ""), "6.29.0");
+    EXPECT_EQ(MaintenanceLease::fromJSON(written), withVersion);
+
+    json earlierRelease = written;
+    earlierRelease.erase("sourceServerVersion");
+    EXPECT_EQ(MaintenanceLease::fromJSON(earlierRelease), crossBootLease());
+    for (const char* key : {"id", "operationId", "nonce", "nonceSha256", "operationKind", "scope", "postcondition",
+                            "authorizedSuccessorGenerations", "serverInstanceId", "sourceBootId", "sourceGenerationId",
+                            "bootId", "generationId"}) {
+        EXPECT_TRUE(written.contains(key)) << key;
+    }
+}
+
 TEST(MaintenanceLeaseCoding, DamagedReceiptReadsAsNone) {
     const std::pair<const char*, std::function<void(json&)>> damages[] = {
         {"no nonce", [](json& lease) { lease.erase("nonce"); }},

@@ -1,6 +1,9 @@
 // The four runtime state files: whatever is on disk, a load answers a whole record or none; saves
 // make the private runtime folder; clears are quiet.
+#include <chrono>
+
 #include "frame/helper_error.h"
+#include "records/record_file.h"
 #include "runtime/state_files.h"
 #include "runtime_state_fixture.h"
 
@@ -88,6 +91,80 @@ TEST_F(StateFiles, AReceiptInTheRuntimeFolderIsStillFoundAndMovesOutAtTheNextSav
     clearMaintenanceLease(helper_);
     EXPECT_FALSE(fs::exists(earlier));
     EXPECT_EQ(loadMaintenanceLease(helper_), std::nullopt);
+}
+
+// Two receipts, one in each place: the one saved last is the receipt wherever it lies, and the move
+// into the server's folder (at every locked run) keeps that one alone.
+struct TwoReceipts {
+    const char* name;
+    bool runtimeFolderSavedLast;
+    bool newerDamaged;
+    // Which one loads: "newer", "older" or "none"; and which stays in the server's folder after the move.
+    const char* loads;
+    const char* afterTheMove;
+};
+
+void PrintTo(const TwoReceipts& receipts, std::ostream* out) { *out << receipts.name; }
+
+class ReceiptInBothPlaces : public StateFiles, public ::testing::WithParamInterface<TwoReceipts> {
+protected:
+    // `file` holds `lease` (or damaged bytes), saved `secondsAgo` seconds ago.
+    void place(const fs::path& file, const MaintenanceLease& lease, bool damaged, int secondsAgo) {
+        fs::create_directories(file.parent_path());
+        writeFile(file, damaged ? std::string("{\"id\":\"cut short") : lease.toJSON().dump());
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
+    }
+    std::optional<MaintenanceLease> named(const char* which) const {
+        if (std::string(which) == "newer") return newer;
+        if (std::string(which) == "older") return older;
+        return std::nullopt;
+    }
+
+    MaintenanceLease older = kLease;
+    MaintenanceLease newer = [] {
+        MaintenanceLease later = kLease;
+        later.operationId = "a-later-operation";
+        return later;
+    }();
+};
+
+TEST_P(ReceiptInBothPlaces, TheOneSavedLastIsTheReceipt) {
+    const TwoReceipts& row = GetParam();
+    const fs::path& runtimeFolder = paths().runtimeFolderMaintenanceLeaseURL;
+    const fs::path& serversFolder = paths().maintenanceLeaseURL;
+    place(row.runtimeFolderSavedLast ? runtimeFolder : serversFolder, newer, row.newerDamaged, 60);
+    place(row.runtimeFolderSavedLast ? serversFolder : runtimeFolder, older, false, 3600);
+
+    EXPECT_EQ(loadMaintenanceLease(helper_), named(row.loads));
+
+    moveReceiptIntoServersFolder(helper_);
+    EXPECT_EQ(loadMaintenanceLease(helper_), named(row.loads)) << "the move changed which receipt is read";
+    EXPECT_EQ(loadRecord<MaintenanceLease>(serversFolder), named(row.afterTheMove));
+    // A damaged runtime-folder receipt saved last stays for a person to look at; nothing else is left there.
+    EXPECT_EQ(fs::exists(runtimeFolder), row.runtimeFolderSavedLast && row.newerDamaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReceiptInBothPlaces,
+    ::testing::Values(TwoReceipts{"anEarlierReleaseSavedLast", true, false, "newer", "newer"},
+                      TwoReceipts{"theServersFolderSavedLast", false, false, "newer", "newer"},
+                      TwoReceipts{"aDamagedFileInTheServersFolderSavedLast", false, true, "none", "none"},
+                      TwoReceipts{"aDamagedFileOfAnEarlierReleaseSavedLast", true, true, "none", "older"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A stop an earlier release made keeps its receipt in the runtime folder; once moved, removing the
+// application no longer takes it.
+TEST_F(StateFiles, AReceiptMovedOutOfTheRuntimeFolderOutlivesRemovingTheApplication) {
+    fs::create_directories(paths().runtimeRoot);
+    writeFile(paths().runtimeFolderMaintenanceLeaseURL, kLease.toJSON().dump());
+    const mode_t previous = ::umask(0);
+    moveReceiptIntoServersFolder(helper_);
+    ::umask(previous);
+    EXPECT_EQ(modeOf(paths().maintenanceLeaseURL), 0600);
+    fs::remove_all(paths().support);
+    EXPECT_EQ(loadMaintenanceLease(helper_), kLease);
+    moveReceiptIntoServersFolder(helper_);
+    EXPECT_EQ(loadMaintenanceLease(helper_), kLease) << "a second move changed nothing";
 }
 
 TEST_F(StateFiles, ASaveMakesThePrivateRuntimeFolderAndAnOwnerOnlyFile) {

@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -18,6 +20,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "install_fixture.h"
 #include "files/full_disk.h"
@@ -37,6 +40,10 @@ constexpr const char* kNew = "6.30.1";
 // The recovery job's interval in the row that needs its check soon: long enough that its next run
 // never meets the update that follows.
 constexpr int kRecoveryCheckSeconds = 5;
+// An update whose restore at the switch found no room for the previous server's job.
+constexpr const char* kNotRestoredForWantOfSpace =
+    "The server is not running: it could not be restored, as there is not enough free space on this computer. Free "
+    "some space: Kiv Control then restores it within a minute, or choose Repair Managed Runtime.";
 constexpr const char* kLockHeld =
     "Another Kiv Control lifecycle operation is running. This lock is crash-safe; retry after the current helper exits.";
 
@@ -254,7 +261,7 @@ public:
         const InstallRun update = helperRun({"update"});
         EXPECT_TRUE(candidateFilledIn.get()) << "the candidate never ran";
         EXPECT_FALSE(update.ok()) << update.message();
-        EXPECT_NE(update.message().find(kFullDiskAdvice), std::string::npos) << update.message();
+        EXPECT_EQ(update.message(), kNotRestoredForWantOfSpace) << update.program.standardError;
         const auto listeners = ownershipSnapshot(helper()).allListenerPIDs();
         EXPECT_TRUE(listeners.empty() || supervisorsOf(KivControlHelper::label) == 1)
             << "a server serves without its supervisor";
@@ -262,9 +269,9 @@ public:
         return helperRun({"repair"});
     }
 
-    // The server's record as the previous release wrote it (only `keys`), then its supervisor lost:
-    // the record is adopted as it is, and the next verb takes the running server over instead of
-    // starting a second one beside it.
+    // The server's record as the previous release wrote it (only `keys`), then its supervisor lost
+    // before any verb of this release met the record, as on a machine just updated: the next verb
+    // takes the running server over instead of starting a second one beside it or blaming it.
     InstallRun previousReleaseRecordThenSupervisorLost(const std::vector<std::string>& keys) {
         if (!requireFirstInstall()) return {};
         settleRecoveryAgent();
@@ -273,11 +280,12 @@ public:
         for (const std::string& key : keys) {
             if (current.contains(key)) earlier[key] = current[key];
         }
-        writeFile(jobStore() / "jobs" / (std::string(KivControlHelper::label) + ".json"), earlier.dump(2));
-        const pid_t server = serverPID().value_or(0);
-        EXPECT_GT(server, 1) << "the server of the earlier record passed for not running";
-        const ProcessIdentity supervisor = identityOf(jobRecord(KivControlHelper::label), "supervisor");
+        // Read from the record, not asked of kiv-launchd: any verb would adopt the record first.
+        const pid_t server = identityOf(current, "process").pid;
+        EXPECT_GT(server, 1) << "no server to take over";
+        const ProcessIdentity supervisor = identityOf(current, "supervisor");
         EXPECT_TRUE(isRunning(supervisor));
+        writeFile(jobStore() / "jobs" / (std::string(KivControlHelper::label) + ".json"), earlier.dump(2));
         ::kill(supervisor.pid, SIGKILL);
         EXPECT_TRUE(lifecycle::eventually([&] { return !isRunning(supervisor); }));
         const InstallRun status = helperRun({"status"});
@@ -329,6 +337,77 @@ public:
         EXPECT_TRUE(lifecycle::eventually([&] { return !processAlive(child); })) << "the detached child outlived the uninstall";
         EXPECT_EQ(liveDetachedChildren(), 0u);
         return helperRun({"status"});
+    }
+
+    // --- A load that never ran, and a full disk in kiv-launchd's store or at staging ------------
+
+    // The server's bootstrap is killed once kiv-launchd has recorded the job and before its
+    // supervisor is handed it: loaded, and started by nothing. The recovery check, as its job runs
+    // it, brings the server back; the login step that follows keeps it.
+    InstallRun bootstrapKilledBeforeTheHandOverThenRecoveryCheckAndLogin() {
+        if (!requireFirstInstall()) return {};
+        waitForRecoveryRun();
+        EXPECT_EQ(launchctl(helper(), {"bootout", serverTarget()}).code, 0);
+        Environment killedAtTheHandOver = environment();
+        killedAtTheHandOver["KIV_LAUNCHD_TEST_STOP_AT"] = "record-saved";
+        const ProgramRun bootstrap =
+            runProgram(kiv_build::launchdBinary, {"bootstrap", launchDomain(helper()), helper().paths().plistURL.string()},
+                       killedAtTheHandOver);
+        EXPECT_EQ(bootstrap.exitStatus, 128 + SIGKILL) << bootstrap.standardError;
+        EXPECT_TRUE(lifecycle::eventually([&] { return supervisorsOf(KivControlHelper::label) == 0; }))
+            << "a supervisor kept a job it was never handed";
+        EXPECT_FALSE(answersOnPort());
+
+        const InstallRun check = helperRun({"reconcile-automatic"});
+        EXPECT_TRUE(check.ok()) << check.program.standardOutput << check.program.standardError;
+        EXPECT_TRUE(lifecycle::eventually([&] { return servesHealthy(loadManifest(helper()).value()); }))
+            << "the recovery check left the loaded server down";
+        const ProgramRun login = runProgram(kiv_build::launchdBinary, {"login"}, environment());
+        EXPECT_EQ(login.exitStatus, 0) << login.standardError;
+        return afterLogin();
+    }
+
+    // The disk fills as the update stages, once it has asked for the recovery job to be enabled
+    // (the update held still meanwhile, so that the disk is full at its next step). The update
+    // stops and the old server serves on; the recovery job stays loaded, so that once there is room
+    // its minute's check runs again.
+    InstallRun fullDiskAtStagingThenSpaceFreed() {
+        if (!mountSmallHome(roomForAnInstall())) return {};
+        if (!requireFirstInstall(true, ownNpm)) return {};
+        waitForRecoveryRun();
+        const Arguments enablingRecovery = {"enable", recoveryServiceTarget(helper())};
+        std::atomic<bool> updating = true;
+        auto filled = std::async(std::launch::async, [&] {
+            std::vector<pid_t> updates;
+            while (updating && updates.empty()) updates = ownProcesses({"update"});
+            if (updates.size() != 1) return false;
+            // Watched among the update's children alone, which is quick enough to see so short a run.
+            pid_t enabling = 0;
+            for (; updating && !enabling; std::this_thread::sleep_for(std::chrono::microseconds(200))) {
+                std::istringstream children(readFile(fs::path("/proc") / std::to_string(updates[0]) / "task" /
+                                                     std::to_string(updates[0]) / "children"));
+                for (pid_t child = 0; !enabling && children >> child;) {
+                    const auto commandLine = procStrings(fs::path("/proc") / std::to_string(child) / "cmdline");
+                    if (commandLine.size() == 3 && Arguments(commandLine.begin() + 1, commandLine.end()) == enablingRecovery) {
+                        enabling = child;
+                    }
+                }
+            }
+            while (updating && processAlive(enabling)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (!updating) return false;
+            ::kill(updates[0], SIGSTOP);
+            disk->fill();
+            ::kill(updates[0], SIGCONT);
+            return true;
+        });
+        const InstallRun update = helperRun({"update"}, ownNpm);
+        updating = false;
+        EXPECT_TRUE(filled.get()) << "the disk never filled";
+        EXPECT_FALSE(update.ok()) << update.message();
+        EXPECT_NE(update.message().find(kFullDiskAdvice), std::string::npos) << update.message();
+        disk->makeRoom();
+        EXPECT_TRUE(recoveryServiceLoaded(helper())) << "no recovery check runs any more";
+        return helperRun({"status"}, ownNpm);
     }
 
     // --- What every row ends with ---------------------------------------------------------------
@@ -446,18 +525,26 @@ private:
         return record.is_object() ? record : json::object();
     }
 
+    // The processes running for this test's home whose arguments after the program are `arguments`.
+    std::vector<pid_t> ownProcesses(const Arguments& arguments) const {
+        std::vector<pid_t> found;
+        const std::string ownHome = "HOME=" + home.path().string();
+        std::error_code error;
+        for (fs::directory_iterator entry("/proc", error), end; !error && entry != end; entry.increment(error)) {
+            const auto commandLine = procStrings(entry->path() / "cmdline");
+            if (commandLine.empty() || !std::equal(commandLine.begin() + 1, commandLine.end(), arguments.begin(), arguments.end())) {
+                continue;
+            }
+            const auto variables = procStrings(entry->path() / "environ");
+            if (std::find(variables.begin(), variables.end(), ownHome) == variables.end()) continue;
+            if (const pid_t pid = std::atoi(entry->path().filename().c_str()); pid > 0) found.push_back(pid);
+        }
+        return found;
+    }
+
     // The kiv-launchd supervisors of `label` running for this test's home.
     int supervisorsOf(const std::string& label) const {
-        int count = 0;
-        const std::string ownHome = "HOME=" + home.path().string();
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            const auto arguments = procStrings(entry.path() / "cmdline");
-            const auto verb = std::find(arguments.begin(), arguments.end(), "__supervise");
-            if (verb == arguments.end() || verb + 1 == arguments.end() || *(verb + 1) != label) continue;
-            const auto variables = procStrings(entry.path() / "environ");
-            if (std::find(variables.begin(), variables.end(), ownHome) != variables.end()) ++count;
-        }
-        return count;
+        return static_cast<int>(ownProcesses({"__supervise", label}).size());
     }
 
     void waitForRecoveryRun() const {
@@ -547,6 +634,13 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"detachedChildThenStopStartAndUpdate", &ServerLife::detachedChildThenStopStartAndUpdate, kNew,
                  installed(kNew)},
         Scenario{"detachedChildThenUninstall", &ServerLife::detachedChildThenUninstall, std::nullopt, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    LoadsAndFullStores, ServerLifeScenarios,
+    ::testing::Values(Scenario{"bootstrapKilledBeforeTheHandOverThenRecoveryCheckAndLogin",
+                               &ServerLife::bootstrapKilledBeforeTheHandOverThenRecoveryCheckAndLogin, kOld, ""},
+                      Scenario{"fullDiskAtStagingThenSpaceFreed", &ServerLife::fullDiskAtStagingThenSpaceFreed, kOld, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

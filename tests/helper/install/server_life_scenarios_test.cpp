@@ -410,6 +410,27 @@ public:
         return helperRun({"status"}, ownNpm);
     }
 
+    // The server is killed while the disk is full: KeepAlive brings it back, its supervisor cannot
+    // record the new run, and status still knows it for our own running server.
+    InstallRun serverRestartedOnAFullDisk() {
+        if (!mountSmallHome(roomForAnInstall())) return {};
+        if (!requireFirstInstall(true, ownNpm)) return {};
+        waitForRecoveryRun();
+        const pid_t before = identityOf(jobRecord(KivControlHelper::label), "process").pid;
+        EXPECT_GT(before, 1) << "no server to kill";
+        if (before <= 1) return {};
+        disk->fill();
+        ::kill(-before, SIGKILL);
+        EXPECT_TRUE(lifecycle::eventually([&] { return answersOnPort(); })) << "KeepAlive did not bring the server back";
+        EXPECT_EQ(identityOf(jobRecord(KivControlHelper::label), "process").pid, before) << "the new run was recorded";
+        const InstallRun status = helperRun({"status"}, ownNpm);
+        const json details = status.reply.is_object() ? status.reply.value("details", json::object()) : json::object();
+        EXPECT_EQ(details.value("ownerConflict", true), false) << status.program.standardOutput;
+        EXPECT_EQ(details.value("running", false), true) << status.program.standardOutput;
+        disk->makeRoom();
+        return status;
+    }
+
     // --- What every row ends with ---------------------------------------------------------------
 
     // One server answers healthy as the active manifest's `version`, one supervisor runs it.
@@ -640,7 +661,8 @@ INSTANTIATE_TEST_SUITE_P(
     LoadsAndFullStores, ServerLifeScenarios,
     ::testing::Values(Scenario{"bootstrapKilledBeforeTheHandOverThenRecoveryCheckAndLogin",
                                &ServerLife::bootstrapKilledBeforeTheHandOverThenRecoveryCheckAndLogin, kOld, ""},
-                      Scenario{"fullDiskAtStagingThenSpaceFreed", &ServerLife::fullDiskAtStagingThenSpaceFreed, kOld, ""}),
+                      Scenario{"fullDiskAtStagingThenSpaceFreed", &ServerLife::fullDiskAtStagingThenSpaceFreed, kOld, ""},
+                      Scenario{"serverRestartedOnAFullDisk", &ServerLife::serverRestartedOnAFullDisk, kOld, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

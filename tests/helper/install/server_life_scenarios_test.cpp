@@ -367,10 +367,10 @@ public:
         return afterLogin();
     }
 
-    // The disk fills as the update stages, once it has asked for the recovery job to be enabled
-    // (the update held still meanwhile, so that the disk is full at its next step). The update
-    // stops and the old server serves on; the recovery job stays loaded, so that once there is room
-    // its minute's check runs again.
+    // The disk fills as the update stages, once kiv-launchd has enabled the recovery job for it
+    // (that run held still meanwhile, so that the disk is full at the update's next step). The
+    // update stops and the old server serves on; the recovery job stays loaded, so that once there
+    // is room its minute's check runs again.
     InstallRun fullDiskAtStagingThenSpaceFreed() {
         if (!mountSmallHome(roomForAnInstall())) return {};
         if (!requireFirstInstall(true, ownNpm)) return {};
@@ -378,29 +378,17 @@ public:
         const Arguments enablingRecovery = {"enable", recoveryServiceTarget(helper())};
         std::atomic<bool> updating = true;
         auto filled = std::async(std::launch::async, [&] {
-            std::vector<pid_t> updates;
-            while (updating && updates.empty()) updates = ownProcesses({"update"});
-            if (updates.size() != 1) return false;
-            // Watched among the update's children alone, which is quick enough to see so short a run.
-            pid_t enabling = 0;
-            for (; updating && !enabling; std::this_thread::sleep_for(std::chrono::microseconds(200))) {
-                std::istringstream children(readFile(fs::path("/proc") / std::to_string(updates[0]) / "task" /
-                                                     std::to_string(updates[0]) / "children"));
-                for (pid_t child = 0; !enabling && children >> child;) {
-                    const auto commandLine = procStrings(fs::path("/proc") / std::to_string(child) / "cmdline");
-                    if (commandLine.size() == 3 && Arguments(commandLine.begin() + 1, commandLine.end()) == enablingRecovery) {
-                        enabling = child;
-                    }
-                }
+            for (; updating; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+                const std::vector<pid_t> paused = ownProcesses(enablingRecovery);
+                if (paused.size() != 1 || !heldStill(paused[0])) continue;
+                disk->fill();
+                ::kill(paused[0], SIGCONT);
+                return true;
             }
-            while (updating && processAlive(enabling)) std::this_thread::sleep_for(std::chrono::microseconds(200));
-            if (!updating) return false;
-            ::kill(updates[0], SIGSTOP);
-            disk->fill();
-            ::kill(updates[0], SIGCONT);
-            return true;
+            return false;
         });
-        const InstallRun update = helperRun({"update"}, ownNpm);
+        const InstallRun update = runHelperWith(
+            {"update"}, {{"KIV_LAUNCHD_TEST_PAUSE_AT", "enabled " + std::string(KivControlHelper::recoveryLabel)}});
         updating = false;
         EXPECT_TRUE(filled.get()) << "the disk never filled";
         EXPECT_FALSE(update.ok()) << update.message();
@@ -561,6 +549,13 @@ private:
             if (const pid_t pid = std::atoi(entry->path().filename().c_str()); pid > 0) found.push_back(pid);
         }
         return found;
+    }
+
+    // Whether the process is stopped by a signal (state "T" in /proc/<pid>/stat).
+    static bool heldStill(pid_t pid) {
+        const std::string stat = readFile(fs::path("/proc") / std::to_string(pid) / "stat");
+        const std::size_t name = stat.rfind(')');
+        return name != std::string::npos && stat.compare(name, 4, ") T ") == 0;
     }
 
     // The kiv-launchd supervisors of `label` running for this test's home.

@@ -235,10 +235,11 @@ public:
         return helperRun({"start"}, ownNpm);
     }
 
-    // The update's restore at the switch meets a job store without a page to spare but the one the
-    // candidate's record leaves as it is booted out: the previous server's supervisor cannot record
-    // its start and gives it up, so no server serves without a supervisor; once there is room,
-    // Repair brings the previous server back.
+    // The update's restore at the switch meets a job store with one page to spare (filled while
+    // kiv-launchd holds still after the restore's enable, the candidate booted out by then): the
+    // previous server's supervisor cannot record its start and gives it up, so no server serves
+    // without a supervisor, and the reply says the server is down and comes back once there is
+    // room; once there is room, Repair brings the previous server back.
     InstallRun restoreAtTheSwitchWithOneFreePage() {
         serveStagedGenerations(
             {{"versions", {{kNew, {{"rules", json::array({{{"path", "/api/health"},
@@ -249,17 +250,12 @@ public:
         if (!disk) [&] { GTEST_SKIP() << whyNot; }();
         if (!disk || !requireFirstInstall(false)) return {};
         settleRecoveryAgent();
-        auto candidateFilledIn = std::async(std::launch::async, [&] {
-            const bool candidateRuns = lifecycle::eventually([&] {
-                const json record = jobRecord(KivControlHelper::label);
-                return record.value("definition", json::object()).dump().find(kNew) != std::string::npos &&
-                       isRunning(identityOf(record, "process"));
-            });
-            if (candidateRuns) disk->fill();
-            return candidateRuns;
-        });
-        const InstallRun update = helperRun({"update"});
-        EXPECT_TRUE(candidateFilledIn.get()) << "the candidate never ran";
+        // The restore's enable is the second of the update's: the candidate's record is gone by then.
+        PausedRuns paused(*this, {"enable", serverTarget()}, 2, 1);
+        Environment settings = npm->environmentFor(environment());
+        settings[PausedRuns::variable] = "enabled " + std::string(KivControlHelper::label);
+        const InstallRun update = runHelperWith({"update"}, settings);
+        EXPECT_TRUE(paused.filled()) << "the disk never filled";
         EXPECT_FALSE(update.ok()) << update.message();
         EXPECT_EQ(update.message(), kNotRestoredForWantOfSpace) << update.program.standardError;
         const auto listeners = ownershipSnapshot(helper()).allListenerPIDs();
@@ -375,22 +371,10 @@ public:
         if (!mountSmallHome(roomForAnInstall())) return {};
         if (!requireFirstInstall(true, ownNpm)) return {};
         waitForRecoveryRun();
-        const Arguments enablingRecovery = {"enable", recoveryServiceTarget(helper())};
-        std::atomic<bool> updating = true;
-        auto filled = std::async(std::launch::async, [&] {
-            for (; updating; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
-                const std::vector<pid_t> paused = ownProcesses(enablingRecovery);
-                if (paused.size() != 1 || !heldStill(paused[0])) continue;
-                disk->fill();
-                ::kill(paused[0], SIGCONT);
-                return true;
-            }
-            return false;
-        });
-        const InstallRun update = runHelperWith(
-            {"update"}, {{"KIV_LAUNCHD_TEST_PAUSE_AT", "enabled " + std::string(KivControlHelper::recoveryLabel)}});
-        updating = false;
-        EXPECT_TRUE(filled.get()) << "the disk never filled";
+        PausedRuns paused(*this, {"enable", recoveryServiceTarget(helper())}, 1, 0);
+        const InstallRun update =
+            runHelperWith({"update"}, {{PausedRuns::variable, "enabled " + std::string(KivControlHelper::recoveryLabel)}});
+        EXPECT_TRUE(paused.filled()) << "the disk never filled";
         EXPECT_FALSE(update.ok()) << update.message();
         EXPECT_NE(update.message().find(kFullDiskAdvice), std::string::npos) << update.message();
         disk->makeRoom();
@@ -469,6 +453,40 @@ public:
     }
 
 private:
+    // Watches, while it lives, for runs of kiv-launchd for this home with `arguments` held still at
+    // their pause point (`variable` names it), and continues each; before it continues the
+    // `nth`, it fills the small disk to `freePages` free pages: the disk fills at exactly that step
+    // of the helper that ran it.
+    class PausedRuns {
+    public:
+        PausedRuns(const ServerLife& row, Arguments arguments, int nth, std::uintmax_t freePages)
+            : watcher_(std::async(std::launch::async, [this, &row, arguments = std::move(arguments), nth, freePages] {
+                  for (int seen = 0; watching_; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+                      for (const pid_t run : row.ownProcesses(arguments)) {
+                          if (!heldStill(run)) continue;
+                          if (++seen == nth) row.disk->fill(freePages);
+                          ::kill(run, SIGCONT);
+                          if (seen == nth) return true;
+                      }
+                  }
+                  return false;
+              })) {}
+        ~PausedRuns() { filled(); }
+        // Names the pause point, in the helper's environment, which its runs of kiv-launchd inherit.
+        static constexpr const char* variable = "KIV_LAUNCHD_TEST_PAUSE_AT";
+        // Whether the disk was filled; stops the watching.
+        bool filled() {
+            watching_ = false;
+            if (watcher_.valid()) result_ = watcher_.get();
+            return result_;
+        }
+
+    private:
+        std::atomic<bool> watching_ = true;
+        bool result_ = false;
+        std::future<bool> watcher_;
+    };
+
     InstallRun helperRun(const Arguments& arguments, bool replayNpm = true) const {
         return runHelperWith(arguments, replayNpm ? npm->environmentFor(environment()) : Environment{});
     }

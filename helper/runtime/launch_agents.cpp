@@ -38,10 +38,14 @@ PropertyListDictionary textDictionary(const Environment& environment) {
     return dictionary;
 }
 
-void commitPropertyList(const PropertyListDictionary& dictionary, const fs::path& target) {
+std::string serializedPropertyList(const PropertyListDictionary& dictionary) {
     auto bytes = serializePropertyList({dictionary}, PropertyListFormat::xml);
     if (!bytes) throw HelperError("Could not serialize the launch agent property list.");
-    atomicWriteData(*bytes, target, launchAgentMode);
+    return *bytes;
+}
+
+void commitPropertyList(const PropertyListDictionary& dictionary, const fs::path& target) {
+    atomicWriteData(serializedPropertyList(dictionary), target, launchAgentMode);
 }
 
 std::optional<PropertyListDictionary> readPropertyListDictionary(const fs::path& file) {
@@ -115,8 +119,12 @@ void writeLaunchAgent(const KivControlHelper& helper, const RuntimeManifest& man
     commitPropertyList(agent, helper.paths().plistURL);
 }
 
-void writeRecoveryLaunchAgent(const KivControlHelper& helper) {
-    commitPropertyList(recoveryLaunchAgent(helper), helper.paths().recoveryPlistURL);
+bool writeRecoveryLaunchAgent(const KivControlHelper& helper) {
+    const fs::path& target = helper.paths().recoveryPlistURL;
+    const std::string bytes = serializedPropertyList(recoveryLaunchAgent(helper));
+    if (readBoundedRegularFile(target, maximumStateFileBytes) == bytes) return false;
+    atomicWriteData(bytes, target, launchAgentMode);
+    return true;
 }
 
 bool recoveryLaunchAgentValid(const KivControlHelper& helper) {

@@ -29,8 +29,9 @@ PropertyListDictionary recoveryLaunchAgent(const KivControlHelper& helper);
 // definition until it is booted out and bootstrapped again.
 void writeLaunchAgent(const KivControlHelper& helper, const RuntimeManifest& manifest);
 
-// Writes the recovery agent to recoveryPlistURL.
-void writeRecoveryLaunchAgent(const KivControlHelper& helper);
+// Writes the recovery agent to recoveryPlistURL; false when the file already held exactly these
+// bytes, which are then left as they are (nothing is written, so a full disk does not stop it).
+bool writeRecoveryLaunchAgent(const KivControlHelper& helper);
 
 // Whether the stable helper copy exists and the recovery agent on disk has the expected label,
 // program arguments, RunAtLoad and StartInterval. The other keys are not examined, nor whether

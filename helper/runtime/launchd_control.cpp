@@ -2,6 +2,9 @@
 
 #include "runtime/launchd_control.h"
 
+#include <cctype>
+
+#include "files/full_disk.h"
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "process/child_process.h"
@@ -48,7 +51,16 @@ CommandResult launchctl(const KivControlHelper& helper, const Arguments& argumen
 
 void requireLaunchctl(const KivControlHelper& helper, const Arguments& arguments, const std::string& failurePrefix) {
     CommandResult result = launchctl(helper, arguments);
-    if (result.code != 0) throw HelperError(failurePrefix + result.output);
+    if (result.code == 0) return;
+    // A service manager whose state did not fit on the disk says so in the helper's own advice:
+    // the failure is a full disk, which each caller tells in its own words.
+    const std::size_t advice = result.output.rfind(kFullDiskAdvice);
+    if (advice != std::string::npos) {
+        std::string step = failurePrefix + result.output.substr(0, advice);
+        while (!step.empty() && std::isspace(static_cast<unsigned char>(step.back()))) step.pop_back();
+        throw FullDiskError(step);
+    }
+    throw HelperError(failurePrefix + result.output);
 }
 
 void bootstrapService(const KivControlHelper& helper, const std::filesystem::path& plist,

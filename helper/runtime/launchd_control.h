@@ -27,7 +27,8 @@ std::string recoveryServiceTarget(const KivControlHelper& helper);
 // status is returned, not thrown; what execute throws passes on.
 CommandResult launchctl(const KivControlHelper& helper, const Arguments& arguments);
 
-// Runs launchctl and throws HelperError `failurePrefix` + its output on a non-zero exit status.
+// Runs launchctl and throws HelperError `failurePrefix` + its output on a non-zero exit status; a
+// FullDiskError when that output ends in the full-disk advice (kiv-launchd's state did not fit).
 void requireLaunchctl(const KivControlHelper& helper, const Arguments& arguments, const std::string& failurePrefix);
 // "bootstrap" of a property list into the user's domain.
 void bootstrapService(const KivControlHelper& helper, const std::filesystem::path& plist,

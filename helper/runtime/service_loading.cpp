@@ -21,9 +21,10 @@ void unloadService(const KivControlHelper& helper) {
 }
 
 void installRecoveryLaunchAgent(const KivControlHelper& helper) {
-    writeRecoveryLaunchAgent(helper);
+    const bool changed = writeRecoveryLaunchAgent(helper);
     requireLaunchctl(helper, {"enable", recoveryServiceTarget(helper)}, "Could not enable the recovery controller: ");
     if (recoveryServiceLoaded(helper)) {
+        if (!changed) return;
         bootoutService(helper, recoveryServiceTarget(helper), "Could not refresh the recovery controller: ");
     }
     bootstrapService(helper, helper.paths().recoveryPlistURL, "Could not install the recovery controller: ");

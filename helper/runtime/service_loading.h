@@ -15,8 +15,10 @@ void loadService(const KivControlHelper& helper, bool forceRestart);
 void unloadService(const KivControlHelper& helper);
 
 // Writes the recovery agent, enables it and loads it afresh (booted out first when loaded), so
-// launchd runs it at once from the new file. Stops at the first failure: "Could not enable the
-// recovery controller: ", "Could not refresh the recovery controller: " or "Could not install the
-// recovery controller: " followed by launchctl's output; the next install or repair runs every
-// step again.
+// launchd runs it at once from the new file. A loaded job whose file already held these bytes is
+// kept as it is: booting it out only to load the same again would leave no recovery job at all
+// when the second step cannot be recorded (a full disk), and nothing would run the minute's check
+// until a repair. Stops at the first failure: "Could not enable the recovery controller: ", "Could
+// not refresh the recovery controller: " or "Could not install the recovery controller: " followed
+// by launchctl's output; the next install or repair runs every step again.
 void installRecoveryLaunchAgent(const KivControlHelper& helper);

@@ -5,6 +5,7 @@
 #include "job_identity.h"
 #include "job_loading.h"
 #include "supervisor.h"
+#include "test_stop_points.h"
 #include "verbs.h"
 
 namespace {
@@ -40,8 +41,11 @@ KickstartRequest parseKickstart(const Operands& operands, uid_t user) {
 int setDisabled(const Operands& operands, const CommandContext& context, bool disabled) {
     if (operands.size() != 1) throw usageFailure("enable and disable need one service target.");
     const ServiceTarget target = parseServiceTarget(operands[0], context.user);
-    const auto lock = context.store.lock();
-    context.store.setDisabled(lock, target.label, disabled);
+    {
+        const auto lock = context.store.lock();
+        context.store.setDisabled(lock, target.label, disabled);
+    }
+    pausePointReached(context.environment, std::string(disabled ? "disabled " : "enabled ") + target.label);
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "owned_descriptor.h"
 #include "supervisor.h"
 #include "supervisor_handover.h"
+#include "test_stop_points.h"
 
 namespace {
 
@@ -113,8 +114,10 @@ LaunchdFailure unreadableBoot(const std::string& failurePrefix) {
 // nothing is judged and the store stays as it is: the verb is refused. A job of this boot whose
 // supervisor is gone is still loaded and gets a new supervisor, which resumes it; it is handed its
 // record directly, so a store that cannot take the new record (a full disk) does not stop it, and
-// a later verb starts no second one beside it. Records written before boots were recorded count as
-// this boot's while their supervisor runs. Returns the new supervisors.
+// a later verb starts no second one beside it. A job whose supervisor never made its first start
+// (its loader was killed before handing it over) was never started: it is loaded anew, so that it
+// runs as its definition asks. Records written before boots were recorded count as this boot's while
+// their supervisor runs, or, once it is lost, while their run does. Returns the new supervisors.
 std::vector<SpawnedSupervisor> superviseLostJobs(const CommandContext& context, const JobStore::Lock& lock,
                                                  const std::string& failurePrefix = {}) {
     const auto records = context.store.loadAll();
@@ -135,6 +138,9 @@ std::vector<SpawnedSupervisor> superviseLostJobs(const CommandContext& context, 
             }
             if (isSameBoot(record.bootId, boot)) continue;
         }
+        // Lost before any verb adopted it: a run that is still the job's program with the job's
+        // arguments, leading its own session, is this boot's, and is taken over below.
+        if (record.bootId.empty() && jobProcessRuns(record)) record.bootId = *boot;
         if (!isSameBoot(record.bootId, boot)) {
             context.store.remove(lock, record.definition.label);
             continue;
@@ -145,8 +151,10 @@ std::vector<SpawnedSupervisor> superviseLostJobs(const CommandContext& context, 
         if (!supervisor) continue;
         const ProcessIdentity lost = record.supervisor;
         record.supervisor = supervisor->identity;
+        // Once set, `resumed` stays until a supervisor is ready: a successor lost before it took
+        // the job over still hands on a job that was started.
+        record.resumed = record.supervisorReady || record.resumed;
         record.supervisorReady = false;
-        record.resumed = true;
         try {
             context.store.save(lock, record);
         } catch (const LaunchdFailure&) {
@@ -234,6 +242,7 @@ void loadJob(const CommandContext& context, JobRecord record, const std::string&
             // Handed nothing, the supervisor ends without starting anything.
             throw verbFailure(failurePrefix, launchd_error::inputOutput, failure.what());
         }
+        stopPointReached(context.environment, "record-saved");
         handOverJob(supervisor->channel.get(), {record, std::nullopt});
     }
     const StartReport report = awaitJobStart(supervisor->channel.get(), supervisorStartTimeout);

@@ -19,8 +19,9 @@ struct JobRecord {
     std::string bootId;                              // the kernel's boot id when the job was loaded
     ProcessIdentity supervisor;                      // the `__supervise` process that owns the job
     bool supervisorReady = false;                    // set once the supervisor has made its first start
-    bool resumed = false;                            // the supervisor replaces a lost one: it resumes the
-                                                     // job instead of loading it
+    bool resumed = false;                            // the supervisor replaces a lost one that had made
+                                                     // the job's first start: it resumes the job
+                                                     // instead of loading it
     std::string loadMark;                            // marks the environment of every run of this load;
                                                      // empty in records of an older kiv-launchd
     ProcessIdentity process;                         // the running instance; empty when not running

@@ -184,6 +184,9 @@ bool JobStore::isDisabled(const std::string& label) const {
 void JobStore::setDisabled(const Lock& lock, const std::string& label, bool disabled) const {
     removeLeftovers(lock);
     auto flags = disabledFlags();
+    // Asked again for what it already holds (every install enables its jobs), nothing is written,
+    // so that a full disk does not refuse it.
+    if (const auto flag = flags.find(label); flag != flags.end() && flag->second == disabled) return;
     flags[label] = disabled;
     writeJsonAtomically(disabledFile(), flags);
 }

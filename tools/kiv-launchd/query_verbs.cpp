@@ -7,9 +7,16 @@
 
 namespace {
 
+// A record naming a run that ended may be one its supervisor could not rewrite (a full disk): the
+// run it restarted since is found by the load's mark. Only then, as that look reads the environment
+// of every process.
 JobView viewOf(const JobRecord& record) {
     JobView view{record, std::nullopt};
-    if (jobProcessRuns(record)) view.runningPid = record.process.pid;
+    if (jobProcessRuns(record)) {
+        view.runningPid = record.process.pid;
+    } else if (!record.process.empty()) {
+        if (const auto run = unrecordedRunOfLoad(record)) view.runningPid = run->pid;
+    }
     return view;
 }
 

@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -18,6 +20,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "install_fixture.h"
 #include "files/full_disk.h"
@@ -38,6 +41,10 @@ constexpr const char* kNew = "6.30.1";
 // The recovery job's interval in the row that needs its check soon: long enough that its next run
 // never meets the update that follows.
 constexpr int kRecoveryCheckSeconds = 5;
+// An update whose restore at the switch found no room for the previous server's job.
+constexpr const char* kNotRestoredForWantOfSpace =
+    "The server is not running: it could not be restored, as there is not enough free space on this computer. Free "
+    "some space: Kiv Control then restores it within a minute, or choose Repair Managed Runtime.";
 constexpr const char* kLockHeld =
     "Another Kiv Control lifecycle operation is running. This lock is crash-safe; retry after the current helper exits.";
 
@@ -229,10 +236,11 @@ public:
         return helperRun({"start"}, ownNpm);
     }
 
-    // The update's restore at the switch meets a job store without a page to spare but the one the
-    // candidate's record leaves as it is booted out: the previous server's supervisor cannot record
-    // its start and gives it up, so no server serves without a supervisor; once there is room,
-    // Repair brings the previous server back.
+    // The update's restore at the switch meets a job store with one page to spare (filled while
+    // kiv-launchd holds still after the restore's enable, the candidate booted out by then): the
+    // previous server's supervisor cannot record its start and gives it up, so no server serves
+    // without a supervisor, and the reply says the server is down and comes back once there is
+    // room; once there is room, Repair brings the previous server back.
     InstallRun restoreAtTheSwitchWithOneFreePage() {
         serveStagedGenerations(
             {{"versions", {{kNew, {{"rules", json::array({{{"path", "/api/health"},
@@ -243,19 +251,14 @@ public:
         if (!disk) [&] { GTEST_SKIP() << whyNot; }();
         if (!disk || !requireFirstInstall(false)) return {};
         settleRecoveryAgent();
-        auto candidateFilledIn = std::async(std::launch::async, [&] {
-            const bool candidateRuns = lifecycle::eventually([&] {
-                const json record = jobRecord(KivControlHelper::label);
-                return record.value("definition", json::object()).dump().find(kNew) != std::string::npos &&
-                       isRunning(identityOf(record, "process"));
-            });
-            if (candidateRuns) disk->fill();
-            return candidateRuns;
-        });
-        const InstallRun update = helperRun({"update"});
-        EXPECT_TRUE(candidateFilledIn.get()) << "the candidate never ran";
+        // The restore's enable is the second of the update's: the candidate's record is gone by then.
+        PausedRuns paused(*this, {"enable", serverTarget()}, 2, 1);
+        Environment settings = npm->environmentFor(environment());
+        settings[PausedRuns::variable] = "enabled " + std::string(KivControlHelper::label);
+        const InstallRun update = runHelperWith({"update"}, settings);
+        EXPECT_TRUE(paused.filled()) << "the disk never filled";
         EXPECT_FALSE(update.ok()) << update.message();
-        EXPECT_NE(update.message().find(kFullDiskAdvice), std::string::npos) << update.message();
+        EXPECT_EQ(update.message(), kNotRestoredForWantOfSpace) << update.program.standardError;
         const auto listeners = ownershipSnapshot(helper()).allListenerPIDs();
         EXPECT_TRUE(listeners.empty() || supervisorsOf(KivControlHelper::label) == 1)
             << "a server serves without its supervisor";
@@ -263,9 +266,9 @@ public:
         return helperRun({"repair"});
     }
 
-    // The server's record as the previous release wrote it (only `keys`), then its supervisor lost:
-    // the record is adopted as it is, and the next verb takes the running server over instead of
-    // starting a second one beside it.
+    // The server's record as the previous release wrote it (only `keys`), then its supervisor lost
+    // before any verb of this release met the record, as on a machine just updated: the next verb
+    // takes the running server over instead of starting a second one beside it or blaming it.
     InstallRun previousReleaseRecordThenSupervisorLost(const std::vector<std::string>& keys) {
         if (!requireFirstInstall()) return {};
         settleRecoveryAgent();
@@ -274,11 +277,12 @@ public:
         for (const std::string& key : keys) {
             if (current.contains(key)) earlier[key] = current[key];
         }
-        writeFile(jobStore() / "jobs" / (std::string(KivControlHelper::label) + ".json"), earlier.dump(2));
-        const pid_t server = serverPID().value_or(0);
-        EXPECT_GT(server, 1) << "the server of the earlier record passed for not running";
-        const ProcessIdentity supervisor = identityOf(jobRecord(KivControlHelper::label), "supervisor");
+        // Read from the record, not asked of kiv-launchd: any verb would adopt the record first.
+        const pid_t server = identityOf(current, "process").pid;
+        EXPECT_GT(server, 1) << "no server to take over";
+        const ProcessIdentity supervisor = identityOf(current, "supervisor");
         EXPECT_TRUE(isRunning(supervisor));
+        writeFile(jobStore() / "jobs" / (std::string(KivControlHelper::label) + ".json"), earlier.dump(2));
         ::kill(supervisor.pid, SIGKILL);
         EXPECT_TRUE(lifecycle::eventually([&] { return !isRunning(supervisor); }));
         const InstallRun status = helperRun({"status"});
@@ -394,6 +398,74 @@ public:
         return started;
     }
 
+    // --- A load that never ran, and a full disk in kiv-launchd's store or at staging ------------
+
+    // The server's bootstrap is killed once kiv-launchd has recorded the job and before its
+    // supervisor is handed it: loaded, and started by nothing. The recovery check, as its job runs
+    // it, brings the server back; the login step that follows keeps it.
+    InstallRun bootstrapKilledBeforeTheHandOverThenRecoveryCheckAndLogin() {
+        if (!requireFirstInstall()) return {};
+        waitForRecoveryRun();
+        EXPECT_EQ(launchctl(helper(), {"bootout", serverTarget()}).code, 0);
+        Environment killedAtTheHandOver = environment();
+        killedAtTheHandOver["KIV_LAUNCHD_TEST_STOP_AT"] = "record-saved";
+        const ProgramRun bootstrap =
+            runProgram(kiv_build::launchdBinary, {"bootstrap", launchDomain(helper()), helper().paths().plistURL.string()},
+                       killedAtTheHandOver);
+        EXPECT_EQ(bootstrap.exitStatus, 128 + SIGKILL) << bootstrap.standardError;
+        EXPECT_TRUE(lifecycle::eventually([&] { return supervisorsOf(KivControlHelper::label) == 0; }))
+            << "a supervisor kept a job it was never handed";
+        EXPECT_FALSE(answersOnPort());
+
+        const InstallRun check = helperRun({"reconcile-automatic"});
+        EXPECT_TRUE(check.ok()) << check.program.standardOutput << check.program.standardError;
+        EXPECT_TRUE(lifecycle::eventually([&] { return servesHealthy(loadManifest(helper()).value()); }))
+            << "the recovery check left the loaded server down";
+        const ProgramRun login = runProgram(kiv_build::launchdBinary, {"login"}, environment());
+        EXPECT_EQ(login.exitStatus, 0) << login.standardError;
+        return afterLogin();
+    }
+
+    // The disk fills as the update stages, once kiv-launchd has enabled the recovery job for it
+    // (that run held still meanwhile, so that the disk is full at the update's next step). The
+    // update stops and the old server serves on; the recovery job stays loaded, so that once there
+    // is room its minute's check runs again.
+    InstallRun fullDiskAtStagingThenSpaceFreed() {
+        if (!mountSmallHome(roomForAnInstall())) return {};
+        if (!requireFirstInstall(true, ownNpm)) return {};
+        waitForRecoveryRun();
+        PausedRuns paused(*this, {"enable", recoveryServiceTarget(helper())}, 1, 0);
+        const InstallRun update =
+            runHelperWith({"update"}, {{PausedRuns::variable, "enabled " + std::string(KivControlHelper::recoveryLabel)}});
+        EXPECT_TRUE(paused.filled()) << "the disk never filled";
+        EXPECT_FALSE(update.ok()) << update.message();
+        EXPECT_NE(update.message().find(kFullDiskAdvice), std::string::npos) << update.message();
+        disk->makeRoom();
+        EXPECT_TRUE(recoveryServiceLoaded(helper())) << "no recovery check runs any more";
+        return helperRun({"status"}, ownNpm);
+    }
+
+    // The server is killed while the disk is full: KeepAlive brings it back, its supervisor cannot
+    // record the new run, and status still knows it for our own running server.
+    InstallRun serverRestartedOnAFullDisk() {
+        if (!mountSmallHome(roomForAnInstall())) return {};
+        if (!requireFirstInstall(true, ownNpm)) return {};
+        waitForRecoveryRun();
+        const pid_t before = identityOf(jobRecord(KivControlHelper::label), "process").pid;
+        EXPECT_GT(before, 1) << "no server to kill";
+        if (before <= 1) return {};
+        disk->fill();
+        ::kill(-before, SIGKILL);
+        EXPECT_TRUE(lifecycle::eventually([&] { return answersOnPort(); })) << "KeepAlive did not bring the server back";
+        EXPECT_EQ(identityOf(jobRecord(KivControlHelper::label), "process").pid, before) << "the new run was recorded";
+        const InstallRun status = helperRun({"status"}, ownNpm);
+        const json details = status.reply.is_object() ? status.reply.value("details", json::object()) : json::object();
+        EXPECT_EQ(details.value("ownerConflict", true), false) << status.program.standardOutput;
+        EXPECT_EQ(details.value("running", false), true) << status.program.standardOutput;
+        disk->makeRoom();
+        return status;
+    }
+
     // --- What every row ends with ---------------------------------------------------------------
 
     // One server answers healthy as the active manifest's `version`, one supervisor runs it.
@@ -444,6 +516,40 @@ public:
     }
 
 private:
+    // Watches, while it lives, for runs of kiv-launchd for this home with `arguments` held still at
+    // their pause point (`variable` names it), and continues each; before it continues the
+    // `nth`, it fills the small disk to `freePages` free pages: the disk fills at exactly that step
+    // of the helper that ran it.
+    class PausedRuns {
+    public:
+        PausedRuns(const ServerLife& row, Arguments arguments, int nth, std::uintmax_t freePages)
+            : watcher_(std::async(std::launch::async, [this, &row, arguments = std::move(arguments), nth, freePages] {
+                  for (int seen = 0; watching_; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+                      for (const pid_t run : row.ownProcesses(arguments)) {
+                          if (!heldStill(run)) continue;
+                          if (++seen == nth) row.disk->fill(freePages);
+                          ::kill(run, SIGCONT);
+                          if (seen == nth) return true;
+                      }
+                  }
+                  return false;
+              })) {}
+        ~PausedRuns() { filled(); }
+        // Names the pause point, in the helper's environment, which its runs of kiv-launchd inherit.
+        static constexpr const char* variable = "KIV_LAUNCHD_TEST_PAUSE_AT";
+        // Whether the disk was filled; stops the watching.
+        bool filled() {
+            watching_ = false;
+            if (watcher_.valid()) result_ = watcher_.get();
+            return result_;
+        }
+
+    private:
+        std::atomic<bool> watching_ = true;
+        bool result_ = false;
+        std::future<bool> watcher_;
+    };
+
     InstallRun helperRun(const Arguments& arguments, bool replayNpm = true) const {
         return runHelperWith(arguments, replayNpm ? npm->environmentFor(environment()) : Environment{});
     }
@@ -539,18 +645,33 @@ private:
         return record.is_object() ? record : json::object();
     }
 
+    // The processes running for this test's home whose arguments after the program are `arguments`.
+    std::vector<pid_t> ownProcesses(const Arguments& arguments) const {
+        std::vector<pid_t> found;
+        const std::string ownHome = "HOME=" + home.path().string();
+        std::error_code error;
+        for (fs::directory_iterator entry("/proc", error), end; !error && entry != end; entry.increment(error)) {
+            const auto commandLine = procStrings(entry->path() / "cmdline");
+            if (commandLine.empty() || !std::equal(commandLine.begin() + 1, commandLine.end(), arguments.begin(), arguments.end())) {
+                continue;
+            }
+            const auto variables = procStrings(entry->path() / "environ");
+            if (std::find(variables.begin(), variables.end(), ownHome) == variables.end()) continue;
+            if (const pid_t pid = std::atoi(entry->path().filename().c_str()); pid > 0) found.push_back(pid);
+        }
+        return found;
+    }
+
+    // Whether the process is stopped by a signal (state "T" in /proc/<pid>/stat).
+    static bool heldStill(pid_t pid) {
+        const std::string stat = readFile(fs::path("/proc") / std::to_string(pid) / "stat");
+        const std::size_t name = stat.rfind(')');
+        return name != std::string::npos && stat.compare(name, 4, ") T ") == 0;
+    }
+
     // The kiv-launchd supervisors of `label` running for this test's home.
     int supervisorsOf(const std::string& label) const {
-        int count = 0;
-        const std::string ownHome = "HOME=" + home.path().string();
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            const auto arguments = procStrings(entry.path() / "cmdline");
-            const auto verb = std::find(arguments.begin(), arguments.end(), "__supervise");
-            if (verb == arguments.end() || verb + 1 == arguments.end() || *(verb + 1) != label) continue;
-            const auto variables = procStrings(entry.path() / "environ");
-            if (std::find(variables.begin(), variables.end(), ownHome) != variables.end()) ++count;
-        }
-        return count;
+        return static_cast<int>(ownProcesses({"__supervise", label}).size());
     }
 
     void waitForRecoveryRun() const {
@@ -653,6 +774,14 @@ INSTANTIATE_TEST_SUITE_P(
                  kReleaseReconciled},
         Scenario{"staleStopReceiptThenStart", &ServerLife::staleStopReceiptThenStart, kOld,
                  "Kiv server started and verified"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    LoadsAndFullStores, ServerLifeScenarios,
+    ::testing::Values(Scenario{"bootstrapKilledBeforeTheHandOverThenRecoveryCheckAndLogin",
+                               &ServerLife::bootstrapKilledBeforeTheHandOverThenRecoveryCheckAndLogin, kOld, ""},
+                      Scenario{"fullDiskAtStagingThenSpaceFreed", &ServerLife::fullDiskAtStagingThenSpaceFreed, kOld, ""},
+                      Scenario{"serverRestartedOnAFullDisk", &ServerLife::serverRestartedOnAFullDisk, kOld, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 
+#include "files/full_disk.h"
 #include "generation_fixture.h"
 #include "runtime/generation_verification.h"
 #include "runtime/launch_agents.h"
@@ -130,6 +131,14 @@ TEST_F(LaunchctlRuns, EachOperationRunsItsVerbsInOrderAndNamesItsFailure) {
          {"enable " + recovery, "print " + recovery, "bootout " + recovery,
           "bootstrap " + domain + " " + recoveryPlist},
          ""},
+        {"recovery, loaded, unchanged",
+         [&] {
+             markLoaded(kRecovery);
+             writeRecoveryLaunchAgent(*helper);
+         },
+         [&] { installRecoveryLaunchAgent(*helper); },
+         {"enable " + recovery, "print " + recovery},
+         ""},
         {"recovery, enable fails",
          [&] { failing("enable"); },
          [&] { installRecoveryLaunchAgent(*helper); },
@@ -160,6 +169,26 @@ TEST_F(LaunchctlRuns, EachOperationRunsItsVerbsInOrderAndNamesItsFailure) {
         testCase.arrange();
         EXPECT_EQ(helperErrorOf(testCase.act), testCase.message);
         EXPECT_EQ(calls(), testCase.calls);
+    }
+}
+
+// kiv-launchd tells a store that did not fit in the helper's advice: the failure is a full disk,
+// which the restore at a switch, for one, tells in its own sentence.
+TEST_F(LaunchctlRuns, AServiceManagerOutOfSpaceFailsAsAFullDisk) {
+    const std::string output = "Bootstrap failed: 5: Input/output error\nkiv-launchd could not write /x/jobs/job.json. " +
+                               std::string(kFullDiskAdvice);
+    writeFile(folder / "fail-bootstrap", output + "\n");
+    try {
+        loadService(*helper, false);
+        ADD_FAILURE() << "the bootstrap did not fail";
+    } catch (const FullDiskError& error) {
+        EXPECT_EQ(std::string(error.what()), "launchd could not install Kiv: " + output);
+    }
+    failing("bootstrap");
+    try {
+        loadService(*helper, false);
+    } catch (const std::exception& error) {
+        EXPECT_FALSE(isFullDisk(error)) << error.what();
     }
 }
 
@@ -207,9 +236,30 @@ TEST_F(LaunchdAgents, TheRecoveryAgentRunsTheStableCopyAtEveryInstall) {
     EXPECT_TRUE(recoveryServiceLoaded(*helper));
     EXPECT_EQ(awaitLines(home.path() / "recovery-ran", 1), line);
 
-    installRecoveryLaunchAgent(*helper);  // booted out and loaded afresh: it runs again at once
+    // The file on disk changed since the load: booted out and loaded afresh, it runs again at once.
+    writeFile(helper->paths().recoveryPlistURL, "changed since the load");
+    installRecoveryLaunchAgent(*helper);
     EXPECT_TRUE(recoveryServiceLoaded(*helper));
     EXPECT_EQ(awaitLines(home.path() / "recovery-ran", 2), line + line);
+}
+
+// Nothing to refresh, nothing is written and the loaded job is kept: on a full disk the reload
+// would boot the job out and then fail to load it again, and no check would run any more.
+TEST_F(LaunchdAgents, AnUnchangedRecoveryAgentStaysLoadedAsItIs) {
+    writeFile(helper->paths().stableHelper, "#!/bin/sh\necho ran >> \"$HOME/recovery-ran\"\n");
+    fs::permissions(helper->paths().stableHelper, fs::perms::owner_all);
+    installRecoveryLaunchAgent(*helper);
+    EXPECT_EQ(awaitLines(home.path() / "recovery-ran", 1), "ran\n");
+    const auto written = fs::last_write_time(helper->paths().recoveryPlistURL);
+    // Each load has a supervisor of its own.
+    const fs::path record = home.path() / ".kiv-launchd" / "jobs" / (kRecovery + ".json");
+    const auto supervisorOfLoad = [&] { return nlohmann::json::parse(readFile(record)).at("supervisor"); };
+    const auto loadedWith = supervisorOfLoad();
+
+    installRecoveryLaunchAgent(*helper);
+    EXPECT_TRUE(recoveryServiceLoaded(*helper));
+    EXPECT_EQ(fs::last_write_time(helper->paths().recoveryPlistURL), written);
+    EXPECT_EQ(supervisorOfLoad(), loadedWith) << "the job was loaded anew";
 }
 
 TEST_F(LaunchdAgents, TheServerAgentStartsTheGenerationUnderItsNodeAndStopsAgain) {

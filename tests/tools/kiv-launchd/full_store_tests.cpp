@@ -100,6 +100,7 @@ TEST_F(FullStoreTest, TheSupervisorKeepsItsJobAliveFromMemoryAndRecordsItOnceThe
         ASSERT_TRUE(eventually([&] { return lineCount(home() / "runs.txt") == runs; })) << "the job was not restarted";
         job = jobOf(supervisor, job);
         ASSERT_NE(job, 0);
+        EXPECT_EQ(runningPid(label), job) << "the run the store could not record passed for not running";
     }
     EXPECT_TRUE(processAlive(supervisor));
     const std::string logged = readText(errorLog);
@@ -107,8 +108,9 @@ TEST_F(FullStoreTest, TheSupervisorKeepsItsJobAliveFromMemoryAndRecordsItOnceThe
     EXPECT_EQ(lineCount(errorLog), 1u) << logged;
 
     std::filesystem::remove(filler());
-    EXPECT_TRUE(eventually([&] { return runningPid(label) == job; }, 10s)) << print(label);
-    EXPECT_THAT(print(label), HasSubstr("\truns = 3\n"));
+    EXPECT_TRUE(eventually([&] { return print(label).find("\truns = 3\n") != std::string::npos; }, 10s)) << print(label);
+    EXPECT_EQ(storedRecord(label).at("process").at("pid").get<pid_t>(), job) << "the run was not recorded";
+    EXPECT_EQ(runningPid(label), job);
 }
 
 // A bootstrap whose supervisor cannot record its start gives up the job, and tells why: no run is

@@ -205,6 +205,26 @@ TEST_F(LoadingTest, BootoutAcceptsTheDomainAndPropertyListPath) {
     EXPECT_TRUE(eventually([&] { return !processAlive(pid); }, 1s));
 }
 
+// A bootstrap killed once its record is saved and before its supervisor is handed the job leaves a
+// job that nothing ever started (the supervisor ends without a job): the next verb loads it anew,
+// so that it runs as its definition asks, once.
+TEST_F(LoadingTest, AJobItsLoaderNeverHandedOverRunsAtTheNextVerb) {
+    const std::vector<std::pair<std::string, std::string>> jobs = {
+        {"com.example.unhanded-at-load", runAtLoad}, {"com.example.unhanded-kept", "<key>KeepAlive</key><true/>"}};
+    for (const auto& [label, keys] : jobs) {
+        SCOPED_TRACE(label);
+        const std::string& job = label;
+        const LaunchdRun killed = launchd({"bootstrap", domain(), writeJobPlist(label, sleeper, keys)},
+                                          {{"KIV_LAUNCHD_TEST_STOP_AT", "record-saved"}});
+        ASSERT_EQ(killed.exitStatus, 128 + SIGKILL) << killed.standardError;
+        ASSERT_FALSE(storedRecord(label).is_null()) << "the load was not recorded";
+        EXPECT_TRUE(eventually([&] { return supervisorsOf(job) == 0; })) << "a supervisor kept a job never handed over";
+        waitForPid(label);
+        EXPECT_THAT(print(label), HasSubstr("\truns = 1\n"));
+        EXPECT_EQ(supervisorsOf(label), 1);
+    }
+}
+
 TEST_F(LoadingTest, ConcurrentBootstrapsLoadTheJobOnce) {
     const std::string plist = writeJobPlist("com.example.race", sleeper, runAtLoad);
     std::vector<pid_t> runs;

@@ -3,6 +3,7 @@
 #include "runtime/service_loading.h"
 
 #include "frame/kiv_control_helper.h"
+#include "frame/service_manager.h"
 #include "runtime/launch_agents.h"
 #include "runtime/launchd_control.h"
 
@@ -20,11 +21,23 @@ void unloadService(const KivControlHelper& helper) {
     if (serviceLoaded(helper)) bootoutService(helper, serviceTarget(helper), "launchd could not stop Kiv: ");
 }
 
+namespace {
+
+// Whether the login step's startup entry is gone or names a program that is gone: a bootstrap is
+// what writes it back, so an unchanged recovery job is loaded afresh for it.
+bool startupEntryNeedsWriting(const KivControlHelper& helper) {
+    const auto problem = agentsLoadProblemAtNextLogin(helper.home());
+    return problem && (problem->kind == LoginLoadProblem::Kind::missing ||
+                       problem->kind == LoginLoadProblem::Kind::programMissing);
+}
+
+}  // namespace
+
 void installRecoveryLaunchAgent(const KivControlHelper& helper) {
     const bool changed = writeRecoveryLaunchAgent(helper);
     requireLaunchctl(helper, {"enable", recoveryServiceTarget(helper)}, "Could not enable the recovery controller: ");
     if (recoveryServiceLoaded(helper)) {
-        if (!changed) return;
+        if (!changed && !startupEntryNeedsWriting(helper)) return;
         bootoutService(helper, recoveryServiceTarget(helper), "Could not refresh the recovery controller: ");
     }
     bootstrapService(helper, helper.paths().recoveryPlistURL, "Could not install the recovery controller: ");

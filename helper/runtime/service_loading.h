@@ -18,7 +18,8 @@ void unloadService(const KivControlHelper& helper);
 // launchd runs it at once from the new file. A loaded job whose file already held these bytes is
 // kept as it is: booting it out only to load the same again would leave no recovery job at all
 // when the second step cannot be recorded (a full disk), and nothing would run the minute's check
-// until a repair. Stops at the first failure: "Could not enable the recovery controller: ", "Could
+// until a repair. It is loaded afresh all the same when the login step's startup entry is missing
+// or names a program that is gone, since the load is what writes that entry back. Stops at the first failure: "Could not enable the recovery controller: ", "Could
 // not refresh the recovery controller: " or "Could not install the recovery controller: " followed
 // by launchctl's output; the next install or repair runs every step again.
 void installRecoveryLaunchAgent(const KivControlHelper& helper);

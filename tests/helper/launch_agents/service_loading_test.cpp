@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 
+#include "autostart_entry.h"
 #include "files/full_disk.h"
 #include "generation_fixture.h"
 #include "runtime/generation_verification.h"
@@ -47,6 +48,11 @@ protected:
 
     void markLoaded(const std::string& label) const { writeFile(folder / ("loaded-" + label), ""); }
     void failing(const std::string& verb) const { writeFile(folder / ("fail-" + verb), "Boom: " + verb); }
+    // The login step's startup entry as kiv-launchd writes it at a load.
+    void writeStartupEntry() const {
+        fs::create_directories(autostartEntryPath(helper->home()).parent_path());
+        writeFile(autostartEntryPath(helper->home()), autostartEntryText(kiv_build::launchdBinary).value());
+    }
 
     std::vector<std::string> calls() const {
         std::vector<std::string> lines;
@@ -135,9 +141,20 @@ TEST_F(LaunchctlRuns, EachOperationRunsItsVerbsInOrderAndNamesItsFailure) {
          [&] {
              markLoaded(kRecovery);
              writeRecoveryLaunchAgent(*helper);
+             writeStartupEntry();
          },
          [&] { installRecoveryLaunchAgent(*helper); },
          {"enable " + recovery, "print " + recovery},
+         ""},
+        // Loading it is what writes the login step's startup entry back.
+        {"recovery, loaded, unchanged, the startup entry gone",
+         [&] {
+             markLoaded(kRecovery);
+             writeRecoveryLaunchAgent(*helper);
+         },
+         [&] { installRecoveryLaunchAgent(*helper); },
+         {"enable " + recovery, "print " + recovery, "bootout " + recovery,
+          "bootstrap " + domain + " " + recoveryPlist},
          ""},
         {"recovery, enable fails",
          [&] { failing("enable"); },
@@ -166,6 +183,7 @@ TEST_F(LaunchctlRuns, EachOperationRunsItsVerbsInOrderAndNamesItsFailure) {
         }
         for (const auto& leftover : leftovers) fs::remove(leftover);
         fs::remove(helper->paths().recoveryPlistURL);
+        fs::remove(autostartEntryPath(helper->home()));
         testCase.arrange();
         EXPECT_EQ(helperErrorOf(testCase.act), testCase.message);
         EXPECT_EQ(calls(), testCase.calls);

@@ -21,7 +21,7 @@
 #include "activity/activity_section_list.h"
 #include "activity/held_undo_confirm.h"
 #include "controller/controller_model.h"
-#include "design/kiv_alert_surfaces.h"
+#include "surfaces/alert_surfaces.h"
 #include "design/kiv_confirm.h"
 #include "design/kiv_motion.h"
 #include "design/kiv_palette.h"
@@ -101,9 +101,9 @@ ActivityWindow::ActivityWindow(ControllerModel& model, ActivityFeatures features
         if (!presented && !withdrawingAlert_ && model_ && model_->core().error.get())
             model_->core().error.set(std::nullopt);
     });
-    KivAlertSurfaces& alertSurfaces = KivAlertSurfaces::instance();
+    AlertSurfaces& alertSurfaces = AlertSurfaces::instance();
     alertSurfaces.add(this);
-    connect(&alertSurfaces, &KivAlertSurfaces::surfacesChanged, this, &ActivityWindow::render);
+    connect(&alertSurfaces, &AlertSurfaces::surfacesChanged, this, &ActivityWindow::render);
 
     connect(navigationBar_, &ActivityNavigationBar::homeClicked, this, &ActivityWindow::goHome);
     connect(navigationBar_, &ActivityNavigationBar::backClicked, this, &ActivityWindow::goBack);
@@ -341,7 +341,7 @@ void ActivityWindow::renderOverlay() {
 
 void ActivityWindow::renderErrorAlert() {
     const std::optional<QString> error = model_->core().error.get();
-    if (KivAlertSurfaces::instance().holder(error.has_value()) != this) {
+    if (AlertSurfaces::instance().holder(error.has_value()) != this) {
         // No error, or one the control panel shows: closing here answers nothing.
         withdrawingAlert_ = true;
         errorAlert_->setPresented(false);

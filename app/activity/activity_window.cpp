@@ -72,7 +72,7 @@ void ActivityHeldNamingOverlay::resizeEvent(QResizeEvent* event) {
 
 ActivityWindow::ActivityWindow(ControllerModel& model, ActivityFeatures features, QWidget* parent)
     : QWidget(parent), model_(&model), state_(model.clock().now()), features_(std::move(features)),
-      operations_(model, features_) {
+      operations_(model, features_), serverRunning_(model.core().status->running) {
     setMinimumSize(minimumContentWidth, minimumContentHeight);
     setFont(KivType::body(13));
     auto* column = new QVBoxLayout(this);
@@ -115,6 +115,7 @@ ActivityWindow::ActivityWindow(ControllerModel& model, ActivityFeatures features
     });
     connect(&model.core(), &ModelState::changed, this, [this] {
         scheduleLaunchSection();
+        followServerReturn();
         render();
     });
     for (const auto& feature : features_.all()) feature->attach(*this);
@@ -207,6 +208,19 @@ void ActivityWindow::applyLaunchSection() {
     const std::optional<QString> found =
         request.sessionID ? features_.petSession(*request.sessionID) : std::optional<QString>();
     runTransition(activityApplyLaunch(state_, request, found));
+}
+
+void ActivityWindow::followServerReturn() {
+    const bool running = model_->core().status->running;
+    const bool returned = running && !serverRunning_;
+    serverRunning_ = running;
+    // Before the window appears, its opening load is still to come.
+    if (!returned || !appeared_ || !state_.section) return;
+    // The section's state is checked against the status that says the server is back: one that
+    // showed a failed load loads again, as choosing it would.
+    const ActivityFeature* feature = features_.forSection(*state_.section);
+    if (feature && feature->listShowsFailure(state_))
+        runActivityLoadSteps(operations_, activitySectionLoad(*state_.section, state_), this);
 }
 
 void ActivityWindow::runCloseOperations() {

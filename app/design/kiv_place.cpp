@@ -90,7 +90,10 @@ void settleLayouts(QWidget* block) {
 KivPlace KivPlace::take(QWidget* block) {
     KivPlace place;
     if (!block) return place;
-    for (QAbstractScrollArea* area : block->findChildren<QAbstractScrollArea*>()) {
+    // The block may be the scroll area itself (a list of rows and nothing else).
+    QList<QAbstractScrollArea*> areas = block->findChildren<QAbstractScrollArea*>();
+    if (auto* itself = qobject_cast<QAbstractScrollArea*>(block)) areas.prepend(itself);
+    for (QAbstractScrollArea* area : areas) {
         const int vertical = area->verticalScrollBar()->value();
         const int horizontal = area->horizontalScrollBar()->value();
         if (vertical == 0 && horizontal == 0) continue;

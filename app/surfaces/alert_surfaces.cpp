@@ -52,8 +52,13 @@ QWidget* AlertSurfaces::surfaceOf(QObject* object) const {
 }
 
 bool AlertSurfaces::isSurfaceWindow(QObject* watched) const {
-    for (const QPointer<QWidget>& surface : surfaces_)
-        if (surface && (surface == watched || surface->windowHandle() == watched)) return true;
+    // A surface may stand inside a window of another widget (a gallery's page): that window's
+    // state and its native window's exposure are the surface's.
+    for (const QPointer<QWidget>& surface : surfaces_) {
+        if (!surface) continue;
+        const QWidget* window = surface->window();
+        if (surface == watched || window == watched || window->windowHandle() == watched) return true;
+    }
     return false;
 }
 

@@ -41,7 +41,7 @@ private:
     // The surface `widget` belongs to, through its windows' parents (a menu or popup of the panel
     // belongs to the panel); null when none.
     QWidget* surfaceOf(QObject* widget) const;
-    // Whether `watched` is a surface or a surface's native window.
+    // Whether `watched` is a surface, the window it stands in or that window's native window.
     bool isSurfaceWindow(QObject* watched) const;
     void tellSurfacesChanged();
 

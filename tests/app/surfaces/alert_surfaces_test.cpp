@@ -58,4 +58,21 @@ TEST_F(AlertSurfacesTest, AnAlertHeldByAWindowThatIsMinimisedMovesToOneOnScreen)
     EXPECT_EQ(holder(), &activity);
 }
 
+TEST(AlertSurfacesInAPage, ASurfaceInsideAnotherWindowIsToldWhenThatWindowComesOnScreen) {
+    // A gallery's page holding a panel: the page's window is the one the window system exposes.
+    QWidget page;
+    page.resize(300, 200);
+    auto* surface = new QWidget(&page);
+    surface->resize(200, 120);
+    AlertSurfaces::instance().add(surface);
+    bool toldOnScreen = false;
+    QObject::connect(&AlertSurfaces::instance(), &AlertSurfaces::surfacesChanged, surface,
+                     [&toldOnScreen, surface] { toldOnScreen = toldOnScreen || AlertSurfaces::onScreen(*surface); });
+    page.show();
+    EXPECT_TRUE(processEventsUntil([&toldOnScreen] { return toldOnScreen; }, 2000))
+        << "the presenters are told once the surface can be seen, and draw the alert there";
+    EXPECT_EQ(AlertSurfaces::instance().holder(true), surface);
+    AlertSurfaces::instance().holder(false);
+}
+
 }  // namespace

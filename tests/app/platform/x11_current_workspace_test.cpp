@@ -12,23 +12,18 @@
 
 namespace {
 
-class X11CurrentWorkspaceTest : public testing::Test {
+class X11CurrentWorkspaceTest : public PrivateXServerTest {
 protected:
     void SetUp() override {
-        QString failure;
-        server_ = PrivateXServer::start(failure);
-        if (!server_) GTEST_SKIP() << failure.toStdString();
-        connection_ = xcb_connect(nullptr, nullptr);
-        ASSERT_EQ(xcb_connection_has_error(connection_), 0);
+        PrivateXServerTest::SetUp();
+        if (IsSkipped()) return;
+        connection_ = connect();
+        ASSERT_FALSE(HasFailure());
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
         window_ = xcb_generate_id(connection_);
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root_, 0, 0, 100, 100, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
         xcb_map_window(connection_, window_);
-    }
-
-    void TearDown() override {
-        if (connection_) xcb_disconnect(connection_);
     }
 
     void setDesktop(xcb_window_t window, const char* name, std::uint32_t desktop) {
@@ -40,7 +35,6 @@ protected:
         xcb_flush(connection_);
     }
 
-    std::unique_ptr<PrivateXServer> server_;
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = XCB_NONE;
     xcb_window_t window_ = XCB_NONE;

@@ -89,16 +89,32 @@ function(kiv_floor_qt_links target)
   endforeach()
 endfunction()
 
-# The include root of `floor`: a link to each app folder it may include.
+# The table of the floors is an input of the configure: a change to it configures again.
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  "${PROJECT_SOURCE_DIR}/scripts/check-layers")
+
+# The include root of `floor`: a link to each app folder it may include. The links follow the
+# table at every configure (once per floor), so a build folder made before a floor was added or
+# moved holds the same links as a fresh one.
 function(kiv_app_floor_root floor out)
   set(root "${KIV_APP_FLOORS_ROOT}/${floor}")
-  if(NOT IS_DIRECTORY "${root}")
+  get_property(done GLOBAL PROPERTY KIV_APP_FLOOR_ROOT_MADE_${floor})
+  if(NOT done)
     execute_process(COMMAND "${Python3_EXECUTABLE}" "${PROJECT_SOURCE_DIR}/scripts/check-layers" --folders-of "${floor}"
       OUTPUT_VARIABLE folders OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     file(MAKE_DIRECTORY "${root}")
-    foreach(folder ${folders})
-      file(CREATE_LINK "${PROJECT_SOURCE_DIR}/app/${folder}" "${root}/${folder}" SYMBOLIC)
+    file(GLOB present RELATIVE "${root}" "${root}/*")
+    foreach(folder ${present})
+      if(NOT folder IN_LIST folders)
+        file(REMOVE "${root}/${folder}")
+      endif()
     endforeach()
+    foreach(folder ${folders})
+      if(NOT IS_SYMLINK "${root}/${folder}")
+        file(CREATE_LINK "${PROJECT_SOURCE_DIR}/app/${folder}" "${root}/${folder}" SYMBOLIC)
+      endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY KIV_APP_FLOOR_ROOT_MADE_${floor} TRUE)
   endif()
   set(${out} "${root}" PARENT_SCOPE)
 endfunction()

@@ -76,6 +76,8 @@ ActivityNavigationBar::ActivityNavigationBar(QWidget* parent) : QWidget(parent) 
     back->setToolTip(QStringLiteral("Go back one step"));
     connect(back, &QAbstractButton::clicked, this, &ActivityNavigationBar::backClicked);
     back_ = back;
+    // As the rail's tabs: a click moves the window and leaves the focus in the view it leaves.
+    for (QWidget* move : {home_, back_}) move->setFocusPolicy(Qt::TabFocus);
     row->addWidget(back_);
 
     auto* crumbs = new QHBoxLayout;

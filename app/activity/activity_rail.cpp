@@ -33,6 +33,9 @@ ActivityRailTab::ActivityRailTab(ActivitySection section, QWidget* parent) : QAb
     setText(sectionTitle(section));
     setAccessibleName(QStringLiteral("Open ") + sectionTitle(section));
     setCheckable(false);
+    // A click moves the window, not the keyboard focus: the list being left keeps its focused
+    // field, which it has again when the user comes back. Tab still reaches the tabs.
+    setFocusPolicy(Qt::TabFocus);
     setSelectedTab(false);
 }
 

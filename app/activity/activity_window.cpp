@@ -21,7 +21,7 @@
 #include "activity/activity_section_list.h"
 #include "activity/held_undo_confirm.h"
 #include "controller/controller_model.h"
-#include "design/kiv_alert_surfaces.h"
+#include "surfaces/alert_surfaces.h"
 #include "design/kiv_confirm.h"
 #include "design/kiv_motion.h"
 #include "design/kiv_palette.h"
@@ -72,7 +72,7 @@ void ActivityHeldNamingOverlay::resizeEvent(QResizeEvent* event) {
 
 ActivityWindow::ActivityWindow(ControllerModel& model, ActivityFeatures features, QWidget* parent)
     : QWidget(parent), model_(&model), state_(model.clock().now()), features_(std::move(features)),
-      operations_(model, features_) {
+      operations_(model, features_), serverRunning_(model.core().status->running) {
     setMinimumSize(minimumContentWidth, minimumContentHeight);
     setFont(KivType::body(13));
     auto* column = new QVBoxLayout(this);
@@ -101,9 +101,9 @@ ActivityWindow::ActivityWindow(ControllerModel& model, ActivityFeatures features
         if (!presented && !withdrawingAlert_ && model_ && model_->core().error.get())
             model_->core().error.set(std::nullopt);
     });
-    KivAlertSurfaces& alertSurfaces = KivAlertSurfaces::instance();
+    AlertSurfaces& alertSurfaces = AlertSurfaces::instance();
     alertSurfaces.add(this);
-    connect(&alertSurfaces, &KivAlertSurfaces::surfacesChanged, this, &ActivityWindow::render);
+    connect(&alertSurfaces, &AlertSurfaces::surfacesChanged, this, &ActivityWindow::render);
 
     connect(navigationBar_, &ActivityNavigationBar::homeClicked, this, &ActivityWindow::goHome);
     connect(navigationBar_, &ActivityNavigationBar::backClicked, this, &ActivityWindow::goBack);
@@ -115,6 +115,7 @@ ActivityWindow::ActivityWindow(ControllerModel& model, ActivityFeatures features
     });
     connect(&model.core(), &ModelState::changed, this, [this] {
         scheduleLaunchSection();
+        followServerReturn();
         render();
     });
     for (const auto& feature : features_.all()) feature->attach(*this);
@@ -207,6 +208,19 @@ void ActivityWindow::applyLaunchSection() {
     const std::optional<QString> found =
         request.sessionID ? features_.petSession(*request.sessionID) : std::optional<QString>();
     runTransition(activityApplyLaunch(state_, request, found));
+}
+
+void ActivityWindow::followServerReturn() {
+    const bool running = model_->core().status->running;
+    const bool returned = running && !serverRunning_;
+    serverRunning_ = running;
+    // Before the window appears, its opening load is still to come.
+    if (!returned || !appeared_ || !state_.section) return;
+    // The section's state is checked against the status that says the server is back: one that
+    // showed a failed load loads again, as choosing it would.
+    const ActivityFeature* feature = features_.forSection(*state_.section);
+    if (feature && feature->listShowsFailure(state_))
+        runActivityLoadSteps(operations_, activitySectionLoad(*state_.section, state_), this);
 }
 
 void ActivityWindow::runCloseOperations() {
@@ -341,7 +355,7 @@ void ActivityWindow::renderOverlay() {
 
 void ActivityWindow::renderErrorAlert() {
     const std::optional<QString> error = model_->core().error.get();
-    if (KivAlertSurfaces::instance().holder(error.has_value()) != this) {
+    if (AlertSurfaces::instance().holder(error.has_value()) != this) {
         // No error, or one the control panel shows: closing here answers nothing.
         withdrawingAlert_ = true;
         errorAlert_->setPresented(false);

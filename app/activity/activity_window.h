@@ -113,11 +113,16 @@ private:
     void renderUndoConfirmation();
     void restartWindowTasks();
     void escape();
+    // Loads the shown section again when the status says the server is back and the section
+    // shows a load that failed while it was away.
+    void followServerReturn();
 
     QPointer<ControllerModel> model_;
     ActivityWindowState state_;
     ActivityFeatures features_;
     ActivityShellOperations operations_;
+    // Whether the server ran at the latest status the window saw.
+    bool serverRunning_;
     ActivityNavigationBar* navigationBar_;
     ActivityRail* rail_;
     QWidget* contentArea_;

@@ -1,38 +1,46 @@
 // The pet's jump to a session's own place: the click, the helper's "session-reveal" and the
-// dispatch to one route, which works with the model's desktop services and tells the user through
-// the pet.
+// dispatch to one route, which works with the model's desktop services and tells the user where
+// the click was: over the pet, or in the Activity window.
 #include "controller/pet_state.h"
 #include "jump/session_reveal_dispatch.h"
 
-void PetState::openSessionInPlatform(const ClaudeSession& session) {
+void PetState::openSessionInPlatform(const ClaudeSession& session, JumpOrigin origin) {
     petFocusID.set(session.id);
     markPetCompletionSeen(session.id);
-    revealPetSession(session);
+    revealPetSession(session, origin);
 }
 
-void PetState::revealPetSession(const ClaudeSession& session) {
+std::function<void(std::optional<QString>)> PetState::jumpAnswer(JumpOrigin origin) {
+    if (origin == JumpOrigin::pet) return [this](std::optional<QString> notice) { setPetNotice(std::move(notice)); };
+    // Clearing at the start of a jump must not take away an error the user has not read.
+    return [this](std::optional<QString> notice) {
+        if (notice) core_.error.set(*notice);
+    };
+}
+
+void PetState::revealPetSession(const ClaudeSession& session, JumpOrigin origin) {
     HelperRequest request;
     request.arguments = {QStringLiteral("session-reveal"), QStringLiteral("--provider"), session.provider,
                          QStringLiteral("--session"), session.sessionId};
     if (!session.workspace.isEmpty()) request.arguments << QStringLiteral("--workspace") << session.workspace;
     request.timeoutSeconds = sessionRevealTimeout;
-    services_.helper.run(request, this, [this, session](const HelperResult& result) {
+    services_.helper.run(request, this, [this, session, origin](const HelperResult& result) {
         if (!result.succeeded()) {
             const QString failure = result.error().errorDescription();
             core_.error.set(failure);
-            setPetNotice(failure);
+            jumpAnswer(origin)(failure);
             return;
         }
-        jumpFromReveal(result.response(), session);
+        jumpFromReveal(result.response(), session, origin);
     });
 }
 
-void PetState::jumpFromReveal(const HelperResponse& reply, const ClaudeSession& session) {
-    session_reveal_dispatch::jumpFromReveal(jumpServices(), SessionRevealReply::read(reply.details), session,
+void PetState::jumpFromReveal(const HelperResponse& reply, const ClaudeSession& session, JumpOrigin origin) {
+    session_reveal_dispatch::jumpFromReveal(jumpServices(origin), SessionRevealReply::read(reply.details), session,
                                             petSessions.get());
 }
 
-JumpServices PetState::jumpServices() {
+JumpServices PetState::jumpServices(JumpOrigin origin) {
     const DesktopServices& desktop = services_.desktop;
     return JumpServices{
         .apps = desktop.hostApps ? *desktop.hostApps : noHostApps(),
@@ -43,10 +51,10 @@ JumpServices PetState::jumpServices() {
         .opener = desktop.opener,
         .log = desktop.log,
         .waits = JumpWaits(services_.timers, this),
-        .ensureAccessibilityTrust = [this] { return ensureAccessibilityTrust(); },
+        .ensureAccessibilityTrust = [this, origin] { return ensureAccessibilityTrust(origin); },
         .accessibilityTrusted =
             [trust = desktop.accessibility] { return trust && trust->isTrusted(); },
-        .setNotice = [this](std::optional<QString> notice) { setPetNotice(std::move(notice)); },
+        .setNotice = jumpAnswer(origin),
         .postTerminalHint = [this](const QString& hint) { postPetTerminalHint(hint); },
         .setError = [this](const QString& text) { core_.error.set(text); },
     };

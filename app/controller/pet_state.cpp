@@ -102,7 +102,7 @@ void PetState::openAccessibilitySettings() {
     if (AccessibilityTrust* trust = services_.desktop.accessibility) trust->openSettings();
 }
 
-bool PetState::ensureAccessibilityTrust() {
+bool PetState::ensureAccessibilityTrust(JumpOrigin origin) {
     AccessibilityTrust* trust = services_.desktop.accessibility;
     bool trusted = trust && trust->isTrusted();
     if (!trusted && trust) {
@@ -112,7 +112,7 @@ bool PetState::ensureAccessibilityTrust() {
     }
     petJumpTrusted.set(trusted);
     if (!trusted) {
-        setPetNotice(petJumpAccessibilityNotice);
+        jumpAnswer(origin)(petJumpAccessibilityNotice);
         openAccessibilitySettings();
     }
     return trusted;

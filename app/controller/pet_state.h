@@ -156,9 +156,18 @@ public:
     void requestPetJumpAccessibility();
     // Reads the permission again, as the application comes to the front.
     void refreshPetJumpTrust();
-    // Before a jump works through another application's controls: true when trusted; otherwise the
-    // pet says how to grant it, the settings open and the jump stops.
-    bool ensureAccessibilityTrust();
+    // Where the user clicked a session to open it, which is where the jump's answer shows.
+    enum class JumpOrigin {
+        // The pet: the answer is the pet notice (a failure also the error text).
+        pet,
+        // The Activity window: the answer is the error text, which the window the user acted in
+        // shows in its own alert; the pet says nothing.
+        activityWindow,
+    };
+    // Before a jump works through another application's controls: true when trusted; otherwise
+    // the jump's answer (where its click was) says how to grant it, the settings open and the
+    // jump stops.
+    bool ensureAccessibilityTrust(JumpOrigin origin = JumpOrigin::pet);
     void openAccessibilitySettings();
     // The application that shows a coding agent's process, and its full activation; none and false
     // where the desktop gives no way to read or raise applications.
@@ -168,8 +177,8 @@ public:
     void revealCodexThread(const std::optional<QString>& deepLink, const std::optional<QString>& appProgram);
     // A click on a session: the pet's focus moves there and its completion is seen at once, then
     // the helper says where the session lives and one route brings that place forward. The
-    // outcome shows only as the pet notice, the terminal hint or the error text.
-    void openSessionInPlatform(const ClaudeSession& session);
+    // outcome shows only as the answer `origin` names, the terminal hint or the error text.
+    void openSessionInPlatform(const ClaudeSession& session, JumpOrigin origin = JumpOrigin::pet);
     static constexpr double sessionRevealTimeout = 8;
 
     // Finished entries and job runs.
@@ -265,9 +274,11 @@ public:
     void restorePetDismissals();
 
 private:
-    void revealPetSession(const ClaudeSession& session);
-    void jumpFromReveal(const HelperResponse& reply, const ClaudeSession& session);
-    JumpServices jumpServices();
+    void revealPetSession(const ClaudeSession& session, JumpOrigin origin);
+    void jumpFromReveal(const HelperResponse& reply, const ClaudeSession& session, JumpOrigin origin);
+    JumpServices jumpServices(JumpOrigin origin);
+    // How a jump begun at `origin` tells its answer; none clears the pet's notice, or nothing.
+    std::function<void(std::optional<QString>)> jumpAnswer(JumpOrigin origin);
     void applyPetSessions(const QList<ClaudeSession>& sessions, bool authoritative = false,
                           const QSet<QString>& suppressedIDs = {});
     void applyAuthoritativeChanges(const QList<ClaudeSession>& sessions, const QSet<QString>& suppressedIDs);

@@ -16,5 +16,8 @@ void kivSwapBlock(QBoxLayout* column, QWidget* shown, QWidget* made, int index, 
     delete column->replaceWidget(shown, made);
     shown->hide();
     shown->deleteLater();
+    // The old block is gone from the screen at once, so the new one stands in its place at once:
+    // a frame drawn in between would show the view with the block missing.
+    KivPlace::settle(made);
     place.restore(made);
 }

@@ -70,9 +70,9 @@ QWidget* scrolledContent(QAbstractScrollArea* area) {
     return nullptr;
 }
 
-// Lays out what a newly placed block holds now, so its scroll ranges are known before the first
-// paint rather than on a later turn of the event loop.
-void settleLayouts(QWidget* block) {
+} // namespace
+
+void KivPlace::settle(QWidget* block) {
     const bool hiddenOnPurpose = block->isHidden() && block->testAttribute(Qt::WA_WState_ExplicitShowHide);
     if (QWidget* parent = block->parentWidget(); parent && parent->isVisible() && !hiddenOnPurpose) block->show();
     // From the block's holder down, each layout places its children now; a scroll area sizes what
@@ -85,12 +85,13 @@ void settleLayouts(QWidget* block) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
-} // namespace
-
 KivPlace KivPlace::take(QWidget* block) {
     KivPlace place;
     if (!block) return place;
-    for (QAbstractScrollArea* area : block->findChildren<QAbstractScrollArea*>()) {
+    // The block may be the scroll area itself (a list of rows and nothing else).
+    QList<QAbstractScrollArea*> areas = block->findChildren<QAbstractScrollArea*>();
+    if (auto* itself = qobject_cast<QAbstractScrollArea*>(block)) areas.prepend(itself);
+    for (QAbstractScrollArea* area : areas) {
         const int vertical = area->verticalScrollBar()->value();
         const int horizontal = area->horizontalScrollBar()->value();
         if (vertical == 0 && horizontal == 0) continue;
@@ -144,7 +145,7 @@ void KivPlace::releaseFocus(QWidget* block) {
 
 void KivPlace::restore(QWidget* block) const {
     if (!block || isEmpty()) return;
-    settleLayouts(block);
+    settle(block);
     restoreScrolls(block);
     // Rows still grow once shown and polished (wrapped texts take their height): the anchor row is
     // found again where the finished layout put it.
@@ -159,7 +160,7 @@ void KivPlace::restoreScrolls(QWidget* block) const {
         if (!area) continue;
         if (auto* lazy = dynamic_cast<KivLazyRows*>(area); lazy && lazy->builtRows() < scroll.builtRows) {
             lazy->buildRows(scroll.builtRows);
-            settleLayouts(block);
+            settle(block);
         }
         int vertical = scroll.vertical;
         if (QWidget* content = scrolledContent(area); content && !scroll.anchorKey.isEmpty()) {

@@ -37,6 +37,10 @@ public:
     // the focused widget would pass the focus to the next one, and a scroll area around both would
     // scroll to it, away from where the user was.
     static void releaseFocus(QWidget* block);
+    // Shows (unless it was hidden on purpose) and lays out a block newly put in a shown view now,
+    // so that its scroll ranges are known and no frame is drawn before it stands in its place;
+    // a layout alone would show it on a later turn of the event loop.
+    static void settle(QWidget* block);
 
 private:
     using Path = QList<int>;

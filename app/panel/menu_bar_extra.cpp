@@ -53,7 +53,7 @@ void MenuBarExtra::showIcon() {
     // The plain window gives way to the icon; the panel opens at the icon from now on.
     if (panel_) {
         panel_->hide();
-        panel_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        dressPanel();
     }
     tray_->show();
 }
@@ -63,7 +63,7 @@ void MenuBarExtra::showPlainWindow() {
         delete tray_.data();
         if (panel_) {
             panel_->hide();
-            panel_->setWindowFlags(Qt::Window);
+            dressPanel();
         }
     }
     // Without a tray the plain window is the application: closing it quits.
@@ -88,9 +88,21 @@ void MenuBarExtra::renderIcon() {
 ControlPanel& MenuBarExtra::panel() {
     if (!panel_) {
         panel_ = std::make_unique<ControlPanel>(model_, openActivity_);
-        if (tray_) panel_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        if (tray_) dressPanel();
     }
     return *panel_;
+}
+
+void MenuBarExtra::dressPanel() {
+    if (tray_) {
+        // Qt takes a tool window's closing as no reason to quit (it clears WA_QuitOnClose).
+        panel_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        return;
+    }
+    // The plain window is the application again: its closing may end it, and while it stands no
+    // other window's closing does (the Activity window's, say).
+    panel_->setWindowFlags(Qt::Window);
+    panel_->setAttribute(Qt::WA_QuitOnClose, true);
 }
 
 bool MenuBarExtra::panelIsVisible() const { return panel_ && panel_->isVisible(); }

@@ -42,6 +42,9 @@ private:
     void togglePanel();
     void openPanelAtIcon();
     void closePanelOnDeactivation();
+    // The built panel's window as the tray's presence wants it: a frameless tool window at the
+    // icon, or the plain window; each undoes all the other set.
+    void dressPanel();
     // The panel, built the first time it is asked for.
     ControlPanel& panel();
     bool panelIsVisible() const;

@@ -1,7 +1,7 @@
 // Keeping each dialog in step with its source.
 #include "panel/panel_dialog_presenter.h"
 
-#include "design/kiv_alert_surfaces.h"
+#include "surfaces/alert_surfaces.h"
 
 PanelDialogPresenter::PanelDialogPresenter(ControllerModel& model, ControlPanelState& state,
                                            const QMap<PanelDialog, QWidget*>& layers, QWidget* surface)
@@ -19,14 +19,14 @@ PanelDialogPresenter::PanelDialogPresenter(ControllerModel& model, ControlPanelS
                                static_cast<ModelState*>(&model.appUpdates()), static_cast<ModelState*>(&state)}) {
         connect(source, &ModelState::changed, this, &PanelDialogPresenter::render);
     }
-    KivAlertSurfaces& surfaces = KivAlertSurfaces::instance();
+    AlertSurfaces& surfaces = AlertSurfaces::instance();
     surfaces.add(surface);
-    connect(&surfaces, &KivAlertSurfaces::surfacesChanged, this, &PanelDialogPresenter::render);
+    connect(&surfaces, &AlertSurfaces::surfacesChanged, this, &PanelDialogPresenter::render);
     render();
 }
 
 void PanelDialogPresenter::render() {
-    errorShowsHere_ = KivAlertSurfaces::instance().holder(model_.core().error->has_value()) == surface_;
+    errorShowsHere_ = AlertSurfaces::instance().holder(model_.core().error->has_value()) == surface_;
     for (const PanelDialog dialog : PanelDialogs::confirmations()) {
         renderConfirmation(dialog);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Shows the control panel's dialogs while their sources are set: an in-window confirmation over
 // its own layer of the panel for each, the model's error among them while the panel is the
-// surface that shows it (KivAlertSurfaces). A dialog the user closes clears its source; a source
+// surface that shows it (AlertSurfaces). A dialog the user closes clears its source; a source
 // the model clears closes its dialog, and an error shown elsewhere leaves the panel's alone.
 
 #include <QList>

@@ -11,7 +11,7 @@
 #include "panel/control_panel_state.h"
 
 enum class PanelDialog {
-    // The model's error, in the surface where the user acted (see KivAlertSurfaces).
+    // The model's error, in the surface where the user acted (see AlertSurfaces).
     errorAlert,
     meetingsLibrary,
     fenceRelease,

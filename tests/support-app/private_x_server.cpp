@@ -38,3 +38,21 @@ PrivateXServer::~PrivateXServer() {
     if (!process_.waitForFinished(5'000)) process_.kill();
     process_.waitForFinished(1'000);
 }
+
+void PrivateXServerTest::SetUp() {
+    QString failure;
+    server_ = PrivateXServer::start(failure);
+    if (!server_) GTEST_SKIP() << failure.toStdString();
+}
+
+void PrivateXServerTest::TearDown() {
+    for (xcb_connection_t* connection : connections_) xcb_disconnect(connection);
+    connections_.clear();
+}
+
+xcb_connection_t* PrivateXServerTest::connect() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    connections_.append(connection);
+    EXPECT_EQ(xcb_connection_has_error(connection), 0);
+    return connection;
+}

@@ -2,10 +2,13 @@
 // A virtual X server of the test's own, so that the tests that need X11 run where no display is
 // set (CI, a terminal): Xvfb picks a free display number and says it on its standard output.
 
+#include <QList>
 #include <QProcess>
 #include <QString>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <xcb/xcb.h>
 
 class PrivateXServer {
 public:
@@ -17,4 +20,18 @@ public:
 private:
     PrivateXServer() = default;
     QProcess process_;
+};
+
+// A test on a private X server of its own, skipped with the reason where none can start; its
+// connections are closed after the test.
+class PrivateXServerTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A new connection to the server (the test fails when it cannot connect).
+    xcb_connection_t* connect();
+
+private:
+    std::unique_ptr<PrivateXServer> server_;
+    QList<xcb_connection_t*> connections_;
 };

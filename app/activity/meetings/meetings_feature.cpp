@@ -158,3 +158,7 @@ QWidget* MeetingsFeature::listBody(ActivityWindowHost& host) {
 std::optional<ActivitySectionHeaderArguments> MeetingsFeature::listHeader(ActivityWindowHost&) {
     return meetingsHeader(model_);
 }
+
+bool MeetingsFeature::listShowsFailure(const ActivityWindowState&) const {
+    return model_.meetingLibrary().libraryError->has_value();
+}

@@ -113,3 +113,15 @@ QWidget* ContextSectionFeature::listBody(ActivityWindowHost& host) {
             return web;
     return new MemoriesPane(model_, host);
 }
+
+bool ContextSectionFeature::listShowsFailure(const ActivityWindowState& state) const {
+    const ContextRecordsState& records = model_.contextRecords();
+    if (section_ == ActivitySection::threads) return records.threadRecordsError->has_value();
+    switch (state.memoriesSubview) {
+    case MemoriesSubview::allMemories: return records.memoryRecordsError->has_value();
+    case MemoriesSubview::recentLearning: return model_.learningFeed().learningError->has_value();
+    case MemoriesSubview::toReview: return model_.learningFeed().toReviewError->has_value();
+    case MemoriesSubview::knowledge: return model_.knowledgeGraph().graphStatusError->has_value();
+    }
+    return false;
+}

@@ -37,6 +37,7 @@ public:
     void fillRouteFlags(const ActivityWindowState&, ActivityRouteFlags& flags) const override;
     bool perform(const ActivityCall& call, const std::function<void()>& done) override;
     std::optional<bool> listIsEmpty(ActivityList list) const override;
+    bool listShowsFailure(const ActivityWindowState& state) const override;
     void fillDetailFacts(const ActivityWindowState&, ActivityDetailFacts& facts) const override;
     QWidget* detailPane(ActivityContentKind kind, ActivityWindowHost& host) override;
     QWidget* listBody(ActivityWindowHost& host) override;

@@ -136,3 +136,8 @@ QWidget* MessagesFeature::listBody(ActivityWindowHost& host) {
 std::optional<ActivitySectionHeaderArguments> MessagesFeature::listHeader(ActivityWindowHost& host) {
     return messagesHeader(host);
 }
+
+bool MessagesFeature::listShowsFailure(const ActivityWindowState&) const {
+    const RecentGlassesStatus status = model_.recentTurns().recentGlassesStatus.get();
+    return status == RecentGlassesStatus::serverStopped || status == RecentGlassesStatus::error;
+}

@@ -35,6 +35,7 @@ public:
     bool perform(const ActivityCall& call, const std::function<void()>& done) override;
     std::optional<bool> listIsEmpty(ActivityList list) const override;
     void fillHomeFacts(ActivityHomeFacts& facts) const override;
+    bool listShowsFailure(const ActivityWindowState& state) const override;
     void fillDetailFacts(const ActivityWindowState& state, ActivityDetailFacts& facts) const override;
     QWidget* detailPane(ActivityContentKind kind, ActivityWindowHost& host) override;
     QWidget* listBody(ActivityWindowHost& host) override;

@@ -289,9 +289,10 @@ QWidget* SessionDetailPane::buildFooter() {
     actions->setSpacing(10);
     auto* open = new KivButton(QStringLiteral("Open in platform"), KivQuietButtonStyle{}, footer);
     connect(open, &KivButton::clicked, this, [this] {
-        // The jump reports its own outcome over the pet; the pane shows none.
+        // The jump reports its own outcome, here in the window where the user clicked; the pane
+        // itself shows none.
         if (const std::optional<ClaudeSession> row = model_.sessionList().openClaudeRow.get())
-            model_.pet().openSessionInPlatform(*row);
+            model_.pet().openSessionInPlatform(*row, PetState::JumpOrigin::activityWindow);
     });
     actions->addWidget(open);
     if (look.showsCopy) {

@@ -74,3 +74,7 @@ QWidget* SessionsFeature::listBody(ActivityWindowHost& host) { return new Sessio
 std::optional<ActivitySectionHeaderArguments> SessionsFeature::listHeader(ActivityWindowHost&) {
     return sessionsHeader(model_);
 }
+
+bool SessionsFeature::listShowsFailure(const ActivityWindowState&) const {
+    return model_.sessionList().claudeSessionsError->has_value();
+}

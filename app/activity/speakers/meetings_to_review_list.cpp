@@ -75,8 +75,12 @@ void MeetingsToReviewList::render() {
     case MeetingsListContent::Kind::empty: built = activityEmptyState(ActivitySection::speakers, content.text, this); break;
     case MeetingsListContent::Kind::rows: built = buildRows(); break;
     }
+    const bool rowsGo = content_ && shown_.kind == MeetingsListContent::Kind::rows;
+    if (rowsGo && content.kind == MeetingsListContent::Kind::loading) rowsPlace_ = KivPlace::take(content_);
     kivSwapBlock(column_, content_, built, -1, 1);
     content_ = built;
+    if (content.kind == MeetingsListContent::Kind::rows && !rowsGo) rowsPlace_.restore(built);
+    if (content.kind != MeetingsListContent::Kind::loading) rowsPlace_ = {};
     shown_ = content;
 }
 

@@ -8,6 +8,7 @@
 
 #include "activity/speakers/meetings_to_review.h"
 #include "activity/speakers/speakers_plain_row.h"
+#include "design/kiv_place.h"
 #include "models/clock_style.h"
 #include "models/reviewable_meeting.h"
 
@@ -40,4 +41,7 @@ private:
     QVBoxLayout* column_;
     QWidget* content_ = nullptr;
     MeetingsListContent shown_;
+    // The user's place in the rows while "Loading meetings…" stands in for them during a reload,
+    // given back to the rows that follow.
+    KivPlace rowsPlace_;
 };

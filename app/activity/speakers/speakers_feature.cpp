@@ -214,3 +214,12 @@ void SpeakersFeature::restartWindowTask(const ActivityWindowState& state) {
         return speakerPeekWanted(now.section, now.speakerSubview, now.selectedSpeakerSessionID);
     });
 }
+
+bool SpeakersFeature::listShowsFailure(const ActivityWindowState& state) const {
+    switch (state.speakerSubview) {
+    case SpeakerSubview::meetings: return model_.reviewInbox().reviewError->has_value();
+    case SpeakerSubview::samples: return model_.heldVoices().extAudioError->has_value();
+    case SpeakerSubview::voices: return model_.voices().voiceDirectoryError->has_value();
+    }
+    return false;
+}

@@ -23,6 +23,7 @@ public:
     bool perform(const ActivityCall& call, const std::function<void()>& done) override;
     std::optional<bool> listIsEmpty(ActivityList list) const override;
     void fillHomeFacts(ActivityHomeFacts& facts) const override;
+    bool listShowsFailure(const ActivityWindowState& state) const override;
     void fillDetailFacts(const ActivityWindowState&, ActivityDetailFacts& facts) const override;
     std::optional<QString> nextUnnamedReview(const QString& afterSessionID) const override;
     bool heldNamingShowReview() const override;

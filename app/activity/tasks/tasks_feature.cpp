@@ -61,3 +61,7 @@ QWidget* TasksFeature::listOverlay(ActivityWindowHost&) {
     if (!actions_) return nullptr;
     return new TaskDetailOverlay(*actions_);
 }
+
+bool TasksFeature::listShowsFailure(const ActivityWindowState&) const {
+    return model_.tasks().tasksError->has_value();
+}

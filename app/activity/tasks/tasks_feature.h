@@ -24,6 +24,7 @@ public:
     bool perform(const ActivityCall& call, const std::function<void()>& done) override;
     std::optional<bool> listIsEmpty(ActivityList list) const override;
     void fillHomeFacts(ActivityHomeFacts& facts) const override;
+    bool listShowsFailure(const ActivityWindowState& state) const override;
     QWidget* listBody(ActivityWindowHost& host) override;
     std::optional<ActivitySectionHeaderArguments> listHeader(ActivityWindowHost& host) override;
     QWidget* listOverlay(ActivityWindowHost& host) override;

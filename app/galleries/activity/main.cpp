@@ -80,6 +80,8 @@ const WindowPage windowPages[] = {
     {"activity-session-gate", "Session detail · the chat's gate and a live feed that is unavailable",
      gallerySessionGate, false, sessionsFeature},
     {"activity-session-job", "Session detail · a scheduled job's facts", gallerySessionJob, false, sessionsFeature},
+    {"activity-session-open-failed", "Session detail · a failed \"Open in platform\" answered in the window's own alert",
+     gallerySessionOpenFailed, false, sessionsFeature},
     {"activity-meetings-month", "Meetings · a month with its dots, today the 18th",
      galleryMeetingsMonth, true, meetingsFeature},
     {"activity-meetings-day", "Meetings · the 14th chosen in the calendar", galleryMeetingsDay, true, meetingsFeature},

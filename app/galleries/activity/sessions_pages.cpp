@@ -167,6 +167,11 @@ void gallerySessionGate(ActivityWindow& window) {
     galleryOpen(window, row);
 }
 
+void gallerySessionOpenFailed(ActivityWindow& window) {
+    gallerySessionGate(window);
+    window.windowModel().core().error.set(QStringLiteral("Could not open that Codex thread."));
+}
+
 void gallerySessionJob(ActivityWindow& window) {
     window.select(ActivitySection::sessions);
     if (const auto row = pet_session_rows::fromJobRun(gallerySessionJobRuns().first())) galleryOpen(window, *row);

@@ -12,5 +12,7 @@ QList<ScheduledJobRun> gallerySessionJobRuns();
 void gallerySessionsList(ActivityWindow& window);
 void gallerySessionSearch(ActivityWindow& window);
 void gallerySessionDetail(ActivityWindow& window);
+// An open session whose "Open in platform" failed: the answer in the window's own alert.
+void gallerySessionOpenFailed(ActivityWindow& window);
 void gallerySessionGate(ActivityWindow& window);
 void gallerySessionJob(ActivityWindow& window);

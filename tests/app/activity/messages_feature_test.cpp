@@ -61,6 +61,33 @@ TEST_F(MessagesFeatureTest, aRowOpensItsTurnAndARefreshThatDropsItShowsTheListAg
     EXPECT_EQ(shown.content().kind, ActivityContentKind::sectionList);
 }
 
+TEST_F(MessagesFeatureTest, aListThatShowedTheServerStoppedLoadsAgainWhenTheStatusSaysItIsBack) {
+    ActivityWindow& shown = window();
+    answer(QStringLiteral("recent-messages"), refusal(QStringLiteral("Server stopped")));
+    processPendingEvents();
+    ASSERT_EQ(model().recentTurns().recentGlassesStatus.get(), RecentGlassesStatus::serverStopped);
+    ServerStatus status = model().core().status.get();
+    status.runtimeState = QStringLiteral("stopped");
+    model().core().status.set(status);
+    EXPECT_EQ(callsOf(QStringLiteral("recent-messages")), 1) << "the server is still away";
+
+    status.running = true;
+    status.runtimeState = QStringLiteral("running");
+    model().core().status.set(status);
+    processPendingEvents();
+    ASSERT_EQ(callsOf(QStringLiteral("recent-messages")), 2) << "the server is back: the section loads again";
+    answer(QStringLiteral("recent-messages"), turnsReply({12}));
+    processPendingEvents();
+    EXPECT_EQ(model().recentTurns().recentGlassesStatus.get(), RecentGlassesStatus::ready);
+    EXPECT_EQ(shown.contentView()->findChildren<MessageRowView*>().size(), 1);
+
+    // The server stays up, and a list that loaded loads nothing more when the status changes.
+    status.memoryCount = 3;
+    model().core().status.set(status);
+    processPendingEvents();
+    EXPECT_EQ(callsOf(QStringLiteral("recent-messages")), 2);
+}
+
 TEST_F(MessagesFeatureTest, anOpenedImageCoversTheDetailAndBackClosesOnlyThePreview) {
     ActivityWindow& shown = window();
     answer(QStringLiteral("recent-messages"), turnsReply({12}));

@@ -6,11 +6,13 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "activity/activity_feature.h"
+#include "activity/activity_rail.h"
 #include "activity/activity_window.h"
 #include "activity/activity_window_presenter.h"
 #include "app/controller/controller_fixture.h"
@@ -70,7 +72,19 @@ struct PlaceKeepingMove {
     std::function<void(ActivityWindow&)> awayAndBack;
 };
 
+// A click on a tab of the rail, as the user makes it.
+void clickTab(ActivityWindow& window, ActivitySection section) {
+    QWidget* tab = window.rail()->tab(section);
+    QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center());
+}
+
 const PlaceKeepingMove placeKeepingMoves[] = {
+    {"a click on another tab and a click back",
+     [](ActivityWindow& window) {
+         clickTab(window, ActivitySection::tasks);
+         processPendingEvents();
+         clickTab(window, ActivitySection::sessions);
+     }},
     {"another section and back",
      [](ActivityWindow& window) {
          window.select(ActivitySection::tasks);

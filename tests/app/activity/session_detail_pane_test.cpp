@@ -127,4 +127,9 @@ TEST_F(SessionDetailPaneTest, OpenInPlatformAsksTheHelperWhereTheOpenSessionLive
     EXPECT_EQ(helper.request(latestCall("session-reveal")).arguments.mid(0, 5),
               QStringList({"session-reveal", "--provider", "claude", "--session", "s"}));
     EXPECT_EQ(model().pet().petFocusID.get(), model().sessionList().openClaudeRow.get()->id);
+
+    // The session's app is nowhere: the answer is the window's error, not a notice over the pet.
+    answer("session-reveal", ScriptedHelperRunner::success({{"openMode", JSONValue(QStringLiteral("app"))}}));
+    EXPECT_EQ(model().core().error.get(), QStringLiteral("Could not open that session's app."));
+    EXPECT_EQ(model().pet().petNotice.get(), std::nullopt);
 }

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -66,6 +68,34 @@ protected:
 
     std::unique_ptr<ActivityWindow> window_;
 };
+
+TEST_F(SpeakersFeatureTest, TheMeetingListKeepsItsScrollAcrossTheReloadOfASectionSwitch) {
+    ActivityWindow& shown = window();
+    JSONArray meetings;
+    for (int index = 0; index < 60; ++index)
+        meetings.append(JSONValue(JSONObject{{"sessionId", JSONValue(QStringLiteral("m-%1").arg(index))},
+                                             {"title", JSONValue(QStringLiteral("Meeting %1").arg(index))}}));
+    const HelperResult reply = ScriptedHelperRunner::success({{"meetings", JSONValue(meetings)}});
+    answer(QStringLiteral("meetings"), reply);
+    processPendingEvents();
+    const auto list = [this] { return body()->content()->findChild<QScrollArea*>(QStringLiteral("speakerMeetingsList")); };
+    ASSERT_NE(list(), nullptr);
+    QScrollBar* scroll = list()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 600);
+    scroll->setValue(600);
+
+    // Away and back: choosing Speakers again reloads the meetings, "Loading meetings…" standing
+    // in for the rows until the answer comes.
+    shown.select(ActivitySection::tasks);
+    processPendingEvents();
+    shown.select(ActivitySection::speakers);
+    processPendingEvents();
+    ASSERT_EQ(callsOf(QStringLiteral("meetings")), 2);
+    answer(QStringLiteral("meetings"), reply);
+    processPendingEvents();
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(list()->verticalScrollBar()->value(), 600) << "the list is where the user left it";
+}
 
 TEST_F(SpeakersFeatureTest, SwitchingSubviewsClearsTheSelectionsAndLoadsOnlyTheNewSubview) {
     ActivityWindow& shown = window();

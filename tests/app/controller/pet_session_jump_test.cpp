@@ -81,6 +81,50 @@ TEST_F(PetSessionJumpTest, TheReplyClearsTheEarlierNoticeBeforeTheCodexRoute) {
     EXPECT_EQ(notice(), QStringLiteral("Could not open that Codex thread."));
 }
 
+TEST_F(PetSessionJumpTest, AJumpClickedInTheActivityWindowAnswersThereAndNotOverThePet) {
+    using Origin = PetState::JumpOrigin;
+    const ClaudeSession thread = jumpSession("codex", "abcdef12", "Thread");
+    const ClaudeSession desktopClaude = jumpSession("claude", "0b5c7a2e-2222", "Desktop chat");
+    const ClaudeSession lost = jumpSession("cursor", "c1", "Refactor billing");
+    struct Case {
+        const char* what;
+        const ClaudeSession& session;
+        HelperResult reply;
+        QString answer;
+    };
+    const Case cases[] = {
+        {"a thread the desktop cannot open", thread, jumpRevealReply({{"openMode", "thread"}}),
+         QStringLiteral("Could not open that Codex thread.")},
+        {"a desktop chat whose app is not running", desktopClaude, jumpRevealReply({{"openMode", "session"}}),
+         QStringLiteral("Could not open Claude.")},
+        {"a session whose app is nowhere", lost, jumpRevealReply({}), QStringLiteral("Could not open that session's app.")},
+        {"a reveal that failed", claude, HelperClientError::timedOut(), QStringLiteral("The Kiv operation took too long.")},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        model().core().error.set(std::nullopt);
+        pet().setPetNotice(std::nullopt);
+        pet().openSessionInPlatform(each.session, Origin::activityWindow);
+        answer("session-reveal", each.reply);
+        clock.advance(1.0);
+        EXPECT_EQ(model().core().error.get(), each.answer) << "the window's own alert shows the answer";
+        EXPECT_EQ(notice(), std::nullopt) << "the pet, where the user did not act, says nothing";
+
+        model().core().error.set(std::nullopt);
+        pet().openSessionInPlatform(each.session, Origin::pet);
+        answer("session-reveal", each.reply);
+        clock.advance(1.0);
+        EXPECT_EQ(notice(), each.answer) << "a click on the pet is answered over the pet";
+    }
+}
+
+TEST_F(PetSessionJumpTest, AJumpFromTheActivityWindowLeavesAnUnreadErrorInPlaceWhenItStarts) {
+    model().core().error.set(QStringLiteral("Earlier failure"));
+    pet().openSessionInPlatform(jumpSession("codex", "abcdef12", "Thread"), PetState::JumpOrigin::activityWindow);
+    answer("session-reveal", jumpRevealReply({{"openMode", "thread"}, {"deepLink", "codex://threads/abcdef12"}}));
+    EXPECT_EQ(model().core().error.get(), QStringLiteral("Earlier failure"));
+}
+
 TEST_F(PetSessionJumpTest, ACursorSessionWithoutItsProgramOpensNothing) {
     jump(jumpSession("cursor", "c1", "Refactor billing"),
          jumpRevealReply({{"openMode", "chat"}, {"app", "/nonexistent/cursor"}, {"path", "/tmp"}}));

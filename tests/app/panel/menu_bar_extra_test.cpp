@@ -2,6 +2,8 @@
 // application takes the icon from the plain window, and one that quits leaves the plain window.
 #include <QApplication>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "app/controller/controller_fixture.h"
@@ -54,6 +56,36 @@ TEST_F(MenuBarExtraTest, aTrayThatAppearsLaterTakesTheIconAndOneThatGoesLeavesTh
     EXPECT_TRUE(extra.builtPanel()->isVisible()) << "the tray went: the plain window again";
     EXPECT_FALSE(extra.builtPanel()->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+}
+
+// Whether closing `window` ends the application: the event loop runs until the application quits
+// by itself, or until a moment later, when the application is still running.
+bool closingQuitsTheApplication(QWidget& window) {
+    constexpr int stillRunning = 7;
+    QTimer::singleShot(0, &window, [&window] { window.close(); });
+    QTimer::singleShot(200, qApp, [] { QCoreApplication::exit(stillRunning); });
+    return QApplication::exec() != stillRunning;
+}
+
+TEST_F(MenuBarExtraTest, closingAnotherWindowAfterATrayCameAndWentLeavesTheApplicationRunning) {
+    SwitchedTray tray;
+    MenuBarExtra extra(model(), clock, {}, nullptr, &tray);
+    tray.set(true);
+    processPendingEvents();
+    tray.set(false);
+    processPendingEvents();
+    ASSERT_TRUE(extra.builtPanel()->isVisible()) << "the tray went: the plain window again";
+    EXPECT_TRUE(extra.builtPanel()->testAttribute(Qt::WA_QuitOnClose))
+        << "the plain window counts again as a window whose closing may end the application";
+
+    // The Activity window, say: closing it leaves the plain window, and with it the application.
+    QWidget activity;
+    activity.show();
+    processPendingEvents();
+    EXPECT_FALSE(closingQuitsTheApplication(activity));
+
+    // Closing the plain window itself still quits, as it did before the tray came.
+    EXPECT_TRUE(closingQuitsTheApplication(*extra.builtPanel()));
 }
 
 TEST_F(MenuBarExtraTest, aTrayAtTheStartHoldsTheIconAndBuildsNoPanel) {

@@ -316,17 +316,19 @@ TEST_F(PanelDialogsTest, anErrorWaitsForThePanelToOpenAndOutlivesItsClosing) {
     panel().hide();
     model().core().error.set(QStringLiteral("Could not reach the glasses server."));
     EXPECT_FALSE(confirmation(PanelDialog::errorAlert)->isPresented()) << "no alert without the panel on screen";
+    // Shown counts once the window system has exposed the window, a turn of the event loop later.
+    const auto presented = [this] {
+        return processEventsUntil([this] { return confirmation(PanelDialog::errorAlert)->isPresented(); }, 2000);
+    };
     panel().show();
-    processPendingEvents();
-    EXPECT_TRUE(confirmation(PanelDialog::errorAlert)->isPresented());
+    EXPECT_TRUE(presented());
 
     panel().hide();
     processPendingEvents();
     EXPECT_FALSE(confirmation(PanelDialog::errorAlert)->isPresented());
     EXPECT_EQ(model().core().error.get(), "Could not reach the glasses server.") << "closing the panel is no answer";
     panel().show();
-    processPendingEvents();
-    EXPECT_TRUE(confirmation(PanelDialog::errorAlert)->isPresented());
+    EXPECT_TRUE(presented());
 }
 
 // The Activity window open beside the panel: the error shows once, where the user pressed last,

@@ -27,16 +27,14 @@ TEST(X11KeySinkSymbols, EachCodePointIsOneSymbolAndControlCharactersNone) {
         EXPECT_EQ(X11KeySink::keySymbolOf(codePoint), symbol) << std::hex << std::uint32_t(codePoint);
 }
 
-class X11KeySinkTest : public testing::Test {
+class X11KeySinkTest : public PrivateXServerTest {
 protected:
     void SetUp() override {
-        QString failure;
-        server_ = PrivateXServer::start(failure);
-        if (!server_) GTEST_SKIP() << failure.toStdString();
-        connection_ = xcb_connect(nullptr, nullptr);
-        receiver_ = xcb_connect(nullptr, nullptr);
-        ASSERT_EQ(xcb_connection_has_error(connection_), 0);
-        ASSERT_EQ(xcb_connection_has_error(receiver_), 0);
+        PrivateXServerTest::SetUp();
+        if (IsSkipped()) return;
+        connection_ = connect();
+        receiver_ = connect();
+        ASSERT_FALSE(HasFailure());
         // A focused window of the receiver's that takes key presses.
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(receiver_)).data;
         window_ = xcb_generate_id(receiver_);
@@ -52,8 +50,7 @@ protected:
 
     void TearDown() override {
         sink_.reset();
-        if (receiver_) xcb_disconnect(receiver_);
-        if (connection_) xcb_disconnect(connection_);
+        PrivateXServerTest::TearDown();
     }
 
     void receiverSync() { std::free(xcb_get_input_focus_reply(receiver_, xcb_get_input_focus(receiver_), nullptr)); }
@@ -94,7 +91,6 @@ protected:
         return received;
     }
 
-    std::unique_ptr<PrivateXServer> server_;
     xcb_connection_t* connection_ = nullptr;
     xcb_connection_t* receiver_ = nullptr;
     xcb_window_t window_ = XCB_NONE;

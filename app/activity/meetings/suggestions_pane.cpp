@@ -182,7 +182,6 @@ QWidget* MeetingSuggestionsPane::buildEmptyState(const QString& title, const QSt
     outer->addStretch(1);
     QVBoxLayout* stack = nullptr;
     QWidget* holder = suggestionsColumnWidget(frame, 10, &stack);
-    holder->setMaximumWidth(420);
     auto* titleText = mergeText(title, KivType::body(12.5), sessionsPrimaryColor(), holder);
     titleText->setAlignment(Qt::AlignHCenter);
     stack->addWidget(titleText);
@@ -196,7 +195,7 @@ QWidget* MeetingSuggestionsPane::buildEmptyState(const QString& title, const QSt
         connect(button, &KivButton::clicked, this, std::move(action));
         stack->addWidget(button, 0, Qt::AlignHCenter);
     }
-    outer->addWidget(holder, 0, Qt::AlignHCenter);
+    activityAddCentred(outer, holder, 420);
     outer->addStretch(1);
     return frame;
 }

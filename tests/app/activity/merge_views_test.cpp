@@ -107,6 +107,20 @@ TEST_F(MergeViews, theRunCardsWindowPickerWritesTheModelAndThePlanAndSwitchWaitF
 }
 
 
+TEST_F(MergeViews, theEmptySuggestionsStateShowsItsWholeSentence) {
+    suggestionsPane_ = std::make_unique<MeetingSuggestionsPane>(model(), false);
+    MeetingSuggestionsPane& pane = show(suggestionsPane_);
+    ASSERT_EQ(pane.contentName(), "nothingToDecide");
+    const SessionsText* detail = nullptr;
+    for (const SessionsText* text : pane.findChildren<SessionsText*>())
+        if (text->isVisible() && text->fullText().endsWith(QStringLiteral("it is not sure."))) detail = text;
+    ASSERT_NE(detail, nullptr);
+    // The text wraps at the width it stands in, and is as tall as its lines are there.
+    EXPECT_LE(detail->width(), 420);
+    EXPECT_GE(detail->height(), detail->heightForWidth(detail->width()));
+    EXPECT_GT(detail->heightForWidth(detail->width()), detail->fontMetrics().lineSpacing()) << "two lines at 420";
+}
+
 TEST_F(MergeViews, theSuggestionsPaneShowsTheFirstStateThatApplies) {
     suggestionsPane_ = std::make_unique<MeetingSuggestionsPane>(model(), false);
     MeetingSuggestionsPane& pane = show(suggestionsPane_);

@@ -13,9 +13,11 @@ void DesktopActions::openLogs() {
     // The server may not have written a log yet; an empty folder is still the right place to show.
     QDir().mkpath(folder);
     // A desktop without a file manager refuses quietly; the folder's path lets the user go there.
+    // The path stands on a line of its own, from the home folder's "~", so that it is read (and
+    // copied) whole rather than broken at one of its "/".
     if (!services_.desktop.opener.openUrl(QUrl::fromLocalFile(folder)))
-        core_.error.set(QStringLiteral("No file manager opened the server's logs. Open the folder ") + folder +
-                        QStringLiteral(" yourself."));
+        core_.error.set(QStringLiteral("No file manager opened the server's logs. Open this folder yourself:\n~/") +
+                        QDir(services_.installation.homeFolder).relativeFilePath(folder));
 }
 
 void DesktopActions::openSetupGuide() {

@@ -97,6 +97,11 @@ QString taskRunNowBlockedReason(const TaskRow& task) {
     return {};
 }
 
+std::optional<QString> taskRowRunNowNote(const TaskRow& task) {
+    if (!task.doneWhen.isEmpty()) return std::nullopt;
+    return taskRunNowBlockedReason(task);
+}
+
 TaskDetailLook taskDetailLook(const TaskRow& task, const QString& draft, bool busy) {
     TaskDetailLook look;
     look.title = task.checked ? QStringLiteral("Task (done)") : QStringLiteral("Task");

@@ -75,6 +75,9 @@ QList<TaskDetailFact> taskDetailFacts(const TaskRow& task);
 bool taskRunNowAllowed(const TaskRow& task);
 // Why "Run now" is off for a task that is not busy, for the button's tool tip; empty while allowed.
 QString taskRunNowBlockedReason(const TaskRow& task);
+// The reason a row itself says beside its greyed "Run now": the missing finish line (a running
+// task's RUNNING tag already says why); none otherwise.
+std::optional<QString> taskRowRunNowNote(const TaskRow& task);
 
 // What the detail sheet shows and allows for a task, its text draft and its busy flag.
 struct TaskDetailLook {

@@ -181,6 +181,15 @@ TEST_F(TasksViewsTest, aRowOffersRunNowOnlyWhereItsSheetWould) {
         SCOPED_TRACE(expected.row->task().id.toStdString());
         EXPECT_EQ(expected.row->runButton()->isEnabled(), expected.enabled);
         EXPECT_EQ(expected.row->runButton()->toolTip(), expected.tip);
+        // The row says it too, where a glance reads it: a missing finish line (RUNNING is a tag).
+        const SessionsText* note = expected.row->findChild<SessionsText*>(QStringLiteral("taskRunNowNote"));
+        if (expected.row == rows[0]) {
+            ASSERT_NE(note, nullptr);
+            EXPECT_TRUE(note->isVisibleTo(expected.row));
+            EXPECT_EQ(note->fullText(), expected.tip);
+        } else {
+            EXPECT_EQ(note, nullptr);
+        }
         EXPECT_TRUE(expected.row->scheduleButton()->isEnabled());
         feature_->actions()->openTaskDetail(expected.row->task());
         processPendingEvents();

@@ -40,10 +40,16 @@ void DesktopActions::openNotificationSettings() {
         if (!services_.desktop.opener.launchProgram(command.first(), command.mid(1))) return;
 }
 
+std::optional<QString> DesktopActions::cursorMissing() const {
+    const QString cursor = services_.installation.cursorProgram;
+    if (!cursor.isEmpty() && QFileInfo::exists(cursor)) return std::nullopt;
+    return QStringLiteral("Cursor is not installed on this computer (no cursor program on the search path).");
+}
+
 void DesktopActions::openCursor() {
     const QString cursor = services_.installation.cursorProgram;
-    if (cursor.isEmpty() || !QFileInfo::exists(cursor)) {
-        core_.error.set(QStringLiteral("Cursor is not installed on this computer (no cursor program on the search path)."));
+    if (const std::optional<QString> missing = cursorMissing()) {
+        core_.error.set(*missing);
         return;
     }
     const QString workFolder = core_.status->workDirectory.value_or(QString());

@@ -363,4 +363,18 @@ TEST_F(SettingsCardsTest, theLauncherOpensTheWindowAtTheChosenSectionAndShowsIts
     EXPECT_EQ(helper.callCount(), 1) << "the launcher starts no helper command";
 }
 
+TEST_F(SettingsCardsTest, theLaunchersMarksWarningSaysWhatTheBarSaysOfTheServer) {
+    ActivityLauncher launcher(model(), [](std::optional<ActivitySection>) {});
+    launcher.show();
+    publishStatus({{"runtimeState", "notInstalled"}});
+    model().activitySignals().loadActivitySignals(true);
+    answer("activity-signals", refusal("Server stopped"));
+    processPendingEvents();
+    EXPECT_TRUE(findLabel(&launcher, "Marks unavailable: Server not installed"));
+    EXPECT_FALSE(findLabel(&launcher, "Marks unavailable: Server stopped"));
+    publishStatus({{"runtimeState", "stopped"}});
+    processPendingEvents();
+    EXPECT_TRUE(findLabel(&launcher, "Marks unavailable: Server stopped")) << "it follows the status";
+}
+
 }  // namespace

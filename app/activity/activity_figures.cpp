@@ -42,7 +42,8 @@ ActivityHomeMetric activityHomeMetric(ActivitySection section, const ActivityHom
         if (facts.voiceDirectory > 0) return {activityFormatted(facts.voiceDirectory, locale), QStringLiteral("ENROLLED")};
         if (facts.meetingsNeedingNames > 0)
             return {activityFormatted(facts.meetingsNeedingNames, locale), QStringLiteral("TO NAME")};
-        return countOrRefresh(facts.speakerMeetings, QStringLiteral("MEETINGS"), locale);
+        return serverCountOr(facts.speakerMeetings, QStringLiteral("MEETINGS"), status, {emDash, QStringLiteral("REFRESH")},
+                             locale);
     case ActivitySection::meetings:
         if (facts.libraryMeetings > 0)
             return {activityFormatted(facts.libraryMeetings, locale), facts.libraryMonthTitle.toUpper()};

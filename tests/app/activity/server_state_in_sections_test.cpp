@@ -114,6 +114,7 @@ TEST(ServerStateOnHomeCards, theCaptionsSayWhatTheBarSays) {
                           Case{"notInstalled", ActivitySection::threads, "NOT INSTALLED"},
                           Case{"notInstalled", ActivitySection::messages, "NOT INSTALLED"},
                           Case{"notInstalled", ActivitySection::tasks, "NOT INSTALLED"},
+                          Case{"notInstalled", ActivitySection::speakers, "NOT INSTALLED"},
                           Case{"stopped", ActivitySection::threads, "STOPPED"},
                           // A status that names no state keeps the cards' own words.
                           Case{"", ActivitySection::memories, "SETUP NEEDED"},

@@ -75,6 +75,8 @@ void styleCalendar(QCalendarWidget* calendar) {
         QPalette barColours = bar->palette();
         barColours.setColor(QPalette::Window, card);
         barColours.setColor(QPalette::Highlight, card);
+        // The calendar draws its month bar in the selection colours: the bar's own are the card's.
+        barColours.setColor(QPalette::HighlightedText, text);
         barColours.setColor(QPalette::WindowText, text);
         barColours.setColor(QPalette::ButtonText, text);
         bar->setPalette(barColours);

@@ -280,6 +280,12 @@ TEST_F(TasksViewsTest, theScheduleCalendarIsTheDesignsAndOpensInsideTheWindow) {
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE(button->icon().isNull());
     }
+    // The month bar reads in the primary text on the card, not in the selection's colours, which
+    // the calendar gives its month bar.
+    const auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    for (const QPalette::ColorRole role : {month->foregroundRole(), QPalette::HighlightedText})
+        EXPECT_EQ(month->palette().color(role), kivPrimaryTextColor(calendar)) << int(role);
 
     QWidget* popup = calendar->window();
     popup->show();

@@ -154,6 +154,16 @@ QWidget* activityEmptyState(ActivitySection section, const QString& text, QWidge
     return frame;
 }
 
+void activityAddCentred(QBoxLayout* column, QWidget* block, int maxWidth) {
+    block->setMaximumWidth(maxWidth);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(block);
+    row->addStretch(1);
+    column->addLayout(row);
+}
+
 QProgressBar* activityBusyBar(int width, int height, QWidget* parent) {
     auto* bar = new QProgressBar(parent);
     bar->setRange(0, 0);

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class QBoxLayout;
+
 #include "models/activity_section.h"
 
 class QAbstractButton;
@@ -77,6 +79,10 @@ private:
 
 // The section's large glyph over a centred text at most 380 points wide.
 QWidget* activityEmptyState(ActivitySection section, const QString& text, QWidget* parent = nullptr);
+// Adds `block` to `column` centred and at most `maxWidth` wide. The block stands in a row of its
+// own, so that a wrapping text in it is given the height of the lines it has at the width it is
+// given, not at the column's full width (which would cut its last line).
+void activityAddCentred(QBoxLayout* column, QWidget* block, int maxWidth);
 // An indeterminate progress over a short caption, centred.
 QWidget* activityCenteredProgress(const QString& caption, QWidget* parent = nullptr);
 // The views' busy indicator: an indeterminate bar without text, `width` by `height` points.

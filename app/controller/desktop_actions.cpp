@@ -13,9 +13,11 @@ void DesktopActions::openLogs() {
     // The server may not have written a log yet; an empty folder is still the right place to show.
     QDir().mkpath(folder);
     // A desktop without a file manager refuses quietly; the folder's path lets the user go there.
+    // The path stands on a line of its own, from the home folder's "~", so that it is read (and
+    // copied) whole rather than broken at one of its "/".
     if (!services_.desktop.opener.openUrl(QUrl::fromLocalFile(folder)))
-        core_.error.set(QStringLiteral("No file manager opened the server's logs. Open the folder ") + folder +
-                        QStringLiteral(" yourself."));
+        core_.error.set(QStringLiteral("No file manager opened the server's logs. Open this folder yourself:\n~/") +
+                        QDir(services_.installation.homeFolder).relativeFilePath(folder));
 }
 
 void DesktopActions::openSetupGuide() {
@@ -38,10 +40,16 @@ void DesktopActions::openNotificationSettings() {
         if (!services_.desktop.opener.launchProgram(command.first(), command.mid(1))) return;
 }
 
+std::optional<QString> DesktopActions::cursorMissing() const {
+    const QString cursor = services_.installation.cursorProgram;
+    if (!cursor.isEmpty() && QFileInfo::exists(cursor)) return std::nullopt;
+    return QStringLiteral("Cursor is not installed on this computer (no cursor program on the search path).");
+}
+
 void DesktopActions::openCursor() {
     const QString cursor = services_.installation.cursorProgram;
-    if (cursor.isEmpty() || !QFileInfo::exists(cursor)) {
-        core_.error.set(QStringLiteral("Cursor is not installed on this computer (no cursor program on the search path)."));
+    if (const std::optional<QString> missing = cursorMissing()) {
+        core_.error.set(*missing);
         return;
     }
     const QString workFolder = core_.status->workDirectory.value_or(QString());

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <optional>
 
 #include "controller/controller_services.h"
 #include "controller/core_state.h"
@@ -35,6 +36,8 @@ public:
     // The Cursor editor, with the server's work folder when there is one; the outcome becomes
     // the notice or the error.
     void openCursor();
+    // Why the Cursor editor cannot be opened: it is not on this computer. Nothing when it is.
+    std::optional<QString> cursorMissing() const;
     // The server package's transcription setup for the tier ("max", else "balanced") in a
     // terminal, prepared but not applied; the notice tells the user what comes next.
     void runGuidedSetup(const QString& tier);

@@ -1,6 +1,7 @@
 // Runs one foreground operation from its starting line to the closing refresh.
 #include "controller/operation_runner.h"
 
+#include "models/failure_words.h"
 #include "models/status_texts.h"
 
 namespace {
@@ -84,10 +85,11 @@ void OperationRunner::applySuccess(const QString& command, const HelperResponse&
 
 void OperationRunner::applyFailure(const QString& command, const HelperClientError& failure) {
     // A refused meetings library folder is explained in the folder prompt, not as an alert.
+    const QString told = failure_words::userSentence(failure.errorDescription());
     if (command == QLatin1String("set-operations-dir"))
-        core_.meetingLibraryGuidance.set(failure.errorDescription());
+        core_.meetingLibraryGuidance.set(told);
     else
-        core_.error.set(failure.errorDescription());
+        core_.error.set(told);
 }
 
 void OperationRunner::finish() {

@@ -49,6 +49,8 @@ KivOrrinCaption::KivOrrinCaption(double size, QWidget *parent) : QWidget(parent)
 {
     setFont(KivType::display(size, KivType::Weight::regular, true));
     setAccessibleName(orrinWord);
+    // The word alone does not say what it is: the maker's name, told where the pointer rests.
+    setToolTip(QStringLiteral("Kiv is made by orrin."));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

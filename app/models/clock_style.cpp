@@ -21,9 +21,15 @@ std::optional<ClockStyle> fromRawValue(const QString& raw) {
     return std::nullopt;
 }
 
-ClockStyle load(const std::optional<QString>& stored) {
-    if (!stored) return ClockStyle::twelveHour;
-    return fromRawValue(*stored).value_or(ClockStyle::twelveHour);
+ClockStyle localeDefault(const QLocale& locale) {
+    return locale.timeFormat(QLocale::ShortFormat).contains(QLatin1Char('a'), Qt::CaseInsensitive)
+               ? ClockStyle::twelveHour
+               : ClockStyle::twentyFourHour;
+}
+
+ClockStyle load(const std::optional<QString>& stored, const QLocale& locale) {
+    const std::optional<ClockStyle> chosen = stored ? fromRawValue(*stored) : std::nullopt;
+    return chosen.value_or(localeDefault(locale));
 }
 
 QString format(ClockStyle style, const QString& clock) {

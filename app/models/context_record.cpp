@@ -48,6 +48,14 @@ void appendContextSection(QStringList& blocks, const QString& heading, const QSt
     blocks.append(heading + QStringLiteral(" (") + countText + QStringLiteral(")\n") + lines.join(u'\n'));
 }
 
+// The server's kind of memory ("preference", "work_style") as a label: "Preference", "Work style".
+QString contextTypeLabel(const QString& type) {
+    QString label = type;
+    label.replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (!label.isEmpty()) label[0] = label.at(0).toUpper();
+    return label;
+}
+
 }  // namespace
 
 QString ContextRecord::dayText(const QString& stamp, const QLocale& locale, const QTimeZone& zone) {
@@ -65,7 +73,7 @@ ContextRecord ContextRecord::memory(const JSONObject& item, const QLocale& local
     QStringList parts;
     const std::optional<QString> type = contextString(item, QStringLiteral("type"));
     const std::optional<QString> created = contextString(item, QStringLiteral("created_at"));
-    if (type) parts.append(*type);
+    if (type) parts.append(contextTypeLabel(*type));
     if (created) parts.append(dayText(*created, locale, zone));
     record.subtitle = parts.join(contextSeparator);
     record.body = content.value_or(QString());

@@ -26,7 +26,7 @@ struct ContextRecord {
     friend bool operator==(const ContextRecord&, const ContextRecord&) = default;
 
     // Never fail: every missing or mistyped key takes its fallback. A memory's subtitle is its
-    // type and the day it was made as the locale writes a day, in the zone.
+    // type as a label ("Preference", "Work style") and the day it was made as the locale writes a day, in the zone.
     static ContextRecord memory(const JSONObject& item, const QLocale& locale = QLocale(),
                                 const QTimeZone& zone = QTimeZone::systemTimeZone());
     // The server's stamp ("2026-12-29T09:30:00Z", or a bare "2026-12-29") as the locale writes its

@@ -29,12 +29,41 @@ bool nothingInstalled(const ServerStatus& status) {
     return status.runtimeState == QLatin1String("notInstalled") && !status.installed && !status.recoveryInstalled;
 }
 
-QString barLine(const ServerStatus& status) {
-    if (status.running) return QStringLiteral("Server connected");
-    if (status.runtimeState == QLatin1String("notInstalled")) return QStringLiteral("Server not installed");
+namespace {
+
+enum class KnownState { running, notInstalled, stopped, offline };
+
+KnownState knownState(const ServerStatus& status) {
+    if (status.running) return KnownState::running;
+    if (status.runtimeState == QLatin1String("notInstalled")) return KnownState::notInstalled;
     if (status.runtimeState == QLatin1String("stopped") || status.runtimeState == QLatin1String("legacyStopped"))
-        return QStringLiteral("Server stopped");
+        return KnownState::stopped;
+    return KnownState::offline;
+}
+
+}  // namespace
+
+QString barLine(const ServerStatus& status) {
+    switch (knownState(status)) {
+    case KnownState::running: return QStringLiteral("Server connected");
+    case KnownState::notInstalled: return QStringLiteral("Server not installed");
+    case KnownState::stopped: return QStringLiteral("Server stopped");
+    case KnownState::offline: break;
+    }
     return QStringLiteral("Server offline");
+}
+
+std::optional<SectionWords> sectionWords(const ServerStatus& status) {
+    switch (knownState(status)) {
+    case KnownState::notInstalled:
+        return SectionWords{barLine(status), QStringLiteral("Install the Kiv server from the Kiv Control panel, then refresh."),
+                            QStringLiteral("NOT INSTALLED")};
+    case KnownState::stopped:
+        return SectionWords{barLine(status), QStringLiteral("Start the Kiv server, then refresh."), QStringLiteral("STOPPED")};
+    case KnownState::running:
+    case KnownState::offline: break;
+    }
+    return std::nullopt;
 }
 
 QString recoveryLabel(const ServerStatus& status) {

@@ -5,6 +5,7 @@
 // installed but not running is "stopped", and nothing asks for a repair before anything is there.
 
 #include <QString>
+#include <optional>
 
 #include "models/server_status.h"
 
@@ -19,6 +20,18 @@ bool nothingInstalled(const ServerStatus& status);
 // ("Server not installed", "Server stopped"), else "Server offline" (no answer, or one that
 // names no state).
 QString barLine(const ServerStatus& status);
+// What a section shows where the server's answer would stand, while the status knows the server
+// does not run: the bar's line as its title ("Server not installed", "Server stopped"), what the
+// user can do about it, and the state alone for a home card's caption ("NOT INSTALLED",
+// "STOPPED"). Nothing while it runs or when the status names no state ("Server offline"), where
+// the section's own answer says more.
+struct SectionWords {
+    QString title;
+    QString advice;
+    QString caption;
+    bool operator==(const SectionWords&) const = default;
+};
+std::optional<SectionWords> sectionWords(const ServerStatus& status);
 // The Recovery row: "Scheduled", "Not installed" before there is a server to recover, else
 // "Needs repair".
 QString recoveryLabel(const ServerStatus& status);

@@ -11,6 +11,7 @@
 #include "design/kiv_chip_flow_layout.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_type.h"
+#include "models/server_state_words.h"
 #include "controller/model_follower.h"
 #include "panel/panel_widgets.h"
 
@@ -142,7 +143,17 @@ ActivityLauncher::ActivityLauncher(ControllerModel& model, OpenActivity openActi
     connect(header_, &QAbstractButton::clicked, this, [this] { openActivity_(std::nullopt); });
     column()->addWidget(header_);
     new ModelFollower(this, {&model.activitySignals()}, [this] { refresh(); });
+    // The warning says the server's state as the bar does; it changes with the status too.
+    new ModelFollower(this, {&model.core()}, [this] { return marksWarning(); }, [this] { refresh(); });
     refresh();
+}
+
+std::optional<QString> ActivityLauncher::marksWarning() const {
+    const std::optional<QString> failure = model_.activitySignals().activitySignalsError.get();
+    if (!failure) return std::nullopt;
+    const std::optional<server_state_words::SectionWords> server =
+        server_state_words::sectionWords(model_.core().status.get());
+    return QStringLiteral("Marks unavailable: ") + (server ? server->title : *failure);
 }
 
 QList<ActivityChip*> ActivityLauncher::chips() const {
@@ -180,9 +191,8 @@ QWidget* ActivityLauncher::chipBlock() {
     if (marks.activitySignals.get() && !marks.activitySignals->value().legend().isEmpty())
         layout->addWidget(new PanelLabel(marks.activitySignals->value().legend(), KivType::body(chipFontSize),
                                          PanelTone::tertiary));
-    if (marks.activitySignalsError.get()) {
-        auto* warning = new PanelLabel(QStringLiteral("Marks unavailable: ") + *marks.activitySignalsError.get(),
-                                       KivType::body(chipFontSize), PanelTone::amber);
+    if (const std::optional<QString> text = marksWarning()) {
+        auto* warning = new PanelLabel(*text, KivType::body(chipFontSize), PanelTone::amber);
         warning->setMaxLines(2);
         layout->addWidget(warning);
     }

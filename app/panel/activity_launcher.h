@@ -52,6 +52,9 @@ public:
 private:
     void refresh();
     QWidget* chipBlock();
+    // "Marks unavailable: " and why, in the bar's words while the status knows the server is not
+    // installed or stopped; nothing while the marks loaded.
+    std::optional<QString> marksWarning() const;
 
     ControllerModel& model_;
     OpenActivity openActivity_;

@@ -56,6 +56,9 @@ ControlPanel::ControlPanel(ControllerModel& model, OpenActivity openActivity, QW
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(layer);
     setFixedSize(panelWidth, panelHeight);
+    // Qt shows tool tips only in the active window, and the panel is read without being clicked
+    // into: its header's symbols say what they do where the pointer rests all the same.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     dialogs_ = new PanelDialogPresenter(model_, state_, dialogLayers, this);
 
     buildSections();

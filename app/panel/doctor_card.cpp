@@ -10,18 +10,27 @@
 #include "models/server_state_words.h"
 #include "panel/panel_widgets.h"
 #include "panel/settings_card_marks.h"
+#include "panel/utilities_rows.h"
 
 namespace {
 
 constexpr double symbolSide = 13;
 
+const QString runRepair = QStringLiteral(" \u00B7 run Repair");
+
 // The doctor names the runtime state as the helper does; the card says it as the status card does.
-QString detailText(const DoctorCheck& check) {
+// Its advice to run Repair stands only while "Repair Managed Runtime" can run: before anything is
+// installed the recovery controller is "Not installed", as the status card's Recovery row says.
+QString detailText(const DoctorCheck& check, const ServerStatus& status) {
     if (check.name == QLatin1String("Runtime ownership")) return server_state_words::runtimeStateLabel(check.detail);
+    if (check.name == QLatin1String("Recovery controller") && check.detail.endsWith(runRepair) &&
+        !utilities_rows::maintenanceRows(status).repairManagedEnabled)
+        return server_state_words::nothingInstalled(status) ? server_state_words::recoveryLabel(status)
+                                                           : check.detail.chopped(runRepair.size());
     return check.detail;
 }
 
-QWidget* checkRow(const DoctorCheck& check) {
+QWidget* checkRow(const DoctorCheck& check, const ServerStatus& status) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -33,7 +42,7 @@ QWidget* checkRow(const DoctorCheck& check) {
     QFont nameFont = panel_type::caption();
     nameFont.setWeight(QFont::DemiBold);
     texts->addWidget(new PanelLabel(check.name, nameFont, PanelTone::primary));
-    auto* detail = new PanelLabel(detailText(check), panel_type::caption2(), PanelTone::secondary);
+    auto* detail = new PanelLabel(detailText(check, status), panel_type::caption2(), PanelTone::secondary);
     detail->setSelectable(true);
     texts->addWidget(detail);
     layout->addLayout(texts, 1);
@@ -49,6 +58,7 @@ DoctorCard::DoctorCard(ControllerModel& model, QWidget* parent) : KivCard(spacin
 
 void DoctorCard::refresh() {
     QList<ColumnWidget> widgets{{cardHeading(QStringLiteral("DOCTOR"))}};
-    for (const DoctorCheck& check : model_.core().doctorChecks.get()) widgets.append({checkRow(check)});
+    for (const DoctorCheck& check : model_.core().doctorChecks.get())
+        widgets.append({checkRow(check, model_.core().status.get())});
     replaceColumnWidgets(column(), widgets);
 }

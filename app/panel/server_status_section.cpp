@@ -15,6 +15,7 @@ StatusCardInputs statusCardInputs(ControllerModel& model) {
     inputs.strandedCaptures = StrandedCapture::decodeList(captures.strandedCaptures.get());
     inputs.orphanBusy = model.captureActions().orphanBusy.get();
     inputs.now = model.clock().now();
+    inputs.doctorChecks = model.core().doctorChecks.get();
     return inputs;
 }
 

@@ -162,8 +162,9 @@ void appendServerElements(const StatusCardInputs& inputs, QList<StatusCardElemen
 void appendToolAndFolderElements(const StatusCardInputs& inputs, QList<StatusCardElement>& elements) {
     const ServerStatus& status = inputs.status;
     const bool allReady = status_labels::agentCliAllReady(status);
-    elements.append(StatusRow{QStringLiteral("Agent CLIs"), status_labels::agentCliSummary(status), allReady});
-    if (const std::optional<QString> detail = status_labels::agentCliDetail(status))
+    const auto local = status_labels::LocalAgentClis::fromDoctor(inputs.doctorChecks);
+    elements.append(StatusRow{QStringLiteral("Agent CLIs"), status_labels::agentCliSummary(status, local), allReady});
+    if (const std::optional<QString> detail = status_labels::agentCliDetail(status, local))
         elements.append(note(*detail, allReady ? PanelTone::secondary : PanelTone::amber, 2, true));
     elements.append(StatusRow{QStringLiteral("Cursor CLI"), status_labels::cursorLabel(status), status.cursorReady});
     if (status.ollamaReady.value_or(false) && status.ollamaModel && !status.ollamaModel->isEmpty())

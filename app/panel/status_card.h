@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include "controller/doctor_check.h"
 #include "models/meeting_audio_watch.h"
 #include "models/retained_capture.h"
 #include "models/server_status.h"
@@ -26,6 +27,8 @@ struct StatusCardInputs {
     QDateTime now;
     QTimeZone zone = QTimeZone::systemTimeZone();
     QLocale locale;
+    // The last Doctor run's checks, which know the coding tools on this computer.
+    QList<DoctorCheck> doctorChecks;
 };
 
 QList<StatusCardElement> buildStatusCard(const StatusCardInputs& inputs);

@@ -2,6 +2,7 @@
 // HQ prefill, saving to the library and the retained captures with their buttons.
 #include <algorithm>
 
+#include "models/server_state_words.h"
 #include "models/status_texts.h"
 #include "panel/status_card.h"
 #include "panel/status_labels.h"
@@ -38,11 +39,18 @@ void appendMeetingSync(const StatusCardInputs& inputs, QList<StatusCardElement>&
         elements.append(note(QStringLiteral("+") + QString::number(status.meetingSyncMeetings.size() - listedSyncMeetings) +
                                  QStringLiteral(" more"),
                              PanelTone::secondary));
+    // The sync runs on the server: without one running it is off, and the card says what to do,
+    // rather than refuse with the server's missing settings.
     elements.append(StatusButtonLine{std::nullopt,
                                      StatusCardButton{QStringLiteral("Run sync now"), StatusControlSize::small,
-                                                      !inputs.busy && !blocking,
+                                                      !inputs.busy && !blocking && status.running,
                                                       {StatusCardAction::Kind::runMeetingSyncNow, {}}}});
     if (blocking) elements.append(note(status_labels::meetingWorkBlockCaption(status), PanelTone::amber));
+    else if (!status.running)
+        elements.append(note(server_state_words::nothingInstalled(status)
+                                 ? QStringLiteral("Install the Kiv server to run meeting sync.")
+                                 : QStringLiteral("Start the Kiv server to run meeting sync."),
+                             PanelTone::secondary));
 }
 
 QString earlySyncValue(const ServerStatus& status, bool unavailable, bool lastFailed) {

@@ -58,6 +58,7 @@ UtilitiesCard::Inputs UtilitiesCard::currentInputs() const {
             drafts,
             notice == OperationRunner::reportCopiedNotice ? std::optional(notice->text) : std::nullopt,
             model_.systemIntegration().launchAtLogin.get(),
+            model_.desktopActions().cursorMissing(),
             model_.appearance().clockStyle.get(),
             advancedOpen_};
 }

@@ -35,6 +35,8 @@ private:
         // The report's copy confirmed on its button, far below the panel's notice line.
         std::optional<QString> reportNote;
         bool launchAtLogin;
+        // Why "Open Cursor" cannot run; nothing while it can.
+        std::optional<QString> cursorMissing;
         ClockStyle clockStyle;
         bool advancedOpen;
         bool operator==(const Inputs&) const = default;

@@ -74,10 +74,12 @@ QList<QWidget*> UtilitiesCard::maintenanceRows(const Inputs& inputs) {
 
     KivButton* token = performs(labelledButton(QStringLiteral("Copy Pairing Token"), QStringLiteral("key")), "token");
     token->setEnabled(rules.copyTokenEnabled);
-    QWidget* toolRow = utilities_card::row(
-        {calls(labelledButton(QStringLiteral("Open Cursor"), QStringLiteral("chevron.left.forwardslash.chevron.right")),
-               [&desktop] { desktop.openCursor(); }),
-         token});
+    KivButton* cursor = calls(labelledButton(QStringLiteral("Open Cursor"), QStringLiteral("chevron.left.forwardslash.chevron.right")),
+                              [&desktop] { desktop.openCursor(); });
+    // Off rather than refused where the editor is not on this computer; the tip says why.
+    cursor->setEnabled(!inputs.cursorMissing);
+    if (inputs.cursorMissing) cursor->setToolTip(*inputs.cursorMissing);
+    QWidget* toolRow = utilities_card::row({cursor, token});
     KivButton* report = performs(labelledButton(QStringLiteral("Copy Report"), QStringLiteral("doc.on.doc")), "report");
     if (inputs.reportNote) {
         // Confirmed on the button itself, at the width it had, so that nothing under the pointer

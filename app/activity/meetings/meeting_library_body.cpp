@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "activity/activity_cells.h"
 #include "activity/activity_section_list.h"
 #include "activity/meetings/meeting_capture_banner.h"
 #include "activity/meetings/meeting_library_rows.h"
@@ -228,8 +229,7 @@ QWidget* MeetingLibraryBody::messageBlock(const QString& text) {
     message->setObjectName(QStringLiteral("meetingLibraryMessage"));
     message->setWraps();
     message->setAlignment(Qt::AlignHCenter);
-    message->setMaximumWidth(420);
-    outer->addWidget(message, 0, Qt::AlignHCenter);
+    activityAddCentred(outer, message, 420);
     outer->addStretch(1);
     return frame;
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "activity/activity_cells.h"
+#include "models/failure_words.h"
 #include "activity/meetings/merge_card.h"
 #include "activity/meetings/suggestions_pane_rules.h"
 #include "controller/controller_model.h"
@@ -161,7 +162,7 @@ QWidget* MeetingSuggestionsPane::buildContent() {
         return state;
     }
     case SuggestionsContent::error:
-        return buildEmptyState(suggestions->meetingSuggestionsError->value_or(QString()), QString(),
+        return buildEmptyState(failure_words::userSentence(suggestions->meetingSuggestionsError->value_or(QString())), QString(),
                                QStringLiteral("Retry"), [suggestions] { suggestions->loadMeetingSuggestions(); });
     case SuggestionsContent::firstLoad: return activityCenteredProgress(QStringLiteral("Looking…"), this);
     case SuggestionsContent::nothingToDecide:
@@ -182,7 +183,6 @@ QWidget* MeetingSuggestionsPane::buildEmptyState(const QString& title, const QSt
     outer->addStretch(1);
     QVBoxLayout* stack = nullptr;
     QWidget* holder = suggestionsColumnWidget(frame, 10, &stack);
-    holder->setMaximumWidth(420);
     auto* titleText = mergeText(title, KivType::body(12.5), sessionsPrimaryColor(), holder);
     titleText->setAlignment(Qt::AlignHCenter);
     stack->addWidget(titleText);
@@ -196,7 +196,7 @@ QWidget* MeetingSuggestionsPane::buildEmptyState(const QString& title, const QSt
         connect(button, &KivButton::clicked, this, std::move(action));
         stack->addWidget(button, 0, Qt::AlignHCenter);
     }
-    outer->addWidget(holder, 0, Qt::AlignHCenter);
+    activityAddCentred(outer, holder, 420);
     outer->addStretch(1);
     return frame;
 }

@@ -91,7 +91,6 @@ QWidget* ArchivePane::buildNotice(const QString& notice, bool routeAbsent) {
     auto* outer = new QVBoxLayout(holder);
     outer->addStretch(1);
     auto* stack = new QWidget(holder);
-    stack->setMaximumWidth(420);
     auto* column = new QVBoxLayout(stack);
     column->setSpacing(8);
     auto* symbol = new KivSymbolView(archiveNoticeSymbol(routeAbsent), 22, stack);
@@ -102,7 +101,7 @@ QWidget* ArchivePane::buildNotice(const QString& notice, bool routeAbsent) {
     text->setWraps();
     text->setAlignment(Qt::AlignHCenter);
     column->addWidget(text);
-    outer->addWidget(stack, 0, Qt::AlignHCenter);
+    activityAddCentred(outer, stack, 420);
     outer->addStretch(1);
     return holder;
 }

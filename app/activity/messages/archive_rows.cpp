@@ -13,6 +13,7 @@
 #include "design/kiv_row_card.h"
 #include "design/kiv_symbol_view.h"
 #include "design/kiv_type.h"
+#include "models/meeting_month.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ SessionsCapsule* archiveBadge(const QString& text, const KivColor& fill, double 
 KivRowCard* archiveHitRow(const ArchiveHit& hit) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addLayout(archiveTitleLine(hit.date, {archiveCountText(archiveMatchCountLabel(int(hit.matches)))}));
+    texts->addLayout(archiveTitleLine(meeting_month::dayTitle(hit.date), {archiveCountText(archiveMatchCountLabel(int(hit.matches)))}));
     for (const QString& snippet : hit.snippets) texts->addWidget(archiveRowLine(snippet, sessionsSecondaryColor(), 3));
     return archiveRowCard(texts, "archiveHitRow");
 }
@@ -78,7 +79,7 @@ KivRowCard* archiveHitRow(const ArchiveHit& hit) {
 KivRowCard* archiveDayRow(const ArchiveDay& day) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addLayout(archiveTitleLine(day.date, {archiveCountText(day.countsSummary())}));
+    texts->addLayout(archiveTitleLine(meeting_month::dayTitle(day.date), {archiveCountText(day.countsSummary())}));
     if (day.summary && !day.summary->isEmpty())
         texts->addWidget(archiveRowLine(*day.summary, sessionsSecondaryColor(), 2));
     return archiveRowCard(texts, "archiveDayRow");

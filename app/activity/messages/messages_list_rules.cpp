@@ -16,7 +16,19 @@ QString messagesTrimmedQuery(const QString& typed) { return typed.trimmed(); }
 
 bool messagesQueryEntered(const QString& typed) { return SearchMark::isSearchable(typed); }
 
-QString messagesStatus(RecentGlassesStatus status, qsizetype turnCount) {
+namespace {
+
+// No turns were answered: what the status knows of the server says more than the load did.
+bool messagesAwaitTheServer(RecentGlassesStatus status) {
+    return status == RecentGlassesStatus::idle || status == RecentGlassesStatus::serverStopped ||
+           status == RecentGlassesStatus::error;
+}
+
+}  // namespace
+
+QString messagesStatus(RecentGlassesStatus status, qsizetype turnCount,
+                       const std::optional<server_state_words::SectionWords>& server) {
+    if (server && messagesAwaitTheServer(status)) return server->title;
     switch (status) {
     case RecentGlassesStatus::idle: return QStringLiteral("Refresh to load");
     case RecentGlassesStatus::loading: return QStringLiteral("Loading…");
@@ -35,7 +47,8 @@ QString messagesArchiveStatus(bool loading, qsizetype dayCount) {
            (dayCount == 1 ? QStringLiteral(" archived day") : QStringLiteral(" archived days"));
 }
 
-QString messagesEmptyCopy(RecentGlassesStatus status) {
+QString messagesEmptyCopy(RecentGlassesStatus status, const std::optional<server_state_words::SectionWords>& server) {
+    if (server && messagesAwaitTheServer(status)) return server->advice;
     switch (status) {
     case RecentGlassesStatus::serverStopped: return QStringLiteral("Start the Kiv server, then refresh.");
     case RecentGlassesStatus::unauthorized:

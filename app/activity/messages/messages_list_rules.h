@@ -9,6 +9,7 @@
 
 #include "activity/activity_tabs.h"
 #include "models/glasses_turn.h"
+#include "models/server_state_words.h"
 
 // The text of the "Meaning" checkbox's tooltip.
 QString messagesMeaningHelp();
@@ -21,8 +22,12 @@ QString messagesTrimmedQuery(const QString& typed);
 bool messagesQueryEntered(const QString& typed);
 
 // The header's detail line, from the status alone; `turnCount` counts all of today's turns.
-QString messagesStatus(RecentGlassesStatus status, qsizetype turnCount);
-QString messagesEmptyCopy(RecentGlassesStatus status);
+// Where no turns were answered (not loaded, the server stopped, a failure) and the server's
+// status knows it does not run, the line is the bar's (`server`) and the empty copy its advice.
+QString messagesStatus(RecentGlassesStatus status, qsizetype turnCount,
+                       const std::optional<server_state_words::SectionWords>& server = std::nullopt);
+QString messagesEmptyCopy(RecentGlassesStatus status,
+                          const std::optional<server_state_words::SectionWords>& server = std::nullopt);
 // The header while Archive is chosen: its title and its detail line over the archived days.
 inline const QString messagesArchiveTitle = QStringLiteral("Message archive");
 QString messagesArchiveStatus(bool loading, qsizetype dayCount);

@@ -36,7 +36,8 @@ ActivitySectionHeaderArguments messagesHeader(ActivityWindowHost& host) {
         header.refresh = [&model] { model.archive().loadArchiveDays(); };
     } else {
         header.title = QStringLiteral("Recent messages");
-        header.detail = messagesStatus(recent.recentGlassesStatus.get(), recent.recentMessages->size());
+        header.detail = messagesStatus(recent.recentGlassesStatus.get(), recent.recentMessages->size(),
+                                       server_state_words::sectionWords(model.core().status.get()));
         header.refresh = [&model] { model.recentTurns().refreshRecentMessages(false); };
     }
     header.secondaryTitle = QStringLiteral("Copy handoff");
@@ -60,8 +61,10 @@ MessagesListView::MessagesListView(ActivityWindowHost& host, MessagesViewFactory
     // and the header update in place.
     stripFollower_ = new ModelFollower(this, {&model_.recentTurns(), &model_.archive()},
                                        [this] { return crossingFacts(); }, [this] { renderStrip(); });
-    contentFollower_ = new ModelFollower(this, {&model_.recentTurns(), &model_.archive()},
+    // The status too: the empty list says what the status knows of the server.
+    contentFollower_ = new ModelFollower(this, {&model_.recentTurns(), &model_.archive(), &model_.core()},
                                          [this] { return drawnContentKey(); }, [this] { renderContent(); });
+    new ModelFollower(this, {&model_.core()}, [this] { updateHeader(); });
     new ModelFollower(this, {&model_.recentTurns(), &model_.archive()}, [this] {
         renderControls();
         updateHeader();
@@ -200,7 +203,11 @@ MessagesListView::ContentKey MessagesListView::drawnContentKey() const {
     switch (kind) {
     case MessagesListContent::archivePane:
     case MessagesListContent::loading: return {kind, QString(), {}};
-    case MessagesListContent::emptyState: return {kind, messagesEmptyCopy(recent.recentGlassesStatus.get()), {}};
+    case MessagesListContent::emptyState:
+        return {kind,
+                messagesEmptyCopy(recent.recentGlassesStatus.get(),
+                                  server_state_words::sectionWords(model_.core().status.get())),
+                {}};
     case MessagesListContent::missState:
         return {kind,
                 recentMissCopy(typed, model_.archive().archiveHitsQuery.get(), model_.archive().archiveHits->size()),

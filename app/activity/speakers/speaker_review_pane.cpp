@@ -15,6 +15,7 @@
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_palette.h"
+#include "models/failure_words.h"
 
 namespace {
 
@@ -108,14 +109,17 @@ SpeakerReviewPane::ContentLook SpeakerReviewPane::contentLook(const SpeakerRevie
         look.review = review.openReview.get();
         look.writeUp = speakerWriteUp(review.openContent.get(), review.contentUnavailable.get());
     }
-    if (look.main == SpeakerReviewRegions::Main::error) look.error = model_.reviewInbox().reviewError->value_or(QString());
+    if (look.main == SpeakerReviewRegions::Main::error)
+        look.error = failure_words::userSentence(model_.reviewInbox().reviewError->value_or(QString()));
     return look;
 }
 
 SpeakerReviewPane::FooterLook SpeakerReviewPane::footerLook(const SpeakerReviewRegions& regions) const {
     const SpeakerReviewState& review = model_.speakerReview();
     FooterLook look;
-    if (regions.banner) look.banner = model_.reviewInbox().reviewError.get();
+    if (regions.banner)
+        if (const std::optional<QString> error = model_.reviewInbox().reviewError.get())
+            look.banner = failure_words::userSentence(*error);
     if (regions.correctionCard) {
         look.correction = review.pendingCorrection.get();
         look.mergeInFlight = review.mergeInFlight.get();

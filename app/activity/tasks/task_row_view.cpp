@@ -66,6 +66,11 @@ TaskRowView::TaskRowView(const TaskRow& task, TaskActions& actions, QWidget* par
     tags->setContentsMargins(0, 0, 0, 0);
     tags->setSpacing(6);
     for (const QString& tag : taskRowTags(task)) tags->addWidget(taskRowTag(tag, textArea));
+    if (const std::optional<QString> note = taskRowRunNowNote(task)) {
+        auto* why = new SessionsText(*note, KivType::body(10.5), sessionsSecondaryColor(), textArea);
+        why->setObjectName(QStringLiteral("taskRunNowNote"));
+        tags->addWidget(why);
+    }
     tags->addStretch(1);
     column->addLayout(tags);
     row->addWidget(textArea, 1, Qt::AlignTop);

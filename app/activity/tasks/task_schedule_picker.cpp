@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 
+#include "activity/tasks/task_schedule_calendar.h"
 #include "design/kiv_field.h"
 
 QString taskSchedulePickerFormat(const QLocale& locale) {
@@ -20,6 +21,7 @@ TaskSchedulePicker makeTaskSchedulePicker(const QDateTime& start, QWidget* paren
     auto* picker = new QDateTimeEdit(start, parent);
     picker->setAccessibleName(QStringLiteral("Schedule for"));
     picker->setCalendarPopup(true);
+    attachTaskScheduleCalendar(picker);
     picker->setDisplayFormat(taskSchedulePickerFormat(QLocale()));
     KivField* field = kivField(picker);
     field->setParent(parent);

@@ -26,6 +26,7 @@ TasksListFacts tasksListFacts(ControllerModel& model) {
     facts.error = tasks.tasksError.get();
     facts.gate = model.core().status.get().tasksGate;
     facts.count = tasks.tasks.get().size();
+    facts.server = server_state_words::sectionWords(model.core().status.get());
     return facts;
 }
 

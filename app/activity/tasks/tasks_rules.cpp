@@ -5,6 +5,7 @@
 
 QString tasksStatus(const TasksListFacts& facts) {
     if (facts.loading) return QStringLiteral("Loading…");
+    if (facts.server && facts.count == 0) return facts.server->title;
     if (facts.error) return *facts.error;
     if (facts.gate && *facts.gate != QLatin1String("ready")) return QStringLiteral("Gate ") + *facts.gate;
     if (facts.count == 0) return QStringLiteral("Nothing captured");
@@ -15,6 +16,7 @@ TasksContent tasksContent(const TasksListFacts& facts) {
     using Kind = TasksContent::Kind;
     if (facts.count > 0) return {Kind::list, {}};
     if (facts.loading) return {Kind::loading, QStringLiteral("Loading tasks…")};
+    if (facts.server) return {Kind::message, facts.server->advice};
     if (facts.error) return {Kind::message, *facts.error};
     return {Kind::message,
             QStringLiteral("No open tasks. Capture one above, or say \"save as task\" on the glasses.")};
@@ -95,6 +97,11 @@ QString taskRunNowBlockedReason(const TaskRow& task) {
     if (task.doneWhen.isEmpty()) return QStringLiteral("Run now needs a finish line.");
     if (task.agentState == QLatin1String("running")) return QStringLiteral("This task is already running.");
     return {};
+}
+
+std::optional<QString> taskRowRunNowNote(const TaskRow& task) {
+    if (!task.doneWhen.isEmpty()) return std::nullopt;
+    return taskRunNowBlockedReason(task);
 }
 
 TaskDetailLook taskDetailLook(const TaskRow& task, const QString& draft, bool busy) {

@@ -14,6 +14,7 @@
 
 #include "activity/activity_cells.h"
 #include "models/domain_option.h"
+#include "models/server_state_words.h"
 #include "models/task_row.h"
 
 // What the status line and the content rule read of the model.
@@ -23,6 +24,9 @@ struct TasksListFacts {
     // The server status's tasks gate.
     std::optional<QString> gate;
     qsizetype count = 0;
+    // What the status knows of a server that does not run, in the bar's words: with no task
+    // listed, the line and the placeholder say it in place of the load's failure.
+    std::optional<server_state_words::SectionWords> server;
 };
 
 // "Loading…", the error, "Gate " and a gate other than "ready", "Nothing captured", else "N open".
@@ -75,6 +79,9 @@ QList<TaskDetailFact> taskDetailFacts(const TaskRow& task);
 bool taskRunNowAllowed(const TaskRow& task);
 // Why "Run now" is off for a task that is not busy, for the button's tool tip; empty while allowed.
 QString taskRunNowBlockedReason(const TaskRow& task);
+// The reason a row itself says beside its greyed "Run now": the missing finish line (a running
+// task's RUNNING tag already says why); none otherwise.
+std::optional<QString> taskRowRunNowNote(const TaskRow& task);
 
 // What the detail sheet shows and allows for a task, its text draft and its busy flag.
 struct TaskDetailLook {

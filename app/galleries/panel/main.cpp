@@ -84,8 +84,8 @@ const Page panelPages[] = {
     {"panel-error", "Control panel · an error answered inside the panel",
      [](ControllerModel& model, ControlPanel&) {
          GalleryModel::setStatus(model, GalleryModel::fixtureStatus());
-         model.core().error.set(QStringLiteral("No file manager opened the server's logs. Open the folder "
-                                               "~/Library/Logs/Kiv Glasses yourself."));
+         model.core().error.set(QStringLiteral("No file manager opened the server's logs. Open this folder "
+                                               "yourself:\n~/Library/Logs/Kiv Glasses"));
      }},
     {"panel-confirm-reset", "Control panel · reset live message count",
      [](ControllerModel& model, ControlPanel& panel) {

@@ -28,8 +28,11 @@ QString PetLedger::caption() const {
     QStringList parts;
     if (waiting > 0) parts << QString::number(waiting) + QStringLiteral(" WAITING");
     if (running > 0) parts << QString::number(running) + QStringLiteral(" RUNNING");
-    if (done > 0) parts << QString::number(done) + QStringLiteral(" DONE");
-    // Finished entries not yet looked at are announced only while nothing else asks for attention.
-    if (unseen > 0 && running == 0 && waiting == 0) parts << QString::number(unseen) + QStringLiteral(" UNSEEN");
+    QString finished = QString::number(done) + QStringLiteral(" DONE");
+    // Finished entries not yet opened are announced only while nothing else asks for attention,
+    // as a share of the finished ones: "1 DONE · 1 NEW" read as two sessions.
+    if (unseen > 0 && running == 0 && waiting == 0)
+        finished += unseen >= done ? QStringLiteral(" (NEW)") : QStringLiteral(" (%1 NEW)").arg(unseen);
+    if (done > 0) parts << finished;
     return parts.join(QStringLiteral(" \u00B7 "));
 }

@@ -28,7 +28,7 @@ struct PetLedger {
     bool isQuiet() const { return running + waiting + done == 0; }
     // Waiting, running and done, each only when above 0.
     QList<Segment> segments() const;
-    // "2 WAITING · 1 RUNNING · 3 DONE"; "3 DONE · 2 UNSEEN" (finished entries not yet looked at)
+    // "2 WAITING · 1 RUNNING · 3 DONE"; "3 DONE (2 NEW)" (finished entries not yet opened)
     // while nothing runs or waits; "IDLE".
     QString caption() const;
 };

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "pet/panel/pet_outline_taker.h"
+#include "pet/views/pet_shaped_edges.h"
 #include "pet/panel/qt_pet_screens.h"
 #include "pet/panel/session_pet_presenter.h"
 #include "models/pet/pet_panel_placement.h"
@@ -145,6 +146,8 @@ void PetPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A compositor may have started or stopped since the window last showed.
     compositorRuns_ = desktopCompositorRuns();
+    // The views whose curves meet the see-through edge draw them hard-edged while it is cut.
+    setProperty(petShapedWindowProperty, !compositorRuns_);
     // What changed while hidden is not known: the first outline after showing is drawn whole.
     shapedSize_ = QSize();
     if (compositorRuns_) setShape(QRegion());

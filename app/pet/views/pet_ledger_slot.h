@@ -14,6 +14,7 @@
 #include "pet/views/pet_view_actions.h"
 
 class QGraphicsOpacityEffect;
+class QPainter;
 class LedgerBreathing;
 class PetTextLine;
 
@@ -52,6 +53,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawPill(QPainter& painter);
+
     PetLedgerRules::Pill pill_;
     QFont font_;
     double dot_;

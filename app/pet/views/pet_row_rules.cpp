@@ -1,6 +1,7 @@
 #include "pet/views/pet_row_rules.h"
 
 #include "design/kiv_palette.h"
+#include "models/claude_session.h"
 #include "models/pet/pet_row_identity.h"
 
 namespace PetRowRules {
@@ -43,7 +44,7 @@ QString slotSecondLine(const ClaudeSession& session, const QSet<QString>& lookAl
     if (lookAlikes.contains(session.id))
         if (const std::optional<QDateTime> created = session.createdDate())
             return PetRowIdentity::clockLabel(*created, locale, zone);
-    return session.workspace;
+    return session.shownWorkspace();
 }
 
 QString slotSecondLine(const PetCompletion& completion, const QSet<QString>& lookAlikes, const QLocale& locale,
@@ -103,9 +104,9 @@ PetRowContent completionRow(const PetCompletion& completion, const QDateTime& no
     const QString finished = QStringLiteral("Finished");
     PetRowContent row;
     row.id = completion.id;
-    row.outcome = !completion.name.isEmpty() ? completion.name
-                  : !completion.summary.isEmpty() ? completion.summary
-                                                  : finished;
+    // Named as the session's row names it, so that one session reads the same in both places.
+    const std::optional<QString> named = ClaudeSession::titleOfName(completion.name);
+    row.outcome = named ? *named : !completion.summary.isEmpty() ? completion.summary : finished;
     row.title = completion.isScheduledJob() ? completion.runsLabel(now, zone, calendar)
                 : !completion.summary.isEmpty() ? completion.summary
                                                 : finished;

@@ -79,6 +79,8 @@ void expectRowsInsideMargins(const QWidget& view, const char* rowName) {
 
 class ArchiveViewsTest : public ControllerFixture {
 protected:
+    ArchiveViewsTest() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+    ~ArchiveViewsTest() override { QLocale::setDefault(QLocale::system()); }
     ArchiveState& archive() { return model().archive(); }
     ActivityTestHost& host() {
         if (!host_) host_ = std::make_unique<ActivityTestHost>(model());
@@ -102,6 +104,9 @@ TEST_F(ArchiveViewsTest, thePaneShowsTheFirstStateThatAppliesAndFollowsTheModel)
     settle();
     EXPECT_EQ(pane.shownState(), ArchivePaneState::days);
     EXPECT_EQ(pane.findChildren<KivRowCard*>(QStringLiteral("archiveDayRow")).size(), 2);
+    // A day reads as the locale writes a day, as the open chat's subtitle does.
+    EXPECT_TRUE(archiveViewsTexts(pane).contains(QStringLiteral("Mar 4, 2026")));
+    EXPECT_FALSE(archiveViewsTexts(pane).contains(QStringLiteral("2026-03-04")));
 
     archive().archiveNotice.set(QStringLiteral("Update the server to browse the archive."));
     archive().archiveRouteAbsent.set(true);
@@ -121,6 +126,7 @@ TEST_F(ArchiveViewsTest, thePaneShowsTheFirstStateThatAppliesAndFollowsTheModel)
     EXPECT_TRUE(texts.contains(QStringLiteral("Search by meaning is off."))) << "one hit is thin";
     EXPECT_TRUE(texts.contains(QStringLiteral("1 match")));
     EXPECT_TRUE(texts.contains(QStringLiteral("the old road")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Mar 4, 2026"))) << "the hit's day";
 
     // A click opens the day.
     KivRowCard* hit = pane.findChild<KivRowCard*>(QStringLiteral("archiveHitRow"));

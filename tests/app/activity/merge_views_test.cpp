@@ -107,6 +107,39 @@ TEST_F(MergeViews, theRunCardsWindowPickerWritesTheModelAndThePlanAndSwitchWaitF
 }
 
 
+TEST_F(MergeViews, theEmptySuggestionsStateShowsItsWholeSentence) {
+    suggestionsPane_ = std::make_unique<MeetingSuggestionsPane>(model(), false);
+    MeetingSuggestionsPane& pane = show(suggestionsPane_);
+    ASSERT_EQ(pane.contentName(), "nothingToDecide");
+    const SessionsText* detail = nullptr;
+    for (const SessionsText* text : pane.findChildren<SessionsText*>())
+        if (text->isVisible() && text->fullText().endsWith(QStringLiteral("it is not sure."))) detail = text;
+    ASSERT_NE(detail, nullptr);
+    // The text wraps at the width it stands in, and is as tall as its lines are there.
+    EXPECT_LE(detail->width(), 420);
+    EXPECT_GE(detail->height(), detail->heightForWidth(detail->width()));
+    EXPECT_GT(detail->heightForWidth(detail->width()), detail->fontMetrics().lineSpacing()) << "two lines at 420";
+}
+
+// The route the server lacks reads as what to do, not as the status it answered.
+TEST_F(MergeViews, aRawRefusalReadsAsWhatToDoInBothPanes) {
+    const QString raw = QStringLiteral("Request failed (404).");
+    const QString told = QStringLiteral(
+        "This Kiv server does not offer this yet. Update the Kiv server from the Kiv Control panel, then try again.");
+    suggestionsPane_ = std::make_unique<MeetingSuggestionsPane>(model(), false);
+    importPane_ = std::make_unique<MeetingImportPane>(model(), false);
+    model().meetingSuggestions().meetingSuggestionsError.set(raw);
+    model().meetingImport().meetingImportError.set(raw);
+    for (QWidget* pane : {static_cast<QWidget*>(&show(suggestionsPane_)), static_cast<QWidget*>(&show(importPane_))}) {
+        processPendingEvents();
+        QStringList shown;
+        for (const SessionsText* text : pane->findChildren<SessionsText*>())
+            if (text->isVisibleTo(pane)) shown << text->fullText();
+        EXPECT_TRUE(shown.contains(told)) << shown.join(" | ").toStdString();
+        EXPECT_FALSE(shown.contains(raw));
+    }
+}
+
 TEST_F(MergeViews, theSuggestionsPaneShowsTheFirstStateThatApplies) {
     suggestionsPane_ = std::make_unique<MeetingSuggestionsPane>(model(), false);
     MeetingSuggestionsPane& pane = show(suggestionsPane_);

@@ -120,6 +120,19 @@ protected:
     std::unique_ptr<SpeakerReviewPane> pane_;
 };
 
+TEST_F(SpeakerReviewPaneTest, aMeetingTheServerLacksIsToldInWordsNotByItsCode) {
+    openReview();
+    model().speakerReview().openReview.set(std::nullopt);
+    model().reviewInbox().reviewError.set(QStringLiteral("not_found"));
+    processPendingEvents();
+    auto* state = speakerPaneShown(&pane(), "speakerReviewErrorState");
+    ASSERT_NE(state, nullptr);
+    const QStringList texts = speakerPaneTexts<SessionsText>(state);
+    EXPECT_TRUE(texts.contains("The Kiv server has no record of this. Refresh, then try again."))
+        << texts.join(" | ").toStdString();
+    EXPECT_FALSE(texts.contains("not_found"));
+}
+
 TEST_F(SpeakerReviewPaneTest, loadingWinsOverTheReviewAndTheErrorStateRetriesTheRememberedMeeting) {
     SpeakerReviewState& review = model().speakerReview();
     openReview();

@@ -2,7 +2,9 @@
 // domain and loads the list; while a list command runs Capture and every row's buttons are off
 // and a row's text still opens its sheet; the scrim holds a busy sheet open; one schedule
 // popover shows at a time and closing it forgets it.
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QToolButton>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +18,7 @@
 #include "activity/tasks/task_actions.h"
 #include "activity/tasks/task_detail_sheet.h"
 #include "activity/tasks/task_row_view.h"
+#include "activity/tasks/task_schedule_calendar.h"
 #include "activity/tasks/task_schedule_picker.h"
 #include "activity/tasks/task_schedule_popover.h"
 #include "activity/tasks/tasks_feature.h"
@@ -24,6 +27,7 @@
 #include "design/kiv_button.h"
 #include "design/kiv_combo_box.h"
 #include "design/kiv_field.h"
+#include "design/kiv_palette.h"
 #include "design/kiv_row_card.h"
 #include "support-app/event_loop.h"
 
@@ -181,6 +185,15 @@ TEST_F(TasksViewsTest, aRowOffersRunNowOnlyWhereItsSheetWould) {
         SCOPED_TRACE(expected.row->task().id.toStdString());
         EXPECT_EQ(expected.row->runButton()->isEnabled(), expected.enabled);
         EXPECT_EQ(expected.row->runButton()->toolTip(), expected.tip);
+        // The row says it too, where a glance reads it: a missing finish line (RUNNING is a tag).
+        const SessionsText* note = expected.row->findChild<SessionsText*>(QStringLiteral("taskRunNowNote"));
+        if (expected.row == rows[0]) {
+            ASSERT_NE(note, nullptr);
+            EXPECT_TRUE(note->isVisibleTo(expected.row));
+            EXPECT_EQ(note->fullText(), expected.tip);
+        } else {
+            EXPECT_EQ(note, nullptr);
+        }
         EXPECT_TRUE(expected.row->scheduleButton()->isEnabled());
         feature_->actions()->openTaskDetail(expected.row->task());
         processPendingEvents();
@@ -245,6 +258,64 @@ TEST_F(TasksViewsTest, bothSchedulePickersAreTheDesignsFieldWrittenAsTheLocaleWr
         EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(text->text())) << "the moment is cut";
     }
     QLocale::setDefault(previous);
+}
+
+// The calendar is the design's, and it opens inside the window, clear of the popover's "Set".
+TEST_F(TasksViewsTest, theScheduleCalendarIsTheDesignsAndOpensInsideTheWindow) {
+    JSONArray rows;
+    for (int index = 1; index <= 6; ++index) rows.append(JSONValue(tasksViewRow(QStringLiteral("t%1").arg(index), "Shipped")));
+    TasksListBody* body = shownWith(rows);
+    ASSERT_NE(body, nullptr);
+    body->rows().last()->scheduleButton()->click();
+    processPendingEvents();
+    TaskSchedulePopover* popover = body->popover();
+    ASSERT_NE(popover, nullptr);
+    QCalendarWidget* calendar = popover->picker()->calendarWidget();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->weekdayTextFormat(Qt::Saturday).foreground().color(), kivPrimaryTextColor(calendar))
+        << "no red weekends";
+    EXPECT_EQ(calendar->palette().color(QPalette::Highlight), KivPalette::accent.resolved(calendar));
+    for (const char* arrow : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
+        const auto* button = calendar->findChild<QToolButton*>(QString::fromLatin1(arrow));
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->icon().isNull());
+    }
+    // The month bar reads in the primary text on the card, not in the selection's colours, which
+    // the calendar gives its month bar.
+    const auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    for (const QPalette::ColorRole role : {month->foregroundRole(), QPalette::HighlightedText})
+        EXPECT_EQ(month->palette().color(role), kivPrimaryTextColor(calendar)) << int(role);
+
+    QWidget* popup = calendar->window();
+    popup->show();
+    processPendingEvents();
+    const QRect inside(window_->mapToGlobal(QPoint(0, 0)), window_->size());
+    const QRect shown = popup->frameGeometry();
+    EXPECT_TRUE(inside.contains(shown)) << "window " << inside.y() << "-" << inside.bottom() << ", calendar " << shown.y()
+                                        << "-" << shown.bottom();
+    const QRect set(popover->setButton()->mapToGlobal(QPoint(0, 0)), popover->setButton()->size());
+    EXPECT_FALSE(shown.intersects(set)) << "the calendar stands over Set";
+    popup->hide();
+}
+
+TEST(TaskCalendarPlace, UnderTheFieldElseAboveItAndAlwaysInsideTheWindow) {
+    const QRect window(0, 0, 900, 600);
+    const QSize size(300, 220);
+    struct Case {
+        QRect field;
+        QPoint place;
+    };
+    for (const Case& c : {Case{QRect(100, 100, 200, 30), QPoint(100, 130)},   // room below
+                          Case{QRect(100, 500, 200, 30), QPoint(100, 280)},   // above the field
+                          Case{QRect(700, 100, 200, 30), QPoint(600, 130)},   // kept off the right edge
+                          Case{QRect(-40, 100, 200, 30), QPoint(0, 130)}}) {  // and the left one
+        EXPECT_EQ(taskCalendarPlace(c.field, size, window), QRect(c.place, size)) << c.field.y();
+    }
+    EXPECT_EQ(taskCalendarPlace(QRect(0, 100, 200, 30), QSize(300, 560), window).topLeft(), QPoint(0, 0))
+        << "too tall for either side: inside the window all the same";
+    EXPECT_EQ(taskCalendarPlace(QRect(0, 700, 200, 30), size, window).topLeft(), QPoint(0, 380))
+        << "a field below the window's edge still opens its calendar inside";
 }
 
 // The list forgets its popover as it goes; the window's features and state it reads must still be there.

@@ -52,14 +52,13 @@ TEST_F(DesktopActionsTest, theHealthPageAndTheSetupGuideOpenInTheBrowser) {
 
 TEST_F(DesktopActionsTest, aDesktopThatOpensNothingIsReported) {
     desktop.opener.acceptsUrls = false;
-    const QString logs = QDir(installation.homeFolder).filePath("Library/Logs/Kiv Glasses");
     struct Case {
         std::function<void()> open;
         QString error;
     };
     const Case cases[] = {
         {[this] { actions().openLogs(); },
-         "No file manager opened the server's logs. Open the folder " + logs + " yourself."},
+         "No file manager opened the server's logs. Open this folder yourself:\n~/Library/Logs/Kiv Glasses"},
         {[this] { actions().openHealth(); },
          "No web browser opened the server's health page. Open http://127.0.0.1:3141/api/health in a browser."},
         {[this] { actions().openSetupGuide(); },

@@ -69,7 +69,7 @@ TEST_F(MemoriesAgainstFakeHelper, listsSearchesOpensCopiesAndReveals) {
     const ContextRecord opened = *records.contextDetail.get();
     EXPECT_EQ(opened.body, "Prefers green tea.");
     records.copyContextRecord(opened);
-    EXPECT_EQ(desktop.clipboard.copies, QStringList{"Memory m1 (preference)\n\n\"\"\"\nPrefers green tea.\n\"\"\""});
+    EXPECT_EQ(desktop.clipboard.copies, QStringList{"Memory m1 (Preference)\n\n\"\"\"\nPrefers green tea.\n\"\"\""});
     records.revealContextRecord(opened);
     EXPECT_EQ(desktop.fileRevealer.revealed, QStringList{"/ctx/memory/m1.md"});
 

@@ -161,6 +161,28 @@ TEST_F(OperationRunnerTest, aFailureBecomesTheErrorOrTheMeetingsLibraryGuidance)
     }
 }
 
+// The server's raw answers the helper passes on are told as what happened and what to do.
+TEST_F(OperationRunnerTest, aRawFailureIsToldInWordsTheUserReads) {
+    struct Case {
+        const char* command;
+        QString raw;
+        QString told;
+    };
+    const Case cases[] = {
+        {"meeting-sync-now", "KIV_SCRIPTS_DIR is not set on the server. Meeting sync cannot run.",
+         "The Kiv server has no meeting scripts folder set, so meeting sync cannot run. Open Logs from the Kiv Control "
+         "panel to see why."},
+        {"restart", "Request failed (503)",
+         "The Kiv server could not answer (HTTP 503). Open Logs from the Kiv Control panel, then try again."},
+    };
+    for (const Case& c : cases) {
+        operations().perform(c.command);
+        answer(c.command, refusal(c.raw));
+        EXPECT_EQ(core().error.get(), c.told) << c.command;
+        finishClosingRefresh();
+    }
+}
+
 TEST_F(OperationRunnerTest, aSuccessFollowUpRunsBeforeTheClosingRefresh) {
     std::function<void()> finishReload;
     operations().addSuccessFollowUp("reset-message-era", [&](std::function<void()> done) { finishReload = done; });

@@ -64,6 +64,7 @@ TEST(KivOrrinCaptionTest, TheMakersWordInTheDisplayItalic)
 {
     const KivOrrinCaption caption;
     EXPECT_EQ(caption.accessibleName(), QStringLiteral("orrin"));
+    EXPECT_EQ(caption.toolTip(), QStringLiteral("Kiv is made by orrin.")) << "the word says what it is";
     const QFontInfo info(caption.font());
     EXPECT_TRUE(info.italic());
     EXPECT_EQ(info.family(), QStringLiteral("Fraunces"));

@@ -39,8 +39,10 @@ TEST(ContextRecord, memoryTitleSubtitleAndBodyFollowTheirKeys) {
         {R"({"summary": 4, "content": 5})", "(untitled)", "", ""},
         // The day as the locale writes it, from a bare day or the server's stamp in the zone.
         {R"({"created_at": "2025-05-01"})", "(untitled)", "May 1, 2025", ""},
-        {R"({"type": "note", "created_at": "2025-05-01T23:30:00Z"})", "(untitled)", "note \u00B7 May 2, 2025", ""},
-        {R"({"type": "note"})", "(untitled)", "note", ""},
+        {R"({"type": "note", "created_at": "2025-05-01T23:30:00Z"})", "(untitled)", "Note \u00B7 May 2, 2025", ""},
+        // The server's kind reads as a label, not as its key.
+        {R"({"type": "note"})", "(untitled)", "Note", ""},
+        {R"({"type": "work_style"})", "(untitled)", "Work style", ""},
         {R"({"type": "", "created_at": "x"})", "(untitled)", " \u00B7 x", ""},
     };
     for (const Case& entry : cases) {

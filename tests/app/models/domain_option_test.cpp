@@ -48,13 +48,33 @@ TEST(DomainOptionTest, decodingNeedsANonEmptyNameAndFillsTheRest) {
 }
 
 TEST(ClockStyleTest, loadsOnlyAnExactRawValue) {
-    EXPECT_EQ(clock_style::load(std::nullopt), ClockStyle::twelveHour);
-    EXPECT_EQ(clock_style::load(QString("24h")), ClockStyle::twelveHour);
-    EXPECT_EQ(clock_style::load(QString("TwelveHour")), ClockStyle::twelveHour);
-    EXPECT_EQ(clock_style::load(QString("twentyFourHour")), ClockStyle::twentyFourHour);
+    const QLocale american(QStringLiteral("en_US"));
+    EXPECT_EQ(clock_style::load(std::nullopt, american), ClockStyle::twelveHour);
+    EXPECT_EQ(clock_style::load(QString("24h"), american), ClockStyle::twelveHour);
+    EXPECT_EQ(clock_style::load(QString("TwelveHour"), american), ClockStyle::twelveHour);
+    EXPECT_EQ(clock_style::load(QString("twentyFourHour"), american), ClockStyle::twentyFourHour);
     EXPECT_EQ(clock_style::label(ClockStyle::twelveHour), "12-hour (1:02 PM)");
     EXPECT_EQ(clock_style::label(ClockStyle::twentyFourHour), "24-hour (13:02)");
     EXPECT_EQ(clock_style::allCases.front(), ClockStyle::twelveHour);
+}
+
+TEST(ClockStyleTest, withNothingChosenTheClockIsTheLocales) {
+    const QLocale before;
+    struct Case {
+        const char* locale;
+        std::optional<QString> stored;
+        ClockStyle expected;
+    };
+    for (const Case& c : {Case{"de_DE", std::nullopt, ClockStyle::twentyFourHour},
+                          Case{"de_DE", QString("nonsense"), ClockStyle::twentyFourHour},
+                          Case{"de_DE", QString("twelveHour"), ClockStyle::twelveHour},
+                          Case{"en_US", std::nullopt, ClockStyle::twelveHour},
+                          Case{"en_GB", std::nullopt, ClockStyle::twentyFourHour}}) {
+        // The app's own locale is the one it reads when it is given none.
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(clock_style::load(c.stored), c.expected) << c.locale;
+    }
+    QLocale::setDefault(before);
 }
 
 }  // namespace

@@ -95,6 +95,8 @@ TEST_F(ControlPanelTest, theHeaderWaitsWhileWorkRunsButStillRefreshes) {
     EXPECT_TRUE(header()->refreshButton()->isEnabled());
     EXPECT_EQ(header()->archiveButton()->toolTip(), "Archive live messages and start numbering at #1");
     EXPECT_EQ(header()->refreshButton()->toolTip(), "Refresh status");
+    // Read without being clicked into, the panel is often not the active window: its tips show all the same.
+    EXPECT_TRUE(header()->window()->testAttribute(Qt::WA_AlwaysShowToolTips));
 }
 
 TEST_F(ControlPanelTest, theArchiveButtonOnlyAsks) {

@@ -218,6 +218,48 @@ TEST_F(SettingsCardsTest, runDoctorBringsUpTheDoctorCard) {
     EXPECT_FALSE(findLabel(doctor, "ownerConflict"));
 }
 
+// What the Doctor finds and what the rest of the panel says of the same things agree: a coding tool
+// the server leaves unreported and the Doctor found missing, a recovery controller before any
+// server is installed, and the Cursor editor this computer does not have.
+TEST_F(SettingsCardsTest, theDoctorAndTheCardsAroundItTellOneStory) {
+    publishStatus({{"runtimeState", "notInstalled"}});
+    panel();
+    findByText(card<UtilitiesCard>(PanelSection::utilities), "Run Doctor")->click();
+    answer("doctor",
+           ScriptedHelperRunner::success(
+               {{"checks", JSONArray{JSONObject{{"name", "Claude CLI"}, {"state", "warning"}, {"detail", "Not installed"}},
+                                     JSONObject{{"name", "Codex CLI"}, {"state", "warning"}, {"detail", "Not installed"}},
+                                     JSONObject{{"name", "Recovery controller"},
+                                                {"state", "error"},
+                                                {"detail", "Missing or not loaded \u00B7 run Repair"}}}}},
+               "Doctor finished"));
+    processPendingEvents();
+    publishStatus({{"runtimeState", "notInstalled"}});
+    processPendingEvents();
+    auto* doctor = card<DoctorCard>(PanelSection::doctorCard);
+    ASSERT_TRUE(doctor->isVisible());
+    auto* utilities = card<UtilitiesCard>(PanelSection::utilities);
+    QAbstractButton* repair = findByText(utilities, "Repair Managed Runtime");
+    ASSERT_TRUE(repair);
+    EXPECT_FALSE(repair->isEnabled());
+    EXPECT_FALSE(findLabel(doctor, "Missing or not loaded \u00B7 run Repair")) << "Repair is greyed out beside it";
+    EXPECT_TRUE(findLabel(doctor, "Not installed")) << "the Recovery row's words";
+
+    QAbstractButton* cursor = findByText(utilities, "Open Cursor");
+    ASSERT_TRUE(cursor);
+    EXPECT_FALSE(cursor->isEnabled()) << "no cursor program on this computer";
+    EXPECT_EQ(cursor->toolTip(), "Cursor is not installed on this computer (no cursor program on the search path).");
+
+    // A server that answers but leaves the tools unreported: the card says what the Doctor found.
+    publishStatus({{"running", JSONValue(true)}, {"runtimeState", "managedHealthy"}, {"installed", JSONValue(true)}});
+    processPendingEvents();
+    QWidget* statusCard = panel().section(PanelSection::statusCard);
+    EXPECT_TRUE(findLabel(statusCard, "Claude \u2715 \u00B7 Codex \u2715 \u00B7 Cursor \u2715"));
+    EXPECT_TRUE(findLabel(statusCard, "Not installed on this computer: Claude, Codex"));
+    EXPECT_FALSE(findLabel(statusCard, "Unreported by this server: Claude, Codex"));
+    EXPECT_TRUE(findLabel(doctor, "Missing or not loaded \u00B7 run Repair")) << "now Repair can run";
+}
+
 // The panel's notice line stands far above the utilities; the copy is confirmed where it was asked,
 // and nothing under the pointer moves, so a second click lands on Copy Report again.
 TEST_F(SettingsCardsTest, copyReportIsConfirmedOnItsButtonWithoutMovingWhatIsBelowIt) {
@@ -319,6 +361,20 @@ TEST_F(SettingsCardsTest, theLauncherOpensTheWindowAtTheChosenSectionAndShowsIts
     launcher.headerButton()->click();
     EXPECT_EQ(opened, (QList<std::optional<ActivitySection>>{ActivitySection::tasks, std::nullopt}));
     EXPECT_EQ(helper.callCount(), 1) << "the launcher starts no helper command";
+}
+
+TEST_F(SettingsCardsTest, theLaunchersMarksWarningSaysWhatTheBarSaysOfTheServer) {
+    ActivityLauncher launcher(model(), [](std::optional<ActivitySection>) {});
+    launcher.show();
+    publishStatus({{"runtimeState", "notInstalled"}});
+    model().activitySignals().loadActivitySignals(true);
+    answer("activity-signals", refusal("Server stopped"));
+    processPendingEvents();
+    EXPECT_TRUE(findLabel(&launcher, "Marks unavailable: Server not installed"));
+    EXPECT_FALSE(findLabel(&launcher, "Marks unavailable: Server stopped"));
+    publishStatus({{"runtimeState", "stopped"}});
+    processPendingEvents();
+    EXPECT_TRUE(findLabel(&launcher, "Marks unavailable: Server stopped")) << "it follows the status";
 }
 
 }  // namespace

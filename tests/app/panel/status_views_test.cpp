@@ -62,6 +62,7 @@ TEST_F(StatusViewsTest, theCardDrawsOneWidgetPerElementAndFollowsTheStatus) {
     EXPECT_THAT(texts(card), testing::IsSupersetOf({QString("Server"), QString("Unknown"), QString("Work folder")}));
 
     publish({{"runtimeState", "managedHealthy"},
+             {"running", JSONValue(true)},
              {"installed", JSONValue(true)},
              {"version", "6.30.1"},
              {"transactionPending", JSONValue(true)},
@@ -113,6 +114,7 @@ TEST_F(StatusViewsTest, runSyncNowAndNotificationSettingsActAtOnce) {
     stopped.alert = true;
     model().captureHealth().meetingAudio.set({stopped});
     model().captureHealth().meetingAlertsOff.set(true);
+    publish({{"runtimeState", "managedHealthy"}, {"running", JSONValue(true)}, {"installed", JSONValue(true)}});
     settle();
 
     button(card, "Notification settings")->click();

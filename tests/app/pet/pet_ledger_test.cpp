@@ -22,7 +22,10 @@ TEST(PetLedgerCaption, namesWhatWaitsRunsAndIsDone) {
         {{0, 1, 2, 2}, "1 WAITING \u00B7 2 DONE", {{Kind::waiting, 1}, {Kind::done, 2}}},
         {{1, 2, 3, 1}, "2 WAITING \u00B7 1 RUNNING \u00B7 3 DONE", {{Kind::waiting, 2}, {Kind::running, 1}, {Kind::done, 3}}},
         {{1, 0, 4, 4}, "1 RUNNING \u00B7 4 DONE", {{Kind::running, 1}, {Kind::done, 4}}},
-        {{0, 0, 3, 2}, "3 DONE \u00B7 2 UNSEEN", {{Kind::done, 3}}},
+        // The entries not yet opened are a share of the finished ones, never more sessions.
+        {{0, 0, 3, 2}, "3 DONE (2 NEW)", {{Kind::done, 3}}},
+        {{0, 0, 1, 1}, "1 DONE (NEW)", {{Kind::done, 1}}},
+        {{0, 0, 2, 2}, "2 DONE (NEW)", {{Kind::done, 2}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.ledger.caption(), QString::fromUtf8(c.caption));

@@ -1,5 +1,6 @@
 // The ledger slot as a widget (offscreen): the bar's segments and caption, the pills' states,
 // and what pressing each pill does to the model's lists and focus.
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "app/pet/pet_model_support.h"
 #include "pet/views/ledger_breathing.h"
 #include "pet/views/pet_ledger_slot.h"
+#include "pet/views/pet_shaped_edges.h"
 #include "pet/views/pet_view_parts.h"
 #include "pet/views/pet_window_outline.h"
 
@@ -35,6 +37,56 @@ protected:
     QStringList openedInControl;
     QStringList openedInPlatform;
 };
+
+// Without a compositor the X server shows each pixel of the pet's cut window as its colour
+// multiplied by its opacity: a pixel that is neither opaque nor see-through shows that darkened.
+// The pixels of a rendered pill that would show near-black so, against the see-through edge.
+int nearBlackAtTheSeeThroughEdge(const QImage& drawn) {
+    int count = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb shown = drawn.pixel(x, y);  // premultiplied: what the X server shows
+            const int alpha = qAlpha(shown);
+            if (alpha > 0 && alpha < 255 && std::max({qRed(shown), qGreen(shown), qBlue(shown)}) < 64) ++count;
+        }
+    return count;
+}
+
+QImage renderedPill(const PetLedgerRules::Pill& pill, bool shaped) {
+    QWidget window;
+    window.setProperty(petShapedWindowProperty, shaped);
+    PetLedgerPill shown(pill, PetSize{}, &window);
+    QImage drawn(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    shown.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    return drawn;
+}
+
+TEST_F(PetLedgerSlotTest, APillInACutWindowShowsNoNearBlackPixelsAtItsRoundedEnds) {
+    PetLedgerRules::Pill pill;
+    pill.label = QStringLiteral("RUNNING");
+    pill.count = 3;
+    pill.enabled = true;
+    PetLedgerRules::Pill open = pill;
+    open.open = true;
+    PetLedgerRules::Pill disabled = pill;
+    disabled.enabled = false;
+    for (const PetLedgerRules::Pill& each : {pill, open, disabled}) {
+        SCOPED_TRACE(int(each.open) + 2 * int(each.enabled));
+        const QImage shaped = renderedPill(each, true);
+        EXPECT_EQ(nearBlackAtTheSeeThroughEdge(shaped), 0);
+        int drawnPixels = 0;
+        for (int y = 0; y < shaped.height(); ++y)
+            for (int x = 0; x < shaped.width(); ++x) drawnPixels += qAlpha(shaped.pixel(x, y)) == 255;
+        EXPECT_GT(drawnPixels, shaped.width() * shaped.height() / 3) << "the pill is still drawn, a disabled one too";
+    }
+    // Where a compositor blends the edges the pill keeps them soft.
+    const QImage composited = renderedPill(pill, false);
+    int soft = 0;
+    for (int y = 0; y < composited.height(); ++y)
+        for (int x = 0; x < composited.width(); ++x) soft += qAlpha(composited.pixel(x, y)) % 255 != 0;
+    EXPECT_GT(soft, 0);
+}
 
 TEST_F(PetLedgerSlotTest, AnIdleLedgerShowsAnEmptyTrackAndOnlyThePillsItCanUse) {
     const std::unique_ptr<PetLedgerSlotView> view = slot();

@@ -1,0 +1,114 @@
+// The schedule picker's calendar and its place.
+#include "activity/tasks/task_schedule_calendar.h"
+
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QPointer>
+#include <QTextCharFormat>
+#include <QToolButton>
+#include <algorithm>
+
+#include "design/kiv_icon_registry.h"
+#include "design/kiv_palette.h"
+#include "design/kiv_type.h"
+
+namespace {
+
+// The outermost window that is no popup: the schedule popover is one, and the calendar keeps
+// inside the window the popover stands in.
+QWidget* schedulingWindow(QWidget* picker) {
+    QWidget* window = picker->window();
+    while (window->windowType() == Qt::Popup && window->parentWidget()) window = window->parentWidget()->window();
+    return window;
+}
+
+// Moves the calendar's popup into the scheduling window each time it is shown.
+class CalendarPlacer final : public QObject {
+public:
+    CalendarPlacer(QDateTimeEdit* picker, QWidget* popup) : QObject(popup), picker_(picker) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && picker_) {
+            auto* popup = static_cast<QWidget*>(watched);
+            const QWidget* window = schedulingWindow(picker_);
+            const QRect field(picker_->mapToGlobal(QPoint(0, 0)), picker_->size());
+            const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+            popup->move(taskCalendarPlace(field, popup->sizeHint().expandedTo(popup->size()), inside).topLeft());
+        }
+        return false;
+    }
+
+private:
+    QPointer<QDateTimeEdit> picker_;
+};
+
+void styleCalendar(QCalendarWidget* calendar) {
+    const QColor text = kivPrimaryTextColor(calendar);
+    const QColor quiet = kivSecondaryTextColor(calendar);
+    const QColor card = KivPalette::card.resolved(calendar);
+    const QColor accent = KivPalette::accent.resolved(calendar);
+    calendar->setFont(KivType::body(11));
+    calendar->setGridVisible(false);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    QPalette colours = calendar->palette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button})
+        colours.setColor(role, card);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        colours.setColor(role, text);
+    colours.setColor(QPalette::Highlight, accent);
+    colours.setColor(QPalette::HighlightedText, KivPalette::cream.resolved(calendar));
+    colours.setColor(QPalette::Disabled, QPalette::Text, quiet);
+    calendar->setPalette(colours);
+    // Weekends are days like the others; the weekday names are captions.
+    QTextCharFormat day;
+    day.setForeground(text);
+    for (const Qt::DayOfWeek weekend : {Qt::Saturday, Qt::Sunday}) calendar->setWeekdayTextFormat(weekend, day);
+    QTextCharFormat header;
+    header.setForeground(quiet);
+    header.setFont(KivType::mono(9, KivType::Weight::semibold));
+    header.setBackground(card);
+    calendar->setHeaderTextFormat(header);
+    // The month bar: the card's colour, the primary text and the design's chevrons.
+    if (auto* bar = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+        QPalette barColours = bar->palette();
+        barColours.setColor(QPalette::Window, card);
+        barColours.setColor(QPalette::Highlight, card);
+        // The calendar draws its month bar in the selection colours: the bar's own are the card's.
+        barColours.setColor(QPalette::HighlightedText, text);
+        barColours.setColor(QPalette::WindowText, text);
+        barColours.setColor(QPalette::ButtonText, text);
+        bar->setPalette(barColours);
+        bar->setBackgroundRole(QPalette::Window);
+        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+            button->setPalette(barColours);
+            button->setFont(KivType::body(11, KivType::Weight::semibold));
+        }
+    }
+    const std::pair<const char*, const char*> chevrons[] = {{"qt_calendar_prevmonth", "chevron.left"},
+                                                            {"qt_calendar_nextmonth", "chevron.right"}};
+    for (const auto& [name, symbol] : chevrons)
+        if (auto* arrow = calendar->findChild<QToolButton*>(QString::fromLatin1(name)))
+            arrow->setIcon(IconRegistry::icon(QString::fromLatin1(symbol), text));
+}
+
+}  // namespace
+
+QRect taskCalendarPlace(const QRect& field, const QSize& size, const QRect& window) {
+    const int left = std::clamp(field.left(), window.left(), std::max(window.left(), window.right() + 1 - size.width()));
+    int top = field.bottom() + 1;
+    if (top + size.height() > window.bottom() + 1) top = field.top() - size.height();
+    top = std::clamp(top, window.top(), std::max(window.top(), window.bottom() + 1 - size.height()));
+    return {QPoint(left, top), size};
+}
+
+QCalendarWidget* attachTaskScheduleCalendar(QDateTimeEdit* picker) {
+    auto* calendar = new QCalendarWidget;
+    calendar->setObjectName(QStringLiteral("taskScheduleCalendar"));
+    picker->setCalendarWidget(calendar);
+    styleCalendar(calendar);
+    QWidget* popup = calendar->window();
+    popup->installEventFilter(new CalendarPlacer(picker, popup));
+    return calendar;
+}

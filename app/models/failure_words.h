@@ -1,0 +1,15 @@
+#pragma once
+// A failure as the user reads it. The helper passes some of the server's own answers on as they
+// came (an HTTP status with no sentence of its own, an error code, the name of a variable the
+// server lacks); shown as they are, they tell the user nothing. These become what happened and
+// what to do; every other text is already a sentence and stays as given.
+
+#include <QString>
+
+namespace failure_words {
+
+// "Request failed (404)." and the like, a bare error code ("not_found", "meeting_not_found"), the
+// meeting sync's missing scripts folder; any other text unchanged.
+QString userSentence(const QString& failure);
+
+}  // namespace failure_words

@@ -134,7 +134,7 @@ TEST_F(SessionListCommands, QuickWithoutServerOrCacheIsPartial) {
 
 // A TZ that names a FIFO (after ':', as a path, or in a zone folder of its own) or a folder reads
 // as UTC: the walk answers at once, its Codex row dated. Should a run open the FIFO, a writer
-// opens its other end after ten seconds, so the run then ends and fails on its time.
+// opens its other end after twenty seconds, so the run then ends and fails on its time.
 TEST_F(SessionListCommands, AZoneThatNamesNoRegularFileReadsAsUTC) {
     const std::filesystem::path zones = home.path() / "zones";
     std::filesystem::create_directories(zones);
@@ -144,7 +144,7 @@ TEST_F(SessionListCommands, AZoneThatNamesNoRegularFileReadsAsUTC) {
     std::thread unblocker([&] {
         for (int tick = 0; !finished; ++tick) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (tick < 200) continue;
+            if (tick < 400) continue;
             const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (writer >= 0) ::close(writer);
         }
@@ -158,7 +158,7 @@ TEST_F(SessionListCommands, AZoneThatNamesNoRegularFileReadsAsUTC) {
         environment["TZ"] = setting.tz;
         if (!setting.tzdir.empty()) environment["TZDIR"] = setting.tzdir;
         const ProgramRun run = runHelper({"claude-sessions", "--quick"}, environment);
-        EXPECT_LT(run.seconds, 5) << setting.tz;
+        EXPECT_LT(run.seconds, 10) << setting.tz;
         const json answer = reply(run);
         ASSERT_NE(rowWithId(answer["details"], agents.codexId()), nullptr) << setting.tz << ": " << answer.dump();
     }

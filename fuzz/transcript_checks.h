@@ -18,7 +18,7 @@ inline void checkClippedTurnText(const std::string& text) {
     const std::string_view marker = "\n[truncated]";
     const std::string_view kept = std::string_view(text).ends_with(marker) ? std::string_view(text).substr(0, text.size() - marker.size())
                                                                            : std::string_view(text);
-    KIV_FUZZ_PROMISE(unicode_text::graphemeCount(kept) <= claudeTurnMaxChars);
+    KIV_FUZZ_PROMISE(unicode_text::fitsCharacters(kept, claudeTurnMaxChars));
 }
 
 inline void checkParsedTranscript(const ParsedTranscript& parsed, std::string_view file) {

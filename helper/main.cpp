@@ -7,12 +7,15 @@
 
 #include "commands/command_table.h"
 #include "frame/kiv_control_helper.h"
+#include "text/zoned_dates.h"
 
 int main(int argc, char** argv) {
     // A run lasts milliseconds and ends by returning everything: memory handed back to the system
     // between two files of a walk is only asked for again, one page fault at a time.
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    // Before anything reads the zone, and once for the run.
+    zoned_dates::settleMachineZone();
     KivControlHelper helper;
     try {
         runCommand(helper, Arguments(argv + 1, argv + argc));

@@ -48,7 +48,7 @@ KIV_FUZZ_TARGET(redact_secrets) {
 
     const std::size_t maxChars = bytes.empty() ? 0 : static_cast<unsigned char>(bytes.front()) % 130;
     const std::string title = redactedTitle(bytes, maxChars);
-    KIV_FUZZ_PROMISE(unicode_text::graphemeCount(title) <= maxChars);
+    KIV_FUZZ_PROMISE(unicode_text::fitsCharacters(title, maxChars));
 
     // Between any two pieces of the input, separated by white space as a credential would be.
     if (bytes.find(kPlantedSecret) != std::string_view::npos) return;

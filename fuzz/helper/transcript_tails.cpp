@@ -31,11 +31,11 @@ KIV_FUZZ_TARGET(transcript_tails) {
     codexTurnFromTail(lines);
     if (const auto title = claudeCustomTitleFromLines(lines)) {
         KIV_FUZZ_PROMISE(unicode_text::isValidUTF8(*title));
-        KIV_FUZZ_PROMISE(unicode_text::graphemeCount(*title) <= titleRecordMaxChars);
+        KIV_FUZZ_PROMISE(unicode_text::fitsCharacters(*title, titleRecordMaxChars));
     }
     if (const auto turn = claudeTranscriptTurn(file, window, window * 16); turn && turn->title) {
         KIV_FUZZ_PROMISE(unicode_text::isValidUTF8(*turn->title));
-        KIV_FUZZ_PROMISE(unicode_text::graphemeCount(*turn->title) <= titleRecordMaxChars);
+        KIV_FUZZ_PROMISE(unicode_text::fitsCharacters(*turn->title, titleRecordMaxChars));
     }
 
     std::int64_t delivered = 0;

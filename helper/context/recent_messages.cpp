@@ -138,7 +138,7 @@ json normalizeRecentMessage(const json& message) {
         }
     }
     if (auto era = stringMember(&message, "messageEra");
-        era && !era->empty() && unicode_text::graphemeCount(*era) <= kMessageEraCharacters) {
+        era && !era->empty() && unicode_text::fitsCharacters(*era, kMessageEraCharacters)) {
         normalized["messageEra"] = *era;
     }
     return normalized;

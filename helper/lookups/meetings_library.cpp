@@ -123,13 +123,10 @@ bool isMonthFolderName(std::string_view name) {
 
 bool isSafeDomainName(std::string_view name) {
     if (name.empty()) return false;
-    if (name.size() > kDomainNameLimit) {
-        // Only a name longer than 64 bytes can exceed 64 characters.
-        try {
-            if (unicode_text::graphemeCount(name) > kDomainNameLimit) return false;
-        } catch (const std::exception&) {
-            return false;
-        }
+    try {
+        if (!unicode_text::fitsCharacters(name, kDomainNameLimit)) return false;
+    } catch (const std::exception&) {
+        return false;
     }
     if (trimWhitespaceAndNewlines(std::string(name)) != name) return false;
     if (name == "." || name == ".." || name.front() == '.') return false;

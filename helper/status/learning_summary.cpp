@@ -35,11 +35,7 @@ bool isPlaceholderName(std::string name) {
     return placeholderOwnerNames.contains(name);
 }
 
-// A name of at most 120 bytes has at most 120 characters; only a longer one needs counting.
-bool isTooLong(const std::string& name) {
-    return name.size() > kOwnerNameMaximumCharacters &&
-           unicode_text::graphemeCount(name) > kOwnerNameMaximumCharacters;
-}
+bool isTooLong(const std::string& name) { return !unicode_text::fitsCharacters(name, kOwnerNameMaximumCharacters); }
 
 // The loaded server's profile path when launchd holds an absolute one; a relative value would be
 // read against the helper's own working folder, which is not the server's.

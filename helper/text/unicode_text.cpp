@@ -52,32 +52,56 @@ char32_t firstCodePoint(std::string_view text) {
     return decodeNext(text, position);
 }
 
+// How much of `validText` segmenting needs so that every grapheme boundary up to byte `span` is
+// the whole text's: the bytes to the code point boundary at or after `span` and one code point
+// more. Whether a boundary falls before a code point depends only on the text before it and on
+// that code point (the break rules look back, never further ahead), so a boundary found before
+// the code point that ends the shortened text is one of the whole text.
+std::size_t segmentedLength(std::string_view validText, std::size_t span) {
+    if (span >= validText.size()) return validText.size();
+    std::size_t end = span;
+    while (end < validText.size() && isContinuation(validText[end])) ++end;
+    if (end < validText.size()) end += utf8SequenceLength(static_cast<unsigned char>(validText[end]));
+    return std::min(end, validText.size());
+}
+
 // Byte offsets of the first `limit` grapheme boundaries after the start, with the start itself
-// first: grapheme i spans [boundaries[i], boundaries[i + 1]).
+// first, among those up to byte `span` (and, when the text ends sooner, its end): grapheme i spans
+// [boundaries[i], boundaries[i + 1]).
 std::vector<std::size_t> graphemeBoundaries(std::string_view validText,
-                                            std::size_t limit = std::numeric_limits<std::size_t>::max()) {
+                                            std::size_t limit = std::numeric_limits<std::size_t>::max(),
+                                            std::size_t span = std::numeric_limits<std::size_t>::max()) {
+    const std::string_view segmented = validText.substr(0, segmentedLength(validText, span));
     std::vector<std::size_t> boundaries{0};
-    if (isBelowCombiningMarks(validText)) {
+    if (isBelowCombiningMarks(segmented)) {
         // Below U+0300 every code point is a grapheme of its own (nothing there extends, joins,
         // prepends or pairs), except that CR LF is one.
-        for (std::size_t end = 1; end <= validText.size() && boundaries.size() <= limit; ++end) {
-            const bool insideCharacter = end < validText.size() && isContinuation(validText[end]);
-            const bool insideCRLF = end < validText.size() && validText[end - 1] == '\r' && validText[end] == '\n';
+        for (std::size_t end = 1; end <= segmented.size() && boundaries.size() <= limit; ++end) {
+            const bool insideCharacter = end < segmented.size() && isContinuation(segmented[end]);
+            const bool insideCRLF = end < segmented.size() && segmented[end - 1] == '\r' && segmented[end] == '\n';
             if (!insideCharacter && !insideCRLF) boundaries.push_back(end);
         }
-        return boundaries;
+    } else {
+        const IcuFunctions& icu = icuFunctions();
+        const utf16_bridge::UTF16Text utf16 = utf16_bridge::toUTF16(segmented);
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<UBreakIterator, decltype(icu.ubrk_close)> iterator(
+            icu.ubrk_open(UBRK_CHARACTER, "", utf16.units.data(), icuLength(utf16.units.size()), &status),
+            icu.ubrk_close);
+        if (U_FAILURE(status)) utf16_bridge::throwIcuFailure(status);
+        for (int32_t boundary = icu.ubrk_next(iterator.get()); boundary != UBRK_DONE && boundaries.size() <= limit;
+             boundary = icu.ubrk_next(iterator.get())) {
+            boundaries.push_back(utf16.byteOffsets[static_cast<std::size_t>(boundary)]);
+        }
     }
-    const IcuFunctions& icu = icuFunctions();
-    const utf16_bridge::UTF16Text utf16 = utf16_bridge::toUTF16(validText);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UBreakIterator, decltype(icu.ubrk_close)> iterator(
-        icu.ubrk_open(UBRK_CHARACTER, "", utf16.units.data(), icuLength(utf16.units.size()), &status), icu.ubrk_close);
-    if (U_FAILURE(status)) utf16_bridge::throwIcuFailure(status);
-    for (int32_t boundary = icu.ubrk_next(iterator.get()); boundary != UBRK_DONE && boundaries.size() <= limit;
-         boundary = icu.ubrk_next(iterator.get())) {
-        boundaries.push_back(utf16.byteOffsets[static_cast<std::size_t>(boundary)]);
-    }
+    // The end of a shortened text need not be a boundary of the whole.
+    if (segmented.size() < validText.size() && boundaries.back() == segmented.size()) boundaries.pop_back();
     return boundaries;
+}
+
+std::size_t saturatingSum(std::size_t first, std::size_t second) {
+    return second > std::numeric_limits<std::size_t>::max() - first ? std::numeric_limits<std::size_t>::max()
+                                                                    : first + second;
 }
 
 using NormalizerInstance = const UNormalizer2* (*)(UErrorCode*);
@@ -135,27 +159,61 @@ std::size_t graphemeCount(std::string_view input) {
 }
 
 std::vector<std::string> graphemes(std::string_view input) {
-    return graphemeSlice(input, 0, std::numeric_limits<std::size_t>::max());
+    return graphemeWindow(input, 0, std::numeric_limits<std::size_t>::max(), std::numeric_limits<std::size_t>::max())
+        .graphemes;
+}
+
+std::size_t bytesForCharacters(std::size_t characters) {
+    constexpr std::size_t bytesPerCharacter = 4;
+    constexpr std::size_t longestCharacterBytes = 64;
+    if (characters > std::numeric_limits<std::size_t>::max() / bytesPerCharacter) {
+        return std::numeric_limits<std::size_t>::max();
+    }
+    return characters == 0 ? 0 : std::max(characters * bytesPerCharacter, longestCharacterBytes);
+}
+
+bool fitsCharacters(std::string_view input, std::size_t maxChars) {
+    // Each byte is at most one character, and an ill-formed one three bytes once repaired.
+    if (input.size() <= maxChars) return true;
+    std::string storage;
+    const std::string_view text = validView(input, storage);
+    if (text.size() > bytesForCharacters(maxChars)) return false;
+    return graphemeBoundaries(text, saturatingSum(maxChars, 1)).size() - 1 <= maxChars;
+}
+
+GraphemeWindow graphemeWindow(std::string_view input, std::size_t first, std::size_t count, std::size_t maxBytes) {
+    std::string storage;
+    const std::string_view text = validView(input, storage);
+    // Segmenting stops at the window's end, so a window near the start of a long text stays cheap.
+    const std::vector<std::size_t> boundaries = graphemeBoundaries(
+        text, saturatingSum(first, count), first == 0 ? maxBytes : std::numeric_limits<std::size_t>::max());
+    GraphemeWindow window;
+    if (first >= boundaries.size()) return window;
+    const std::size_t begin = boundaries[first];
+    std::size_t last = first;
+    while (last + 1 < boundaries.size() && last - first < count && boundaries[last + 1] - begin <= maxBytes) ++last;
+    for (std::size_t index = first; index < last; ++index) {
+        window.graphemes.emplace_back(text.substr(boundaries[index], boundaries[index + 1] - boundaries[index]));
+    }
+    std::size_t end = boundaries[last];
+    if (last == first && count > 0 && begin < text.size()) {
+        // Not even the first grapheme fits: it is cut after its last code point within the bytes.
+        end = std::min(text.size(), saturatingSum(begin, maxBytes));
+        while (end > begin && end < text.size() && isContinuation(text[end])) --end;
+        if (end > begin) window.graphemes.emplace_back(text.substr(begin, end - begin));
+    }
+    window.textGoesOn = end < text.size();
+    return window;
 }
 
 std::vector<std::string> graphemeSlice(std::string_view input, std::size_t first, std::size_t count) {
-    std::string storage;
-    const std::string_view text = validView(input, storage);
-    const std::size_t last = count > std::numeric_limits<std::size_t>::max() - first ? std::numeric_limits<std::size_t>::max()
-                                                                                    : first + count;
-    // Segmenting stops at the slice's end, so a window near the start of a long text stays cheap.
-    const std::vector<std::size_t> boundaries = graphemeBoundaries(text, last);
-    std::vector<std::string> result;
-    for (std::size_t index = first; index + 1 < boundaries.size(); ++index) {
-        result.emplace_back(text.substr(boundaries[index], boundaries[index + 1] - boundaries[index]));
-    }
-    return result;
+    return graphemeWindow(input, first, count, bytesForCharacters(count)).graphemes;
 }
 
 std::string graphemePrefix(std::string_view input, std::size_t count) {
-    std::string storage;
-    const std::string_view text = validView(input, storage);
-    return std::string(text.substr(0, graphemeBoundaries(text, count).back()));
+    std::string prefix;
+    for (const std::string& grapheme : graphemeSlice(input, 0, count)) prefix += grapheme;
+    return prefix;
 }
 
 std::vector<std::string> splitAtGraphemes(std::string_view input,

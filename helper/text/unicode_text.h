@@ -37,9 +37,32 @@ constexpr std::size_t utf8SequenceLength(unsigned char lead) {
 
 std::size_t graphemeCount(std::string_view text);
 std::vector<std::string> graphemes(std::string_view text);
-// The graphemes from index `first` on, at most `count` of them: fewer, or none, when the text ends sooner.
+
+// --- Bounds in characters ---
+// A grapheme has no longest length (one letter with a million combining marks, or a million
+// leading jamo, is one), so a bound on characters alone bounds no bytes: every bound below also
+// holds its characters to `bytesForCharacters` bytes.
+
+// Four bytes a character, as many as that many code points take at most, and never fewer than
+// one character of the longest kind in use needs (an emoji family with skin tones, some 35 bytes).
+std::size_t bytesForCharacters(std::size_t characters);
+// At most `maxChars` graphemes in at most bytesForCharacters(maxChars) bytes (counted as valid UTF-8).
+bool fitsCharacters(std::string_view text, std::size_t maxChars);
+
+struct GraphemeWindow {
+    std::vector<std::string> graphemes;
+    // The text has more after them.
+    bool textGoesOn = false;
+};
+// The graphemes from index `first` on, at most `count` of them in at most `maxBytes` bytes: the
+// window ends at the last grapheme boundary within both bounds, or, when not even its first
+// grapheme fits in `maxBytes`, holds that grapheme cut at its last code point within them. Only the
+// bytes the window can hold are segmented when it starts at the text's start.
+GraphemeWindow graphemeWindow(std::string_view text, std::size_t first, std::size_t count, std::size_t maxBytes);
+// The window's graphemes in bytesForCharacters(count) bytes: fewer, or none, when the text ends sooner.
 std::vector<std::string> graphemeSlice(std::string_view text, std::size_t first, std::size_t count);
-// The first `count` graphemes, never a part of one; the whole text when it is shorter.
+// The first `count` graphemes in bytesForCharacters(count) bytes, by the window's rule: a part of
+// a grapheme only when the first alone is longer; the whole text when it fits.
 std::string graphemePrefix(std::string_view text, std::size_t count);
 // The runs of graphemes between those for which `isSeparator` answers true; empty runs dropped.
 std::vector<std::string> splitAtGraphemes(std::string_view text,

@@ -2,10 +2,14 @@
 
 #include "text/zoned_dates.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 #include "frame/helper_error.h"
 #include "text/utf16_bridge.h"
@@ -41,6 +45,22 @@ CalendarPointer openCalendar(std::string_view zone) {
 
 void check(UErrorCode status) {
     if (U_FAILURE(status)) utf16_bridge::throwIcuFailure(status);
+}
+
+// The file the C library opens for a TZ value: the value after a leading ':', as an absolute path
+// or as a name in the zone folder; an empty value names none (it is UTC).
+std::optional<std::string> zoneFileNamed(std::string_view value) {
+    if (value.starts_with(':')) value.remove_prefix(1);
+    if (value.empty()) return std::nullopt;
+    if (value.front() == '/') return std::string(value);
+    const char* folder = std::getenv("TZDIR");
+    return std::string(folder != nullptr && *folder != '\0' ? folder : "/usr/share/zoneinfo") + "/" + std::string(value);
+}
+
+// stat never blocks on a FIFO, where opening it would.
+bool isSomethingButARegularFile(const std::string& path) {
+    struct stat facts {};
+    return ::stat(path.c_str(), &facts) == 0 && !S_ISREG(facts.st_mode);
 }
 
 // The machine zone's offset from UTC at `instant`, in seconds, as the C library reads the zone.
@@ -85,8 +105,28 @@ Instant localInstant(CalendarDate date, int hour, int minute, int second, std::s
     return Instant(std::chrono::duration_cast<Instant::duration>(sinceEpoch));
 }
 
-Instant machineLocalInstant(CalendarDate date, int hour, int minute, int second) {
+void settleMachineZone() {
+    const char* value = std::getenv("TZ");
+    const std::optional<std::string> file = value != nullptr ? zoneFileNamed(value) : std::nullopt;
+    if (file && isSomethingButARegularFile(*file)) {
+        // "UTC" is itself a name in the zone folder, so the folder goes back to the system's.
+        ::setenv("TZ", "UTC", 1);
+        ::unsetenv("TZDIR");
+    }
     tzset();
+}
+
+CalendarDate machineLocalDate(Instant instant) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(instant));
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr) {
+        return CalendarDate{std::chrono::floor<std::chrono::days>(instant)};
+    }
+    return CalendarDate{std::chrono::year{local.tm_year + 1900}, std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
+                        std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+}
+
+Instant machineLocalInstant(CalendarDate date, int hour, int minute, int second) {
     // The wall-clock reading counted as if it were UTC; each offset in force a day around it
     // gives one candidate instant, which is right when the clock shows the reading at it.
     const std::time_t reading = std::chrono::system_clock::to_time_t(

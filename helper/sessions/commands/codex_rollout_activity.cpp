@@ -60,7 +60,9 @@ std::optional<std::filesystem::path> codexRolloutURL(std::string_view threadId,
     const std::string ending = "-" + id + ".jsonl";
     try {
         const zoned_dates::Instant start{*millis};
-        const zoned_dates::CalendarDate startDay = zoned_dates::localDate(start, zone);
+        // The machine's zone as Codex reads it when it names the folder.
+        const zoned_dates::CalendarDate startDay =
+            zone.empty() ? zoned_dates::machineLocalDate(start) : zoned_dates::localDate(start, zone);
         for (int offset : kDayOffsets) {
             const zoned_dates::CalendarDate day = zoned_dates::addingDays(startDay, offset);
             if (!day.ok()) continue;

@@ -30,7 +30,7 @@ struct CodexThreadActivity {
 using CodexMarkerTest = std::function<bool(SessionTime modified)>;
 
 // The rollout of a full thread id in the folder of its start day, the day before or the day after,
-// days taken in `zone` (empty: the machine's time zone).
+// days taken in `zone` (empty: the machine's time zone, by the C library's rules as Codex reads it).
 std::optional<std::filesystem::path> codexRolloutURL(std::string_view threadId,
                                                      const std::filesystem::path& sessionsRoot,
                                                      std::string_view zone = "");

@@ -48,18 +48,22 @@ bool isSnippetSpace(const std::string& character) { return unicode_text::isWhite
 // out, and a side where the haystack goes on is marked with an ellipsis. A word too long to leave
 // out (no break in the lead before the hit, or none in the window's last word_cut::longestWordMoved
 // characters after it) is cut where it is. Only one character on either side of the window is
-// read, so a text known that far gives the snippet of the whole haystack.
+// read, so a text known that far gives the snippet of the whole haystack. The characters' bytes
+// are bounded too: a window they end early is cut there as inside a word.
 std::string snippetAround(std::string_view haystack, std::size_t firstHit) {
     const std::size_t start = firstHit > kSnippetLead ? firstHit - kSnippetLead : 0;
     const bool cutBefore = start > 0;
-    std::vector<std::string> window =
-        unicode_text::graphemeSlice(haystack, cutBefore ? start - 1 : 0, kSnippetLength + (cutBefore ? 2 : 1));
+    const std::size_t count = kSnippetLength + (cutBefore ? 2 : 1);
+    const unicode_text::GraphemeWindow read =
+        unicode_text::graphemeWindow(haystack, cutBefore ? start - 1 : 0, count, unicode_text::bytesForCharacters(count));
+    std::vector<std::string> window = read.graphemes;
     if (window.empty()) return {};
     const bool wordBefore = cutBefore && !isSnippetSpace(window.front());
     if (cutBefore) window.erase(window.begin());
-    const bool cutAfter = window.size() > kSnippetLength;
-    const bool wordAfter = cutAfter && !isSnippetSpace(window.back());
-    if (cutAfter) window.pop_back();
+    const bool endedByBytes = read.textGoesOn && read.graphemes.size() < count;
+    const bool cutAfter = window.size() > kSnippetLength || endedByBytes;
+    const bool wordAfter = cutAfter && (endedByBytes || !isSnippetSpace(window.back()));
+    if (window.size() > kSnippetLength) window.pop_back();
 
     auto first = window.begin();
     auto last = window.end();

@@ -80,6 +80,6 @@ std::string claudeKickstartCopy(const ParsedTranscript& source, const std::strin
         }
         body += rendered(*turn);
     }
-    if (unicode_text::graphemeCount(body) > maxChars) body = unicode_text::graphemePrefix(body, maxChars) + "\n[truncated]\n";
+    if (!unicode_text::fitsCharacters(body, maxChars)) body = unicode_text::graphemePrefix(body, maxChars) + "\n[truncated]\n";
     return body;
 }

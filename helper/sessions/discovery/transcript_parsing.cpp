@@ -244,7 +244,7 @@ ParsedTranscript parseCursorTranscript(const std::filesystem::path& file) {
 }
 
 std::string clipClaudeTurn(const std::string& text) {
-    if (unicode_text::graphemeCount(text) <= claudeTurnMaxChars) return text;
+    if (unicode_text::fitsCharacters(text, claudeTurnMaxChars)) return text;
     return unicode_text::graphemePrefix(text, claudeTurnMaxChars) + "\n[truncated]";
 }
 

@@ -62,6 +62,13 @@ TEST(RecentMessageNormalization, KeepsTheSixFieldsAndOnlyValidExtras) {
                for (int index = 0; index < 80; ++index) era += "e\xCC\x81";
                return era;
            }()}}},
+        {"an era of one character in a megabyte is left out",
+         {{"no", 1}, {"messageEra", [] {
+               std::string era = "e";
+               for (int index = 0; index < 500000; ++index) era += "\xCC\x81";
+               return era;
+           }()}},
+         {{"no", 1}, {"timestamp", nullptr}, {"query", ""}, {"text", ""}, {"sessionId", ""}, {"source", ""}}},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(normalizeRecentMessage(testCase.message), testCase.expected) << testCase.name;

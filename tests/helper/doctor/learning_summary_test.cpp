@@ -139,6 +139,10 @@ TEST(OwnerNameFromProfile, GivesATrimmedRealNameOnly) {
     for (int index = 0; index < 120; ++index) accented += "e\u0301";
     EXPECT_EQ(ownerNameFromProfileJSON("{\"owner_name\":\"" + accented + "\"}"), accented);
     EXPECT_EQ(ownerNameFromProfileJSON("{\"owner_name\":\"" + accented + "e\"}"), std::nullopt);
+    // One character in 481 bytes is too long all the same.
+    std::string endless = "e";
+    for (int index = 0; index < 240; ++index) endless += "\u0301";
+    EXPECT_EQ(ownerNameFromProfileJSON("{\"owner_name\":\"" + endless + "\"}"), std::nullopt);
 }
 
 TEST(LearningDoctorLine, SummarisesCountsAndStatesWithoutNames) {

@@ -34,6 +34,10 @@ std::vector<json> hostileCachedRows() {
     json longName = row("cached-long-name");
     longName["name"] = kLongText;
     longName["workspace"] = kLongText;
+    // One character of a megabyte: a letter and 500,000 combining acute accents.
+    json endlessName = row("cached-endless-name");
+    endlessName["name"] = "a";
+    for (int mark = 0; mark < 500000; ++mark) endlessName["name"].get_ref<std::string&>() += "\xCC\x81";
     json pathId = row(kPathId);
     pathId["name"] = "A path as an id";
     json key = row("cached-key");
@@ -41,7 +45,7 @@ std::vector<json> hostileCachedRows() {
     key["discussion_summary"] = "the key is " + kKey;
     key["lastReply"] = "use " + kKey;
     key["jobLabel"] = kKey;
-    return {objectName, longName, pathId, key};
+    return {objectName, longName, endlessName, pathId, key};
 }
 
 class HostileSessionRows : public ::testing::Test {
@@ -102,6 +106,7 @@ TEST_F(HostileSessionRows, CachedRowsAreReadAsRowsByEveryList) {
         const json* longName = rowWithId(rows, "cached-long-name");
         ASSERT_NE(longName, nullptr) << command;
         EXPECT_EQ((*longName)["name"], std::string(119, 'w') + "…") << command;
+        EXPECT_NE(rowWithId(rows, "cached-endless-name"), nullptr) << command;
         const json* key = rowWithId(rows, "cached-key");
         ASSERT_NE(key, nullptr) << command;
         EXPECT_EQ((*key)["name"], "deploy with [redacted] now") << command;

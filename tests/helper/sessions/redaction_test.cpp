@@ -50,6 +50,14 @@ TEST(RedactSecrets, CaseVariantsOfTheHeaderAndBearerAreRedacted) {
 // neither leave a word's piece ("…Claude-Co") nor the visible start of a credential behind.
 TEST(RedactedTitle, CutsAtAWordWithAnEllipsisAfterRedacting) {
     const std::string key(24, 'k');
+    const auto repeated = [](const std::string& piece, std::size_t times) {
+        std::string text;
+        for (std::size_t time = 0; time < times; ++time) text += piece;
+        return text;
+    };
+    // A letter with 500,000 combining acute accents, and a family of four joined by zero-width joiners.
+    const std::string endlessLetter = "a" + repeated("\xCC\x81", 500000);
+    const std::string family = repeated("\xF0\x9F\x91\xA8\xE2\x80\x8D", 3) + "\xF0\x9F\x91\xA6";
     struct Case {
         std::string text;
         std::size_t maxChars;
@@ -64,6 +72,11 @@ TEST(RedactedTitle, CutsAtAWordWithAnEllipsisAfterRedacting) {
         {"see sk-ant-" + key + " now", 16, "see [redacted]…"},
         {"see sk-ant-" + key, 14, "see [redacted]"},
         {"caf\u00e9 \u65e5\u672c\u8a9e\u306e\u8a71", 7, "caf\u00e9…"},
+        // Characters bound bytes too, four each: one endless character is cut inside, within them...
+        {endlessLetter, 120, endlessLetter.substr(0, 477) + "…"},
+        // ...and one after others ends the cut before it.
+        {"x " + endlessLetter, 10, "x…"},
+        {repeated(family, 20), 120, repeated(family, 19) + "…"},
     };
     for (const auto& item : cases) EXPECT_EQ(redactedTitle(item.text, item.maxChars), item.title) << item.text;
 }

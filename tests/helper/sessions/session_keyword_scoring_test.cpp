@@ -77,6 +77,9 @@ TEST(SessionKeywordScore, TheSnippetIsCutAtWordsWithAnEllipsisWhereTheTextGoesOn
     std::string blocks;
     for (int n = 0; n < 20; ++n) blocks += "abcdefghi ";
     const std::string longTail = "needle " + blocks;
+    // One character of a megabyte, a letter and its combining accents, holds the window to its bytes.
+    std::string endlessLetter = "a";
+    for (int mark = 0; mark < 500000; ++mark) endlessLetter += "\xCC\x81";
     const std::vector<std::pair<std::string, std::string>> cases{
         {"Please analyze this codebase and tell me about the needle in it",
          "…this codebase and tell me about the needle in it"},
@@ -85,6 +88,7 @@ TEST(SessionKeywordScore, TheSnippetIsCutAtWordsWithAnEllipsisWhereTheTextGoesOn
         {"The history https://example.com/page has the needle inside", "…https://example.com/page has the needle inside"},
         {longTail, longTail.substr(0, 176) + "…"},
         {"short needle", "short needle"},
+        {"the needle " + endlessLetter + " after", "the needle…"},
     };
     for (const auto& [haystack, snippet] : cases)
         EXPECT_EQ(scoreSessionKeyword({"needle"}, "", haystack).snippet, snippet) << haystack;

@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
 #include "claude_transcript_records.h"
 #include "frame/kiv_control_helper.h"
 #include "session_fixtures.h"
@@ -123,6 +130,40 @@ TEST_F(SessionListCommands, QuickWithoutServerOrCacheIsPartial) {
     ASSERT_NE(rowWithId(details, agents.codexId()), nullptr) << details.dump();
     EXPECT_FALSE(std::filesystem::exists(cacheFile()));
     EXPECT_EQ(answer["message"], std::to_string(details["sessions"].size()) + " session(s)");
+}
+
+// A TZ that names a FIFO (after ':', as a path, or in a zone folder of its own) or a folder reads
+// as UTC: the walk answers at once, its Codex row dated. Should a run open the FIFO, a writer
+// opens its other end after twenty seconds, so the run then ends and fails on its time.
+TEST_F(SessionListCommands, AZoneThatNamesNoRegularFileReadsAsUTC) {
+    const std::filesystem::path zones = home.path() / "zones";
+    std::filesystem::create_directories(zones);
+    const std::string fifo = (zones / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> finished = false;
+    std::thread unblocker([&] {
+        for (int tick = 0; !finished; ++tick) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (tick < 400) continue;
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) ::close(writer);
+        }
+    });
+    const struct {
+        std::string tz;
+        std::string tzdir;
+    } zoneSettings[] = {{":" + fifo, ""}, {fifo, ""}, {"fifo", zones.string()}, {zones.string(), ""}};
+    for (const auto& setting : zoneSettings) {
+        Environment environment = environmentFor(home.environment());
+        environment["TZ"] = setting.tz;
+        if (!setting.tzdir.empty()) environment["TZDIR"] = setting.tzdir;
+        const ProgramRun run = runHelper({"claude-sessions", "--quick"}, environment);
+        EXPECT_LT(run.seconds, 10) << setting.tz;
+        const json answer = reply(run);
+        ASSERT_NE(rowWithId(answer["details"], agents.codexId()), nullptr) << setting.tz << ": " << answer.dump();
+    }
+    finished = true;
+    unblocker.join();
 }
 
 TEST_F(SessionListCommands, FreshOverlaysPeersWritesTheCacheAndQuickReadsItBack) {

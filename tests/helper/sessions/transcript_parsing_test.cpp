@@ -150,6 +150,10 @@ TEST_F(TranscriptParsing, CursorPrefersTheNewestQueryPrompt) {
 TEST(ClipAndSlice, BoundsTurnsAndHistory) {
     EXPECT_EQ(clipClaudeTurn(std::string(8000, 'a')), std::string(8000, 'a'));
     EXPECT_EQ(clipClaudeTurn(std::string(9000, 'a')), std::string(8000, 'a') + "\n[truncated]");
+    // A turn of one character, a letter with a million combining accents, is clipped to 32,000 bytes.
+    std::string endlessLetter = "a";
+    for (int mark = 0; mark < 1000000; ++mark) endlessLetter += "\xCC\x81";
+    EXPECT_EQ(clipClaudeTurn(endlessLetter), endlessLetter.substr(0, 31999) + "\n[truncated]");
     std::vector<TranscriptTurn> turns;
     for (int i = 1; i <= 300; ++i) turns.push_back({{"id", std::to_string(i)}});
     const auto slice = claudeHistorySlice(turns);

@@ -49,6 +49,7 @@ TEST(MeetingsLibraryNames, MonthFoldersAndSafeDomainNames) {
         {"tab\there", false}, {"del\x7f", false},        {std::string(64, 'a'), true},    {std::string(65, 'a'), false},
         {repeated("\u00e9", 64), true},  // 128 bytes, 64 characters
         {repeated("\u00e9", 65), false},
+        {"e" + repeated("\u0301", 200), false},  // one character in 401 bytes
     };
     for (const auto& [name, expected] : domains) EXPECT_EQ(isSafeDomainName(name), expected) << name;
 }

@@ -75,6 +75,75 @@ TEST(Graphemes, PrefixNeverSplitsACluster) {
     for (const Case& item : cases) EXPECT_EQ(graphemePrefix(item.text, item.count), item.prefix) << item.text;
 }
 
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string text;
+    for (std::size_t time = 0; time < times; ++time) text += piece;
+    return text;
+}
+
+// A bound on characters holds them to four bytes each, at least 64: a character longer than that
+// ends the cut before it, or, first, is cut after a code point.
+TEST(Graphemes, ABoundOnCharactersBoundsTheirBytes) {
+    const std::string acute = "\xCC\x81";
+    const std::string leadingJamo = "\xE1\x84\x80";  // U+1100; a run of them is one character
+    struct Case {
+        std::string text;
+        std::size_t count;
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {"a" + repeated(acute, 100000), 2, "a" + repeated(acute, 31)},
+        {"a" + repeated(acute, 100000), 2000, "a" + repeated(acute, 3999)},
+        {repeated(leadingJamo, 100000), 1, repeated(leadingJamo, 21)},
+        {"ab" + decomposedE + "a" + repeated(acute, 100000), 8, "ab" + decomposedE},
+        {repeated(family, 3), 2, repeated(family, 2)},
+        {repeated(family, 3), 3, repeated(family, 2)},
+        {repeated(family, 40), 30, repeated(family, 4)},
+        {"\xE4\xB8\xAD" + repeated(hangulJamoSyllable, 30), 20, "\xE4\xB8\xAD" + repeated(hangulJamoSyllable, 8)},
+        {std::string(300, 'w'), 100, std::string(100, 'w')},
+    };
+    for (const Case& item : cases) {
+        EXPECT_EQ(graphemePrefix(item.text, item.count), item.prefix) << item.count << " of " << item.text.substr(0, 40);
+        EXPECT_EQ(fitsCharacters(item.text, item.count), item.prefix == item.text) << item.text.substr(0, 40);
+    }
+    EXPECT_TRUE(fitsCharacters(repeated(family, 2), 2));
+    EXPECT_FALSE(fitsCharacters("a" + repeated(acute, 32), 1));
+    const GraphemeWindow window = graphemeWindow("xy" + decomposedE, 0, 10, 4);
+    EXPECT_EQ(window.graphemes, (std::vector<std::string>{"x", "y"}));
+    EXPECT_TRUE(window.textGoesOn);
+    EXPECT_FALSE(graphemeWindow("xy", 0, 10, 4).textGoesOn);
+    EXPECT_EQ(graphemeWindow("\xE4\xB8\xAD", 0, 1, 2).graphemes, std::vector<std::string>{});
+}
+
+// A window at the start segments only the bytes it can hold; every boundary it finds is one of
+// the whole text, whatever the byte bound cuts through.
+TEST(Graphemes, AWindowsBoundariesAreTheWholeTextsAtEveryByteBound) {
+    const std::string devanagariConjunct = "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7";  // KA VIRAMA SSA
+    const std::string text = family + "a" + flagFrance + flagGermany + "\xF0\x9F\x87\xA9" + hangulJamoSyllable +
+                             devanagariConjunct + decomposedE + thumbsUpMediumSkin + "\r\n" + family + "z";
+    const std::vector<std::string> whole = graphemes(text);
+    for (std::size_t maxBytes = 1; maxBytes <= text.size(); ++maxBytes) {
+        std::vector<std::string> expected;
+        std::size_t used = 0;
+        for (const std::string& grapheme : whole) {
+            if (used + grapheme.size() > maxBytes) break;
+            expected.push_back(grapheme);
+            used += grapheme.size();
+        }
+        const GraphemeWindow window = graphemeWindow(text, 0, whole.size(), maxBytes);
+        if (expected.empty()) {
+            // The first character alone is too long: its code points that fit.
+            const std::string piece = window.graphemes.empty() ? "" : window.graphemes.front();
+            EXPECT_LE(window.graphemes.size(), 1u) << maxBytes;
+            EXPECT_TRUE(whole.front().starts_with(piece) && isValidUTF8(piece)) << maxBytes;
+            EXPECT_GT(piece.size() + 4, maxBytes) << maxBytes;
+        } else {
+            EXPECT_EQ(window.graphemes, expected) << maxBytes;
+        }
+        EXPECT_EQ(window.textGoesOn, used < text.size()) << maxBytes;
+    }
+}
+
 TEST(Graphemes, SplitAtSeparatorsDropsEmptyPieces) {
     const auto notLetterOrNumber = [](std::string_view grapheme) { return !isLetter(grapheme) && !isNumber(grapheme); };
     EXPECT_EQ(splitAtGraphemes("--hello, w\xC3\xB6rld_42/x.y  ", notLetterOrNumber),

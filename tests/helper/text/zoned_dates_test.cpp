@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "frame/helper_error.h"
 
@@ -131,9 +135,34 @@ TEST(LocalInstant, ReadsAWallClockTimeInTheZone) {
 
 // The machine's zone read by the C library answers as ICU does for the same zone, across the
 // days its clocks change: a skipped reading at the moment the clock resumes, a repeated one later.
+// A TZ may also be a POSIX rule, a name after ':' or a path; one that names a FIFO or a folder
+// reads as UTC, never blocking on the FIFO.
 TEST(MachineLocalInstant, AnswersAsTheZoneDoes) {
     const char* const previous = std::getenv("TZ");
     const std::string kept = previous != nullptr ? previous : "";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("zones-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string fifo = (folder / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Zone {
+        std::string tz;
+        const char* icuZone;
+    };
+    const Zone zones[] = {
+        {"UTC", "UTC"},
+        {"America/Los_Angeles", "America/Los_Angeles"},
+        {"Asia/Tokyo", "Asia/Tokyo"},
+        {"America/Santiago", "America/Santiago"},
+        {"Australia/Lord_Howe", "Australia/Lord_Howe"},
+        {"Europe/Berlin", "Europe/Berlin"},
+        {"EST5EDT,M3.2.0,M11.1.0", "America/New_York"},
+        {":Europe/Berlin", "Europe/Berlin"},
+        {":/usr/share/zoneinfo/Asia/Tokyo", "Asia/Tokyo"},
+        {":" + fifo, "UTC"},
+        {fifo, "UTC"},
+        {"../../../../../../../.." + fifo, "UTC"},
+        {folder.string(), "UTC"},
+    };
     struct Reading {
         const char* date;
         int hour;
@@ -143,14 +172,16 @@ TEST(MachineLocalInstant, AnswersAsTheZoneDoes) {
                                 {"2026-03-08", 3, 0},  {"2026-11-01", 1, 30}, {"2026-11-01", 0, 59},
                                 {"2026-04-05", 1, 45}, {"2026-10-04", 2, 15}, {"2026-09-06", 0, 0},
                                 {"2026-04-05", 0, 0},  {"2024-02-29", 23, 59}};
-    for (const char* zone : {"UTC", "America/Los_Angeles", "Asia/Tokyo", "America/Santiago", "Australia/Lord_Howe",
-                             "Europe/Berlin"}) {
-        setenv("TZ", zone, 1);
+    for (const Zone& zone : zones) {
+        setenv("TZ", zone.tz.c_str(), 1);
+        settleMachineZone();
         for (const Reading& reading : readings) {
             const auto day = *parsedDate(reading.date);
+            const Instant expected = localInstant(day, reading.hour, reading.minute, 0, zone.icuZone);
             EXPECT_EQ(timestamps::iso8601UTC(machineLocalInstant(day, reading.hour, reading.minute, 0)),
-                      timestamps::iso8601UTC(localInstant(day, reading.hour, reading.minute, 0, zone)))
-                << zone << " " << reading.date << " " << reading.hour << ":" << reading.minute;
+                      timestamps::iso8601UTC(expected))
+                << zone.tz << " " << reading.date << " " << reading.hour << ":" << reading.minute;
+            EXPECT_EQ(machineLocalDate(expected), localDate(expected, zone.icuZone)) << zone.tz << " " << reading.date;
         }
     }
     if (previous != nullptr) {
@@ -158,6 +189,8 @@ TEST(MachineLocalInstant, AnswersAsTheZoneDoes) {
     } else {
         unsetenv("TZ");
     }
+    settleMachineZone();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -401,10 +401,15 @@ TEST_F(AppSwapTest, TheNextLaunchLearnsWhyTheSwapOfItsPendingUpdateWasRefused) {
 }
 
 // A refusal record edited by hand reaches the next launch only as the app reads it: its four texts,
-// each cut to a bounded length, and the build it was matched by, never a build that only rounds
+// each cut to a bounded length in characters and in bytes, and the build it was matched by, never a build that only rounds
 // to the pending one.
 TEST_F(AppSwapTest, TheNextLaunchIsToldOnlyTheRefusalsTextsBoundedAndOnlyForAnIntegerBuild) {
     const std::string longMessage(3 << 20, 'm');
+    // One character each: a letter with a million combining acute accents, and 700,000 leading jamo.
+    std::string endlessLetter = "a";
+    for (int mark = 0; mark < 1000000; ++mark) endlessLetter += "\xCC\x81";
+    std::string endlessJamo;
+    for (int jamo = 0; jamo < 700000; ++jamo) endlessJamo += "\xE1\x84\x80";
     const struct {
         const char* name;
         nlohmann::json record;
@@ -415,6 +420,9 @@ TEST_F(AppSwapTest, TheNextLaunchIsToldOnlyTheRefusalsTextsBoundedAndOnlyForAnIn
           {"blockers", nlohmann::json::array({"a", "b"})}, {"extra", {{"deep", {1, 2, 3}}}}},
          nlohmann::json{{"reason", "failed"}, {"message", longMessage.substr(0, 2000)}, {"version", "2.0.0"}, {"build", 8},
                         {"at", "2026-05-01T09:00:00Z"}}},
+        {"a message of one endless character, cut inside it to its bytes",
+         {{"message", endlessLetter}, {"reason", endlessJamo}, {"build", 8}},
+         nlohmann::json{{"message", endlessLetter.substr(0, 7999)}, {"reason", endlessJamo.substr(0, 7998)}, {"build", 8}}},
         {"a build written as 8.0", {{"message", "Refused."}, {"build", 8.0}}, nlohmann::json{{"message", "Refused."}, {"build", 8}}},
         {"texts of another type left out", {{"message", "Refused."}, {"reason", 5}, {"version", {1}}, {"build", 8}},
          nlohmann::json{{"message", "Refused."}, {"build", 8}}},

@@ -11,11 +11,10 @@ void PetState::openSessionInPlatform(const ClaudeSession& session) {
 }
 
 void PetState::revealPetSession(const ClaudeSession& session) {
-    HelperRequest request;
-    request.arguments = {QStringLiteral("session-reveal"), QStringLiteral("--provider"), session.provider,
-                         QStringLiteral("--session"), session.sessionId};
+    HelperRequest request({QStringLiteral("session-reveal"), QStringLiteral("--provider"), session.provider,
+                           QStringLiteral("--session"), session.sessionId},
+                          sessionRevealTimeout);
     if (!session.workspace.isEmpty()) request.arguments << QStringLiteral("--workspace") << session.workspace;
-    request.timeoutSeconds = sessionRevealTimeout;
     services_.helper.run(request, this, [this, session](const HelperResult& result) {
         if (!result.succeeded()) {
             const QString failure = result.error().errorDescription();

@@ -42,12 +42,15 @@ class PrecompiledHeaderUpdateTest(unittest.TestCase):
                               check=True).stdout.strip()
 
     def test_a_header_changed_under_its_old_time_is_compiled_again(self):
+        # The last row rewrites the same text: its times change, its content does not, and the
+        # precompiled header is kept.
         cases = [
-            ("a longer text, the cache on", "22", {}),
-            ("a text of the same length, the cache on", "2", {}),
-            ("a longer text, the cache off", "22", {"CCACHE_DISABLE": "1"}),
+            ("a longer text, the cache on", "22", {}, True),
+            ("a text of the same length, the cache on", "2", {}, True),
+            ("a longer text, the cache off", "22", {"CCACHE_DISABLE": "1"}, True),
+            ("the same text written again", "1", {}, False),
         ]
-        for name, new_value, settings in cases:
+        for name, new_value, settings, compiled_again in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as folder:
                 source = os.path.join(folder, "source")
                 build = os.path.join(folder, "build")
@@ -74,7 +77,8 @@ class PrecompiledHeaderUpdateTest(unittest.TestCase):
                 os.utime(os.path.join(source, "main.cpp"))
                 run = self.build(build, environment)
                 self.assertEqual(self.printed(build), new_value)
-                self.assertIn("compiling it again", run.stdout + run.stderr)
+                self.assertEqual("compiling it again" in run.stdout + run.stderr, compiled_again,
+                                 run.stdout + run.stderr)
 
 
 if __name__ == "__main__":

@@ -65,7 +65,8 @@ bool ContextRecordsState::contextRouteActive() const {
 void ContextRecordsState::loadContextRecords(const QString& kind) {
     Side kindSide = side(kind);
     kindSide.loading.set(true);
-    HelperRequest request(QStringList{listSubcommand(kindSide.isThread), QStringLiteral("--limit"), contextListLimit}, std::nullopt);
+    HelperRequest request(QStringList{listSubcommand(kindSide.isThread), QStringLiteral("--limit"), contextListLimit},
+                          std::nullopt);
     ListLoads& loads = kindSide.loads;
     const quint64 order = ++loads.issued;
     loads.calls.removeIf([](const HelperCall& call) { return call.isFinished(); });
@@ -137,9 +138,10 @@ void ContextRecordsState::scheduleContextSearch(const QString& kind) {
 void ContextRecordsState::runContextSearch(const QString& kind, const QString& query, const QUuid& id) {
     Side kindSide = side(kind);
     kindSide.searching.set(true);
-    HelperRequest request(QStringList{
-        kindSide.isThread ? QStringLiteral("context-threads-search") : QStringLiteral("context-memories-search"),
-        QStringLiteral("--query"), query, QStringLiteral("--limit"), contextSearchLimit}, std::nullopt);
+    HelperRequest request(QStringList{kindSide.isThread ? QStringLiteral("context-threads-search")
+                                                        : QStringLiteral("context-memories-search"),
+                                      QStringLiteral("--query"), query, QStringLiteral("--limit"), contextSearchLimit},
+                          std::nullopt);
     kindSide.search.call = services_.helper.run(request, this, [this, kind, id](const HelperResult& result) {
         Side answered = side(kind);
         if (answered.search.id != id) return;
@@ -178,7 +180,8 @@ void ContextRecordsState::openContextRecord(const ContextRecord& record, const Q
 
 void ContextRecordsState::fetchContextDetail(const ContextRecord& record, const QString& kind) {
     contextDetailLoading.set(true);
-    HelperRequest request(QStringList{listSubcommand(isContextThreadKind(kind)), QStringLiteral("--id"), record.id}, std::nullopt);
+    HelperRequest request(QStringList{listSubcommand(isContextThreadKind(kind)), QStringLiteral("--id"), record.id},
+                          std::nullopt);
     const quint64 generation = detailGeneration_;
     detailCall_ = services_.helper.run(request, this, [this, generation, kind](const HelperResult& result) {
         // A newer open or a close owns the pane, its loading flag included.

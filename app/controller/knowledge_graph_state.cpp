@@ -66,7 +66,8 @@ void KnowledgeGraphState::scheduleGraphSearch() {
 void KnowledgeGraphState::runGraphSearch(const QString& query, const QUuid& id) {
     graphSearching.set(true);
     HelperRequest request(QStringList{QStringLiteral("context-graph-search"), QStringLiteral("--query"), query,
-                                    QStringLiteral("--limit"), graphSearchLimit}, helperTimeout);
+                                      QStringLiteral("--limit"), graphSearchLimit},
+                          helperTimeout);
     searchCall_ = services_.helper.run(request, this, [this, id](const HelperResult& result) {
         // A newer search owns the results and the flag.
         if (graphSearchID_ != id || result.wasCancelled()) return;

@@ -11,7 +11,8 @@
 namespace {
 
 HelperRequest reviewInboxMeetingsRequest() {
-    return HelperRequest(QStringList{QStringLiteral("meetings"), QStringLiteral("--limit"), QStringLiteral("30")}, std::nullopt);
+    return HelperRequest(QStringList{QStringLiteral("meetings"), QStringLiteral("--limit"), QStringLiteral("30")},
+                         std::nullopt);
 }
 
 }  // namespace

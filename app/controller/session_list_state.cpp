@@ -7,8 +7,9 @@ constexpr double quickLimitSeconds = 8;
 constexpr double freshLimitSeconds = 60;
 
 HelperRequest listRequest(bool quick) {
-    return HelperRequest(QStringList{QStringLiteral("claude-sessions"),
-                                    quick ? QStringLiteral("--quick") : QStringLiteral("--fresh")}, quick ? quickLimitSeconds : freshLimitSeconds);
+    return HelperRequest(
+        QStringList{QStringLiteral("claude-sessions"), quick ? QStringLiteral("--quick") : QStringLiteral("--fresh")},
+        quick ? quickLimitSeconds : freshLimitSeconds);
 }
 
 void finish(const std::function<void()>& done) {

@@ -7,7 +7,8 @@
 namespace {
 
 HelperRequest speakerReviewRequest(const char* subcommand, const QString& sessionId) {
-    return HelperRequest(QStringList{QString::fromLatin1(subcommand), QStringLiteral("--session"), sessionId}, std::nullopt);
+    return HelperRequest(QStringList{QString::fromLatin1(subcommand), QStringLiteral("--session"), sessionId},
+                         std::nullopt);
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ void TasksState::startLoad(std::function<void()> done) {
     auto load = std::make_shared<TaskLoad>();
     tasksLoadInFlight_ = load;
     tasksLoading.set(true);
-    HelperRequest request(QStringList{QStringLiteral("tasks"), QStringLiteral("--limit"), QStringLiteral("30")}, commandLimitSeconds);
+    HelperRequest request(QStringList{QStringLiteral("tasks"), QStringLiteral("--limit"), QStringLiteral("30")},
+                          commandLimitSeconds);
     calls_.add(services_.helper.run(request, this,
                                     [this, generation, load, done = std::move(done)](const HelperResult& result) {
                                         if (result.wasCancelled()) return;

@@ -42,15 +42,18 @@ class PrecompiledHeaderUpdateTest(unittest.TestCase):
                               check=True).stdout.strip()
 
     def test_a_header_changed_under_its_old_time_is_compiled_again(self):
-        # The last row rewrites the same text: its times change, its content does not, and the
-        # precompiled header is kept.
+        # Each row: the value the header holds after the update, the cache settings, whether the
+        # precompiled header's record of its files is lost (as one made before the records were
+        # kept), and whether it is compiled again. The same text written again changes the times,
+        # not the content, and the precompiled header is kept.
         cases = [
-            ("a longer text, the cache on", "22", {}, True),
-            ("a text of the same length, the cache on", "2", {}, True),
-            ("a longer text, the cache off", "22", {"CCACHE_DISABLE": "1"}, True),
-            ("the same text written again", "1", {}, False),
+            ("a longer text, the cache on", "22", {}, False, True),
+            ("a text of the same length, the cache on", "2", {}, False, True),
+            ("a longer text, the cache off", "22", {"CCACHE_DISABLE": "1"}, False, True),
+            ("a header made before its files were recorded", "22", {}, True, True),
+            ("the same text written again", "1", {}, False, False),
         ]
-        for name, new_value, settings, compiled_again in cases:
+        for name, new_value, settings, records_lost, compiled_again in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as folder:
                 source = os.path.join(folder, "source")
                 build = os.path.join(folder, "build")
@@ -70,6 +73,10 @@ class PrecompiledHeaderUpdateTest(unittest.TestCase):
                                env=environment, capture_output=True, text=True, check=True)
                 self.build(build, environment)
                 self.assertEqual(self.printed(build), "1")
+                if records_lost:
+                    records = os.path.join(build, "CMakeFiles", "probe.dir", "cmake_pch.hxx.pch.")
+                    for record in ("inputs", "arguments", "checked"):
+                        os.remove(records + record)
 
                 with open(header, "w", encoding="utf-8") as handle:
                     handle.write(value_header(new_value))

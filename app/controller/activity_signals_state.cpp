@@ -22,9 +22,7 @@ void ActivitySignalsState::loadActivitySignals(bool force, std::function<void()>
         if (done) done();
         return;
     }
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("activity-signals")};
-    request.timeoutSeconds = loadLimitSeconds;
+    HelperRequest request(QStringList{QStringLiteral("activity-signals")}, loadLimitSeconds);
     calls_.add(services_.helper.run(request, this, [this, done = std::move(done)](const HelperResult& result) {
         if (result.succeeded()) {
             activitySignals.set(ActivitySignals(result.response().details));

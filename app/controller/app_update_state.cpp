@@ -46,11 +46,9 @@ void AppUpdateState::dismissNotice(const QString& noticeId) {
     services_.preferences.setArray(dismissedNoticesKey, QVariantList(ordered.begin(), ordered.end()));
 }
 
-HelperRequest AppUpdateState::versionedRequest(const QString& subcommand) const {
-    // No time limit: each run waits for the helper however long the feed or download takes.
-    HelperRequest request;
-    request.arguments = QStringList{subcommand} + services_.installation.identity.versionArguments();
-    return request;
+// Without a time limit each run waits for the helper however long the feed or download takes.
+HelperRequest AppUpdateState::versionedRequest(const QString& subcommand, std::optional<double> timeoutSeconds) const {
+    return HelperRequest(QStringList{subcommand} + services_.installation.identity.versionArguments(), timeoutSeconds);
 }
 
 void AppUpdateState::completeAppUpdateIfNeeded(std::function<void()> done) {
@@ -96,8 +94,7 @@ void AppUpdateState::checkForAppUpdateManually(std::function<void()> done) {
     if (updateCheckInFlight.get()) return;
     updateCheckInFlight.set(true);
     updateRowAnswer.set(std::nullopt);
-    HelperRequest request = versionedRequest(QStringLiteral("check-app-update"));
-    request.timeoutSeconds = manualCheckSeconds;
+    const HelperRequest request = versionedRequest(QStringLiteral("check-app-update"), manualCheckSeconds);
     checks_.add(services_.helper.run(request, this, [this, done = std::move(done)](const HelperResult& result) {
         if (!result.succeeded()) {
             const HelperClientError& error = result.error();
@@ -153,10 +150,10 @@ void AppUpdateState::stage() {
 void AppUpdateState::apply() {
     core_.operationProgress.set(QStringLiteral("Installing") + status_texts::ellipsis);
     const AppIdentity& identity = services_.installation.identity;
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("apply-app-update"), QStringLiteral("--detach"),
-                                    QStringLiteral("--live-bundle"), services_.installation.applicationFolder} +
-                        identity.versionArguments();
+    HelperRequest request(QStringList{QStringLiteral("apply-app-update"), QStringLiteral("--detach"),
+                                      QStringLiteral("--live-bundle"), services_.installation.applicationFolder} +
+                              identity.versionArguments(),
+                          std::nullopt);
     // The copy in the support folder, which the swap leaves in place.
     request.preferStable = true;
     services_.helper.run(request, this, [this](const HelperResult& result) {

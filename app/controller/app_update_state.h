@@ -67,7 +67,8 @@ public:
     void stopLoop();
 
 private:
-    HelperRequest versionedRequest(const QString& subcommand) const;
+    HelperRequest versionedRequest(const QString& subcommand,
+                                   std::optional<double> timeoutSeconds = std::nullopt) const;
     void tellSwapRefusal(const JSONObject& refusal);
     void scheduleNextCheck();
     void stage();

@@ -7,10 +7,7 @@
 namespace {
 
 HelperRequest archiveRequest(QStringList arguments, std::optional<double> timeout = std::nullopt) {
-    HelperRequest request;
-    request.arguments = std::move(arguments);
-    request.timeoutSeconds = timeout;
-    return request;
+    return HelperRequest(std::move(arguments), timeout);
 }
 
 QString archiveReplyState(const HelperResponse& response) {

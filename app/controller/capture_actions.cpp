@@ -33,8 +33,7 @@ void CaptureActions::runGuarded(const QStringList& arguments) {
     if (core_.busy() || orphanBusy.get()) return;
     orphanBusy.set(true);
 
-    HelperRequest request;
-    request.arguments = arguments;
+    HelperRequest request(arguments, std::nullopt);
     calls_.add(services_.helper.run(request, this, [this](const HelperResult& result) {
         auto finish = [this] { orphanBusy.set(false); };
         if (result.wasCancelled()) {

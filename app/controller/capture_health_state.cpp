@@ -8,10 +8,7 @@ constexpr double meetingAudioWatchLimitSeconds = 20;
 const QString meetingAudioLogArea = QStringLiteral("meeting-audio");
 
 HelperRequest requestFor(const QString& subcommand, std::optional<double> timeoutSeconds) {
-    HelperRequest request;
-    request.arguments = QStringList{subcommand};
-    request.timeoutSeconds = timeoutSeconds;
-    return request;
+    return HelperRequest(QStringList{subcommand}, timeoutSeconds);
 }
 
 JSONArray arrayAt(const JSONObject& details, const char* key) {

@@ -65,8 +65,8 @@ bool ContextRecordsState::contextRouteActive() const {
 void ContextRecordsState::loadContextRecords(const QString& kind) {
     Side kindSide = side(kind);
     kindSide.loading.set(true);
-    HelperRequest request;
-    request.arguments = QStringList{listSubcommand(kindSide.isThread), QStringLiteral("--limit"), contextListLimit};
+    HelperRequest request(QStringList{listSubcommand(kindSide.isThread), QStringLiteral("--limit"), contextListLimit},
+                          std::nullopt);
     ListLoads& loads = kindSide.loads;
     const quint64 order = ++loads.issued;
     loads.calls.removeIf([](const HelperCall& call) { return call.isFinished(); });
@@ -138,10 +138,10 @@ void ContextRecordsState::scheduleContextSearch(const QString& kind) {
 void ContextRecordsState::runContextSearch(const QString& kind, const QString& query, const QUuid& id) {
     Side kindSide = side(kind);
     kindSide.searching.set(true);
-    HelperRequest request;
-    request.arguments = QStringList{
-        kindSide.isThread ? QStringLiteral("context-threads-search") : QStringLiteral("context-memories-search"),
-        QStringLiteral("--query"), query, QStringLiteral("--limit"), contextSearchLimit};
+    HelperRequest request(QStringList{kindSide.isThread ? QStringLiteral("context-threads-search")
+                                                        : QStringLiteral("context-memories-search"),
+                                      QStringLiteral("--query"), query, QStringLiteral("--limit"), contextSearchLimit},
+                          std::nullopt);
     kindSide.search.call = services_.helper.run(request, this, [this, kind, id](const HelperResult& result) {
         Side answered = side(kind);
         if (answered.search.id != id) return;
@@ -180,8 +180,8 @@ void ContextRecordsState::openContextRecord(const ContextRecord& record, const Q
 
 void ContextRecordsState::fetchContextDetail(const ContextRecord& record, const QString& kind) {
     contextDetailLoading.set(true);
-    HelperRequest request;
-    request.arguments = QStringList{listSubcommand(isContextThreadKind(kind)), QStringLiteral("--id"), record.id};
+    HelperRequest request(QStringList{listSubcommand(isContextThreadKind(kind)), QStringLiteral("--id"), record.id},
+                          std::nullopt);
     const quint64 generation = detailGeneration_;
     detailCall_ = services_.helper.run(request, this, [this, generation, kind](const HelperResult& result) {
         // A newer open or a close owns the pane, its loading flag included.

@@ -78,10 +78,7 @@ void ControllerModel::startBackgroundWork() {
 HelperCall ControllerModel::runHelper(const QStringList& arguments, double timeoutSeconds,
                                       std::optional<QByteArray> standardInput, QObject* context,
                                       HelperCompletionHandler completion) {
-    HelperRequest request;
-    request.arguments = arguments;
-    request.timeoutSeconds = timeoutSeconds;
-    request.standardInput = std::move(standardInput);
+    HelperRequest request(arguments, timeoutSeconds, std::move(standardInput));
     return services_.helper.run(request, context, std::move(completion));
 }
 

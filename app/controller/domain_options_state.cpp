@@ -34,9 +34,7 @@ void DomainOptionsState::loadDomains(bool force, std::function<void()> done) {
         if (done) done();
         return;
     }
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("domains")};
-    request.timeoutSeconds = domainsLimitSeconds;
+    HelperRequest request(QStringList{QStringLiteral("domains")}, domainsLimitSeconds);
     calls_.add(services_.helper.run(request, this, [this, done = std::move(done)](const HelperResult& result) {
         if (result.wasCancelled()) return;
         const QList<DomainOption> options =

@@ -14,8 +14,7 @@ FenceState::FenceState(const ControllerServices& services, QObject* parent) : Mo
 void FenceState::loadFences(std::function<void()> done) {
     ++loadsRunning_;
     fenceRecordsLoading.set(true);
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("fences")};
+    HelperRequest request(QStringList{QStringLiteral("fences")}, std::nullopt);
     calls_.add(services_.helper.run(request, this, [this, done = std::move(done)](const HelperResult& result) {
         if (result.succeeded()) {
             const JSONObject& details = result.response().details;
@@ -48,8 +47,8 @@ void FenceState::cancelReleaseFence() {
 void FenceState::releaseFence(const FenceRecord& record, bool confirm, std::function<void()> done) {
     ++releasesRunning_;
     fenceReleasing.set(true);
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("fence-release"), QStringLiteral("--target"), record.target};
+    HelperRequest request(QStringList{QStringLiteral("fence-release"), QStringLiteral("--target"), record.target},
+                          std::nullopt);
     if (confirm) request.arguments << QStringLiteral("--confirm");
     calls_.add(services_.helper.run(request, this, [this, done = std::move(done)](const HelperResult& result) {
         auto finish = [this, done] {

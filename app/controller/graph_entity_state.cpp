@@ -42,10 +42,7 @@ void GraphEntityState::openGraphEntity(const QString& id) {
 }
 
 HelperRequest GraphEntityState::entityRequest(QStringList arguments) const {
-    HelperRequest request;
-    request.arguments = std::move(arguments);
-    request.timeoutSeconds = helperTimeout;
-    return request;
+    return HelperRequest(std::move(arguments), helperTimeout);
 }
 
 void GraphEntityState::fetchGraphEntity(const QString& id, quint64 token) {

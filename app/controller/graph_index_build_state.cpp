@@ -34,9 +34,7 @@ void GraphIndexBuildState::buildGraphIndex() {
     std::optional<qint64> previousSequence;
     if (graph_.graphStatus.get() && graph_.graphStatus->value().build)
         previousSequence = graph_.graphStatus->value().build->buildSeq;
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("context-graph-index-build")};
-    request.timeoutSeconds = helperTimeout;
+    HelperRequest request(QStringList{QStringLiteral("context-graph-index-build")}, helperTimeout);
     call_ = services_.helper.run(request, this, [this, run, previousSequence](const HelperResult& result) {
         if (!isCurrent(run)) return;
         if (!result.succeeded()) {

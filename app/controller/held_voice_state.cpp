@@ -23,9 +23,8 @@ HeldVoiceState::~HeldVoiceState() {
 }
 
 void HeldVoiceState::runHeld(const QStringList& arguments, HelperCompletionHandler completion) {
-    HelperRequest request;
     // No time limit: the helper bounds each of its server requests itself.
-    request.arguments = arguments;
+    HelperRequest request(arguments, std::nullopt);
     calls_.add(services_.helper.run(request, this, std::move(completion)));
 }
 

@@ -28,9 +28,7 @@ bool KnowledgeGraphState::isGraphQueryActive() const {
 
 HelperCall KnowledgeGraphState::loadGraphStatus(std::function<void()> finished) {
     graphStatusLoading.set(true);
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("context-graph-status")};
-    request.timeoutSeconds = helperTimeout;
+    HelperRequest request(QStringList{QStringLiteral("context-graph-status")}, helperTimeout);
     statusCalls_.removeIf([](const HelperCall& call) { return call.isFinished(); });
     HelperCall call = services_.helper.run(request, this, [this, finished](const HelperResult& result) {
         if (result.succeeded()) {
@@ -67,10 +65,9 @@ void KnowledgeGraphState::scheduleGraphSearch() {
 
 void KnowledgeGraphState::runGraphSearch(const QString& query, const QUuid& id) {
     graphSearching.set(true);
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("context-graph-search"), QStringLiteral("--query"), query,
-                                    QStringLiteral("--limit"), graphSearchLimit};
-    request.timeoutSeconds = helperTimeout;
+    HelperRequest request(QStringList{QStringLiteral("context-graph-search"), QStringLiteral("--query"), query,
+                                      QStringLiteral("--limit"), graphSearchLimit},
+                          helperTimeout);
     searchCall_ = services_.helper.run(request, this, [this, id](const HelperResult& result) {
         // A newer search owns the results and the flag.
         if (graphSearchID_ != id || result.wasCancelled()) return;

@@ -46,10 +46,7 @@ bool LearningFeedState::learningRouteActive() const {
 }
 
 HelperRequest LearningFeedState::learningRequest(QStringList arguments) const {
-    HelperRequest request;
-    request.arguments = std::move(arguments);
-    request.timeoutSeconds = helperTimeout;
-    return request;
+    return HelperRequest(std::move(arguments), helperTimeout);
 }
 
 void LearningFeedState::loadLearningEvents() {

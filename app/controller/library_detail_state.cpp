@@ -23,9 +23,9 @@ void LibraryDetailState::openLibraryMeeting(const LibraryMeeting& row) {
 
 void LibraryDetailState::fetchLibraryDetail(const LibraryMeeting& row) {
     libraryDetailLoading.set(true);
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("meeting-library-detail"), QStringLiteral("--domain"), row.domain,
-                                    QStringLiteral("--month"), row.month, QStringLiteral("--filename"), row.filename};
+    HelperRequest request(QStringList{QStringLiteral("meeting-library-detail"), QStringLiteral("--domain"), row.domain,
+                                      QStringLiteral("--month"), row.month, QStringLiteral("--filename"), row.filename},
+                          std::nullopt);
     libraryDetailCall_ = services_.helper.run(request, this, [this, row](const HelperResult& result) {
         // The open or close that cancelled this fetch has set the state already.
         if (result.wasCancelled() || !isOpen(row)) return;

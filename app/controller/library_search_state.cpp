@@ -50,11 +50,11 @@ void LibrarySearchState::scheduleLibrarySearch() {
 
 void LibrarySearchState::runLibrarySearch(const QString& query, const QUuid& id) {
     librarySearching.set(true);
-    HelperRequest request;
     // The query travels only as the value of "--query": the helper never reads a value that
     // begins with "--" as an option, and refuses such a query in words shown as the error.
-    request.arguments = QStringList{QStringLiteral("meetings-library-search"), QStringLiteral("--query"), query,
-                                    QStringLiteral("--limit"), librarySearchHitLimit};
+    HelperRequest request(QStringList{QStringLiteral("meetings-library-search"), QStringLiteral("--query"), query,
+                                      QStringLiteral("--limit"), librarySearchHitLimit},
+                          std::nullopt);
     const QString& domain = library_.libraryDomainFilter.get();
     if (domain != QLatin1String("all")) request.arguments << QStringLiteral("--domain") << domain;
     search_ = services_.helper.run(request, this, [this, id](const HelperResult& result) {

@@ -11,9 +11,7 @@ LocalModelState::LocalModelState(const ControllerServices& services, QObject* pa
     : ModelState(parent), services_(services) {}
 
 void LocalModelState::loadOllamaTags() {
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("ollama-tags")};
-    request.timeoutSeconds = tagsLimitSeconds;
+    HelperRequest request(QStringList{QStringLiteral("ollama-tags")}, tagsLimitSeconds);
     calls_.add(services_.helper.run(request, this, [this](const HelperResult& result) {
         if (result.wasCancelled()) return;
         if (!result.succeeded()) {

@@ -27,10 +27,9 @@ void MediaFetcher::fetchMediaFile(const QString& attachmentId, const QString& va
             if (guard) completion(MediaFetchOutcome::cancelledFetch());
             return;
         }
-        HelperRequest request;
-        request.arguments = {QStringLiteral("fetch-media"), QStringLiteral("--id"),      attachmentId,
-                             QStringLiteral("--variant"),   variant,  QStringLiteral("--purpose"), purpose};
-        request.timeoutSeconds = fetchTimeoutSeconds;
+        HelperRequest request({QStringLiteral("fetch-media"), QStringLiteral("--id"), attachmentId,
+                               QStringLiteral("--variant"), variant, QStringLiteral("--purpose"), purpose},
+                              fetchTimeoutSeconds);
         // The gate outlives every answer: the answers are delivered only while `guard` lives, and the
         // owner of `guard` owns the fetcher.
         calls_.add(task.run(helper_, request, guard, [this, completion](const HelperResult& result) {

@@ -5,7 +5,7 @@ MeetingEngineState::MeetingEngineState(const ControllerServices& services, QObje
     : ModelState(parent), services_(services) {}
 
 void MeetingEngineState::loadMeetingEngineStatus(std::function<void()> done, HelperTask task) {
-    const HelperRequest request{{QStringLiteral("meeting-engine-status")}, 90.0, false, std::nullopt};
+    const HelperRequest request{{QStringLiteral("meeting-engine-status")}, 90.0};
     calls_.add(task.run(services_.helper, request, this, [this, done = std::move(done)](const HelperResult& result) {
         if (!result.succeeded()) {
             meetingEngineError.set(result.error().errorDescription());
@@ -32,9 +32,7 @@ void MeetingEngineState::setEngineMode(MeetingEngineMode mode, std::function<voi
     engineBusy_.begin();
     const HelperRequest request{
         {QStringLiteral("meeting-engine-mode"), QStringLiteral("--mode"), meeting_engine_mode::rawValue(mode)},
-        45.0,
-        false,
-        std::nullopt};
+        45.0};
     calls_.add(services_.helper.run(request, this, [this, done = std::move(done)](const HelperResult& result) {
         if (!result.succeeded()) {
             meetingEngineError.set(result.error().errorDescription());

@@ -30,7 +30,7 @@ void MeetingImportActions::closeMeetingImport() {
 void MeetingImportActions::runImportCall(const QStringList& arguments, double timeoutSeconds,
                                          std::optional<QByteArray> standardInput, const HelperTask& task,
                                          HelperCompletionHandler completion) {
-    const HelperRequest request{arguments, timeoutSeconds, false, std::move(standardInput)};
+    const HelperRequest request{arguments, timeoutSeconds, std::move(standardInput)};
     calls_.add(task.run(services_.helper, request, this, std::move(completion)));
 }
 

@@ -24,9 +24,9 @@ void MeetingLibraryState::loadLibraryMeetings(std::function<void()> done) {
     const QUuid id = QUuid::createUuid();
     libraryLoadID_ = id;
     libraryLoading.set(true);
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("meetings-library"), QStringLiteral("--month"), libraryMonth.get(),
-                                    QStringLiteral("--limit"), monthRowLimit};
+    HelperRequest request(QStringList{QStringLiteral("meetings-library"), QStringLiteral("--month"), libraryMonth.get(),
+                                      QStringLiteral("--limit"), monthRowLimit},
+                          std::nullopt);
     calls_.add(services_.helper.run(request, this, [this, id, done = std::move(done)](const HelperResult& result) {
         if (result.wasCancelled()) return;
         // A newer load owns every property now, the loading flag included.

@@ -67,8 +67,7 @@ void MeetingSuggestionsState::loadMeetingSuggestions(std::function<void()> done,
     suggestionsLoading_.begin();
     engine_.loadMeetingEngineStatus([this, task, done = std::move(done)]() mutable {
         const HelperRequest request{
-            {QStringLiteral("meeting-suggestions"), QStringLiteral("--state"), QStringLiteral("open")}, 60.0, false,
-            std::nullopt};
+            {QStringLiteral("meeting-suggestions"), QStringLiteral("--state"), QStringLiteral("open")}, 60.0};
         calls_.add(task.run(services_.helper, request, this, [this, done = std::move(done)](const HelperResult& result) {
             if (result.succeeded()) {
                 const JSONObject& details = result.response().details;
@@ -93,7 +92,7 @@ void MeetingSuggestionsState::decideSuggestion(const MeetingSuggestion& suggesti
     const QString subcommand = answerSubcommand(agree);
     ++answersRunning_;
     decidingSuggestion.set(suggestion.id);
-    const HelperRequest request{{subcommand, QStringLiteral("--id"), suggestion.id}, 120.0, false, std::nullopt};
+    const HelperRequest request{{subcommand, QStringLiteral("--id"), suggestion.id}, 120.0};
     calls_.add(services_.helper.run(request, this, [this, done = std::move(done)](const HelperResult& result) {
         if (!result.succeeded()) {
             meetingSuggestionsError.set(result.error().errorDescription());

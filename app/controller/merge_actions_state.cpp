@@ -17,7 +17,7 @@ MergeActionsState::MergeActionsState(const ControllerServices& services, Meeting
 
 void MergeActionsState::runMergeCall(const QStringList& arguments, double timeoutSeconds,
                                      HelperCompletionHandler completion) {
-    const HelperRequest request{arguments, timeoutSeconds, false, std::nullopt};
+    const HelperRequest request{arguments, timeoutSeconds};
     calls_.add(services_.helper.run(request, this, std::move(completion)));
 }
 

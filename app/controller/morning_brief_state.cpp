@@ -12,11 +12,8 @@ constexpr double briefLoadLimitSeconds = 30;
 constexpr double saveLimitSeconds = 30;
 constexpr double runLimitSeconds = 40;
 
-HelperRequest briefRequestFor(const QString& subcommand, double limit) {
-    HelperRequest request;
-    request.arguments = QStringList{subcommand};
-    request.timeoutSeconds = limit;
-    return request;
+HelperRequest briefRequestFor(const QString& subcommand, double limit, std::optional<QByteArray> input = std::nullopt) {
+    return HelperRequest(QStringList{subcommand}, limit, std::move(input));
 }
 
 }  // namespace
@@ -55,8 +52,7 @@ void MorningBriefState::saveMorningBrief(const MorningBriefSettings& settings) {
     // encodes; compact and unsorted members are what the server expects.
     const QByteArray patch = QJsonDocument(QJsonObject::fromVariantMap(settings.patch())).toJson(QJsonDocument::Compact);
     if (!beginOperation(QStringLiteral("Saving morning brief") + status_texts::ellipsis)) return;
-    HelperRequest request = briefRequestFor(QStringLiteral("set-morning-brief"), saveLimitSeconds);
-    request.standardInput = patch;
+    const HelperRequest request = briefRequestFor(QStringLiteral("set-morning-brief"), saveLimitSeconds, patch);
     services_.helper.run(request, this, [this](const HelperResult& result) {
         if (!result.succeeded()) {
             core_.error.set(result.error().errorDescription());

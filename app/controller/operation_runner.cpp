@@ -27,11 +27,10 @@ void OperationRunner::perform(const QString& command, const QStringList& argumen
     core_.notice.set(std::nullopt);
     core_.error.set(std::nullopt);
 
-    HelperRequest request;
-    request.arguments = QStringList{command} + arguments;
-    if (reportsAppVersion(command)) request.arguments += services_.installation.identity.versionArguments();
     // No time limit: an install or update takes as long as the helper needs. The call is not kept
     // for cancelling: a change to the server is better finished than cut off half-way.
+    HelperRequest request(QStringList{command} + arguments, std::nullopt);
+    if (reportsAppVersion(command)) request.arguments += services_.installation.identity.versionArguments();
     services_.helper.run(
         request, this,
         [this, command](const HelperResult& result) {

@@ -48,10 +48,8 @@ void PetState::openPetComposer(const ClaudeSession& session) {
 }
 
 void PetState::probePetComposeTarget(const ClaudeSession& session) {
-    HelperRequest request;
-    request.arguments = {QStringLiteral("session-chat-attachability"), QStringLiteral("--provider"), session.provider,
-                         QStringLiteral("--thread-id"), session.sessionId};
-    request.timeoutSeconds = petComposeProbeTimeout;
+    HelperRequest request({QStringLiteral("session-chat-attachability"), QStringLiteral("--provider"), session.provider,
+                         QStringLiteral("--thread-id"), session.sessionId}, petComposeProbeTimeout);
     petComposeProbeCall_ = services_.helper.run(request, this, [this, session](const HelperResult& result) {
         // A failed probe says nothing: the send finds out for itself.
         if (!result.succeeded() || !isPetComposeTarget(session)) return;

@@ -11,10 +11,7 @@
 namespace {
 
 HelperRequest openPetsRequest(QStringList arguments) {
-    HelperRequest request;
-    request.arguments = std::move(arguments);
-    request.timeoutSeconds = PetState::openPetsHelperTimeout;
-    return request;
+    return HelperRequest(std::move(arguments), PetState::openPetsHelperTimeout);
 }
 
 std::optional<QString> openPetsThumbPath(const HelperResult& result) {

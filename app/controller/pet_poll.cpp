@@ -26,9 +26,7 @@ void PetState::loadPetSessions(std::function<void()> ended) {
         petPollInFlight_ = false;
         return endNow();
     }
-    HelperRequest request;
-    request.arguments = {QStringLiteral("session-pet-live")};
-    request.timeoutSeconds = petLiveHelperTimeout;
+    HelperRequest request({QStringLiteral("session-pet-live")}, petLiveHelperTimeout);
     // A poll started before the pet was switched off answers into nothing: applying it would
     // refill the list and restore the previous poll that the first poll after switching on must lack.
     pollCall_ = services_.helper.run(request, this,

@@ -24,10 +24,7 @@ void PetState::setPetSendPhase(const PetSendPhase& phase, bool mayHaveLanded) {
 
 HelperCall PetState::runPetHelper(const QStringList& arguments, std::optional<QByteArray> input,
                                   HelperCompletionHandler completion) {
-    HelperRequest request;
-    request.arguments = arguments;
-    request.timeoutSeconds = petSendHelperTimeout;
-    request.standardInput = std::move(input);
+    HelperRequest request(arguments, petSendHelperTimeout, std::move(input));
     return services_.helper.run(request, this, std::move(completion));
 }
 

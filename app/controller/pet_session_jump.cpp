@@ -19,11 +19,10 @@ std::function<void(std::optional<QString>)> PetState::jumpAnswer(JumpOrigin orig
 }
 
 void PetState::revealPetSession(const ClaudeSession& session, JumpOrigin origin) {
-    HelperRequest request;
-    request.arguments = {QStringLiteral("session-reveal"), QStringLiteral("--provider"), session.provider,
-                         QStringLiteral("--session"), session.sessionId};
+    HelperRequest request({QStringLiteral("session-reveal"), QStringLiteral("--provider"), session.provider,
+                           QStringLiteral("--session"), session.sessionId},
+                          sessionRevealTimeout);
     if (!session.workspace.isEmpty()) request.arguments << QStringLiteral("--workspace") << session.workspace;
-    request.timeoutSeconds = sessionRevealTimeout;
     services_.helper.run(request, this, [this, session, origin](const HelperResult& result) {
         if (!result.succeeded()) {
             const QString failure = result.error().errorDescription();

@@ -22,8 +22,8 @@ void RecentMessagesState::refreshRecentMessages(bool quiet, std::function<void()
     if (thumbnailHooks_.cancelAllThumbnailLoads) thumbnailHooks_.cancelAllThumbnailLoads();
     if (!quiet) recentGlassesStatus.set(RecentGlassesStatus::loading);
     const quint64 request = ++requested_;
-    HelperRequest helperRequest;
-    helperRequest.arguments = {QStringLiteral("recent-messages"), QStringLiteral("--limit"), QStringLiteral("30")};
+    HelperRequest helperRequest({QStringLiteral("recent-messages"), QStringLiteral("--limit"), QStringLiteral("30")},
+                                std::nullopt);
     calls_.removeIf([](const HelperCall& call) { return call.isFinished(); });
     calls_.append(services_.helper.run(helperRequest, this,
                                        [this, request, quiet, done = std::move(done)](const HelperResult& result) {

@@ -11,9 +11,8 @@
 namespace {
 
 HelperRequest reviewInboxMeetingsRequest() {
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("meetings"), QStringLiteral("--limit"), QStringLiteral("30")};
-    return request;
+    return HelperRequest(QStringList{QStringLiteral("meetings"), QStringLiteral("--limit"), QStringLiteral("30")},
+                         std::nullopt);
 }
 
 }  // namespace
@@ -67,8 +66,7 @@ void ReviewInboxState::loadReviewableMeetings(std::function<void()> done) {
 
 void ReviewInboxState::explainEmptyList(qint64 skipped, const QList<JSONObject>& skippedRows,
                                         std::function<void(std::optional<QString>)> answer) {
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("voice-directory")};
+    HelperRequest request(QStringList{QStringLiteral("voice-directory")}, std::nullopt);
     calls_.add(services_.helper.run(
         request, this, [skipped, skippedRows, answer = std::move(answer)](const HelperResult& result) {
             // An older server without the directory, or a failed run, leaves the count unknown.

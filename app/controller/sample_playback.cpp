@@ -78,8 +78,7 @@ void VoiceState::play(const QString& key, const QString& voice, const QStringLis
     playingVoice.set(key);
     const Request request{QUuid::createUuid(), key, voice, missingText};
     playbackRequestID_ = request.id;
-    HelperRequest helperRequest;
-    helperRequest.arguments = arguments;
+    HelperRequest helperRequest(arguments, std::nullopt);
     playbackTask_ = services_.helper.run(helperRequest, this, [this, request](const HelperResult& result) {
         applyPlaybackReply(request, result);
     });

@@ -24,10 +24,7 @@ double SessionChatState::nowSeconds() const {
 
 HelperCall SessionChatState::runHelper(const QStringList& arguments, double timeoutSeconds,
                                        std::optional<QByteArray> input, HelperCompletionHandler completion) {
-    HelperRequest request;
-    request.arguments = arguments;
-    request.timeoutSeconds = timeoutSeconds;
-    request.standardInput = std::move(input);
+    HelperRequest request(arguments, timeoutSeconds, std::move(input));
     // Finished runs are dropped as new ones start, so the list stays as long as the runs in flight.
     calls_.removeIf([](const HelperCall& call) { return call.isFinished(); });
     HelperCall call = services_.helper.run(request, this, std::move(completion));

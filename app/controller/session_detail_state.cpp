@@ -40,9 +40,9 @@ void SessionDetailState::openClaudeSession(const ClaudeSession& row) {
 void SessionDetailState::fetchClaudeSessionDetail(const ClaudeSession& row) {
     cancelDetailLoad();
     claudeSessionDetailLoading.set(true);
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("claude-session-detail"), QStringLiteral("--session"), row.sessionId,
-                                    QStringLiteral("--provider"), row.provider};
+    HelperRequest request(QStringList{QStringLiteral("claude-session-detail"), QStringLiteral("--session"),
+                                      row.sessionId, QStringLiteral("--provider"), row.provider},
+                          std::nullopt);
     const quint64 generation = detailGeneration_;
     detailCall_ = services_.helper.run(request, this, [this, generation, row](const HelperResult& result) {
         // A load that lost its row (another open, a close, a newer load) leaves everything,

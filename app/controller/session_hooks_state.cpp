@@ -8,10 +8,7 @@ constexpr double hooksStatusLimitSeconds = 15;
 constexpr double installLimitSeconds = 40;
 
 HelperRequest hooksRequest(const QString& subcommand, double limit) {
-    HelperRequest request;
-    request.arguments = QStringList{subcommand};
-    request.timeoutSeconds = limit;
-    return request;
+    return HelperRequest(QStringList{subcommand}, limit);
 }
 
 std::optional<QString> stateOf(const HelperResult& result) {

@@ -7,11 +7,9 @@ constexpr double quickLimitSeconds = 8;
 constexpr double freshLimitSeconds = 60;
 
 HelperRequest listRequest(bool quick) {
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("claude-sessions"),
-                                    quick ? QStringLiteral("--quick") : QStringLiteral("--fresh")};
-    request.timeoutSeconds = quick ? quickLimitSeconds : freshLimitSeconds;
-    return request;
+    return HelperRequest(
+        QStringList{QStringLiteral("claude-sessions"), quick ? QStringLiteral("--quick") : QStringLiteral("--fresh")},
+        quick ? quickLimitSeconds : freshLimitSeconds);
 }
 
 void finish(const std::function<void()>& done) {

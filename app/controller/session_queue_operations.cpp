@@ -4,82 +4,78 @@
 #include <QVariantMap>
 #include <algorithm>
 
-HelperCall SessionQueueOperations::run(const QStringList& arguments, double timeoutSeconds,
-                                       std::optional<QByteArray> input, QObject* context,
-                                       HelperCompletionHandler completion) {
-    HelperRequest request;
-    request.arguments = arguments;
-    request.timeoutSeconds = timeoutSeconds;
-    request.standardInput = std::move(input);
-    return services_.helper.run(request, context, std::move(completion));
-}
-
 HelperCall SessionQueueOperations::parkPetTurn(const ClaudeSession& row, const QString& clientTurnId,
                                                const QString& prompt, QObject* context, ParkDone done) {
-    return run({QStringLiteral("session-chat-queue"), QStringLiteral("--provider"), row.provider,
-                QStringLiteral("--thread-id"), row.sessionId, QStringLiteral("--client-turn-id"), clientTurnId},
-               35, prompt.toUtf8(), context, [this, row, clientTurnId, prompt, done](const HelperResult& result) {
-                   if (result.wasCancelled()) return;
-                   if (!result.succeeded()) return done(PetParkResult::failed(result.error().errorDescription()));
-                   const JSONObject& details = result.response().details;
-                   const QString state = details.value(QStringLiteral("state")).stringValue().value_or(QString());
-                   if (state == QLatin1String("parked")) {
-                       rememberQueuedPrompt(row, clientTurnId, prompt);
-                       const qint64 position = details.value(QStringLiteral("position")).intValue().value_or(1);
-                       return done(PetParkResult::parked(
-                           PetSendPhase::queued(SessionQueueTexts::petParkedCopy(position))));
-                   }
-                   if (state == QLatin1String("thread_free")) return done(PetParkResult::threadFree());
-                   if (state == QLatin1String("route_absent"))
-                       return done(PetParkResult::failed(
-                           QStringLiteral("Update the Kiv server to queue a message behind a running turn.")));
-                   const QString reason = details.value(QStringLiteral("reason")).stringValue().value_or(QString());
-                   if (reason == QLatin1String("unsupported_provider")) {
-                       if (row.provider == QLatin1String("cursor"))
-                           return done(PetParkResult::failed(QStringLiteral(
-                               "This Cursor chat is not mid-turn, so it cannot take a message from Kiv. Send it from "
-                               "Cursor.")));
-                       return done(PetParkResult::failed(QStringLiteral("Kiv cannot queue a message for this session.")));
-                   }
-                   if (reason == QLatin1String("duplicate_turn") || reason == QLatin1String("already_queued"))
-                       return done(PetParkResult::failed(QStringLiteral("That message is already queued for this session.")));
-                   done(PetParkResult::failed(QStringLiteral("Kiv could not queue this message (") + reason +
-                                              QStringLiteral(").")));
-               });
+    const HelperRequest request(
+        {QStringLiteral("session-chat-queue"), QStringLiteral("--provider"), row.provider,
+         QStringLiteral("--thread-id"), row.sessionId, QStringLiteral("--client-turn-id"), clientTurnId},
+        35, prompt.toUtf8());
+    return services_.helper.run(request, context, [this, row, clientTurnId, prompt, done](const HelperResult& result) {
+        if (result.wasCancelled()) return;
+        if (!result.succeeded()) return done(PetParkResult::failed(result.error().errorDescription()));
+        const JSONObject& details = result.response().details;
+        const QString state = details.value(QStringLiteral("state")).stringValue().value_or(QString());
+        if (state == QLatin1String("parked")) {
+            rememberQueuedPrompt(row, clientTurnId, prompt);
+            const qint64 position = details.value(QStringLiteral("position")).intValue().value_or(1);
+            return done(PetParkResult::parked(
+                PetSendPhase::queued(SessionQueueTexts::petParkedCopy(position))));
+        }
+        if (state == QLatin1String("thread_free")) return done(PetParkResult::threadFree());
+        if (state == QLatin1String("route_absent"))
+            return done(PetParkResult::failed(
+                QStringLiteral("Update the Kiv server to queue a message behind a running turn.")));
+        const QString reason = details.value(QStringLiteral("reason")).stringValue().value_or(QString());
+        if (reason == QLatin1String("unsupported_provider")) {
+            if (row.provider == QLatin1String("cursor"))
+                return done(PetParkResult::failed(QStringLiteral(
+                    "This Cursor chat is not mid-turn, so it cannot take a message from Kiv. Send it from "
+                    "Cursor.")));
+            return done(PetParkResult::failed(QStringLiteral("Kiv cannot queue a message for this session.")));
+        }
+        if (reason == QLatin1String("duplicate_turn") || reason == QLatin1String("already_queued"))
+            return done(PetParkResult::failed(QStringLiteral("That message is already queued for this session.")));
+        done(PetParkResult::failed(QStringLiteral("Kiv could not queue this message (") + reason +
+                                   QStringLiteral(").")));
+    });
 }
 
 HelperCall SessionQueueOperations::fetchQueuedTurns(const ClaudeSession& row, QObject* context, FetchDone done) {
-    return run({QStringLiteral("session-chat-queued"), QStringLiteral("--provider"), row.provider,
-                QStringLiteral("--thread-id"), row.sessionId},
-               20, std::nullopt, context, [done](const HelperResult& result) {
-                   if (result.wasCancelled()) return;
-                   if (!result.succeeded()) return done(std::nullopt);
-                   const JSONObject& details = result.response().details;
-                   if (details.value(QStringLiteral("state")).stringValue() != QStringLiteral("listed"))
-                       return done(std::nullopt);
-                   QList<QueuedSessionTurn> turns;
-                   if (const JSONArray* rows = details.value(QStringLiteral("turns")).arrayValue()) {
-                       for (const JSONValue& element : *rows) {
-                           if (std::optional<QueuedSessionTurn> turn = QueuedSessionTurn::decode(element))
-                               turns.append(*turn);
-                       }
-                   }
-                   done(turns);
-               });
+    const HelperRequest request(
+        {QStringLiteral("session-chat-queued"), QStringLiteral("--provider"), row.provider,
+         QStringLiteral("--thread-id"), row.sessionId},
+        20, std::nullopt);
+    return services_.helper.run(request, context, [done](const HelperResult& result) {
+        if (result.wasCancelled()) return;
+        if (!result.succeeded()) return done(std::nullopt);
+        const JSONObject& details = result.response().details;
+        if (details.value(QStringLiteral("state")).stringValue() != QStringLiteral("listed"))
+            return done(std::nullopt);
+        QList<QueuedSessionTurn> turns;
+        if (const JSONArray* rows = details.value(QStringLiteral("turns")).arrayValue()) {
+            for (const JSONValue& element : *rows) {
+                if (std::optional<QueuedSessionTurn> turn = QueuedSessionTurn::decode(element))
+                    turns.append(*turn);
+            }
+        }
+        done(turns);
+    });
 }
 
 HelperCall SessionQueueOperations::cancelQueuedTurn(const ClaudeSession& row, const QueuedSessionTurn& turn,
                                                     QObject* context, CancelDone done) {
-    return run({QStringLiteral("session-chat-queue-cancel"), QStringLiteral("--provider"), row.provider,
-                QStringLiteral("--thread-id"), row.sessionId, QStringLiteral("--client-turn-id"), turn.clientTurnId},
-               20, std::nullopt, context, [done](const HelperResult& result) {
-                   if (result.wasCancelled()) return;
-                   if (!result.succeeded())
-                       return done({QueueCancelResult::Kind::unavailable, result.error().errorDescription()});
-                   const JSONObject& details = result.response().details;
-                   done(cancelOutcome(details.value(QStringLiteral("state")).stringValue().value_or(QString()),
-                                      details.value(QStringLiteral("status")).stringValue().value_or(QString())));
-               });
+    const HelperRequest request(
+        {QStringLiteral("session-chat-queue-cancel"), QStringLiteral("--provider"), row.provider,
+         QStringLiteral("--thread-id"), row.sessionId, QStringLiteral("--client-turn-id"), turn.clientTurnId},
+        20, std::nullopt);
+    return services_.helper.run(request, context, [done](const HelperResult& result) {
+        if (result.wasCancelled()) return;
+        if (!result.succeeded())
+            return done({QueueCancelResult::Kind::unavailable, result.error().errorDescription()});
+        const JSONObject& details = result.response().details;
+        done(cancelOutcome(details.value(QStringLiteral("state")).stringValue().value_or(QString()),
+                           details.value(QStringLiteral("status")).stringValue().value_or(QString())));
+    });
 }
 
 QueueCancelResult SessionQueueOperations::cancelOutcome(const QString& state, const QString& status) {

@@ -78,8 +78,6 @@ private:
     // Oldest first. A malformed stored session entry is dropped alone.
     QList<LedgerEntry> readLedger() const;
     void writeLedger(const QList<LedgerEntry>& entries);
-    HelperCall run(const QStringList& arguments, double timeoutSeconds, std::optional<QByteArray> input,
-                   QObject* context, HelperCompletionHandler completion);
 
     const ControllerServices& services_;
 };

@@ -58,10 +58,8 @@ void SessionSearchState::scheduleSessionSearch() {
 
 void SessionSearchState::runSessionSearch(const QString& query, const QUuid& id) {
     sessionSearching.set(sessionSearchHits->isEmpty());
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("claude-sessions-search"), QStringLiteral("--query"), query,
-                                    QStringLiteral("--limit"), helperHitLimit};
-    request.timeoutSeconds = searchLimitSeconds;
+    HelperRequest request(QStringList{QStringLiteral("claude-sessions-search"), QStringLiteral("--query"), query,
+                                    QStringLiteral("--limit"), helperHitLimit}, searchLimitSeconds);
     search_ = services_.helper.run(request, this, [this, id](const HelperResult& result) {
         const bool current = sessionSearchID_ == id;
         if (result.succeeded() && current) {

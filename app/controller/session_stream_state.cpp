@@ -39,14 +39,14 @@ bool SessionStreamState::isOpen(const ClaudeSession& row) const {
 
 void SessionStreamState::runOnce() {
     const ClaudeSession& row = *row_;
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("session-stream"), QStringLiteral("--provider"), row.provider,
-                                    QStringLiteral("--session"), row.sessionId};
+    // No limit of ours: the helper bounds the stream itself.
+    HelperRequest request(QStringList{QStringLiteral("session-stream"), QStringLiteral("--provider"), row.provider,
+                                      QStringLiteral("--session"), row.sessionId},
+                          std::nullopt);
     if (after_)
         request.arguments << QStringLiteral("--after") << *after_;
     else
         request.arguments << QStringLiteral("--seed") << QStringLiteral("turn");
-    // No limit of ours: the helper bounds the stream itself.
     const quint64 generation = generation_;
     call_ = services_.helper.run(
         request, this, [this, generation](const HelperResult& result) { onEnd(generation, result); },

@@ -99,8 +99,7 @@ void SpeakerReviewState::endApply() {
 
 void SpeakerReviewState::runCorrection(const QStringList& arguments,
                                        std::function<void(const HelperResult&)> completion) {
-    HelperRequest request;
-    request.arguments = arguments;
+    HelperRequest request(arguments, std::nullopt);
     calls_.add(services_.helper.run(request, this, std::move(completion)));
 }
 

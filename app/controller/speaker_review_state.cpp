@@ -7,9 +7,8 @@
 namespace {
 
 HelperRequest speakerReviewRequest(const char* subcommand, const QString& sessionId) {
-    HelperRequest request;
-    request.arguments = QStringList{QString::fromLatin1(subcommand), QStringLiteral("--session"), sessionId};
-    return request;
+    return HelperRequest(QStringList{QString::fromLatin1(subcommand), QStringLiteral("--session"), sessionId},
+                         std::nullopt);
 }
 
 }  // namespace

@@ -25,9 +25,7 @@ void StatusRefresh::refresh(bool quiet, std::function<void()> done) {
     };
 
     const quint64 sequence = ++lastStarted_;
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("status")};
-    request.timeoutSeconds = statusLimitSeconds;
+    HelperRequest request(QStringList{QStringLiteral("status")}, statusLimitSeconds);
     calls_.add(services_.helper.run(request, this, [this, quiet, sequence, finish](const HelperResult& result) {
         // A newer cycle has already said how the server is; this older answer would undo it.
         if (result.wasCancelled() || sequence < lastApplied_) {

@@ -54,10 +54,7 @@ void TasksState::runTask(const QString& id, const QString& domain, TaskCommandDo
 }
 
 void TasksState::runTaskCommand(QStringList arguments, std::optional<QByteArray> standardInput, TaskCommandDone done) {
-    HelperRequest request;
-    request.arguments = std::move(arguments);
-    request.timeoutSeconds = commandLimitSeconds;
-    request.standardInput = std::move(standardInput);
+    HelperRequest request(std::move(arguments), commandLimitSeconds, std::move(standardInput));
     calls_.add(services_.helper.run(request, this, [this, done = std::move(done)](const HelperResult& result) {
         if (result.wasCancelled()) return;
         if (!result.succeeded()) {

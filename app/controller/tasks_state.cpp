@@ -24,9 +24,8 @@ void TasksState::startLoad(std::function<void()> done) {
     auto load = std::make_shared<TaskLoad>();
     tasksLoadInFlight_ = load;
     tasksLoading.set(true);
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("tasks"), QStringLiteral("--limit"), QStringLiteral("30")};
-    request.timeoutSeconds = commandLimitSeconds;
+    HelperRequest request(QStringList{QStringLiteral("tasks"), QStringLiteral("--limit"), QStringLiteral("30")},
+                          commandLimitSeconds);
     calls_.add(services_.helper.run(request, this,
                                     [this, generation, load, done = std::move(done)](const HelperResult& result) {
                                         if (result.wasCancelled()) return;
@@ -50,10 +49,8 @@ void TasksState::publishLoad(const HelperResult& result) {
 }
 
 void TasksState::saveDomains(const QStringList& names, TaskCommandDone done) {
-    HelperRequest request;
-    request.arguments = QStringList{QStringLiteral("set-domains")};
+    HelperRequest request(QStringList{QStringLiteral("set-domains")}, commandLimitSeconds);
     for (const QString& name : names) request.arguments << QStringLiteral("--name") << name;
-    request.timeoutSeconds = commandLimitSeconds;
     calls_.add(services_.helper.run(request, this, [this, done = std::move(done)](const HelperResult& result) {
         if (result.wasCancelled()) return;
         std::optional<QString> failure;

@@ -6,10 +6,8 @@
 namespace {
 
 HelperRequest voiceLoaderRequest(QStringList arguments) {
-    HelperRequest request;
     // No time limit of its own: the helper bounds its server requests.
-    request.arguments = std::move(arguments);
-    return request;
+    return HelperRequest(std::move(arguments), std::nullopt);
 }
 
 void finishVoiceLoad(const std::function<void()>& done) {

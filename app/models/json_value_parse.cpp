@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "kiv_shared/utf8_sequence.h"
 #include "models/json_value_parse.h"
 
 namespace {
@@ -341,35 +342,11 @@ private:
     // One strictly valid UTF-8 sequence of two to four bytes: no overlong forms, no surrogates,
     // nothing past U+10FFFF.
     bool utf8Character() {
-        const unsigned char lead = static_cast<unsigned char>(*at_);
-        int continuation = 0;
-        char32_t point = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            continuation = 1;
-            point = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            continuation = 2;
-            point = lead & 0x0F;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            continuation = 3;
-            point = lead & 0x07;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return refuse(QJsonParseError::IllegalUTF8String);
-        }
-        if (end_ - at_ <= continuation) return refuse(QJsonParseError::IllegalUTF8String);
-        for (int index = 1; index <= continuation; ++index) {
-            const unsigned char next = static_cast<unsigned char>(at_[index]);
-            if (next < (index == 1 ? low : 0x80) || next > (index == 1 ? high : 0xBF))
-                return refuse(QJsonParseError::IllegalUTF8String);
-            point = (point << 6) | (next & 0x3F);
-        }
-        at_ += continuation + 1;
+        const kiv_shared::UTF8Sequence sequence =
+            kiv_shared::utf8SequenceAt(std::string_view(at_, static_cast<std::size_t>(end_ - at_)), 0);
+        if (!sequence.wellFormed) return refuse(QJsonParseError::IllegalUTF8String);
+        at_ += sequence.length;
+        const char32_t point = sequence.codePoint;
         if (QChar::requiresSurrogates(point)) {
             scratch_.append(QChar(QChar::highSurrogate(point)));
             scratch_.append(QChar(QChar::lowSurrogate(point)));

@@ -109,8 +109,8 @@ SOUND_HELPER = {
 
 
 class HelperRoomsTest(unittest.TestCase):
-    def test_the_helpers_own_tree_is_reported_without_failing(self):
-        run = run_check("--helper", "--report-only", os.path.join(SOURCE_ROOT, "helper"))
+    def test_the_helpers_own_tree_keeps_its_order(self):
+        run = run_check("--helper", os.path.join(SOURCE_ROOT, "helper"))
         self.assertEqual(run.returncode, 0, run.stderr)
 
     def test_a_sound_helper_tree_passes(self):

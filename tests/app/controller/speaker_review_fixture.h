@@ -44,9 +44,7 @@ public:
 
 private:
     void run(const QStringList& arguments, HelperCompletionHandler completion) {
-        HelperRequest request;
-        request.arguments = arguments;
-        helper_.run(request, &context_, std::move(completion));
+        helper_.run(HelperRequest(arguments, std::nullopt), &context_, std::move(completion));
     }
 
     HelperRunner& helper_;

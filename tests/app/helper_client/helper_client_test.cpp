@@ -18,10 +18,7 @@
 namespace {
 
 HelperRequest requestFor(const QString& subcommand, std::optional<double> timeout = 30) {
-    HelperRequest request;
-    request.arguments = QStringList{subcommand};
-    request.timeoutSeconds = timeout;
-    return request;
+    return HelperRequest(QStringList{subcommand}, timeout);
 }
 
 // What a caller saw of one call.

@@ -35,10 +35,7 @@ QJsonObject outputs(std::initializer_list<QJsonObject> items, QJsonObject direct
 }
 
 HelperRequest processRunRequest(const QString& subcommand, std::optional<double> timeout = std::nullopt) {
-    HelperRequest request;
-    request.arguments = QStringList{subcommand};
-    request.timeoutSeconds = timeout;
-    return request;
+    return HelperRequest(QStringList{subcommand}, timeout);
 }
 
 class HelperProcessRunTest : public testing::Test {
@@ -163,8 +160,7 @@ TEST_F(HelperProcessRunTest, crlfEndingsAreStrippedAndInvalidLinesDropped) {
 
 TEST_F(HelperProcessRunTest, argumentsArePassedUnchanged) {
     fake.script("op", {{"reply", FakeHelper::reply(true)}});
-    HelperRequest request;
-    request.arguments = {"op", "--title", "two words; $(no shell)", "", "caf\u00E9 \u00B7"};
+    const HelperRequest request({"op", "--title", "two words; $(no shell)", "", "caf\u00E9 \u00B7"}, std::nullopt);
     ASSERT_TRUE(run(request).succeeded());
     const QJsonArray argv = fake.runs().value(0).value("argv").toArray();
     ASSERT_EQ(argv.size(), 6);

@@ -11,10 +11,7 @@
 namespace {
 
 HelperRequest scriptedRunnerRequest(const QString& subcommand) {
-    HelperRequest request;
-    request.arguments = QStringList{subcommand};
-    request.timeoutSeconds = 45;
-    return request;
+    return HelperRequest(QStringList{subcommand}, 45);
 }
 
 TEST(ScriptedHelperRunner, holdsCallsOpenAndCompletesThemInAnyOrder) {

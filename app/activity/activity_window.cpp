@@ -21,6 +21,7 @@
 #include "activity/activity_section_list.h"
 #include "activity/held_undo_confirm.h"
 #include "controller/controller_model.h"
+#include "controller/model_follower.h"
 #include "surfaces/alert_surfaces.h"
 #include "design/kiv_confirm.h"
 #include "design/kiv_motion.h"
@@ -262,6 +263,8 @@ void ActivityWindow::showContent(const ActivityContent& content) {
     const auto kept = listed ? keptLists_.find(*listed) : keptLists_.end();
     if (kept != keptLists_.end() && kept->second.view) {
         contentView_ = kept->second.view;
+        // Brought up to date before it shows: what was published while it was away, redrawn once.
+        followWhileShown(*contentView_, true);
     } else {
         contentView_ = buildContent(content);
         if (listed && qobject_cast<ActivitySectionListFrame*>(contentView_)) keptLists_[*listed] = {contentView_, {}};
@@ -282,10 +285,16 @@ void ActivityWindow::retireContent(QWidget* view) {
         list.place = KivPlace::take(view);
         KivPlace::releaseFocus(view);
         view->hide();
+        followWhileShown(*view, false);
         return;
     }
     view->hide();
     if (view != home_) view->deleteLater();
+}
+
+void ActivityWindow::followWhileShown(QWidget& list, bool shown) {
+    // Up to six lists are kept out of sight at a time: none redraws for a model it does not show.
+    for (ModelFollower* follower : list.findChildren<ModelFollower*>()) follower->setPaused(!shown);
 }
 
 void ActivityWindow::fadeIn(QWidget* page) {

@@ -106,6 +106,8 @@ private:
     // Takes the shown view out of the content area: a section's list is hidden with the user's
     // place in it kept, anything else is deleted (the home is kept for good).
     void retireContent(QWidget* view);
+    // Pauses the model followers of a kept list while it is hidden, and brings them back.
+    static void followWhileShown(QWidget& list, bool shown);
     QWidget* buildContent(const ActivityContent& content);
     void fadeIn(QWidget* page);
     void renderOverlay();

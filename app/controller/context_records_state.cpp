@@ -46,8 +46,8 @@ QString ContextRecordsState::listSubcommand(bool isThread) {
     return isThread ? QStringLiteral("context-threads") : QStringLiteral("context-memories");
 }
 
-ContextRecord ContextRecordsState::buildRecord(bool isThread, const JSONObject& object) {
-    return isThread ? ContextRecord::thread(object) : ContextRecord::memory(object);
+ContextRecord ContextRecordsState::buildRecord(bool isThread, const JSONObject& object, const StampDayWriter& days) {
+    return isThread ? ContextRecord::thread(object) : ContextRecord::memory(object, days);
 }
 
 QList<ContextSearchHit> ContextRecordsState::visibleMemorySearchHits() const {
@@ -87,9 +87,12 @@ void ContextRecordsState::loadContextRecords(const QString& kind) {
 void ContextRecordsState::applyList(Side& kindSide, const JSONObject& details) {
     QList<ContextRecord> rows;
     const QString rowsKey = kindSide.isThread ? QStringLiteral("threads") : QStringLiteral("memories");
-    if (const JSONArray* elements = details.value(rowsKey).arrayValue())
+    if (const JSONArray* elements = details.value(rowsKey).arrayValue()) {
+        const StampDayWriter days;
         for (const JSONValue& element : *elements)
-            if (const JSONObject* object = element.objectValue()) rows.append(buildRecord(kindSide.isThread, *object));
+            if (const JSONObject* object = element.objectValue())
+                rows.append(buildRecord(kindSide.isThread, *object, days));
+    }
     const qint64 shown = details.value(QStringLiteral("shown")).intValue().value_or(rows.size());
     const bool empty = rows.isEmpty();
     kindSide.records.set(std::move(rows));
@@ -147,12 +150,7 @@ void ContextRecordsState::runContextSearch(const QString& kind, const QString& q
         if (answered.search.id != id) return;
         if (result.succeeded()) {
             const JSONObject& details = result.response().details;
-            QList<ContextSearchHit> hits;
-            if (const JSONArray* elements = details.value(QStringLiteral("hits")).arrayValue())
-                for (const JSONValue& element : *elements)
-                    if (std::optional<ContextSearchHit> hit = ContextSearchHit::decode(kind, element))
-                        hits.append(std::move(*hit));
-            answered.hits.set(std::move(hits));
+            answered.hits.set(ContextSearchHit::decodeList(kind, details.value(QStringLiteral("hits"))));
             answered.semanticAvailable.set(
                 details.value(QStringLiteral("semanticAvailable")).boolValue().value_or(false));
             answered.searchError.set(std::nullopt);
@@ -187,7 +185,7 @@ void ContextRecordsState::fetchContextDetail(const ContextRecord& record, const 
         // A newer open or a close owns the pane, its loading flag included.
         if (generation != detailGeneration_ || result.wasCancelled()) return;
         if (result.succeeded()) {
-            ContextRecord full = buildRecord(isContextThreadKind(kind), result.response().details);
+            ContextRecord full = buildRecord(isContextThreadKind(kind), result.response().details, StampDayWriter());
             if (!full.id.isEmpty() && !full.title.isEmpty()) contextDetail.set(std::move(full));
         } else {
             contextDetailError.set(result.error().errorDescription());

@@ -120,7 +120,7 @@ private:
     };
     Side side(const QString& kind);
     static QString listSubcommand(bool isThread);
-    static ContextRecord buildRecord(bool isThread, const JSONObject& object);
+    static ContextRecord buildRecord(bool isThread, const JSONObject& object, const StampDayWriter& days);
 
     void applyList(Side& side, const JSONObject& details);
     void runContextSearch(const QString& kind, const QString& query, const QUuid& id);

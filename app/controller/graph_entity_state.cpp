@@ -71,12 +71,8 @@ void GraphEntityState::loadGraphMentions(const QString& id, quint64 token) {
         if (!isCurrent(token)) return;
         // A failed search leaves the mentions empty and says nothing: the entity itself loaded.
         if (result.succeeded()) {
-            QList<ContextSearchHit> mentions;
-            if (const JSONArray* hits = result.response().details.value(QStringLiteral("hits")).arrayValue())
-                for (const JSONValue& hit : *hits)
-                    if (std::optional<ContextSearchHit> decoded = ContextSearchHit::decode(graphMemoryKind, hit))
-                        mentions.append(std::move(*decoded));
-            graphMentions.set(std::move(mentions));
+            graphMentions.set(
+                ContextSearchHit::decodeList(graphMemoryKind, result.response().details.value(QStringLiteral("hits"))));
         }
         graphMentionsLoading.set(false);
         loadGraphPassages(id, token);

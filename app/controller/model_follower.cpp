@@ -15,12 +15,26 @@ void ModelFollower::redraw() {
 }
 
 void ModelFollower::schedule() {
+    if (paused_) {
+        missed_ = true;
+        return;
+    }
     if (scheduled_) return;
     scheduled_ = true;
     QTimer::singleShot(0, this, [this] {
         scheduled_ = false;
-        follow();
+        if (paused_)
+            missed_ = true;
+        else
+            follow();
     });
+}
+
+void ModelFollower::setPaused(bool paused) {
+    paused_ = paused;
+    if (paused_ || !missed_) return;
+    missed_ = false;
+    follow();
 }
 
 void ModelFollower::follow() {

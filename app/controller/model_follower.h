@@ -57,6 +57,9 @@ public:
     // Follows now, as on a publish (a view's own state it draws from changed): redraws when the
     // key changed; with no key, just redraws.
     void follow();
+    // A paused follower redraws nothing (its view is out of sight, kept for later); resumed, it
+    // follows at once when something was published meanwhile.
+    void setPaused(bool paused);
 
 private:
     void schedule();
@@ -65,6 +68,8 @@ private:
     // Takes the key of now and says whether it differs from the last one.
     std::function<bool()> keyChanged_;
     bool scheduled_ = false;
+    bool paused_ = false;
+    bool missed_ = false;
 };
 
 // The values a view draws, joined into one key (a separator no text carries between them).

@@ -1,9 +1,6 @@
 // Reading memory items and threads out of the helper's context replies.
 #include "models/context_record.h"
 
-#include "models/internet_date_time.h"
-#include "models/meeting_month.h"
-
 namespace {
 
 const QString contextSeparator = QStringLiteral(" \u00B7 ");
@@ -58,13 +55,7 @@ QString contextTypeLabel(const QString& type) {
 
 }  // namespace
 
-QString ContextRecord::dayText(const QString& stamp, const QLocale& locale, const QTimeZone& zone) {
-    if (const std::optional<QDateTime> instant = internet_date_time::parse(QStringView(stamp).trimmed()))
-        return meeting_month::dayTitle(meeting_month::dayKey(*instant, zone), locale);
-    return meeting_month::dayTitle(stamp.trimmed(), locale);
-}
-
-ContextRecord ContextRecord::memory(const JSONObject& item, const QLocale& locale, const QTimeZone& zone) {
+ContextRecord ContextRecord::memory(const JSONObject& item, const StampDayWriter& days) {
     ContextRecord record;
     record.id = contextString(item, QStringLiteral("id")).value_or(QString());
     const std::optional<QString> summary = contextString(item, QStringLiteral("summary"));
@@ -74,7 +65,7 @@ ContextRecord ContextRecord::memory(const JSONObject& item, const QLocale& local
     const std::optional<QString> type = contextString(item, QStringLiteral("type"));
     const std::optional<QString> created = contextString(item, QStringLiteral("created_at"));
     if (type) parts.append(contextTypeLabel(*type));
-    if (created) parts.append(dayText(*created, locale, zone));
+    if (created) parts.append(days.dayText(*created));
     record.subtitle = parts.join(contextSeparator);
     record.body = content.value_or(QString());
     record.createdAt = created.value_or(QString());

@@ -4,13 +4,12 @@
 // Built from the rows of "context-memories" and "context-threads" and from the single record they
 // return for "--id" (which alone carries "filePath", the markdown file behind the record).
 
-#include <QLocale>
 #include <QString>
-#include <QTimeZone>
 #include <QStringList>
 #include <optional>
 
 #include "models/json_value.h"
+#include "models/stamp_day_writer.h"
 
 struct ContextRecord {
     QString id;
@@ -26,12 +25,9 @@ struct ContextRecord {
     friend bool operator==(const ContextRecord&, const ContextRecord&) = default;
 
     // Never fail: every missing or mistyped key takes its fallback. A memory's subtitle is its
-    // type as a label ("Preference", "Work style") and the day it was made as the locale writes a day, in the zone.
-    static ContextRecord memory(const JSONObject& item, const QLocale& locale = QLocale(),
-                                const QTimeZone& zone = QTimeZone::systemTimeZone());
-    // The server's stamp ("2026-12-29T09:30:00Z", or a bare "2026-12-29") as the locale writes its
-    // day; any other text as it came.
-    static QString dayText(const QString& stamp, const QLocale& locale, const QTimeZone& zone);
+    // type as a label ("Preference", "Work style") and the day it was made, as the writer writes it
+    // (one writer serves a whole reply).
+    static ContextRecord memory(const JSONObject& item, const StampDayWriter& days);
     static ContextRecord thread(const JSONObject& thread);
     // The thread's detail text: manual updates, facts, stakeholders, meetings, milestones and
     // sources, as blocks separated by a blank line.

@@ -18,9 +18,13 @@ struct ContextSearchHit {
 
     friend bool operator==(const ContextSearchHit&, const ContextSearchHit&) = default;
 
-    // Exactly "thread" reads the element as a thread, any other kind as a memory. Nothing for a
-    // non-object, or when "id" is not a non-empty string.
-    static std::optional<ContextSearchHit> decode(const QString& kind, const JSONValue& element);
+    // Exactly "thread" reads the element as a thread, any other kind as a memory (its day written by
+    // the writer). Nothing for a non-object, or when "id" is not a non-empty string.
+    static std::optional<ContextSearchHit> decode(const QString& kind, const JSONValue& element,
+                                                  const StampDayWriter& days);
+    // Each hit of a reply's "hits" array that decodes, in its order; none for a non-array.
+    static QList<ContextSearchHit> decodeList(const QString& kind, const JSONValue& hits,
+                                              const StampDayWriter& days = StampDayWriter());
 
     const QString& id() const { return record.id; }
     QString matchLabel() const;

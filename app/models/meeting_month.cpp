@@ -29,16 +29,23 @@ QString title(const QString& key, const QLocale& locale, const QTimeZone& zone, 
     return locale.toString(start->date(), locale_date_patterns::monthYear(locale), calendar);
 }
 
-QString dayTitle(const QString& key, const QLocale& locale, QCalendar calendar) {
+std::optional<QDate> dayOfKey(const QString& key, QCalendar calendar) {
     const QStringList parts = key.split(QLatin1Char('-'));
-    if (parts.size() != 3 || parts.at(0).size() != 4 || parts.at(1).size() != 2 || parts.at(2).size() != 2) return key;
+    if (parts.size() != 3 || parts.at(0).size() != 4 || parts.at(1).size() != 2 || parts.at(2).size() != 2)
+        return std::nullopt;
     bool yearRead = false;
     bool monthRead = false;
     bool dayRead = false;
     const QDate day = calendar.dateFromParts(parts.at(0).toInt(&yearRead), parts.at(1).toInt(&monthRead),
                                              parts.at(2).toInt(&dayRead));
-    if (!yearRead || !monthRead || !dayRead || !day.isValid()) return key;
-    return locale.toString(day, locale_date_patterns::monthDayYear(locale), calendar);
+    if (!yearRead || !monthRead || !dayRead || !day.isValid()) return std::nullopt;
+    return day;
+}
+
+QString dayTitle(const QString& key, const QLocale& locale, QCalendar calendar) {
+    const std::optional<QDate> day = dayOfKey(key, calendar);
+    if (!day) return key;
+    return locale.toString(*day, locale_date_patterns::monthDayYear(locale), calendar);
 }
 
 QString monthKey(const QDateTime& instant, const QTimeZone& zone, QCalendar calendar) {

@@ -23,6 +23,9 @@ std::optional<QDateTime> parse(const QString& key, const QTimeZone& zone = QTime
 // that does not parse is its own title.
 QString title(const QString& key, const QLocale& locale = QLocale(),
               const QTimeZone& zone = QTimeZone::systemTimeZone(), QCalendar calendar = QCalendar());
+// The day of a day key ("2026-12-29": four, two and two decimal digits joined by "-", year,
+// month and day in the calendar); nothing for any other text or a day the calendar lacks.
+std::optional<QDate> dayOfKey(const QString& key, QCalendar calendar = QCalendar());
 // A day key ("2026-12-29", year, month and day in the calendar) as the locale writes a day, with
 // the abbreviated month ("Dec 29, 2026", "29. Dez. 2026"); a text that is no such day is its own
 // title.

@@ -5,6 +5,9 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
+
+#include "platform/status_notifier_watch.h"
 
 class TrayPresence : public QObject {
     Q_OBJECT
@@ -18,18 +21,26 @@ signals:
 };
 
 // The desktop's tray as Qt sees it. Qt tells no change of the tray's presence through its public
-// interface, so it is asked again every few seconds: on X11 one look at the owner of the tray
-// manager selection (`_NET_SYSTEM_TRAY_S<screen>`), a single round trip to the X server.
+// interface, so it is asked again: on X11 every few seconds, one look at the owner of the tray
+// manager selection (`_NET_SYSTEM_TRAY_S<screen>`), a single round trip to the X server; on a
+// desktop whose tray is a StatusNotifier host, where each answer costs a new bus connection and
+// its blocking calls, only when the bus's watcher comes, goes or is replaced.
 class SystemTrayPresence final : public TrayPresence {
     Q_OBJECT
 public:
     static constexpr int lookIntervalMilliseconds = 3000;
     explicit SystemTrayPresence(QObject* parent = nullptr);
+    // `ask` stands for Qt's answer; the presence owns `bus`.
+    SystemTrayPresence(std::function<bool()> ask, StatusNotifierWatch* bus, QObject* parent = nullptr);
     bool available() const override { return available_; }
+    // Asks Qt on a timer (on X11), not on the bus's word.
+    bool polls() const { return looks_.isActive(); }
 
 private:
     void look();
 
+    std::function<bool()> ask_;
     QTimer looks_;
     bool available_;
+    StatusNotifierWatch* bus_;
 };

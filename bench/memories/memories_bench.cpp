@@ -137,14 +137,8 @@ int main(int argc, char** argv) {
         runs,
         [&] {
             const std::optional<HelperResponse> response = HelperResponse::decode(search);
-            QList<ContextSearchHit> hits;
-            if (const JSONArray* elements = response->details.value(QStringLiteral("hits")).arrayValue()) {
-                hits.reserve(elements->size());
-                for (const JSONValue& element : *elements)
-                    if (std::optional<ContextSearchHit> hit =
-                            ContextSearchHit::decode(QStringLiteral("memory"), element))
-                        hits.append(std::move(*hit));
-            }
+            const QList<ContextSearchHit> hits =
+                ContextSearchHit::decodeList(QStringLiteral("memory"), response->details.value(QStringLiteral("hits")));
             for (SearchRecency recency : search_recency::allCases)
                 sink = sink + ContextSearchHit::ordered(hits, recency).constFirst().id().size();
         },

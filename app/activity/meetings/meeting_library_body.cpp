@@ -105,6 +105,9 @@ MeetingLibraryBody::MeetingLibraryBody(ControllerModel& model, MeetingLibraryPar
 void MeetingLibraryBody::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
+    const double now = model_.clock().uptime();
+    if (checkedAt_ && now - *checkedAt_ < recheckAfterSeconds) return;
+    checkedAt_ = now;
     model_.captureHealth().loadOrphans(true);
     if (parts_.loadEngineStatus) parts_.loadEngineStatus();
 }

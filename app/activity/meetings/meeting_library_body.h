@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "activity/activity_cells.h"
 #include "activity/activity_section_list.h"
@@ -51,6 +52,9 @@ public:
 
     // The calendar's column, its padding included.
     static constexpr int calendarWidth = 264;
+    // Coming back to the section asks for the orphaned captures and the engine again only when the
+    // last ask is older than this (the status loop reloads the orphans on its own meanwhile).
+    static constexpr double recheckAfterSeconds = 30;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -82,6 +86,8 @@ private:
     MeetingLibraryContent shownState_ = MeetingLibraryContent::empty;
     ModelFollower* contentFollower_ = nullptr;
     ActivityFollowedHeader followedHeader_;
+    // The clock's uptime of the last ask on showing; none before the first show.
+    std::optional<double> checkedAt_;
     // The values the change handlers compare against: they run only for a real change.
     QString seenQuery_;
     QString seenDomain_;

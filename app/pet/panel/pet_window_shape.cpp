@@ -4,6 +4,7 @@
 #include <QBitmap>
 #include <QWidget>
 
+#include "pet/panel/pet_outline_taker.h"
 #include "pet/views/pet_window_outline.h"
 
 QRegion petWindowShape(const QImage& drawn, bool compositorRuns) {
@@ -39,9 +40,10 @@ QRect petShapeRedrawAreaOf(const QWidget& window, const QRect& damage) {
         for (QObject* object : holder->children()) {
             if (!object->isWidgetType()) continue;
             const auto* child = static_cast<const QWidget*>(object);
-            // A layer that takes no input draws nothing of the pet (the window's outline taker).
-            if (!child->isVisible() || child->isWindow() || child->testAttribute(Qt::WA_TransparentForMouseEvents))
-                continue;
+            // The outline taker draws nothing of the pet. Other layers that take no input (the
+            // figure itself) do: passing over them took the whole of their parent, the ledger's
+            // breath in it, for every frame of the figure.
+            if (!child->isVisible() || child->isWindow() || dynamic_cast<const PetOutlineTaker*>(child)) continue;
             const QRect frame = child->geometry().translated(origin);
             if (!frame.contains(damage)) continue;
             holder = child;
@@ -67,9 +69,12 @@ QRegion PetOutlineMemory::outline(const QImage& drawn) {
     const QImage pixels = drawn.format() == QImage::Format_ARGB32_Premultiplied
                               ? drawn
                               : drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // The size seeds the hash, so that the same bytes in another shape are another drawing.
-    const size_t key = qHashBits(pixels.constBits(), size_t(pixels.sizeInBytes()),
-                                 qHashMulti(0, pixels.width(), pixels.height()));
+    // The size seeds the hash, so that the same bytes in another shape are another drawing. Only
+    // the drawing's own pixels count: a drawing read in place from the window's backing store has
+    // rows as long as the window's, which would make what is drawn beside it part of the key.
+    size_t key = qHashMulti(0, pixels.width(), pixels.height());
+    const size_t rowBytes = size_t(pixels.width()) * 4;
+    for (int y = 0; y < pixels.height(); ++y) key = qHashBits(pixels.constScanLine(y), rowBytes, key);
     if (const auto known = outlines_.constFind(key); known != outlines_.cend()) return *known;
     if (outlines_.size() >= capacity) outlines_.clear();
     return *outlines_.insert(key, petWindowShape(pixels, false));

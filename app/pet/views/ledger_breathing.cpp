@@ -101,7 +101,7 @@ bool LedgerBreathing::waitForRepaintAfter(double due) {
     const double now = clock_.uptime();
     const double from = std::max(now, due);
     const std::optional<double> coming = repaints_ ? repaints_->nextAfter(from) : std::nullopt;
-    if (!coming || *coming - from >= frame) return false;
+    if (!coming || *coming - from >= LedgerBreathingRules::rideAlongSeconds) return false;
     // Drawn along with that repaint (drawAlongWithRepaint); should it not come, a frame after it.
     next_ = timers_.schedule(*coming + frame - now, this, [this] { draw(std::max(nextFrame_, frameNow())); });
     return true;
@@ -122,7 +122,7 @@ void LedgerBreathing::drawAlongWithRepaint() {
     // The breath's own drawing asked for this repaint: taking the next one along would skip one.
     if (!next_.isPending() || !painted_) return;
     const double ahead = since_ + double(nextFrame_) / LedgerBreathingRules::framesPerSecond - clock_.uptime();
-    if (ahead < 1.0 / LedgerBreathingRules::framesPerSecond) draw(std::max(nextFrame_, frameNow()));
+    if (ahead < LedgerBreathingRules::rideAlongSeconds) draw(std::max(nextFrame_, frameNow()));
 }
 
 void LedgerBreathing::show(double opacity) {

@@ -5,8 +5,9 @@
 // of its own first on each breath. Each repaint costs the window a fixed round of work whatever it
 // draws, so the breath is drawn only when its opacity has moved by about as much as one frame of
 // twenty a second moves it in the middle of a swing (near full and dim, where the swing is slow,
-// that takes several frames), and a repaint of its window less than a frame from its next drawing
-// (a frame of the sprite), before it or told to come after it, takes that drawing along.
+// that takes several frames), and a repaint of its window less than rideAlongSeconds from its next
+// drawing (a frame of the sprite), before it or told to come after it, takes that drawing along:
+// while the figure moves, the breath steps with its frames and adds no repaint of its own.
 
 #include <QPointer>
 #include <QWidget>
@@ -22,6 +23,10 @@ constexpr double dimOpacity = 0.62;
 constexpr double halfBreathSeconds = 1.4;
 // A slow swing of opacity needs no more redraws than this; the pet idles in the background.
 constexpr int framesPerSecond = 20;
+// A repaint of the window this close to the next drawing takes it along: a little longer than the
+// working figure's frames (0.2 s), each of which would otherwise come with breaths of its own
+// between them, each repaint costing the window as much as the figure's.
+constexpr double rideAlongSeconds = 0.24;
 // The frames of one way: the breath is full at frame 0, dim at this one, full again at twice it.
 constexpr int framesPerHalfBreath = int(halfBreathSeconds * framesPerSecond + 0.5);
 
@@ -59,7 +64,7 @@ private:
     void followWindow();
     void scheduleFrame();
     void frameDue();
-    // Waits for a repaint of the window told to come less than a frame after `due`, if any.
+    // Waits for a repaint of the window told to come less than rideAlongSeconds after `due`, if any.
     bool waitForRepaintAfter(double due);
     // The frame of breathing at the clock's present reading.
     qint64 frameNow() const;

@@ -238,7 +238,7 @@ TEST_F(MeetingLibraryBodyTest, threeKeystrokesWithinThePauseSendOneSearchAndClea
     EXPECT_TRUE(shown.calendar()->isVisible());
 }
 
-TEST_F(MeetingLibraryBodyTest, appearingReloadsTheCapturesQuietlyAndTheEngineStatus) {
+TEST_F(MeetingLibraryBodyTest, appearingAfterAWhileReloadsTheCapturesQuietlyAndTheEngineStatus) {
     int engineLoads = 0;
     MeetingLibraryParts parts = meetingLibraryParts();
     parts.loadEngineStatus = [&engineLoads] { ++engineLoads; };
@@ -250,6 +250,7 @@ TEST_F(MeetingLibraryBodyTest, appearingReloadsTheCapturesQuietlyAndTheEngineSta
     answer(QStringLiteral("meeting-orphans"), refusal(QStringLiteral("Server stopped")));
     processPendingEvents();
     EXPECT_FALSE(model().core().error.get());
+    clock.advance(MeetingLibraryBody::recheckAfterSeconds);
     shown.hide();
     shown.show();
     processPendingEvents();

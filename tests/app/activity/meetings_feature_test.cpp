@@ -1,6 +1,7 @@
 // The Meetings section in the Activity window (offscreen): choosing it loads the month, a row
 // opens its meeting in the detail pane, whose Ctrl+C copies the grounded context when nothing is
 // selected, and the header's refresh reloads the month.
+#include <QPointer>
 #include <QShortcut>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -103,4 +104,59 @@ TEST_F(MeetingsFeatureTest, aShortWindowShowsSeveralMeetingsOfTheMonth) {
         if (list->viewport()->rect().contains(inView)) ++whole;
     }
     EXPECT_GE(whole, 4) << "rows wholly in view of a list " << list->viewport()->height() << " high";
+}
+
+// A switch away and back asks for the orphaned captures and the engine again only once the last
+// ask is old: the status loop keeps the orphans current meanwhile.
+TEST_F(MeetingsFeatureTest, aSwitchBackAsksForOrphansAndTheEngineOnlyWhenTheLastAskIsOld) {
+    ActivityWindow& shown = window();
+    ASSERT_EQ(callsOf(QStringLiteral("meeting-orphans")), 1);
+    ASSERT_EQ(callsOf(QStringLiteral("meeting-engine-status")), 1);
+    const auto switchAwayAndBack = [&] {
+        shown.select(ActivitySection::messages);
+        processPendingEvents();
+        shown.select(ActivitySection::meetings);
+        processPendingEvents();
+    };
+    for (int trip = 0; trip < 5; ++trip) switchAwayAndBack();
+    EXPECT_EQ(callsOf(QStringLiteral("meeting-orphans")), 1);
+    EXPECT_EQ(callsOf(QStringLiteral("meeting-engine-status")), 1);
+
+    clock.advance(MeetingLibraryBody::recheckAfterSeconds);
+    switchAwayAndBack();
+    EXPECT_EQ(callsOf(QStringLiteral("meeting-orphans")), 2);
+    EXPECT_EQ(callsOf(QStringLiteral("meeting-engine-status")), 2);
+}
+
+// The kept list of a section the user left draws nothing while hidden, however often the model
+// changes, and is drawn once, up to date, when the user comes back.
+TEST_F(MeetingsFeatureTest, aHiddenKeptListRedrawsOnlyWhenShownAgain) {
+    ActivityWindow& shown = window();
+    answer(QStringLiteral("meetings-library"), monthReply());
+    processPendingEvents();
+    auto* body = shown.contentView()->findChild<MeetingLibraryBody*>();
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->contentState(), MeetingLibraryContent::list);
+    shown.select(ActivitySection::messages);
+    processPendingEvents();
+    // Each drawing replaces the content and deletes the one before.
+    const QPointer<QWidget> drawnBeforeLeaving = body->content();
+    const QList<LibraryMeeting> month = model().meetingLibrary().libraryMeetings.get();
+    ASSERT_FALSE(month.isEmpty());
+    for (int change = 0; change < 6; ++change) {
+        model().meetingLibrary().libraryMeetings.set({});
+        processPendingEvents();
+        model().meetingLibrary().libraryMeetings.set(month);
+        processPendingEvents();
+    }
+    model().meetingLibrary().libraryMeetings.set({});
+    processPendingEvents();
+    EXPECT_TRUE(drawnBeforeLeaving);
+    EXPECT_EQ(body->content(), drawnBeforeLeaving);
+    EXPECT_EQ(body->contentState(), MeetingLibraryContent::list);
+
+    shown.select(ActivitySection::meetings);
+    processPendingEvents();
+    EXPECT_NE(body->content(), drawnBeforeLeaving.data());
+    EXPECT_NE(body->contentState(), MeetingLibraryContent::list);
 }

@@ -219,16 +219,11 @@ TEST_F(ContextRecords, aShortQueryClearsTheSearchButKeepsTheMeaningFlag) {
 }
 
 TEST_F(ContextRecords, visibleHitsFollowTheSharedRecencyOverDayOnlyIsoAndEmptyStamps) {
-    records.memorySearchHits.set(
-        {*ContextSearchHit::decode(
-             "memory", JSONValue(contextDetails(R"({"id": "day", "created_at": "2025-06-10", "score": 0.1})"))),
-         *ContextSearchHit::decode(
-             "memory",
-             JSONValue(contextDetails(R"({"id": "iso", "created_at": "2025-06-01T08:00:00Z", "score": 0.2})"))),
-         *ContextSearchHit::decode("memory",
-                                   JSONValue(contextDetails(R"({"id": "none", "created_at": "", "score": 0.9})"))),
-         *ContextSearchHit::decode(
-             "memory", JSONValue(contextDetails(R"({"id": "junk", "created_at": "soon", "score": 0.5})")))});
+    records.memorySearchHits.set(ContextSearchHit::decodeList("memory", contextDetails(R"({"hits": [
+        {"id": "day", "created_at": "2025-06-10", "score": 0.1},
+        {"id": "iso", "created_at": "2025-06-01T08:00:00Z", "score": 0.2},
+        {"id": "none", "created_at": "", "score": 0.9},
+        {"id": "junk", "created_at": "soon", "score": 0.5}]})").value("hits")));
     EXPECT_EQ(hitIds(records.visibleMemorySearchHits()), (QStringList{"day", "iso", "none", "junk"}));
     recencyOwner.searchRecency.set(SearchRecency::oldest);
     EXPECT_EQ(hitIds(records.visibleMemorySearchHits()), (QStringList{"iso", "day", "none", "junk"}));
@@ -238,12 +233,9 @@ TEST_F(ContextRecords, visibleHitsFollowTheSharedRecencyOverDayOnlyIsoAndEmptySt
     EXPECT_EQ(helper.callCount(), 0);
 
     // A thread goes by its last-seen stamp, not its creation stamp.
-    records.threadSearchHits.set(
-        {*ContextSearchHit::decode(
-             "thread", JSONValue(contextDetails(
-                           R"({"id": "a", "created_at": "2025-01-01", "last_seen": "2025-03-01", "score": 1})"))),
-         *ContextSearchHit::decode(
-             "thread", JSONValue(contextDetails(R"({"id": "b", "created_at": "2025-02-01", "score": 1})")))});
+    records.threadSearchHits.set(ContextSearchHit::decodeList("thread", contextDetails(R"({"hits": [
+        {"id": "a", "created_at": "2025-01-01", "last_seen": "2025-03-01", "score": 1},
+        {"id": "b", "created_at": "2025-02-01", "score": 1}]})").value("hits")));
     recencyOwner.searchRecency.set(SearchRecency::newest);
     EXPECT_EQ(hitIds(records.visibleThreadSearchHits()), (QStringList{"a", "b"}));
 }

@@ -16,12 +16,15 @@ JSONObject contextObject(const char* json) {
     return *JSONValue::fromJson(document.object()).objectValue();
 }
 
+// Days as written in the United States, in Berlin, whatever the machine's locale and zone.
+const StampDayWriter usDaysInBerlin(QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone("Europe/Berlin"));
+
 JSONValue contextElement(const char* json) {
     return JSONValue::fromJson(QJsonDocument::fromJson(QByteArray("{\"v\":") + json + "}").object().value("v"));
 }
 
 TEST(ContextRecord, aLearningSourceWithOnlyIdAndSummaryTakesEveryOtherDefault) {
-    const ContextRecord record = ContextRecord::memory(contextObject(R"({"id": "m1", "summary": "Likes tea"})"));
+    const ContextRecord record = ContextRecord::memory(contextObject(R"({"id": "m1", "summary": "Likes tea"})"), usDaysInBerlin);
     EXPECT_EQ(record, (ContextRecord{"m1", "Likes tea", "", "", "", std::nullopt, 0, false}));
 }
 
@@ -46,17 +49,16 @@ TEST(ContextRecord, memoryTitleSubtitleAndBodyFollowTheirKeys) {
         {R"({"type": "", "created_at": "x"})", "(untitled)", " \u00B7 x", ""},
     };
     for (const Case& entry : cases) {
-        const ContextRecord record = ContextRecord::memory(
-            contextObject(entry.json), QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone("Europe/Berlin"));
+        const ContextRecord record = ContextRecord::memory(contextObject(entry.json), usDaysInBerlin);
         EXPECT_EQ(record.title, QString::fromUtf8(entry.title)) << entry.json;
         EXPECT_EQ(record.subtitle, QString::fromUtf8(entry.subtitle)) << entry.json;
         EXPECT_EQ(record.body, QString::fromUtf8(entry.body)) << entry.json;
     }
     const ContextRecord withPath =
-        ContextRecord::memory(contextObject(R"({"id": "m", "created_at": "s", "filePath": "/ctx/memory/a.md"})"));
+        ContextRecord::memory(contextObject(R"({"id": "m", "created_at": "s", "filePath": "/ctx/memory/a.md"})"), usDaysInBerlin);
     EXPECT_EQ(withPath.filePath, "/ctx/memory/a.md");
     EXPECT_EQ(withPath.createdAt, "s");
-    EXPECT_FALSE(ContextRecord::memory(contextObject(R"({"filePath": null})")).filePath);
+    EXPECT_FALSE(ContextRecord::memory(contextObject(R"({"filePath": null})"), usDaysInBerlin).filePath);
 }
 
 TEST(ContextRecord, threadSubtitleCountsMeetingsShowsThreeTopicsAndOnlyABooleanResolves) {
@@ -130,9 +132,23 @@ TEST(ContextRecord, threadStampPrefersLastSeenEvenWhenEmpty) {
 
 TEST(ContextSearchHit, elementsWithoutAUsableIdGiveNoHit) {
     for (const char* json : {R"("m1")", R"({"id": 7})", R"({"id": ""})", R"({"summary": "x"})", "null", "[]"}) {
-        EXPECT_FALSE(ContextSearchHit::decode(QStringLiteral("memory"), contextElement(json))) << json;
-        EXPECT_FALSE(ContextSearchHit::decode(QStringLiteral("thread"), contextElement(json))) << json;
+        EXPECT_FALSE(ContextSearchHit::decode(QStringLiteral("memory"), contextElement(json), usDaysInBerlin)) << json;
+        EXPECT_FALSE(ContextSearchHit::decode(QStringLiteral("thread"), contextElement(json), usDaysInBerlin)) << json;
     }
+}
+
+TEST(ContextSearchHit, aListKeepsTheHitsThatDecodeInTheirOrderWithTheirDays) {
+    const QList<ContextSearchHit> hits = ContextSearchHit::decodeList(
+        QStringLiteral("memory"),
+        contextElement(R"([{"id": "b", "created_at": "2025-05-01T23:30:00Z"}, {"id": ""}, 7,
+                           {"id": "a", "type": "note", "created_at": "2025-05-01"}])"),
+        usDaysInBerlin);
+    ASSERT_EQ(hits.size(), 2);
+    EXPECT_EQ(hits.at(0).id(), "b");
+    EXPECT_EQ(hits.at(0).record.subtitle, "May 2, 2025");
+    EXPECT_EQ(hits.at(1).id(), "a");
+    EXPECT_EQ(hits.at(1).record.subtitle, "Note \u00B7 May 1, 2025");
+    EXPECT_TRUE(ContextSearchHit::decodeList(QStringLiteral("memory"), contextElement(R"({"id": "a"})")).isEmpty());
 }
 
 TEST(ContextSearchHit, scoresSnippetsAndTheKindOfRecord) {
@@ -148,19 +164,19 @@ TEST(ContextSearchHit, scoresSnippetsAndTheKindOfRecord) {
         {R"({"id": "a", "score": "0.5", "keywordScore": 0.3})", 0.3},
     };
     for (const Case& entry : cases)
-        EXPECT_DOUBLE_EQ(ContextSearchHit::decode(QStringLiteral("memory"), contextElement(entry.json))->score,
+        EXPECT_DOUBLE_EQ(ContextSearchHit::decode(QStringLiteral("memory"), contextElement(entry.json), usDaysInBerlin)->score,
                          entry.score)
             << entry.json;
 
     const std::optional<ContextSearchHit> thread = ContextSearchHit::decode(
         QStringLiteral("thread"),
-        contextElement(R"({"id": "t", "name": "Launch", "snippet": "…ship…", "match": "both"})"));
+        contextElement(R"({"id": "t", "name": "Launch", "snippet": "…ship…", "match": "both"})"), usDaysInBerlin);
     ASSERT_TRUE(thread);
     EXPECT_EQ(thread->id(), "t");
     EXPECT_EQ(thread->record.title, "Launch");
     EXPECT_EQ(thread->snippet, "…ship…");
     const std::optional<ContextSearchHit> memory =
-        ContextSearchHit::decode(QStringLiteral("Thread"), contextElement(R"({"id": "t", "name": "Launch"})"));
+        ContextSearchHit::decode(QStringLiteral("Thread"), contextElement(R"({"id": "t", "name": "Launch"})"), usDaysInBerlin);
     EXPECT_EQ(memory->record.title, "(untitled)");
     EXPECT_EQ(memory->snippet, "");
     EXPECT_EQ(memory->match, "keyword");

@@ -47,6 +47,8 @@ TEST(PetWindowShape, ARepaintIsDrawnAgainOverTheInnermostWidgetHoldingAllOfItUnl
     root->setGeometry(0, 0, 260, 240);
     auto* sprite = new QWidget(root);
     sprite->setGeometry(180, 150, 64, 64);
+    // The figure takes no input (its clicks go to the layer over it) and draws all the same.
+    sprite->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* row = new QWidget(root);
     row->setGeometry(10, 20, 200, 40);
     auto* label = new QWidget(row);

@@ -187,7 +187,7 @@ struct PetBreathingWindow {
     LedgerBreathing* breathing = nullptr;
 };
 
-TEST(PetViewsMotionTest, ARepaintOfTheWindowWithinAFrameOfTheNextBreathTakesItAlongAndNothingElseDoes) {
+TEST(PetViewsMotionTest, ARepaintOfTheWindowSoonBeforeTheNextBreathTakesItAlongAndNothingElseDoes) {
     using namespace LedgerBreathingRules;
     constexpr double frame = 1.0 / framesPerSecond;
     ManualClock clock;
@@ -199,16 +199,16 @@ TEST(PetViewsMotionTest, ARepaintOfTheWindowWithinAFrameOfTheNextBreathTakesItAl
         QCoreApplication::processEvents();
     };
 
-    // Near full the first drawing is a few frames away: a repaint of the window long before it
-    // leaves the breath as it is.
+    // Near full the first drawing is a few frames away: a repaint of the window further before it
+    // than the ride-along time leaves the breath as it is.
     const double first = clock.scheduledDelays().last();
-    ASSERT_GT(first, 2 * frame);
-    clock.advance(first - 1.5 * frame);
+    ASSERT_GT(first, rideAlongSeconds);
+    clock.advance((first - rideAlongSeconds) / 2);
     repaintSprite();
     EXPECT_EQ(breathing->opacity(), 1);
 
-    // Less than a frame before it, the window's repaint draws that moment of the breath along,
-    // and the breath's own timer waits for the drawing after.
+    // Closer to it than the ride-along time, the window's repaint draws that moment of the breath
+    // along, and the breath's own timer waits for the drawing after.
     clock.advance(frame);
     repaintSprite();
     EXPECT_NEAR(breathing->opacity(), opacity(true, first), 1e-9);
@@ -240,7 +240,7 @@ TEST(PetViewsMotionTest, ABreathDueShortlyBeforeARepaintToldToComeWaitsForItAndN
     };
     for (const ToldCase& c : {ToldCase{"comes half a frame after", 0.5 * frame, true},
                               ToldCase{"told and never comes", 0.5 * frame, false},
-                              ToldCase{"a frame and a half after: not waited for", 1.5 * frame, true}}) {
+                              ToldCase{"past the ride-along time: not waited for", rideAlongSeconds + 0.5 * frame, true}}) {
         ManualClock clock;
         PetBreathingWindow shown(clock);
         QWidget& window = shown.window;
@@ -254,7 +254,7 @@ TEST(PetViewsMotionTest, ABreathDueShortlyBeforeARepaintToldToComeWaitsForItAndN
         PetComingRepaints::of(window).announce(*sprite, clock.uptime() + first + c.toldAfterDue);
         clock.advance(first);
         QCoreApplication::processEvents();
-        if (c.toldAfterDue > frame) {
+        if (c.toldAfterDue > rideAlongSeconds) {
             EXPECT_NEAR(breathing->opacity(), opacity(true, first), 1e-9) << c.name;
             continue;
         }

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "encoding/base64.h"
+#include "files/full_disk.h"
 #include "frame/helper_error.h"
 #include "http/loopback_http.h"
 #include "json/reply_members.h"
@@ -227,7 +228,15 @@ MaintenanceLease adoptMaintenanceOperation(KivControlHelper& helper, const Maint
     if (!confirmed(response, "adopted")) throw HelperError(kAdoptionFailed);
 
     const MaintenanceLease adopted = updatedOperation(lease, successor);
-    saveMaintenanceLease(helper, adopted);
+    try {
+        saveMaintenanceLease(helper, adopted);
+    } catch (const FullDiskError&) {
+        // The successor holds the operation whether or not its receipt reached the disk, and the
+        // release that follows needs no room: tearing down a candidate that passed its proofs for
+        // a restore that would meet the same full disk would leave nothing serving. The receipt on
+        // disk still names the operation, so a run stopped before the release can still end it.
+        helper.progress("The disk is full, so the receipt of the adopted operation was kept in memory only.");
+    }
     return adopted;
 }
 

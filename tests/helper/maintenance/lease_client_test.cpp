@@ -10,6 +10,7 @@
 #include "http/json_body.h"
 #include "runtime/maintenance_status.h"
 #include "text/timestamps.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -347,6 +348,31 @@ TEST_F(LeaseClient, TheSuccessorAdoptsAndTheReleaseReopensAdmissions) {
                     {"operationId", lease.operationId},
                     {"nonce", lease.nonce}}));
     EXPECT_EQ((*maintenanceStatus(helper()))["lifecycle"]["state"], "accepting");
+}
+
+// The disk fills between the server's confirmation and the receipt's save: the successor holds the
+// operation all the same, so the adoption stands on the lease it answered with and the release
+// that follows (which needs no room) reopens the server; the receipt on disk is the one it clears.
+TEST_F(LeaseClient, AnAdoptionWhoseReceiptCannotBeSavedOnAFullDiskStillStands) {
+    shareToken();
+    const MaintenanceLease lease = commitUpdate();
+    restartAsSuccessor();
+    auto status = maintenanceStatus(helper(), lease);
+    ASSERT_TRUE(status);
+    std::string whyNot;
+    const auto disk = SmallDisk::tryMount(helper().paths().maintenanceLeaseURL.parent_path(), 256 * 1024, whyNot);
+    if (!disk) GTEST_SKIP() << whyNot;
+    disk->fill();
+
+    const MaintenanceLease adopted = adoptMaintenanceOperation(helper(), lease, *status);
+
+    EXPECT_EQ(adopted.generationId, kSuccessor);
+    EXPECT_EQ(adopted.bootId, (*status)["bootId"]);
+    EXPECT_EQ(receiptOnDisk(), lease) << "the receipt on disk changed on a full disk";
+    EXPECT_TRUE(releaseMaintenanceLease(helper(), adopted));
+    EXPECT_EQ(receiptOnDisk(), std::nullopt);
+    EXPECT_EQ((*maintenanceStatus(helper()))["lifecycle"]["state"], "accepting");
+    disk->makeRoom();
 }
 
 TEST_F(LeaseClient, AGenerationOutsideTheAuthorizedListIsRefusedWithoutARequest) {

@@ -35,6 +35,8 @@ struct RegexMatch {
     std::optional<std::string> group(std::size_t index) const;
 };
 
+class RegexSearch;
+
 class TextRegex {
 public:
     // Throws HelperError when the pattern is not a valid regular expression.
@@ -62,8 +64,52 @@ public:
     bool matchesWhole(std::string_view text) const;
 
 private:
+    friend class RegexSearch;
     explicit TextRegex(URegularExpression* regex) : regex_(regex) {}
 
     // Compiled once; every match works on a clone, so that one TextRegex may be shared.
     URegularExpression* regex_ = nullptr;
+};
+
+// A text made ready once for any number of searches, by any patterns: repaired, in UTF-16, with
+// the byte offset of every unit, so that a search resumed many times costs no conversion again.
+class RegexSubject {
+public:
+    // Throws HelperError for a text too long for ICU's 32-bit lengths.
+    explicit RegexSubject(std::string_view text);
+
+    // The text as every search over it reads it: ill-formed sequences repaired.
+    const std::string& text() const { return text_; }
+
+private:
+    friend class RegexSearch;
+    std::string text_;
+    std::u16string units_;
+    // byteOffsets_[i] is where unit i begins in `text_`; one extra entry for the end.
+    std::vector<std::size_t> byteOffsets_;
+};
+
+// One pattern's search over one subject, resumed wherever its caller asks; the pattern and the
+// subject must outlive it. Every method throws HelperError when the expression engine fails (its
+// backtracking outgrows its stack, say).
+class RegexSearch {
+public:
+    RegexSearch(const TextRegex& regex, const RegexSubject& subject);
+    RegexSearch(const RegexSearch&) = delete;
+    RegexSearch& operator=(const RegexSearch&) = delete;
+    ~RegexSearch();
+
+    // The first match that begins at or after byte `from` of the subject's text (the start of a
+    // character); the text before `from` still counts for a word boundary.
+    std::optional<RegexMatch> firstMatchFrom(std::size_t from);
+    // The next match after the last one found, from the start at first: matches that never overlap.
+    std::optional<RegexMatch> nextMatch();
+    bool matchesWhole();
+    std::string replaceAll(std::string_view replacementTemplate);
+
+private:
+    RegexMatch currentMatch() const;
+
+    const RegexSubject& subject_;
+    URegularExpression* clone_ = nullptr;
 };

@@ -63,15 +63,26 @@ RegexSearch::RegexSearch(const TextRegex& regex, const RegexSubject& subject) : 
 
 RegexSearch::~RegexSearch() { icuFunctions().uregex_close(clone_); }
 
-std::optional<RegexMatch> RegexSearch::firstMatchFrom(std::size_t from) {
+std::optional<std::pair<std::size_t, std::size_t>> RegexSearch::firstMatchFrom(std::size_t from) {
+    const IcuFunctions& icu = icuFunctions();
     const auto& offsets = subject_.byteOffsets_;
-    const std::size_t unit = std::size_t(std::lower_bound(offsets.begin(), offsets.end(), from) - offsets.begin());
+    // A search that goes on where the last match ended needs neither the look-up of its unit nor a
+    // reset of the matcher.
+    const bool resumed = lastEnd_ && offsets[*lastEnd_] == from;
+    const std::size_t unit =
+        resumed ? *lastEnd_ : std::size_t(std::lower_bound(offsets.begin(), offsets.end(), from) - offsets.begin());
     if (unit > subject_.units_.size()) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
-    const bool found = icuFunctions().uregex_find(clone_, icuLength(unit), &status);
+    const bool found = resumed ? icu.uregex_findNext(clone_, &status) : icu.uregex_find(clone_, icuLength(unit), &status);
     check(status);
     if (!found) return std::nullopt;
-    return currentMatch();
+    const int32_t start = icu.uregex_start(clone_, 0, &status);
+    const int32_t end = icu.uregex_end(clone_, 0, &status);
+    check(status);
+    // After an empty match the engine's next search would step past its place, which a search
+    // from there would not.
+    lastEnd_ = end > start ? std::optional<std::size_t>(static_cast<std::size_t>(end)) : std::nullopt;
+    return std::pair{offsets[static_cast<std::size_t>(start)], offsets[static_cast<std::size_t>(end)]};
 }
 
 std::optional<RegexMatch> RegexSearch::nextMatch() {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct URegularExpression;
@@ -99,9 +100,11 @@ public:
     RegexSearch& operator=(const RegexSearch&) = delete;
     ~RegexSearch();
 
-    // The first match that begins at or after byte `from` of the subject's text (the start of a
-    // character); the text before `from` still counts for a word boundary.
-    std::optional<RegexMatch> firstMatchFrom(std::size_t from);
+    // Where the first match that begins at or after byte `from` of the subject's text (the start
+    // of a character) lies, [first, second) in bytes; the text before `from` still counts for a
+    // word boundary. No group's text is copied, so that a text dense with matches pays for no more
+    // than their places.
+    std::optional<std::pair<std::size_t, std::size_t>> firstMatchFrom(std::size_t from);
     // The next match after the last one found, from the start at first: matches that never overlap.
     std::optional<RegexMatch> nextMatch();
     bool matchesWhole();
@@ -112,4 +115,7 @@ private:
 
     const RegexSubject& subject_;
     URegularExpression* clone_ = nullptr;
+    // Where the last match found ends, in units, when it is not empty; a search resumed there goes
+    // on without a reset.
+    std::optional<std::size_t> lastEnd_;
 };

@@ -79,11 +79,10 @@ void addMatchStretches(const RegexSubject& subject, std::size_t index, std::vect
     const std::string& text = subject.text();
     std::size_t from = 0;
     while (from < text.size()) {
-        const std::optional<RegexMatch> match = search.firstMatchFrom(from);
-        if (!match) return;
-        const std::size_t begin = match->whole().begin;
-        const std::size_t end = match->whole().end;
-        stretches.emplace_back(begin, end);
+        const auto place = search.firstMatchFrom(from);
+        if (!place) return;
+        const auto [begin, end] = *place;
+        stretches.push_back(*place);
         const std::string_view inside = std::string_view(text).substr(begin + 1, end - begin - 1);
         const std::optional<std::size_t> innerAnchor = lastAnchorIn(inside, kSecretPatterns[index]);
         from = innerAnchor ? begin + 1 + *innerAnchor : std::max(end, begin + 1);

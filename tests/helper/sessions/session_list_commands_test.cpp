@@ -135,12 +135,14 @@ TEST_F(SessionListCommands, AHugeThreadNameLeavesEveryListWhole) {
     for (const auto& arguments : {std::vector<std::string>{"claude-sessions", "--quick"},
                                   std::vector<std::string>{"session-pet-live"}}) {
         const json details = reply(runHelper(arguments, environment))["details"];
+        ASSERT_TRUE(details.contains("sessions")) << arguments.front();
         const json* codex = rowWithId(details, agents.codexId());
         ASSERT_NE(codex, nullptr) << arguments.front() << ": " << details.dump().substr(0, 400);
         EXPECT_EQ((*codex)["name"], "Quarterly ledger") << arguments.front();
         EXPECT_FALSE(details.contains("unread")) << arguments.front();
     }
     const json search = reply(runHelper({"claude-sessions-search", "--query", "ledger"}, environment));
+    ASSERT_TRUE(search["details"].contains("hits")) << search.dump().substr(0, 400);
     ASSERT_EQ(search["details"]["hits"].size(), 1u) << search.dump().substr(0, 400);
     EXPECT_EQ(search["details"]["hits"][0]["id"], agents.codexId());
     EXPECT_EQ(search["message"], "Session lookup ready");

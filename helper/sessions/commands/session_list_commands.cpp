@@ -61,14 +61,21 @@ std::vector<SessionRow> objectRows(const nlohmann::json* array) {
     return rows;
 }
 
+// The agent a row from outside the walk names, as one of the three; any other text (the row's own,
+// of any length) is never repeated in a reply.
+std::string rowAgent(const SessionRow& element, const char* defaultProvider) {
+    const std::string provider = stringMember(&element, "provider").value_or("");
+    return provider == "claude" || provider == "codex" || provider == "cursor" ? provider : defaultProvider;
+}
+
 // Each element read by `read` (a row, or nothing for one refused); an element whose reading fails
-// is left out and noted under its provider, so one row never takes the others down.
+// is left out and noted under its agent, so one row never takes the others down.
 template <typename Read>
 std::vector<SessionRow> readRows(const std::vector<SessionRow>& elements, const char* defaultProvider, UnreadSources& unread,
                                  Read read) {
     std::vector<SessionRow> rows;
     for (const auto& element : elements) {
-        unread.read(stringMember(&element, "provider").value_or(defaultProvider), [&] {
+        unread.read(rowAgent(element, defaultProvider), [&] {
             if (auto row = read(element)) rows.push_back(std::move(*row));
         });
     }

@@ -18,7 +18,7 @@ deps:
 RUN_TARGETS = kiv-control kiv-control-helper kiv-launchd
 TARGETS ?= all
 GALLERY_TARGETS = kiv-design-gallery kiv-panel-gallery kiv-pet-gallery kiv-activity-gallery kiv-memories-web-gallery
-BENCH_TARGETS = kiv-control-helper kiv-launchd kiv-markdown-bench kiv-markdown-document kiv-sessions-bench \
+BENCH_TARGETS = kiv-control-helper kiv-launchd kiv-markdown-bench kiv-markdown-document kiv-sessions-bench kiv-redaction-bench \
   kiv-pet-pack-bench kiv-speakers-bench kiv-voice-directory-bench kiv-memories-bench kiv-meeting-library-bench \
   kiv-learning-bench kiv-tasks-bench kiv-messages-bench kiv-control kiv-fake-helper
 
@@ -66,6 +66,7 @@ bench:
 	bench/install-update.sh build/release/bin/kiv-control-helper
 	bench/markdown-vs-cmark.sh build/release
 	build/release/bin/kiv-sessions-bench
+	build/release/bin/kiv-redaction-bench
 	build/release/bin/kiv-speakers-bench
 	build/release/bin/kiv-voice-directory-bench
 	build/release/bin/kiv-pet-pack-bench

@@ -46,6 +46,7 @@
     X(uregex_clone)               \
     X(uregex_close)               \
     X(uregex_setText)             \
+    X(uregex_find)                \
     X(uregex_findNext)            \
     X(uregex_matches)             \
     X(uregex_groupCount)          \

@@ -1,9 +1,10 @@
-// TextRegex over ICU's uregex functions: UTF-8 in, UTF-16 to ICU, byte offsets back out.
+// TextRegex over ICU's uregex functions: UTF-8 in, UTF-16 to ICU (once per text, in its
+// RegexSubject), byte offsets back out.
 
 #include "text/text_regex.h"
 
+#include <algorithm>
 #include <cctype>
-#include <memory>
 #include <utility>
 
 #include "frame/helper_error.h"
@@ -36,78 +37,98 @@ URegularExpression* openRegex(std::string_view pattern, RegexOptions options, st
     return nullptr;
 }
 
-// One search over one text: a clone of the compiled pattern holding the text's UTF-16 form,
-// which must outlive it.
-class RegexRun {
-public:
-    RegexRun(const URegularExpression* regex, std::string_view input)
-        : icu_(icuFunctions()),
-          text_(unicode_text::validUTF8(input)),
-          utf16_(utf16_bridge::toUTF16(text_)),
-          clone_(nullptr, icu_.uregex_close) {
-        UErrorCode status = U_ZERO_ERROR;
-        clone_.reset(icu_.uregex_clone(regex, &status));
-        check(status);
-        icu_.uregex_setText(clone_.get(), utf16_.units.data(), icuLength(utf16_.units.size()), &status);
-        check(status);
-    }
-
-    bool findNext() {
-        UErrorCode status = U_ZERO_ERROR;
-        const bool found = icu_.uregex_findNext(clone_.get(), &status);
-        check(status);
-        return found;
-    }
-
-    bool matchesWhole() {
-        UErrorCode status = U_ZERO_ERROR;
-        const bool matches = icu_.uregex_matches(clone_.get(), 0, &status);
-        check(status);
-        return matches;
-    }
-
-    // The groups of the match that findNext last found.
-    RegexMatch currentMatch() {
-        UErrorCode status = U_ZERO_ERROR;
-        const int32_t groupCount = icu_.uregex_groupCount(clone_.get(), &status);
-        check(status);
-        RegexMatch match;
-        for (int32_t group = 0; group <= groupCount; ++group) {
-            const int32_t start = icu_.uregex_start(clone_.get(), group, &status);
-            const int32_t end = icu_.uregex_end(clone_.get(), group, &status);
-            check(status);
-            if (start < 0) {
-                match.groups.emplace_back();
-                continue;
-            }
-            const std::size_t begin = utf16_.byteOffsets[static_cast<std::size_t>(start)];
-            const std::size_t finish = utf16_.byteOffsets[static_cast<std::size_t>(end)];
-            match.groups.push_back(RegexGroup{begin, finish, text_.substr(begin, finish - begin)});
-        }
-        return match;
-    }
-
-    std::string replaceAll(std::string_view replacementTemplate) {
-        const std::u16string templateUnits = utf16_bridge::toUTF16(replacementTemplate).units;
-        return utf16_bridge::toUTF8(utf16_bridge::icuString(
-            utf16_.units.size(), [&](UChar* destination, int32_t capacity, UErrorCode* status) {
-                return icu_.uregex_replaceAll(clone_.get(), templateUnits.data(), icuLength(templateUnits.size()),
-                                              destination, capacity, status);
-            }));
-    }
-
-private:
-    static void check(UErrorCode status) {
-        if (U_FAILURE(status)) utf16_bridge::throwIcuFailure(status);
-    }
-
-    const IcuFunctions& icu_;
-    const std::string text_;
-    const utf16_bridge::UTF16Text utf16_;
-    std::unique_ptr<URegularExpression, decltype(IcuFunctions::uregex_close)> clone_;
-};
+void check(UErrorCode status) {
+    if (U_FAILURE(status)) utf16_bridge::throwIcuFailure(status);
+}
 
 }  // namespace
+
+RegexSubject::RegexSubject(std::string_view text) : text_(unicode_text::validUTF8(text)) {
+    utf16_bridge::UTF16Text utf16 = utf16_bridge::toUTF16(text_);
+    units_ = std::move(utf16.units);
+    byteOffsets_ = std::move(utf16.byteOffsets);
+}
+
+RegexSearch::RegexSearch(const TextRegex& regex, const RegexSubject& subject) : subject_(subject) {
+    const IcuFunctions& icu = icuFunctions();
+    UErrorCode status = U_ZERO_ERROR;
+    clone_ = icu.uregex_clone(regex.regex_, &status);
+    check(status);
+    icu.uregex_setText(clone_, subject_.units_.data(), icuLength(subject_.units_.size()), &status);
+    if (U_FAILURE(status)) {
+        icu.uregex_close(clone_);
+        check(status);
+    }
+}
+
+RegexSearch::~RegexSearch() { icuFunctions().uregex_close(clone_); }
+
+std::optional<std::pair<std::size_t, std::size_t>> RegexSearch::firstMatchFrom(std::size_t from) {
+    const IcuFunctions& icu = icuFunctions();
+    const auto& offsets = subject_.byteOffsets_;
+    // A search that goes on where the last match ended needs neither the look-up of its unit nor a
+    // reset of the matcher.
+    const bool resumed = lastEnd_ && offsets[*lastEnd_] == from;
+    const std::size_t unit =
+        resumed ? *lastEnd_ : std::size_t(std::lower_bound(offsets.begin(), offsets.end(), from) - offsets.begin());
+    if (unit > subject_.units_.size()) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const bool found = resumed ? icu.uregex_findNext(clone_, &status) : icu.uregex_find(clone_, icuLength(unit), &status);
+    check(status);
+    if (!found) return std::nullopt;
+    const int32_t start = icu.uregex_start(clone_, 0, &status);
+    const int32_t end = icu.uregex_end(clone_, 0, &status);
+    check(status);
+    // After an empty match the engine's next search would step past its place, which a search
+    // from there would not.
+    lastEnd_ = end > start ? std::optional<std::size_t>(static_cast<std::size_t>(end)) : std::nullopt;
+    return std::pair{offsets[static_cast<std::size_t>(start)], offsets[static_cast<std::size_t>(end)]};
+}
+
+std::optional<RegexMatch> RegexSearch::nextMatch() {
+    UErrorCode status = U_ZERO_ERROR;
+    const bool found = icuFunctions().uregex_findNext(clone_, &status);
+    check(status);
+    if (!found) return std::nullopt;
+    return currentMatch();
+}
+
+bool RegexSearch::matchesWhole() {
+    UErrorCode status = U_ZERO_ERROR;
+    const bool matches = icuFunctions().uregex_matches(clone_, 0, &status);
+    check(status);
+    return matches;
+}
+
+RegexMatch RegexSearch::currentMatch() const {
+    const IcuFunctions& icu = icuFunctions();
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t groupCount = icu.uregex_groupCount(clone_, &status);
+    check(status);
+    RegexMatch match;
+    for (int32_t group = 0; group <= groupCount; ++group) {
+        const int32_t start = icu.uregex_start(clone_, group, &status);
+        const int32_t end = icu.uregex_end(clone_, group, &status);
+        check(status);
+        if (start < 0) {
+            match.groups.emplace_back();
+            continue;
+        }
+        const std::size_t begin = subject_.byteOffsets_[static_cast<std::size_t>(start)];
+        const std::size_t finish = subject_.byteOffsets_[static_cast<std::size_t>(end)];
+        match.groups.push_back(RegexGroup{begin, finish, subject_.text_.substr(begin, finish - begin)});
+    }
+    return match;
+}
+
+std::string RegexSearch::replaceAll(std::string_view replacementTemplate) {
+    const std::u16string templateUnits = utf16_bridge::toUTF16(replacementTemplate).units;
+    return utf16_bridge::toUTF8(utf16_bridge::icuString(
+        subject_.units_.size(), [&](UChar* destination, int32_t capacity, UErrorCode* status) {
+            return icuFunctions().uregex_replaceAll(clone_, templateUnits.data(), icuLength(templateUnits.size()),
+                                                    destination, capacity, status);
+        }));
+}
 
 std::optional<std::string> RegexMatch::group(std::size_t index) const {
     if (index >= groups.size() || !groups[index]) return std::nullopt;
@@ -157,20 +178,24 @@ TextRegex::~TextRegex() {
 }
 
 std::optional<RegexMatch> TextRegex::firstMatch(std::string_view text) const {
-    RegexRun run(regex_, text);
-    if (!run.findNext()) return std::nullopt;
-    return run.currentMatch();
+    const RegexSubject subject(text);
+    return RegexSearch(*this, subject).nextMatch();
 }
 
 std::vector<RegexMatch> TextRegex::allMatches(std::string_view text) const {
-    RegexRun run(regex_, text);
+    const RegexSubject subject(text);
+    RegexSearch search(*this, subject);
     std::vector<RegexMatch> matches;
-    while (run.findNext()) matches.push_back(run.currentMatch());
+    while (auto match = search.nextMatch()) matches.push_back(std::move(*match));
     return matches;
 }
 
 std::string TextRegex::replaceAll(std::string_view text, std::string_view replacementTemplate) const {
-    return RegexRun(regex_, text).replaceAll(replacementTemplate);
+    const RegexSubject subject(text);
+    return RegexSearch(*this, subject).replaceAll(replacementTemplate);
 }
 
-bool TextRegex::matchesWhole(std::string_view text) const { return RegexRun(regex_, text).matchesWhole(); }
+bool TextRegex::matchesWhole(std::string_view text) const {
+    const RegexSubject subject(text);
+    return RegexSearch(*this, subject).matchesWhole();
+}

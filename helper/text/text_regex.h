@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct URegularExpression;
@@ -34,6 +35,8 @@ struct RegexMatch {
     // The text of group `index`, or nothing when the group took no part or does not exist.
     std::optional<std::string> group(std::size_t index) const;
 };
+
+class RegexSearch;
 
 class TextRegex {
 public:
@@ -62,8 +65,57 @@ public:
     bool matchesWhole(std::string_view text) const;
 
 private:
+    friend class RegexSearch;
     explicit TextRegex(URegularExpression* regex) : regex_(regex) {}
 
     // Compiled once; every match works on a clone, so that one TextRegex may be shared.
     URegularExpression* regex_ = nullptr;
+};
+
+// A text made ready once for any number of searches, by any patterns: repaired, in UTF-16, with
+// the byte offset of every unit, so that a search resumed many times costs no conversion again.
+class RegexSubject {
+public:
+    // Throws HelperError for a text too long for ICU's 32-bit lengths.
+    explicit RegexSubject(std::string_view text);
+
+    // The text as every search over it reads it: ill-formed sequences repaired.
+    const std::string& text() const { return text_; }
+
+private:
+    friend class RegexSearch;
+    std::string text_;
+    std::u16string units_;
+    // byteOffsets_[i] is where unit i begins in `text_`; one extra entry for the end.
+    std::vector<std::size_t> byteOffsets_;
+};
+
+// One pattern's search over one subject, resumed wherever its caller asks; the pattern and the
+// subject must outlive it. Every method throws HelperError when the expression engine fails (its
+// backtracking outgrows its stack, say).
+class RegexSearch {
+public:
+    RegexSearch(const TextRegex& regex, const RegexSubject& subject);
+    RegexSearch(const RegexSearch&) = delete;
+    RegexSearch& operator=(const RegexSearch&) = delete;
+    ~RegexSearch();
+
+    // Where the first match that begins at or after byte `from` of the subject's text (the start
+    // of a character) lies, [first, second) in bytes; the text before `from` still counts for a
+    // word boundary. No group's text is copied, so that a text dense with matches pays for no more
+    // than their places.
+    std::optional<std::pair<std::size_t, std::size_t>> firstMatchFrom(std::size_t from);
+    // The next match after the last one found, from the start at first: matches that never overlap.
+    std::optional<RegexMatch> nextMatch();
+    bool matchesWhole();
+    std::string replaceAll(std::string_view replacementTemplate);
+
+private:
+    RegexMatch currentMatch() const;
+
+    const RegexSubject& subject_;
+    URegularExpression* clone_ = nullptr;
+    // Where the last match found ends, in units, when it is not empty; a search resumed there goes
+    // on without a reset.
+    std::optional<std::size_t> lastEnd_;
 };

@@ -238,10 +238,13 @@ std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::fil
 LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, const std::string& query, int limit,
                                              const std::filesystem::path& home) {
     TranscriptVisitBudget budget(helper.clock(), sessionSearchTimeBudget);
-    const auto answer = [&budget](std::vector<nlohmann::json> hits) {
+    // Each agent's titles and transcripts are read on their own, so one that fails leaves the
+    // others searched and is named in the reply.
+    UnreadSources unread;
+    const auto answer = [&budget, &unread](std::vector<nlohmann::json> hits) {
         DroppedCounts dropped = noDroppedCounts();
         dropped["limit"] = budget.skipped();
-        return LocalSessionSearch{std::move(hits), std::move(dropped)};
+        return LocalSessionSearch{std::move(hits), std::move(dropped), unread};
     };
     try {
         std::vector<std::string> tokens = tokenizeSessionQuery(query);
@@ -249,42 +252,58 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
         const SessionTime now = helper.clock().now();
         const AgentFolders folders = agentFolders(home, helper.environment());
         const SqliteQueryRunner sqlite = platformSqliteQueryRunner(helper);
-        const SessionIdSet starred = loadClaudeStarredIds(folders.claudeDesktopConfig);
-        const auto composerNames = loadCursorComposerNames(folders.cursorGlobalState, sqlite);
-        const SessionIdSet pinnedCursor = loadCursorPinnedIds(folders.cursorWorkspaceStorage, sqlite);
-        const ClaudeDesktopIndex desktop = loadClaudeDesktopIndex(folders.claudeDesktopSessions);
+        SessionIdSet starred;
+        ClaudeDesktopIndex desktop;
+        unread.read("claude", [&] {
+            starred = loadClaudeStarredIds(folders.claudeDesktopConfig);
+            desktop = loadClaudeDesktopIndex(folders.claudeDesktopSessions);
+        });
+        std::map<std::string, std::string> composerNames;
+        SessionIdSet pinnedCursor;
+        unread.read("cursor", [&] {
+            composerNames = loadCursorComposerNames(folders.cursorGlobalState, sqlite);
+            pinnedCursor = loadCursorPinnedIds(folders.cursorWorkspaceStorage, sqlite);
+        });
 
         KeywordSearch search(std::move(tokens));
-        for (const auto& [key, session] : desktop) {
-            const std::string ownId = normalizeClaudeSessionId(session.id);
-            if (key != ownId) continue;
-            search.list(titleRow(unicode_text::graphemePrefix(ownId, 8), "claude",
-                                 session.title.empty() ? "Claude session" : session.title, workspaceLabel(session.cwd),
-                                 starred.count(ownId) != 0, isoString(session.created), isoString(session.mtime)));
-        }
-        ClaudeListingOptions claudeOptions;
-        claudeOptions.maxAge = sessionSearchBodyMaxAge;
-        claudeOptions.limit = kTitleSourceLimit;
-        claudeOptions.starredIds = starred;
-        claudeOptions.desktopSessionsRoot = folders.claudeDesktopSessions;
-        claudeOptions.desktopIndex = desktop;
-        claudeOptions.budget = &budget;
-        for (SessionRow& row : recentClaudeConversations(folders.claudeProjects, now, claudeOptions)) search.list(std::move(row));
-        for (const auto& [id, name] : loadCodexThreadNames(folders.codexSessions)) {
-            search.list(titleRow(id, "codex", name, "", false, "", ""));
-        }
-        for (SessionRow& row : recentCodexConversations(folders.codexSessions, now, sessionSearchBodyMaxAge, kTitleSourceLimit, &budget)) {
-            search.list(std::move(row));
-        }
-        for (const auto& [id, name] : composerNames) {
-            search.list(titleRow(id, "cursor", name, "", pinnedCursor.count(unicode_text::lowercased(id)) != 0, "", ""));
-        }
-        CursorListingOptions cursorOptions;
-        cursorOptions.maxAge = sessionSearchBodyMaxAge;
-        cursorOptions.limit = kTitleSourceLimit;
-        cursorOptions.composerNames = composerNames;
-        cursorOptions.pinnedIds = pinnedCursor;
-        for (SessionRow& row : recentCursorConversations(folders.cursorProjects, now, cursorOptions)) search.list(std::move(row));
+        unread.read("claude", [&] {
+            for (const auto& [key, session] : desktop) {
+                const std::string ownId = normalizeClaudeSessionId(session.id);
+                if (key != ownId) continue;
+                search.list(titleRow(unicode_text::graphemePrefix(ownId, 8), "claude",
+                                     session.title.empty() ? "Claude session" : session.title, workspaceLabel(session.cwd),
+                                     starred.count(ownId) != 0, isoString(session.created), isoString(session.mtime)));
+            }
+            ClaudeListingOptions claudeOptions;
+            claudeOptions.maxAge = sessionSearchBodyMaxAge;
+            claudeOptions.limit = kTitleSourceLimit;
+            claudeOptions.starredIds = starred;
+            claudeOptions.desktopSessionsRoot = folders.claudeDesktopSessions;
+            claudeOptions.desktopIndex = desktop;
+            claudeOptions.budget = &budget;
+            for (SessionRow& row : recentClaudeConversations(folders.claudeProjects, now, claudeOptions)) search.list(std::move(row));
+        });
+        unread.read("codex", [&] {
+            for (const auto& [id, name] : loadCodexThreadNames(folders.codexSessions)) {
+                search.list(titleRow(id, "codex", name, "", false, "", ""));
+            }
+        });
+        unread.read("codex", [&] {
+            for (SessionRow& row : recentCodexConversations(folders.codexSessions, now, sessionSearchBodyMaxAge, kTitleSourceLimit, &budget)) {
+                search.list(std::move(row));
+            }
+        });
+        unread.read("cursor", [&] {
+            for (const auto& [id, name] : composerNames) {
+                search.list(titleRow(id, "cursor", name, "", pinnedCursor.count(unicode_text::lowercased(id)) != 0, "", ""));
+            }
+            CursorListingOptions cursorOptions;
+            cursorOptions.maxAge = sessionSearchBodyMaxAge;
+            cursorOptions.limit = kTitleSourceLimit;
+            cursorOptions.composerNames = composerNames;
+            cursorOptions.pinnedIds = pinnedCursor;
+            for (SessionRow& row : recentCursorConversations(folders.cursorProjects, now, cursorOptions)) search.list(std::move(row));
+        });
 
         search.titlePass();
 
@@ -317,28 +336,32 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
                 if (desktopShort != unicode_text::lowercased(textOf(row, "id"))) desktopRow = search.indexed("claude:" + desktopShort);
             }
             if (budget.skips()) continue;
-            // Decoded line by line as the body is gathered: most of a head is never read past the pre-filter.
-            const auto head = readByteHead(transcript.file, sessionSearchBodyBytes);
-            if (!head) continue;
-            // A head that cannot hold a token adds nothing to a row the title pass weighed already,
-            // nor to one whose name and workspace hold no token either.
-            if (!search.mayHoldAToken(*head) && (listedRow || !search.mayHoldAToken(name + "\n" + workspace))) continue;
-            std::vector<std::pair<const SessionRow*, std::string>> weighed{{&row, name + "\n" + workspace + "\n"}};
-            if (desktopRow != nullptr) {
-                weighed.emplace_back(desktopRow, textOf(*desktopRow, "name") + "\n" + textOf(*desktopRow, "workspace") + "\n");
-            }
-            // Prose past the point where no weighed row's score or snippet can change is never parsed.
-            std::vector<SessionKeywordProgress> progress;
-            for (const auto& [weighedRow, start] : weighed) progress.emplace_back(search.tokens(), start);
-            const std::string body = gatherSessionSearchBody(*head, [&](std::string_view piece) {
-                for (SessionKeywordProgress& each : progress) each.append(piece);
-                return std::all_of(progress.begin(), progress.end(), [](const SessionKeywordProgress& each) { return each.settled(); });
+            unread.read(transcript.provider, [&] {
+                // Decoded line by line as the body is gathered: most of a head is never read past the pre-filter.
+                const auto head = readByteHead(transcript.file, sessionSearchBodyBytes);
+                if (!head) return;
+                // A head that cannot hold a token adds nothing to a row the title pass weighed already,
+                // nor to one whose name and workspace hold no token either.
+                if (!search.mayHoldAToken(*head) && (listedRow || !search.mayHoldAToken(name + "\n" + workspace))) return;
+                std::vector<std::pair<const SessionRow*, std::string>> weighed{{&row, name + "\n" + workspace + "\n"}};
+                if (desktopRow != nullptr) {
+                    weighed.emplace_back(desktopRow, textOf(*desktopRow, "name") + "\n" + textOf(*desktopRow, "workspace") + "\n");
+                }
+                // Prose past the point where no weighed row's score or snippet can change is never parsed.
+                std::vector<SessionKeywordProgress> progress;
+                for (const auto& [weighedRow, start] : weighed) progress.emplace_back(search.tokens(), start);
+                const std::string body = gatherSessionSearchBody(*head, [&](std::string_view piece) {
+                    for (SessionKeywordProgress& each : progress) each.append(piece);
+                    return std::all_of(progress.begin(), progress.end(), [](const SessionKeywordProgress& each) { return each.settled(); });
+                });
+                if (body.empty()) return;
+                for (const auto& [weighedRow, start] : weighed) search.consider(*weighedRow, start + body);
             });
-            if (body.empty()) continue;
-            for (const auto& [weighedRow, start] : weighed) search.consider(*weighedRow, start + body);
         }
         return answer(search.best(limit));
     } catch (const std::exception&) {
+        // What failed lies outside any one agent's files: none of them can be said to be searched.
+        for (const char* provider : {"claude", "codex", "cursor"}) unread.note(provider);
         return answer({});
     }
 }

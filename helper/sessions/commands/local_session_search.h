@@ -15,6 +15,7 @@
 
 #include "sessions/commands/peer_rows.h"
 #include "sessions/commands/session_time_texts.h"
+#include "sessions/discovery/unread_sources.h"
 
 class KivControlHelper;
 
@@ -56,6 +57,8 @@ struct LocalSessionSearch {
     // Transcripts left unopened once the time budget was spent, under "limit" ("age" and
     // "oversized" stay 0).
     DroppedCounts dropped;
+    // Agents whose files could not be read (some or all): their sessions may be missing from the hits.
+    UnreadSources unread;
 };
 // At most `limit` (1 to 50) hit rows for the query under `home`, best first, and what the time
 // budget skipped; never throws. Only the transcripts the result can use are opened.

@@ -62,12 +62,30 @@ std::vector<SessionRow> objectRows(const nlohmann::json* array) {
     return rows;
 }
 
-std::vector<SessionRow> peerRows(const nlohmann::json& body, SessionTime now) {
-    std::vector<SessionRow> peers;
-    for (const auto& peer : objectRows(anyMember(&body, "peers"))) {
-        if (auto row = claudePeerProjection(peer, now)) peers.push_back(std::move(*row));
+// The agent a row from outside the walk names, as one of the three; any other text (the row's own,
+// of any length) is never repeated in a reply.
+std::string rowAgent(const SessionRow& element, const char* defaultProvider) {
+    const std::string provider = stringMember(&element, "provider").value_or("");
+    return provider == "claude" || provider == "codex" || provider == "cursor" ? provider : defaultProvider;
+}
+
+// Each element read by `read` (a row, or nothing for one refused); an element whose reading fails
+// is left out and noted under its agent, so one row never takes the others down.
+template <typename Read>
+std::vector<SessionRow> readRows(const std::vector<SessionRow>& elements, const char* defaultProvider, UnreadSources& unread,
+                                 Read read) {
+    std::vector<SessionRow> rows;
+    for (const auto& element : elements) {
+        unread.read(rowAgent(element, defaultProvider), [&] {
+            if (auto row = read(element)) rows.push_back(std::move(*row));
+        });
     }
-    return peers;
+    return rows;
+}
+
+std::vector<SessionRow> peerRows(const nlohmann::json& body, SessionTime now, UnreadSources& unread) {
+    return readRows(objectRows(anyMember(&body, "peers")), "claude", unread,
+                    [now](const SessionRow& peer) { return claudePeerProjection(peer, now); });
 }
 
 struct CachedList {
@@ -75,6 +93,7 @@ struct CachedList {
     DroppedCounts dropped = noDroppedCounts();
     bool enabled = true;
     std::string reason;
+    UnreadSources unread;
 };
 
 // The cache's rows pass the reader every row from outside the walk passes: the file is only as
@@ -82,12 +101,11 @@ struct CachedList {
 std::optional<CachedList> readCachedList(const KivControlHelper& helper, SessionTime now) {
     const auto cache = readSessionListCache(helper.paths().sessionListCacheURL, now);
     if (!cache) return std::nullopt;
-    std::vector<SessionRow> rows;
-    for (const auto& element : objectRows(anyMember(&*cache, "sessions"))) {
-        if (auto row = readSessionRow(element)) rows.push_back(std::move(*row));
-    }
-    return CachedList{std::move(rows), agentSessionDroppedProjection(*cache), boolMember(&*cache, "enabled").value_or(true),
-                      stringMember(&*cache, "reason").value_or("")};
+    CachedList list{{}, agentSessionDroppedProjection(*cache), boolMember(&*cache, "enabled").value_or(true),
+                    stringMember(&*cache, "reason").value_or(""), {}};
+    list.rows = readRows(objectRows(anyMember(&*cache, "sessions")), "claude", list.unread,
+                         [](const SessionRow& element) { return readSessionRow(element); });
+    return list;
 }
 
 struct WalkPlaces {
@@ -137,13 +155,16 @@ void sortFreshRows(std::vector<SessionRow>& rows) {
     });
 }
 
-std::string listMessage(const SessionListReply& reply) {
+std::string listCountMessage(const SessionListReply& reply) {
     if (reply.rows.empty()) {
         if (reply.liveOnly) return "No live sessions";
         return reply.enabled ? "No sessions" : "No Codex or Cursor sessions";
     }
     return std::to_string(reply.rows.size()) + (reply.liveOnly ? " live session(s)" : " session(s)");
 }
+
+// The count, and which agents' sessions could not be read, so a failed walk never reads as an empty one.
+std::string listMessage(const SessionListReply& reply) { return listCountMessage(reply) + reply.unread.messageNote(); }
 
 }  // namespace
 
@@ -162,7 +183,8 @@ void emitSessionList(const KivControlHelper& helper, SessionListReply reply) {
                            {"claudeLiveEnabled", reply.enabled},
                            {"dropped", droppedCountsJSON(reply.dropped)},
                            {"cached", reply.cached},
-                           {"partial", reply.partial}};
+                           {"partial", reply.partial || !reply.unread.empty()}};
+    if (!reply.unread.empty()) details["unread"] = reply.unread.providers();
     helper.emit(true, message, details);
 }
 
@@ -195,6 +217,7 @@ void emitLiveClaudeSessions(const KivControlHelper& helper, const std::filesyste
         reply.enabled = cache->enabled;
         reply.reason = cache->reason;
         reply.cached = true;
+        reply.unread.add(cache->unread);
     }
 
     std::optional<std::vector<SessionRow>> livePeers;
@@ -203,7 +226,7 @@ void emitLiveClaudeSessions(const KivControlHelper& helper, const std::filesyste
             reply.enabled = boolMember(&*body, "enabled").value_or(reply.enabled);
             reply.reason = stringMember(&*body, "reason").value_or(reply.reason);
             if (const nlohmann::json* counts = anyMember(&*body, "counts")) reply.counts = *counts;
-            if (reply.enabled) livePeers = peerRows(*body, now);
+            if (reply.enabled) livePeers = peerRows(*body, now, reply.unread);
         }
     }
 
@@ -217,7 +240,8 @@ void emitLiveClaudeSessions(const KivControlHelper& helper, const std::filesyste
         if (!knownIds.contains(id)) unlisted.push_back(id);
     }
     // An open thread the cache never listed is named as its row in the list would be.
-    const auto codexNames = codexThreadTitles(places.folders.codexSessions, unlisted);
+    std::map<std::string, std::string> codexNames;
+    reply.unread.read("codex", [&] { codexNames = codexThreadTitles(places.folders.codexSessions, unlisted); });
 
     PetLiveInputs inputs;
     inputs.cached = cachedRows;
@@ -247,12 +271,14 @@ void emitQuickClaudeSessions(const KivControlHelper& helper, const std::filesyst
         reply.reason = cache->reason;
         reply.dropped = cache->dropped;
         reply.cached = true;
+        reply.unread.add(cache->unread);
     } else {
         const auto starred = loadClaudeStarredIds(places.folders.claudeDesktopConfig);
         AgentSessionIndex index = localIndex(places, home, now, composerMeta, starred);
         reply.rows = withoutKeepWarmRows(applyLiveWorkingState(std::move(index.rows), now, composerMeta.activity));
         reply.dropped = index.dropped;
         reply.partial = true;
+        reply.unread.add(index.unread);
     }
     emitSessionList(helper, std::move(reply));
 }
@@ -273,7 +299,7 @@ void emitFreshClaudeSessions(const KivControlHelper& helper, const std::filesyst
             reply.reason = stringMember(&*body, "reason").value_or("");
             const nlohmann::json* counts = anyMember(&*body, "counts");
             reply.counts = counts != nullptr ? *counts : zeroSessionCounts();
-            if (liveEnabled) peers = peerRows(*body, now);
+            if (liveEnabled) peers = peerRows(*body, now, reply.unread);
             for (auto& peer : peers) {
                 const std::string id = stringMember(&peer, "id").value_or("");
                 if (auto title = claudeSidebarTitle(id, places.folders.claudeProjects, desktopIndex)) {
@@ -293,9 +319,8 @@ void emitFreshClaudeSessions(const KivControlHelper& helper, const std::filesyst
         if (auto body = serverAnswer(helper, kAgentSessionsPath, *token, kAgentSessionsTimeout)) {
             const nlohmann::json* sessions = anyMember(&*body, "sessions");
             if (sessions != nullptr && sessions->is_array()) {
-                for (const auto& record : objectRows(sessions)) {
-                    if (auto row = agentSessionRowProjection(record)) agentRows.push_back(std::move(*row));
-                }
+                agentRows = readRows(objectRows(sessions), "claude", reply.unread,
+                                     [](const SessionRow& record) { return agentSessionRowProjection(record); });
                 reply.dropped = agentSessionDroppedProjection(*body);
             }
         }
@@ -306,6 +331,7 @@ void emitFreshClaudeSessions(const KivControlHelper& helper, const std::filesyst
         AgentSessionIndex index = localIndex(places, home, now, composerMeta, starred);
         agentRows = std::move(index.rows);
         reply.dropped = index.dropped;
+        reply.unread.add(index.unread);
     }
 
     auto rows = overlayLiveState(agentRows, peers);
@@ -316,7 +342,8 @@ void emitFreshClaudeSessions(const KivControlHelper& helper, const std::filesyst
     const auto previous = readCachedList(helper, now);
     rows = annotatedScheduledJobs(helper, rows, home, previous ? previous->rows : std::vector<SessionRow>{});
     sortFreshRows(rows);
-    saveSessionListCache(helper, rows, reply.dropped, true, reply.reason);
+    // Only a complete walk is cached: one that could not read an agent's rows would stand for a week as if it had none.
+    if (reply.unread.empty()) saveSessionListCache(helper, rows, reply.dropped, true, reply.reason);
     reply.rows = std::move(rows);
     reply.enabled = true;
     emitSessionList(helper, std::move(reply));

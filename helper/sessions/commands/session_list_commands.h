@@ -11,6 +11,7 @@
 #include "frame/command_arguments.h"
 #include "sessions/commands/peer_rows.h"
 #include "sessions/commands/working_state_rules.h"
+#include "sessions/discovery/unread_sources.h"
 
 class KivControlHelper;
 
@@ -27,6 +28,8 @@ struct SessionListReply {
     DroppedCounts dropped;
     bool cached = false;
     bool partial = false;
+    // Agents whose files or rows could not be read: the reply is partial and its message names them.
+    UnreadSources unread;
 };
 
 void emitSessionList(const KivControlHelper& helper, SessionListReply reply);

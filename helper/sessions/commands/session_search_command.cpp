@@ -34,8 +34,8 @@ nlohmann::json searchReply(const nlohmann::json& hits, std::int64_t keywordCount
             {"semanticReason", semanticReason}};
 }
 
-void emitSearchReply(const KivControlHelper& helper, const nlohmann::json& details) {
-    helper.emit(true, details["hits"].empty() ? "No matching sessions" : "Session lookup ready", details);
+void emitSearchReply(const KivControlHelper& helper, const nlohmann::json& details, const std::string& messageNote = "") {
+    helper.emit(true, (details["hits"].empty() ? "No matching sessions" : "Session lookup ready") + messageNote, details);
 }
 
 nlohmann::json projectedHits(const nlohmann::json& body) {
@@ -107,5 +107,7 @@ void emitClaudeSessionsSearch(const KivControlHelper& helper, const CommandArgum
     for (nlohmann::json& hit : local.hits) hits.push_back(std::move(hit));
     nlohmann::json details = searchReply(hits, static_cast<std::int64_t>(hits.size()), 0, false, *reason);
     details["dropped"] = droppedCountsJSON(local.dropped);
-    emitSearchReply(helper, details);
+    // A search that could not read an agent's files says so, rather than that nothing matched.
+    if (!local.unread.empty()) details["unread"] = local.unread.providers();
+    emitSearchReply(helper, details, local.unread.messageNote());
 }

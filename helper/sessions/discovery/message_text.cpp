@@ -9,6 +9,7 @@
 #include "sessions/discovery/redaction.h"
 #include "sessions/discovery/session_limits.h"
 #include "text/line_breaks.h"
+#include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"
 
 namespace {
@@ -61,12 +62,13 @@ std::optional<std::string> contentProse(const nlohmann::json& message, std::span
     return nonEmpty(joinedParts(parts));
 }
 
-// Each "<", at least one character that is not ">", and the ">" after them, replaced by one space:
-// markup the agents wrap prompts in. Done by hand, since a listing of plain prompts should never
+using TagSpan = std::pair<std::size_t, std::size_t>;
+
+// Each "<", at least one character that is not ">", and the ">" after them, as [open, close + 1):
+// markup the agents wrap prompts in. Found by hand, since a listing of plain prompts should never
 // pay for loading a regular expression engine.
-std::string withTagsAsSpaces(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
+std::vector<TagSpan> tagSpans(std::string_view text) {
+    std::vector<TagSpan> spans;
     std::size_t position = 0;
     while (position < text.size()) {
         const std::size_t open = text.find('<', position);
@@ -74,16 +76,49 @@ std::string withTagsAsSpaces(std::string_view text) {
         const std::size_t close = text.find('>', open + 1);
         if (close == std::string_view::npos) break;
         if (close == open + 1) {
-            result.append(text.substr(position, close - position));
             position = close;
             continue;
         }
-        result.append(text.substr(position, open - position));
-        result += ' ';
+        spans.emplace_back(open, close + 1);
         position = close + 1;
     }
-    result.append(text.substr(position));
-    return result;
+    return spans;
+}
+
+// Each tag replaced by `replacement`.
+std::string withTagsReplaced(std::string_view text, const std::vector<TagSpan>& tags, std::string_view replacement) {
+    std::string result;
+    result.reserve(text.size());
+    std::size_t copied = 0;
+    for (const auto& [open, end] : tags) {
+        result.append(text.substr(copied, open - copied)).append(replacement);
+        copied = end;
+    }
+    return result.append(text.substr(copied));
+}
+
+// The valid UTF-8 `text` with every credential redacted that it holds as written or once its tags
+// are taken out, so that a tag inside a key ("sk-ant-api0<b>3...") splits it neither for the
+// patterns nor, once tags become spaces, for the reader.
+std::string redactedAcrossTags(const std::string& text, const std::vector<TagSpan>& tags) {
+    std::vector<SecretStretch> stretches = secretStretches(text);
+    // Where each piece between tags starts, in the text without tags and in the text.
+    std::vector<std::size_t> untaggedStarts{0};
+    std::vector<std::size_t> writtenStarts{0};
+    for (const auto& [open, end] : tags) {
+        untaggedStarts.push_back(untaggedStarts.back() + open - writtenStarts.back());
+        writtenStarts.push_back(end);
+    }
+    const auto written = [&](std::size_t untagged) {
+        const std::size_t piece = std::size_t(std::upper_bound(untaggedStarts.begin(), untaggedStarts.end(), untagged) -
+                                              untaggedStarts.begin()) - 1;
+        return writtenStarts[piece] + untagged - untaggedStarts[piece];
+    };
+    for (const auto& [begin, end] : secretStretches(withTagsReplaced(text, tags, ""))) {
+        stretches.emplace_back(written(begin), written(end - 1) + 1);
+    }
+    std::sort(stretches.begin(), stretches.end());
+    return withStretchesRedacted(text, stretches, text.size());
 }
 
 }  // namespace
@@ -121,7 +156,10 @@ std::string firstLineTitle(std::string_view text) {
     if (open != std::string::npos && close != std::string::npos && close >= open + kQueryOpen.size()) {
         body = body.substr(open + kQueryOpen.size(), close - open - kQueryOpen.size());
     }
-    body = withTagsAsSpaces(body);
+    body = unicode_text::validUTF8(body);
+    const std::vector<TagSpan> tags = tagSpans(body);
+    if (!tags.empty()) body = redactedAcrossTags(body, tags);
+    body = withTagsReplaced(body, tagSpans(body), " ");
     for (auto& line : nonEmptyLines(body)) {
         const std::string trimmed = trimWhitespace(std::move(line));
         if (!trimmed.empty()) return redactedTitle(trimmed, firstLineTitleMaxChars);

@@ -20,8 +20,9 @@ bool isWrapperPrompt(std::string_view text);
 // A line the agent writes in the person's place ("[Request interrupted by user]", "... for tool
 // use]"), which never names a session.
 bool isAgentMarkerPrompt(std::string_view text);
-// The first non-empty line of the text (of its user query when it carries one), tags removed,
-// redacted and cut to 80 characters; "" when none.
+// The first non-empty line of the text (of its user query when it carries one), tags replaced by
+// spaces, redacted and cut to 80 characters; "" when none. A credential is redacted as written,
+// with its tags taken out and with them as spaces, so a tag inside a key leaves none of it shown.
 std::string firstLineTitle(std::string_view text);
 // A Cursor prompt's title: none without a user query when one is required, none for a wrapper.
 std::optional<std::string> cursorUserTitle(std::string_view text, bool requireQuery);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/helper_error.h"
 #include "text/text_regex.h"
 #include "text/unicode_text.h"
 #include "text/word_cut.h"
@@ -18,15 +19,27 @@ namespace {
 // to: "x-" rather than "x-kiv-token", whose "k" the Kelvin sign also matches. OpenAI keys come as
 // "sk-" and letters and digits, or with their kind and a hyphen after the prefix ("sk-proj-",
 // "sk-svcacct-", "sk-admin-"), the rest then holding "_" and "-" too.
+// Every run is written as its first characters and an atomic, greedy run of one bracketed set
+// ("[A-Za-z0-9]{20}(?>[A-Za-z0-9]*)"), the one form the engine walks without a backtracking frame
+// per character: a counted run ("{20,}"), a possessive one ("++", "*+") or a run of a built-in
+// class ("\s*") keeps one frame for each, so that a run of some 500,000 characters outgrew the
+// engine's stack. No match needs a run to give back a character, since what follows a run never
+// matches what the run holds, so the atomic runs match what the plain ones did.
 constexpr std::array<SecretPattern, 7> kSecretPatterns{{
-    {R"(KIV_API_TOKEN\s*=\s*\S+)", false, "KIV_API_TOKEN"},
-    {R"(KIV_GLASSES_TOKEN\s*=\s*\S+)", false, "KIV_GLASSES_TOKEN"},
-    {R"(sk-ant-[A-Za-z0-9_\-]{8,})", false, "sk-ant-"},
-    {R"(\bsk-[A-Za-z0-9]{20,})", false, "sk-"},
-    {R"(\bsk-[A-Za-z0-9]+-[A-Za-z0-9_\-]{20,})", false, "sk-"},
-    {R"(bearer\s+[A-Za-z0-9._\-]{16,})", true, "bearer"},
-    {R"(x-kiv-token['"]?\s*[:=]\s*\S+)", true, "x-"},
+    {R"(KIV_API_TOKEN(?>[\s]*)=(?>[\s]*)[^\s](?>[^\s]*))", false, "KIV_API_TOKEN"},
+    {R"(KIV_GLASSES_TOKEN(?>[\s]*)=(?>[\s]*)[^\s](?>[^\s]*))", false, "KIV_GLASSES_TOKEN"},
+    {R"(sk-ant-[A-Za-z0-9_\-]{8}(?>[A-Za-z0-9_\-]*))", false, "sk-ant-"},
+    {R"(\bsk-[A-Za-z0-9]{20}(?>[A-Za-z0-9]*))", false, "sk-"},
+    {R"(\bsk-[A-Za-z0-9](?>[A-Za-z0-9]*)-[A-Za-z0-9_\-]{20}(?>[A-Za-z0-9_\-]*))", false, "sk-"},
+    {R"(bearer[\s](?>[\s]*)[A-Za-z0-9._\-]{16}(?>[A-Za-z0-9._\-]*))", true, "bearer"},
+    {R"(x-kiv-token['"]?(?>[\s]*)[:=](?>[\s]*)[^\s](?>[^\s]*))", true, "x-"},
 }};
+
+// A credential whose secret part begins at least this many bytes before the end of a text's start
+// is matched within that start: the most a pattern needs to see of a secret is an OpenAI key with
+// its kind ("sk-", 19 letters, "-" and 20 more: 43 characters of at most 4 bytes each), and a start
+// cut inside a character ends in one repaired character more.
+constexpr std::size_t kUnfinishedCredentialBytes = 43 * 4 + 4;
 
 char asciiLowercase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
@@ -55,24 +68,31 @@ const std::vector<TextRegex>& secretExpressions() {
     return expressions;
 }
 
-// Every stretch that pattern `index` matches in `text`, matches that overlap included. A value may
-// itself be the pattern's key ("x-kiv-token: x-kiv-token: <key>"), and a search resumed after it
-// would leave the credential that follows behind; only a key at the end of a value can reach past
-// it, so the search resumes at the last anchor the match holds beyond its own start, which keeps
-// it linear in the text. Anchors begin with an ASCII character, so a resumed search starts on a
-// character's boundary.
-void addMatchStretches(std::string_view text, std::size_t index, std::vector<std::pair<std::size_t, std::size_t>>& stretches) {
-    const TextRegex& expression = secretExpressions()[index];
+// Every stretch that pattern `index` matches in the subject, matches that overlap included. A
+// value may itself be the pattern's key ("x-kiv-token: x-kiv-token: <key>"), and a search resumed
+// after it would leave the credential that follows behind; only a key at the end of a value can
+// reach past it, so the search resumes at the last anchor the match holds beyond its own start,
+// which keeps it linear in the text. Anchors begin with an ASCII character, so a resumed search
+// starts on a character's boundary.
+void addMatchStretches(const RegexSubject& subject, std::size_t index, std::vector<SecretStretch>& stretches) {
+    RegexSearch search(secretExpressions()[index], subject);
+    const std::string& text = subject.text();
     std::size_t from = 0;
     while (from < text.size()) {
-        const std::optional<RegexMatch> match = expression.firstMatch(text.substr(from));
-        if (!match) return;
-        const std::size_t begin = from + match->whole().begin;
-        const std::size_t end = from + match->whole().end;
-        stretches.emplace_back(begin, end);
-        const std::optional<std::size_t> innerAnchor = lastAnchorIn(text.substr(begin + 1, end - begin - 1), kSecretPatterns[index]);
+        const auto place = search.firstMatchFrom(from);
+        if (!place) return;
+        const auto [begin, end] = *place;
+        stretches.push_back(*place);
+        const std::string_view inside = std::string_view(text).substr(begin + 1, end - begin - 1);
+        const std::optional<std::size_t> innerAnchor = lastAnchorIn(inside, kSecretPatterns[index]);
         from = innerAnchor ? begin + 1 + *innerAnchor : std::max(end, begin + 1);
     }
+}
+
+// Where the character that holds byte `offset` of the valid UTF-8 `text` begins.
+std::size_t characterStart(std::string_view text, std::size_t offset) {
+    while (offset > 0 && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80) --offset;
+    return offset;
 }
 
 }  // namespace
@@ -84,28 +104,63 @@ bool holdsSecretAnchor(std::string_view text, const SecretPattern& pattern) {
     return std::search(text.begin(), text.end(), pattern.anchor.begin(), pattern.anchor.end(), equals) != text.end();
 }
 
+// The text is converted for the engine once, and only when it holds an anchor.
+std::vector<SecretStretch> secretStretches(std::string_view text) {
+    std::vector<SecretStretch> stretches;
+    try {
+        std::optional<RegexSubject> subject;
+        for (std::size_t index = 0; index < kSecretPatterns.size(); ++index) {
+            if (!holdsSecretAnchor(text, kSecretPatterns[index])) continue;
+            if (!subject) subject.emplace(text);
+            addMatchStretches(*subject, index, stretches);
+        }
+    } catch (const HelperError&) {
+        return {{0, text.size()}};
+    }
+    std::sort(stretches.begin(), stretches.end());
+    return stretches;
+}
+
+std::string withStretchesRedacted(std::string_view text, const std::vector<SecretStretch>& stretches, std::size_t end) {
+    std::string marked;
+    std::size_t copied = 0;
+    for (std::size_t index = 0; index < stretches.size() && stretches[index].first < end;) {
+        auto [begin, stretchEnd] = stretches[index];
+        for (++index; index < stretches.size() && stretches[index].first <= stretchEnd; ++index) {
+            stretchEnd = std::max(stretchEnd, stretches[index].second);
+        }
+        marked.append(text, copied, begin - copied).append(redactionMark);
+        copied = stretchEnd;
+        if (copied >= end) return marked;
+    }
+    return marked.append(text, copied, end - copied);
+}
+
 // Every stretch that any pattern matches in the text as given is redacted, as one mark where
 // matches overlap or touch. Replacing pattern by pattern instead would let an earlier match swallow
 // the start of a later credential ("KIV_API_TOKEN= Bearer <key>" leaving "<key>" behind).
 std::string redactSecrets(std::string_view text) {
     // Match offsets refer to the text with ill-formed sequences repaired, so the stretches are cut from that.
     const std::string repaired = unicode_text::validUTF8(text);
-    std::vector<std::pair<std::size_t, std::size_t>> stretches;
-    for (std::size_t index = 0; index < kSecretPatterns.size(); ++index) {
-        if (holdsSecretAnchor(repaired, kSecretPatterns[index])) addMatchStretches(repaired, index, stretches);
+    return withStretchesRedacted(repaired, secretStretches(repaired), repaired.size());
+}
+
+// Only a start of the text is redacted: one that leaves out at least `kUnfinishedCredentialBytes`
+// of its end, where a credential may have been cut before it could match, and still holds more
+// than `maxChars` characters, every one but the last as the whole text has it. A start that
+// redaction shrank below that, or that one long character fills, is taken twice as long, so the
+// cost stays linear in what is read.
+std::string redactedLead(std::string_view text, std::size_t maxChars) {
+    if (maxChars >= text.size()) return redactSecrets(text);
+    for (std::size_t window = (maxChars + 2) * 4 + kUnfinishedCredentialBytes;; window *= 2) {
+        if (window >= text.size()) return redactSecrets(text);
+        const std::string start = unicode_text::validUTF8(text.substr(0, window));
+        const std::size_t safeEnd = characterStart(start, start.size() - kUnfinishedCredentialBytes);
+        std::string lead = withStretchesRedacted(start, secretStretches(start), safeEnd);
+        if (!unicode_text::graphemeSlice(lead, maxChars + 1, 1).empty()) return lead;
     }
-    std::sort(stretches.begin(), stretches.end());
-    std::string redacted;
-    std::size_t copied = 0;
-    for (std::size_t index = 0; index < stretches.size();) {
-        auto [begin, end] = stretches[index];
-        for (++index; index < stretches.size() && stretches[index].first <= end; ++index) end = std::max(end, stretches[index].second);
-        redacted.append(repaired, copied, begin - copied).append(redactionMark);
-        copied = end;
-    }
-    return redacted.append(repaired, copied);
 }
 
 std::string redactedTitle(std::string_view text, std::size_t maxChars) {
-    return word_cut::cutAtWord(redactSecrets(text), maxChars);
+    return word_cut::cutAtWord(redactedLead(text, maxChars), maxChars);
 }

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // What stands where a credential was.
 inline constexpr std::string_view redactionMark = "[redacted]";
@@ -25,8 +27,26 @@ std::span<const SecretPattern> secretPatterns();
 // a text that does not is never handed to the pattern, so no match of it may lie there.
 bool holdsSecretAnchor(std::string_view text, const SecretPattern& pattern);
 
-// Every match of the credential patterns replaced by `redactionMark`.
+// Where a credential lies in a text, as byte offsets [first, second).
+using SecretStretch = std::pair<std::size_t, std::size_t>;
+
+// Every stretch of the valid UTF-8 `text` that a credential pattern matches, overlapping ones
+// included, sorted; the whole text when the expression engine fails on it, so that no text is
+// shown unread. Linear in the text whatever it holds.
+std::vector<SecretStretch> secretStretches(std::string_view text);
+// `text[0, end)` with each of the sorted `stretches` that begins there replaced by `redactionMark`,
+// one mark where stretches overlap or touch; a stretch that reaches `end` ends the result with its mark.
+std::string withStretchesRedacted(std::string_view text, const std::vector<SecretStretch>& stretches, std::size_t end);
+
+// Every match of the credential patterns replaced by `redactionMark`, in time linear in the text
+// whatever it holds; a text the expression engine fails on is redacted whole.
 std::string redactSecrets(std::string_view text);
+// As much of `redactSecrets(text)` as a use that shows at most `maxChars` characters of it needs,
+// reading only a start of the text: the whole when it has at most `maxChars + 1` characters, else a
+// start of more than `maxChars + 1` characters whose every character but the last is the redacted
+// text's own, save that a credential's name followed by blanks up to the start's end may stand
+// unredacted there. No part of a secret is ever shown.
+std::string redactedLead(std::string_view text, std::size_t maxChars);
 // A title as rows carry it: redacted first, then cut at a word to `maxChars` characters with "…"
 // (`word_cut::cutAtWord`), so that a cut can never leave the visible start of a credential behind.
 std::string redactedTitle(std::string_view text, std::size_t maxChars);

@@ -175,12 +175,15 @@ AgentSessionIndex collectAgentSessionIndex(const std::filesystem::path& home, Se
     AgentSessionIndex index{{}, std::move(selection.dropped)};
     const bool keepsCodex = std::any_of(selection.kept.begin(), selection.kept.end(),
                                         [](const AgentSessionIndexRecord& record) { return record.provider == "codex"; });
-    const auto threadNames = keepsCodex ? loadCodexThreadNames(codexSessions) : std::map<std::string, std::string>{};
+    std::map<std::string, std::string> threadNames;
+    if (keepsCodex) index.unread.read("codex", [&] { threadNames = loadCodexThreadNames(codexSessions); });
     for (AgentSessionIndexRecord& record : selection.kept) {
-        std::string title = indexTitle(record, composerNames);
-        placeByTranscript(record, title);
-        placeByRollout(record, title, threadNames);
-        index.rows.push_back(agentSessionIndexRow(record, title));
+        index.unread.read(record.provider, [&] {
+            std::string title = indexTitle(record, composerNames);
+            placeByTranscript(record, title);
+            placeByRollout(record, title, threadNames);
+            index.rows.push_back(agentSessionIndexRow(record, title));
+        });
     }
     return index;
 }

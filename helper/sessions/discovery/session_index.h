@@ -16,6 +16,7 @@
 #include "sessions/commands/peer_rows.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/session_limits.h"
+#include "sessions/discovery/unread_sources.h"
 
 struct AgentSessionIndexRecord {
     std::string id;
@@ -50,6 +51,8 @@ SessionRow agentSessionIndexRow(const AgentSessionIndexRecord& record, const std
 struct AgentSessionIndex {
     std::vector<SessionRow> rows;
     DroppedCounts dropped;
+    // The agents whose rows (some or all) could not be read; every other row is listed.
+    UnreadSources unread;
 };
 
 AgentSessionIndex collectAgentSessionIndex(const std::filesystem::path& home, SessionTime now,

@@ -50,7 +50,7 @@ using RecordVisitor = void (*)(TranscriptReading&, const json&);
 void appendTurn(TranscriptReading& reading, const std::string& role, const std::string& text, const json& record) {
     if (reading.reread != nullptr) {
         *reading.reread = TranscriptTurn{{"role", role},
-                                         {"text", clipClaudeTurn(redactSecrets(text))},
+                                         {"text", clipClaudeTurn(redactedLead(text, claudeTurnMaxChars))},
                                          {"timestamp", stringMember(&record, "timestamp").value_or("")}};
         return;
     }

@@ -1,10 +1,10 @@
 #pragma once
 // One transcript of Claude Code, Codex or Cursor as a conversation: the user's and the
-// assistant's prose as turns, redacted whole and then clipped, so no cut leaves part of a
-// credential; tool calls, tool output, thinking and subagent (sidechain) records left out and
-// only counted. A line that is not UTF-8 reads with U+FFFD for each ill-formed sequence, as the
-// search reads it. However long the transcript, only the newest turns that a reply can show are
-// kept (and redacted and clipped); the rest are counted.
+// assistant's prose as turns, redacted as far as the clip can show (`redactedLead`) and then
+// clipped, so no cut leaves part of a credential; tool calls, tool output, thinking and subagent
+// (sidechain) records left out and only counted. A line that is not UTF-8 reads with U+FFFD for
+// each ill-formed sequence, as the search reads it. However long the transcript, only the newest
+// turns that a reply can show are kept (and redacted and clipped); the rest are counted.
 
 #include <filesystem>
 #include <map>

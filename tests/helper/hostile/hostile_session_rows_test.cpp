@@ -45,7 +45,10 @@ std::vector<json> hostileCachedRows() {
     key["discussion_summary"] = "the key is " + kKey;
     key["lastReply"] = "use " + kKey;
     key["jobLabel"] = kKey;
-    return {objectName, longName, endlessName, pathId, key};
+    // A name no expression engine could read whole, were it read whole.
+    json hugeKey = row("cached-huge-key");
+    hugeKey["name"] = "sk-" + std::string(700000, 'k');
+    return {objectName, longName, endlessName, pathId, key, hugeKey};
 }
 
 class HostileSessionRows : public ::testing::Test {
@@ -110,6 +113,9 @@ TEST_F(HostileSessionRows, CachedRowsAreReadAsRowsByEveryList) {
         const json* key = rowWithId(rows, "cached-key");
         ASSERT_NE(key, nullptr) << command;
         EXPECT_EQ((*key)["name"], "deploy with [redacted] now") << command;
+        const json* hugeKey = rowWithId(rows, "cached-huge-key");
+        ASSERT_NE(hugeKey, nullptr) << command;
+        EXPECT_EQ((*hugeKey)["name"], "[redacted]") << command;
     }
 }
 

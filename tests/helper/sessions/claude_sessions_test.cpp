@@ -61,6 +61,10 @@ TEST(FirstLineTitle, QueryTagsLinesAndCut) {
         {"keep < this", "keep < this"},
         {"keep > this", "keep > this"},
         {"<b>caf\u00e9</b> \u65e5\u672c", "caf\u00e9  \u65e5\u672c"},
+        // A tag inside a credential leaves none of it shown, read as written or without its tags.
+        {"key sk-ant-api0<b>3ABCDEFGHIJKLMNOP here", "key [redacted] here"},
+        {"token KIV_API_TOKEN=abc<x y>def end", "token [redacted] end"},
+        {"see <i>sk-ant-</i>api03ABCDEFGH <b>x</b>", "see  [redacted]  x"},
     };
     for (const auto& item : cases) EXPECT_EQ(firstLineTitle(item.text), item.title) << item.text;
 }

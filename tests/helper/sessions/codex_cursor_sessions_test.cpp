@@ -36,9 +36,11 @@ TEST_F(CodexSessions, ThreadNamesLaterLinesWin) {
     writeFile(home.path() / ".codex" / "session_index.jsonl",
               jsonLines({{{"id", "t1"}, {"thread_name", "First"}}, {{"id", "t1"}, {"thread_name", " Second "}},
                          {{"id", "t2"}, {"thread_name", "   "}}, {{"id", ""}, {"thread_name", "x"}},
-                         {{"id", "t3"}, {"thread_name", std::string(130, 'n')}}}) + "not json\n");
+                         {{"id", "t3"}, {"thread_name", std::string(130, 'n')}},
+                         {{"id", "t4"}, {"thread_name", "sk-" + std::string(700000, 'k')}}}) + "not json\n");
     const auto names = loadCodexThreadNames(sessions());
-    EXPECT_EQ(names, (std::map<std::string, std::string>{{"t1", "Second"}, {"t3", std::string(119, 'n') + "…"}}));
+    EXPECT_EQ(names, (std::map<std::string, std::string>{
+                         {"t1", "Second"}, {"t3", std::string(119, 'n') + "…"}, {"t4", "[redacted]"}}));
 }
 
 // One bad byte spoils only its own line: the line reads with U+FFFD in its place, the others as written.

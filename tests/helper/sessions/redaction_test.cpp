@@ -7,6 +7,12 @@
 
 namespace {
 
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string text;
+    for (std::size_t index = 0; index < times; ++index) text += piece;
+    return text;
+}
+
 // A credential that follows another match, of another pattern or of its own, or overlaps it, is
 // redacted whole: no match may swallow the start of another credential and leave its key behind.
 TEST(RedactSecrets, CredentialsThatTouchOrOverlapAreRedactedTogether) {
@@ -44,6 +50,29 @@ TEST(RedactSecrets, CaseVariantsOfTheHeaderAndBearerAreRedacted) {
     }
 }
 
+// However long a run of a credential's characters or of the blanks inside one, the expression
+// engine reads it to its end: a key of any length is redacted whole, and no text makes redaction fail.
+TEST(RedactSecrets, RunsOfAnyLengthAreReadToTheirEnd) {
+    const std::string letters(700000, 'a');
+    const std::string blanks(500000, ' ');
+    struct Case {
+        std::string text;
+        std::string redacted;
+    };
+    const Case cases[] = {
+        {"name sk-" + letters + " end", "name [redacted] end"},
+        {"sk-ant-" + letters, "[redacted]"},
+        {"sk-proj-" + letters, "[redacted]"},
+        {"sk-" + letters + "-", "[redacted]-"},
+        {"Bearer" + blanks + letters, "[redacted]"},
+        {"bearer" + blanks + "short", "bearer" + blanks + "short"},
+        {"sk-ant-" + blanks, "sk-ant-" + blanks},
+        {"KIV_API_TOKEN" + blanks + "=" + blanks + letters, "[redacted]"},
+        {"x-kiv-token\"" + blanks + ":" + blanks + letters, "[redacted]"},
+    };
+    for (const auto& item : cases) EXPECT_TRUE(redactSecrets(item.text) == item.redacted) << item.text.substr(0, 40);
+}
+
 }  // namespace
 
 // A title too long for its row is cut at a word break with "…", after it is redacted: a cut can
@@ -77,6 +106,12 @@ TEST(RedactedTitle, CutsAtAWordWithAnEllipsisAfterRedacting) {
         // ...and one after others ends the cut before it.
         {"x " + endlessLetter, 10, "x…"},
         {repeated(family, 20), 120, repeated(family, 19) + "…"},
+        // Only a start of a long text is redacted, and still as the whole text would be: a start
+        // that redaction shrinks reads on, and a key that runs past it is never shown in part.
+        {repeated("sk-ant-" + std::string(40, 'k') + " ", 20) + "sk-" + std::string(26, 'q'), 80,
+         repeated("[redacted] ", 6) + "[redacted]…"},
+        {repeated("KIV_API_TOKEN=x ", 5000), 80, repeated("[redacted] ", 6) + "[redacted]…"},
+        {"see sk-ant-" + std::string(100000, 'k') + " now", 16, "see [redacted]…"},
     };
-    for (const auto& item : cases) EXPECT_EQ(redactedTitle(item.text, item.maxChars), item.title) << item.text;
+    for (const auto& item : cases) EXPECT_EQ(redactedTitle(item.text, item.maxChars), item.title) << item.text.substr(0, 80);
 }

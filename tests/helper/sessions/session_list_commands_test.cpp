@@ -166,6 +166,29 @@ TEST_F(SessionListCommands, AZoneThatNamesNoRegularFileReadsAsUTC) {
     unblocker.join();
 }
 
+// A thread name no expression engine could read whole, in Codex's name index beside the open
+// thread's own, takes no list down: every list names the thread, and none says it could not read it.
+TEST_F(SessionListCommands, AHugeThreadNameLeavesEveryListWhole) {
+    writeFile(agents.path() / ".codex" / "session_index.jsonl",
+              jsonLines({{{"id", "other-thread"}, {"thread_name", "sk-" + std::string(700000, 'k')}},
+                         {{"id", agents.codexId()}, {"thread_name", "Quarterly ledger"}}}));
+    const Environment environment = environmentFor(home.environment());
+    for (const auto& arguments : {std::vector<std::string>{"claude-sessions", "--quick"},
+                                  std::vector<std::string>{"session-pet-live"}}) {
+        const json details = reply(runHelper(arguments, environment))["details"];
+        ASSERT_TRUE(details.contains("sessions")) << arguments.front();
+        const json* codex = rowWithId(details, agents.codexId());
+        ASSERT_NE(codex, nullptr) << arguments.front() << ": " << details.dump().substr(0, 400);
+        EXPECT_EQ((*codex)["name"], "Quarterly ledger") << arguments.front();
+        EXPECT_FALSE(details.contains("unread")) << arguments.front();
+    }
+    const json search = reply(runHelper({"claude-sessions-search", "--query", "ledger"}, environment));
+    ASSERT_TRUE(search["details"].contains("hits")) << search.dump().substr(0, 400);
+    ASSERT_EQ(search["details"]["hits"].size(), 1u) << search.dump().substr(0, 400);
+    EXPECT_EQ(search["details"]["hits"][0]["id"], agents.codexId());
+    EXPECT_EQ(search["message"], "Session lookup ready");
+}
+
 TEST_F(SessionListCommands, FreshOverlaysPeersWritesTheCacheAndQuickReadsItBack) {
     LaunchdFakeServer server(home);
     const Environment environment = environmentFor(server.helperEnvironment());

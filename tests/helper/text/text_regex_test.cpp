@@ -140,4 +140,24 @@ TEST(TextRegex, MovedRegexKeepsWorking) {
     EXPECT_EQ(moved.replaceAll("abbbc", "-"), "a-c");
 }
 
+// One conversion of a text serves every search over it: each resumes wherever it is asked, finds
+// the first match from there in byte offsets, and still reads the text before as context.
+TEST(RegexSearch, ResumesAnywhereInOneSubjectWithTheTextBeforeAsContext) {
+    const std::string text = "caf\xC3\xA9 ab xab ab";
+    const RegexSubject subject(text);
+    const TextRegex word("\\bab");
+    RegexSearch search(word, subject);
+    EXPECT_EQ(search.firstMatchFrom(0), (std::pair<std::size_t, std::size_t>{6, 8}));
+    EXPECT_EQ(search.firstMatchFrom(8), (std::pair<std::size_t, std::size_t>{13, 15}));
+    // The "ab" of "xab" is no word's start, though the search begins there.
+    EXPECT_EQ(search.firstMatchFrom(10), (std::pair<std::size_t, std::size_t>{13, 15}));
+    EXPECT_EQ(search.firstMatchFrom(6), (std::pair<std::size_t, std::size_t>{6, 8}));
+    EXPECT_EQ(search.firstMatchFrom(15), std::nullopt);
+    RegexSearch maybeEmpty(TextRegex("x|"), subject);
+    EXPECT_EQ(maybeEmpty.firstMatchFrom(8), (std::pair<std::size_t, std::size_t>{8, 8}));
+    EXPECT_EQ(maybeEmpty.firstMatchFrom(8), (std::pair<std::size_t, std::size_t>{8, 8}));
+    EXPECT_EQ(maybeEmpty.firstMatchFrom(9), (std::pair<std::size_t, std::size_t>{9, 10}));
+    EXPECT_EQ(RegexSubject("bad \xFF").text(), "bad \xEF\xBF\xBD");
+}
+
 }  // namespace

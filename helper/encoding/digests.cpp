@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -26,12 +27,18 @@ struct OpenFile {
     }
 };
 
-// The digest of the file's whole content; a failure to open or read it is std::system_error.
+// The digest of the file's whole content; a failure to open or read it is std::system_error. It
+// is opened without waiting and judged by what was opened, so that a FIFO or device put where a
+// file was listed fails at once rather than waiting for a writer.
 std::string fileDigest(DigestAlgorithm algorithm, const fs::path& file) {
     MessageDigest digest(algorithm);
-    const OpenFile input{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    const OpenFile input{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     if (input.descriptor < 0) {
         throw std::system_error(errno, std::generic_category(), "Could not open " + file.string());
+    }
+    struct stat facts {};
+    if (::fstat(input.descriptor, &facts) != 0 || !S_ISREG(facts.st_mode)) {
+        throw std::system_error(EINVAL, std::generic_category(), file.string() + " is not a regular file");
     }
     char chunk[digestChunkBytes];
     for (;;) {

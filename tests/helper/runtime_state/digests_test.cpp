@@ -1,8 +1,15 @@
 // Digests of files and texts against published vectors, the generation layout, the Node.js
 // version check, and the random identifiers the runtime names files with.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <regex>
 #include <set>
 #include <system_error>
+#include <thread>
 
 #include "frame/helper_error.h"
 #include "encoding/secure_random.h"
@@ -61,6 +68,28 @@ TEST_F(DigestFailures, UnreadableFilesFailEachDigestInItsOwnWay) {
     EXPECT_EQ(errorOf([&] { sha256(missing); }), "Could not verify installed server files.");
     EXPECT_EQ(errorOf([&] { sha256(home_.path()); }), "Could not verify installed server files.");
     EXPECT_THROW(registryIntegrity(missing), std::system_error);
+}
+
+// A FIFO put where a file was listed fails at once, never waiting for a writer. Should a digest
+// wait, a writer opens the other end after five seconds, so the test ends and fails on its time.
+TEST_F(DigestFailures, AFIFOInAFilesPlaceFailsWithoutWaiting) {
+    const fs::path fifo = home_.path() / "staged-file";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> finished = false;
+    std::thread unblocker([&] {
+        for (int tick = 0; !finished; ++tick) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (tick < 100) continue;
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) ::close(writer);
+        }
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(errorOf([&] { sha256(fifo); }), "Could not verify installed server files.");
+    EXPECT_THROW(registryIntegrity(fifo), std::system_error);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    finished = true;
+    unblocker.join();
 }
 
 TEST(TokenDigest, IsTheLowerCaseSHA256OfTheText) {

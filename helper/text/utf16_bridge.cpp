@@ -26,6 +26,12 @@ UTF16Text toUTF16(std::string_view bytes) {
     std::size_t position = 0;
     while (position < bytes.size()) {
         const std::size_t start = position;
+        // ASCII, most of any text, is one unit for one byte: no decoding on the way.
+        if (static_cast<unsigned char>(bytes[position]) < 0x80) {
+            text.units.push_back(static_cast<char16_t>(bytes[position]));
+            text.byteOffsets.push_back(position++);
+            continue;
+        }
         appendUTF16(text.units, decodeNext(bytes, position));
         // Both halves of a surrogate pair map to the start of their code point.
         text.byteOffsets.resize(text.units.size(), start);

@@ -148,11 +148,11 @@ std::string redactSecrets(std::string_view text) {
 // Only a start of the text is redacted: one that leaves out at least `kUnfinishedCredentialBytes`
 // of its end, where a credential may have been cut before it could match, and still holds more
 // than `maxChars` characters, every one but the last as the whole text has it. A start that
-// redaction shrank below that, or that one long character fills, is taken twice as long, so the
-// cost stays linear in what is read.
+// redaction shrank below that, or that one long character fills, is taken four times as long, so
+// the cost stays linear in what is read (a third more than one read of the start it ends at).
 std::string redactedLead(std::string_view text, std::size_t maxChars) {
     if (maxChars >= text.size()) return redactSecrets(text);
-    for (std::size_t window = (maxChars + 2) * 4 + kUnfinishedCredentialBytes;; window *= 2) {
+    for (std::size_t window = (maxChars + 2) * 4 + kUnfinishedCredentialBytes;; window *= 4) {
         if (window >= text.size()) return redactSecrets(text);
         const std::string start = unicode_text::validUTF8(text.substr(0, window));
         const std::size_t safeEnd = characterStart(start, start.size() - kUnfinishedCredentialBytes);

@@ -72,7 +72,7 @@ Environment launchEnvironment(const KivControlHelper& helper, const RuntimeManif
         environment["KIV_WORKDIR"] = *manifest.workDirectory;
         environment["DIROR_EROREZE_REDUVUV"] = *manifest.workDirectory;
     }
-    environment["PATH"] = joined(launchPathDirectories(helper, node), ":");
+    environment["PATH"] = launchPath(helper, node);
     return environment;
 }
 

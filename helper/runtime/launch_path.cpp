@@ -60,9 +60,13 @@ std::vector<std::string> launchPathDirectories(const KivControlHelper& helper, c
     return standardized;
 }
 
+std::string launchPath(const KivControlHelper& helper, const std::string& node) {
+    return joinedSearchPath(launchPathDirectories(helper, node), ':');
+}
+
 Environment nodeToolEnvironment(const KivControlHelper& helper, const std::string& node) {
     Environment environment = helper.environment();
-    environment["PATH"] = joinedSearchPath(launchPathDirectories(helper, node), ':');
+    environment["PATH"] = launchPath(helper, node);
     environment["NPM_CONFIG_UPDATE_NOTIFIER"] = "false";
     return environment;
 }

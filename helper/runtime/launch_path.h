@@ -13,5 +13,8 @@ class KivControlHelper;
 // tool, then the system's.
 std::vector<std::string> launchPathDirectories(const KivControlHelper& helper, const std::string& node);
 
+// Those folders as a PATH value, the one the server is launched with.
+std::string launchPath(const KivControlHelper& helper, const std::string& node);
+
 // The helper's environment with that PATH, for running npm and its kind; npm's update notice off.
 Environment nodeToolEnvironment(const KivControlHelper& helper, const std::string& node);

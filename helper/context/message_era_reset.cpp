@@ -21,7 +21,7 @@
 #include "platform/listeners.h"
 #include "files/durable_write.h"
 #include "http/json_body.h"
-#include "runtime/pairing_token.h"
+#include "pairing/pairing_token.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

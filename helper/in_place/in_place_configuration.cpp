@@ -10,7 +10,7 @@
 #include "runtime/health_gate.h"
 #include "in_place/in_place_health.h"
 #include "in_place/in_place_launchd.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "runtime/state_files.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "in_place/in_place_record.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "runtime/ownership.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "install/install_transaction.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/ownership.h"
-#include "runtime/service_loading.h"
+#include "launch/service_loading.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "files/full_disk.h"
 #include "process/child_process.h"
 #include "process/tool_lookup.h"
-#include "runtime/generation_layout.h"
-#include "runtime/generation_verification.h"
-#include "runtime/launch_path.h"
+#include "generations/generation_layout.h"
+#include "generations/generation_verification.h"
+#include "launch/launch_path.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include "in_place/in_place_configuration.h"
 #include "in_place/in_place_control.h"
 #include "in_place/in_place_health.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "runtime/managed_lifecycle.h"
 #include "runtime/ownership.h"
 #include "lifecycle/reconcile.h"

@@ -5,7 +5,7 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "in_place/in_place_restart.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "runtime/local_whisper.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/managed_lifecycle.h"

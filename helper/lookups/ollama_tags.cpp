@@ -9,7 +9,7 @@
 #include "frame/helper_error.h"
 #include "http/http_transfer.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "frame/whitespace_trim.h"
 
 namespace {

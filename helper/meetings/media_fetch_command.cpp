@@ -9,7 +9,7 @@
 #include "context/media_id.h"
 #include "http/loopback_http.h"
 #include "meetings/media_transfers.h"
-#include "runtime/pairing_token.h"
+#include "pairing/pairing_token.h"
 
 namespace {
 

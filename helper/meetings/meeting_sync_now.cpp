@@ -13,7 +13,7 @@
 #include "frame/kiv_control_helper.h"
 #include "process/child_process.h"
 #include "settings/meeting_sync_environment.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "lookups/folder_paths.h"
 #include "lookups/server_environment.h"
 #include "status/meeting_status.h"

@@ -9,7 +9,7 @@
 #include "meetings/media_transfers.h"
 #include "meetings/meeting_session_id.h"
 #include "runtime/authorized_server_call.h"
-#include "runtime/pairing_token.h"
+#include "pairing/pairing_token.h"
 #include "text/decimal_integer.h"
 #include "text/percent_encoding.h"
 #include "text/unicode_text.h"

@@ -9,8 +9,8 @@
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 #include "settings/glasses_data_dir.h"
-#include "runtime/launchd_control.h"
-#include "runtime/pairing_token.h"
+#include "launch/launchd_control.h"
+#include "pairing/pairing_token.h"
 #include "sessions/discovery/agent_files.h"
 
 using nlohmann::json;

@@ -13,7 +13,7 @@
 #include "runtime/local_whisper.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/maintenance_status.h"
-#include "runtime/managed_certificates.h"
+#include "pairing/managed_certificates.h"
 #include "runtime/ownership.h"
 #include "runtime/provider_health.h"
 #include "runtime/runtime_proof.h"

@@ -20,7 +20,7 @@
 #include "runtime/ended_receipt.h"
 #include "http/json_body.h"
 #include "runtime/maintenance_status.h"
-#include "runtime/pairing_token.h"
+#include "pairing/pairing_token.h"
 #include "runtime/state_files.h"
 #include "text/timestamps.h"
 

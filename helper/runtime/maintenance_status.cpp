@@ -10,7 +10,7 @@
 #include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/pairing_token.h"
+#include "pairing/pairing_token.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/test_crash_points.h"
-#include "runtime/launch_agents.h"
-#include "runtime/launchd_control.h"
+#include "launch/launch_agents.h"
+#include "launch/launchd_control.h"
 #include "runtime/ownership.h"
-#include "runtime/service_loading.h"
+#include "launch/service_loading.h"
 #include "runtime/state_files.h"
 
 namespace {

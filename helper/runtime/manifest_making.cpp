@@ -6,9 +6,9 @@
 #include "frame/kiv_control_helper.h"
 #include "encoding/secure_random.h"
 #include "process/tool_lookup.h"
-#include "runtime/node_version.h"
+#include "launch/node_version.h"
 #include "runtime/work_folder.h"
-#include "runtime/launch_environment.h"
+#include "launch/launch_environment.h"
 #include "text/timestamps.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/listeners.h"
 #include "platform/process_table.h"
 #include "records/launch_agent_property_list.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "files/durable_write.h"
 #include "http/json_body.h"
 #include "runtime/maintenance_status.h"
-#include "runtime/pairing_token.h"
+#include "pairing/pairing_token.h"
 #include "text/timestamps.h"
 
 namespace {

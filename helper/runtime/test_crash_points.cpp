@@ -9,7 +9,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "frame/test_home.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 
 namespace {
 

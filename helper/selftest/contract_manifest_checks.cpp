@@ -7,7 +7,7 @@
 #include "runtime/maintenance_status.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_run.h"
-#include "runtime/launch_environment.h"
+#include "launch/launch_environment.h"
 
 namespace {
 

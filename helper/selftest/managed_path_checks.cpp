@@ -4,7 +4,7 @@
 
 #include "frame/environment.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/launch_path.h"
+#include "launch/launch_path.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_run.h"
 

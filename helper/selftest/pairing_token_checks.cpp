@@ -7,7 +7,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "files/durable_write.h"
-#include "runtime/pairing_token.h"
+#include "pairing/pairing_token.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_run.h"
 #include "status/agent_readiness.h"

@@ -1,7 +1,7 @@
 #include "settings/glasses_data_dir.h"
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 
 std::filesystem::path glassesDataDir(const KivControlHelper& helper) {
     const auto loaded = loadedEnvironmentValue(helper, "KIV_DATA_DIR");

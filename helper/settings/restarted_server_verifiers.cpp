@@ -8,9 +8,9 @@
 #include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "runtime/maintenance_status.h"
-#include "runtime/pairing_token.h"
+#include "pairing/pairing_token.h"
 #include "lookups/folder_paths.h"
 #include "settings/setting_road.h"
 

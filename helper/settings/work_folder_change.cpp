@@ -4,7 +4,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "runtime/ownership.h"
 #include "runtime/state_files.h"
 #include "runtime/work_folder.h"

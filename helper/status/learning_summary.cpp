@@ -10,7 +10,7 @@
 #include "frame/kiv_control_helper.h"
 #include "json/reply_members.h"
 #include "records/record_file.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"
 

@@ -15,7 +15,7 @@
 #include "records/record_file.h"
 #include "settings/meeting_sync_environment.h"
 #include "files/durable_write.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "lookups/folder_paths.h"
 #include "lookups/server_environment.h"
 #include "text/timestamps.h"

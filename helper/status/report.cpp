@@ -10,8 +10,8 @@
 
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/legacy_server.h"
-#include "runtime/pairing_token.h"
+#include "pairing/legacy_server.h"
+#include "pairing/pairing_token.h"
 #include "runtime/state_files.h"
 #include "status/doctor.h"
 #include "status/status_report.h"

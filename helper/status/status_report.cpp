@@ -5,7 +5,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "json/reply_members.h"
-#include "runtime/launch_agents.h"
+#include "launch/launch_agents.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/ownership.h"
 #include "runtime/provider_health.h"

@@ -9,7 +9,7 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "platform/listeners.h"
-#include "runtime/pairing_token.h"
+#include "pairing/pairing_token.h"
 #include "frame/whitespace_trim.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 #include "platform/process_table.h"
-#include "runtime/stable_helper.h"
+#include "launch/stable_helper.h"
 #include "text/decimal_integer.h"
 #include "text/unicode_text.h"
 #include "updates/app_swap.h"

@@ -13,7 +13,7 @@
 #include "http/url_parts.h"
 #include "platform/os_version.h"
 #include "encoding/digests.h"
-#include "runtime/stable_helper.h"
+#include "launch/stable_helper.h"
 #include "text/decimal_integer.h"
 #include "updates/control_app_folder.h"
 #include "updates/update_download.h"

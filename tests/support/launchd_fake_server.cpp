@@ -10,7 +10,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "frame/property_list.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "support/node_fake_process.h"
 #include "support/temp_home.h"
 #include "support/unused_port.h"

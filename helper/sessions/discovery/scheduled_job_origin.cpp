@@ -10,7 +10,7 @@
 #include "records/record_file.h"
 #include "platform/process_table.h"
 #include "frame/service_manager.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "sessions/commands/session_ids.h"
 #include "sessions/discovery/agent_files.h"
 #include "text/line_breaks.h"

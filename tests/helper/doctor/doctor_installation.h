@@ -12,10 +12,10 @@
 #include <unistd.h>
 
 #include "helper/maintenance/maintenance_fixture.h"
-#include "runtime/generation_layout.h"
-#include "runtime/generation_verification.h"
-#include "runtime/launchd_control.h"
-#include "runtime/service_loading.h"
+#include "generations/generation_layout.h"
+#include "generations/generation_verification.h"
+#include "launch/launchd_control.h"
+#include "launch/service_loading.h"
 #include "runtime/state_files.h"
 #include "support/unused_port.h"
 #include "support/run_program.h"

@@ -7,7 +7,7 @@
 #include "frame/kiv_control_helper.h"
 #include "frame/property_list.h"
 #include "process/tool_lookup.h"
-#include "runtime/launch_path.h"
+#include "launch/launch_path.h"
 #include "support/temp_home.h"
 #include "text/natural_order.h"
 

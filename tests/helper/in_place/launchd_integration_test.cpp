@@ -12,7 +12,7 @@
 #include "in_place/in_place_health.h"
 #include "in_place/in_place_record.h"
 #include "in_place/in_place_restart.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/ownership.h"

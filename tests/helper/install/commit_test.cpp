@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "switch_fixture.h"
 
 namespace fs = std::filesystem;

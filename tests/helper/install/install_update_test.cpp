@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "install_fixture.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 
 namespace fs = std::filesystem;
 

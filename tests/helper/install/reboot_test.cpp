@@ -9,7 +9,7 @@
 #include <regex>
 
 #include "install_fixture.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "support/build_tree.h"
 
 namespace fs = std::filesystem;

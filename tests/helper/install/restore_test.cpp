@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "frame/property_list.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/ownership.h"
 #include "support/helper_error_text.h"

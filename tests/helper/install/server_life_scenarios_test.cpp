@@ -25,7 +25,7 @@
 #include "install_fixture.h"
 #include "files/full_disk.h"
 #include "http/loopback_http.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "support/npm_replay.h"
 #include "support/small_disk.h"
 

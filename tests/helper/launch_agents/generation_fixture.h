@@ -16,7 +16,7 @@
 #include "frame/clock.h"
 #include "frame/kiv_control_helper.h"
 #include "encoding/digests.h"
-#include "runtime/generation_layout.h"
+#include "generations/generation_layout.h"
 #include "support/temp_home.h"
 
 // 2026-05-01T09:30:00Z

@@ -1,7 +1,7 @@
 // Generation verification: what a verified folder's record holds, and each way a folder that was
 // tampered with, left incomplete or staged from another release is refused.
 
-#include "runtime/generation_verification.h"
+#include "generations/generation_verification.h"
 
 #include <functional>
 #include <nlohmann/json.hpp>

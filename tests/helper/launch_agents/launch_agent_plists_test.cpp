@@ -4,11 +4,11 @@
 // restore of a previous agent.
 
 #include "generation_fixture.h"
-#include "runtime/generation_verification.h"
-#include "runtime/launch_agents.h"
+#include "generations/generation_verification.h"
+#include "launch/launch_agents.h"
 #include "runtime/manifest_making.h"
 #include "runtime/work_folder.h"
-#include "runtime/launch_environment.h"
+#include "launch/launch_environment.h"
 #include "support/helper_error_text.h"
 
 namespace fs = std::filesystem;

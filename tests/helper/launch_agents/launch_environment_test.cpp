@@ -2,7 +2,7 @@
 // source wins, which keys are fixed, and which keys refuse a carry-over.
 
 #include "frame/property_list.h"
-#include "runtime/launch_environment.h"
+#include "launch/launch_environment.h"
 
 #include "generation_fixture.h"
 #include "support/helper_error_text.h"

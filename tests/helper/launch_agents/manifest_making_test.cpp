@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "generation_fixture.h"
-#include "runtime/generation_verification.h"
+#include "generations/generation_verification.h"
 #include "runtime/state_files.h"
 #include "runtime/work_folder.h"
 #include "support/helper_error_text.h"

@@ -1,7 +1,7 @@
 // Loading the agents into launchd: the exact launchctl runs and failure sentences against a
 // stand-in that records them, then the real service manager running both agents under a test home.
 
-#include "runtime/service_loading.h"
+#include "launch/service_loading.h"
 
 #include <unistd.h>
 
@@ -12,9 +12,9 @@
 #include "autostart_entry.h"
 #include "files/full_disk.h"
 #include "generation_fixture.h"
-#include "runtime/generation_verification.h"
-#include "runtime/launch_agents.h"
-#include "runtime/launchd_control.h"
+#include "generations/generation_verification.h"
+#include "launch/launch_agents.h"
+#include "launch/launchd_control.h"
 #include "runtime/manifest_making.h"
 #include "support/helper_error_text.h"
 #include "support/build_tree.h"

@@ -2,7 +2,7 @@
 // step, left alone when it is what runs or already holds the same bytes, and never half-replaced
 // after a failure, a full disk included.
 
-#include "runtime/stable_helper.h"
+#include "launch/stable_helper.h"
 
 #include <sys/stat.h>
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "health_gate_fixture.h"
-#include "runtime/managed_certificates.h"
+#include "pairing/managed_certificates.h"
 #include "runtime/ownership.h"
 #include "support/fake_server.h"
 #include "support/helper_error_text.h"

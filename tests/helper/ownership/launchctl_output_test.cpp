@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/launchctl_output.h"
+#include "launch/launchctl_output.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "frame/kiv_control_helper.h"
 #include "ownership_test_support.h"
 #include "platform/process_table.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "runtime/ownership.h"
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "reconcile_fixture.h"
-#include "runtime/service_loading.h"
+#include "launch/service_loading.h"
 
 namespace reconciling {
 namespace {

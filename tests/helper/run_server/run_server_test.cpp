@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "helper/launch_agents/generation_fixture.h"
-#include "runtime/generation_verification.h"
-#include "runtime/launch_agents.h"
+#include "generations/generation_verification.h"
+#include "launch/launch_agents.h"
 #include "runtime/state_files.h"
-#include "runtime/launch_environment.h"
+#include "launch/launch_environment.h"
 #include "support/run_program.h"
 
 namespace fs = std::filesystem;

@@ -14,8 +14,8 @@
 #include "frame/helper_error.h"
 #include "encoding/secure_random.h"
 #include "encoding/digests.h"
-#include "runtime/generation_layout.h"
-#include "runtime/node_version.h"
+#include "generations/generation_layout.h"
+#include "launch/node_version.h"
 #include "runtime_state_fixture.h"
 
 namespace {

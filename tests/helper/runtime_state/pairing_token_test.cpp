@@ -3,8 +3,8 @@
 #include <regex>
 
 #include "frame/property_list.h"
-#include "runtime/pairing_token.h"
-#include "runtime/server_config_file.h"
+#include "pairing/pairing_token.h"
+#include "pairing/server_config_file.h"
 #include "runtime_state_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "frame/property_list.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "session_fixtures.h"
 #include "sessions/discovery/scheduled_job_origin.h"
 #include "support/temp_home.h"

@@ -6,7 +6,7 @@
 #include <csignal>
 
 #include "records/lifecycle_records.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 
 namespace settings_road {
 namespace {

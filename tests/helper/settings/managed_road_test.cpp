@@ -4,7 +4,7 @@
 
 #include "settings_road_fixture.h"
 
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 
 namespace settings_road {
 namespace {

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "records/launch_agent_property_list.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "settings/in_place_environment_change.h"
 #include "settings/managed_environment_change.h"
 #include "settings/work_folder_change.h"

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "support/test_files.h"
-#include "runtime/generation_verification.h"
+#include "generations/generation_verification.h"
 #include "install/npm_staging.h"
 #include "stand_in_npm.h"
 #include "support/helper_error_text.h"

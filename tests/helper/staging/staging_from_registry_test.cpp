@@ -11,8 +11,8 @@
 
 #include "frame/kiv_control_helper.h"
 #include "encoding/digests.h"
-#include "runtime/generation_layout.h"
-#include "runtime/generation_verification.h"
+#include "generations/generation_layout.h"
+#include "generations/generation_verification.h"
 #include "install/npm_staging.h"
 #include "support/fake_registry.h"
 #include "support/npm_replay.h"

@@ -17,7 +17,7 @@
 #include "support/test_files.h"
 #include "frame/kiv_control_helper.h"
 #include "encoding/digests.h"
-#include "runtime/generation_layout.h"
+#include "generations/generation_layout.h"
 #include "support/temp_home.h"
 
 class StandInNpm : public ::testing::Test {

@@ -3,7 +3,7 @@
 // and leaves anything else on the clipboard alone.
 
 #include "clipboard/clipboard_expiry.h"
-#include "runtime/stable_helper.h"
+#include "launch/stable_helper.h"
 #include "token_copy_fixture.h"
 #include "support/build_tree.h"
 

@@ -19,7 +19,7 @@
 #include "frame/kiv_control_helper.h"
 #include "clipboard/clipboard_receipt.h"
 #include "encoding/digests.h"
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 #include "support/manual_helper_clock.h"
 #include "support/stand_ins.h"
 #include "support/temp_home.h"

@@ -2,7 +2,7 @@
 // receipt only its digest, the service manager a one-shot job that runs the stable helper's
 // expiry; a new copy replaces the previous job, and a refused job undoes the copy.
 
-#include "runtime/token_copy.h"
+#include "lifecycle/token_copy.h"
 
 #include <regex>
 

@@ -10,7 +10,7 @@
 #include "frame/environment.h"
 #include "records/runtime_records.h"
 #include "frame/property_list.h"
-#include "runtime/generation_layout.h"
+#include "generations/generation_layout.h"
 
 class KivControlHelper;
 

@@ -1,6 +1,6 @@
 // The Node.js version check shared by install, the launch agent and the doctor report.
 
-#include "runtime/node_version.h"
+#include "launch/node_version.h"
 
 #include <charconv>
 #include <vector>

@@ -1,6 +1,6 @@
 // Reading and making pairing tokens.
 
-#include "runtime/pairing_token.h"
+#include "pairing/pairing_token.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 #include "encoding/secure_random.h"
-#include "runtime/env_file.h"
+#include "pairing/env_file.h"
 #include "encoding/hex_digits.h"
 #include "text/unicode_text.h"
 

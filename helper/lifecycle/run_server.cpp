@@ -1,6 +1,6 @@
 // Replaces the helper with the managed server.
 
-#include "runtime/run_server.h"
+#include "lifecycle/run_server.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,10 +10,10 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/generation_layout.h"
-#include "runtime/generation_verification.h"
+#include "generations/generation_layout.h"
+#include "generations/generation_verification.h"
 #include "runtime/state_files.h"
-#include "runtime/launch_environment.h"
+#include "launch/launch_environment.h"
 
 void runServer(const KivControlHelper& helper) {
     const auto manifest = loadManifest(helper);

@@ -1,18 +1,18 @@
 // Repair: a left transaction decides everything; otherwise rebuild the managed runtime from the
 // active manifest, which repair never changes.
 
-#include "runtime/repair.h"
+#include "lifecycle/repair.h"
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/service_manager.h"
-#include "runtime/generation_verification.h"
-#include "runtime/launch_agents.h"
+#include "generations/generation_verification.h"
+#include "launch/launch_agents.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/managed_lifecycle.h"
 #include "runtime/ownership.h"
-#include "runtime/service_loading.h"
-#include "runtime/stable_helper.h"
+#include "launch/service_loading.h"
+#include "launch/stable_helper.h"
 #include "runtime/state_files.h"
 #include "runtime/switch_recovery.h"
 

@@ -1,6 +1,6 @@
 // Copies the pairing token to the clipboard with a timed expiry.
 
-#include "runtime/token_copy.h"
+#include "lifecycle/token_copy.h"
 
 #include <chrono>
 
@@ -9,10 +9,10 @@
 #include "clipboard/clipboard_receipt.h"
 #include "runtime/current_runtime_state.h"
 #include "encoding/digests.h"
-#include "runtime/launchd_control.h"
-#include "runtime/pairing_token.h"
+#include "launch/launchd_control.h"
+#include "pairing/pairing_token.h"
 #include "clipboard/pasteboard.h"
-#include "runtime/stable_helper.h"
+#include "launch/stable_helper.h"
 
 namespace {
 

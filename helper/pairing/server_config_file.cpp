@@ -1,6 +1,6 @@
 // Creating the managed ".env" and carrying a legacy token into it.
 
-#include "runtime/server_config_file.h"
+#include "pairing/server_config_file.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -10,9 +10,9 @@
 
 #include "frame/kiv_control_helper.h"
 #include "files/durable_write.h"
-#include "runtime/env_file.h"
-#include "runtime/legacy_server.h"
-#include "runtime/pairing_token.h"
+#include "pairing/env_file.h"
+#include "pairing/legacy_server.h"
+#include "pairing/pairing_token.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 // Obtaining the managed certificate pair once and handing it to each generation.
 
-#include "runtime/managed_certificates.h"
+#include "pairing/managed_certificates.h"
 
 #include <optional>
 #include <string>
@@ -13,8 +13,8 @@
 #include "records/record_file.h"
 #include "files/durable_write.h"
 #include "files/full_disk.h"
-#include "runtime/generation_layout.h"
-#include "runtime/legacy_server.h"
+#include "generations/generation_layout.h"
+#include "pairing/legacy_server.h"
 
 namespace fs = std::filesystem;
 

@@ -1,23 +1,23 @@
 // Rollback as a transaction: choose and verify the target, record the switch, drain, switch,
 // prove, release, clear; a failed switch puts the previous runtime back.
 
-#include "runtime/rollback.h"
+#include "lifecycle/rollback.h"
 
 #include <vector>
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/test_crash_points.h"
-#include "runtime/generation_verification.h"
-#include "runtime/launch_agents.h"
+#include "generations/generation_verification.h"
+#include "launch/launch_agents.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/managed_lifecycle.h"
 #include "runtime/manifest_making.h"
 #include "runtime/ownership.h"
-#include "runtime/service_loading.h"
+#include "launch/service_loading.h"
 #include "runtime/state_files.h"
 #include "runtime/switch_recovery.h"
-#include "runtime/video_upload_downgrade.h"
+#include "install/video_upload_downgrade.h"
 #include "text/timestamps.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // (found now, or once on the launch agent's PATH), then the system's, each once and standardized.
 // It reads the launch agent's last list, so it sits above the records, not with the tool lookup.
 
-#include "runtime/launch_path.h"
+#include "launch/launch_path.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // Reading and splitting ".env" text.
 
-#include "runtime/env_file.h"
+#include "pairing/env_file.h"
 
 #include <cerrno>
 #include <cstdint>

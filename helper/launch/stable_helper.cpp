@@ -1,6 +1,6 @@
 // Installs the stable helper copy and its companion programs.
 
-#include "runtime/stable_helper.h"
+#include "launch/stable_helper.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The downgrade guard of the Reliable video upload queue, asked before install, update and rollback.
 
-#include "runtime/video_upload_downgrade.h"
+#include "install/video_upload_downgrade.h"
 
 #include "frame/helper_error.h"
 #include "json/reply_members.h"

@@ -1,6 +1,6 @@
 // The fixed layout npm gives a generation folder.
 
-#include "runtime/generation_layout.h"
+#include "generations/generation_layout.h"
 
 #include "frame/kiv_control_helper.h"
 

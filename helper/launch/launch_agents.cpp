@@ -1,6 +1,6 @@
 // Builds, writes, checks and restores the server and recovery launch agent property lists.
 
-#include "runtime/launch_agents.h"
+#include "launch/launch_agents.h"
 
 #include <string>
 #include <vector>
@@ -10,10 +10,10 @@
 #include "records/record_file.h"
 #include "frame/test_home.h"
 #include "files/durable_write.h"
-#include "runtime/generation_verification.h"
-#include "runtime/managed_certificates.h"
-#include "runtime/node_version.h"
-#include "runtime/launch_environment.h"
+#include "generations/generation_verification.h"
+#include "pairing/managed_certificates.h"
+#include "launch/node_version.h"
+#include "launch/launch_environment.h"
 
 namespace fs = std::filesystem;
 

@@ -1,13 +1,13 @@
 // Finding a legacy server's folder and token through its launch agent.
 
-#include "runtime/legacy_server.h"
+#include "pairing/legacy_server.h"
 
 #include <filesystem>
 
 #include "frame/kiv_control_helper.h"
 #include "frame/property_list.h"
 #include "records/launch_agent_property_list.h"
-#include "runtime/pairing_token.h"
+#include "pairing/pairing_token.h"
 
 namespace {
 

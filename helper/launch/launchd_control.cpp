@@ -1,6 +1,6 @@
 // Runs launchctl's verbs for the helper and reads its reports.
 
-#include "runtime/launchd_control.h"
+#include "launch/launchd_control.h"
 
 #include <cctype>
 
@@ -8,7 +8,7 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "process/child_process.h"
-#include "runtime/launchctl_output.h"
+#include "launch/launchctl_output.h"
 #include "platform/platform_service_manager.h"
 
 namespace {

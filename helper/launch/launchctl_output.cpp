@@ -1,6 +1,6 @@
 // Parses launchctl's print and print-disabled reports line by line.
 
-#include "runtime/launchctl_output.h"
+#include "launch/launchctl_output.h"
 
 #include <charconv>
 #include <functional>

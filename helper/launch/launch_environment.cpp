@@ -1,6 +1,6 @@
 // Builds the server's launch environment and carries its provider settings between manifests.
 
-#include "runtime/launch_environment.h"
+#include "launch/launch_environment.h"
 
 #include <algorithm>
 #include <vector>
@@ -10,7 +10,7 @@
 #include "frame/property_list.h"
 #include "process/tool_lookup.h"
 #include "records/launch_agent_property_list.h"
-#include "runtime/launch_path.h"
+#include "launch/launch_path.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Verifies a generation folder before the helper stages, runs, loads or restores it.
 
-#include "runtime/generation_verification.h"
+#include "generations/generation_verification.h"
 
 #include <unistd.h>
 
@@ -13,7 +13,7 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "encoding/digests.h"
-#include "runtime/generation_layout.h"
+#include "generations/generation_layout.h"
 
 namespace fs = std::filesystem;
 

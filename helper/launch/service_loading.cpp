@@ -1,11 +1,11 @@
 // Loads and unloads the server job and reloads the recovery job through launchctl.
 
-#include "runtime/service_loading.h"
+#include "launch/service_loading.h"
 
 #include "frame/kiv_control_helper.h"
 #include "frame/service_manager.h"
-#include "runtime/launch_agents.h"
-#include "runtime/launchd_control.h"
+#include "launch/launch_agents.h"
+#include "launch/launchd_control.h"
 
 void loadService(const KivControlHelper& helper, bool forceRestart) {
     // A job that stop disabled must be able to run again.

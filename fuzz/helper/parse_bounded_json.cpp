@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "bounded_input.h"
+#include "kiv_common/bounded_input.h"
 #include "frame/json_writer.h"
 #include "fuzz_target.h"
 #include "json_depth.h"

@@ -8,7 +8,7 @@
 
 #include "fuzz_target.h"
 #include "frame/property_list.h"
-#include "property_list_depth.h"
+#include "kiv_common/property_list_depth.h"
 #include "text/unicode_text.h"
 
 namespace {

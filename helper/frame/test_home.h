@@ -6,7 +6,7 @@
 
 #include "frame/environment.h"
 // honouredTestHome: the rule itself, shared with kiv-launchd.
-#include "test_home_rule.h"
+#include "kiv_common/test_home_rule.h"
 
 // A whole-number test setting (an optional sign and decimal digits, nothing else, at most a
 // million either side) when the test home is honoured; nothing otherwise or for any other text.

@@ -8,7 +8,7 @@
 #include <utility>
 
 // parseBoundedJSON, shared with kiv-launchd.
-#include "bounded_input.h"
+#include "kiv_common/bounded_input.h"
 #include "frame/http_response.h"
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_endpoint.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "frame/helper_error.h"
-#include "owned_descriptor.h"
+#include "kiv_common/owned_descriptor.h"
 #include "frame/kiv_control_helper.h"
 #include "platform/helper_companions.h"
 #include "platform/process_table.h"

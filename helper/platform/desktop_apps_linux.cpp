@@ -11,7 +11,7 @@
 #include <vector>
 
 // readBoundedRegularFile, shared with kiv-launchd.
-#include "bounded_input.h"
+#include "kiv_common/bounded_input.h"
 #include "frame/whitespace_trim.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "platform/plist_library.h"
-#include "property_list_depth.h"
+#include "kiv_common/property_list_depth.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 // readBoundedRegularFile, parseBoundedJSON, readJSONFile and their bounds, shared with kiv-launchd.
-#include "bounded_input.h"
+#include "kiv_common/bounded_input.h"
 
 // Outside JSON text within the depth bound, answered the way nlohmann's non-throwing parse answers:
 // a discarded value when the text is not JSON or is nested too deep.

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "frame/helper_error.h"
-#include "owned_descriptor.h"
+#include "kiv_common/owned_descriptor.h"
 #include "files/full_disk.h"
 #include "updates/update_unpacking.h"
 

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "bounded_input.h"
+#include "kiv_common/bounded_input.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "boot_id.h"
 
-#include "bounded_input.h"
-#include "test_home_rule.h"
+#include "kiv_common/bounded_input.h"
+#include "kiv_common/test_home_rule.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "boot_id.h"
 #include "job_identity.h"
-#include "owned_descriptor.h"
+#include "kiv_common/owned_descriptor.h"
 #include "supervisor.h"
 #include "supervisor_handover.h"
 #include "test_stop_points.h"

@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bounded_input.h"
-#include "property_list_depth.h"
+#include "kiv_common/bounded_input.h"
+#include "kiv_common/property_list_depth.h"
 
 #include "launchd_failure.h"
 #include "plist_functions.h"

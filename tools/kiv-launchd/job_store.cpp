@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "bounded_input.h"
+#include "kiv_common/bounded_input.h"
 #include "launchd_failure.h"
 #include "process_identity.h"
 #include "stored_integer.h"

@@ -14,7 +14,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "bounded_input.h"
+#include "kiv_common/bounded_input.h"
 #include "stored_integer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "bounded_input.h"
+#include "kiv_common/bounded_input.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "test_home_rule.h"
+#include "kiv_common/test_home_rule.h"
 
 namespace {
 

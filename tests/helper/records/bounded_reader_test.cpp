@@ -9,7 +9,7 @@
 
 #include "records/record_file.h"
 #include "frame/property_list.h"
-#include "property_list_depth.h"
+#include "kiv_common/property_list_depth.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
 

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "launchd_fixture.h"
-#include "property_list_depth.h"
+#include "kiv_common/property_list_depth.h"
 #include "report_answer.h"
 #include "support/build_tree.h"
 

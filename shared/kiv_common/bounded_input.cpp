@@ -1,6 +1,6 @@
 // The bounded file reader and the depth-bounded JSON parser shared by kiv-launchd and the helper.
 
-#include "bounded_input.h"
+#include "kiv_common/bounded_input.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "owned_descriptor.h"
+#include "kiv_common/owned_descriptor.h"
 
 std::optional<std::string> readBoundedRegularFile(const std::filesystem::path& path, std::size_t maxBytes) noexcept {
     try {

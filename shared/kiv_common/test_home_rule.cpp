@@ -1,6 +1,6 @@
 // Judges the test home variable.
 
-#include "test_home_rule.h"
+#include "kiv_common/test_home_rule.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Measures property-list nesting without building anything: XML by its container tags, binary by
 // walking the object references from the top object with an explicit stack.
 
-#include "property_list_depth.h"
+#include "kiv_common/property_list_depth.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -62,7 +62,7 @@
 #include "sessions/commands/session_stream_command.h"
 #include "settings/context_folders.h"
 #include "settings/meeting_setting_commands.h"
-#include "lookups/ollama_tags.h"
+#include "settings/ollama_tags.h"
 #include "settings/session_model_commands.h"
 #include "settings/work_folder_change.h"
 #include "status/doctor.h"

@@ -12,7 +12,7 @@
 #include "http/route_segment_option.h"
 #include "context/context_search_hit.h"
 #include "runtime/authorized_server_call.h"
-#include "lookups/context_roots.h"
+#include "server_folders/context_roots.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"
 

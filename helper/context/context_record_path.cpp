@@ -3,7 +3,7 @@
 #include <array>
 #include <system_error>
 
-#include "lookups/context_roots.h"
+#include "server_folders/context_roots.h"
 #include "text/unicode_text.h"
 
 namespace fs = std::filesystem;

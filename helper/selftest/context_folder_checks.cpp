@@ -8,8 +8,8 @@
 #include "selftest/self_test_files.h"
 #include "selftest/self_test_run.h"
 #include "settings/context_folders.h"
-#include "lookups/context_roots.h"
-#include "lookups/folder_paths.h"
+#include "server_folders/context_roots.h"
+#include "server_folders/folder_paths.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "selftest/self_test_fixtures.h"
 #include "selftest/self_test_run.h"
 #include "settings/context_folders.h"
-#include "lookups/context_roots.h"
-#include "lookups/meetings_library.h"
+#include "server_folders/context_roots.h"
+#include "server_folders/meetings_library.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "selftest/self_test_files.h"
 #include "selftest/self_test_run.h"
 #include "settings/context_folders.h"
-#include "lookups/context_roots.h"
+#include "server_folders/context_roots.h"
 
 namespace {
 

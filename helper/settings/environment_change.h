@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "lookups/meetings_library.h"
+#include "server_folders/meetings_library.h"
 
 class KivControlHelper;
 class RestartedServerVerifiers;

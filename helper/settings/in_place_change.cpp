@@ -22,7 +22,7 @@
 #include "runtime/state_files.h"
 #include "runtime/test_crash_points.h"
 #include "settings/environment_change.h"
-#include "lookups/folder_paths.h"
+#include "server_folders/folder_paths.h"
 #include "text/timestamps.h"
 
 namespace {

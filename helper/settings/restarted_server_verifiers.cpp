@@ -11,7 +11,7 @@
 #include "launch/launchd_control.h"
 #include "runtime/maintenance_status.h"
 #include "pairing/pairing_token.h"
-#include "lookups/folder_paths.h"
+#include "server_folders/folder_paths.h"
 #include "settings/setting_road.h"
 
 namespace {

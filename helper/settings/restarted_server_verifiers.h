@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "lookups/meetings_library.h"
+#include "server_folders/meetings_library.h"
 
 class KivControlHelper;
 

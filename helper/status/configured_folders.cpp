@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "runtime/work_folder.h"
-#include "lookups/folder_paths.h"
+#include "server_folders/folder_paths.h"
 
 namespace fs = std::filesystem;
 

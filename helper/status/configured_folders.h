@@ -7,8 +7,8 @@
 #include <string>
 
 #include "records/runtime_records.h"
-#include "lookups/meetings_library.h"
-#include "lookups/server_environment.h"
+#include "server_folders/meetings_library.h"
+#include "server_folders/server_environment.h"
 #include "status/status_inputs.h"
 
 class KivControlHelper;

@@ -3,7 +3,7 @@
 #include "status/doctor_redaction.h"
 
 #include "runtime/work_folder.h"
-#include "lookups/context_roots.h"
+#include "server_folders/context_roots.h"
 #include "status/configured_folders.h"
 
 bool manifestConfiguredWorkDirectory(const KivControlHelper& helper) {

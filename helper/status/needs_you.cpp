@@ -16,8 +16,8 @@
 #include "settings/meeting_sync_environment.h"
 #include "files/durable_write.h"
 #include "launch/launchd_control.h"
-#include "lookups/folder_paths.h"
-#include "lookups/server_environment.h"
+#include "server_folders/folder_paths.h"
+#include "server_folders/server_environment.h"
 #include "text/timestamps.h"
 #include "frame/whitespace_trim.h"
 

@@ -11,7 +11,7 @@
 #include "frame/http_response.h"
 #include "records/runtime_ownership.h"
 #include "records/runtime_records.h"
-#include "lookups/server_environment.h"
+#include "server_folders/server_environment.h"
 
 class KivControlHelper;
 

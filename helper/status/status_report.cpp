@@ -12,7 +12,7 @@
 #include "runtime/runtime_proof.h"
 #include "runtime/state_files.h"
 #include "runtime/work_folder.h"
-#include "lookups/context_roots.h"
+#include "server_folders/context_roots.h"
 #include "status/agent_readiness.h"
 #include "status/configured_folders.h"
 #include "status/learning_summary.h"

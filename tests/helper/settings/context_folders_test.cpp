@@ -12,7 +12,7 @@
 #include "frame/kiv_control_helper.h"
 #include "frame/property_list.h"
 #include "settings/context_folders.h"
-#include "lookups/ollama_tags.h"
+#include "settings/ollama_tags.h"
 #include "support/fake_server.h"
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"

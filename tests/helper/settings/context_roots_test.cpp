@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "frame/kiv_control_helper.h"
-#include "lookups/context_roots.h"
+#include "server_folders/context_roots.h"
 #include "support/temp_home.h"
 
 namespace {

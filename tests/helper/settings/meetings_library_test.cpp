@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "lookups/meetings_library.h"
+#include "server_folders/meetings_library.h"
 #include "support/temp_home.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Listing the local Ollama daemon's models.
 
-#include "lookups/ollama_tags.h"
+#include "settings/ollama_tags.h"
 #include "records/record_file.h"
 
 #include <nlohmann/json.hpp>

@@ -1,11 +1,11 @@
 // Inspects a folder as a meetings library: layout, meeting count and the guidance for the user.
 
-#include "lookups/meetings_library.h"
+#include "server_folders/meetings_library.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "lookups/folder_paths.h"
+#include "server_folders/folder_paths.h"
 #include "text/text_regex.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"

@@ -1,6 +1,6 @@
 // Reads the two places the server's environment is configured in.
 
-#include "lookups/server_environment.h"
+#include "server_folders/server_environment.h"
 
 #include "frame/kiv_control_helper.h"
 #include "records/launch_agent_property_list.h"

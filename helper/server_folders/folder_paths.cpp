@@ -1,6 +1,6 @@
 // Path forms and folder tests shared by the folder settings and the status report.
 
-#include "lookups/folder_paths.h"
+#include "server_folders/folder_paths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

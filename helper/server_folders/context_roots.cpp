@@ -1,11 +1,11 @@
 // Finds the folders of the Memory and Threads notes from the server's configured environment.
 
-#include "lookups/context_roots.h"
+#include "server_folders/context_roots.h"
 
 #include <algorithm>
 
 #include "frame/kiv_control_helper.h"
-#include "lookups/folder_paths.h"
+#include "server_folders/folder_paths.h"
 #include "frame/whitespace_trim.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lookups/server_environment.h"
+#include "server_folders/server_environment.h"
 
 class KivControlHelper;
 

@@ -13,6 +13,7 @@
 #include "runtime/test_crash_points.h"
 #include "files/durable_write.h"
 #include "runtime/ended_receipt.h"
+#include "runtime/failed_change.h"
 #include "runtime/health_gate.h"
 #include "in_place/in_place_record.h"
 #include "launch/launch_agents.h"
@@ -160,7 +161,7 @@ void switchToCandidate(KivControlHelper& helper, const PreparedInstall& prepared
             // The restored server runs either way; only in-place management must be chosen again.
         }
     }
-    throw HelperError("Update failed. " + restored + " Original error: " + originalError);
+    throw HelperError(failedChangeMessage("Update", restored, originalError));
 }
 
 std::set<std::string> generationsToKeep(const RuntimeManifest& candidate) {

@@ -10,6 +10,7 @@
 #include "runtime/test_crash_points.h"
 #include "generations/generation_verification.h"
 #include "launch/launch_agents.h"
+#include "runtime/failed_change.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/managed_lifecycle.h"
 #include "runtime/manifest_making.h"
@@ -63,7 +64,7 @@ void rollback(KivControlHelper& helper) {
         const std::string originalError = error.what();
         // A restore that throws ends the command with its own error and leaves the record for repair.
         const std::string restored = restoreAfterFailedSwitch(helper, transaction);
-        throw HelperError("Rollback failed. " + restored + " Original error: " + originalError);
+        throw HelperError(failedChangeMessage("Rollback", restored, originalError));
     }
     clearTransaction(helper);
     crashPointReached(helper, "transaction-cleared");

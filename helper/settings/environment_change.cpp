@@ -57,10 +57,6 @@ std::string lowercaseLabel(const std::string& label) {
     return lower;
 }
 
-std::string changeFailedMessage(const std::string& label, const std::string& restored, const std::exception& original) {
-    return label + " change failed. " + restored + " Original error: " + original.what();
-}
-
 AppliedChange appliedChange(const KivControlHelper& helper, std::string message) {
     return {std::move(message), helper.statusPicture()};
 }

@@ -52,8 +52,6 @@ std::string balancedFallbackMessage(bool restarted);
 // The label as it stands inside a sentence.
 std::string lowercaseLabel(const std::string& label);
 
-// The "<label> change failed. <restore's sentence> Original error: <error>" sentence.
-std::string changeFailedMessage(const std::string& label, const std::string& restored, const std::exception& original);
 
 // Ok, the message and the status report read now.
 AppliedChange appliedChange(const KivControlHelper& helper, std::string message);

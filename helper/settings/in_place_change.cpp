@@ -16,12 +16,12 @@
 #include "in_place/in_place_record.h"
 #include "launch/launch_agents.h"
 #include "launch/launchd_control.h"
+#include "runtime/failed_change.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/ownership.h"
 #include "runtime/state_files.h"
 #include "runtime/test_crash_points.h"
-#include "settings/environment_change.h"
 #include "server_folders/folder_paths.h"
 #include "text/timestamps.h"
 
@@ -108,7 +108,7 @@ void restoringAdoptedAgentOnFailure(KivControlHelper& helper, const InPlaceConfi
         step();
     } catch (const std::exception& failure) {
         const std::string restored = restoreInPlaceConfiguration(helper, record);
-        throw HelperError(changeFailedMessage(label, restored, failure));
+        throw HelperError(failedChangeMessage(label + " change", restored, failure.what()));
     }
 }
 

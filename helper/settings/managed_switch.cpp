@@ -6,6 +6,7 @@
 #include "frame/kiv_control_helper.h"
 #include "runtime/health_gate.h"
 #include "launch/launch_agents.h"
+#include "runtime/failed_change.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/managed_lifecycle.h"
 #include "runtime/ownership.h"
@@ -84,7 +85,7 @@ ManagedSwitchOutcome runManagedSwitch(KivControlHelper& helper, const RuntimeMan
         outcome.effectiveTier = switchAndProve(helper, change, transaction.candidate, snapshot, lease, meantToRun);
     } catch (const std::exception& failure) {
         const std::string restored = restoreAfterFailedSwitch(helper, transaction);
-        throw HelperError(changeFailedMessage(change.label, restored, failure));
+        throw HelperError(failedChangeMessage(change.label + " change", restored, failure.what()));
     }
     clearTransaction(helper);
     crashPointReached(helper, "transaction-cleared");

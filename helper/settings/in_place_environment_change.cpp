@@ -7,7 +7,7 @@
 #include "launch/launchd_control.h"
 #include "runtime/ownership.h"
 #include "runtime/state_files.h"
-#include "settings/in_place_change.h"
+#include "in_place/in_place_change.h"
 #include "settings/restarted_server_verifiers.h"
 
 namespace {

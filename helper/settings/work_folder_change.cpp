@@ -8,7 +8,7 @@
 #include "runtime/ownership.h"
 #include "runtime/state_files.h"
 #include "runtime/work_folder.h"
-#include "settings/in_place_change.h"
+#include "in_place/in_place_change.h"
 #include "settings/managed_switch.h"
 #include "settings/setting_road.h"
 #include "runtime/runtime_state.h"

@@ -1,6 +1,6 @@
 // The shared steps of an adopted server's settings transaction.
 
-#include "settings/in_place_change.h"
+#include "in_place/in_place_change.h"
 
 #include <sys/stat.h>
 

@@ -68,13 +68,7 @@ ContextRootResolution contextRootResolution(const KivControlHelper& helper) {
 
 std::optional<std::string> configuredContextFilesDirectory(const ServerEnvironmentSources& sources) {
     // Unlike the resolution, the value is taken untrimmed and one without notes is passed over.
-    for (const Environment* environment : {&sources.manifest, &sources.launchAgent}) {
-        auto value = environmentValue(*environment, "KIV_CONTEXT_DIR");
-        if (!value) continue;
-        const fs::path folder = standardizedPath(*value);
-        if (holdsContextFiles(folder)) return resolvedPath(folder.string()).string();
-    }
-    return std::nullopt;
+    return sources.configuredFolder("KIV_CONTEXT_DIR", holdsContextFiles);
 }
 
 std::optional<std::string> configuredContextFilesDirectory(const KivControlHelper& helper) {

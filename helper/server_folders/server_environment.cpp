@@ -4,6 +4,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "records/launch_agent_property_list.h"
+#include "server_folders/folder_paths.h"
 #include "runtime/state_files.h"
 
 ServerEnvironmentSources ServerEnvironmentSources::of(
@@ -26,6 +27,17 @@ ServerEnvironmentSources ServerEnvironmentSources::read(const KivControlHelper& 
 std::optional<std::string> ServerEnvironmentSources::configuredValue(const std::string& key) const {
     if (auto value = environmentValue(manifest, key)) return value;
     return environmentValue(launchAgent, key);
+}
+
+std::optional<std::string> ServerEnvironmentSources::configuredFolder(
+    const std::string& key, const std::function<bool(const std::filesystem::path&)>& serves) const {
+    for (const Environment* environment : {&manifest, &launchAgent}) {
+        auto value = environmentValue(*environment, key);
+        if (!value || value->empty()) continue;
+        const std::filesystem::path folder = standardizedPath(*value);
+        if (serves(folder)) return resolvedPath(folder.string()).string();
+    }
+    return std::nullopt;
 }
 
 Environment ServerEnvironmentSources::merged() const {

@@ -2,6 +2,8 @@
 // The server's environment as the helper configured it: the active manifest's provider
 // environment and the launch agent's "EnvironmentVariables", read once and asked many questions.
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,6 +28,11 @@ struct ServerEnvironmentSources {
     // What the helper last chose for a key: the manifest's entry when it has the key (even an
     // empty one), else the launch agent's, else nothing.
     std::optional<std::string> configuredValue(const std::string& key) const;
+    // The folder configured for `key` that `serves`: the manifest's value, else the launch agent's,
+    // each standardized (an empty value names no folder, never the working one) and passed over
+    // when it does not serve; the folder with its links resolved. Nothing when neither serves.
+    std::optional<std::string> configuredFolder(const std::string& key,
+                                                const std::function<bool(const std::filesystem::path&)>& serves) const;
 
     // The environment the server is launched with: the launch agent's, completed by the manifest
     // entries whose keys it lacks (the launch agent wins where both have a key).

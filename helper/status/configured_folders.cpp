@@ -69,13 +69,7 @@ std::optional<std::string> configuredOperationsDirectory(const KivControlHelper&
 }
 
 std::optional<std::string> configuredContextScriptsDirectory(const ServerEnvironmentSources& sources) {
-    for (const Environment* environment : {&sources.manifest, &sources.launchAgent}) {
-        auto scripts = folderValue(*environment, "KIV_SCRIPTS_DIR");
-        if (!scripts) continue;
-        const fs::path folder = standardizedPath(*scripts);
-        if (holdsWorkingBridge(folder)) return resolvedPath(folder.string()).string();
-    }
-    return std::nullopt;
+    return sources.configuredFolder("KIV_SCRIPTS_DIR", holdsWorkingBridge);
 }
 
 std::optional<std::string> configuredContextScriptsDirectory(const KivControlHelper& helper) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include "server_folders/context_roots.h"
 #include "status/configured_folders.h"
 #include "support/temp_home.h"
 
@@ -107,6 +108,56 @@ TEST_F(ConfiguredFoldersTest, AContextBridgeNeedsTheScriptAndARunnablePython) {
     EXPECT_EQ(configuredContextScriptsDirectory(sources({{"KIV_SCRIPTS_DIR", (home.path() / "link").string()}})),
               working.string())
         << "links are resolved";
+}
+
+// The configured notes folder and the configured bridge are chosen by one rule: the manifest's
+// value, else the launch agent's, a value naming no folder or one that lacks what the key is for
+// passed over, the folder's links resolved. Every folder here serves both keys, so the two
+// readers must pick alike; the helper works in a folder that serves both too, so that an empty
+// value read as the working folder shows.
+TEST_F(ConfiguredFoldersTest, TheNotesFolderAndTheBridgeAreChosenAlike) {
+    const auto servingBoth = [&](const std::string& relative) {
+        folder(relative + "/memory");
+        return bridge(relative).string();
+    };
+    const std::string fromManifest = servingBoth("manifest");
+    const std::string fromAgent = servingBoth("agent");
+    const std::string neither = folder("neither").string();
+    fs::create_directory_symlink(fromManifest, home.path() / "link");
+    const std::string link = (home.path() / "link").string();
+
+    const fs::path previous = fs::current_path();
+    fs::current_path(servingBoth("working"));
+    struct Case {
+        const char* name;
+        std::optional<std::string> manifest;
+        std::optional<std::string> launchAgent;
+        std::optional<std::string> chosen;
+    };
+    const Case cases[] = {
+        {"the manifest's before the launch agent's", fromManifest, fromAgent, fromManifest},
+        {"the launch agent's when the manifest names none", std::nullopt, fromAgent, fromAgent},
+        {"a manifest folder that serves nothing is passed over", neither, fromAgent, fromAgent},
+        {"an empty manifest value names no folder", "", fromAgent, fromAgent},
+        {"an empty value alone names none", "", std::nullopt, std::nullopt},
+        {"neither serves", neither, neither, std::nullopt},
+        {"a link is resolved", link, std::nullopt, fromManifest},
+    };
+    struct Reader {
+        const char* key;
+        std::optional<std::string> (*read)(const ServerEnvironmentSources&);
+    };
+    const Reader readers[] = {{"KIV_CONTEXT_DIR", configuredContextFilesDirectory},
+                              {"KIV_SCRIPTS_DIR", configuredContextScriptsDirectory}};
+    for (const auto& item : cases) {
+        for (const auto& reader : readers) {
+            Environment manifest, launchAgent;
+            if (item.manifest) manifest[reader.key] = *item.manifest;
+            if (item.launchAgent) launchAgent[reader.key] = *item.launchAgent;
+            EXPECT_EQ(reader.read(sources(manifest, launchAgent)), item.chosen) << item.name << ", " << reader.key;
+        }
+    }
+    fs::current_path(previous);
 }
 
 TEST_F(ConfiguredFoldersTest, ADormantBridgeIsOneTheServerIsNotToldAbout) {

@@ -13,7 +13,7 @@
 #include "frame/service_manager.h"
 #include "platform/platform_service_manager.h"
 #include "autostart_entry.h"
-#include "report_answer.h"
+#include "kiv_launchd_in_process.h"
 
 ServiceManager ServiceManager::platform() {
     auto executable = currentExecutablePath();

@@ -1,6 +1,6 @@
 // Report verbs run in the caller's process, with kiv-launchd's own failure texts and exit statuses.
 
-#include "report_answer.h"
+#include "kiv_launchd_in_process.h"
 
 #include <sstream>
 

@@ -15,7 +15,7 @@
 
 #include "launchd_fixture.h"
 #include "kiv_common/property_list_depth.h"
-#include "report_answer.h"
+#include "kiv_launchd_in_process.h"
 #include "support/build_tree.h"
 
 namespace {

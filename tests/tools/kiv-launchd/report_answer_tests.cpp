@@ -11,7 +11,7 @@
 
 #include "launchd_fixture.h"
 #include "support/build_tree.h"
-#include "report_answer.h"
+#include "kiv_launchd_in_process.h"
 
 namespace {
 

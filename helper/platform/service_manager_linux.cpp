@@ -12,7 +12,6 @@
 #include "frame/kiv_control_helper.h"
 #include "frame/service_manager.h"
 #include "platform/platform_service_manager.h"
-#include "autostart_entry.h"
 #include "kiv_launchd_in_process.h"
 
 ServiceManager ServiceManager::platform() {

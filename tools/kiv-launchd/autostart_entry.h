@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 
-std::filesystem::path autostartEntryPath(const std::filesystem::path& home);
+// What a caller reads of the entry (its path, its state, its program, the login step's problem) is
+// declared with what the helper may ask in-process.
+#include "kiv_launchd_in_process.h"
 
 // The folder the login step loads: "<home>/Library/LaunchAgents".
 std::filesystem::path launchAgentsFolder(const std::filesystem::path& home);
@@ -18,27 +20,8 @@ std::filesystem::path launchAgentsFolder(const std::filesystem::path& home);
 // line when it names another. What went wrong, if anything.
 std::optional<std::string> installAutostartEntry(const std::filesystem::path& home, const std::filesystem::path& program);
 
-enum class AutostartEntryState {
-    missing,
-    on,
-    // In its "[Desktop Entry]" group the last Hidden is true or the last X-GNOME-Autostart-enabled
-    // is false, as a desktop session reads it: the session does not run it.
-    turnedOff,
-    // Not a regular file (a folder, a broken link), or too large to be an entry of ours.
-    unreadable,
-    // On, but the last Exec line of that group names by its absolute path a program that is not an
-    // executable file there, so the session starts nothing.
-    programMissing,
-};
+// The entry's state, as a desktop session reads it.
 AutostartEntryState autostartEntryState(const std::filesystem::path& home);
-
-// The program the entry's last Exec line of its "[Desktop Entry]" group runs, taken apart as a
-// desktop session does; nothing without a readable entry or such a line.
-std::optional<std::string> autostartEntryProgram(const std::filesystem::path& home);
-
-// What keeps the next desktop login from loading the agent lists that wait for the login step: the
-// entry's state when that is not on; nothing when no list waits or the entry will run.
-std::optional<AutostartEntryState> loginStepProblem(const std::filesystem::path& home);
 
 // Removes the entry once no agent list is left in the launch agents folder, unless the user turned
 // it off (that choice must survive the next install); what went wrong, if anything.

@@ -13,6 +13,10 @@
 
 class KivControlHelper;
 
+// The value of a key in the environment the server job was loaded with, as launchd reports it;
+// nothing when the job is not loaded or does not list the key.
+using LoadedEnvironmentLookup = std::function<std::optional<std::string>(const std::string& key)>;
+
 struct ServerEnvironmentSources {
     // The manifest's providerEnvironment; empty without a manifest or without the field.
     Environment manifest;

@@ -10,11 +10,9 @@
 #include <string>
 
 #include "server_folders/meetings_library.h"
+#include "server_folders/server_environment.h"
 
 class KivControlHelper;
-
-// The value of a key in the environment the server job was loaded with; nothing when absent.
-using LoadedEnvironmentLookup = std::function<std::optional<std::string>(const std::string& key)>;
 
 class RestartedServerVerifiers {
 public:

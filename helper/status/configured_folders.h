@@ -9,7 +9,6 @@
 #include "records/runtime_records.h"
 #include "server_folders/meetings_library.h"
 #include "server_folders/server_environment.h"
-#include "status/status_inputs.h"
 
 class KivControlHelper;
 

@@ -15,10 +15,6 @@
 
 class KivControlHelper;
 
-// The value of an environment key in the loaded launchd service; nothing when the service is not
-// loaded or does not list the key.
-using LoadedEnvironmentLookup = std::function<std::optional<std::string>(const std::string& key)>;
-
 struct StatusInputs {
     std::optional<RuntimeManifest> manifest;
     OwnershipSnapshot snapshot;

@@ -4,7 +4,7 @@
 
 #include "runtime/work_folder.h"
 #include "server_folders/context_roots.h"
-#include "status/configured_folders.h"
+#include "server_folders/configured_folders.h"
 
 bool manifestConfiguredWorkDirectory(const KivControlHelper& helper) {
     return configuredWorkDirectory(helper).has_value();

@@ -14,7 +14,7 @@
 #include "runtime/work_folder.h"
 #include "server_folders/context_roots.h"
 #include "status/agent_readiness.h"
-#include "status/configured_folders.h"
+#include "server_folders/configured_folders.h"
 #include "status/learning_summary.h"
 #include "status/meeting_status.h"
 #include "runtime/runtime_state.h"

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "server_folders/context_roots.h"
-#include "status/configured_folders.h"
+#include "server_folders/configured_folders.h"
 #include "support/temp_home.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Finds the configured folders of the server in its configured and loaded environments.
 
-#include "status/configured_folders.h"
+#include "server_folders/configured_folders.h"
 
 #include <filesystem>
 

@@ -19,20 +19,7 @@
 # headers included (cmake/compile-launcher, which starts every compile, says how). A hit costs
 # mostly the hashing of every header the file includes, so ccache keeps those hashes by inode from
 # one compile to the next; that halves the CPU of a build whose files all hit.
-find_program(KIV_CCACHE_PROGRAM ccache)
-if(KIV_CCACHE_PROGRAM AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER
-   AND NOT DEFINED ENV{CMAKE_CXX_COMPILER_LAUNCHER})
-  set(KIV_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/compile-launcher" "${PROJECT_SOURCE_DIR}"
-      "${KIV_CCACHE_PROGRAM}")
-  set(CMAKE_C_COMPILER_LAUNCHER ${KIV_COMPILER_LAUNCHER})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${KIV_COMPILER_LAUNCHER})
-  # clang records the times of a precompiled header's files in it and refuses it once a checkout
-  # has rewritten one of them unchanged, which the build does not notice when the files using it
-  # come from the cache.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
-  endif()
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/compile_launcher.cmake")
 
 # The compiler sees the source tree's own path only as a prefix it drops: __FILE__ (GoogleTest's
 # assertions expand it in every test) and the debug information name files relative to the source

@@ -5,11 +5,15 @@
 #include <QSystemTrayIcon>
 
 SystemTrayPresence::SystemTrayPresence(QObject* parent)
-    : SystemTrayPresence(&QSystemTrayIcon::isSystemTrayAvailable, new DBusStatusNotifierWatch(), parent) {}
+    : SystemTrayPresence(&QSystemTrayIcon::isSystemTrayAvailable, [] { return new DBusStatusNotifierWatch(); },
+                         parent) {}
 
-SystemTrayPresence::SystemTrayPresence(std::function<bool()> ask, StatusNotifierWatch* bus, QObject* parent)
-    // Asked before the bus: Qt decides between its two trays on its first answer.
-    : TrayPresence(parent), ask_(std::move(ask)), available_(ask_()), bus_(bus) {
+SystemTrayPresence::SystemTrayPresence(std::function<bool()> ask,
+                                       const std::function<StatusNotifierWatch*()>& watchBus, QObject* parent)
+    // Qt is asked first and the bus right after: Qt decides between its two trays on its first
+    // answer, so the bus's answer closest to that one is the one asked just after it, not one
+    // asked before (its call may wait up to two seconds, in which a host can register at a login).
+    : TrayPresence(parent), ask_(std::move(ask)), available_(ask_()), bus_(watchBus()) {
     bus_->setParent(this);
     if (bus_->hostRegistered()) {
         connect(bus_, &StatusNotifierWatch::watcherChanged, this, &SystemTrayPresence::look);

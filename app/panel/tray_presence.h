@@ -30,8 +30,10 @@ class SystemTrayPresence final : public TrayPresence {
 public:
     static constexpr int lookIntervalMilliseconds = 3000;
     explicit SystemTrayPresence(QObject* parent = nullptr);
-    // `ask` stands for Qt's answer; the presence owns `bus`.
-    SystemTrayPresence(std::function<bool()> ask, StatusNotifierWatch* bus, QObject* parent = nullptr);
+    // `ask` stands for Qt's answer and `watchBus` makes the look at the bus, which the presence
+    // owns; the bus is looked at only after Qt's first answer (see the constructor).
+    SystemTrayPresence(std::function<bool()> ask, const std::function<StatusNotifierWatch*()>& watchBus,
+                       QObject* parent = nullptr);
     bool available() const override { return available_; }
     // Asks Qt on a timer (on X11), not on the bus's word.
     bool polls() const { return looks_.isActive(); }

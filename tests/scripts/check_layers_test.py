@@ -215,6 +215,26 @@ class HelperLinksTest(unittest.TestCase):
         self.assertEqual(run.returncode, 1)
         self.assertIn("build the release helper first", run.stderr)
 
+    def test_a_folder_with_no_object_of_a_helper_source_fails(self):
+        # A check that reads nothing has checked nothing: an empty folder, a unity build's batches
+        # (no object stands for one source) and objects of sources that are all gone.
+        cases = [
+            ("an empty folder", {}, ()),
+            ("a unity build's batches", {"Unity/unity_0_cxx.cxx": "int batch() { return 1; }\n"},
+             ("Unity/unity_0_cxx.cxx",)),
+            ("objects whose sources are all gone", SOUND_OBJECTS, tuple(SOUND_OBJECTS)),
+        ]
+        for name, sources, removed in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                objects, source_folder = compile_objects(root, sources)
+                os.makedirs(objects, exist_ok=True)
+                os.makedirs(source_folder, exist_ok=True)
+                for path in removed:
+                    os.remove(os.path.join(source_folder, path))
+                run = run_check("--helper-links", objects, source_folder)
+                self.assertEqual(run.returncode, 1, run.stdout)
+                self.assertIn("no object file of a helper source", run.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()

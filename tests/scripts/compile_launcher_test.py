@@ -62,7 +62,7 @@ class CompileLauncherTest(unittest.TestCase):
         if edit_after_reading:
             environment["EDIT_AFTER_READING"] = edit_after_reading
         output = os.path.join(folder, "pch.hxx.pch")
-        run = subprocess.run([LAUNCHER, folder, ccache, compiler, "-Xclang", "-emit-pch", "-o", output, header],
+        run = subprocess.run([LAUNCHER, folder, "ninja", ccache, compiler, "-Xclang", "-emit-pch", "-o", output, header],
                              cwd=folder, env=environment, capture_output=True, text=True, check=False)
         return run, compiler, header, output
 
@@ -128,7 +128,7 @@ class CompileLauncherTest(unittest.TestCase):
                 environment = dict(os.environ)
                 for name in ("CCACHE_DISABLE", "CCACHE_DEPEND"):
                     environment.pop(name, None)
-                run = subprocess.run([LAUNCHER, folder, ccache, compiler, "-MD", "-o", path + ".o", "-c", path],
+                run = subprocess.run([LAUNCHER, folder, "ninja", ccache, compiler, "-MD", "-o", path + ".o", "-c", path],
                                      cwd=folder, env=environment, capture_output=True, text=True, check=False)
                 self.assertEqual(run.returncode, 0, run.stderr)
                 self.assertEqual(self.settings_of(folder)["depend"], depend)
@@ -141,6 +141,24 @@ class CompileLauncherTest(unittest.TestCase):
             self.assertEqual(run.returncode, 0, run.stderr)
             self.assertTrue(os.path.exists(output))
             self.assertFalse(os.path.exists(output + ".sum"), "a stale digest was left beside a new header")
+
+    def test_a_header_without_records_that_the_build_tool_cannot_remake_is_removed(self):
+        # Made before its files were recorded, it cannot be checked; without the command that makes
+        # it, it is removed so that the next build compiles it afresh, and this compile fails.
+        with tempfile.TemporaryDirectory() as folder:
+            run, compiler, _, output = self.compile_header(folder)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            for record in ("inputs", "arguments"):
+                os.remove(f"{output}.{record}")
+            source = os.path.join(folder, "reply.cpp")
+            with open(source, "w", encoding="utf-8") as handle:
+                handle.write("int reply();\n")
+            run = subprocess.run([LAUNCHER, folder, "false", os.path.join(folder, "ccache"), compiler,
+                                  "-Xclang", "-include-pch", "-Xclang", output, "-o", source + ".o", "-c", source],
+                                 cwd=folder, capture_output=True, text=True, check=False)
+            self.assertEqual(run.returncode, 1, run.stderr)
+            self.assertIn("build again to compile it afresh", run.stderr)
+            self.assertFalse(os.path.exists(output))
 
 
 if __name__ == "__main__":

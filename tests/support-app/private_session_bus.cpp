@@ -50,7 +50,10 @@ std::unique_ptr<PrivateSessionBus> PrivateSessionBus::start(QString& failure) {
     return bus;
 }
 
-PrivateSessionBus::~PrivateSessionBus() {
+PrivateSessionBus::~PrivateSessionBus() { stop(); }
+
+void PrivateSessionBus::stop() {
+    if (process_.state() == QProcess::NotRunning) return;
     process_.terminate();
     if (!process_.waitForFinished(3000)) {
         process_.kill();

@@ -15,6 +15,8 @@ public:
     ~PrivateSessionBus();
 
     const QString& address() const { return address_; }
+    // Ends the daemon, as a session bus that goes away under its clients.
+    void stop();
 
 private:
     PrivateSessionBus() = default;

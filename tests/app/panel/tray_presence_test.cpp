@@ -27,7 +27,7 @@ TEST(SystemTrayPresence, aStatusNotifierDesktopIsAskedAgainOnlyWhenItsWatcherCha
     SystemTrayPresence presence([&] {
         ++asks;
         return trayShown;
-    }, bus);
+    }, [&] { return bus; });
     int changes = 0;
     QObject::connect(&presence, &TrayPresence::changed, [&] { ++changes; });
     EXPECT_EQ(asks, 1);
@@ -45,13 +45,23 @@ TEST(SystemTrayPresence, aStatusNotifierDesktopIsAskedAgainOnlyWhenItsWatcherCha
     EXPECT_EQ(changes, 2);
 }
 
+TEST(SystemTrayPresence, qtIsAskedBeforeTheBusIsLookedAt) {
+    bool qtAsked = false;
+    bool qtAskedBeforeTheBus = false;
+    SystemTrayPresence presence([&] { return qtAsked = true; }, [&] {
+        qtAskedBeforeTheBus = qtAsked;
+        return new ScriptedStatusNotifierBus(true);
+    });
+    EXPECT_TRUE(qtAskedBeforeTheBus);
+}
+
 TEST(SystemTrayPresence, anX11TrayIsAskedOnATimerAndTheBusIsNotFollowed) {
     int asks = 0;
     auto* bus = new ScriptedStatusNotifierBus(false);
     SystemTrayPresence presence([&] {
         ++asks;
         return false;
-    }, bus);
+    }, [&] { return bus; });
     EXPECT_TRUE(presence.polls());
     bus->replaceWatcher();
     EXPECT_EQ(asks, 1);

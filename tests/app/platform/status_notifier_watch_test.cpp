@@ -1,0 +1,147 @@
+// The look at the StatusNotifier watcher on a session bus of the test's own: the host's answer
+// read once, bounded in time, and every coming, going and return of the watcher told, on a bus that
+// may go away.
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/status_notifier_watch.h"
+#include "support-app/event_loop.h"
+#include "support-app/private_session_bus.h"
+
+namespace {
+
+// The watcher as a desktop runs it, answering whether a host is registered, or never answering.
+class ScriptedWatcher final : public QDBusVirtualObject {
+public:
+    explicit ScriptedWatcher(bool hostRegistered, bool answers = true)
+        : hostRegistered_(hostRegistered), answers_(answers) {}
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (!answers_) return true;
+        const bool asksTheHost = message.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
+                                 message.member() == QLatin1String("Get") && message.arguments().size() == 2 &&
+                                 message.arguments().at(1).toString() ==
+                                     QLatin1String("IsStatusNotifierHostRegistered");
+        connection.send(asksTheHost ? message.createReply(QVariant::fromValue(QDBusVariant(hostRegistered_)))
+                                    : message.createErrorReply(QDBusError::UnknownProperty, QString()));
+        return true;
+    }
+
+private:
+    bool hostRegistered_;
+    bool answers_;
+};
+
+// A session bus with a desktop's connection that can own the watcher's name, and the
+// application's connection the watch is made on. The watchers answer on a thread of their own, as
+// the desktop's would in its own process: the watch asks with a blocking call.
+class StatusNotifierWatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        desktopThread_.start();
+        QString failure;
+        bus_ = PrivateSessionBus::start(failure);
+        if (!bus_) GTEST_SKIP() << failure.toStdString();
+        desktop_ = QDBusConnection::connectToBus(bus_->address(), QStringLiteral("kiv-watch-desktop"));
+        application_ = QDBusConnection::connectToBus(bus_->address(), QStringLiteral("kiv-watch-application"));
+        ASSERT_TRUE(desktop_.isConnected());
+        ASSERT_TRUE(application_.isConnected());
+    }
+    void TearDown() override {
+        desktop_.unregisterObject(DBusStatusNotifierWatch::objectPath);
+        QDBusConnection::disconnectFromBus(QStringLiteral("kiv-watch-desktop"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("kiv-watch-application"));
+        desktopThread_.quit();
+        desktopThread_.wait();
+        watchers_.clear();
+    }
+
+    ScriptedWatcher* makeWatcher(bool hostRegistered, bool answers = true) {
+        watchers_.push_back(std::make_unique<ScriptedWatcher>(hostRegistered, answers));
+        watchers_.back()->moveToThread(&desktopThread_);
+        return watchers_.back().get();
+    }
+
+    void runWatcher(ScriptedWatcher* watcher) {
+        desktop_.unregisterObject(DBusStatusNotifierWatch::objectPath);
+        ASSERT_TRUE(desktop_.registerVirtualObject(DBusStatusNotifierWatch::objectPath, watcher));
+        ASSERT_TRUE(desktop_.registerService(DBusStatusNotifierWatch::serviceName));
+    }
+    void endWatcher() { ASSERT_TRUE(desktop_.unregisterService(DBusStatusNotifierWatch::serviceName)); }
+
+    QThread desktopThread_;
+    std::vector<std::unique_ptr<ScriptedWatcher>> watchers_;
+    std::unique_ptr<PrivateSessionBus> bus_;
+    QDBusConnection desktop_{QString()};
+    QDBusConnection application_{QString()};
+};
+
+TEST_F(StatusNotifierWatchTest, TheHostIsReadFromTheWatcherOnceAndInTime) {
+    struct Case {
+        const char* name;
+        std::optional<bool> watcherHost;  // no watcher at all without a value
+        bool answers;
+        bool hostRegistered;
+    };
+    const Case cases[] = {
+        {"no watcher on the bus", std::nullopt, true, false},
+        {"a watcher with a host", true, true, true},
+        {"a watcher without a host", false, true, false},
+        {"a watcher that never answers", true, false, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        if (row.watcherHost) runWatcher(makeWatcher(*row.watcherHost, row.answers));
+        QElapsedTimer clock;
+        clock.start();
+        const DBusStatusNotifierWatch watch(application_);
+        EXPECT_EQ(watch.hostRegistered(), row.hostRegistered);
+        EXPECT_LT(clock.elapsed(), DBusStatusNotifierWatch::callLimitMilliseconds + 1'000);
+        if (row.watcherHost) endWatcher();
+    }
+}
+
+TEST_F(StatusNotifierWatchTest, EveryComingGoingAndReturnOfTheWatcherIsTold) {
+    DBusStatusNotifierWatch watch(application_);
+    EXPECT_FALSE(watch.hostRegistered());
+    int changes = 0;
+    QObject::connect(&watch, &StatusNotifierWatch::watcherChanged, [&] { ++changes; });
+    ScriptedWatcher* watcher = makeWatcher(true);
+
+    runWatcher(watcher);
+    ASSERT_TRUE(processEventsUntil([&] { return changes == 1; })) << "the watcher's coming was not told";
+    endWatcher();
+    ASSERT_TRUE(processEventsUntil([&] { return changes == 2; })) << "the watcher's going was not told";
+    runWatcher(watcher);
+    ASSERT_TRUE(processEventsUntil([&] { return changes == 3; })) << "the watcher's return was not told";
+    // Qt kept to the answer it read first; the look does too.
+    EXPECT_FALSE(watch.hostRegistered());
+}
+
+TEST_F(StatusNotifierWatchTest, ABusThatGoesAwayLeavesAWatchThatAsksNothing) {
+    runWatcher(makeWatcher(true));
+    auto watch = std::make_unique<DBusStatusNotifierWatch>(application_);
+    EXPECT_TRUE(watch->hostRegistered());
+
+    bus_->stop();
+    ASSERT_TRUE(processEventsUntil([&] { return !application_.isConnected(); }));
+    processPendingEvents();
+    EXPECT_TRUE(watch->hostRegistered());
+    watch.reset();
+
+    QElapsedTimer clock;
+    clock.start();
+    const DBusStatusNotifierWatch onNoBus(application_);
+    EXPECT_FALSE(onNoBus.hostRegistered());
+    EXPECT_LT(clock.elapsed(), 500);
+}
+
+}  // namespace

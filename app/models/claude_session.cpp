@@ -1,7 +1,6 @@
 // Reading a session row and the texts the Sessions list shows for it.
 #include "models/claude_session.h"
 
-#include <QDir>
 #include <algorithm>
 #include <numeric>
 
@@ -140,30 +139,16 @@ std::optional<ClaudeSession> ClaudeSession::decode(const JSONValue& value) {
 QString ClaudeSession::title() const {
     if (isScheduledJob() && !jobLabel.isEmpty()) return jobLabel;
     if (std::optional<QString> named = titleOfName(name)) return *named;
-    if (!workspace.isEmpty()) return shownWorkspace();
+    if (!workspace.isEmpty()) return workspace;
     return sessionId;
 }
 
 std::optional<QString> ClaudeSession::titleOfName(const QString& name) {
     if (name.isEmpty()) return std::nullopt;
     const QString plainName = markdown_plain_text::titleLine(name);
-    if (plainName.startsWith(QLatin1String("AGENTS.md instructions for "))) return std::nullopt;
     // A name that is markup alone stays as written rather than vanish.
     return plainName.isEmpty() ? name : plainName;
 }
-
-QString ClaudeSession::workspaceLabel(const QString& workspace, const QString& home) {
-    if (!workspace.startsWith(QLatin1Char('-')) || workspace.contains(QLatin1Char('/'))) return workspace;
-    QString encodedHome = home;
-    encodedHome.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
-    QString label = workspace;
-    if (encodedHome.size() > 1 && label.startsWith(encodedHome + QLatin1Char('-'))) label.remove(0, encodedHome.size());
-    // The "-" of the "/" (and of the "." of a hidden folder) before the first folder name.
-    while (label.startsWith(QLatin1Char('-'))) label.remove(0, 1);
-    return label.isEmpty() ? workspace : label;
-}
-
-QString ClaudeSession::shownWorkspace() const { return workspaceLabel(workspace, QDir::homePath()); }
 
 QString ClaudeSession::waitingKindLabel() const {
     const QString detail = waitingDetail.trimmed();

@@ -73,16 +73,9 @@ public:
     // `markdown_plain_text::titleLine`), else the workspace, else the session id.
     QString title() const;
     // What a name gives a title: the name as plain words; a name that is markup alone stays as
-    // written. Nothing for an empty name, or for one that is only the instructions a coding tool
-    // sends ahead of the user's first prompt ("# AGENTS.md instructions for …"), which names
-    // no session.
+    // written; nothing for an empty name. The helper names the session (past a coding tool's own
+    // preamble, never by an encoded folder), so every view shows its name and workspace as given.
     static std::optional<QString> titleOfName(const QString& name);
-    // The workspace as the user reads it. The helper gives a coding tool's encoded project folder
-    // ("-home-mara--openclaw-workspace": every "/" and "." of the path a "-") as it is when its
-    // transcripts carry no working folder; read from the home folder (`home`, "/home/mara") it is
-    // "openclaw-workspace", else it loses only its leading "-". Any other workspace is as given.
-    static QString workspaceLabel(const QString& workspace, const QString& home);
-    QString shownWorkspace() const;
     QString waitingKindLabel() const;
     QString stateLabel() const;
     bool showsStateChip() const { return !stateLabel().isEmpty(); }

@@ -53,8 +53,8 @@ SessionRowItems sessionRowItems(const ClaudeSession& session, const QString& sni
     if (session.isScheduledJob() && !session.jobScript.isEmpty()) {
         items.detail = session.jobScript;
         items.detailIsScript = true;
-    } else if (!session.workspace.isEmpty() && session.shownWorkspace() != items.title) {
-        items.detail = session.shownWorkspace();
+    } else if (!session.workspace.isEmpty() && session.workspace != items.title) {
+        items.detail = session.workspace;
     }
     if (!session.waitingFor.isEmpty()) items.waiting = session.waitingFor;
     return items;

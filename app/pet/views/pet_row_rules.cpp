@@ -44,7 +44,7 @@ QString slotSecondLine(const ClaudeSession& session, const QSet<QString>& lookAl
     if (lookAlikes.contains(session.id))
         if (const std::optional<QDateTime> created = session.createdDate())
             return PetRowIdentity::clockLabel(*created, locale, zone);
-    return session.shownWorkspace();
+    return session.workspace;
 }
 
 QString slotSecondLine(const PetCompletion& completion, const QSet<QString>& lookAlikes, const QLocale& locale,

@@ -3,6 +3,7 @@
 // rows, and the small rules every session producer shares: the workspace label of a project
 // folder, the keep-warm title test and the dropped counts of a list.
 
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -33,4 +34,10 @@ bool isPetLiveRow(const SessionRow& row);
 std::string lowercasedRowId(const SessionRow& row);
 bool isKeepWarmSessionTitle(std::string_view title);
 std::string workspaceLabel(std::string_view pathOrEncodedName);
+// The label of a coding tool's project folder, <home>/.<tool>/projects/<name>, whose name encodes
+// the path of the project (every "/" and "." a "-"): `workspaceLabel` of the name where one of its
+// rules shortens it, else the path the name encodes read below the home folder the tool's folder
+// lies in ("-home-mara--openclaw-workspace" in /home/mara/.claude/projects reads
+// "openclaw-workspace"), or without its leading "-" elsewhere: never the encoded name itself.
+std::string projectFolderLabel(const std::filesystem::path& projectFolder);
 DroppedCounts agentSessionDroppedProjection(const nlohmann::json& listOrCache);

@@ -41,7 +41,7 @@ std::string rowTitleOf(const std::string& provider, const std::filesystem::path&
     if (provider == "cursor") return parsed.title.empty() ? sessionFallbackTitle(provider) : parsed.title;
     const ClaudeDesktopIndex desktopIndex = loadClaudeDesktopIndex(folders.claudeDesktopSessions);
     const ClaudeDesktopSession* desktop = claudeDesktopSessionOf(desktopIndex, normalizeClaudeSessionId(fileStem(file)));
-    return claudeSessionNaming(claudeTranscriptHead(file), file.parent_path().filename().string(), desktop).title;
+    return claudeSessionNaming(claudeTranscriptHead(file), file.parent_path(), desktop).title;
 }
 
 }  // namespace

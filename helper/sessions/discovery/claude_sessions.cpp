@@ -101,12 +101,12 @@ const ClaudeDesktopSession* claudeDesktopSessionOf(const ClaudeDesktopIndex& ind
     return nullptr;
 }
 
-ClaudeSessionNaming claudeSessionNaming(const ClaudeTranscriptHead& head, const std::string& projectFolder,
+ClaudeSessionNaming claudeSessionNaming(const ClaudeTranscriptHead& head, const std::filesystem::path& projectFolder,
                                         const ClaudeDesktopSession* desktop) {
     ClaudeSessionNaming naming;
     // Where the session ran, as its transcript says; the folder it is filed under only encodes that.
     if (head.workingFolder) naming.workspace = workspaceLabel(*head.workingFolder);
-    if (naming.workspace.empty()) naming.workspace = workspaceLabel(projectFolder);
+    if (naming.workspace.empty()) naming.workspace = projectFolderLabel(projectFolder);
     if (naming.workspace.empty() && desktop != nullptr) naming.workspace = workspaceLabel(desktop->cwd);
     if (desktop != nullptr) naming.title = trimWhitespaceAndNewlines(desktop->title);
     if (naming.title.empty() && head.title) naming.title = *head.title;
@@ -183,7 +183,6 @@ std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& p
     // keeps them), so that titles are read only while the row can still be kept.
     struct Candidate {
         std::string id;
-        std::string project;
         std::filesystem::path file;
         FileFacts facts;
         bool starred;
@@ -198,7 +197,7 @@ std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& p
             const FileFacts facts = fileFacts(entry.path);
             const bool isStarred = options.starredIds.contains(id);
             if (!isStarred && secondsBetween(facts.modified, now) > options.maxAge) continue;
-            candidates.push_back({std::move(id), project.name, entry.path, facts, isStarred});
+            candidates.push_back({std::move(id), entry.path, facts, isStarred});
         }
     }
     std::stable_sort(candidates.begin(), candidates.end(),
@@ -220,7 +219,7 @@ std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& p
             if (!isStarred) ++othersSkipped;
             continue;
         }
-        const auto [title, workspace] = claudeSessionNaming(claudeTranscriptHead(candidate.file), candidate.project, desktop);
+        const auto [title, workspace] = claudeSessionNaming(claudeTranscriptHead(candidate.file), candidate.file.parent_path(), desktop);
         if (isKeepWarmSessionTitle(title)) continue;
         SessionRow row =
             claudeRow(shortId(id), title, workspace, isStarred, facts.created.value_or(facts.modified), facts.modified);

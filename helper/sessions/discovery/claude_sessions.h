@@ -43,8 +43,8 @@ struct ClaudeSessionNaming {
 // How a Claude session's row is named and placed from its own files, wherever it is shown: by its
 // title in the desktop app's sidebar, else its transcript's title record or first real prompt,
 // else `untitledClaudeSessionTitle`; in the folder the transcript says it ran in, else the one
-// the name of its project folder encodes, else the desktop session's.
-ClaudeSessionNaming claudeSessionNaming(const ClaudeTranscriptHead& head, const std::string& projectFolder,
+// its project folder encodes (`projectFolderLabel`), else the desktop session's.
+ClaudeSessionNaming claudeSessionNaming(const ClaudeTranscriptHead& head, const std::filesystem::path& projectFolder,
                                         const ClaudeDesktopSession* desktop);
 
 using FileExistsTest = std::function<bool(const std::filesystem::path&)>;

@@ -96,7 +96,7 @@ std::vector<SessionRow> recentCursorConversations(const std::filesystem::path& p
                                {{"id", id},
                                 {"provider", "cursor"},
                                 {"name", title},
-                                {"workspace", workspaceLabel(project.name)},
+                                {"workspace", projectFolderLabel(project.path)},
                                 {"state", working.state},
                                 {"status", "recent"},
                                 {"waitingFor", ""},

@@ -135,8 +135,10 @@ std::optional<std::string> payloadText(const nlohmann::json& payload) {
 }
 
 bool isWrapperPrompt(std::string_view text) {
-    static constexpr std::array<std::string_view, 5> kWrapperStarts{
-        "<", "SYSTEM INSTRUCTIONS", "You are an agent", "You are QA Agent", "Message Type:"};
+    // Besides the tools' tagged blocks and system prompts, Codex's own preamble: the first user
+    // message of a rollout carries the workspace's AGENTS.md ahead of the user's first prompt.
+    static constexpr std::array<std::string_view, 6> kWrapperStarts{
+        "<", "SYSTEM INSTRUCTIONS", "You are an agent", "You are QA Agent", "Message Type:", "# AGENTS.md instructions for "};
     const std::string trimmed = trimWhitespaceAndNewlines(std::string(text));
     for (const auto start : kWrapperStarts) {
         if (trimmed.starts_with(start)) return true;

@@ -21,7 +21,7 @@ void collectClaude(const std::filesystem::path& projects, const std::set<std::st
                    std::vector<AgentSessionIndexRecord>& records) {
     for (const auto& project : folderEntries(projects)) {
         if (!isFolderEntry(project)) continue;
-        const std::string workspace = workspaceLabel(project.name);
+        const std::string workspace = projectFolderLabel(project.path);
         for (const auto& [entry, facts] : datedFolderEntries(project.path, isClaudeTranscriptName)) {
             auto record = recordOf(entry.name.substr(0, entry.name.size() - 6), "claude", workspace, entry.path, facts);
             record.pinned = starred.contains(unicode_text::lowercased(record.id));
@@ -55,7 +55,7 @@ void collectCursor(const std::filesystem::path& projects, std::vector<AgentSessi
             const auto transcript = entry.path / (entry.name + ".jsonl");
             const FileFacts facts = fileFacts(transcript);
             if (!facts.isRegular) continue;
-            auto record = recordOf(entry.name, "cursor", workspaceLabel(project.name), transcript, facts);
+            auto record = recordOf(entry.name, "cursor", projectFolderLabel(project.path), transcript, facts);
             auto held = std::find_if(cursor.begin(), cursor.end(), [&](const auto& r) { return r.id == record.id; });
             if (held == cursor.end()) {
                 cursor.push_back(std::move(record));
@@ -81,7 +81,7 @@ std::string indexTitle(const AgentSessionIndexRecord& record, const std::map<std
 void placeByTranscript(AgentSessionIndexRecord& record, std::string& title) {
     if (record.provider != "claude" || record.file.empty()) return;
     ClaudeSessionNaming naming =
-        claudeSessionNaming(claudeTranscriptHead(record.file), record.file.parent_path().filename().string(), nullptr);
+        claudeSessionNaming(claudeTranscriptHead(record.file), record.file.parent_path(), nullptr);
     record.workspace = std::move(naming.workspace);
     title = std::move(naming.title);
 }

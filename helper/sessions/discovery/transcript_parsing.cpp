@@ -239,7 +239,7 @@ ParsedTranscript parseCodexTranscript(const std::filesystem::path& file) {
 ParsedTranscript parseCursorTranscript(const std::filesystem::path& file) {
     ParsedTranscript parsed = parsedRecords(file, true, visitCursorRecord);
     // <project>/agent-transcripts/<id>/<id>.jsonl: the project folder names the workspace.
-    parsed.cwd = workspaceLabel(file.parent_path().parent_path().parent_path().filename().string());
+    parsed.cwd = projectFolderLabel(file.parent_path().parent_path().parent_path());
     return parsed;
 }
 

@@ -176,30 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Review the old plan", "Claude"},
         TitleCase{"loneMarkersAndSnakeCaseStay", R"({"id": "s", "name": "2 * 3 in snake_case"})",
                   "2 * 3 in snake_case", "Claude"},
-        TitleCase{"markupAloneStays", R"({"id": "s", "name": "**"})", "**", "Claude"},
-        TitleCase{"toolInstructionsAreNoName",
-                  R"({"id": "s", "name": "# AGENTS.md instructions for /Users/mara/Kiv\n\n<INSTRUCTIONS>", "workspace": "Kiv"})",
-                  "Kiv", "Claude"},
-        TitleCase{"encodedFolderLosesItsLeadingDash", R"({"id": "s", "workspace": "-srv-kiv--cache-work"})",
-                  "srv-kiv--cache-work", "Claude"}),
+        TitleCase{"markupAloneStays", R"({"id": "s", "name": "**"})", "**", "Claude"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(ClaudeSessionRow, anEncodedProjectFolderReadsFromTheHomeFolder) {
-    struct Case {
-        const char* workspace;
-        const char* label;
-    };
-    for (const Case& c : {Case{"-home-admin--openclaw-workspace", "openclaw-workspace"},
-                          Case{"-home-admin-Documents-acme-widgets", "Documents-acme-widgets"},
-                          Case{"-home-administrator-x", "home-administrator-x"},
-                          Case{"-srv-kiv", "srv-kiv"},
-                          Case{"/home/admin/acme", "/home/admin/acme"},
-                          Case{"acme-widgets", "acme-widgets"},
-                          Case{"-", "-"}})
-        EXPECT_EQ(ClaudeSession::workspaceLabel(QString::fromUtf8(c.workspace), QStringLiteral("/home/admin")),
-                  QString::fromUtf8(c.label))
-            << c.workspace;
-}
 
 TEST(ClaudeSessionRow, stampsParseOnlyInTheInternetForm) {
     struct StampCase {

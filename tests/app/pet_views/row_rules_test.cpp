@@ -139,11 +139,8 @@ TEST(PetRowRules, FinishedEntriesFallBackToFinishedAndJobsShowTheirRuns) {
     PetCompletion summaryOnly = rowRulesEntry("summary", "", "Fixed the build");
     PetCompletion seen = rowRulesEntry("seen", "Refactor", "");
     seen.seen = true;
-    // Named as the Sessions row names the session: markdown made plain, a coding tool's own
-    // instructions no name at all.
+    // Named as the Sessions row names the session: markdown made plain.
     PetCompletion markdown = rowRulesEntry("markdown", "# Fix the **build**", "");
-    PetCompletion instructions =
-        rowRulesEntry("instructions", "# AGENTS.md instructions for /Users/mara/Kiv\n\n<INSTRUCTIONS>", "Tidied the docs");
     PetCompletion job = rowRulesEntry("job:Backup", "Backup", "done");
     job.id = QStringLiteral("claude:job:Backup");
     job.jobLabel = QStringLiteral("Backup");
@@ -162,7 +159,6 @@ TEST(PetRowRules, FinishedEntriesFallBackToFinishedAndJobsShowTheirRuns) {
         {summaryOnly, "Fixed the build", "Fixed the build", false, {A::openInPlatform, A::openInControl, A::clear}},
         {seen, "Refactor", "Finished", true, {A::openInPlatform, A::openInControl, A::clear}},
         {markdown, "Fix the build", "Finished", false, {A::openInPlatform, A::openInControl, A::clear}},
-        {instructions, "Tidied the docs", "Tidied the docs", false, {A::openInPlatform, A::openInControl, A::clear}},
         {job, "Backup", "3 runs today", false, {A::openInControl, A::clear}},
     };
     for (const Case& c : cases) {

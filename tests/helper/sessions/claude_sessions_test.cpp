@@ -70,10 +70,12 @@ TEST(FirstLineTitle, QueryTagsLinesAndCut) {
 }
 
 TEST(WrapperPrompts, StartsOnly) {
-    for (const char* wrapper : {"<env>", "  SYSTEM INSTRUCTIONS: x", "You are an agent", "You are QA Agent", "Message Type: x"}) {
+    for (const char* wrapper : {"<env>", "  SYSTEM INSTRUCTIONS: x", "You are an agent", "You are QA Agent", "Message Type: x",
+                                "# AGENTS.md instructions for /Users/mara/dotfiles\n\n<INSTRUCTIONS>\nx\n</INSTRUCTIONS>"}) {
         EXPECT_TRUE(isWrapperPrompt(wrapper)) << wrapper;
     }
-    for (const char* prompt : {"Please read SYSTEM INSTRUCTIONS", "Fix it", "system instructions"}) {
+    for (const char* prompt : {"Please read SYSTEM INSTRUCTIONS", "Fix it", "system instructions",
+                               "Follow the AGENTS.md instructions for this repo", "# AGENTS.md"}) {
         EXPECT_FALSE(isWrapperPrompt(prompt)) << prompt;
     }
 }

@@ -90,6 +90,25 @@ TEST(WorkspaceLabel, PathsAndEncodedProjectFolders) {
     }
 }
 
+// A project folder is read below the home folder its tool's folder lies in; the rules that
+// shorten a name keep their labels, and no encoded name is left as the label.
+TEST(ProjectFolderLabel, TheEncodedPathIsReadFromTheFolder) {
+    struct Case {
+        const char* folder;
+        const char* label;
+    };
+    for (const Case& c : {Case{"/home/mara/.claude/projects/-home-mara--openclaw-workspace", "openclaw-workspace"},
+                          Case{"/home/mara/.claude/projects/-home-mara-work-tool", "work-tool"},
+                          Case{"/home/mara/.claude/projects/-home-mara", "mara"},
+                          Case{"/home/mara/.cursor/projects/-srv-builds-app", "srv-builds-app"},
+                          Case{"/home/mara/.claude/projects/-home-mara-Documents-GitHub-acme-widgets", "acme-widgets"},
+                          Case{"/home/mara/.claude/projects/-home-mara-kiv-glasses-server", "kiv-glasses"},
+                          Case{"/home/mara/.claude/projects/workspace", "workspace"},
+                          Case{"/home/mara.old/.claude/projects/-home-mara-old-notes", "notes"}}) {
+        EXPECT_EQ(projectFolderLabel(c.folder), c.label) << c.folder;
+    }
+}
+
 TEST(AgentSessionDroppedProjection, ReadsLenientNonNegativeCounts) {
     EXPECT_EQ(agentSessionDroppedProjection(json::object()), noDroppedCounts());
     const json reply{{"dropped", {{"age", 3}, {"limit", 2.9}, {"oversized", "4"}, {"extra", 9}}}};

@@ -111,6 +111,11 @@ bool isRealFolder(const fs::path& folder) {
 }  // namespace
 
 void atomicWriteData(std::string_view bytes, const fs::path& target, mode_t permissions) {
+    atomicWriteData(bytes, target, permissions, ::rename);
+}
+
+void atomicWriteData(std::string_view bytes, const fs::path& target, mode_t permissions,
+                     const ReplacingRename& rename) {
     if (!isRealFolder(folderOf(target))) throw HelperError("Could not create durable state file.");
     sweepAbandonedTemporaries(folderOf(target));
     const fs::path temporary = temporaryPathFor(target);
@@ -122,7 +127,8 @@ void atomicWriteData(std::string_view bytes, const fs::path& target, mode_t perm
     }
     try {
         fillAndClose(descriptor, bytes, permissions);
-        if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        if (rename(temporary.c_str(), target.c_str()) != 0) {
+            if (isFullDiskCode(errno)) throw FullDiskError("Could not atomically commit durable state.");
             throw HelperError("Could not atomically commit durable state.");
         }
     } catch (...) {

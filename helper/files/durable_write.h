@@ -20,7 +20,15 @@
 // std::system_error for a failed write, flush, close or mode change; a full disk is a FullDiskError
 // (files/full_disk.h) instead, the step's sentence followed by what the user can do. Temporary files of this
 // writer older than a minute in the same folder (left by a writer that was killed) are removed first.
+// A rename that fails for want of space (a folder that must grow to take the new name) is a
+// FullDiskError "Could not atomically commit durable state." too.
 void atomicWriteData(std::string_view bytes, const std::filesystem::path& target, mode_t permissions);
+
+// Moves `from` onto `to`, replacing what is there: 0, or -1 with errno set. rename(2), unless a test
+// gives another.
+using ReplacingRename = std::function<int(const char* from, const char* to)>;
+void atomicWriteData(std::string_view bytes, const std::filesystem::path& target, mode_t permissions,
+                     const ReplacingRename& rename);
 
 // A record (anything with toJSON()) written as one compact JSON object through atomicWriteData.
 template <class Record>

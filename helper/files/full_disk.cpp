@@ -2,10 +2,15 @@
 
 #include "files/full_disk.h"
 
+#include <sys/statvfs.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
 namespace {
+
+constexpr std::uintmax_t kSmallestBlockBytes = 4096;
 
 // npm exits with the errno of the error that stopped it, negated, as an exit status (-28 & 0xff).
 constexpr std::int32_t kNpmNoSpaceExitStatus = 256 - ENOSPC;
@@ -30,6 +35,13 @@ bool isFullDisk(const std::exception& error) {
 void throwWriteError(int errorNumber, std::string_view step, const char* what) {
     if (isFullDiskCode(errorNumber)) throw FullDiskError(step);
     throw std::system_error(errorNumber, std::generic_category(), what);
+}
+
+bool hasFreeBlocks(const std::filesystem::path& folder, std::uintmax_t blocks) {
+    struct statvfs facts {};
+    if (::statvfs(folder.c_str(), &facts) != 0) return true;
+    const std::uintmax_t block = std::max<std::uintmax_t>(facts.f_bsize, kSmallestBlockBytes);
+    return static_cast<std::uintmax_t>(facts.f_bavail) * facts.f_frsize >= blocks * block;
 }
 
 bool npmRanOutOfSpace(const CommandResult& run) {

@@ -4,6 +4,8 @@
 // rather than in the platform's ("No space left on device", or the "Input/output error" of a copy
 // that stopped short).
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,11 @@ bool isFullDisk(const std::exception& error);
 // Throws FullDiskError(step) when `errorNumber` says the disk is full, else std::system_error of
 // `errorNumber` with `what`.
 [[noreturn]] void throwWriteError(int errorNumber, std::string_view step, const char* what);
+
+// Whether the file system that holds `folder` has `blocks` free blocks of 4 KiB (or of its own block
+// size, when that is larger) for an unprivileged writer. A folder that cannot be asked counts as
+// having room: the write itself then says what is wrong.
+bool hasFreeBlocks(const std::filesystem::path& folder, std::uintmax_t blocks);
 
 // Whether a run of npm ended for want of space: npm names the error's code in what it prints
 // (ENOSPC or EDQUOT, as text or under "code" in its JSON error), and exits with the negated errno,

@@ -17,6 +17,7 @@
 #include "runtime/health_gate.h"
 #include "in_place/in_place_record.h"
 #include "launch/launch_agents.h"
+#include "runtime/lifecycle_room.h"
 #include "runtime/maintenance_lease_client.h"
 #include "pairing/managed_certificates.h"
 #include "runtime/managed_lifecycle.h"
@@ -177,6 +178,9 @@ std::set<std::string> generationsToKeep(const RuntimeManifest& candidate) {
 void install(KivControlHelper& helper, const std::string& requestedVersion,
              const std::optional<std::string>& workDirectory) {
     PreparedInstall prepared = prepare(helper, requestedVersion, workDirectory);
+    // The switch's records are written once the serving server is drained and booted out.
+    requireRoomForLifecycleChange(helper, "the switch to server " + prepared.transaction.candidate.version,
+                                  kRoomToCommitAnOperation);
     saveTransaction(helper, prepared.transaction);
     crashPointReached(helper, "staged");
 

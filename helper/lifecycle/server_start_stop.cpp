@@ -10,6 +10,7 @@
 #include "in_place/in_place_control.h"
 #include "launch/launch_agents.h"
 #include "launch/launchd_control.h"
+#include "runtime/lifecycle_room.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/managed_lifecycle.h"
 #include "runtime/ownership.h"
@@ -41,6 +42,7 @@ void confirmRunningServer(KivControlHelper& helper, const RuntimeManifest& manif
 // Nothing listens: load the job afresh from a rewritten property list. A receipt left by a stop is
 // handed to the new server, which adopts it in the gate and releases it.
 void startStoppedServer(KivControlHelper& helper, const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot) {
+    requireRoomForLifecycleChange(helper, "the start", kRoomToHandOverAnOperation);
     // A job launchd holds without a listening server would keep its old definition.
     if (snapshot.serviceLoaded) unloadService(helper);
     const auto lease = acquireMaintenanceLeaseIfNeeded(helper, ownershipSnapshot(helper));
@@ -79,6 +81,7 @@ void stop(KivControlHelper& helper) {
     if (!manifest || !manifest->generationID) {
         throw HelperError("A verified managed generation is required before Stop.");
     }
+    requireRoomForLifecycleChange(helper, "the stop", kRoomToCommitAnOperation);
     // The operation is never released here: its receipt is what keeps the server stopped across
     // reconciles until the next start hands it to the new server.
     const auto lease = acquireMaintenanceLeaseIfNeeded(helper, std::nullopt, "server_stop", {*manifest->generationID});

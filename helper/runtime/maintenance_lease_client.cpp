@@ -18,6 +18,7 @@
 #include "encoding/digests.h"
 #include "runtime/drain_wait.h"
 #include "runtime/ended_receipt.h"
+#include "runtime/lifecycle_room.h"
 #include "http/json_body.h"
 #include "runtime/maintenance_status.h"
 #include "pairing/pairing_token.h"
@@ -40,6 +41,14 @@ constexpr const char* kAdoptionFailed = "The successor could not durably adopt t
 constexpr const char* kUnauthenticatedReceipt =
     "A committed maintenance operation exists but cannot be authenticated. Repair is required; it will never "
     "expiry-open.";
+
+// The server refused to commit or adopt an operation. Where the folder it keeps its state in is
+// out of room, that is the likely cause, which the bare refusal hides: the refusal then says where
+// the server stands and what the user can do.
+[[noreturn]] void throwServerRefusal(const KivControlHelper& helper, const char* refusal) {
+    if (!serversFolderLacksRoom(helper)) throw HelperError(refusal);
+    throw FullDiskError(std::string(refusal) + " " + whereTheServerStands(helper));
+}
 
 // The generations that may adopt the operation: each once, no empty ones, in ascending order.
 std::vector<std::string> exactSuccessors(const std::vector<std::string>& given) {
@@ -165,9 +174,9 @@ MaintenanceLease commitNewOperation(KivControlHelper& helper, const OwnershipSna
     options.body = jsonBody(drain);
     options.timeout = kDrainTimeoutSeconds;
     const auto response = localServerRequest(helper, "/api/maintenance/drain", options);
-    if (!response || response->status != 200 || !response->body) throw HelperError(kCommitRefused);
+    if (!response || response->status != 200 || !response->body) throwServerRefusal(helper, kCommitRefused);
     const auto leaseId = committedLeaseIdentifier(*response->body);
-    if (!leaseId || leaseId->empty()) throw HelperError(kCommitRefused);
+    if (!leaseId || leaseId->empty()) throwServerRefusal(helper, kCommitRefused);
 
     lease.id = *leaseId;
     lease.serverInstanceId = identity.serverInstanceId;
@@ -225,7 +234,7 @@ MaintenanceLease adoptMaintenanceOperation(KivControlHelper& helper, const Maint
     if (!token) throw HelperError(kAdoptionFailed);
     const auto response = postWithCredential(helper, "/api/maintenance/drain/adopt", *token, lease, std::move(body),
                                              kAdoptTimeoutSeconds);
-    if (!confirmed(response, "adopted")) throw HelperError(kAdoptionFailed);
+    if (!confirmed(response, "adopted")) throwServerRefusal(helper, kAdoptionFailed);
 
     const MaintenanceLease adopted = updatedOperation(lease, successor);
     try {

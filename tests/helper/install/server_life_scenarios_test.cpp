@@ -9,6 +9,17 @@
 
 namespace {
 
+// A lifecycle change refused before it touched the server, for want of room for its records.
+std::string noRoomToRecord(const std::string& change, const std::string& standing) {
+    return "There is no room to record " + change + ", so nothing was changed. " + standing + " " +
+           std::string(kFullDiskAdvice);
+}
+constexpr const char* kStillRunning = "The server is still running.";
+constexpr const char* kNotRunning = "The server is not running.";
+constexpr const char* kStarted = "Kiv server started and verified";
+constexpr const char* kStopped = "Kiv server stopped with admissions durably closed until authorized Start";
+constexpr const char* kNothingToReconcile = "Recovery check complete; no interrupted lifecycle work found";
+
 class ServerLife : public ServerLifeFixture {
 public:
     // --- The rows -------------------------------------------------------------------------------
@@ -397,6 +408,83 @@ public:
         disk->makeRoom();
         return status;
     }
+
+    // --- A full disk met before a change touches the server, and then room -----------------------
+    // Each change asks for the room its records take before it commits an operation on the server,
+    // drains it or boots it out: refused, it leaves the server as it was and says where it stands;
+    // once there is room the same change goes through. The minute's check, run as the recovery job
+    // runs it, finds nothing to carry out in between.
+
+    // Stop with `freePages` left: with none the server cannot record the operation, with three the
+    // receipt and the server's record fit and the manifest does not.
+    InstallRun stopWithFreePagesThenSpaceFreed(std::uintmax_t freePages) {
+        if (!mountSmallHome(roomForAnInstall())) return {};
+        if (!requireFirstInstall(true, ownNpm)) return {};
+        settleRecoveryAgent();
+        disk->fill(freePages);
+        const InstallRun refused = helperRun({"stop"}, ownNpm);
+        EXPECT_EQ(refused.message(), noRoomToRecord("the stop", kStillRunning)) << refused.program.standardError;
+        EXPECT_TRUE(servesHealthy(loadManifest(helper()).value())) << "the refused stop left the server degraded";
+        EXPECT_FALSE(loadMaintenanceLease(helper())) << "the refused stop left a receipt";
+        disk->makeRoom();
+        const InstallRun checked = helperRun({"reconcile-automatic"}, ownNpm);
+        EXPECT_EQ(checked.message(), kNothingToReconcile) << checked.program.standardError;
+        EXPECT_TRUE(servesHealthy(loadManifest(helper()).value())) << "the check carried out the refused stop";
+        const InstallRun stopped = helperRun({"stop"}, ownNpm);
+        EXPECT_EQ(stopped.message(), kStopped) << stopped.program.standardError;
+        return helperRun({"start"}, ownNpm);
+    }
+    InstallRun stopOnAFullDiskThenSpaceFreed() { return stopWithFreePagesThenSpaceFreed(0); }
+    InstallRun stopWithThreeFreePagesThenSpaceFreed() { return stopWithFreePagesThenSpaceFreed(3); }
+
+    // Start after a Stop, on a full disk: the server stays stopped, its receipt kept, until there is
+    // room.
+    InstallRun startOnAFullDiskAfterAStopThenSpaceFreed() {
+        if (!mountSmallHome(roomForAnInstall())) return {};
+        if (!requireFirstInstall(true, ownNpm)) return {};
+        settleRecoveryAgent();
+        const InstallRun stopped = helperRun({"stop"}, ownNpm);
+        EXPECT_EQ(stopped.message(), kStopped) << stopped.program.standardError;
+        disk->fill(2);
+        const InstallRun refused = helperRun({"start"}, ownNpm);
+        EXPECT_EQ(refused.message(), noRoomToRecord("the start", kNotRunning)) << refused.program.standardError;
+        EXPECT_FALSE(answersOnPort()) << "the refused start left a server";
+        EXPECT_TRUE(loadMaintenanceLease(helper())) << "the stop's receipt went";
+        disk->makeRoom();
+        return helperRun({"start"}, ownNpm);
+    }
+
+    // An update that stages with room to spare and finds `freePages` left once it has staged (filled
+    // while kiv-launchd holds still after the update's enable of the recovery job).
+    InstallRun updateWithFreePagesBeforeTheSwitch(std::uintmax_t freePages) {
+        if (!mountSmallHome(roomForAnInstall())) return {};
+        if (!requireFirstInstall(true, ownNpm)) return {};
+        waitForRecoveryRun();
+        PausedRuns paused(*this, {"enable", recoveryServiceTarget(helper())}, 1, freePages);
+        const InstallRun update =
+            runHelperWith({"update"}, {{PausedRuns::variable, "enabled " + std::string(KivControlHelper::recoveryLabel)}});
+        EXPECT_TRUE(paused.filled()) << "the disk never filled";
+        return update;
+    }
+    // One page or three: before the switch's records were asked for, the first left the serving
+    // server booted out, the second drained with its receipt.
+    InstallRun updateWithFreePagesBeforeTheSwitchThenSpaceFreed(std::uintmax_t freePages) {
+        const InstallRun refused = updateWithFreePagesBeforeTheSwitch(freePages);
+        if (IsSkipped()) return {};
+        EXPECT_EQ(refused.message(), noRoomToRecord("the switch to server " + std::string(kNew), kStillRunning))
+            << refused.program.standardError;
+        EXPECT_TRUE(servesHealthy(loadManifest(helper()).value())) << "the refused update left the server degraded";
+        disk->makeRoom();
+        return helperRun({"update"}, ownNpm);
+    }
+    InstallRun updateWithOneFreePageBeforeTheSwitchThenSpaceFreed() {
+        return updateWithFreePagesBeforeTheSwitchThenSpaceFreed(1);
+    }
+    InstallRun updateWithThreeFreePagesBeforeTheSwitchThenSpaceFreed() {
+        return updateWithFreePagesBeforeTheSwitchThenSpaceFreed(3);
+    }
+    // Four pages are room enough for the switch: the update goes through as it did.
+    InstallRun updateWithFourFreePagesBeforeTheSwitch() { return updateWithFreePagesBeforeTheSwitch(4); }
 };
 
 struct Scenario {
@@ -434,7 +522,6 @@ TEST_P(ServerLifeScenarios, EndWithOneHealthyServerAndNothingHalfWritten) {
 }
 
 constexpr const char* kReleaseReconciled = "Completed maintenance release reconciled";
-constexpr const char* kNothingInterrupted = "Recovery check complete; no interrupted lifecycle work found";
 const std::string kFullDiskInstall = "Could not resolve server 6.29.0 on npm. " + std::string(kFullDiskAdvice);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -465,7 +552,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"startKilledAtTheReceiptsRemovalThenAMinutesCheck",
                  &ServerLife::startKilledAtTheReceiptsRemovalThenAMinutesCheck, kOld, kReleaseReconciled},
         Scenario{"startKilledAtTheReceiptsRemovalThenStart", &ServerLife::startKilledAtTheReceiptsRemovalThenStart,
-                 kOld, kNothingInterrupted},
+                 kOld, kNothingToReconcile},
         Scenario{"stopReceiptRestoredFromABackup", &ServerLife::stopReceiptRestoredFromABackup, kOld,
                  kReleaseReconciled},
         Scenario{"stopReceiptLeftByAnEarlierRelease", &ServerLife::stopReceiptLeftByAnEarlierRelease, kOld,
@@ -479,7 +566,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Scenario{"bootstrapKilledBeforeTheHandOverThenRecoveryCheckAndLogin",
                                &ServerLife::bootstrapKilledBeforeTheHandOverThenRecoveryCheckAndLogin, kOld, ""},
                       Scenario{"fullDiskAtStagingThenSpaceFreed", &ServerLife::fullDiskAtStagingThenSpaceFreed, kOld, ""},
-                      Scenario{"serverRestartedOnAFullDisk", &ServerLife::serverRestartedOnAFullDisk, kOld, ""}),
+                      Scenario{"serverRestartedOnAFullDisk", &ServerLife::serverRestartedOnAFullDisk, kOld, ""},
+                      Scenario{"stopOnAFullDiskThenSpaceFreed", &ServerLife::stopOnAFullDiskThenSpaceFreed, kOld,
+                               kStarted},
+                      Scenario{"stopWithThreeFreePagesThenSpaceFreed",
+                               &ServerLife::stopWithThreeFreePagesThenSpaceFreed, kOld, kStarted},
+                      Scenario{"startOnAFullDiskAfterAStopThenSpaceFreed",
+                               &ServerLife::startOnAFullDiskAfterAStopThenSpaceFreed, kOld, kStarted},
+                      Scenario{"updateWithOneFreePageBeforeTheSwitchThenSpaceFreed",
+                               &ServerLife::updateWithOneFreePageBeforeTheSwitchThenSpaceFreed, kNew, installed(kNew)},
+                      Scenario{"updateWithThreeFreePagesBeforeTheSwitchThenSpaceFreed",
+                               &ServerLife::updateWithThreeFreePagesBeforeTheSwitchThenSpaceFreed, kNew,
+                               installed(kNew)},
+                      Scenario{"updateWithFourFreePagesBeforeTheSwitch", &ServerLife::updateWithFourFreePagesBeforeTheSwitch,
+                               kNew, installed(kNew)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

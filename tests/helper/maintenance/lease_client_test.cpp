@@ -375,6 +375,35 @@ TEST_F(LeaseClient, AnAdoptionWhoseReceiptCannotBeSavedOnAFullDiskStillStands) {
     disk->makeRoom();
 }
 
+// The server refuses when its own write fails, and the folder where it keeps its state is out of
+// room: each refusal keeps its sentence, says where the server stands and what the user can do.
+TEST_F(LeaseClient, ARefusalWhereTheServersFolderIsFullNamesTheDiskAndWhereTheServerStands) {
+    shareToken();
+    const MaintenanceLease lease = commitUpdate();
+    restartAsSuccessor();
+    std::string whyNot;
+    const auto disk = SmallDisk::tryMount(helper().paths().maintenanceLeaseURL.parent_path(), 256 * 1024, whyNot);
+    if (!disk) GTEST_SKIP() << whyNot;
+    disk->fill();
+    const std::string advice = " There is not enough free space on this computer. Free some space, then try again.";
+
+    server.configure({{"adoptRefused", true}});
+    auto status = maintenanceStatus(helper(), lease);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(helperErrorOf([&] { adoptMaintenanceOperation(helper(), lease, *status); }),
+              kAdoptionFailed + std::string(" The server is running with its admissions closed.") + advice);
+    EXPECT_EQ(receiptOnDisk(), lease);
+
+    // The successor's operation is forgotten and the receipt gone: a server that serves, asked again.
+    server.reset();
+    clearMaintenanceLease(helper());
+    server.configure({{"token", kToken}, {"drainRefusal", 507}});
+    EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), runningServer(), "server_stop", {kSuccessor}); }),
+              kCommitRefused + std::string(" The server is still running.") + advice);
+    EXPECT_EQ(receiptOnDisk(), std::nullopt);
+    disk->makeRoom();
+}
+
 TEST_F(LeaseClient, AGenerationOutsideTheAuthorizedListIsRefusedWithoutARequest) {
     shareToken();
     const MaintenanceLease lease = commitUpdate();

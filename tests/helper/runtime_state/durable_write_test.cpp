@@ -173,6 +173,22 @@ TEST_F(DurableWrite, AFullDiskIsNamedAndLeavesTheOldContentAndNoTemporaryFile) {
     EXPECT_EQ(namesIn(folder()), (std::vector<std::string>{".small-disk-filler", "transaction.json"}));
 }
 
+// A folder that must grow to take the new name can be out of room at the rename itself (many file
+// systems store names in blocks of the folder): the full-disk sentence is kept there too, and so
+// are the old content and a folder without the temporary file.
+TEST_F(DurableWrite, AFullDiskMetAtTheRenameIsNamedAndLeavesTheOldContent) {
+    atomicWriteData("old", target(), 0600);
+    const ReplacingRename outOfRoom = [](const char*, const char*) {
+        errno = ENOSPC;
+        return -1;
+    };
+    EXPECT_EQ(errorOf([&] { atomicWriteData("new", target(), 0600, outOfRoom); }),
+              "Could not atomically commit durable state. There is not enough free space on this computer. Free some "
+              "space, then try again.");
+    EXPECT_EQ(readFile(target()), "old");
+    EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"transaction.json"});
+}
+
 // The two roads of a file written only where none is: the rename without replacement, and the
 // exclusive create of the final name where the file system has no such rename.
 TEST_F(DurableWrite, ANewFileIsWrittenOnceAndNeverReplacesOneThatIsThere) {

@@ -1,0 +1,34 @@
+// The room a lifecycle change's records take, and the sentence of where the server stands.
+
+#include "runtime/lifecycle_room.h"
+
+#include <array>
+#include <filesystem>
+
+#include "files/full_disk.h"
+#include "frame/kiv_control_helper.h"
+#include "json/reply_members.h"
+#include "runtime/maintenance_status.h"
+#include "runtime/ownership.h"
+
+void requireRoomForLifecycleChange(const KivControlHelper& helper, std::string_view change, std::uintmax_t blocks) {
+    const HelperPaths& paths = helper.paths();
+    const std::array<std::filesystem::path, 3> folders{paths.runtimeRoot, paths.configDir,
+                                                       paths.plistURL.parent_path()};
+    for (const auto& folder : folders) {
+        if (hasFreeBlocks(folder, blocks)) continue;
+        throw FullDiskError("There is no room to record " + std::string(change) + ", so nothing was changed. " +
+                            whereTheServerStands(helper));
+    }
+}
+
+bool serversFolderLacksRoom(const KivControlHelper& helper) {
+    return !hasFreeBlocks(helper.paths().configDir, kRoomToCommitAnOperation);
+}
+
+std::string whereTheServerStands(const KivControlHelper& helper) {
+    if (ownershipSnapshot(helper).allListenerPIDs().empty()) return "The server is not running.";
+    const auto status = maintenanceStatus(helper);
+    const bool accepting = status && stringMember(objectMember(&*status, "lifecycle"), "state") == "accepting";
+    return accepting ? "The server is still running." : "The server is running with its admissions closed.";
+}

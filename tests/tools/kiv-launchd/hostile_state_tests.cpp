@@ -6,13 +6,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "job_store.h"
 #include "launchd_fixture.h"
 #include "property_list_depth.h"
 #include "report_answer.h"
@@ -88,6 +92,58 @@ TEST_F(HostileStateTest, BootstrapOfAFifoIsRefusedAtOnce) {
     const LaunchdRun run = launchd({"bootstrap", domain(), fifo.string()});
     EXPECT_EQ(run.exitStatus, 5);
     EXPECT_THAT(run.standardError, HasSubstr("must be a regular file"));
+}
+
+// The exit status of `pid` once it ends within `bound`; none when it is still running then.
+std::optional<int> exitWithin(pid_t pid, std::chrono::seconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        ::usleep(10'000);
+    }
+    return std::nullopt;
+}
+
+// A FIFO at the temporary name a verb writes a store file through ("<file>.tmp-<its pid>"), put
+// there while the verb waits for the store's lock, is no file of the store's: the verb writes its
+// file all the same and answers at once, and the next verb finds the lock free.
+TEST_F(HostileStateTest, AFifoAtAVerbsTemporaryNameNeitherBlocksItNorHoldsTheLock) {
+    const std::string label = "com.example.fifo-name";
+    const std::string plist = writeJobPlist(label, "exec sleep 30");
+    const struct {
+        const char* verb;
+        std::vector<std::string> arguments;
+        std::filesystem::path file;
+    } rows[] = {
+        {"enable", {"enable", target(label)}, home() / ".kiv-launchd/disabled.json"},
+        {"bootstrap", {"bootstrap", domain(), plist}, home() / ".kiv-launchd/jobs" / (label + ".json")},
+    };
+    const JobStore store = JobStore::forHome(home());
+    for (const auto& row : rows) {
+        std::filesystem::path fifo;
+        pid_t verb = -1;
+        {
+            const JobStore::Lock held = store.lock();
+            verb = startLaunchd(row.arguments);
+            fifo = row.file.string() + ".tmp-" + std::to_string(verb);
+            ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << row.verb;
+        }
+        std::optional<int> status = exitWithin(verb, std::chrono::seconds(5));
+        if (!status) {
+            // Let a verb blocked in opening the FIFO go on, so that the test ends.
+            const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ADD_FAILURE() << row.verb << " waited on the FIFO";
+            finish(verb);
+            if (reader >= 0) ::close(reader);
+            continue;
+        }
+        EXPECT_EQ(*status, 0) << row.verb;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(fifo))) << row.verb;
+        EXPECT_TRUE(std::filesystem::is_regular_file(row.file)) << row.verb;
+        EXPECT_NO_THROW(store.withLockWait(std::chrono::seconds(1)).lock()) << row.verb;
+        EXPECT_EQ(launchd({"enable", target(label)}).exitStatus, 0) << row.verb;
+    }
 }
 
 std::string repeated(const std::string& piece, int count) {

@@ -105,44 +105,59 @@ std::optional<int> exitWithin(pid_t pid, std::chrono::seconds bound) {
     return std::nullopt;
 }
 
-// A FIFO at the temporary name a verb writes a store file through ("<file>.tmp-<its pid>"), put
-// there while the verb waits for the store's lock, is no file of the store's: the verb writes its
-// file all the same and answers at once, and the next verb finds the lock free.
-TEST_F(HostileStateTest, AFifoAtAVerbsTemporaryNameNeitherBlocksItNorHoldsTheLock) {
+// What lies at the temporary name a verb writes a store file through ("<file>.tmp-<its pid>"),
+// put there while the verb waits for the store's lock, is no file of the store's: a FIFO there is
+// removed and the verb writes its file all the same; a folder that cannot be removed fails the verb
+// at once. Either way it answers at once and the next verb finds the lock free.
+TEST_F(HostileStateTest, WhatLiesAtAVerbsTemporaryNameNeitherBlocksItNorHoldsTheLock) {
     const std::string label = "com.example.fifo-name";
     const std::string plist = writeJobPlist(label, "exec sleep 30");
+    const std::filesystem::path disabled = home() / ".kiv-launchd/disabled.json";
+    const std::filesystem::path record = home() / ".kiv-launchd/jobs" / (label + ".json");
     const struct {
-        const char* verb;
+        const char* name;
         std::vector<std::string> arguments;
         std::filesystem::path file;
+        bool fifo;  // else a folder holding a file
     } rows[] = {
-        {"enable", {"enable", target(label)}, home() / ".kiv-launchd/disabled.json"},
-        {"bootstrap", {"bootstrap", domain(), plist}, home() / ".kiv-launchd/jobs" / (label + ".json")},
+        {"enable over a FIFO", {"enable", target(label)}, disabled, true},
+        {"bootstrap over a FIFO", {"bootstrap", domain(), plist}, record, true},
+        {"disable over a folder", {"disable", target(label)}, disabled, false},
     };
     const JobStore store = JobStore::forHome(home());
     for (const auto& row : rows) {
-        std::filesystem::path fifo;
+        std::filesystem::path placed;
         pid_t verb = -1;
         {
             const JobStore::Lock held = store.lock();
             verb = startLaunchd(row.arguments);
-            fifo = row.file.string() + ".tmp-" + std::to_string(verb);
-            ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << row.verb;
+            placed = row.file.string() + ".tmp-" + std::to_string(verb);
+            if (row.fifo) {
+                ASSERT_EQ(::mkfifo(placed.c_str(), 0600), 0) << row.name;
+            } else {
+                std::filesystem::create_directories(placed);
+                std::ofstream(placed / "kept") << "kept";
+            }
         }
         std::optional<int> status = exitWithin(verb, std::chrono::seconds(5));
         if (!status) {
             // Let a verb blocked in opening the FIFO go on, so that the test ends.
-            const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            ADD_FAILURE() << row.verb << " waited on the FIFO";
+            const int reader = ::open(placed.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ADD_FAILURE() << row.name << ": the verb waited on what lay at its temporary name";
             finish(verb);
             if (reader >= 0) ::close(reader);
             continue;
         }
-        EXPECT_EQ(*status, 0) << row.verb;
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(fifo))) << row.verb;
-        EXPECT_TRUE(std::filesystem::is_regular_file(row.file)) << row.verb;
-        EXPECT_NO_THROW(store.withLockWait(std::chrono::seconds(1)).lock()) << row.verb;
-        EXPECT_EQ(launchd({"enable", target(label)}).exitStatus, 0) << row.verb;
+        if (row.fifo) {
+            EXPECT_EQ(*status, 0) << row.name;
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(placed))) << row.name;
+            EXPECT_TRUE(std::filesystem::is_regular_file(row.file)) << row.name;
+        } else {
+            EXPECT_NE(*status, 0) << row.name;
+            EXPECT_TRUE(std::filesystem::exists(placed / "kept")) << row.name;
+        }
+        EXPECT_NO_THROW(store.withLockWait(std::chrono::seconds(1)).lock()) << row.name;
+        EXPECT_EQ(launchd({"enable", target(label)}).exitStatus, 0) << row.name;
     }
 }
 

@@ -1,7 +1,7 @@
-// The entry of Kiv Control: checks that there is a desktop to show it on, sets up the
-// application's identity (which also names its config folder, "Kiv Control", where the
-// preferences live), bounds the threads Qt paints with, and runs the tray application until it
-// quits.
+// The entry of Kiv Control: makes the machine's zone safe to read, checks that there is a desktop
+// to show it on, sets up the application's identity (which also names its config folder, "Kiv
+// Control", where the preferences live), bounds the threads Qt paints with, and runs the tray
+// application until it quits.
 #include <QApplication>
 #include <QProcessEnvironment>
 #include <QThreadPool>
@@ -9,11 +9,15 @@
 
 #include "activity/memories/memories_web_view.h"
 #include "controller/app_identity.h"
+#include "kiv_shared/machine_zone.h"
 #include "panel/display_requirement.h"
 #include "platform/worker_threads.h"
 #include "shell/kiv_control_app.h"
 
 int main(int argc, char** argv) {
+    // Before anything reads the zone (Qt's first clock reading does) and before any thread starts;
+    // the programs the application starts keep the user's zone.
+    machine_zone::settleMachineZone();
     // Qt aborts with a message about plugins when there is no display; say what is wrong instead.
     if (const std::optional<QString> missing = missingDisplayExplanation(QProcessEnvironment::systemEnvironment())) {
         std::fprintf(stderr, "%s\n", qPrintable(*missing));

@@ -7,15 +7,16 @@
 
 #include "commands/command_table.h"
 #include "frame/kiv_control_helper.h"
-#include "text/zoned_dates.h"
+#include "kiv_shared/machine_zone.h"
 
 int main(int argc, char** argv) {
     // A run lasts milliseconds and ends by returning everything: memory handed back to the system
     // between two files of a walk is only asked for again, one page fault at a time.
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     mallopt(M_MMAP_THRESHOLD, 16 << 20);
-    // Before anything reads the zone, and once for the run.
-    zoned_dates::settleMachineZone();
+    // Before anything reads the zone, and once for the run; the helper's environment, which its
+    // children get, keeps the user's zone.
+    machine_zone::settleMachineZone();
     KivControlHelper helper;
     try {
         runCommand(helper, Arguments(argv + 1, argv + argc));

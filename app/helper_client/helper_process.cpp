@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#include "kiv_shared/machine_zone.h"
 
 namespace {
 
@@ -100,8 +100,14 @@ int HelperProcess::start(const QString& executable, const QStringList& arguments
     for (QByteArray& argument : argumentBytes) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    // The user's own environment, zone included, whatever the application reads its zone by.
+    std::vector<std::string> environmentEntries = machine_zone::childEnvironmentEntries();
+    std::vector<char*> envp;
+    for (std::string& entry : environmentEntries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, path.constData(), &setup.actions, &setup.attributes, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, path.constData(), &setup.actions, &setup.attributes, argv.data(), envp.data());
     closeDescriptor(outputPipe[1]);
     closeDescriptor(errorPipe[1]);
     closeDescriptor(inputPipe[0]);

@@ -1,9 +1,9 @@
 // Opening places through the desktop's URL handlers and starting programs as detached processes.
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QProcess>
 
 #include "platform/desktop_opener.h"
+#include "platform/detached_start.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ public:
     bool openUrl(const QUrl& location) override { return QDesktopServices::openUrl(location); }
 
     std::optional<QString> launchProgram(const QString& program, const QStringList& arguments) override {
-        if (QProcess::startDetached(program, arguments)) return std::nullopt;
+        if (startDetachedProgram(program, arguments)) return std::nullopt;
         return QStringLiteral("Could not start %1. Check that it is installed and can be run.")
             .arg(QFileInfo(program).fileName());
     }

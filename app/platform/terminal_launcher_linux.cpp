@@ -1,8 +1,8 @@
 // The user's terminal emulator, started with "-e" and an argument list, which every terminal that
 // stands behind x-terminal-emulator accepts.
-#include <QProcess>
 #include <QStandardPaths>
 
+#include "platform/detached_start.h"
 #include "platform/terminal_launcher.h"
 
 namespace {
@@ -23,7 +23,7 @@ public:
         if (command.isEmpty()) return false;
         const QString terminal = terminalProgram();
         if (terminal.isEmpty()) return false;
-        return QProcess::startDetached(terminal, QStringList{QStringLiteral("-e")} + command);
+        return startDetachedProgram(terminal, QStringList{QStringLiteral("-e")} + command);
     }
 };
 

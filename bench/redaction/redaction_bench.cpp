@@ -16,7 +16,7 @@
 
 #include "alternating_medians.h"
 #include "bench_report.h"
-#include "sessions/discovery/redaction.h"
+#include "text/redaction.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "fuzz_scratch.h"
 #include "fuzz_target.h"
-#include "sessions/discovery/redaction.h"
+#include "text/redaction.h"
 #include "text/text_regex.h"
 #include "text/unicode_text.h"
 

@@ -1,11 +1,10 @@
 #include "frame/environment.h"
 
-extern char** environ;
+#include "kiv_shared/machine_zone.h"
 
 Environment currentProcessEnvironment() {
     Environment result;
-    for (char** entry = environ; entry && *entry; ++entry) {
-        std::string text(*entry);
+    for (const std::string& text : machine_zone::childEnvironmentEntries()) {
         auto equals = text.find('=');
         if (equals == std::string::npos) continue;
         result.emplace(text.substr(0, equals), text.substr(equals + 1));

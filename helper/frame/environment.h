@@ -10,6 +10,9 @@
 using Environment = std::map<std::string, std::string>;
 using Arguments = std::vector<std::string>;
 
+// The process environment as the user gave it: the zone variables as they were before
+// `machine_zone::settleMachineZone` made this process read UTC, so that every child started with
+// this environment reads the user's zone.
 Environment currentProcessEnvironment();
 
 std::optional<std::string> environmentValue(const Environment& environment, const std::string& key);

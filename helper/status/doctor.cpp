@@ -22,6 +22,7 @@
 #include "status/doctor_health_checks.h"
 #include "status/doctor_redaction.h"
 #include "status/learning_summary.h"
+#include "status/server_text_redaction.h"
 #include "runtime/runtime_state.h"
 #include "status/status_report.h"
 
@@ -36,16 +37,19 @@ std::string joinedDetail(const std::string& first, const std::string& second) {
     return first + std::string(kDetailSeparator) + second;
 }
 
-// The rows in the order they were added; every detail loses its e-mail addresses on the way in.
+// The rows in the order they were added; every detail loses its e-mail addresses and its
+// credentials on the way in.
 class DoctorRows {
 public:
+    explicit DoctorRows(const ServerTextRedaction& redaction) : redaction_(redaction) {}
     void add(const std::string& name, const std::string& state, const std::string& detail) {
-        rows_.push_back({{"name", name}, {"state", state}, {"detail", stripEmails(detail)}});
+        rows_.push_back({{"name", name}, {"state", state}, {"detail", stripEmails(redaction_.text(detail))}});
     }
     void add(const std::string& name, const DoctorCheck& check) { add(name, check.state, check.detail); }
     nlohmann::json take() { return std::move(rows_); }
 
 private:
+    const ServerTextRedaction& redaction_;
     nlohmann::json rows_ = nlohmann::json::array();
 };
 
@@ -57,6 +61,13 @@ std::optional<nlohmann::json> healthObject(const KivControlHelper& helper) {
     auto response = localServerRequest(helper, "/api/health", options);
     if (!response || !response->body || !response->body->is_object()) return std::nullopt;
     return response->body;
+}
+
+// The body a row shows from: its texts masked as it arrives, since a row may cut one.
+std::optional<nlohmann::json> shownHealthObject(const KivControlHelper& helper, const ServerTextRedaction& redaction) {
+    std::optional<nlohmann::json> health = healthObject(helper);
+    if (health) redaction.apply(*health);
+    return health;
 }
 
 DoctorCheck appIdentityCheck(const KivControlHelper& helper) {
@@ -188,16 +199,17 @@ DoctorCheck privateConfigCheck(const KivControlHelper& helper) {
 }  // namespace
 
 nlohmann::json doctorDetails(const KivControlHelper& helper, bool redacted) {
-    DoctorRows rows;
+    const ServerTextRedaction redaction(helper);
+    DoctorRows rows(redaction);
     rows.add("Kiv Control", appIdentityCheck(helper));
     rows.add("Node.js", nodeCheck(helper, redacted));
     rows.add("npm", npmCheck(helper, redacted));
     rows.add("Claude CLI", cliProbe(helper, "claude", redacted));
     rows.add("Codex CLI", cliProbe(helper, "codex", redacted));
     rows.add("Cursor Agent", cursorDoctorCheck(helper, redacted));
-    if (auto ollama = ollamaCheck(healthObject(helper))) rows.add("Ollama", *ollama);
+    if (auto ollama = ollamaCheck(shownHealthObject(helper, redaction))) rows.add("Ollama", *ollama);
     rows.add("Whisper CLI", optionalToolCheck(helper, "whisper-cli"));
-    if (auto whisper = whisperServerCheck(healthObject(helper))) rows.add("Whisper server", *whisper);
+    if (auto whisper = whisperServerCheck(shownHealthObject(helper, redaction))) rows.add("Whisper server", *whisper);
     rows.add("ffmpeg", optionalToolCheck(helper, "ffmpeg"));
 
     nlohmann::json status = statusDetails(helper);

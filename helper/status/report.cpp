@@ -5,13 +5,9 @@
 
 #include <cctype>
 #include <exception>
-#include <optional>
-#include <vector>
 
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
-#include "pairing/legacy_server.h"
-#include "pairing/pairing_token.h"
 #include "runtime/state_files.h"
 #include "status/doctor.h"
 #include "status/status_report.h"
@@ -49,49 +45,6 @@ void redactHomeFolder(const KivControlHelper& helper, nlohmann::json& value, con
     }
 }
 
-// The pairing tokens the helper knows of: the managed one and a legacy server's. Shorter texts
-// are not taken as tokens, so that masking one can never eat ordinary words.
-std::vector<std::string> knownTokens(const KivControlHelper& helper) {
-    constexpr std::size_t shortestToken = 16;
-    std::vector<std::string> tokens;
-    auto keep = [&](const std::optional<std::string>& token) {
-        if (token && token->size() >= shortestToken) tokens.push_back(*token);
-    };
-    try {
-        keep(readToken(helper));
-    } catch (const std::exception&) {
-        // No managed token: nothing of it to mask.
-    }
-    keep(readEnvToken(helper.paths().envURL));
-    keep(legacyApiToken(helper));
-    return tokens;
-}
-
-std::string withoutToken(std::string text, const std::string& token) {
-    static const std::string placeholder = "<redacted-token>";
-    for (std::size_t found = text.find(token); found != std::string::npos;
-         found = text.find(token, found + placeholder.size())) {
-        text.replace(found, token.size(), placeholder);
-    }
-    return text;
-}
-
-// A server reply copied "as received" may echo the token anywhere, in a key as well as a value.
-void redactToken(nlohmann::json& value, const std::string& token) {
-    if (value.is_string()) {
-        value = withoutToken(value.get<std::string>(), token);
-    } else if (value.is_array()) {
-        for (auto& element : value) redactToken(element, token);
-    } else if (value.is_object()) {
-        nlohmann::json masked = nlohmann::json::object();
-        for (auto& [key, element] : value.items()) {
-            redactToken(element, token);
-            masked[withoutToken(key, token)] = std::move(element);
-        }
-        value = std::move(masked);
-    }
-}
-
 nlohmann::json operationOf(const RuntimeTransaction& transaction) {
     return {
         {"phase", transaction.phase},
@@ -118,7 +71,6 @@ std::string redactedReport(const KivControlHelper& helper) {
     std::string home = helper.home().string();
     while (home.size() > 1 && home.back() == '/') home.pop_back();
     if (home.size() > 1) redactHomeFolder(helper, doctor, home);
-    for (const std::string& token : knownTokens(helper)) redactToken(doctor, token);
     try {
         return json_text::pretty(doctor);
     } catch (const std::exception&) {

@@ -19,6 +19,7 @@
 #include "status/meeting_status.h"
 #include "runtime/runtime_state.h"
 #include "status/server_features.h"
+#include "status/server_text_redaction.h"
 #include "status/status_key_groups.h"
 #include "status/status_inputs.h"
 
@@ -122,6 +123,8 @@ nlohmann::json statusDetails(const KivControlHelper& helper) {
     mergeInto(details, cursorStatusFields(helper, false));
     mergeInto(details, learningStatusDetails(enrichLearningWithNeedsYou(helper, inputs.context)));
     details["ownerName"] = orNull(profileOwnerName(helper, inputs.loadedValue));
+    // Nothing in the status is cut, so masking the whole at the end masks each text whole.
+    ServerTextRedaction(helper).apply(details);
     return details;
 }
 

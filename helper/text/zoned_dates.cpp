@@ -2,11 +2,8 @@
 
 #include "text/zoned_dates.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -45,22 +42,6 @@ CalendarPointer openCalendar(std::string_view zone) {
 
 void check(UErrorCode status) {
     if (U_FAILURE(status)) utf16_bridge::throwIcuFailure(status);
-}
-
-// The file the C library opens for a TZ value: the value after a leading ':', as an absolute path
-// or as a name in the zone folder; an empty value names none (it is UTC).
-std::optional<std::string> zoneFileNamed(std::string_view value) {
-    if (value.starts_with(':')) value.remove_prefix(1);
-    if (value.empty()) return std::nullopt;
-    if (value.front() == '/') return std::string(value);
-    const char* folder = std::getenv("TZDIR");
-    return std::string(folder != nullptr && *folder != '\0' ? folder : "/usr/share/zoneinfo") + "/" + std::string(value);
-}
-
-// stat never blocks on a FIFO, where opening it would.
-bool isSomethingButARegularFile(const std::string& path) {
-    struct stat facts {};
-    return ::stat(path.c_str(), &facts) == 0 && !S_ISREG(facts.st_mode);
 }
 
 // The machine zone's offset from UTC at `instant`, in seconds, as the C library reads the zone.
@@ -103,17 +84,6 @@ Instant localInstant(CalendarDate date, int hour, int minute, int second, std::s
     check(status);
     const std::chrono::duration<double, std::milli> sinceEpoch(milliseconds);
     return Instant(std::chrono::duration_cast<Instant::duration>(sinceEpoch));
-}
-
-void settleMachineZone() {
-    const char* value = std::getenv("TZ");
-    const std::optional<std::string> file = value != nullptr ? zoneFileNamed(value) : std::nullopt;
-    if (file && isSomethingButARegularFile(*file)) {
-        // "UTC" is itself a name in the zone folder, so the folder goes back to the system's.
-        ::setenv("TZ", "UTC", 1);
-        ::unsetenv("TZDIR");
-    }
-    tzset();
 }
 
 CalendarDate machineLocalDate(Instant instant) {

@@ -23,21 +23,13 @@ Instant startOfDay(CalendarDate date, std::string_view zone);
 // skips reads as the next valid one.
 Instant localInstant(CalendarDate date, int hour, int minute, int second, std::string_view zone);
 
-// Makes the machine's zone safe to read, and reads it: run once at the start of a run, before
-// anything reads the zone, and again only after TZ changes. Both the C library and ICU (which
-// calls the C library's tzset) open the file a TZ names, and opening a FIFO blocks for ever, so a
-// TZ that names anything but a regular file (after a leading ':', as an absolute path, or as a
-// name in the zone folder, $TZDIR else /usr/share/zoneinfo) is set to "UTC", as a zone the C
-// library does not know reads, and TZDIR is dropped. A TZ naming no file at all is left as it is.
-void settleMachineZone();
-
-// `localDate` and `localInstant` in the machine's own zone, by the C library's zone rules (the
-// TZ variable as settleMachineZone left it, else the machine's zone file), without loading ICU: the
-// rules by which the coding agents on this machine write their local times. A time that a clock
-// change skips reads as the moment the clock resumes, one it repeats as the later. For a named
-// zone (TZ unset, "America/New_York" or ":America/New_York") these are ICU's answers with zone
-// ""; ICU does not read a POSIX rule ("EST5EDT,M3.2.0,M11.1.0", which it takes as UTC) nor a path
-// (whose zone it keeps at its standard offset all year), and these do.
+// `localDate` and `localInstant` in the machine's own zone, by the C library's zone rules (the TZ
+// variable as `machine_zone::settleMachineZone` left it, else the machine's zone file), without
+// loading ICU: the rules by which the coding agents on this machine write their local times. A
+// time that a clock change skips reads as the moment the clock resumes, one it repeats as the
+// later. For a named zone (TZ unset, "America/New_York" or ":America/New_York") these are ICU's
+// answers with zone ""; ICU does not read a POSIX rule ("EST5EDT,M3.2.0,M11.1.0", which it takes
+// as UTC) nor a path (whose zone it keeps at its standard offset all year), and these do.
 CalendarDate machineLocalDate(Instant instant);
 Instant machineLocalInstant(CalendarDate date, int hour, int minute, int second);
 

@@ -8,6 +8,8 @@
 namespace kiv_build {
 
 extern const char* const helperBinary;
+// The application itself.
+extern const char* const appBinary;
 extern const char* const launchdBinary;
 extern const char* const fakeHelperBinary;
 extern const char* const x11WindowHost;

@@ -45,11 +45,15 @@ bool writeAll(int descriptor, const std::string& bytes) {
 
 // Owner-only (the environment may hold secrets), flushed, then moved over the old file in one step.
 // The text is made before the temporary file exists, so that nothing is left behind when it
-// cannot be made.
+// cannot be made. The temporary name is this process's alone, so whatever lies there (a file a
+// killed process of the same number left, or a FIFO put there) is nobody's and goes first; the
+// file is then made new, never opened where it lies, so that nothing there can block the write
+// while it holds the store's lock.
 void writeJsonAtomically(const std::filesystem::path& path, const nlohmann::json& json) {
     const std::string text = json.dump(2) + "\n";
     const std::filesystem::path temporary = path.string() + ".tmp-" + std::to_string(::getpid());
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    ::unlink(temporary.c_str());
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0) failState("write", temporary);
     const bool written = writeAll(descriptor, text) && ::fsync(descriptor) == 0;
     ::close(descriptor);

@@ -16,7 +16,7 @@
 #include "sessions/commands/working_state_rules.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/claude_sessions.h"
-#include "sessions/discovery/redaction.h"
+#include "text/redaction.h"
 #include "sessions/discovery/session_limits.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"

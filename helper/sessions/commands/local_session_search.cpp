@@ -20,7 +20,7 @@
 #include "sessions/discovery/cursor_sessions.h"
 #include "sessions/discovery/message_text.h"
 #include "sessions/discovery/pins_and_stars.h"
-#include "sessions/discovery/redaction.h"
+#include "text/redaction.h"
 #include "sessions/discovery/session_index.h"
 #include "sessions/discovery/sqlite_query.h"
 #include "sessions/discovery/transcript_visit_budget.h"

@@ -6,7 +6,7 @@
 #include "sessions/commands/live_working_state.h"
 #include "sessions/commands/peer_rows.h"
 #include "sessions/commands/session_ids.h"
-#include "sessions/discovery/redaction.h"
+#include "text/redaction.h"
 #include "sessions/discovery/session_limits.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"

@@ -9,7 +9,7 @@
 #include "sessions/commands/peer_rows.h"
 #include "sessions/commands/server_session_rows.h"
 #include "sessions/discovery/message_text.h"
-#include "sessions/discovery/redaction.h"
+#include "text/redaction.h"
 #include "frame/byte_words.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"

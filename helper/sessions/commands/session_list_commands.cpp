@@ -21,7 +21,7 @@
 #include "sessions/discovery/codex_sessions.h"
 #include "sessions/discovery/cursor_composer_meta.h"
 #include "sessions/discovery/pins_and_stars.h"
-#include "sessions/discovery/redaction.h"
+#include "text/redaction.h"
 #include "sessions/discovery/scheduled_job_origin.h"
 #include "sessions/discovery/session_index.h"
 #include "sessions/discovery/session_list_cache.h"

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "json/reply_members.h"
-#include "sessions/discovery/redaction.h"
+#include "text/redaction.h"
 #include "sessions/discovery/session_limits.h"
 
 namespace {

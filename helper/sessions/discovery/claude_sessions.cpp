@@ -9,7 +9,7 @@
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/listing_order.h"
 #include "sessions/discovery/message_text.h"
-#include "sessions/discovery/redaction.h"
+#include "text/redaction.h"
 #include "sessions/discovery/session_file_lookup.h"
 #include "text/line_breaks.h"
 #include "text/unicode_text.h"

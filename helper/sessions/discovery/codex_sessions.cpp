@@ -11,7 +11,7 @@
 #include "sessions/discovery/listing_order.h"
 #include "sessions/discovery/message_text.h"
 #include "sessions/discovery/pins_and_stars.h"
-#include "sessions/discovery/redaction.h"
+#include "text/redaction.h"
 #include "sessions/discovery/session_file_lookup.h"
 #include "sessions/discovery/session_index.h"
 #include "text/line_breaks.h"

@@ -5,7 +5,7 @@
 
 #include "json/reply_members.h"
 #include "sessions/discovery/agent_files.h"
-#include "sessions/discovery/redaction.h"
+#include "text/redaction.h"
 #include "sessions/discovery/session_limits.h"
 #include "frame/whitespace_trim.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "json/reply_members.h"
-#include "sessions/discovery/redaction.h"
+#include "text/redaction.h"
 #include "sessions/discovery/session_limits.h"
 #include "text/line_breaks.h"
 #include "text/unicode_text.h"

@@ -12,7 +12,7 @@
 #include "sessions/discovery/claude_record_facts.h"
 #include "sessions/discovery/kickstart_brief.h"
 #include "sessions/discovery/message_text.h"
-#include "sessions/discovery/redaction.h"
+#include "text/redaction.h"
 #include "sessions/discovery/transcript_lines.h"
 #include "text/unicode_text.h"
 

@@ -89,6 +89,45 @@ TEST_F(DoctorInstallation, TheReportCarriesThePairingTokenNowhere) {
     EXPECT_EQ(status.at("version"), (json{{"<redacted-token>", "echo <redacted-token> echo"}}));
 }
 
+// A credential in a server's error is masked before any surface cuts the text, on every surface
+// that shows what the server says: no part of it shows, whether it is the pairing token the
+// helper knows (even where the doctor's row cuts the error inside it) or a key of a known kind.
+TEST_F(DoctorInstallation, NoSurfaceShowsAnyPartOfACredentialTheServerSays) {
+    pairServer();
+    const std::string token = kToken;
+    const struct {
+        const char* name;
+        std::string lastError;
+        std::string shownPart;  // a start of the secret that no surface may show
+    } cases[] = {
+        // The doctor shows 240 characters of the error: the token's first 9 among them.
+        {"the pairing token across the cut", std::string(231, 'e') + token, token.substr(0, 9)},
+        {"a bearer credential", "upstream refused Authorization: Bearer QmVhcmVyU2VjcmV0MDEyMzQ1Njc4OQ", "QmVhcmVy"},
+        {"an Anthropic key", "invalid x-api-key sk-ant-api03-SGVsbG9TZWNyZXRLZXkwMTIzNDU2Nzg5 given", "SGVsbG9T"},
+    };
+    for (const auto& testCase : cases) {
+        json health = healthyHealth();
+        health["whisper_health"] = {{"server", false},
+                                    {"serverConfigured", true},
+                                    {"startupState", "failed"},
+                                    {"lastError", testCase.lastError}};
+        serveHealth(health);
+        const json doctor = runHelperReply({"doctor"});
+        const json status = runHelperReply({"status"});
+        const json report = runHelperReply({"report"});
+        ASSERT_EQ(report.at("ok"), true) << testCase.name;
+        const std::pair<const char*, std::string> surfaces[] = {
+            {"doctor", doctor.dump()},
+            {"status", status.dump()},
+            {"report", report.at("details").at("report").get<std::string>()},
+        };
+        for (const auto& [surface, text] : surfaces) {
+            EXPECT_EQ(text.find(testCase.shownPart), std::string::npos) << testCase.name << " in the " << surface;
+        }
+        EXPECT_NE(doctor.dump().find("\"failed: "), std::string::npos) << testCase.name;
+    }
+}
+
 TEST_F(DoctorInstallation, OperationStatusAddsNothingPendingAsNull) {
     environment_["KIV_CONTROL_TEST_API_PORT"] = std::to_string(unusedLoopbackPort());
     const json status = statusDetails(helper());

@@ -120,6 +120,33 @@ TEST_F(RunServer, LaysTheLaunchEnvironmentOverTheCallersOwn) {
     EXPECT_FALSE(node.environment.contains("KIV_GLASSES_APP_DIR"));
 }
 
+// The helper reads UTC where the user's zone could block it, but the server it becomes keeps the
+// zone variables as the user gave them.
+TEST_F(RunServer, TheServerKeepsTheUsersZoneWhereTheHelperReadsUTC) {
+    saveManifest(*helper, manifestFor(generation));
+    const fs::path zones = home.path() / "zones";
+    fs::create_directories(zones);
+    const std::string fifo = (zones / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string tz;
+        std::string tzdir;
+    } zoneSettings[] = {{":" + fifo, ""}, {"fifo", zones.string()}, {zones.string(), ""}};
+    for (const auto& setting : zoneSettings) {
+        callerEnvironment["TZ"] = setting.tz;
+        if (setting.tzdir.empty()) {
+            callerEnvironment.erase("TZDIR");
+        } else {
+            callerEnvironment["TZDIR"] = setting.tzdir;
+        }
+        ASSERT_EQ(runServer().exitStatus, 7) << setting.tz;
+        NodeRun node = nodeRun();
+        EXPECT_EQ(node.environment["TZ"], setting.tz);
+        EXPECT_EQ(node.environment.contains("TZDIR"), !setting.tzdir.empty()) << setting.tz;
+        if (!setting.tzdir.empty()) EXPECT_EQ(node.environment["TZDIR"], setting.tzdir) << setting.tz;
+    }
+}
+
 struct RefusalCase {
     const char* name;
     // Changes the manifest before it is saved (or drops it) and the files after.

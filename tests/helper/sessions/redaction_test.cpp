@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "sessions/discovery/redaction.h"
+#include "text/redaction.h"
 
 namespace {
 

@@ -132,27 +132,39 @@ TEST_F(SessionListCommands, QuickWithoutServerOrCacheIsPartial) {
     EXPECT_EQ(answer["message"], std::to_string(details["sessions"].size()) + " session(s)");
 }
 
-// A TZ that names a FIFO (after ':', as a path, or in a zone folder of its own) or a folder reads
-// as UTC: the walk answers at once, its Codex row dated. Should a run open the FIFO, a writer
-// opens its other end after twenty seconds, so the run then ends and fails on its time.
+// A TZ that names a FIFO (after ':', as a path, or in a zone folder of its own), a folder, or a
+// summer-time rule without its dates, which the C library reads from the zone folder's
+// "posixrules" (here a FIFO), reads as UTC: the walk answers at once, its Codex row dated. Should
+// a run open a FIFO, a writer opens its other end after twenty seconds, so the run then ends and
+// fails on its time.
 TEST_F(SessionListCommands, AZoneThatNamesNoRegularFileReadsAsUTC) {
     const std::filesystem::path zones = home.path() / "zones";
     std::filesystem::create_directories(zones);
     const std::string fifo = (zones / "fifo").string();
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::string> fifos{fifo, (zones / "posixrules").string(), (zones / "Universal").string()};
+    for (const std::string& path : fifos) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     std::atomic<bool> finished = false;
     std::thread unblocker([&] {
         for (int tick = 0; !finished; ++tick) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             if (tick < 400) continue;
-            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (writer >= 0) ::close(writer);
+            for (const std::string& path : fifos) {
+                const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writer >= 0) ::close(writer);
+            }
         }
     });
     const struct {
         std::string tz;
         std::string tzdir;
-    } zoneSettings[] = {{":" + fifo, ""}, {fifo, ""}, {"fifo", zones.string()}, {zones.string(), ""}};
+    } zoneSettings[] = {{":" + fifo, ""},
+                        {fifo, ""},
+                        {"fifo", zones.string()},
+                        {zones.string(), ""},
+                        {"AAA3BBB", zones.string()},
+                        {"<+03>-3<+04>", zones.string()},
+                        {":EST5EDT", zones.string()},
+                        {"", zones.string()}};
     for (const auto& setting : zoneSettings) {
         Environment environment = environmentFor(home.environment());
         environment["TZ"] = setting.tz;

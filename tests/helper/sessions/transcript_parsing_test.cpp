@@ -2,7 +2,7 @@
 
 #include "session_fixtures.h"
 #include "sessions/discovery/kickstart_brief.h"
-#include "sessions/discovery/redaction.h"
+#include "text/redaction.h"
 #include "sessions/discovery/transcript_parsing.h"
 #include "support/temp_home.h"
 

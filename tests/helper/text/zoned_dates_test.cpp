@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "frame/helper_error.h"
+#include "kiv_shared/machine_zone.h"
 
 namespace {
 
@@ -136,7 +137,8 @@ TEST(LocalInstant, ReadsAWallClockTimeInTheZone) {
 // The machine's zone read by the C library answers as ICU does for the same zone, across the
 // days its clocks change: a skipped reading at the moment the clock resumes, a repeated one later.
 // A TZ may also be a POSIX rule, a name after ':' or a path; one that names a FIFO or a folder
-// reads as UTC, never blocking on the FIFO.
+// reads as UTC, never blocking on the FIFO, and so does a summer-time rule that would take its
+// dates from a zone folder's "posixrules" FIFO. A rule that needs no such file keeps its zone.
 TEST(MachineLocalInstant, AnswersAsTheZoneDoes) {
     const char* const previous = std::getenv("TZ");
     const std::string kept = previous != nullptr ? previous : "";
@@ -144,9 +146,12 @@ TEST(MachineLocalInstant, AnswersAsTheZoneDoes) {
     std::filesystem::create_directories(folder);
     const std::string fifo = (folder / "fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((folder / "posixrules").c_str(), 0600), 0);
+    const std::string hostileFolder = folder.string();
     struct Zone {
         std::string tz;
         const char* icuZone;
+        std::string tzdir = {};  // the system's zone folder when empty
     };
     const Zone zones[] = {
         {"UTC", "UTC"},
@@ -162,6 +167,11 @@ TEST(MachineLocalInstant, AnswersAsTheZoneDoes) {
         {fifo, "UTC"},
         {"../../../../../../../.." + fifo, "UTC"},
         {folder.string(), "UTC"},
+        {"AAA3BBB", "UTC", hostileFolder},
+        {"<+03>-3<+04>", "UTC", hostileFolder},
+        {":EST5EDT", "UTC", hostileFolder},
+        {"JST-9", "Asia/Tokyo", hostileFolder},
+        {"EST5EDT,M3.2.0,M11.1.0", "America/New_York", hostileFolder},
     };
     struct Reading {
         const char* date;
@@ -174,7 +184,12 @@ TEST(MachineLocalInstant, AnswersAsTheZoneDoes) {
                                 {"2026-04-05", 0, 0},  {"2024-02-29", 23, 59}};
     for (const Zone& zone : zones) {
         setenv("TZ", zone.tz.c_str(), 1);
-        settleMachineZone();
+        if (zone.tzdir.empty()) {
+            unsetenv("TZDIR");
+        } else {
+            setenv("TZDIR", zone.tzdir.c_str(), 1);
+        }
+        machine_zone::settleMachineZone();
         for (const Reading& reading : readings) {
             const auto day = *parsedDate(reading.date);
             const Instant expected = localInstant(day, reading.hour, reading.minute, 0, zone.icuZone);
@@ -184,12 +199,13 @@ TEST(MachineLocalInstant, AnswersAsTheZoneDoes) {
             EXPECT_EQ(machineLocalDate(expected), localDate(expected, zone.icuZone)) << zone.tz << " " << reading.date;
         }
     }
+    unsetenv("TZDIR");
     if (previous != nullptr) {
         setenv("TZ", kept.c_str(), 1);
     } else {
         unsetenv("TZ");
     }
-    settleMachineZone();
+    machine_zone::settleMachineZone();
     std::filesystem::remove_all(folder);
 }
 

@@ -6,13 +6,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "job_store.h"
 #include "launchd_fixture.h"
 #include "kiv_common/property_list_depth.h"
 #include "kiv_launchd_in_process.h"
@@ -88,6 +92,73 @@ TEST_F(HostileStateTest, BootstrapOfAFifoIsRefusedAtOnce) {
     const LaunchdRun run = launchd({"bootstrap", domain(), fifo.string()});
     EXPECT_EQ(run.exitStatus, 5);
     EXPECT_THAT(run.standardError, HasSubstr("must be a regular file"));
+}
+
+// The exit status of `pid` once it ends within `bound`; none when it is still running then.
+std::optional<int> exitWithin(pid_t pid, std::chrono::seconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        ::usleep(10'000);
+    }
+    return std::nullopt;
+}
+
+// What lies at the temporary name a verb writes a store file through ("<file>.tmp-<its pid>"),
+// put there while the verb waits for the store's lock, is no file of the store's: a FIFO there is
+// removed and the verb writes its file all the same; a folder that cannot be removed fails the verb
+// at once. Either way it answers at once and the next verb finds the lock free.
+TEST_F(HostileStateTest, WhatLiesAtAVerbsTemporaryNameNeitherBlocksItNorHoldsTheLock) {
+    const std::string label = "com.example.fifo-name";
+    const std::string plist = writeJobPlist(label, "exec sleep 30");
+    const std::filesystem::path disabled = home() / ".kiv-launchd/disabled.json";
+    const std::filesystem::path record = home() / ".kiv-launchd/jobs" / (label + ".json");
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::filesystem::path file;
+        bool fifo;  // else a folder holding a file
+    } rows[] = {
+        {"enable over a FIFO", {"enable", target(label)}, disabled, true},
+        {"bootstrap over a FIFO", {"bootstrap", domain(), plist}, record, true},
+        {"disable over a folder", {"disable", target(label)}, disabled, false},
+    };
+    const JobStore store = JobStore::forHome(home());
+    for (const auto& row : rows) {
+        std::filesystem::path placed;
+        pid_t verb = -1;
+        {
+            const JobStore::Lock held = store.lock();
+            verb = startLaunchd(row.arguments);
+            placed = row.file.string() + ".tmp-" + std::to_string(verb);
+            if (row.fifo) {
+                ASSERT_EQ(::mkfifo(placed.c_str(), 0600), 0) << row.name;
+            } else {
+                std::filesystem::create_directories(placed);
+                std::ofstream(placed / "kept") << "kept";
+            }
+        }
+        std::optional<int> status = exitWithin(verb, std::chrono::seconds(5));
+        if (!status) {
+            // Let a verb blocked in opening the FIFO go on, so that the test ends.
+            const int reader = ::open(placed.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ADD_FAILURE() << row.name << ": the verb waited on what lay at its temporary name";
+            finish(verb);
+            if (reader >= 0) ::close(reader);
+            continue;
+        }
+        if (row.fifo) {
+            EXPECT_EQ(*status, 0) << row.name;
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(placed))) << row.name;
+            EXPECT_TRUE(std::filesystem::is_regular_file(row.file)) << row.name;
+        } else {
+            EXPECT_NE(*status, 0) << row.name;
+            EXPECT_TRUE(std::filesystem::exists(placed / "kept")) << row.name;
+        }
+        EXPECT_NO_THROW(store.withLockWait(std::chrono::seconds(1)).lock()) << row.name;
+        EXPECT_EQ(launchd({"enable", target(label)}).exitStatus, 0) << row.name;
+    }
 }
 
 std::string repeated(const std::string& piece, int count) {

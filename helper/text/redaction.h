@@ -1,7 +1,8 @@
 #pragma once
-// Credentials typed or pasted into a coding session never leave the helper: every turn text and
-// every title taken from the agents' files passes through here before it reaches a reply, the
-// session list cache or the clipboard.
+// Credentials typed or pasted into a coding session, or echoed in a server's reply, never leave the
+// helper: every turn text and every title taken from the agents' files, and every text of the
+// server that the status, the doctor or the report shows, passes through here before it reaches a
+// reply, the session list cache or the clipboard.
 
 #include <cstddef>
 #include <span>

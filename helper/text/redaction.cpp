@@ -1,4 +1,4 @@
-#include "sessions/discovery/redaction.h"
+#include "text/redaction.h"
 
 #include <algorithm>
 #include <array>

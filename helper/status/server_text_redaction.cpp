@@ -1,0 +1,61 @@
+// The known pairing tokens and the credential patterns, applied to the server's texts.
+
+#include "status/server_text_redaction.h"
+
+#include <exception>
+#include <optional>
+
+#include "frame/kiv_control_helper.h"
+#include "runtime/legacy_server.h"
+#include "runtime/pairing_token.h"
+#include "text/redaction.h"
+
+namespace {
+
+// Shorter texts are not taken as tokens, so that masking one can never eat ordinary words.
+constexpr std::size_t kShortestToken = 16;
+
+std::string withoutToken(std::string text, const std::string& token) {
+    static const std::string placeholder = "<redacted-token>";
+    for (std::size_t found = text.find(token); found != std::string::npos;
+         found = text.find(token, found + placeholder.size())) {
+        text.replace(found, token.size(), placeholder);
+    }
+    return text;
+}
+
+}  // namespace
+
+ServerTextRedaction::ServerTextRedaction(const KivControlHelper& helper) {
+    auto keep = [&](const std::optional<std::string>& token) {
+        if (token && token->size() >= kShortestToken) tokens_.push_back(*token);
+    };
+    try {
+        keep(readToken(helper));
+    } catch (const std::exception&) {
+        // No managed token: nothing of it to mask.
+    }
+    keep(readEnvToken(helper.paths().envURL));
+    keep(legacyApiToken(helper));
+}
+
+std::string ServerTextRedaction::text(std::string_view text) const {
+    std::string masked(text);
+    for (const std::string& token : tokens_) masked = withoutToken(std::move(masked), token);
+    return redactSecrets(masked);
+}
+
+void ServerTextRedaction::apply(nlohmann::json& value) const {
+    if (value.is_string()) {
+        value = text(value.get_ref<const std::string&>());
+    } else if (value.is_array()) {
+        for (auto& element : value) apply(element);
+    } else if (value.is_object()) {
+        nlohmann::json masked = nlohmann::json::object();
+        for (auto& [key, element] : value.items()) {
+            apply(element);
+            masked[text(key)] = std::move(element);
+        }
+        value = std::move(masked);
+    }
+}

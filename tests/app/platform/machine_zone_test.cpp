@@ -1,0 +1,94 @@
+// The application starts whatever zone the user's variables name: where reading it could block
+// (a FIFO named by TZ, in the zone folder, or as the "posixrules" a summer-time rule without its
+// dates reads), it reads UTC, reaches its event loop and runs its helper, and the helper it runs
+// gets the user's own zone variables.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/build_tree.h"
+
+namespace {
+
+// The application beside a stand-in helper that records the zone variables it was started with.
+class ApplicationFolder {
+public:
+    ApplicationFolder() {
+        const std::filesystem::path bin = std::filesystem::path(folder_.path().toStdString()) / "bin";
+        std::filesystem::create_directories(bin);
+        // The application finds its helper beside its own file, so it runs from a link made here.
+        std::error_code error;
+        std::filesystem::create_hard_link(kiv_build::appBinary, bin / "kiv-control", error);
+        if (error) std::filesystem::copy_file(kiv_build::appBinary, bin / "kiv-control");
+        const std::filesystem::path helper = bin / "kiv-control-helper";
+        QFile script(QString::fromStdString(helper.string()));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "echo \"TZ=${TZ-unset} TZDIR=${TZDIR-unset}\" >> '%1'\n"
+                                    "echo '{\"ok\":false,\"message\":\"stand-in\",\"details\":{}}'\n")
+                         .arg(recordPath())
+                         .toUtf8());
+        script.close();
+        std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
+        QDir(folder_.path()).mkpath(QStringLiteral("home"));
+        QDir(folder_.path()).mkpath(QStringLiteral("zones"));
+    }
+
+    QString path(const QString& name) const { return folder_.filePath(name); }
+    QString recordPath() const { return folder_.filePath(QStringLiteral("helper-runs.txt")); }
+    QString application() const { return folder_.filePath(QStringLiteral("bin/kiv-control")); }
+
+private:
+    QTemporaryDir folder_;
+};
+
+TEST(MachineZone, TheApplicationStartsAndItsHelperKeepsTheUsersZone) {
+    ApplicationFolder folder;
+    const QString zones = folder.path(QStringLiteral("zones"));
+    const QString fifo = zones + QStringLiteral("/fifo");
+    for (const QString& name : {fifo, zones + QStringLiteral("/posixrules")})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    const struct {
+        QString tz;
+        QString tzdir;
+    } settings[] = {{QStringLiteral("AAA3BBB"), zones}, {QStringLiteral(":") + fifo, QString()},
+                    {QStringLiteral("fifo"), zones}};
+    for (const auto& setting : settings) {
+        QFile::remove(folder.recordPath());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), folder.path(QStringLiteral("home")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("TZ"), setting.tz);
+        environment.remove(QStringLiteral("TZDIR"));
+        if (!setting.tzdir.isEmpty()) environment.insert(QStringLiteral("TZDIR"), setting.tzdir);
+        QProcess application;
+        application.setProcessEnvironment(environment);
+        application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        application.setStandardOutputFile(QProcess::nullDevice());
+        application.start(folder.application(), {});
+        ASSERT_TRUE(application.waitForStarted(10'000)) << qPrintable(setting.tz);
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(folder.recordPath()) && waited.elapsed() < 30'000) QThread::msleep(50);
+        application.kill();
+        application.waitForFinished(10'000);
+        QFile record(folder.recordPath());
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << "the application ran no helper with TZ " << qPrintable(setting.tz);
+        const QString firstRun = QString::fromUtf8(record.readLine()).trimmed();
+        const QString expected = QStringLiteral("TZ=%1 TZDIR=%2")
+                                     .arg(setting.tz, setting.tzdir.isEmpty() ? QStringLiteral("unset") : setting.tzdir);
+        EXPECT_EQ(firstRun, expected);
+    }
+}
+
+}  // namespace

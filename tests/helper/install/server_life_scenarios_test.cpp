@@ -192,6 +192,26 @@ public:
         settleRecoveryAgent();
         const InstallRun stopped = helperRun({"stop"});
         EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
+        return uninstallThenInstall();
+    }
+
+    // An earlier release's Stop kept its receipt in the runtime folder; the first locked command of
+    // this release, whichever it is (a setting changed here), moves it into the server's folder, so
+    // removing the application before any minute's check leaves the key with the stop it opens, and
+    // installing again opens the server.
+    InstallRun earlierReleasesStopThenASettingThenUninstallAndInstall() {
+        if (!requireFirstInstall()) return {};
+        settleRecoveryAgent();
+        const InstallRun stopped = helperRun({"stop"});
+        EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
+        fs::rename(helper().paths().maintenanceLeaseURL, helper().paths().runtimeFolderMaintenanceLeaseURL);
+        helperRun({"set-meeting-preview", "off"});
+        return uninstallThenInstall();
+    }
+
+    // The application removed as a user removes it (its support folder and launch agents), then
+    // installed again.
+    InstallRun uninstallThenInstall() {
         fs::remove_all(helper().paths().support);
         for (const auto& agent : fs::directory_iterator(helper().paths().plistURL.parent_path())) {
             if (agent.path().filename().string().starts_with("com.kiv.")) fs::remove(agent.path());
@@ -397,6 +417,36 @@ public:
         EXPECT_FALSE(loadMaintenanceLease(helper())) << "the ended receipt stayed";
         return started;
     }
+
+    // Two receipts, the real one of a Stop the server holds and a copy of an earlier stop's, the copy
+    // saved later by its file's time (a clock stepped back, or a folder restored by a plain copy):
+    // the server's answer, not the time, decides which opens it, and the other goes only then. The
+    // copy lies in the runtime folder, or in the server's folder with the real one in the runtime
+    // folder, as an earlier release saved it. Start opens the server, and the minute's check then
+    // finds nothing left to do.
+    InstallRun twoReceiptsTheCopyLookingNewer(bool copyInTheServersFolder) {
+        const std::optional<std::string> earlier = receiptOfAStopAndStart();
+        if (!earlier) return {};
+        const InstallRun stopped = helperRun({"stop"});
+        EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
+        const fs::path& serversFolder = helper().paths().maintenanceLeaseURL;
+        const fs::path& runtimeFolder = helper().paths().runtimeFolderMaintenanceLeaseURL;
+        const fs::path real = copyInTheServersFolder ? runtimeFolder : serversFolder;
+        if (copyInTheServersFolder) fs::rename(serversFolder, runtimeFolder);
+        fs::last_write_time(real, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        writeFile(copyInTheServersFolder ? serversFolder : runtimeFolder, *earlier);
+
+        const InstallRun status = helperRun({"status"});
+        EXPECT_EQ(status.reply.value("details", json::object()).value("runtimeState", std::string()), "stopped");
+        const InstallRun started = helperRun({"start"});
+        EXPECT_EQ(started.message(), "Kiv server started and verified") << started.program.standardError;
+        EXPECT_LT(started.program.seconds, 15) << "Start waited for a receipt the server does not hold";
+        EXPECT_FALSE(loadMaintenanceLease(helper())) << "a receipt stayed after the release";
+        EXPECT_FALSE(fs::exists(runtimeFolder));
+        return minutesCheckWhileServing();
+    }
+    InstallRun twoReceiptsTheCopyInTheRuntimeFolderLookingNewer() { return twoReceiptsTheCopyLookingNewer(false); }
+    InstallRun twoReceiptsTheCopyInTheServersFolderLookingNewer() { return twoReceiptsTheCopyLookingNewer(true); }
 
     // --- A load that never ran, and a full disk in kiv-launchd's store or at staging ------------
 
@@ -752,6 +802,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Update failed. The previous server 6.29.0 was restored and verified. Original error: ", true},
         Scenario{"twoOperationsAtOnce", &ServerLife::twoOperationsAtOnce, kNew, installed(kNew)},
         Scenario{"stopUninstallThenInstall", &ServerLife::stopUninstallThenInstall, kOld, installed(kOld)},
+        Scenario{"earlierReleasesStopThenASettingThenUninstallAndInstall",
+                 &ServerLife::earlierReleasesStopThenASettingThenUninstallAndInstall, kOld, installed(kOld)},
         Scenario{"fullDiskDuringInstall", &ServerLife::fullDiskDuringInstall, std::nullopt, kFullDiskInstall},
         Scenario{"fullDiskDuringUpdate", &ServerLife::fullDiskDuringUpdate, kOld,
                  "Could not resolve the latest npm server release. " + std::string(kFullDiskAdvice)},
@@ -773,7 +825,11 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"stopReceiptLeftByAnEarlierRelease", &ServerLife::stopReceiptLeftByAnEarlierRelease, kOld,
                  kReleaseReconciled},
         Scenario{"staleStopReceiptThenStart", &ServerLife::staleStopReceiptThenStart, kOld,
-                 "Kiv server started and verified"}),
+                 "Kiv server started and verified"},
+        Scenario{"twoReceiptsTheCopyInTheRuntimeFolderLookingNewer",
+                 &ServerLife::twoReceiptsTheCopyInTheRuntimeFolderLookingNewer, kOld, kNothingInterrupted},
+        Scenario{"twoReceiptsTheCopyInTheServersFolderLookingNewer",
+                 &ServerLife::twoReceiptsTheCopyInTheServersFolderLookingNewer, kOld, kNothingInterrupted}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

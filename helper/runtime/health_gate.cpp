@@ -156,7 +156,9 @@ std::optional<MaintenanceLease> waitForManagedHealth(KivControlHelper& helper,
             continue;
         }
         if (expectation.inheritedLease) {
-            if (SettledReceipt settled = settleReceipts(helper, *status, deadline); settled.decided) {
+            SettledReceipt settled = settleReceipts(helper, *status, deadline);
+            // The caller's own copy stays the key while the server holds its operation.
+            if (settled.decided && !maintenanceOperationMatches(*status, *expectation.inheritedLease)) {
                 expectation.inheritedLease = std::move(settled.key);
             }
         }

@@ -45,6 +45,11 @@ constexpr int kRecoveryCheckSeconds = 5;
 constexpr const char* kNotRestoredForWantOfSpace =
     "The server is not running: it could not be restored, as there is not enough free space on this computer. Free "
     "some space: Kiv Control then restores it within a minute, or choose Repair Managed Runtime.";
+// What opens a server whose stop's receipt is gone.
+constexpr const char* kPutTheReceiptBack =
+    "the server keeps its admissions closed for a Stop made earlier, and this computer no longer holds the receipt "
+    "that reopens them. Put maintenance-lease.json back into ~/.kiv-glasses from the Trash or from a backup of your "
+    "home folder, then try again.";
 constexpr const char* kLockHeld =
     "Another Kiv Control lifecycle operation is running. This lock is crash-safe; retry after the current helper exits.";
 
@@ -448,6 +453,29 @@ public:
     InstallRun twoReceiptsTheCopyInTheRuntimeFolderLookingNewer() { return twoReceiptsTheCopyLookingNewer(false); }
     InstallRun twoReceiptsTheCopyInTheServersFolderLookingNewer() { return twoReceiptsTheCopyLookingNewer(true); }
 
+    // The real receipt lost, a copy of an earlier stop's saved over it: Start fails at once and says
+    // what opens the server, and so does Repair (never that Repair is required); with the receipt
+    // back from a backup, Repair brings the server back.
+    InstallRun theRealReceiptLostThenPutBack() {
+        const std::optional<std::string> earlier = receiptOfAStopAndStart();
+        if (!earlier) return {};
+        const InstallRun stopped = helperRun({"stop"});
+        EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
+        const fs::path& receipt = helper().paths().maintenanceLeaseURL;
+        const std::string real = readFile(receipt);
+        writeFile(receipt, *earlier);
+
+        const InstallRun started = helperRun({"start"});
+        EXPECT_NE(started.message().find(kPutTheReceiptBack), std::string::npos) << started.message();
+        EXPECT_LT(started.program.seconds, 15) << "Start waited for an adoption that cannot come";
+        const InstallRun repaired = helperRun({"repair"});
+        EXPECT_NE(repaired.message().find(kPutTheReceiptBack), std::string::npos) << repaired.message();
+        EXPECT_EQ(readFile(receipt), *earlier) << "a refusal changed the receipt";
+
+        writeFile(receipt, real);
+        return helperRun({"repair"});
+    }
+
     // --- A load that never ran, and a full disk in kiv-launchd's store or at staging ------------
 
     // The server's bootstrap is killed once kiv-launchd has recorded the job and before its
@@ -829,7 +857,8 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"twoReceiptsTheCopyInTheRuntimeFolderLookingNewer",
                  &ServerLife::twoReceiptsTheCopyInTheRuntimeFolderLookingNewer, kOld, kNothingInterrupted},
         Scenario{"twoReceiptsTheCopyInTheServersFolderLookingNewer",
-                 &ServerLife::twoReceiptsTheCopyInTheServersFolderLookingNewer, kOld, kNothingInterrupted}),
+                 &ServerLife::twoReceiptsTheCopyInTheServersFolderLookingNewer, kOld, kNothingInterrupted},
+        Scenario{"theRealReceiptLostThenPutBack", &ServerLife::theRealReceiptLostThenPutBack, kOld, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -29,13 +29,12 @@ bool answersAsTheActiveServer(const KivControlHelper& helper, const nlohmann::js
                          stringMember(&status, "serverVersion") == manifest->version);
 }
 
-}  // namespace
-
-bool receiptIsOver(const nlohmann::json& status, const MaintenanceLease& receipt) {
-    return hasLifecycleContract(status) &&
-           stringMember(objectMember(&status, "lifecycle"), "state") == "accepting" &&
-           !maintenanceOperationMatches(status, receipt);
+// Admissions open under the lifecycle contract: a server that says so holds no operation for good.
+bool admissionsOpen(const nlohmann::json& status) {
+    return hasLifecycleContract(status) && stringMember(objectMember(&status, "lifecycle"), "state") == "accepting";
 }
+
+}  // namespace
 
 SettledReceipt settleReceipts(KivControlHelper& helper, const nlohmann::json& status,
                               std::optional<double> deadlineUptime) {
@@ -47,10 +46,7 @@ SettledReceipt settleReceipts(KivControlHelper& helper, const nlohmann::json& st
             return {true, receipt};
         }
     }
-    for (const MaintenanceLease& receipt : receipts) {
-        if (!receiptIsOver(status, receipt)) return {};
-    }
-    if (!answersHealthy(helper, deadlineUptime)) return {};
+    if (!admissionsOpen(status) || !answersHealthy(helper, deadlineUptime)) return {};
     clearMaintenanceLease(helper);
     helper.progress("The server no longer holds the maintenance operation of the receipt on this computer; the "
                     "receipt was cleared.");

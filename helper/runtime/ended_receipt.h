@@ -20,10 +20,6 @@
 
 class KivControlHelper;
 
-// True when the maintenance status speaks the lifecycle contract, says "accepting", and commits no
-// operation the receipt describes. Never throws.
-bool receiptIsOver(const nlohmann::json& status, const MaintenanceLease& receipt);
-
 // What an identified server's answer made of the receipts on this computer.
 struct SettledReceipt {
     // The server held one of them, or ended them all; false leaves every receipt as it was.
@@ -34,8 +30,9 @@ struct SettledReceipt {
 };
 
 // The one rule for every path: the receipt whose operation `status` holds is kept alone; when none
-// is held and each receiptIsOver, and the server answers its health route healthy (asked within the
-// helper clock's `deadlineUptime` when one is given), all are cleared. Never throws.
+// is held, the status speaks the lifecycle contract and says "accepting", and the server answers its
+// health route healthy (asked within the helper clock's `deadlineUptime` when one is given), all are
+// over and cleared. Never throws.
 SettledReceipt settleReceipts(KivControlHelper& helper, const nlohmann::json& status,
                               std::optional<double> deadlineUptime = std::nullopt);
 

@@ -60,15 +60,6 @@ void finishDrainedOperation(KivControlHelper& helper, const RuntimeManifest& man
     helper.replyWithStatus(kReconciled);
 }
 
-// Whether the listening server is exactly the managed runtime of the manifest, before its word on a
-// receipt counts: launchd's job owns the listener directly, and it reports the manifest's
-// generation and version.
-bool answersAsTheManagedRuntime(const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot,
-                                const nlohmann::json& status) {
-    return launchdOwnsListeners(snapshot, true) && stringMember(&status, "generationId") == manifest.generationID &&
-           stringMember(&status, "serverVersion") == manifest.version;
-}
-
 // The receipt of an operation committed on the server, judged against what runs now. A listening
 // server is asked first: once it is identified as the managed runtime, its own answer settles the
 // receipts (`runtime/ended_receipt.h`), so a receipt it no longer holds (a release whose deletion
@@ -84,7 +75,8 @@ void reconcileReceipt(KivControlHelper& helper, MaintenanceLease receipt) {
     }
     const bool listening = !snapshot.allListenerPIDs().empty();
     const auto status = listening ? maintenanceStatus(helper, receipt) : std::nullopt;
-    if (status && answersAsTheManagedRuntime(*manifest, snapshot, *status)) {
+    // Exactly the managed runtime of the manifest: launchd's job owns the listener directly.
+    if (status && launchdOwnsListeners(snapshot, true) && reportsTheManifestsServer(*status, *manifest)) {
         if (SettledReceipt settled = settleReceipts(helper, *status); settled.decided) {
             if (!settled.key) {
                 // The release reached the server; only the receipt's deletion was lost.

@@ -25,8 +25,7 @@ bool answersHealthy(const KivControlHelper& helper, std::optional<double> deadli
 // (a server adopted in place) launchd's ownership alone identifies it.
 bool answersAsTheActiveServer(const KivControlHelper& helper, const nlohmann::json& status) {
     const auto manifest = loadManifest(helper);
-    return !manifest || (stringMember(&status, "generationId") == manifest->generationID &&
-                         stringMember(&status, "serverVersion") == manifest->version);
+    return !manifest || reportsTheManifestsServer(status, *manifest);
 }
 
 // Admissions open under the lifecycle contract: a server that says so holds no operation for good.

@@ -6,6 +6,7 @@
 #include "frame/kiv_control_helper.h"
 #include "frame/reply.h"
 #include "runtime/mutation_lock.h"
+#include "runtime/state_files.h"
 #include "status/status_report.h"
 
 void runCommand(KivControlHelper& helper, const Arguments& args) {
@@ -18,12 +19,21 @@ void runCommand(KivControlHelper& helper, const Arguments& args) {
     runCommandRow(helper, *row, arguments);
 }
 
+// Every locked run first moves a receipt an earlier release left in the runtime folder into the
+// server's folder, whatever the command: from the first command of this release on, removing the
+// application no longer takes the key of a stop the server keeps.
 void runCommandRow(KivControlHelper& helper, const CommandRow& row, const CommandArguments& args) {
     if (row.takesLock && row.beforeLock) {
         const LockedStep step = row.beforeLock(helper, args);
-        withMutationLock(helper, [&] { step(helper); });
+        withMutationLock(helper, [&] {
+            moveReceiptIntoServersFolder(helper);
+            step(helper);
+        });
     } else if (row.takesLock) {
-        withMutationLock(helper, [&] { row.run(helper, args); });
+        withMutationLock(helper, [&] {
+            moveReceiptIntoServersFolder(helper);
+            row.run(helper, args);
+        });
     } else {
         row.run(helper, args);
     }

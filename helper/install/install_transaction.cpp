@@ -54,23 +54,26 @@ bool authorizes(const MaintenanceLease& receipt, const std::optional<std::string
 // A receipt on disk is handed to the candidate as it is, and only a generation it authorizes can
 // adopt it and so open the server's admissions again. For any other candidate the switch could only
 // fail, so the install stops before it touches anything and says which server opens them; unless
-// the running server says the receipt is over, when it is cleared and stands in no one's way.
+// the running server says the receipts are over, when they are cleared and stand in no one's way.
+// Of two receipts, one the candidate can adopt lets it go on: the successor's answer picks the key.
 void requireReceiptTheCandidateCanAdopt(KivControlHelper& helper, const RuntimeManifest& candidate,
                                         const std::optional<RuntimeManifest>& previous,
                                         const OwnershipSnapshot& snapshot) {
-    moveReceiptIntoServersFolder(helper);
-    const auto receipt = loadMaintenanceLease(helper);
-    if (!receipt || authorizes(*receipt, candidate.generationID)) return;
-    if (clearReceiptTheServerEnded(helper, snapshot, *receipt)) return;
-    if (receipt->operationKind != "server_stop") {
+    const auto receipts = loadMaintenanceReceipts(helper);
+    const auto candidateAdopts = [&](const MaintenanceLease& one) { return authorizes(one, candidate.generationID); };
+    if (receipts.empty() || std::any_of(receipts.begin(), receipts.end(), candidateAdopts)) return;
+    const SettledReceipt settled = settleReceiptsWithServer(helper, snapshot);
+    if (settled.decided && !settled.key) return;
+    const MaintenanceLease& receipt = settled.key ? *settled.key : receipts.front();
+    if (receipt.operationKind != "server_stop") {
         throw HelperError("An interrupted lifecycle change keeps the server's admissions closed for another "
                           "version. Run Reconcile, then try again.");
     }
-    if (previous && authorizes(*receipt, previous->generationID)) {
+    if (previous && authorizes(receipt, previous->generationID)) {
         throw HelperError("The server was stopped at " + previous->version +
                           ", and only that version can open its admissions again. Choose Start, then try again.");
     }
-    if (const auto& stopped = receipt->sourceServerVersion) {
+    if (const auto& stopped = receipt.sourceServerVersion) {
         throw HelperError("The server was stopped at " + *stopped + ", and only that version can open its admissions "
                           "again. Install " + *stopped + " first, then try again.");
     }

@@ -60,9 +60,6 @@ void expireOverdueClipboardCopy(const KivControlHelper& helper) {
 }  // namespace
 
 void automaticReconcile(KivControlHelper& helper) {
-    // Within a minute of a new release taking over, a receipt an earlier one left is where an
-    // uninstall keeps it.
-    moveReceiptIntoServersFolder(helper);
     if (inPlaceActive(helper)) {
         checkInPlace(helper);
         return;

@@ -4,24 +4,21 @@
 #include "lifecycle/reconcile.h"
 
 #include "frame/helper_error.h"
-#include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/drain_wait.h"
+#include "runtime/ended_receipt.h"
 #include "in_place/in_place_configuration.h"
 #include "launch/launch_agents.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/managed_lifecycle.h"
 #include "runtime/ownership.h"
-#include "runtime/provider_health.h"
 #include "lifecycle/repair.h"
 #include "launch/service_loading.h"
 #include "runtime/state_files.h"
 #include "runtime/runtime_state.h"
 
 namespace {
-
-constexpr int kReconcileHealthTimeoutSeconds = 12;
 
 constexpr const char* kReconciled = "Interrupted lifecycle change reconciled";
 
@@ -63,33 +60,12 @@ void finishDrainedOperation(KivControlHelper& helper, const RuntimeManifest& man
     helper.replyWithStatus(kReconciled);
 }
 
-// Whether the server that reopened its admissions is exactly the managed runtime of the manifest.
-bool openServerIsTheManagedRuntime(KivControlHelper& helper, const RuntimeManifest& manifest,
-                                   const OwnershipSnapshot& snapshot, const nlohmann::json& status) {
-    if (!launchdOwnsListeners(snapshot, true)) return false;
-    if (stringMember(&status, "generationId") != manifest.generationID) return false;
-    if (stringMember(&status, "serverVersion") != manifest.version) return false;
-    HTTPRequestOptions options;
-    options.timeout = kReconcileHealthTimeoutSeconds;
-    return !managedHealthFailure(helper, localServerRequest(helper, "/api/health", options), std::nullopt);
-}
-
-// The server runs with admissions open and is exactly the managed runtime: the operation the receipt
-// names is over (the release reached the server, only the receipt's deletion was lost), so the
-// receipt goes. False, with nothing changed, when the open server is not proved to be that runtime.
-bool confirmCompletedRelease(KivControlHelper& helper, const RuntimeManifest& manifest,
-                             const OwnershipSnapshot& snapshot, const nlohmann::json& status) {
-    if (!openServerIsTheManagedRuntime(helper, manifest, snapshot, status)) return false;
-    clearMaintenanceLease(helper);
-    helper.replyWithStatus("Completed maintenance release reconciled");
-    return true;
-}
-
 // The receipt of an operation committed on the server, judged against what runs now. A listening
-// server is asked first: its own answer decides whether the operation still holds it, so a receipt
-// it no longer holds (a release whose deletion was lost, a receipt restored from a backup or left
-// by an earlier release) never stops a server that serves, even when the receipt is a stop's.
-void reconcileReceipt(KivControlHelper& helper, const MaintenanceLease& receipt) {
+// server is asked first: once it is identified as the managed runtime, its own answer settles the
+// receipts (`runtime/ended_receipt.h`), so a receipt it no longer holds (a release whose deletion
+// was lost, a receipt restored from a backup or left by an earlier release) never stops a server
+// that serves, even when the receipt is a stop's, and of two the one it holds is the one judged.
+void reconcileReceipt(KivControlHelper& helper, MaintenanceLease receipt) {
     const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
     const auto manifest = loadManifest(helper);
     if (!manifest) {
@@ -99,11 +75,21 @@ void reconcileReceipt(KivControlHelper& helper, const MaintenanceLease& receipt)
     }
     const bool listening = !snapshot.allListenerPIDs().empty();
     const auto status = listening ? maintenanceStatus(helper, receipt) : std::nullopt;
+    // Exactly the managed runtime of the manifest: launchd's job owns the listener directly.
+    if (status && launchdOwnsListeners(snapshot, true) && reportsTheManifestsServer(*status, *manifest)) {
+        if (SettledReceipt settled = settleReceipts(helper, *status); settled.decided) {
+            if (!settled.key) {
+                // The release reached the server; only the receipt's deletion was lost.
+                helper.replyWithStatus("Completed maintenance release reconciled");
+                return;
+            }
+            receipt = std::move(*settled.key);
+        }
+    }
     const bool admissionsOpen = hasLifecycleContract(status) &&
                                 stringMember(objectMember(&*status, "lifecycle"), "state") == "accepting";
     const bool stoppedByUser = receipt.operationKind == "server_stop" || manifest->desiredState == "stopped";
     if (admissionsOpen) {
-        if (confirmCompletedRelease(helper, *manifest, snapshot, *status)) return;
         if (!stoppedByUser) {
             throw HelperError("Server reports an open gate, but exact managed runtime proof failed. Receipt preserved.");
         }
@@ -125,7 +111,6 @@ void reconcileReceipt(KivControlHelper& helper, const MaintenanceLease& receipt)
 }  // namespace
 
 void reconcile(KivControlHelper& helper) {
-    moveReceiptIntoServersFolder(helper);
     if (inPlaceActive(helper)) {
         if (const auto settingsChange = loadInPlaceConfigurationTransaction(helper)) {
             helper.replyWithStatus(restoreInPlaceConfiguration(helper, *settingsChange));

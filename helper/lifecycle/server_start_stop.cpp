@@ -26,14 +26,13 @@ void saveDesiredState(const KivControlHelper& helper, RuntimeManifest manifest, 
 }
 
 // A server already listens: only a fully verified one counts as started, and it is left running
-// exactly as it is. A receipt whose operation it no longer holds is over, and goes now rather than at
-// the next recovery check.
+// exactly as it is. Its answer settles the receipts on this computer now rather than at the next
+// recovery check: one whose operation it no longer holds is over, and goes.
 void confirmRunningServer(KivControlHelper& helper, const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot) {
     if (currentRuntimeState(helper) != RuntimeState::managedHealthy) {
         throw HelperError("A loaded server is degraded or still starting. Run Repair instead of forcing Start.");
     }
-    moveReceiptIntoServersFolder(helper);
-    if (const auto receipt = loadMaintenanceLease(helper)) clearReceiptTheServerEnded(helper, snapshot, *receipt);
+    settleReceiptsWithServer(helper, snapshot);
     saveDesiredState(helper, manifest, "running");
     setServiceEnabled(helper, true);
     helper.replyWithStatus("Kiv server is already running");

@@ -55,19 +55,32 @@ std::string whisperStartupState(const nlohmann::json& health) {
     return stringMember(objectMember(&health, "whisper_health"), "startupState").value_or("not_started");
 }
 
-// A fresh start that meets an operation committed on the server, which it holds no receipt for:
-// the server keeps its admissions closed for it across every restart and only that receipt opens
-// them, so waiting cannot help. Nothing when no such operation holds the server.
+// The server keeps its admissions closed for an operation committed on it that the gate holds no
+// receipt for (a fresh start, or one whose receipts on this computer name other operations): only
+// that receipt opens them, so waiting cannot help. Nothing when no such operation holds the server.
 std::optional<std::string> unheldOperationFailure(const nlohmann::json& status,
                                                   const ManagedHealthExpectation& expectation) {
-    if (expectation.inheritedLease || lifecycleState(status) == "accepting") return std::nullopt;
-    const nlohmann::json* operation = objectMember(objectMember(&status, "lifecycle"), "operation");
-    if (!operation) return std::nullopt;
-    const bool stop = stringMember(operation, "operationKind") == "server_stop";
-    return std::string("Managed server verification failed: the server keeps its admissions closed for ") +
-           (stop ? "a Stop made earlier" : "an update or restart made earlier") +
-           ", and this computer no longer holds the receipt that reopens them. Put maintenance-lease.json back "
-           "into ~/.kiv-glasses from the Trash or from a backup of your home folder, then try again.";
+    if (lifecycleState(status) == "accepting") return std::nullopt;
+    if (expectation.inheritedLease && maintenanceOperationMatches(status, *expectation.inheritedLease)) {
+        return std::nullopt;
+    }
+    const auto clause = unheldOperationClause(status);
+    if (!clause) return std::nullopt;
+    return "Managed server verification failed: " + *clause;
+}
+
+// Whether the status comes from the server the gate waits for: the contract, the version and the
+// generation; checked before anything the server says about a receipt is taken at its word.
+std::optional<std::string> successorIdentityFailure(const nlohmann::json& status,
+                                                    const ManagedHealthExpectation& expectation) {
+    if (!hasLifecycleContract(status)) return "managed contract is missing or incompatible";
+    if (stringMember(&status, "serverVersion") != expectation.expectedVersion) {
+        return "server version does not match " + expectation.expectedVersion;
+    }
+    if (expectation.expectedGenerationID && stringMember(&status, "generationId") != expectation.expectedGenerationID) {
+        return "server generation does not match the activated manifest";
+    }
+    return std::nullopt;
 }
 
 // The server process a passed proof speaks for, so that one that started again since is proved
@@ -96,15 +109,9 @@ void pauseUntilNextPass(const Clock& clock, double deadline) {
 std::optional<std::string> successorStatusFailure(const nlohmann::json& status,
                                                   const ManagedHealthExpectation& expectation) {
     const std::optional<MaintenanceLease>& lease = expectation.inheritedLease;
-    if (!hasLifecycleContract(status)) return "managed contract is missing or incompatible";
+    if (auto failure = successorIdentityFailure(status, expectation)) return failure;
     if (lease && !maintenanceOperationMatches(status, *lease)) {
         return "candidate maintenance operation does not match the persisted credential";
-    }
-    if (stringMember(&status, "serverVersion") != expectation.expectedVersion) {
-        return "server version does not match " + expectation.expectedVersion;
-    }
-    if (expectation.expectedGenerationID && stringMember(&status, "generationId") != expectation.expectedGenerationID) {
-        return "server generation does not match the activated manifest";
     }
     if (lease && lease->scope == "cross_boot" && !carriedAcrossBoot(status, *lease)) {
         return "candidate did not prove the committed gate carried across boot";
@@ -117,7 +124,9 @@ std::optional<std::string> successorStatusFailure(const nlohmann::json& status,
 
 std::optional<MaintenanceLease> waitForManagedHealth(KivControlHelper& helper,
                                                      const ManagedHealthExpectation& expected) {
-    // A receipt the successor says is over is cleared on the way, and the gate goes on as a fresh start's.
+    // Once the successor is identified, its answer settles the receipts on this computer: the one it
+    // holds is the key, and one it says is over is cleared on the way, the gate going on as a fresh
+    // start's.
     ManagedHealthExpectation expectation = expected;
     const Clock& clock = helper.clock();
     const double deadline = clock.uptime() + helper.windowSeconds(expectation.timeout);
@@ -141,15 +150,24 @@ std::optional<MaintenanceLease> waitForManagedHealth(KivControlHelper& helper,
             pauseUntilNextPass(clock, deadline);
             continue;
         }
-        if (expectation.inheritedLease && clearReceiptIfOver(helper, *status, *expectation.inheritedLease, deadline)) {
-            expectation.inheritedLease.reset();
+        if (auto failure = successorIdentityFailure(*status, expectation)) {
+            lastFailure = *failure;
+            pauseUntilNextPass(clock, deadline);
+            continue;
         }
+        if (expectation.inheritedLease) {
+            SettledReceipt settled = settleReceipts(helper, *status, deadline);
+            // The caller's own copy stays the key while the server holds its operation.
+            if (settled.decided && !maintenanceOperationMatches(*status, *expectation.inheritedLease)) {
+                expectation.inheritedLease = std::move(settled.key);
+            }
+        }
+        if (auto closedForGood = unheldOperationFailure(*status, expectation)) throw HelperError(*closedForGood);
         if (auto failure = successorStatusFailure(*status, expectation)) {
             lastFailure = *failure;
             pauseUntilNextPass(clock, deadline);
             continue;
         }
-        if (auto closedForGood = unheldOperationFailure(*status, expectation)) throw HelperError(*closedForGood);
 
         auto reply = healthReply(helper, deadline);
         if (auto failure = managedHealthFailure(helper, reply, std::nullopt)) {

@@ -25,9 +25,9 @@ struct ManagedHealthExpectation {
 std::optional<MaintenanceLease> waitForManagedHealth(KivControlHelper& helper,
                                                      const ManagedHealthExpectation& expectation);
 
-// Why the successor's maintenance status does not yet show the expected server: the contract, the
-// committed operation, version, generation, the drain carried across boot and the non-accepting
-// state, checked in this order; nothing when all hold. Never throws.
+// Why the successor's maintenance status does not yet show the expected server: the contract,
+// version and generation (who answers), then the committed operation, the drain carried across boot
+// and the non-accepting state, checked in this order; nothing when all hold. Never throws.
 std::optional<std::string> successorStatusFailure(const nlohmann::json& status,
                                                   const ManagedHealthExpectation& expectation);
 

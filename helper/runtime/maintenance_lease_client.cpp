@@ -38,9 +38,11 @@ constexpr std::size_t kNonceBytes = 32;
 
 constexpr const char* kCommitRefused = "The server refused to commit the credentialed maintenance gate.";
 constexpr const char* kAdoptionFailed = "The successor could not durably adopt the maintenance operation.";
-constexpr const char* kUnauthenticatedReceipt =
-    "A committed maintenance operation exists but cannot be authenticated. Repair is required; it will never "
-    "expiry-open.";
+// The server answered, but not with the operation of the receipt on this computer nor with one it
+// holds instead: one still starting has not read it yet.
+constexpr const char* kUnconfirmedReceipt =
+    "The server did not confirm the maintenance operation of the receipt on this computer, so nothing was "
+    "changed. Wait a minute for the server to finish starting, then try again.";
 
 // The server refused to commit or adopt an operation. Where the folder it keeps its state in is
 // out of room, that is the likely cause, which the bare refusal hides: the refusal then says where
@@ -108,13 +110,15 @@ MaintenanceLease resumeReceipt(KivControlHelper& helper, const MaintenanceLease&
 
     const auto status = maintenanceStatus(helper, receipt);
     if (!status || !hasLifecycleContract(*status) || !maintenanceOperationMatches(*status, receipt)) {
-        throw HelperError(kUnauthenticatedReceipt);
+        // An operation of its own that no receipt here holds stays until its receipt comes back.
+        const auto unheld = status && hasLifecycleContract(*status) ? unheldOperationClause(*status) : std::nullopt;
+        throw HelperError(unheld ? "Nothing was changed: " + *unheld : kUnconfirmedReceipt);
     }
     MaintenanceIdentity identity;
     try {
         identity = maintenanceIdentity(*status);
     } catch (const HelperError&) {
-        throw HelperError(kUnauthenticatedReceipt);
+        throw HelperError(kUnconfirmedReceipt);
     }
     if (identity.bootId != receipt.bootId || identity.generationId != receipt.generationId) {
         // The server started again since the receipt was written and carried the operation over.
@@ -202,15 +206,17 @@ std::optional<MaintenanceLease> acquireMaintenanceLeaseIfNeeded(KivControlHelper
                                                                 const std::optional<OwnershipSnapshot>& snapshot,
                                                                 const std::string& operationKind,
                                                                 const std::vector<std::string>& successorGenerations) {
-    moveReceiptIntoServersFolder(helper);
     const OwnershipSnapshot owners = snapshot ? *snapshot : ownershipSnapshot(helper);
     if (const auto receipt = loadMaintenanceLease(helper)) {
         if (!operationReceiptIsUsable(*receipt, helper.clock().now())) {
             clearMaintenanceLease(helper);
             throw HelperError("A stale same-boot maintenance receipt was cleared. Retry the operation.");
         }
-        // One the running server has ended stands in no one's way: a new operation is committed.
-        if (!clearReceiptTheServerEnded(helper, owners, *receipt)) return resumeReceipt(helper, *receipt, owners);
+        // The running server says which receipt is the key; one it has ended stands in no one's way,
+        // and a new operation is committed.
+        const SettledReceipt settled = settleReceiptsWithServer(helper, owners);
+        if (!settled.decided) return resumeReceipt(helper, *receipt, owners);
+        if (settled.key) return resumeReceipt(helper, *settled.key, owners);
     }
     if (owners.allListenerPIDs().empty()) return std::nullopt;
     return commitNewOperation(helper, owners, operationKind, successorGenerations);

@@ -112,6 +112,11 @@ MaintenanceIdentity maintenanceIdentity(const nlohmann::json& status) {
     return identity;
 }
 
+bool reportsTheManifestsServer(const nlohmann::json& status, const RuntimeManifest& manifest) {
+    return stringMember(&status, "generationId") == manifest.generationID &&
+           stringMember(&status, "serverVersion") == manifest.version;
+}
+
 bool versionAtLeast(std::string_view version, std::string_view minimum) {
     auto have = versionNumbers(version);
     auto need = versionNumbers(minimum);

@@ -9,6 +9,7 @@
 
 #include "frame/http_response.h"
 #include "records/maintenance_lease.h"
+#include "records/runtime_records.h"
 
 class KivControlHelper;
 
@@ -36,6 +37,10 @@ bool hasLifecycleContract(const std::optional<nlohmann::json>& payload);
 // The identity at the payload's top level. Throws HelperError "Managed maintenance identity is
 // incomplete." unless all three are non-empty strings.
 MaintenanceIdentity maintenanceIdentity(const nlohmann::json& status);
+
+// Whether the server reports the manifest's generation and version: the server that manifest
+// names, before its word on a receipt counts.
+bool reportsTheManifestsServer(const nlohmann::json& status, const RuntimeManifest& manifest);
 
 // Whether `version` is at least `minimum`. Each side is split at "." (empty pieces dropped), pieces
 // that are not a whole base-10 number are dropped, and each side needs exactly three numbers left,

@@ -34,25 +34,6 @@ void clearStateFile(const fs::path& file) {
     }
 }
 
-// The modification time of a regular file (never through a link); nothing for anything else.
-std::optional<struct timespec> savedAt(const fs::path& file) {
-    struct stat attributes {};
-    if (::lstat(file.c_str(), &attributes) != 0 || !S_ISREG(attributes.st_mode)) return std::nullopt;
-    return attributes.st_mtim;
-}
-
-bool savedLater(const struct timespec& one, const struct timespec& other) {
-    return one.tv_sec != other.tv_sec ? one.tv_sec > other.tv_sec : one.tv_nsec > other.tv_nsec;
-}
-
-// True when the runtime folder holds the receipt saved last.
-bool runtimeFolderReceiptIsNewer(const HelperPaths& paths) {
-    const auto earlierPlace = savedAt(paths.runtimeFolderMaintenanceLeaseURL);
-    if (!earlierPlace) return false;
-    const auto serversFolder = savedAt(paths.maintenanceLeaseURL);
-    return !serversFolder || savedLater(*earlierPlace, *serversFolder);
-}
-
 }  // namespace
 
 std::optional<RuntimeManifest> loadManifest(const KivControlHelper& helper) {
@@ -87,18 +68,38 @@ void clearInPlaceConfigurationTransaction(const KivControlHelper& helper) {
 }
 
 // The receipt is kept in the server's folder; one in the runtime folder was saved there by an earlier
-// release (before the receipt moved, or after a downgrade). Whichever was saved last is the receipt,
-// wherever it lies, so that neither an earlier release's later save nor a damaged file in the new
-// place leaves an older receipt read: the newer file decides, and a damaged one reads as none.
+// release, or came back with a support folder restored from a backup. File times never choose
+// between two: a copy's time is the copy's word, so the server's folder is read first and the
+// server's answer decides (`runtime/ended_receipt.h`).
+std::vector<MaintenanceLease> loadMaintenanceReceipts(const KivControlHelper& helper) {
+    std::vector<MaintenanceLease> receipts;
+    for (const fs::path* file : {&helper.paths().maintenanceLeaseURL, &helper.paths().runtimeFolderMaintenanceLeaseURL}) {
+        if (auto receipt = loadRecord<MaintenanceLease>(*file)) receipts.push_back(std::move(*receipt));
+    }
+    return receipts;
+}
+
 std::optional<MaintenanceLease> loadMaintenanceLease(const KivControlHelper& helper) {
-    const HelperPaths& paths = helper.paths();
-    return loadRecord<MaintenanceLease>(runtimeFolderReceiptIsNewer(paths) ? paths.runtimeFolderMaintenanceLeaseURL
-                                                                            : paths.maintenanceLeaseURL);
+    auto receipts = loadMaintenanceReceipts(helper);
+    if (receipts.empty()) return std::nullopt;
+    return std::move(receipts.front());
 }
 
 void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease& lease) {
     saveStateFile(helper, lease, helper.paths().maintenanceLeaseURL);
     clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL);
+}
+
+void keepOnlyReceipt(const KivControlHelper& helper, const MaintenanceLease& receipt) {
+    if (loadRecord<MaintenanceLease>(helper.paths().maintenanceLeaseURL) == receipt) {
+        clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL);
+        return;
+    }
+    try {
+        saveMaintenanceLease(helper, receipt);
+    } catch (const std::exception&) {
+        // A full disk or an unsafe folder: both stay, and the next answer settles them again.
+    }
 }
 
 void clearMaintenanceLease(const KivControlHelper& helper) {
@@ -108,13 +109,10 @@ void clearMaintenanceLease(const KivControlHelper& helper) {
 
 void moveReceiptIntoServersFolder(const KivControlHelper& helper) {
     const HelperPaths& paths = helper.paths();
-    if (!savedAt(paths.runtimeFolderMaintenanceLeaseURL)) return;
-    if (!runtimeFolderReceiptIsNewer(paths)) {
-        // A later save in the server's folder superseded it.
-        clearStateFile(paths.runtimeFolderMaintenanceLeaseURL);
-        return;
-    }
-    // A damaged one stays where it is, for a person to look at; it reads as none either way.
+    // Two receipts wait for the server's answer; a damaged one stays where it is, for a person to
+    // look at, and reads as none either way.
+    std::error_code unreadable;
+    if (fs::exists(fs::symlink_status(paths.maintenanceLeaseURL, unreadable))) return;
     const auto receipt = loadRecord<MaintenanceLease>(paths.runtimeFolderMaintenanceLeaseURL);
     if (!receipt) return;
     try {

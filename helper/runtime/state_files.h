@@ -7,6 +7,7 @@
 // clears never fail.
 
 #include <optional>
+#include <vector>
 
 #include "records/lifecycle_records.h"
 #include "records/maintenance_lease.h"
@@ -26,12 +27,23 @@ void saveInPlaceConfigurationTransaction(const KivControlHelper& helper,
                                          const InPlaceConfigurationTransaction& transaction);
 void clearInPlaceConfigurationTransaction(const KivControlHelper& helper);
 
+// Every whole receipt on this computer, the one in the server's folder first: two when an earlier
+// release's receipt, or a copy restored from a backup, lies in the runtime folder beside it. File
+// times never choose between them; the server's answer does (`runtime/ended_receipt.h`).
+std::vector<MaintenanceLease> loadMaintenanceReceipts(const KivControlHelper& helper);
+// The first of those: the receipt a caller presents before the server has answered.
 std::optional<MaintenanceLease> loadMaintenanceLease(const KivControlHelper& helper);
+// Saves into the server's folder and removes any receipt in the runtime folder: only for the
+// receipt of an operation the server holds.
 void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease& lease);
+// Once the server answered that it holds `receipt`'s operation: that receipt alone stays, in the
+// server's folder. Never throws: a save that cannot be written leaves both where they were.
+void keepOnlyReceipt(const KivControlHelper& helper, const MaintenanceLease& receipt);
 void clearMaintenanceLease(const KivControlHelper& helper);
 
-// A receipt an earlier release saved in the runtime folder moves into the server's folder, so that
-// removing the application (its support folder) no longer takes the key of a stop the server keeps;
-// one that a later save superseded is removed. Only under the operation lock, where no save runs
-// meanwhile. Never throws: a move that cannot be written leaves the receipt where it was.
+// A receipt an earlier release saved in the runtime folder moves into the server's folder when that
+// holds none, so that removing the application (its support folder) no longer takes the key of a
+// stop the server keeps; beside another receipt it stays until the server answers. Every locked run
+// does it first, where no save runs meanwhile. Never throws: a move that cannot be written leaves
+// the receipt where it was.
 void moveReceiptIntoServersFolder(const KivControlHelper& helper);

@@ -9,6 +9,11 @@
 
 namespace {
 
+// What opens a server whose stop's receipt is gone.
+constexpr const char* kPutTheReceiptBack =
+    "the server keeps its admissions closed for a Stop made earlier, and this computer no longer holds the receipt "
+    "that reopens them. Put maintenance-lease.json back into ~/.kiv-glasses from the Trash or from a backup of your "
+    "home folder, then try again.";
 // A lifecycle change refused before it touched the server, for want of room for its records.
 std::string noRoomToRecord(const std::string& change, const std::string& standing) {
     return "There is no room to record " + change + ", so nothing was changed. " + standing + " " +
@@ -135,6 +140,26 @@ public:
         settleRecoveryAgent();
         const InstallRun stopped = helperRun({"stop"});
         EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
+        return uninstallThenInstall();
+    }
+
+    // An earlier release's Stop kept its receipt in the runtime folder; the first locked command of
+    // this release, whichever it is (a setting changed here), moves it into the server's folder, so
+    // removing the application before any minute's check leaves the key with the stop it opens, and
+    // installing again opens the server.
+    InstallRun earlierReleasesStopThenASettingThenUninstallAndInstall() {
+        if (!requireFirstInstall()) return {};
+        settleRecoveryAgent();
+        const InstallRun stopped = helperRun({"stop"});
+        EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
+        fs::rename(helper().paths().maintenanceLeaseURL, helper().paths().runtimeFolderMaintenanceLeaseURL);
+        helperRun({"set-meeting-preview", "off"});
+        return uninstallThenInstall();
+    }
+
+    // The application removed as a user removes it (its support folder and launch agents), then
+    // installed again.
+    InstallRun uninstallThenInstall() {
         fs::remove_all(helper().paths().support);
         for (const auto& agent : fs::directory_iterator(helper().paths().plistURL.parent_path())) {
             if (agent.path().filename().string().starts_with("com.kiv.")) fs::remove(agent.path());
@@ -341,6 +366,59 @@ public:
         return started;
     }
 
+    // Two receipts, the real one of a Stop the server holds and a copy of an earlier stop's, the copy
+    // saved later by its file's time (a clock stepped back, or a folder restored by a plain copy):
+    // the server's answer, not the time, decides which opens it, and the other goes only then. The
+    // copy lies in the runtime folder, or in the server's folder with the real one in the runtime
+    // folder, as an earlier release saved it. Start opens the server, and the minute's check then
+    // finds nothing left to do.
+    InstallRun twoReceiptsTheCopyLookingNewer(bool copyInTheServersFolder) {
+        const std::optional<std::string> earlier = receiptOfAStopAndStart();
+        if (!earlier) return {};
+        const InstallRun stopped = helperRun({"stop"});
+        EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
+        const fs::path& serversFolder = helper().paths().maintenanceLeaseURL;
+        const fs::path& runtimeFolder = helper().paths().runtimeFolderMaintenanceLeaseURL;
+        const fs::path real = copyInTheServersFolder ? runtimeFolder : serversFolder;
+        if (copyInTheServersFolder) fs::rename(serversFolder, runtimeFolder);
+        fs::last_write_time(real, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        writeFile(copyInTheServersFolder ? serversFolder : runtimeFolder, *earlier);
+
+        const InstallRun status = helperRun({"status"});
+        EXPECT_EQ(status.reply.value("details", json::object()).value("runtimeState", std::string()), "stopped");
+        const InstallRun started = helperRun({"start"});
+        EXPECT_EQ(started.message(), "Kiv server started and verified") << started.program.standardError;
+        EXPECT_LT(started.program.seconds, 15) << "Start waited for a receipt the server does not hold";
+        EXPECT_FALSE(loadMaintenanceLease(helper())) << "a receipt stayed after the release";
+        EXPECT_FALSE(fs::exists(runtimeFolder));
+        return minutesCheckWhileServing();
+    }
+    InstallRun twoReceiptsTheCopyInTheRuntimeFolderLookingNewer() { return twoReceiptsTheCopyLookingNewer(false); }
+    InstallRun twoReceiptsTheCopyInTheServersFolderLookingNewer() { return twoReceiptsTheCopyLookingNewer(true); }
+
+    // The real receipt lost, a copy of an earlier stop's saved over it: Start fails at once and says
+    // what opens the server, and so does Repair (never that Repair is required); with the receipt
+    // back from a backup, Repair brings the server back.
+    InstallRun theRealReceiptLostThenPutBack() {
+        const std::optional<std::string> earlier = receiptOfAStopAndStart();
+        if (!earlier) return {};
+        const InstallRun stopped = helperRun({"stop"});
+        EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
+        const fs::path& receipt = helper().paths().maintenanceLeaseURL;
+        const std::string real = readFile(receipt);
+        writeFile(receipt, *earlier);
+
+        const InstallRun started = helperRun({"start"});
+        EXPECT_NE(started.message().find(kPutTheReceiptBack), std::string::npos) << started.message();
+        EXPECT_LT(started.program.seconds, 15) << "Start waited for an adoption that cannot come";
+        const InstallRun repaired = helperRun({"repair"});
+        EXPECT_NE(repaired.message().find(kPutTheReceiptBack), std::string::npos) << repaired.message();
+        EXPECT_EQ(readFile(receipt), *earlier) << "a refusal changed the receipt";
+
+        writeFile(receipt, real);
+        return helperRun({"repair"});
+    }
+
     // --- A load that never ran, and a full disk in kiv-launchd's store or at staging ------------
 
     // The server's bootstrap is killed once kiv-launchd has recorded the job and before its
@@ -537,6 +615,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Update failed. The previous server 6.29.0 was restored and verified. Original error: ", true},
         Scenario{"twoOperationsAtOnce", &ServerLife::twoOperationsAtOnce, kNew, installed(kNew)},
         Scenario{"stopUninstallThenInstall", &ServerLife::stopUninstallThenInstall, kOld, installed(kOld)},
+        Scenario{"earlierReleasesStopThenASettingThenUninstallAndInstall",
+                 &ServerLife::earlierReleasesStopThenASettingThenUninstallAndInstall, kOld, installed(kOld)},
         Scenario{"fullDiskDuringInstall", &ServerLife::fullDiskDuringInstall, std::nullopt, kFullDiskInstall},
         Scenario{"fullDiskDuringUpdate", &ServerLife::fullDiskDuringUpdate, kOld,
                  "Could not resolve the latest npm server release. " + std::string(kFullDiskAdvice)},
@@ -558,7 +638,12 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"stopReceiptLeftByAnEarlierRelease", &ServerLife::stopReceiptLeftByAnEarlierRelease, kOld,
                  kReleaseReconciled},
         Scenario{"staleStopReceiptThenStart", &ServerLife::staleStopReceiptThenStart, kOld,
-                 "Kiv server started and verified"}),
+                 "Kiv server started and verified"},
+        Scenario{"twoReceiptsTheCopyInTheRuntimeFolderLookingNewer",
+                 &ServerLife::twoReceiptsTheCopyInTheRuntimeFolderLookingNewer, kOld, kNothingInterrupted},
+        Scenario{"twoReceiptsTheCopyInTheServersFolderLookingNewer",
+                 &ServerLife::twoReceiptsTheCopyInTheServersFolderLookingNewer, kOld, kNothingInterrupted},
+        Scenario{"theRealReceiptLostThenPutBack", &ServerLife::theRealReceiptLostThenPutBack, kOld, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

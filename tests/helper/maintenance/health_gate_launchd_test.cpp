@@ -9,6 +9,7 @@
 #include "runtime/state_files.h"
 #include "support/launchd_fake_server.h"
 #include "support/temp_home.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -314,6 +315,68 @@ TEST_F(GateWithInheritedLease, ASuccessorNotYetHealthyEndsNoReceipt) {
 
     EXPECT_EQ(run.error, gate::timedOut("candidate maintenance operation does not match the persisted credential"));
     EXPECT_EQ(loadMaintenanceLease(helper()), lease);
+}
+
+// The gate identifies the server before its answer settles a receipt: an accepting, healthy server
+// of another version or generation (the predecessor still serving, a server started by hand) ends
+// no receipt, and the gate waits for its own successor.
+TEST_F(GateWithInheritedLease, AnAcceptingServerNotTheSuccessorEndsNoReceipt) {
+    const std::vector<std::pair<json, std::string>> others = {
+        {{{"serverVersion", "6.29.0"}}, "server version does not match " + std::string(successor::kVersion)},
+        {{{"generationId", "6.30.0-ffffffffffff"}}, "server generation does not match the activated manifest"}};
+    for (const auto& [identity, failure] : others) {
+        json status = {{"lifecycle", {{"state", "accepting"}}}};
+        status.update(identity);
+        reportStatus(status);
+        saveMaintenanceLease(helper(), lease);
+
+        const gate::GateRun run = gate::runGate(helper(), expectation());
+
+        EXPECT_EQ(run.error, gate::timedOut(failure));
+        EXPECT_EQ(loadMaintenanceLease(helper()), lease) << failure;
+    }
+}
+
+// Two receipts, the one the server holds in the runtime folder and an earlier one, presented first,
+// in the server's folder: the successor's answer makes the one it holds the key, adopted, and the
+// other goes; a file's time plays no part.
+TEST_F(GateWithInheritedLease, OfTwoReceiptsTheOneTheSuccessorHoldsIsAdopted) {
+    MaintenanceLease earlier = lease;
+    earlier.operationId = "an-earlier-stop";
+    carryOperation();
+    server.control().script(json::array({gate::rule(kAdoptPath, {{"adopted", true}})}));
+    saveMaintenanceLease(helper(), earlier);
+    std::filesystem::create_directories(helper().paths().runtimeRoot);
+    writeFile(helper().paths().runtimeFolderMaintenanceLeaseURL, lease.toJSON().dump());
+    ManagedHealthExpectation presented = expectation();
+    presented.inheritedLease = earlier;
+
+    const gate::GateRun run = gate::runGate(helper(), presented);
+
+    ASSERT_EQ(run.error, std::nullopt);
+    ASSERT_TRUE(run.adopted);
+    EXPECT_EQ(run.adopted->operationId, lease.operationId);
+    EXPECT_EQ(loadMaintenanceReceipts(helper()), std::vector<MaintenanceLease>{*run.adopted});
+}
+
+// A successor holding an operation that no receipt on this computer names fails at once with what
+// opens it, rather than waiting a minute for an adoption that cannot come.
+TEST_F(GateWithInheritedLease, ASuccessorHoldingAnOperationNoReceiptNamesFailsAtOnce) {
+    MaintenanceLease earlier = lease;
+    earlier.operationId = "an-earlier-stop";
+    carryOperation();
+    saveMaintenanceLease(helper(), earlier);
+    ManagedHealthExpectation presented = expectation();
+    presented.inheritedLease = earlier;
+
+    const gate::GateRun run = gate::runGate(helper(), presented);
+
+    EXPECT_EQ(run.error, "Managed server verification failed: the server keeps its admissions closed for an update "
+                         "or restart made earlier, and this computer no longer holds the receipt that reopens them. "
+                         "Put maintenance-lease.json back into ~/.kiv-glasses from the Trash or from a backup of "
+                         "your home folder, then try again.");
+    EXPECT_EQ(clock.sleeps(), 0);
+    EXPECT_EQ(loadMaintenanceLease(helper()), earlier);
 }
 
 TEST_F(GateWithInheritedLease, ARefusedAdoptionEndsTheGate) {

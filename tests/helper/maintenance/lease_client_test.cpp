@@ -215,15 +215,18 @@ TEST_F(LeaseClient, AnExpiredSameBootReceiptIsClearedWithoutAsking) {
     EXPECT_EQ(server.requests().size(), sent);
 }
 
-TEST_F(LeaseClient, AReceiptTheServerCannotAuthenticateIsKeptForRepair) {
+// A receipt that does not match the operation the server holds is kept, and the reply says what
+// opens the server: its own receipt back, since waiting or Repair cannot.
+TEST_F(LeaseClient, AReceiptTheServerCannotAuthenticateIsKeptAndTheRemedyNamed) {
     shareToken();
     MaintenanceLease lease = commitUpdate();
     lease.nonceSha256 = std::string(64, 'f');
     saveMaintenanceLease(helper(), lease);
 
     EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), runningServer()); }),
-              "A committed maintenance operation exists but cannot be authenticated. Repair is required; it will "
-              "never expiry-open.");
+              "Nothing was changed: the server keeps its admissions closed for an update or restart made earlier, "
+              "and this computer no longer holds the receipt that reopens them. Put maintenance-lease.json back into "
+              "~/.kiv-glasses from the Trash or from a backup of your home folder, then try again.");
     EXPECT_EQ(receiptOnDisk(), lease);
 }
 
@@ -239,8 +242,8 @@ TEST_F(LeaseClient, AReceiptTheAcceptingServerNoLongerHoldsIsClearedAndANewOpera
     server.reset();
     shareToken();
     const char* refused =
-        "A committed maintenance operation exists but cannot be authenticated. Repair is required; it will never "
-        "expiry-open.";
+        "The server did not confirm the maintenance operation of the receipt on this computer, so nothing was "
+        "changed. Wait a minute for the server to finish starting, then try again.";
     EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), runningServer(), "server_stop", {kSuccessor}); }),
               refused)
         << "a server without a healthy answer yet";

@@ -89,8 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Several failures at once: the earlier check is the one reported.
         StatusCase{"contractBeforeOperation", Inherited::crossBoot,
                    {{"managed", false}, {"lifecycle", {{"operation", nullptr}}}}, kContract},
-        StatusCase{"operationBeforeVersion", Inherited::crossBoot,
-                   {{"serverVersion", "6.29.0"}, {"lifecycle", {{"operation", {{"operationId", "other"}}}}}}, kOperation},
+        // The server is identified before its operation is judged.
+        StatusCase{"versionBeforeOperation", Inherited::crossBoot,
+                   {{"serverVersion", "6.29.0"}, {"lifecycle", {{"operation", {{"operationId", "other"}}}}}},
+                   kVersionSentence},
+        StatusCase{"generationBeforeOperation", Inherited::crossBoot,
+                   {{"generationId", "6.30.0-ffffffffffff"}, {"lifecycle", {{"operation", {{"operationId", "other"}}}}}},
+                   kGenerationSentence},
         StatusCase{"versionBeforeGeneration", Inherited::crossBoot,
                    {{"serverVersion", "6.31.0"}, {"generationId", "6.31.0-ffffffffffff"}}, kVersionSentence},
         StatusCase{"generationBeforeCarry", Inherited::crossBoot,

@@ -301,6 +301,18 @@ INSTANTIATE_TEST_SUITE_P(
                       kOpenGateRefused, true, openGateRefusedAndKept},
         ReconcileCase{"OpenGateOfAnotherVersion", openGateWith({{"serverVersion", "6.30.9"}}), kOpenGateRefused,
                       true, openGateRefusedAndKept},
+        // Open admissions alone do not end a receipt: the managed runtime that still holds its
+        // operation is asked, as every path asks, and the receipt stays.
+        ReconcileCase{"OpenGateStillHoldingTheOperation",
+                      [](CaseOrder& test) {
+                          test.startManagedServer();
+                          test.commitDrain(test.manifest);
+                          json life = maintenanceStatus(test.helper())->at("lifecycle");
+                          life["state"] = "accepting";
+                          test.control().configure({{"status", {{"lifecycle", life}}}});
+                          test.keepReceipt();
+                      },
+                      kOpenGateRefused, true, openGateRefusedAndKept},
         ReconcileCase{"OpenGateOfAnUnhealthyServer",
                       [](CaseOrder& test) {
                           openGateWith(json::object())(test);

@@ -93,15 +93,16 @@ TEST_F(StateFiles, AReceiptInTheRuntimeFolderIsStillFoundAndMovesOutAtTheNextSav
     EXPECT_EQ(loadMaintenanceLease(helper_), std::nullopt);
 }
 
-// Two receipts, one in each place: the one saved last is the receipt wherever it lies, and the move
-// into the server's folder (at every locked run) keeps that one alone.
+// Two receipts, one in each place: file times never choose between them (a clock stepped back, or a
+// folder restored by a plain copy, makes either look newer). The server's folder is read first, a
+// damaged file reads as none, and the move into the server's folder keeps both, unchanged, for the
+// server's answer to settle.
 struct TwoReceipts {
     const char* name;
     bool runtimeFolderSavedLast;
     bool newerDamaged;
-    // Which one loads: "newer", "older" or "none"; and which stays in the server's folder after the move.
+    // Which one loads: "newer" or "older".
     const char* loads;
-    const char* afterTheMove;
 };
 
 void PrintTo(const TwoReceipts& receipts, std::ostream* out) { *out << receipts.name; }
@@ -115,9 +116,7 @@ protected:
         fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
     }
     std::optional<MaintenanceLease> named(const char* which) const {
-        if (std::string(which) == "newer") return newer;
-        if (std::string(which) == "older") return older;
-        return std::nullopt;
+        return std::string(which) == "newer" ? newer : older;
     }
 
     MaintenanceLease older = kLease;
@@ -128,29 +127,48 @@ protected:
     }();
 };
 
-TEST_P(ReceiptInBothPlaces, TheOneSavedLastIsTheReceipt) {
+TEST_P(ReceiptInBothPlaces, TheServersFolderIsReadFirstAndBothWaitForTheServer) {
     const TwoReceipts& row = GetParam();
     const fs::path& runtimeFolder = paths().runtimeFolderMaintenanceLeaseURL;
     const fs::path& serversFolder = paths().maintenanceLeaseURL;
     place(row.runtimeFolderSavedLast ? runtimeFolder : serversFolder, newer, row.newerDamaged, 60);
     place(row.runtimeFolderSavedLast ? serversFolder : runtimeFolder, older, false, 3600);
+    const std::string inTheServersFolder = readFile(serversFolder);
+    const std::string inTheRuntimeFolder = readFile(runtimeFolder);
 
     EXPECT_EQ(loadMaintenanceLease(helper_), named(row.loads));
 
     moveReceiptIntoServersFolder(helper_);
     EXPECT_EQ(loadMaintenanceLease(helper_), named(row.loads)) << "the move changed which receipt is read";
-    EXPECT_EQ(loadRecord<MaintenanceLease>(serversFolder), named(row.afterTheMove));
-    // A damaged runtime-folder receipt saved last stays for a person to look at; nothing else is left there.
-    EXPECT_EQ(fs::exists(runtimeFolder), row.runtimeFolderSavedLast && row.newerDamaged);
+    EXPECT_EQ(readFile(serversFolder), inTheServersFolder) << "the move overwrote a receipt";
+    EXPECT_EQ(readFile(runtimeFolder), inTheRuntimeFolder) << "the move removed a receipt";
+    EXPECT_EQ(loadMaintenanceReceipts(helper_).size(), row.newerDamaged ? 1u : 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReceiptInBothPlaces,
-    ::testing::Values(TwoReceipts{"anEarlierReleaseSavedLast", true, false, "newer", "newer"},
-                      TwoReceipts{"theServersFolderSavedLast", false, false, "newer", "newer"},
-                      TwoReceipts{"aDamagedFileInTheServersFolderSavedLast", false, true, "none", "none"},
-                      TwoReceipts{"aDamagedFileOfAnEarlierReleaseSavedLast", true, true, "none", "older"}),
+    ::testing::Values(TwoReceipts{"anEarlierReleaseSavedLast", true, false, "older"},
+                      TwoReceipts{"theServersFolderSavedLast", false, false, "newer"},
+                      TwoReceipts{"aDamagedFileInTheServersFolderSavedLast", false, true, "older"},
+                      TwoReceipts{"aDamagedFileOfAnEarlierReleaseSavedLast", true, true, "older"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Once the server answered, the receipt it holds stays alone, in the server's folder, wherever it lay.
+TEST_F(StateFiles, TheReceiptTheServerHoldsIsKeptAloneInTheServersFolder) {
+    MaintenanceLease other = kLease;
+    other.operationId = "an-earlier-operation";
+    for (const bool heldInTheRuntimeFolder : {false, true}) {
+        fs::create_directories(paths().runtimeRoot);
+        fs::create_directories(paths().maintenanceLeaseURL.parent_path());
+        writeFile(paths().maintenanceLeaseURL, (heldInTheRuntimeFolder ? other : kLease).toJSON().dump());
+        writeFile(paths().runtimeFolderMaintenanceLeaseURL, (heldInTheRuntimeFolder ? kLease : other).toJSON().dump());
+
+        keepOnlyReceipt(helper_, kLease);
+
+        EXPECT_EQ(loadRecord<MaintenanceLease>(paths().maintenanceLeaseURL), kLease) << heldInTheRuntimeFolder;
+        EXPECT_FALSE(fs::exists(paths().runtimeFolderMaintenanceLeaseURL)) << heldInTheRuntimeFolder;
+    }
+}
 
 // A stop an earlier release made keeps its receipt in the runtime folder; once moved, removing the
 // application no longer takes it.

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/legacy_server.h"
-#include "runtime/pairing_token.h"
+#include "pairing/legacy_server.h"
+#include "pairing/pairing_token.h"
 #include "text/redaction.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // Builds the shared search field.
 #include "design/kiv_search_field.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
@@ -29,8 +28,6 @@ KivSearchField kivSearchField(const QString& placeholder, const QString& accessi
     frame->setMaximumWidth(320);
     return {frame, query, clear};
 }
-
-void leaveFocusInSearchField(QAbstractButton* button) { button->setFocusPolicy(Qt::TabFocus); }
 
 KivSearchBar kivSearchBar(QWidget* bar, const QString& placeholder, const QString& accessibleName) {
     auto* column = new QVBoxLayout(bar);

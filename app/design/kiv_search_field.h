@@ -5,7 +5,6 @@
 #include <QString>
 
 class KivField;
-class QAbstractButton;
 class QHBoxLayout;
 class QLineEdit;
 class QToolButton;
@@ -20,11 +19,6 @@ struct KivSearchField {
 
 // The two glyphs take the secondary text colour of the appearance they are drawn in.
 KivSearchField kivSearchField(const QString& placeholder, const QString& accessibleName);
-
-// A button that acts on a search field's text (a Clear beside it, a find bar's steps) takes no
-// focus when clicked, so that what the user types next goes on into the field, as with the
-// field's own clear glyph; Tab still reaches it.
-void leaveFocusInSearchField(QAbstractButton* button);
 
 struct KivSearchBar {
     KivSearchField search;

@@ -8,7 +8,6 @@
 #include "activity/messages/chat_find_rules.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "design/kiv_button.h"
-#include "design/kiv_search_field.h"
 #include "design/kiv_field.h"
 #include "design/kiv_symbol_view.h"
 #include "design/kiv_type.h"
@@ -35,7 +34,6 @@ ChatFindBar::ChatFindBar(ActivityWindowState& state, std::function<QList<qint64>
     next_->setSymbol(QStringLiteral("chevron.down"));
     next_->setToolTip(QStringLiteral("Next match"));
     clear_ = new KivButton(QStringLiteral("Clear"), KivTextButtonStyle{}, this);
-    for (KivButton* button : {previous_, next_, clear_}) leaveFocusInSearchField(button);
     row->addWidget(previous_);
     row->addWidget(next_);
     row->addWidget(clear_);

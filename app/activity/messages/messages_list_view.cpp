@@ -107,7 +107,6 @@ QWidget* MessagesListView::buildSearchRow() {
     clear_ = new KivButton(QStringLiteral("Clear"), KivTextButtonStyle{}, bar);
     clear_->setObjectName(QStringLiteral("messagesClearSearch"));
     clear_->setFont(KivType::body(11));
-    leaveFocusInSearchField(clear_);
     connect(clear_, &KivButton::clicked, this, [this] { model_.archive().clearArchiveSearch(); });
     row->addWidget(clear_);
     row->addStretch(1);

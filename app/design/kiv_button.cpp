@@ -24,6 +24,11 @@ KivButton::KivButton(const QString &text, KivButtonStyle style, QWidget *parent)
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A click takes no keyboard focus (Tab still reaches the button): the focus stays in the field
+    // being typed in (a search's Clear, a find bar's steps), and a button that a click turns off
+    // while its command runs holds no focus that would pass to the next control and scroll a
+    // list to it.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void KivButton::setSymbol(const QString &name)

@@ -50,8 +50,10 @@ void MenuBarExtra::showIcon() {
             togglePanel();
         }
     });
-    // The plain window gives way to the icon; the panel opens at the icon from now on.
+    // The plain window gives way to the icon; the panel opens at the icon from now on. Where the
+    // plain window stood is kept for when the tray goes again.
     if (panel_) {
+        plainWindowPlace_ = panel_->pos();
         panel_->hide();
         dressPanel();
     }
@@ -64,6 +66,7 @@ void MenuBarExtra::showPlainWindow() {
         if (panel_) {
             panel_->hide();
             dressPanel();
+            if (plainWindowPlace_) panel_->move(*plainWindowPlace_);
         }
     }
     // Without a tray the plain window is the application: closing it quits.

@@ -7,6 +7,7 @@
 // that goes leaves the plain window again.
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <memory>
@@ -56,6 +57,8 @@ private:
     std::unique_ptr<ControlPanel> panel_;
     QPointer<QSystemTrayIcon> tray_;
     std::optional<MenuBarIconLook> shownLook_;
+    // Where the plain window stood when a tray took the icon: it comes back there, not at the icon.
+    std::optional<QPoint> plainWindowPlace_;
     // When the panel last closed because the user clicked elsewhere, on the clock's uptime.
     std::optional<double> closedOnDeactivationAt_;
 };

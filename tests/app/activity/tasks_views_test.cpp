@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -121,6 +123,48 @@ TEST_F(TasksViewsTest, aRunningCommandDisablesCaptureAndEveryRowWhileTheTextStil
     processPendingEvents();
     EXPECT_TRUE(body->captureButton()->isEnabled());
     for (TaskRowView* row : body->rows()) EXPECT_TRUE(row->runButton()->isEnabled());
+}
+
+// The list at its top, the first row's Done (or Capture) clicked and failing: the list stays where
+// the user was while the command runs and after its failure, as every other section's does.
+TEST_F(TasksViewsTest, aFailedCommandLeavesTheListWhereItWas) {
+    struct Case {
+        const char* name;
+        const char* subcommand;
+        std::function<QAbstractButton*(TasksListBody*)> click;
+    };
+    const Case cases[] = {
+        {"Done", "task-check", [](TasksListBody* body) -> QAbstractButton* { return body->rows().first()->checkButton(); }},
+        {"Capture", "task-capture",
+         [](TasksListBody* body) -> QAbstractButton* {
+             QTest::keyClicks(body->captureField(), QStringLiteral("Buy milk"));
+             return body->captureButton();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JSONArray rows;
+        for (int index = 1; index <= 40; ++index) rows.append(tasksViewRow(QStringLiteral("t%1").arg(index)));
+        TasksListBody* body = shownWith(rows);
+        ASSERT_NE(body, nullptr);
+        QScrollArea* list = nullptr;
+        for (QScrollArea* area : window_->contentView()->findChildren<QScrollArea*>())
+            if (area->isVisible() && (!list || area->verticalScrollBar()->maximum() > list->verticalScrollBar()->maximum()))
+                list = area;
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->verticalScrollBar()->maximum(), 400);
+        ASSERT_EQ(list->verticalScrollBar()->value(), 0);
+
+        QAbstractButton* button = c.click(body);
+        processPendingEvents();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        processPendingEvents();
+        EXPECT_EQ(list->verticalScrollBar()->value(), 0) << "while the command runs";
+        answer(QString::fromLatin1(c.subcommand), refusal(QStringLiteral("The server could not save this (HTTP 500).")));
+        processPendingEvents();
+        EXPECT_EQ(list->verticalScrollBar()->value(), 0) << "after its failure";
+        window_.reset();
+    }
 }
 
 TEST_F(TasksViewsTest, theScrimHoldsABusySheetOpenAndClosesAnIdleOne) {

@@ -58,6 +58,28 @@ TEST_F(MenuBarExtraTest, aTrayThatAppearsLaterTakesTheIconAndOneThatGoesLeavesTh
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
 }
 
+TEST_F(MenuBarExtraTest, thePlainWindowComesBackAtItsOwnPlaceNotTheTrayPanels) {
+    SwitchedTray tray;
+    MenuBarExtra extra(model(), clock, {}, nullptr, &tray);
+    ControlPanel& panel = *extra.builtPanel();
+    const QPoint ownPlace(40, 60);
+    panel.move(ownPlace);
+    processPendingEvents();
+    for (int round = 1; round <= 2; ++round) {
+        tray.set(true);
+        processPendingEvents();
+        ASSERT_NE(extra.trayIcon(), nullptr);
+        emit extra.trayIcon()->activated(QSystemTrayIcon::Trigger);
+        processPendingEvents();
+        ASSERT_TRUE(panel.isVisible()) << "round " << round << ": the panel opened at the icon";
+        ASSERT_NE(panel.pos(), ownPlace) << "round " << round << ": the tray's panel stands at the icon";
+        tray.set(false);
+        processPendingEvents();
+        ASSERT_TRUE(panel.isVisible());
+        EXPECT_EQ(panel.pos(), ownPlace) << "round " << round << ": the plain window at its own place";
+    }
+}
+
 // Whether closing `window` ends the application: the event loop runs until the application quits
 // by itself, or until a moment later, when the application is still running.
 bool closingQuitsTheApplication(QWidget& window) {

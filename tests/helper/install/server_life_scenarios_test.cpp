@@ -640,9 +640,9 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"staleStopReceiptThenStart", &ServerLife::staleStopReceiptThenStart, kOld,
                  "Kiv server started and verified"},
         Scenario{"twoReceiptsTheCopyInTheRuntimeFolderLookingNewer",
-                 &ServerLife::twoReceiptsTheCopyInTheRuntimeFolderLookingNewer, kOld, kNothingInterrupted},
+                 &ServerLife::twoReceiptsTheCopyInTheRuntimeFolderLookingNewer, kOld, kNothingToReconcile},
         Scenario{"twoReceiptsTheCopyInTheServersFolderLookingNewer",
-                 &ServerLife::twoReceiptsTheCopyInTheServersFolderLookingNewer, kOld, kNothingInterrupted},
+                 &ServerLife::twoReceiptsTheCopyInTheServersFolderLookingNewer, kOld, kNothingToReconcile},
         Scenario{"theRealReceiptLostThenPutBack", &ServerLife::theRealReceiptLostThenPutBack, kOld, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

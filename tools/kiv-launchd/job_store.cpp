@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "boot_id.h"
 #include "bounded_input.h"
 #include "launchd_failure.h"
 #include "process_identity.h"
@@ -152,6 +153,10 @@ std::vector<JobRecord> JobStore::loadAll() const {
     std::sort(records.begin(), records.end(),
               [](const JobRecord& left, const JobRecord& right) { return left.definition.label < right.definition.label; });
     return records;
+}
+
+std::optional<std::chrono::system_clock::time_point> JobStore::savedAt(const std::string& label) const {
+    return fileWrittenAt(jobFile(label));
 }
 
 void JobStore::save(const Lock& lock, const JobRecord& record) const {

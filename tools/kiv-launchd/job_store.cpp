@@ -14,6 +14,7 @@
 
 #include "boot_id.h"
 #include "bounded_input.h"
+#include "file_sync.h"
 #include "launchd_failure.h"
 #include "process_identity.h"
 #include "stored_integer.h"
@@ -31,17 +32,6 @@ namespace {
 
 void ensurePrivateFolder(const std::filesystem::path& folder) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) failState("create its state folder", folder);
-}
-
-bool writeAll(int descriptor, const std::string& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
 }
 
 // Owner-only (the environment may hold secrets), flushed, then moved over the old file in one step.

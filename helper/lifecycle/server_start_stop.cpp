@@ -62,7 +62,7 @@ void start(KivControlHelper& helper) {
     const RuntimeManifest manifest = requireInstalledManifest(helper);
     verifyGeneration(helper, currentGenerationRecord(manifest));
     const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
-    assertAdoptableOwnership(snapshot);
+    assertAdoptableOwnership(snapshot, kOwnershipForStart);
     if (!snapshot.allListenerPIDs().empty()) {
         confirmRunningServer(helper, manifest, snapshot);
     } else {

@@ -38,6 +38,15 @@ bool transactionPending(const KivControlHelper& helper) {
     return loadTransaction(helper).has_value() || loadInPlaceConfigurationTransaction(helper).has_value();
 }
 
+// The server runs as far as the user is told when it answers health and is the one this Kiv
+// Control works with: never a listener that conflicts with its own, and, once it has installed a
+// server, never one listening without its job (a server started by hand after a Stop). Where it
+// installed none, the server the user runs is theirs to use.
+bool usersServerRuns(const StatusInputs& inputs, RuntimeState state) {
+    if (!inputs.running() || state == RuntimeState::ownerConflict) return false;
+    return !(inputs.manifest && state == RuntimeState::legacyForeground);
+}
+
 nlohmann::json ownershipKeys(const KivControlHelper& helper, const StatusInputs& inputs, RuntimeState state,
                              bool managedContract) {
     const OwnershipSnapshot& snapshot = inputs.snapshot;
@@ -45,7 +54,7 @@ nlohmann::json ownershipKeys(const KivControlHelper& helper, const StatusInputs&
     return {
         {"installed", inputs.manifest.has_value()},
         {"serviceLoaded", snapshot.serviceLoaded},
-        {"running", inputs.running()},
+        {"running", usersServerRuns(inputs, state)},
         {"managedContract", managedContract},
         {"maintenanceContractVersion", receivedMember(inputs.maintenanceObject(), "contractVersion")},
         {"ownershipVerified", launchdOwnsListeners(snapshot, true)},

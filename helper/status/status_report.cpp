@@ -4,6 +4,7 @@
 #include "status/status_report.h"
 
 #include "frame/kiv_control_helper.h"
+#include "frame/service_manager.h"
 #include "json/reply_members.h"
 #include "runtime/launch_agents.h"
 #include "runtime/maintenance_status.h"
@@ -47,6 +48,16 @@ bool usersServerRuns(const StatusInputs& inputs, RuntimeState state) {
     return !(inputs.manifest && state == RuntimeState::legacyForeground);
 }
 
+// The server is stopped only until the login step loads its job (a reboot or a logout before it has
+// run): the user wants it running, its agent lies on disk, enabled and not loaded, nothing listens,
+// and nothing keeps the next login from loading the agents.
+bool startsAtLogin(const KivControlHelper& helper, const StatusInputs& inputs) {
+    if (inputs.inPlace || !inputs.manifest || effectiveDesiredState(*inputs.manifest) != "running") return false;
+    const OwnershipSnapshot& snapshot = inputs.snapshot;
+    if (snapshot.serviceLoaded || inputs.serviceDisabled || !snapshot.allListenerPIDs().empty()) return false;
+    return snapshot.launchAgentKind == LaunchAgentKind::kivControl && !agentsLoadProblemAtNextLogin(helper.home());
+}
+
 nlohmann::json ownershipKeys(const KivControlHelper& helper, const StatusInputs& inputs, RuntimeState state,
                              bool managedContract) {
     const OwnershipSnapshot& snapshot = inputs.snapshot;
@@ -64,6 +75,7 @@ nlohmann::json ownershipKeys(const KivControlHelper& helper, const StatusInputs&
         {"servicePID", orNull(snapshot.servicePID)},
         {"listenerPIDs", nlohmann::json(std::vector<pid_t>(listeners.begin(), listeners.end()))},
         {"serviceDisabled", inputs.serviceDisabled},
+        {"startsAtLogin", startsAtLogin(helper, inputs)},
         {"recoveryInstalled", recoveryLaunchAgentValid(helper)},
         {"recoveryLoaded", inputs.recoveryLoaded},
         {"transactionPending", transactionPending(helper)},
@@ -92,7 +104,7 @@ nlohmann::json folderKeys(const KivControlHelper& helper, const StatusInputs& in
     };
 }
 
-// The 98 keys of the first assembly: no key is set twice among the groups.
+// The 99 keys of the first assembly: no key is set twice among the groups.
 nlohmann::json firstAssembly(const KivControlHelper& helper, const StatusInputs& inputs) {
     const RuntimeState state = classifyRuntimeState(
         inputs.snapshot,

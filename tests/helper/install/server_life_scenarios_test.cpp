@@ -156,6 +156,24 @@ public:
         return afterLogin();
     }
 
+    // After a reboot, before the login step has run, the status says the server starts at login;
+    // Start then loads what the login step would, the recovery job with the server.
+    InstallRun rebootThenStartBeforeTheLoginStep() {
+        if (!requireFirstInstall()) return {};
+        waitForRecoveryRun();
+        stopEveryJob(Boot::another);
+        const json waiting = helperRun({"status"}).reply.value("details", json::object());
+        EXPECT_EQ(waiting.value("runtimeState", ""), "stopped");
+        EXPECT_EQ(waiting.value("desiredState", ""), "running");
+        EXPECT_EQ(waiting.value("startsAtLogin", false), true) << "the status does not say the login step starts it";
+        const InstallRun started = helperRun({"start"});
+        EXPECT_TRUE(recoveryServiceLoaded(helper())) << "Start did not load the recovery job";
+        const json after = started.reply.value("details", json::object());
+        EXPECT_EQ(after.value("recoveryLoaded", false), true);
+        EXPECT_EQ(after.value("startsAtLogin", true), false);
+        return started;
+    }
+
     InstallRun updateWhileServing() {
         if (!requireFirstInstall()) return {};
         settleRecoveryAgent();
@@ -747,6 +765,8 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"supervisorKilledThenUpdate", &ServerLife::supervisorKilledThenUpdate, kNew, installed(kNew)},
         Scenario{"logoutThenLogin", &ServerLife::logoutThenLogin, kOld, ""},
         Scenario{"rebootThenLogin", &ServerLife::rebootThenLogin, kOld, ""},
+        Scenario{"rebootThenStartBeforeTheLoginStep", &ServerLife::rebootThenStartBeforeTheLoginStep, kOld,
+                 "Kiv server started and verified"},
         Scenario{"updateWhileServing", &ServerLife::updateWhileServing, kNew, installed(kNew)},
         Scenario{"brokenReleaseRolledBack", &ServerLife::brokenReleaseRolledBack, kOld,
                  "Update failed. The previous server 6.29.0 was restored and verified. Original error: ", true},

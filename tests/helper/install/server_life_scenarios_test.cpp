@@ -48,6 +48,19 @@ constexpr const char* kNotRestoredForWantOfSpace =
 constexpr const char* kLockHeld =
     "Another Kiv Control lifecycle operation is running. This lock is crash-safe; retry after the current helper exits.";
 
+// What the release before boots were recorded wrote of a job's record.
+const std::vector<std::string> kKeysWithoutBootId = {"definition", "plistPath", "environment", "supervisor",
+                                                     "supervisorReady", "process", "runs", "lastExit"};
+
+// The record reduced to what a release wrote.
+json earlierRecord(const json& current, const std::vector<std::string>& keys) {
+    json earlier = json::object();
+    for (const std::string& key : keys) {
+        if (current.contains(key)) earlier[key] = current[key];
+    }
+    return earlier;
+}
+
 std::string installed(const std::string& version) { return "Kiv Glasses Server " + version + " installed and verified"; }
 
 // The NUL-separated strings of a /proc file of `pid`.
@@ -291,10 +304,7 @@ public:
         if (!requireFirstInstall()) return {};
         settleRecoveryAgent();
         const json current = jobRecord(KivControlHelper::label);
-        json earlier = json::object();
-        for (const std::string& key : keys) {
-            if (current.contains(key)) earlier[key] = current[key];
-        }
+        const json earlier = earlierRecord(current, keys);
         // Read from the record, not asked of kiv-launchd: any verb would adopt the record first.
         const pid_t server = identityOf(current, "process").pid;
         EXPECT_GT(server, 1) << "no server to take over";
@@ -311,9 +321,25 @@ public:
         return previousReleaseRecordThenSupervisorLost({"definition", "plistPath", "environment", "bootId", "supervisor",
                                                         "supervisorReady", "resumed", "process", "runs", "lastExit"});
     }
-    InstallRun recordWithoutBootIdThenSupervisorLost() {
-        return previousReleaseRecordThenSupervisorLost(
-            {"definition", "plistPath", "environment", "supervisor", "supervisorReady", "process", "runs", "lastExit"});
+    InstallRun recordWithoutBootIdThenSupervisorLost() { return previousReleaseRecordThenSupervisorLost(kKeysWithoutBootId); }
+
+    // The recovery job between two of its checks when its supervisor, started by the release before
+    // boots were recorded, is lost: the job stays loaded, as its record was written in this boot.
+    InstallRun idleRecoveryRecordWithoutBootIdThenSupervisorLost() {
+        if (!requireFirstInstall()) return {};
+        waitForRecoveryRun();
+        const std::string label(KivControlHelper::recoveryLabel);
+        const json current = jobRecord(label);
+        const ProcessIdentity supervisor = identityOf(current, "supervisor");
+        EXPECT_TRUE(isRunning(supervisor));
+        writeFile(jobStore() / "jobs" / (label + ".json"), earlierRecord(current, kKeysWithoutBootId).dump(2));
+        ::kill(supervisor.pid, SIGKILL);
+        EXPECT_TRUE(lifecycle::eventually([&] { return !isRunning(supervisor); }));
+        const InstallRun status = helperRun({"status"});
+        EXPECT_EQ(status.reply.value("details", json::object()).value("recoveryLoaded", false), true)
+            << "the idle recovery job was dropped";
+        EXPECT_EQ(supervisorsOf(label), 1);
+        return status;
     }
 
     // A server that starts a helper process detached, in a session of its own: Stop ends it with the
@@ -780,6 +806,8 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"recordWithoutLoadMarkThenSupervisorLost", &ServerLife::recordWithoutLoadMarkThenSupervisorLost, kOld,
                  ""},
         Scenario{"recordWithoutBootIdThenSupervisorLost", &ServerLife::recordWithoutBootIdThenSupervisorLost, kOld, ""},
+        Scenario{"idleRecoveryRecordWithoutBootIdThenSupervisorLost",
+                 &ServerLife::idleRecoveryRecordWithoutBootIdThenSupervisorLost, kOld, ""},
         Scenario{"detachedChildThenStopStartAndUpdate", &ServerLife::detachedChildThenStopStartAndUpdate, kNew,
                  installed(kNew)},
         Scenario{"detachedChildThenUninstall", &ServerLife::detachedChildThenUninstall, std::nullopt, ""},

@@ -179,6 +179,11 @@ public:
         EXPECT_EQ(waiting.value("runtimeState", ""), "stopped");
         EXPECT_EQ(waiting.value("desiredState", ""), "running");
         EXPECT_EQ(waiting.value("startsAtLogin", false), true) << "the status does not say the login step starts it";
+        json recoveryRow;
+        for (const json& row : helperRun({"doctor"}).reply.value("details", json::object()).value("checks", json::array())) {
+            if (row.value("name", "") == "Recovery controller") recoveryRow = row;
+        }
+        EXPECT_EQ(recoveryRow.value("detail", ""), "Loads at the next login \u00B7 Start loads it now") << recoveryRow;
         const InstallRun started = helperRun({"start"});
         EXPECT_TRUE(recoveryServiceLoaded(helper())) << "Start did not load the recovery job";
         const json after = started.reply.value("details", json::object());

@@ -49,10 +49,12 @@ bool usersServerRuns(const StatusInputs& inputs, RuntimeState state) {
 }
 
 // The server is stopped only until the login step loads its job (a reboot or a logout before it has
-// run): the user wants it running, its agent lies on disk, enabled and not loaded, nothing listens,
-// and nothing keeps the next login from loading the agents.
-bool startsAtLogin(const KivControlHelper& helper, const StatusInputs& inputs) {
-    if (inputs.inPlace || !inputs.manifest || effectiveDesiredState(*inputs.manifest) != "running") return false;
+// run): the user wants it running, no change of it is under way, its agent lies on disk, enabled
+// and not loaded, nothing listens, and nothing keeps the next login from loading the agents.
+bool startsAtLogin(const KivControlHelper& helper, const StatusInputs& inputs, bool changePending) {
+    if (changePending || inputs.inPlace || !inputs.manifest || effectiveDesiredState(*inputs.manifest) != "running") {
+        return false;
+    }
     const OwnershipSnapshot& snapshot = inputs.snapshot;
     if (snapshot.serviceLoaded || inputs.serviceDisabled || !snapshot.allListenerPIDs().empty()) return false;
     return snapshot.launchAgentKind == LaunchAgentKind::kivControl && !agentsLoadProblemAtNextLogin(helper.home());
@@ -62,6 +64,7 @@ nlohmann::json ownershipKeys(const KivControlHelper& helper, const StatusInputs&
                              bool managedContract) {
     const OwnershipSnapshot& snapshot = inputs.snapshot;
     const std::set<pid_t> listeners = snapshot.allListenerPIDs();  // ascending
+    const bool changePending = transactionPending(helper);
     return {
         {"installed", inputs.manifest.has_value()},
         {"serviceLoaded", snapshot.serviceLoaded},
@@ -75,10 +78,10 @@ nlohmann::json ownershipKeys(const KivControlHelper& helper, const StatusInputs&
         {"servicePID", orNull(snapshot.servicePID)},
         {"listenerPIDs", nlohmann::json(std::vector<pid_t>(listeners.begin(), listeners.end()))},
         {"serviceDisabled", inputs.serviceDisabled},
-        {"startsAtLogin", startsAtLogin(helper, inputs)},
+        {"startsAtLogin", startsAtLogin(helper, inputs, changePending)},
         {"recoveryInstalled", recoveryLaunchAgentValid(helper)},
         {"recoveryLoaded", inputs.recoveryLoaded},
-        {"transactionPending", transactionPending(helper)},
+        {"transactionPending", changePending},
     };
 }
 

@@ -25,6 +25,22 @@ QString runtimeStateLabel(const QString& runtimeState) {
     return QStringLiteral("Unknown");
 }
 
+namespace {
+
+const QString startsAtLogin = QStringLiteral("starts at login");
+
+// Stopped only until the login step loads the agents again (a reboot or a logout before it ran).
+bool waitsForLoginStep(const ServerStatus& status) {
+    return status.startsAtLogin && status.runtimeState == QLatin1String("stopped");
+}
+
+}  // namespace
+
+QString serverLabel(const ServerStatus& status) {
+    const QString label = runtimeStateLabel(status.runtimeState);
+    return waitsForLoginStep(status) ? label + QStringLiteral(" \u00B7 ") + startsAtLogin : label;
+}
+
 bool nothingInstalled(const ServerStatus& status) {
     return status.runtimeState == QLatin1String("notInstalled") && !status.installed && !status.recoveryInstalled;
 }
@@ -59,7 +75,12 @@ std::optional<SectionWords> sectionWords(const ServerStatus& status) {
         return SectionWords{barLine(status), QStringLiteral("Install the Kiv server from the Kiv Control panel, then refresh."),
                             QStringLiteral("NOT INSTALLED")};
     case KnownState::stopped:
-        return SectionWords{barLine(status), QStringLiteral("Start the Kiv server, then refresh."), QStringLiteral("STOPPED")};
+        return SectionWords{barLine(status),
+                            waitsForLoginStep(status)
+                                ? QStringLiteral("The Kiv server starts when you next log in to this computer. Start it now, "
+                                                 "then refresh.")
+                                : QStringLiteral("Start the Kiv server, then refresh."),
+                            QStringLiteral("STOPPED")};
     case KnownState::running:
     case KnownState::offline: break;
     }
@@ -69,6 +90,7 @@ std::optional<SectionWords> sectionWords(const ServerStatus& status) {
 QString recoveryLabel(const ServerStatus& status) {
     if (status.recoveryLoaded) return QStringLiteral("Scheduled");
     if (nothingInstalled(status)) return runtimeStateLabel(status.runtimeState);
+    if (waitsForLoginStep(status)) return QStringLiteral("Starts at login");
     return QStringLiteral("Needs repair");
 }
 

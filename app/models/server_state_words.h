@@ -14,6 +14,9 @@ namespace server_state_words {
 // The runtime state as the panel's Server row names it ("Running · managed", "Stopped", "Not
 // installed"...); "Unknown" for a state it does not know.
 QString runtimeStateLabel(const QString& runtimeState);
+// The panel's Server row: the runtime state's label, which for a server waiting for the login step
+// says it starts at login ("Stopped · starts at login").
+QString serverLabel(const ServerStatus& status);
 // Nothing of the server is on this computer: no server was installed here and none listens.
 bool nothingInstalled(const ServerStatus& status);
 // The Activity window's bar: "Server connected" while it runs, else what the reply knows of it
@@ -32,7 +35,8 @@ struct SectionWords {
     bool operator==(const SectionWords&) const = default;
 };
 std::optional<SectionWords> sectionWords(const ServerStatus& status);
-// The Recovery row: "Scheduled", "Not installed" before there is a server to recover, else
+// The Recovery row: "Scheduled", "Not installed" before there is a server to recover, "Starts at
+// login" while the server waits for the login step, which loads the recovery job with it, else
 // "Needs repair".
 QString recoveryLabel(const ServerStatus& status);
 

@@ -35,6 +35,7 @@ struct ServerStatus {
     bool serviceDisabled = false;
     bool recoveryInstalled = false;
     bool recoveryLoaded = false;
+    bool startsAtLogin = false;  // stopped only until the login step loads the server's job
     std::optional<QString> version;
     std::optional<QString> installedVersion;
 

@@ -51,10 +51,13 @@ QList<ServerControlButton> trailingButtons(const ServerStatus& status) {
 
 std::optional<ServerSituationNote> situation(const ServerStatus& status) {
     using Kind = ServerSituationNote::Kind;
+    // Where Kiv Control has installed its server, the one started by hand keeps Start waiting.
     if (status.runtimeState == QLatin1String("legacyForeground"))
         return ServerSituationNote{Kind::foregroundProcess,
                                    QStringLiteral("A foreground server owns the ports. Finish active work and stop it "
-                                                  "in its terminal before installing."),
+                                                  "in its terminal before ") +
+                                       (status.installed ? QStringLiteral("starting the Kiv server.")
+                                                         : QStringLiteral("installing.")),
                                    QStringLiteral("exclamationmark.triangle.fill"),
                                    {}};
     if (status.runtimeState == QLatin1String("legacyStopped"))

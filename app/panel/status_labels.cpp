@@ -7,9 +7,7 @@
 
 namespace status_labels {
 
-QString runtimeLabel(const ServerStatus& status) {
-    return server_state_words::runtimeStateLabel(status.runtimeState);
-}
+QString runtimeLabel(const ServerStatus& status) { return server_state_words::serverLabel(status); }
 
 QString ownershipLabel(const ServerStatus& status) {
     if (status.ownerConflict) return QStringLiteral("Conflict");

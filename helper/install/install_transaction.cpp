@@ -92,7 +92,7 @@ PreparedInstall prepare(KivControlHelper& helper, const std::string& requestedVe
     prepared.inPlaceBytes = readBoundedRegularFile(helper.paths().inPlaceURL, maximumStateFileBytes);
     if (loadTransaction(helper)) throw HelperError("A previous update needs repair before another install can begin.");
     prepared.snapshot = ownershipSnapshot(helper);
-    assertAdoptableOwnership(prepared.snapshot);
+    assertAdoptableOwnership(prepared.snapshot, kOwnershipForInstall);
 
     helper.progress("Resolving npm release…");
     const RegistryRelease release = resolveVersion(helper, requestedVersion);

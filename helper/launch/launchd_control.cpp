@@ -111,9 +111,19 @@ std::optional<std::string> loadedEnvironmentValue(const KivControlHelper& helper
     return printedEnvironmentValue(print->output, key);
 }
 
-bool serviceDisabled(const KivControlHelper& helper) {
+namespace {
+
+bool labelDisabled(const KivControlHelper& helper, const std::string& label) {
     auto result = queryLaunchctl(helper, {"print-disabled", launchDomain(helper)});
-    return result && result->code == 0 && printedDisabled(result->output, KivControlHelper::label);
+    return result && result->code == 0 && printedDisabled(result->output, label);
+}
+
+}  // namespace
+
+bool serviceDisabled(const KivControlHelper& helper) { return labelDisabled(helper, KivControlHelper::label); }
+
+bool recoveryServiceDisabled(const KivControlHelper& helper) {
+    return labelDisabled(helper, std::string(KivControlHelper::recoveryLabel));
 }
 
 DomainReading readDomain(const KivControlHelper& helper) {

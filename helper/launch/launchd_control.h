@@ -62,8 +62,9 @@ bool recoveryServiceLoaded(const KivControlHelper& helper);
 // One variable of the environment the loaded server job runs with: what launchd holds, not what
 // the property list on disk says.
 std::optional<std::string> loadedEnvironmentValue(const KivControlHelper& helper, const std::string& key);
-// Whether launchd records the server's label as disabled in the user's domain.
+// Whether launchd records the server's (the recovery agent's) label as disabled in the user's domain.
 bool serviceDisabled(const KivControlHelper& helper);
+bool recoveryServiceDisabled(const KivControlHelper& helper);
 
 // The server job's print and the two domain facts shown beside it, read at one moment.
 struct DomainReading {

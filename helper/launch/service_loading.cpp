@@ -2,6 +2,8 @@
 
 #include "launch/service_loading.h"
 
+#include <filesystem>
+
 #include "frame/kiv_control_helper.h"
 #include "frame/service_manager.h"
 #include "launch/launch_agents.h"
@@ -23,6 +25,8 @@ void unloadService(const KivControlHelper& helper) {
 
 namespace {
 
+constexpr const char* kRecoveryInstallFailure = "Could not install the recovery controller: ";
+
 // Whether the login step's startup entry is gone or names a program that is gone: a bootstrap is
 // what writes it back, so an unchanged recovery job is loaded afresh for it.
 bool startupEntryNeedsWriting(const KivControlHelper& helper) {
@@ -40,5 +44,12 @@ void installRecoveryLaunchAgent(const KivControlHelper& helper) {
         if (!changed && !startupEntryNeedsWriting(helper)) return;
         bootoutService(helper, recoveryServiceTarget(helper), "Could not refresh the recovery controller: ");
     }
-    bootstrapService(helper, helper.paths().recoveryPlistURL, "Could not install the recovery controller: ");
+    bootstrapService(helper, helper.paths().recoveryPlistURL, kRecoveryInstallFailure);
+}
+
+void loadRecoveryAgentWaitingForLogin(const KivControlHelper& helper) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(helper.paths().recoveryPlistURL, error)) return;
+    if (recoveryServiceLoaded(helper) || recoveryServiceDisabled(helper)) return;
+    bootstrapService(helper, helper.paths().recoveryPlistURL, kRecoveryInstallFailure);
 }

@@ -23,3 +23,9 @@ void unloadService(const KivControlHelper& helper);
 // not refresh the recovery controller: " or "Could not install the recovery controller: " followed
 // by launchctl's output; the next install or repair runs every step again.
 void installRecoveryLaunchAgent(const KivControlHelper& helper);
+
+// Loads the recovery agent as the login step would: when its list lies on disk and it is neither
+// loaded nor disabled (after a reboot or a logout, before the login step has run), so that Start
+// brings back the minute's check with the server. Nothing is written. Throws "Could not install the
+// recovery controller: " followed by launchctl's output.
+void loadRecoveryAgentWaitingForLogin(const KivControlHelper& helper);

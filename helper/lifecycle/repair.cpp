@@ -97,7 +97,7 @@ void repair(KivControlHelper& helper) {
     if (!manifest) throw HelperError("No managed installation exists to repair.");
     verifyGeneration(helper, currentGenerationRecord(*manifest));
     const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
-    assertAdoptableOwnership(snapshot);
+    assertAdoptableOwnership(snapshot, kOwnershipForRepair);
     // Whatever else is wrong, the job that reconciles every minute must be back in place.
     installStableHelper(helper);
     installRecoveryLaunchAgent(helper);

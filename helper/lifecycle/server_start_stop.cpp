@@ -63,7 +63,9 @@ void start(KivControlHelper& helper) {
     const RuntimeManifest manifest = requireInstalledManifest(helper);
     verifyGeneration(helper, currentGenerationRecord(manifest));
     const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
-    assertAdoptableOwnership(snapshot);
+    assertAdoptableOwnership(snapshot, kOwnershipForStart);
+    // What the login step loads comes back with the server, before anything else is changed.
+    loadRecoveryAgentWaitingForLogin(helper);
     if (!snapshot.allListenerPIDs().empty()) {
         confirmRunningServer(helper, manifest, snapshot);
     } else {

@@ -107,7 +107,7 @@ bool launchdOwnsListeners(const OwnershipSnapshot& snapshot, bool requireDirect)
     });
 }
 
-void assertAdoptableOwnership(const OwnershipSnapshot& snapshot) {
+void assertAdoptableOwnership(const OwnershipSnapshot& snapshot, const char* doing) {
     const LaunchAgentKind kind = snapshot.launchAgentKind;
     if (snapshot.allListenerPIDs().empty()) {
         if (snapshot.serviceLoaded && kind == LaunchAgentKind::unknown) {
@@ -118,8 +118,7 @@ void assertAdoptableOwnership(const OwnershipSnapshot& snapshot) {
     }
     if (!snapshot.serviceLoaded) {
         throw HelperError("Ports " + serverPortsText(snapshot.httpPort) +
-                          " are owned by a foreground or orphan server. Stop it manually before installing Kiv "
-                          "Control.");
+                          " are owned by a foreground or orphan server. Stop it manually before " + doing + ".");
     }
     if (kind == LaunchAgentKind::absent || kind == LaunchAgentKind::unknown) {
         throw HelperError("Ports " + serverPortsText(snapshot.httpPort) +

@@ -36,8 +36,12 @@ OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper, const std::o
 bool launchdOwnsListeners(const OwnershipSnapshot& snapshot, bool requireDirect);
 
 // Returns when the helper may install, start or repair the managed server over what the snapshot
-// shows; otherwise throws the HelperError that names the owner in the way.
-void assertAdoptableOwnership(const OwnershipSnapshot& snapshot);
+// shows; otherwise throws the HelperError that names the owner in the way, and for a server
+// listening without the job what to stop before `doing` (kOwnershipForInstall and its peers).
+void assertAdoptableOwnership(const OwnershipSnapshot& snapshot, const char* doing);
+inline constexpr const char* kOwnershipForInstall = "installing Kiv Control";
+inline constexpr const char* kOwnershipForStart = "starting the Kiv server";
+inline constexpr const char* kOwnershipForRepair = "repairing the Kiv server";
 
 // The closing sentence of a failed switch that had no prior managed generation.
 std::string legacyPlistMessage(bool restoredLegacyPlist);

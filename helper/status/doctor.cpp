@@ -152,9 +152,15 @@ DoctorCheck updateRecoveryCheck(const KivControlHelper& helper) {
     return {"ok", "No interrupted transaction"};
 }
 
-DoctorCheck recoveryControllerCheck(const KivControlHelper& helper) {
-    if (recoveryLaunchAgentValid(helper) && recoveryServiceLoaded(helper)) {
+// After a reboot, before the login step, the recovery job waits for it with the server, and Start
+// loads both: nothing needs repair.
+DoctorCheck recoveryControllerCheck(const KivControlHelper& helper, const nlohmann::json& status) {
+    const bool valid = recoveryLaunchAgentValid(helper);
+    if (valid && recoveryServiceLoaded(helper)) {
         return {"ok", "Loaded" + std::string(kDetailSeparator) + "checks every 60 seconds"};
+    }
+    if (valid && boolMember(&status, "startsAtLogin") == true) {
+        return {"warning", "Loads at the next login" + std::string(kDetailSeparator) + "Start loads it now"};
     }
     return {"error", "Missing or not loaded" + std::string(kDetailSeparator) + "run Repair"};
 }
@@ -225,7 +231,7 @@ nlohmann::json doctorDetails(const KivControlHelper& helper, bool redacted) {
     }
     rows.add("Runtime integrity", integrityCheck(helper));
     rows.add("Update recovery", updateRecoveryCheck(helper));
-    rows.add("Recovery controller", recoveryControllerCheck(helper));
+    rows.add("Recovery controller", recoveryControllerCheck(helper, status));
     if (auto atLogin = serverAtLoginCheck(helper, redacted)) rows.add("Server at login", *atLogin);
     rows.add("Private config", privateConfigCheck(helper));
 

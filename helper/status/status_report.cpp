@@ -4,6 +4,7 @@
 #include "status/status_report.h"
 
 #include "frame/kiv_control_helper.h"
+#include "frame/service_manager.h"
 #include "json/reply_members.h"
 #include "launch/launch_agents.h"
 #include "runtime/maintenance_status.h"
@@ -39,14 +40,36 @@ bool transactionPending(const KivControlHelper& helper) {
     return loadTransaction(helper).has_value() || loadInPlaceConfigurationTransaction(helper).has_value();
 }
 
+// The server runs as far as the user is told when it answers health and is the one this Kiv
+// Control works with: never a listener that conflicts with its own, and, once it has installed a
+// server, never one listening without its job (a server started by hand after a Stop). Where it
+// installed none, the server the user runs is theirs to use.
+bool usersServerRuns(const StatusInputs& inputs, RuntimeState state) {
+    if (!inputs.running() || state == RuntimeState::ownerConflict) return false;
+    return !(inputs.manifest && state == RuntimeState::legacyForeground);
+}
+
+// The server is stopped only until the login step loads its job (a reboot or a logout before it has
+// run): the user wants it running, no change of it is under way, its agent lies on disk, enabled
+// and not loaded, nothing listens, and nothing keeps the next login from loading the agents.
+bool startsAtLogin(const KivControlHelper& helper, const StatusInputs& inputs, bool changePending) {
+    if (changePending || inputs.inPlace || !inputs.manifest || effectiveDesiredState(*inputs.manifest) != "running") {
+        return false;
+    }
+    const OwnershipSnapshot& snapshot = inputs.snapshot;
+    if (snapshot.serviceLoaded || inputs.serviceDisabled || !snapshot.allListenerPIDs().empty()) return false;
+    return snapshot.launchAgentKind == LaunchAgentKind::kivControl && !agentsLoadProblemAtNextLogin(helper.home());
+}
+
 nlohmann::json ownershipKeys(const KivControlHelper& helper, const StatusInputs& inputs, RuntimeState state,
                              bool managedContract) {
     const OwnershipSnapshot& snapshot = inputs.snapshot;
     const std::set<pid_t> listeners = snapshot.allListenerPIDs();  // ascending
+    const bool changePending = transactionPending(helper);
     return {
         {"installed", inputs.manifest.has_value()},
         {"serviceLoaded", snapshot.serviceLoaded},
-        {"running", inputs.running()},
+        {"running", usersServerRuns(inputs, state)},
         {"managedContract", managedContract},
         {"maintenanceContractVersion", receivedMember(inputs.maintenanceObject(), "contractVersion")},
         {"ownershipVerified", launchdOwnsListeners(snapshot, true)},
@@ -56,9 +79,10 @@ nlohmann::json ownershipKeys(const KivControlHelper& helper, const StatusInputs&
         {"servicePID", orNull(snapshot.servicePID)},
         {"listenerPIDs", nlohmann::json(std::vector<pid_t>(listeners.begin(), listeners.end()))},
         {"serviceDisabled", inputs.serviceDisabled},
+        {"startsAtLogin", startsAtLogin(helper, inputs, changePending)},
         {"recoveryInstalled", recoveryLaunchAgentValid(helper)},
         {"recoveryLoaded", inputs.recoveryLoaded},
-        {"transactionPending", transactionPending(helper)},
+        {"transactionPending", changePending},
     };
 }
 
@@ -84,7 +108,7 @@ nlohmann::json folderKeys(const KivControlHelper& helper, const StatusInputs& in
     };
 }
 
-// The 98 keys of the first assembly: no key is set twice among the groups.
+// The 99 keys of the first assembly: no key is set twice among the groups.
 nlohmann::json firstAssembly(const KivControlHelper& helper, const StatusInputs& inputs) {
     const RuntimeState state = classifyRuntimeState(
         inputs.snapshot,

@@ -1,5 +1,5 @@
-// Replacing the application folder: copy beside, verify, exchange, verify in place, clean up; and
-// exchange back when the check in place fails.
+// Replacing the application folder: copy beside, verify, exchange (or rename, where there is no
+// folder yet), verify in place, clean up; and exchange back when the check in place fails.
 
 #include "updates/app_swap.h"
 
@@ -109,12 +109,12 @@ void checkInstalledInPlace(const KivControlHelper& helper, const PendingAppUpdat
     if (inPlaceCheckBrokenForTest(helper)) throw HelperError("The test switch failed the check in place.");
 }
 
-// The staged application takes the live one's place. The copy beside the live folder lies on its
-// file system, so the exchange is one rename; the old folder is removed only once the new one has
-// passed its check where it now lies.
-void replaceLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pending, const fs::path& live) {
+// The staged application copied beside the live folder's path and checked there, so that a copy
+// cut short (a kill, a power loss) never lies where the application does. It lies on that path's
+// file system, so one rename puts it in place. A copy left by an earlier run is removed first, and
+// a failed one goes too.
+fs::path copyBesideLiveApp(const PendingAppUpdate& pending, const fs::path& live, const std::string& signingKey) {
     const fs::path beside = live.parent_path() / ("." + live.filename().string() + ".kiv-update");
-    const std::string signingKey = trustedUpdateSigningKey(helper.environment());
     if (swapItemExists(beside)) fs::remove_all(beside);
     try {
         copyAppFolder(pending.stagedApp, beside);
@@ -123,6 +123,14 @@ void replaceLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pend
         removeSwapFolderQuietly(beside);
         throw;
     }
+    return beside;
+}
+
+// The staged application takes the live one's place in one exchange; the old folder is removed
+// only once the new one has passed its check where it now lies.
+void replaceLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pending, const fs::path& live) {
+    const std::string signingKey = trustedUpdateSigningKey(helper.environment());
+    const fs::path beside = copyBesideLiveApp(pending, live, signingKey);
     exchangeFolders(beside, live);
     try {
         checkInstalledInPlace(helper, pending, live, signingKey);
@@ -136,17 +144,20 @@ void replaceLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pend
     removeSwapFolderQuietly(pending.stagedApp);
 }
 
-// Where no application folder is, the staged one is copied in and checked there; a copy that fails
-// is removed, since there is no earlier folder to put back.
+// Where no application folder is, the copy beside it is renamed into place (a folder that appeared
+// there meanwhile is never replaced, an empty one aside) and checked there; a copy that fails is
+// removed, since there is no earlier folder to put back.
 void copyIntoMissingLiveApp(const KivControlHelper& helper, const PendingAppUpdate& pending, const fs::path& live) {
+    const std::string signingKey = trustedUpdateSigningKey(helper.environment());
+    const fs::path beside = copyBesideLiveApp(pending, live, signingKey);
     try {
-        copyAppFolder(pending.stagedApp, live);
+        fs::rename(beside, live);
     } catch (const std::exception&) {
-        removeSwapFolderQuietly(live);
+        removeSwapFolderQuietly(beside);
         throw;
     }
     try {
-        checkInstalledInPlace(helper, pending, live, trustedUpdateSigningKey(helper.environment()));
+        checkInstalledInPlace(helper, pending, live, signingKey);
     } catch (const std::exception&) {
         removeSwapFolderQuietly(live);
         throw HelperError("The installed update failed its check, so it was removed. Check for updates again.");

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_sync.h"
 #include "kiv_common/bounded_input.h"
 
 namespace {
@@ -171,7 +172,9 @@ std::optional<std::string> withExecLine(const std::string& text, const std::stri
 }
 
 // Writes `text` beside the entry and lets `place` move it there in one step, so that a session
-// never reads half an entry; what went wrong, if anything.
+// never reads half an entry. The text reaches the disk before it is placed, and the folder after,
+// so that a power loss leaves the old entry or the new one, never an empty one that starts nothing
+// at the next login. What went wrong, if anything.
 std::optional<std::string> replaceEntry(const std::filesystem::path& entry, const std::string& text,
                                         const std::function<bool(const std::filesystem::path&)>& place) {
     const std::filesystem::path temporary = entry.string() + ".tmp-" + std::to_string(::getpid());
@@ -184,11 +187,13 @@ std::optional<std::string> replaceEntry(const std::filesystem::path& entry, cons
         descriptor = ::open(temporary.c_str(), flags, 0644);
     }
     if (descriptor < 0) return failure("write", temporary);
-    const bool written = ::write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const bool written = writeAll(descriptor, text) && ::fsync(descriptor) == 0;
     ::close(descriptor);
     std::optional<std::string> problem;
     if (!written || !place(temporary)) problem = failure("write", entry);
+    // The link placing a new entry leaves this name to remove; gone before the folder is synced.
     ::unlink(temporary.c_str());
+    if (!problem && !syncFolder(entry.parent_path())) problem = failure("write", entry);
     return problem;
 }
 

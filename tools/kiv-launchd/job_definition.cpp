@@ -25,9 +25,8 @@ KeepAlivePolicy keepAliveFromName(const std::string& name) {
 
 }  // namespace
 
-ExitStatus ExitStatus::fromWaitStatus(int waitStatus) {
-    if (WIFSIGNALED(waitStatus)) return ExitStatus{true, WTERMSIG(waitStatus)};
-    return ExitStatus{false, WEXITSTATUS(waitStatus)};
+ExitStatus ExitStatus::fromChildInfo(const siginfo_t& info) {
+    return ExitStatus{info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED, info.si_status};
 }
 
 bool startsAtLoad(const JobDefinition& job) { return job.runAtLoad || job.keepAlive != KeepAlivePolicy::never; }

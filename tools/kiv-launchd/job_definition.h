@@ -2,6 +2,7 @@
 // What a loaded job is: the launch agent keys kiv-launchd honours, and the rules that decide when the
 // job starts again.
 
+#include <csignal>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,7 +19,8 @@ struct ExitStatus {
     bool signalled = false;
     int value = 0;
 
-    static ExitStatus fromWaitStatus(int waitStatus);
+    // What waitid says of an exited child.
+    static ExitStatus fromChildInfo(const siginfo_t& info);
     bool successful() const { return !signalled && value == 0; }
     bool operator==(const ExitStatus&) const = default;
 };

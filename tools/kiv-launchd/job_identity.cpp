@@ -95,7 +95,12 @@ bool signalSupervisor(const JobRecord& record, int signal) {
 }
 
 bool signalJobProcessGroup(const JobRecord& record, int signal) {
-    return jobProcessRuns(record) && ::kill(-record.process.pid, signal) == 0;
+    // The run is not our child: its group's number is its own only while it runs (process_identity.h).
+    const int leader = watchJobProcess(record);
+    if (leader < 0) return false;
+    const bool signalled = signalGroupWhileLeaderRuns(leader, record.process.pid, signal);
+    ::close(leader);
+    return signalled;
 }
 
 int watchJobProcess(const JobRecord& record) {

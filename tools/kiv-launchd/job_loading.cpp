@@ -109,6 +109,17 @@ LaunchdFailure unreadableBoot(const std::string& failurePrefix) {
     return verbFailure(failurePrefix, launchd_error::inputOutput, detail);
 }
 
+// A record without a boot id whose supervisor was lost before any verb adopted it. What outlives a
+// run is the record itself, which its supervisor wrote at every start and exit: one written since
+// this boot began is this boot's, a job idle between two of its runs included. A run that is still
+// the job's program with the job's arguments, leading its own session, is this boot's too (the clock
+// may have been set forward since the record was written). Either way it is taken over.
+bool recordOfThisBoot(const CommandContext& context, const JobRecord& record) {
+    const auto bootStart = currentBootStart(context.store.root(), context.environment);
+    const auto saved = context.store.savedAt(record.definition.label);
+    return (bootStart && saved && *saved >= *bootStart) || jobProcessRuns(record);
+}
+
 // What a verb may rely on: a job of an earlier boot is not loaded (its processes ended with that boot
 // and their identities may now name others, so nothing is signalled). While the boot cannot be told,
 // nothing is judged and the store stays as it is: the verb is refused. A job of this boot whose
@@ -117,7 +128,8 @@ LaunchdFailure unreadableBoot(const std::string& failurePrefix) {
 // a later verb starts no second one beside it. A job whose supervisor never made its first start
 // (its loader was killed before handing it over) was never started: it is loaded anew, so that it
 // runs as its definition asks. Records written before boots were recorded count as this boot's while
-// their supervisor runs, or, once it is lost, while their run does. Returns the new supervisors.
+// their supervisor runs, or, once it is lost, while the record or its run shows this boot
+// (recordOfThisBoot). Returns the new supervisors.
 std::vector<SpawnedSupervisor> superviseLostJobs(const CommandContext& context, const JobStore::Lock& lock,
                                                  const std::string& failurePrefix = {}) {
     const auto records = context.store.loadAll();
@@ -138,9 +150,7 @@ std::vector<SpawnedSupervisor> superviseLostJobs(const CommandContext& context, 
             }
             if (isSameBoot(record.bootId, boot)) continue;
         }
-        // Lost before any verb adopted it: a run that is still the job's program with the job's
-        // arguments, leading its own session, is this boot's, and is taken over below.
-        if (record.bootId.empty() && jobProcessRuns(record)) record.bootId = *boot;
+        if (record.bootId.empty() && recordOfThisBoot(context, record)) record.bootId = *boot;
         if (!isSameBoot(record.bootId, boot)) {
             context.store.remove(lock, record.definition.label);
             continue;

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "boot_id.h"
+#include "file_sync.h"
 #include "kiv_common/bounded_input.h"
 #include "launchd_failure.h"
 #include "process_identity.h"
@@ -30,17 +32,6 @@ namespace {
 
 void ensurePrivateFolder(const std::filesystem::path& folder) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) failState("create its state folder", folder);
-}
-
-bool writeAll(int descriptor, const std::string& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
 }
 
 // Owner-only (the environment may hold secrets), flushed, then moved over the old file in one step.
@@ -156,6 +147,10 @@ std::vector<JobRecord> JobStore::loadAll() const {
     std::sort(records.begin(), records.end(),
               [](const JobRecord& left, const JobRecord& right) { return left.definition.label < right.definition.label; });
     return records;
+}
+
+std::optional<std::chrono::system_clock::time_point> JobStore::savedAt(const std::string& label) const {
+    return fileWrittenAt(jobFile(label));
 }
 
 void JobStore::save(const Lock& lock, const JobRecord& record) const {

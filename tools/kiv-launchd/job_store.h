@@ -45,6 +45,8 @@ public:
     // Absent when the job is not loaded (or its file is unreadable).
     std::optional<JobRecord> load(const std::string& label) const;
     std::vector<JobRecord> loadAll() const;
+    // When the job's record was last written; nothing when there is no such file.
+    std::optional<std::chrono::system_clock::time_point> savedAt(const std::string& label) const;
     void save(const Lock&, const JobRecord& record) const;
     void remove(const Lock&, const std::string& label) const;
 

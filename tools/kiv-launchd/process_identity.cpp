@@ -10,7 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -127,10 +130,18 @@ bool processGroupHasLiveMembers(pid_t group) {
     return anyProcess([group](pid_t, const ProcessStat& stat) { return stat.group == group && !isGone(stat.state); });
 }
 
+// Through the system call: the C library's declaration lacks C linkage here.
+int openProcessDescriptor(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+// A process descriptor becomes readable once its process has ended.
+bool processEnded(int descriptor) {
+    pollfd watched{descriptor, POLLIN, 0};
+    return ::poll(&watched, 1, 0) != 0;
+}
+
 int watchProcess(const ProcessIdentity& identity) {
     if (identity.empty()) return -1;
-    // Through the system call: the C library's declaration lacks C linkage here.
-    const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, identity.pid, 0));
+    const int descriptor = openProcessDescriptor(identity.pid);
     if (descriptor < 0) return -1;
     // Checked after opening: the descriptor then names the recorded process, not a later holder of its identifier.
     if (!isRunning(identity)) {
@@ -148,6 +159,31 @@ std::vector<pid_t> childProcesses(pid_t parent, bool withSessionLeaders) {
         return false;
     });
     return children;
+}
+
+std::vector<pid_t> exitedChildProcesses(pid_t parent) {
+    std::vector<pid_t> children;
+    anyProcess([&](pid_t pid, const ProcessStat& stat) {
+        if (stat.parent == parent && stat.state == 'Z') children.push_back(pid);
+        return false;
+    });
+    return children;
+}
+
+bool signalGroupWhileLeaderRuns(int leader, pid_t group, int signal) {
+    bool anything = false;
+    anyProcess([&](pid_t pid, const ProcessStat& found) {
+        if (found.group != group || isGone(found.state)) return false;
+        const int member = openProcessDescriptor(pid);
+        if (member < 0) return false;
+        const auto stat = readProcessStat(pid);
+        if (stat && stat->group == group && !isGone(stat->state) && !processEnded(leader)) {
+            anything = signal == 0 || ::syscall(SYS_pidfd_send_signal, member, signal, nullptr, 0) == 0 || anything;
+        }
+        ::close(member);
+        return signal == 0 && anything;
+    });
+    return anything;
 }
 
 std::vector<pid_t> processesHoldingEnvironmentEntry(const std::string& entry) {

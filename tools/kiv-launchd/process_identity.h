@@ -46,6 +46,17 @@ bool processEnvironmentHolds(pid_t pid, const std::string& entry);
 // `withSessionLeaders`.
 std::vector<pid_t> childProcesses(pid_t parent, bool withSessionLeaders = true);
 
+// Children of `parent` that have exited and wait to be reaped.
+std::vector<pid_t> exitedChildProcesses(pid_t parent);
+
+// Sends `signal` to every live member of the process group `group`, each through a descriptor of
+// its own (pidfd), while `leader`, a descriptor of the group's leader (watchProcess), shows that
+// the leader has not ended: a member is judged after its descriptor is opened and before the
+// leader is, so it is of that leader's group (no other group can have the number while its leader
+// holds it), and the signal reaches that very process, never a later holder of its identifier.
+// Signal 0 signals nothing and says whether such a member is left. False when none was.
+bool signalGroupWhileLeaderRuns(int leader, pid_t group, int signal);
+
 // Live processes other than this one whose environment holds the entry "NAME=value" exactly (those
 // of other users cannot be read, and are not among them).
 std::vector<pid_t> processesHoldingEnvironmentEntry(const std::string& entry);

@@ -150,9 +150,9 @@ private:
     }
 
     void onAdoptedJobExit() {
-        const pid_t group = jobPid_;
         forgetAdoptedJob();
-        terminate(groupAndLoad(group));
+        // Its group's number is no longer known to be its own (signalGroup).
+        terminate([this](int signal) { return signalLoad(signal); });
         if (restartsAfterUnseenExit(record_.definition.keepAlive)) pendingStart_ = Clock::now();
     }
 
@@ -182,24 +182,38 @@ private:
         pendingStart_ = std::max(Clock::now(), lastStart_.value_or(Clock::now()) + throttle());
     }
 
-    // Reaps every exited child (the job, and descendants that were handed to us as their subreaper);
-    // the job's own exit is recorded.
+    // Reaps every exited child (descendants that were handed to us as their subreaper) but the run's
+    // leader, whose exit is recorded and which is left unreaped until its group has been stopped
+    // (terminate): see signalGroup.
     std::optional<ExitStatus> collectExitedChildren() {
         std::optional<ExitStatus> jobExit;
-        int status = 0;
-        pid_t pid = 0;
-        while ((pid = ::waitpid(-1, &status, WNOHANG)) > 0) {
-            if (pid == jobPid_) {
-                jobExit = ExitStatus::fromWaitStatus(status);
-                recordExit(*jobExit);
-            }
+        siginfo_t info{};
+        if (jobPid_ > 0 && adopted_ < 0 && ::waitid(P_PID, jobPid_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == jobPid_) {
+            exitedLeader_ = jobPid_;
+            jobExit = ExitStatus::fromChildInfo(info);
+            recordExit(*jobExit);
+        }
+        for (const pid_t child : exitedChildProcesses(::getpid())) {
+            if (child != exitedLeader_) ::waitpid(child, nullptr, WNOHANG);
         }
         return jobExit;
     }
 
+    // Once its group has been stopped, the leader's number may go to another process.
+    void reapExitedLeader() {
+        if (exitedLeader_ > 0) ::waitpid(exitedLeader_, nullptr, 0);
+        exitedLeader_ = 0;
+    }
+
     // SIGTERM, up to the exit timeout, then SIGKILL: `signalTargets` signals what is left and says
-    // whether anything was.
+    // whether anything was. The run's leader, if it exited meanwhile, is reaped after.
     void terminate(const std::function<bool(int)>& signalTargets) {
+        stopTargets(signalTargets);
+        reapExitedLeader();
+    }
+
+    void stopTargets(const std::function<bool(int)>& signalTargets) {
         if (!signalTargets(SIGTERM)) return;
         for (const auto& [signal, wait] : {std::pair{SIGKILL, exitTimeout()}, std::pair{0, killGrace}}) {
             const auto deadline = Clock::now() + wait;
@@ -216,11 +230,22 @@ private:
         collectExitedChildren();
     }
 
-    // Signal 0 asks whether a live member is left: an adopted job's exited members wait for another
-    // parent to collect them, and must not pass for running.
-    static bool signalGroup(pid_t group, int signal) {
+    // A group is signalled by its number only while that number cannot belong to another group. A
+    // group's number is its leader's process identifier, and the kernel gives an identifier to no
+    // other process, so to no new group, until its process has been reaped, which only its parent
+    // does. Our own run is our child: until we reap it, alive or exited, its number is its group's,
+    // so we reap it only once its group has been stopped (collectExitedChildren, terminate). A run
+    // taken over from a lost supervisor is another's child, reaped by that parent as soon as it
+    // ends: its members are each signalled through a descriptor of their own (pidfd), and only
+    // while the leader's own descriptor shows it has not ended (signalGroupWhileLeaderRuns); once it
+    // has, what is left of that run is stopped by the load's mark alone. Signal 0 asks whether a
+    // live member is left: an exited member waiting for its parent must not pass for running.
+    bool signalGroup(pid_t group, int signal) const {
+        if (group <= 0) return false;
+        if (adopted_ >= 0 && group == jobPid_) return signalGroupWhileLeaderRuns(adopted_, group, signal);
+        if (group != jobPid_ && group != exitedLeader_) return false;
         if (signal == 0) return processGroupHasLiveMembers(group);
-        return group > 0 && ::kill(-group, signal) == 0;
+        return ::kill(-group, signal) == 0;
     }
 
     // Everything the load started that is still running, its own session made by setsid included:
@@ -325,7 +350,8 @@ private:
     std::optional<ProcessIdentity> predecessor_;  // the lost supervisor our record replaces, until it is written
     int signals_;
     pid_t jobPid_ = 0;
-    int adopted_ = -1;  // watches a run started by a lost supervisor
+    pid_t exitedLeader_ = 0;  // our run that exited, unreaped while its group is stopped
+    int adopted_ = -1;        // watches a run started by a lost supervisor
     bool unloading_ = false;
     std::optional<Clock::time_point> lastStart_;
     std::optional<Clock::time_point> pendingStart_;

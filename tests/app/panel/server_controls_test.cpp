@@ -56,6 +56,17 @@ ServerStatus verifiedManaged(const QString& state) {
 
 const QString foregroundNote = QStringLiteral(
     "A foreground server owns the ports. Finish active work and stop it in its terminal before installing.");
+// Where Kiv Control has installed its server (a server started by hand after a Stop), it is Start
+// that waits for the foreground server, not an install.
+const QString foregroundNoteWhenInstalled = QStringLiteral(
+    "A foreground server owns the ports. Finish active work and stop it in its terminal before starting the Kiv "
+    "server.");
+ServerStatus installedIn(const QString& state) {
+    ServerStatus status = statusIn(state);
+    status.installed = true;
+    status.launchAgentKind = QStringLiteral("kivControl");
+    return status;
+}
 const QString legacyStoppedNote = QStringLiteral("A recognized stopped legacy login service can be adopted exactly.");
 const QString legacyServiceNote =
     QStringLiteral("Your server is running. Kiv Control can manage it in place \u2014 status, restart, and recovery "
@@ -73,6 +84,7 @@ TEST(ServerControls, eachRuntimeStateChoosesItsButtonsAndNote) {
         {verifiedManaged("stopped"), "Start prominent | Update Server", "none"},
         {statusIn("notInstalled"), " | Install Server prominent", "none"},
         {statusIn("legacyForeground"), " | ", foregroundNote},
+        {installedIn("legacyForeground"), " | ", foregroundNoteWhenInstalled},
         {statusIn("legacyStopped"), " | ", legacyStoppedNote + " [Adopt Safely]"},
         {statusIn("legacyService"), " | ", legacyServiceNote + " [Manage in place prominent small, Install managed "
                                                                "server small]"},

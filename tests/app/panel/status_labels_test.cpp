@@ -45,16 +45,23 @@ TEST(StatusLabels, theServerIsToldInOneSetOfWords) {
         bool recoveryInstalled;
         bool recoveryLoaded;
         QString server, ownership, recovery, bar;
+        bool startsAtLogin = false;
+        QString advice = {};  // where a section would show the server's answer; none while it runs
     };
+    const QString startIt = "Start the Kiv server, then refresh.";
     const QList<Case> cases{
         {"a fresh computer", "notInstalled", false, false, false, false, "Not installed", "Not installed",
          "Not installed", "Server not installed"},
         {"a server run by hand, now gone", "notInstalled", false, false, false, false, "Not installed",
          "Not installed", "Not installed", "Server not installed"},
         {"an installed server stopped", "stopped", true, false, true, true, "Stopped", "No login service", "Scheduled",
-         "Server stopped"},
+         "Server stopped", false, startIt},
         {"an installed server whose recovery went", "stopped", true, false, true, false, "Stopped", "No login service",
-         "Needs repair", "Server stopped"},
+         "Needs repair", "Server stopped", false, startIt},
+        // After a reboot or a logout, before the login step has loaded the agents again.
+        {"an installed server waiting for the login step", "stopped", true, false, true, false,
+         "Stopped \u00B7 starts at login", "No login service", "Starts at login", "Server stopped", true,
+         "The Kiv server starts when you next log in to this computer. Start it now, then refresh."},
         {"a server run by hand", "legacyForeground", false, true, false, false, "Foreground process",
          "No login service", "Needs repair", "Server connected"},
         {"no answer yet", "unknown", false, false, false, false, "Unknown", "No login service", "Needs repair",
@@ -67,10 +74,13 @@ TEST(StatusLabels, theServerIsToldInOneSetOfWords) {
         status.running = c.running;
         status.recoveryInstalled = c.recoveryInstalled;
         status.recoveryLoaded = c.recoveryLoaded;
+        status.startsAtLogin = c.startsAtLogin;
         EXPECT_EQ(runtimeLabel(status), c.server) << c.name;
         EXPECT_EQ(ownershipLabel(status), c.ownership) << c.name;
         EXPECT_EQ(server_state_words::recoveryLabel(status), c.recovery) << c.name;
         EXPECT_EQ(server_state_words::barLine(status), c.bar) << c.name;
+        const auto section = server_state_words::sectionWords(status);
+        if (c.runtimeState == QLatin1String("stopped")) EXPECT_EQ(section ? section->advice : QString(), c.advice) << c.name;
     }
 }
 

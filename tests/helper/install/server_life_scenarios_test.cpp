@@ -9,6 +9,19 @@
 
 namespace {
 
+// What the release before boots were recorded wrote of a job's record.
+const std::vector<std::string> kKeysWithoutBootId = {"definition", "plistPath", "environment", "supervisor",
+                                                     "supervisorReady", "process", "runs", "lastExit"};
+
+// The record reduced to what a release wrote.
+json earlierRecord(const json& current, const std::vector<std::string>& keys) {
+    json earlier = json::object();
+    for (const std::string& key : keys) {
+        if (current.contains(key)) earlier[key] = current[key];
+    }
+    return earlier;
+}
+
 // What opens a server whose stop's receipt is gone.
 constexpr const char* kPutTheReceiptBack =
     "the server keeps its admissions closed for a Stop made earlier, and this computer no longer holds the receipt "
@@ -102,6 +115,29 @@ public:
         const ProgramRun login = runProgram(kiv_build::launchdBinary, {"login"}, environment());
         EXPECT_EQ(login.exitStatus, 0) << login.standardError;
         return afterLogin();
+    }
+
+    // After a reboot, before the login step has run, the status says the server starts at login;
+    // Start then loads what the login step would, the recovery job with the server.
+    InstallRun rebootThenStartBeforeTheLoginStep() {
+        if (!requireFirstInstall()) return {};
+        waitForRecoveryRun();
+        stopEveryJob(Boot::another);
+        const json waiting = helperRun({"status"}).reply.value("details", json::object());
+        EXPECT_EQ(waiting.value("runtimeState", ""), "stopped");
+        EXPECT_EQ(waiting.value("desiredState", ""), "running");
+        EXPECT_EQ(waiting.value("startsAtLogin", false), true) << "the status does not say the login step starts it";
+        json recoveryRow;
+        for (const json& row : helperRun({"doctor"}).reply.value("details", json::object()).value("checks", json::array())) {
+            if (row.value("name", "") == "Recovery controller") recoveryRow = row;
+        }
+        EXPECT_EQ(recoveryRow.value("detail", ""), "Loads at the next login \u00B7 Start loads it now") << recoveryRow;
+        const InstallRun started = helperRun({"start"});
+        EXPECT_TRUE(recoveryServiceLoaded(helper())) << "Start did not load the recovery job";
+        const json after = started.reply.value("details", json::object());
+        EXPECT_EQ(after.value("recoveryLoaded", false), true);
+        EXPECT_EQ(after.value("startsAtLogin", true), false);
+        return started;
     }
 
     InstallRun updateWhileServing() {
@@ -241,10 +277,7 @@ public:
         if (!requireFirstInstall()) return {};
         settleRecoveryAgent();
         const json current = jobRecord(KivControlHelper::label);
-        json earlier = json::object();
-        for (const std::string& key : keys) {
-            if (current.contains(key)) earlier[key] = current[key];
-        }
+        const json earlier = earlierRecord(current, keys);
         // Read from the record, not asked of kiv-launchd: any verb would adopt the record first.
         const pid_t server = identityOf(current, "process").pid;
         EXPECT_GT(server, 1) << "no server to take over";
@@ -261,9 +294,25 @@ public:
         return previousReleaseRecordThenSupervisorLost({"definition", "plistPath", "environment", "bootId", "supervisor",
                                                         "supervisorReady", "resumed", "process", "runs", "lastExit"});
     }
-    InstallRun recordWithoutBootIdThenSupervisorLost() {
-        return previousReleaseRecordThenSupervisorLost(
-            {"definition", "plistPath", "environment", "supervisor", "supervisorReady", "process", "runs", "lastExit"});
+    InstallRun recordWithoutBootIdThenSupervisorLost() { return previousReleaseRecordThenSupervisorLost(kKeysWithoutBootId); }
+
+    // The recovery job between two of its checks when its supervisor, started by the release before
+    // boots were recorded, is lost: the job stays loaded, as its record was written in this boot.
+    InstallRun idleRecoveryRecordWithoutBootIdThenSupervisorLost() {
+        if (!requireFirstInstall()) return {};
+        waitForRecoveryRun();
+        const std::string label(KivControlHelper::recoveryLabel);
+        const json current = jobRecord(label);
+        const ProcessIdentity supervisor = identityOf(current, "supervisor");
+        EXPECT_TRUE(isRunning(supervisor));
+        writeFile(jobStore() / "jobs" / (label + ".json"), earlierRecord(current, kKeysWithoutBootId).dump(2));
+        ::kill(supervisor.pid, SIGKILL);
+        EXPECT_TRUE(lifecycle::eventually([&] { return !isRunning(supervisor); }));
+        const InstallRun status = helperRun({"status"});
+        EXPECT_EQ(status.reply.value("details", json::object()).value("recoveryLoaded", false), true)
+            << "the idle recovery job was dropped";
+        EXPECT_EQ(supervisorsOf(label), 1);
+        return status;
     }
 
     // A server that starts a helper process detached, in a session of its own: Stop ends it with the
@@ -610,6 +659,8 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"supervisorKilledThenUpdate", &ServerLife::supervisorKilledThenUpdate, kNew, installed(kNew)},
         Scenario{"logoutThenLogin", &ServerLife::logoutThenLogin, kOld, ""},
         Scenario{"rebootThenLogin", &ServerLife::rebootThenLogin, kOld, ""},
+        Scenario{"rebootThenStartBeforeTheLoginStep", &ServerLife::rebootThenStartBeforeTheLoginStep, kOld,
+                 "Kiv server started and verified"},
         Scenario{"updateWhileServing", &ServerLife::updateWhileServing, kNew, installed(kNew)},
         Scenario{"brokenReleaseRolledBack", &ServerLife::brokenReleaseRolledBack, kOld,
                  "Update failed. The previous server 6.29.0 was restored and verified. Original error: ", true},
@@ -625,6 +676,8 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"recordWithoutLoadMarkThenSupervisorLost", &ServerLife::recordWithoutLoadMarkThenSupervisorLost, kOld,
                  ""},
         Scenario{"recordWithoutBootIdThenSupervisorLost", &ServerLife::recordWithoutBootIdThenSupervisorLost, kOld, ""},
+        Scenario{"idleRecoveryRecordWithoutBootIdThenSupervisorLost",
+                 &ServerLife::idleRecoveryRecordWithoutBootIdThenSupervisorLost, kOld, ""},
         Scenario{"detachedChildThenStopStartAndUpdate", &ServerLife::detachedChildThenStopStartAndUpdate, kNew,
                  installed(kNew)},
         Scenario{"detachedChildThenUninstall", &ServerLife::detachedChildThenUninstall, std::nullopt, ""},

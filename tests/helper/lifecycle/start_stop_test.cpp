@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "managed_runtime_fixture.h"
+#include "support/node_fake_process.h"
 
 namespace lifecycle {
 namespace {
@@ -119,6 +120,36 @@ TEST_F(ManagedRuntimeTest, AStopsReceiptSurvivesRepairAndIsAdoptedAndReleasedByT
     const std::string asked = requestPathsOf(control().requests());
     EXPECT_NE(asked.find("/api/maintenance/drain/adopt\n"), std::string::npos) << asked;
     EXPECT_NE(asked.find("/api/maintenance/drain/release\n"), std::string::npos) << asked;
+}
+
+// A server started by hand on the port after a Stop is not the user's managed server: Start, which
+// is no install, refuses in its own words, the status does not call a server running, and once that
+// server is gone Start brings the managed one back.
+TEST_F(ManagedRuntimeTest, AForeignServerOnThePortAfterAStopIsNeitherStartedOverNorCalledRunning) {
+    const RuntimeManifest manifest = activate(makeGeneration("6.30.0"));
+    runServer(manifest);
+    const HelperRun stopped = run("stop");
+    ASSERT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
+    {
+        const NodeFakeProcess foreign("fake-server.js", {"--port", std::to_string(port)});
+        control().script(json::array({{{"path", "/api/health"}, {"json", healthyHealth()}}}));
+
+        const HelperRun refused = run("start");
+        EXPECT_FALSE(refused.ok());
+        EXPECT_EQ(refused.message(), "Ports " + std::to_string(port) +
+                                         "/3143 are owned by a foreground or orphan server. Stop it manually before "
+                                         "starting the Kiv server.");
+        const HelperRun status = run("status");
+        ASSERT_TRUE(status.ok()) << status.program.standardOutput << status.program.standardError;
+        EXPECT_EQ(status.reply.at("details").at("running"), false) << status.reply.at("details").at("runtimeState");
+        EXPECT_EQ(status.reply.at("details").at("desiredState"), "stopped");
+    }
+
+    const HelperRun started = run("start");
+    ASSERT_TRUE(started.ok()) << started.program.standardOutput << started.program.standardError;
+    EXPECT_EQ(started.message(), "Kiv server started and verified");
+    EXPECT_TRUE(servesHealthy(manifest));
+    EXPECT_EQ(started.reply.at("details").at("running"), true);
 }
 
 // Repair loads the agents, which writes the startup entry of the login step back: the reply says

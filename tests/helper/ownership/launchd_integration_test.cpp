@@ -89,7 +89,7 @@ TEST_F(LaunchdOwnershipTest, AServerJobThatListensItselfIsOwnedDirectly) {
     EXPECT_EQ(running.listeners.at(kServerHTTPPort), std::set<pid_t>{*running.servicePID});
     EXPECT_TRUE(running.listeners.at(kServerHTTPSPort).empty());
     EXPECT_TRUE(launchdOwnsListeners(running, true));
-    EXPECT_NO_THROW(assertAdoptableOwnership(running));
+    EXPECT_NO_THROW(assertAdoptableOwnership(running, kOwnershipForInstall));
     EXPECT_EQ(loadedEnvironmentValue(helper, "KIV_PROFILE_PATH"), "/profiles/test profile");
     EXPECT_EQ(loadedEnvironmentValue(helper, "KIV_NOT_SET"), std::nullopt);
 

@@ -92,7 +92,8 @@ TEST_F(OwnershipDecisionTest, AdoptableOwnershipAllowsOnlyAnOwnedOrIdleServer) {
         {"loaded job, unknown file", snapshotOf(true, self, {owned}, {}, unknown), unknownOwner},
     };
     for (const auto& item : cases) {
-        EXPECT_EQ(helperErrorOf([&] { assertAdoptableOwnership(item.snapshot); }), item.refusal) << item.name;
+        EXPECT_EQ(helperErrorOf([&] { assertAdoptableOwnership(item.snapshot, kOwnershipForInstall); }), item.refusal)
+            << item.name;
     }
 }
 
@@ -126,7 +127,7 @@ protected:
 TEST_F(PortsTest, TheSnapshotNamesTheRefusedPortsAsConfigured) {
     const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
     EXPECT_EQ(snapshot.httpPort, server.port());
-    EXPECT_EQ(helperErrorOf([&] { assertAdoptableOwnership(snapshot); }),
+    EXPECT_EQ(helperErrorOf([&] { assertAdoptableOwnership(snapshot, kOwnershipForInstall); }),
               "Ports " + std::to_string(server.port()) +
                   "/3143 are owned by a foreground or orphan server. Stop it manually before installing Kiv Control.");
 }

@@ -191,6 +191,44 @@ TEST_F(StatusReportTest, AStoppedManagedServerReportsWhyItIsNotReady) {
     EXPECT_EQ(details["contextState"], "unavailable") << "6.28.1 is new enough, but no server answers";
 }
 
+// A server wanted running whose job is not loaded and that nothing serves (a reboot before the
+// login step) starts at the next login, but only while the login step would load it and no change
+// of the server is under way.
+TEST_F(StatusReportTest, AServerWaitingForTheLoginStepStartsAtLogin) {
+    struct Case {
+        const char* name;
+        bool startupEntry;
+        bool changeUnderWay;
+        bool startsAtLogin;
+    };
+    for (const Case& c : {Case{"waiting for the login step", true, false, true},
+                          Case{"without the startup entry", false, false, false},
+                          Case{"while an update switches it", true, true, false}}) {
+        SCOPED_TRACE(c.name);
+        KivControlHelper helper(environmentFor(unusedLoopbackPort()));
+        writeManifest(helper, "6.28.1");
+        writeManagedLaunchAgent(helper);
+        const fs::path entry = home.path() / ".config/autostart/kiv-launchd.desktop";
+        fs::remove(entry);
+        fs::remove(helper.paths().transactionURL);
+        if (c.startupEntry) {
+            fs::create_directories(entry.parent_path());
+            std::ofstream(entry) << "[Desktop Entry]\nExec=kiv-launchd login\n";
+        }
+        if (c.changeUnderWay) {
+            RuntimeTransaction transaction;
+            transaction.candidate = *loadManifest(helper);
+            transaction.phase = "switching";
+            transaction.startedAt = "2026-05-01T09:00:00Z";
+            saveTransaction(helper, transaction);
+        }
+
+        const json details = statusDetails(helper);
+        EXPECT_EQ(details["runtimeState"], "stopped");
+        EXPECT_EQ(details["startsAtLogin"], c.startsAtLogin);
+    }
+}
+
 TEST_F(StatusReportTest, AnAnswerThatIsNotA200JsonObjectIsNotRunning) {
     FakeServer server;
     KivControlHelper helper(environmentFor(server.port()));

@@ -302,12 +302,13 @@ TEST_F(AppSwapTest, ASuccessfulSwapLeavesNoDownloadBehind) {
 
 // A power loss just after the swap must find whole files in the live folder: every file and folder
 // of the copy, and the folder that holds it, reached the disk where the copy lay before it was
-// swapped in (beside the live folder, or the live folder itself where there was none).
-TEST_F(AppSwapTest, EveryFileAndFolderOfTheCopyIsSyncedBeforeItIsSwappedIn) {
+// swapped in. That is beside the live folder even where there was none, so that a copy cut short
+// by a kill never lies where the application does.
+TEST_F(AppSwapTest, EveryFileAndFolderOfTheCopyIsSyncedBesideTheLiveFolderBeforeItIsSwappedIn) {
     for (const bool liveExists : {true, false}) {
         SCOPED_TRACE(liveExists ? "replacing the live folder" : "into a missing live folder");
         writeSwapFolders(liveExists);
-        const fs::path copiedAt = fs::weakly_canonical(liveExists ? besideCopy() : live());
+        const fs::path copiedAt = fs::weakly_canonical(besideCopy());
         std::vector<fs::path> copied{copiedAt, copiedAt.parent_path()};
         for (const auto& entry : fs::recursive_directory_iterator(staged())) {
             if (!entry.is_symlink()) copied.push_back(copiedAt / entry.path().lexically_relative(staged()));
@@ -322,6 +323,7 @@ TEST_F(AppSwapTest, EveryFileAndFolderOfTheCopyIsSyncedBeforeItIsSwappedIn) {
         EXPECT_EQ(liveBuild(), "8");
         const auto syncedPaths = synced.paths();
         for (const fs::path& path : copied) EXPECT_TRUE(syncedPaths.contains(path)) << path << " was not synced";
+        EXPECT_FALSE(fs::exists(besideCopy()));
     }
 }
 

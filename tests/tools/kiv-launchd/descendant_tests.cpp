@@ -1,8 +1,10 @@
 // What a job starts in a session of its own (a server's helper spawned detached) is still the job's:
 // it carries the load's mark, and it is stopped with every stop of the job, whether the job is
-// unloaded, restarted by kickstart or ends and is kept alive.
+// unloaded, restarted by kickstart or ends and is kept alive. While the job's process group is
+// stopped, the run that leads it stays unreaped, so that the group's number is no other's.
 
 #include <csignal>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +65,64 @@ INSTANTIATE_TEST_SUITE_P(Stops, DetachedDescendantTest,
                          ::testing::Values(DescendantCase{"Bootout", JobStop::bootout},
                                            DescendantCase{"KickstartWithKill", JobStop::kickstartWithKill},
                                            DescendantCase{"KeepAliveAfterExit", JobStop::keepAliveAfterExit}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The state letter of /proc/<pid>/stat and the parent; nothing once the process has been reaped.
+std::optional<std::pair<char, pid_t>> stateAndParent(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(file, line) || line.rfind(')') == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    char state = '?';
+    pid_t parent = 0;
+    fields >> state >> parent;
+    return std::pair{state, parent};
+}
+
+struct GroupStopCase {
+    const char* name;
+    const char* leaderEnd;  // how the run's leader goes on once it has started the member
+    bool bootout;
+};
+
+void PrintTo(const GroupStopCase& value, std::ostream* out) { *out << value.name; }
+
+class GroupStopTest : public LaunchdTest, public ::testing::WithParamInterface<GroupStopCase> {};
+
+// A member of the group that ignores SIGTERM holds the stop for the job's exit timeout. All that
+// time the leader that exited waits, unreaped, for the supervisor: the group is signalled by its
+// number, and a number is given to no other process, nor so to another group, while it is held.
+TEST_P(GroupStopTest, TheRunsLeaderIsReapedOnlyOnceItsGroupIsStopped) {
+    const std::string label = "com.example.group-stop";
+    const std::string script =
+        std::string("(trap '' TERM; exec sleep 30) & echo $$ $! > \"$HOME/group.txt\"; ") + GetParam().leaderEnd;
+    const std::string plist = writeJobPlist(label, script, "<key>RunAtLoad</key><true/><key>ExitTimeOut</key><integer>3</integer>");
+    ASSERT_EQ(launchd({"bootstrap", domain(), plist}).exitStatus, 0);
+    ASSERT_TRUE(eventually([&] { return readText(home() / "group.txt").ends_with("\n"); }));
+    pid_t leader = 0, member = 0;
+    std::istringstream(readText(home() / "group.txt")) >> leader >> member;
+    const pid_t supervisor = storedRecord(label).value("/supervisor/pid"_json_pointer, 0);
+    ASSERT_GT(supervisor, 1);
+
+    pid_t bootout = 0;
+    if (GetParam().bootout) bootout = startLaunchd({"bootout", target(label)});
+    ASSERT_TRUE(eventually([&] {
+        const auto facts = stateAndParent(leader);
+        return !facts || facts->first == 'Z';
+    })) << "the leader did not end";
+    // A second of the three the member is left.
+    EXPECT_FALSE(eventually([&] { return stateAndParent(leader) != std::optional(std::pair{'Z', supervisor}); }, 1s))
+        << "the leader was reaped while its group was still being stopped";
+    EXPECT_TRUE(processAlive(member)) << "the member that ignores SIGTERM was not left for the exit timeout";
+
+    EXPECT_TRUE(eventually([&] { return !processAlive(member); }, 10s)) << "the member outlived the stop";
+    EXPECT_TRUE(eventually([&] { return !stateAndParent(leader); })) << "the leader was never reaped";
+    if (bootout != 0) EXPECT_EQ(finish(bootout), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaders, GroupStopTest,
+                         ::testing::Values(GroupStopCase{"EndingOnItsOwn", "exit 3", false},
+                                           GroupStopCase{"StoppedByBootout", "exec sleep 30", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

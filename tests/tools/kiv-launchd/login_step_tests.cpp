@@ -1,6 +1,7 @@
 // The login step and its autostart entry: the step's exit status when an agent does not load, and
 // how the entry is read and rewritten as a desktop session reads it.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include "autostart_entry.h"
+#include "helper/updates/synced_files.h"
 #include "launchd_fixture.h"
 
 using ::testing::HasSubstr;
@@ -129,6 +131,25 @@ TEST_F(LoginStepTest, TheEntryIsNeverWrittenThroughAFileAlreadyAtItsTemporaryNam
     EXPECT_EQ(readText(precious), "the user's own words\n");
     EXPECT_EQ(readText(entry()), "[Desktop Entry]\nExec=\"/opt/new/kiv-launchd\" login\n");
     EXPECT_FALSE(std::filesystem::exists(temporary));
+}
+
+// A power loss just after the entry is written must not leave an empty one, which would start
+// nothing at the next login: the new entry and the folder that names it reach the disk, whether the
+// entry is made or rewritten.
+TEST_F(LoginStepTest, TheEntryIsSyncedWithItsFolderWhenMadeAndWhenRewritten) {
+    for (const bool rewritten : {false, true}) {
+        SCOPED_TRACE(rewritten ? "rewritten" : "made");
+        if (rewritten) writeEntry("[Desktop Entry]\nExec=\"/opt/old/kiv-launchd\" login\n");
+        const SyncedFiles synced;
+        ASSERT_EQ(installAutostartEntry(home(), "/opt/new/kiv-launchd"), std::nullopt);
+        const auto paths = synced.paths();
+        EXPECT_TRUE(std::any_of(paths.begin(), paths.end(), [&](const std::filesystem::path& path) {
+            return path.string().starts_with(entry().string() + ".tmp-");
+        })) << "the entry's text was not synced before it was put in place";
+        EXPECT_TRUE(paths.contains(std::filesystem::canonical(entry().parent_path())))
+            << "the folder naming the entry was not synced";
+        std::filesystem::remove(entry());
+    }
 }
 
 // The doctor's question: what keeps the next login from loading the agent lists that wait for it.

@@ -16,19 +16,9 @@ QString messagesTrimmedQuery(const QString& typed) { return typed.trimmed(); }
 
 bool messagesQueryEntered(const QString& typed) { return SearchMark::isSearchable(typed); }
 
-namespace {
-
-// No turns were answered: what the status knows of the server says more than the load did.
-bool messagesAwaitTheServer(RecentGlassesStatus status) {
-    return status == RecentGlassesStatus::idle || status == RecentGlassesStatus::serverStopped ||
-           status == RecentGlassesStatus::error;
-}
-
-}  // namespace
-
 QString messagesStatus(RecentGlassesStatus status, qsizetype turnCount,
                        const std::optional<server_state_words::SectionWords>& server) {
-    if (server && messagesAwaitTheServer(status)) return server->title;
+    if (server) return server->title;
     switch (status) {
     case RecentGlassesStatus::idle: return QStringLiteral("Refresh to load");
     case RecentGlassesStatus::loading: return QStringLiteral("Loading…");
@@ -48,7 +38,7 @@ QString messagesArchiveStatus(bool loading, qsizetype dayCount) {
 }
 
 QString messagesEmptyCopy(RecentGlassesStatus status, const std::optional<server_state_words::SectionWords>& server) {
-    if (server && messagesAwaitTheServer(status)) return server->advice;
+    if (server) return server->advice;
     switch (status) {
     case RecentGlassesStatus::serverStopped: return QStringLiteral("Start the Kiv server, then refresh.");
     case RecentGlassesStatus::unauthorized:
@@ -91,8 +81,11 @@ QList<GlassesTurn> visibleRecentMessages(const QList<GlassesTurn>& turns, const 
 }
 
 MessagesListContent messagesListContent(MessagesSubview tab, RecentGlassesStatus status, bool recentEmpty,
-                                        bool visibleEmpty) {
+                                        bool visibleEmpty, const std::optional<server_state_words::SectionWords>& server) {
     if (tab == MessagesSubview::archive) return MessagesListContent::archivePane;
+    // The turns came from a server the status no longer finds running: its state stands in their
+    // place until it returns and they load again.
+    if (server) return MessagesListContent::emptyState;
     // A reload keeps the turns already listed: the progress would take the user's place with it.
     if (status == RecentGlassesStatus::loading && recentEmpty) return MessagesListContent::loading;
     if (recentEmpty) return MessagesListContent::emptyState;

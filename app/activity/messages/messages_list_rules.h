@@ -22,8 +22,8 @@ QString messagesTrimmedQuery(const QString& typed);
 bool messagesQueryEntered(const QString& typed);
 
 // The header's detail line, from the status alone; `turnCount` counts all of today's turns.
-// Where no turns were answered (not loaded, the server stopped, a failure) and the server's
-// status knows it does not run, the line is the bar's (`server`) and the empty copy its advice.
+// While the server's status knows it does not run, the line is the bar's (`server`) and the empty
+// copy its advice, whatever the last load answered.
 QString messagesStatus(RecentGlassesStatus status, qsizetype turnCount,
                        const std::optional<server_state_words::SectionWords>& server = std::nullopt);
 QString messagesEmptyCopy(RecentGlassesStatus status,
@@ -46,8 +46,11 @@ bool archiveSearchPending(const QString& typed, const QString& hitsQuery);
 QList<GlassesTurn> visibleRecentMessages(const QList<GlassesTurn>& turns, const QString& typed);
 
 enum class MessagesListContent { archivePane, loading, emptyState, missState, recentList };
+// Today's turns give way to the empty state while the status knows the server does not run
+// (`server`), as they do while none are listed.
 MessagesListContent messagesListContent(MessagesSubview tab, RecentGlassesStatus status, bool recentEmpty,
-                                        bool visibleEmpty);
+                                        bool visibleEmpty,
+                                        const std::optional<server_state_words::SectionWords>& server = std::nullopt);
 
 // A turn's or a message's title: "Message #" and the plain number, or "Message".
 QString messageTitle(const std::optional<qint64>& number);

@@ -22,7 +22,10 @@ QString messagesStatus(RecentGlassesStatus status, qsizetype turnCount,
     switch (status) {
     case RecentGlassesStatus::idle: return QStringLiteral("Refresh to load");
     case RecentGlassesStatus::loading: return QStringLiteral("Loading…");
-    case RecentGlassesStatus::ready: return QStringLiteral("Newest first · %1 turn(s)").arg(turnCount);
+    case RecentGlassesStatus::ready:
+        return QStringLiteral("Newest first · %1 %2")
+            .arg(turnCount)
+            .arg(turnCount == 1 ? QStringLiteral("turn") : QStringLiteral("turns"));
     case RecentGlassesStatus::empty: return QStringLiteral("No turns today");
     case RecentGlassesStatus::serverStopped: return QStringLiteral("Server stopped");
     case RecentGlassesStatus::unauthorized: return QStringLiteral("Pairing token rejected");
@@ -60,13 +63,16 @@ QString recentMissCopy(const QString& typed, const QString& hitsQuery, qsizetype
 
 QString archiveCountLabel(const QString& trimmed, bool searching, const QString& hitsQuery, qsizetype hitCount) {
     if (searching) return QStringLiteral("…");
-    if (hitsQuery != trimmed) return QStringLiteral("press return");
+    if (hitsQuery != trimmed) return QStringLiteral("press Enter to search");
     if (hitCount == 1) return QStringLiteral("1 day");
     return QStringLiteral("%1 days").arg(hitCount);
 }
 
 QString crossingCountText(MessagesSubview tab, const QString& value) {
-    return tabTitle(tab) + QLatin1Char(' ') + value;
+    // A count follows the tab's title as a badge does ("Archive 2 days"); a phrase reads as one
+    // after a colon ("Archive: press Enter to search").
+    const bool counted = value.isEmpty() || value.front().isDigit() || value == QStringLiteral("…");
+    return tabTitle(tab) + (counted ? QStringLiteral(" ") : QStringLiteral(": ")) + value;
 }
 
 bool archiveSearchPending(const QString& typed, const QString& hitsQuery) {

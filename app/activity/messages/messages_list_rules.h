@@ -36,7 +36,8 @@ QString messagesArchiveStatus(bool loading, qsizetype dayCount);
 QString recentMissCopy(const QString& typed, const QString& hitsQuery, qsizetype hitCount);
 // The Archive entry's value in the crossing strip, given the trimmed query.
 QString archiveCountLabel(const QString& trimmed, bool searching, const QString& hitsQuery, qsizetype hitCount);
-// The crossing strip's entry text: the tab's title, a space and the value.
+// The crossing strip's entry text: the tab's title, then a count after a space or a phrase after a
+// colon.
 QString crossingCountText(MessagesSubview tab, const QString& value);
 // Entering the Archive tab starts a keyword search: the query is entered and the hits answer
 // another text (or none).

@@ -123,9 +123,16 @@ bool PetPanel::event(QEvent* event) {
     return handled;
 }
 
-void PetPanel::repaintDrawn() {
+void PetPanel::repaintDrawn(const QRect& painted) {
+    if (compositorRuns_ || drawingShape_) return;
     // Every view under the taker has drawn this repaint into the backing store, and Qt has not yet
-    // sent it to the display: the new outline goes out first.
+    // sent it to the display. The X server shows a kept pixel as its colour multiplied by its
+    // opacity: the soft edge of a curve against the see-through edge (a capsule's rounded end)
+    // would show near-black, a translucent fill darkened. Every repaint, whichever view drew it
+    // and whether or not it changes the outline (a breath of the ledger), is made opaque in its
+    // own colours or see-through here, before it is sent.
+    if (std::optional<QImage> shown = shownPixels(painted & rect())) petHardenEdges(*shown);
+    // The new outline goes out first.
     if (repainting_ && std::exchange(reshapeAfterRepaint_, false)) reshape();
 }
 
@@ -179,11 +186,6 @@ void PetPanel::reshape() {
     const QRect area = whole ? rect() : repainted;
     if (area.isEmpty()) return;
     std::optional<QImage> shown = shownPixels(area);
-    // The X server shows a kept pixel as its colour multiplied by its opacity: the soft edge of a
-    // curve against the see-through edge (a capsule's rounded end), or a translucent fill, would
-    // show darkened, near-black at the edge. Every view's pixels go through here before the frame
-    // is sent, so each is made opaque in its own colour or see-through, whichever view drew it.
-    if (shown) petHardenEdges(*shown);
     const QImage drawn = shown ? *std::move(shown) : drawnAgain(area);
     shapedSize_ = size();
     shape_ = whole ? petWindowShape(drawn, false) : petWindowShapeUpdated(shape_, area, drawn, outlines_);

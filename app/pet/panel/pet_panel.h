@@ -44,7 +44,7 @@ public:
     QWidget* root() const { return root_; }
     // Called by the layer over the views as the last drawing of a repaint, before Qt sends what the
     // repaint drew to the display.
-    void repaintDrawn();
+    void repaintDrawn(const QRect& painted);
 
 protected:
     bool event(QEvent* event) override;

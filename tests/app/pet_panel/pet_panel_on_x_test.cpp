@@ -344,27 +344,31 @@ TEST_F(PetPanelOnXChild, TheLedgersRoundedEndsShowNoNearBlackPixelsOnTheScreen) 
     const QRect ledger(root->ledger->mapTo(panel_, QPoint(0, 0)), root->ledger->size());
     int frames = 0;
     int nearBlack = 0;
+    int darkenedFrames = 0;
     QElapsedTimer watched;
     watched.start();
     // Frames of the breathing bar over a second and a half, each as the screen shows it.
     while (watched.elapsed() < 1500) {
+        // Now and then the ledger is drawn again at once, outside the window's update request (as
+        // an expose of the window is): the outline follows on a later turn, the frame goes out now.
+        if (frames % 2 == 1) root->ledger->repaint();
         processEventsUntil([] { return false; }, 50);
         xcb_flush(connection_);
         const QRect onScreen = petOnXGeometry(connection_, xcb_window_t(panel_->winId()));
         const QImage shown = petOnXScreenPixels(connection_, ledger.translated(onScreen.topLeft()));
         ASSERT_FALSE(shown.isNull());
         nearBlack += petOnXNearBlack(shown);
+        // The capsule's translucent plate shows in its own light colour, not darkened to grey by
+        // its opacity, in every frame: the breaths repaint it without changing the outline.
+        int light = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) light += qGray(shown.pixel(x, y)) >= 240;
+        darkenedFrames += light < ledger.width() * 4;
         ++frames;
     }
     EXPECT_GT(frames, 10);
     EXPECT_EQ(nearBlack, 0) << "over " << frames << " frames";
-    // The ledger is still there on the screen: its capsule in light pixels.
-    const QRect onScreen = petOnXGeometry(connection_, xcb_window_t(panel_->winId()));
-    const QImage shown = petOnXScreenPixels(connection_, ledger.translated(onScreen.topLeft()));
-    int light = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x) light += qGray(shown.pixel(x, y)) > 160;
-    EXPECT_GT(light, ledger.width() * 4);
+    EXPECT_EQ(darkenedFrames, 0) << "over " << frames << " frames";
 }
 
 TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {

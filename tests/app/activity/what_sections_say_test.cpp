@@ -307,6 +307,7 @@ TEST(ServerStateOnHomeCards, theCaptionsSayWhatTheBarSays) {
                           Case{"notInstalled", ActivitySection::tasks, "NOT INSTALLED"},
                           Case{"notInstalled", ActivitySection::speakers, "NOT INSTALLED"},
                           Case{"stopped", ActivitySection::threads, "STOPPED"},
+                          Case{"stopped", ActivitySection::tasks, "STOPPED"},
                           // A status that names no state keeps the cards' own words.
                           Case{"", ActivitySection::memories, "SETUP NEEDED"},
                           Case{"", ActivitySection::messages, "REFRESH"},
@@ -314,6 +315,12 @@ TEST(ServerStateOnHomeCards, theCaptionsSayWhatTheBarSays) {
                           Case{"notInstalled", ActivitySection::sessions, "REFRESH"}}) {
         ActivityHomeFacts facts;
         facts.status.runtimeState = QString::fromLatin1(c.runtimeState);
+        // What the sections counted while the server ran is not what the cards say once it went.
+        if (!QString::fromLatin1(c.runtimeState).isEmpty()) {
+            facts.recentMessages = 30;
+            facts.tasks = 3;
+            facts.speakerMeetings = 4;
+        }
         const ActivityHomeMetric metric = activityHomeMetric(c.section, facts, QLocale::c());
         EXPECT_EQ(metric.count, QStringLiteral("\u2014")) << c.runtimeState;
         EXPECT_EQ(metric.unit, QString::fromLatin1(c.caption)) << c.runtimeState << " " << int(c.section);

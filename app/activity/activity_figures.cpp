@@ -17,14 +17,10 @@ ActivityHomeMetric countOrRefresh(qint64 count, const QString& unit, const QLoca
     return {activityFormatted(count, locale), unit};
 }
 
-// A card of what the server answers, with nothing of it to count: a server the status knows is
-// not running is what the card says (a refresh or a setup would not bring its count), as the
-// bar says it.
-ActivityHomeMetric serverCountOr(qint64 count, const QString& unit, const ServerStatus& status,
-                                 const ActivityHomeMetric& otherwise, const QLocale& locale) {
+// A card of what the server answers: its count, else what the card says with nothing to count.
+ActivityHomeMetric countOr(qint64 count, const QString& unit, const ActivityHomeMetric& otherwise,
+                           const QLocale& locale) {
     if (count > 0) return {activityFormatted(count, locale), unit};
-    if (const std::optional<server_state_words::SectionWords> server = server_state_words::sectionWords(status))
-        return {emDash, server->caption};
     return otherwise;
 }
 
@@ -32,18 +28,22 @@ ActivityHomeMetric serverCountOr(qint64 count, const QString& unit, const Server
 
 ActivityHomeMetric activityHomeMetric(ActivitySection section, const ActivityHomeFacts& facts, const QLocale& locale) {
     const ServerStatus& status = facts.status;
+    // A server the status knows is not running is what a card of its answers says, as the bar
+    // says it, whatever it counted before (its section shows none of those rows now either);
+    // what this computer holds itself (the sessions on disk, the meetings library) keeps its count.
+    if (section != ActivitySection::sessions && section != ActivitySection::meetings)
+        if (const std::optional<server_state_words::SectionWords> server = server_state_words::sectionWords(status))
+            return {emDash, server->caption};
     switch (section) {
     case ActivitySection::messages:
-        return serverCountOr(facts.recentMessages, QStringLiteral("RECENT"), status, {emDash, QStringLiteral("REFRESH")},
-                             locale);
+        return countOr(facts.recentMessages, QStringLiteral("RECENT"), {emDash, QStringLiteral("REFRESH")}, locale);
     case ActivitySection::speakers:
         // What the section itself says: the enrolled voices, else the meetings still to name,
         // else the meetings saved; a dash only when it knows none of them.
         if (facts.voiceDirectory > 0) return {activityFormatted(facts.voiceDirectory, locale), QStringLiteral("ENROLLED")};
         if (facts.meetingsNeedingNames > 0)
             return {activityFormatted(facts.meetingsNeedingNames, locale), QStringLiteral("TO NAME")};
-        return serverCountOr(facts.speakerMeetings, QStringLiteral("MEETINGS"), status, {emDash, QStringLiteral("REFRESH")},
-                             locale);
+        return countOr(facts.speakerMeetings, QStringLiteral("MEETINGS"), {emDash, QStringLiteral("REFRESH")}, locale);
     case ActivitySection::meetings:
         if (facts.libraryMeetings > 0)
             return {activityFormatted(facts.libraryMeetings, locale), facts.libraryMonthTitle.toUpper()};
@@ -54,14 +54,14 @@ ActivityHomeMetric activityHomeMetric(ActivitySection section, const ActivityHom
             return {activityFormatted(*status.learningToReview, locale), QStringLiteral("TO REVIEW")};
         if (status.memoryAvailable.value_or(false))
             return {activityFormatted(status.memoryCount, locale), QStringLiteral("STORED")};
-        return serverCountOr(0, {}, status, {emDash, QStringLiteral("SETUP NEEDED")}, locale);
+        return {emDash, QStringLiteral("SETUP NEEDED")};
     case ActivitySection::threads:
         if (status.threadsAvailable.value_or(false))
             return {activityFormatted(status.threadCount, locale), QStringLiteral("TRACKED")};
-        return serverCountOr(0, {}, status, {emDash, QStringLiteral("SETUP NEEDED")}, locale);
+        return {emDash, QStringLiteral("SETUP NEEDED")};
     case ActivitySection::sessions: return countOrRefresh(facts.claudeSessions, QStringLiteral("ON DISK"), locale);
     case ActivitySection::tasks:
-        return serverCountOr(facts.tasks, QStringLiteral("OPEN"), status, {emDash, QStringLiteral("REFRESH")}, locale);
+        return countOr(facts.tasks, QStringLiteral("OPEN"), {emDash, QStringLiteral("REFRESH")}, locale);
     }
     return {emDash, QString()};
 }

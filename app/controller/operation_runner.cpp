@@ -1,7 +1,6 @@
 // Runs one foreground operation from its starting line to the closing refresh.
 #include "controller/operation_runner.h"
 
-#include "models/failure_words.h"
 #include "models/status_texts.h"
 
 namespace {
@@ -84,7 +83,7 @@ void OperationRunner::applySuccess(const QString& command, const HelperResponse&
 
 void OperationRunner::applyFailure(const QString& command, const HelperClientError& failure) {
     // A refused meetings library folder is explained in the folder prompt, not as an alert.
-    const QString told = failure_words::userSentence(failure.errorDescription());
+    const QString told = failure.errorDescription();
     if (command == QLatin1String("set-operations-dir"))
         core_.meetingLibraryGuidance.set(told);
     else

@@ -48,8 +48,12 @@ void VoiceState::finishDirectoryLoad(const HelperResult& result) {
         applyDirectory(result.response());
     } else {
         // The people, counts and route flag of the last good load stay on screen.
-        const QString failure = result.error().errorDescription();
-        voiceDirectoryError.set(failure == QLatin1String("not_found") ? routesMissingText : failure);
+        // The helper's own code says the routes are missing; its sentence is for the user.
+        const HelperClientError& failure = result.error();
+        voiceDirectoryError.set(failure.kind() == HelperClientError::Kind::commandFailed &&
+                                        failure.payload() == QLatin1String("not_found")
+                                    ? routesMissingText
+                                    : failure.errorDescription());
         voiceDirectoryLoadFailed.set(true);
     }
     voiceDirectoryLoading.set(false);

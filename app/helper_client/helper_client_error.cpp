@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "models/failure_words.h"
+
 namespace {
 
 // strerror is not thread-safe, and these errors are built on the run's worker thread.
@@ -58,7 +60,7 @@ QString HelperClientError::errorDescription() const {
     case Kind::invalidResponse:
         return QStringLiteral("The helper returned an invalid response: ") + payload_;
     case Kind::commandFailed:
-        return payload_;
+        return failure_words::userSentence(payload_);
     case Kind::helperMissing:
         return QStringLiteral("Kiv Control helper is missing from the app bundle.");
     case Kind::timedOut:

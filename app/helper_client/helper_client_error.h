@@ -34,7 +34,8 @@ public:
     const QString& payload() const { return payload_; }
     int errorNumber() const { return errorNumber_; }
 
-    // The text shown to the user; for commandFailed the helper's own sentence, unchanged.
+    // The text shown to the user; for commandFailed the helper's own sentence in the user's words
+    // (failure_words), while payload() keeps what the helper said for the callers that decide on it.
     QString errorDescription() const;
 
     bool operator==(const HelperClientError&) const = default;

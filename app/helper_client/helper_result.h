@@ -1,5 +1,8 @@
 #pragma once
-// The outcome of one helper run: the accepted reply, or the error that ended the run.
+// The outcome of one helper run: the accepted reply, or the error that ended the run. Every reply
+// the app receives, from the helper or from a stand-in, becomes one of these, so this is where an
+// accepted reply's sentence becomes the user's (failure_words); a refusal's becomes the user's in
+// its error's description. No surface reads the raw text.
 
 #include <variant>
 
@@ -8,8 +11,8 @@
 
 class HelperResult {
 public:
-    HelperResult(HelperResponse response) : outcome_(std::move(response)) {}
-    HelperResult(HelperClientError error) : outcome_(std::move(error)) {}
+    HelperResult(HelperResponse response);
+    HelperResult(HelperClientError error);
 
     // A reply is accepted only when the helper exited with status 0 and said "ok" true.
     bool succeeded() const { return std::holds_alternative<HelperResponse>(outcome_); }

@@ -69,6 +69,7 @@ public:
     void start() {
         if (!running() && appProgram_) {
             // A start that fails shows as Claude not running after the pause.
+            started_ = true;
             jump_.opener.launchProgram(*appProgram_, {});
             jump_.waits.after(startPause, [self = shared_from_this()] { self->prepare(); });
             return;
@@ -88,7 +89,13 @@ private:
     void prepare() {
         const std::optional<HostApp> app = running();
         if (!app) {
-            jump_.setNotice(QStringLiteral("Could not open Claude."));
+            // What went wrong and what the user can do: a start that came to nothing, or no Claude
+            // this computer knows of.
+            jump_.setNotice(started_ ? QStringLiteral("Could not open Claude: it did not start. Start Claude from your "
+                                                      "applications, then try again.")
+                                     : QStringLiteral("Could not open Claude: it is not running and this computer has "
+                                                      "no Claude app to start. Install Claude or start it, then try "
+                                                      "again."));
             return;
         }
         if (!jump_.ensureAccessibilityTrust()) return;
@@ -134,6 +141,8 @@ private:
     QString sessionName_;
     HostApp app_;
     bool firstTabPressed_ = false;
+    // Whether this jump started Claude itself.
+    bool started_ = false;
     bool secondTabPressed_ = false;
 };
 

@@ -5,7 +5,9 @@
 
 namespace failure_words {
 
-QString userSentence(const QString& failure) {
+namespace {
+
+QString sentenceFor(const QString& failure, bool codesAreFailures) {
     const QString trimmed = failure.trimmed();
     static const QRegularExpression requestFailed(QStringLiteral("^Request failed \\((\\d{3})\\)\\.?$"));
     if (const QRegularExpressionMatch status = requestFailed.match(trimmed); status.hasMatch()) {
@@ -16,8 +18,17 @@ QString userSentence(const QString& failure) {
                               "try again.")
             .arg(status.captured(1));
     }
+    // The helper names the route an older server lacks, or a topic wider than the view that asked
+    // (the review queue's sentence speaks of recent learning): only the version is the user's.
+    static const QRegularExpression updateServer(QStringLiteral(
+        "^Update the managed server to (\\S+) or newer (?:for this \\(.* is not there\\)|to see recent learning and "
+        "knowledge)\\.$"));
+    if (const QRegularExpressionMatch needs = updateServer.match(trimmed); needs.hasMatch())
+        return QStringLiteral("This needs Kiv server %1 or newer. Update the Kiv server from the Kiv Control panel, then "
+                              "try again.")
+            .arg(needs.captured(1));
     static const QRegularExpression code(QStringLiteral("^[a-z]+(_[a-z]+)*$"));
-    if (code.match(trimmed).hasMatch()) {
+    if (codesAreFailures && code.match(trimmed).hasMatch()) {
         if (trimmed == QLatin1String("not_found") || trimmed.endsWith(QLatin1String("_not_found")))
             return QStringLiteral("The Kiv server has no record of this. Refresh, then try again.");
         QString words = trimmed;
@@ -29,6 +40,16 @@ QString userSentence(const QString& failure) {
         return QStringLiteral("The Kiv server has no meeting scripts folder set, so meeting sync cannot run. Open Logs "
                               "from the Kiv Control panel to see why.");
     return failure;
+}
+
+}  // namespace
+
+QString userSentence(const QString& failure) {
+    return sentenceFor(failure, true);
+}
+
+QString acceptedReplySentence(const QString& message) {
+    return sentenceFor(message, false);
 }
 
 }  // namespace failure_words

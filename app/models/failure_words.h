@@ -9,7 +9,12 @@
 namespace failure_words {
 
 // "Request failed (404)." and the like, a bare error code ("not_found", "meeting_not_found"), the
-// meeting sync's missing scripts folder; any other text unchanged.
+// meeting sync's missing scripts folder, the update sentences that name a route or a topic the
+// view did not ask about; any other text unchanged.
 QString userSentence(const QString& failure);
+// The message of a reply the helper accepted, which some views show as a refusal (a route the
+// server lacks): the same sentences, but a lone lowercase word stays as it is, since an accepted
+// reply's word ("ok") is no error code.
+QString acceptedReplySentence(const QString& message);
 
 }  // namespace failure_words

@@ -13,7 +13,6 @@
 #include "controller/model_follower.h"
 #include "design/kiv_button.h"
 #include "design/kiv_type.h"
-#include "models/failure_words.h"
 
 MeetingImportPane::MeetingImportPane(ControllerModel& model, bool autoLoads, QWidget* parent)
     : MergePane(autoLoads, parent), model_(model) {
@@ -106,7 +105,7 @@ void MeetingImportPane::render() {
     runCard_->setVisible(cards == ImportPaneCards::keyAndRun);
     updateServer_->setEnabled(!model_.core().busy());
     const std::optional<QString>& error = imports.meetingImportError.get();
-    error_->setText(failure_words::userSentence(error.value_or(QString())));
+    error_->setText(error.value_or(QString()));
     error_->setVisible(error.has_value());
 }
 

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "activity/activity_cells.h"
-#include "models/failure_words.h"
 #include "activity/meetings/merge_card.h"
 #include "activity/meetings/suggestions_pane_rules.h"
 #include "controller/controller_model.h"
@@ -162,7 +161,7 @@ QWidget* MeetingSuggestionsPane::buildContent() {
         return state;
     }
     case SuggestionsContent::error:
-        return buildEmptyState(failure_words::userSentence(suggestions->meetingSuggestionsError->value_or(QString())), QString(),
+        return buildEmptyState(suggestions->meetingSuggestionsError->value_or(QString()), QString(),
                                QStringLiteral("Retry"), [suggestions] { suggestions->loadMeetingSuggestions(); });
     case SuggestionsContent::firstLoad: return activityCenteredProgress(QStringLiteral("Looking…"), this);
     case SuggestionsContent::nothingToDecide:

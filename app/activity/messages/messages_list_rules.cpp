@@ -16,23 +16,16 @@ QString messagesTrimmedQuery(const QString& typed) { return typed.trimmed(); }
 
 bool messagesQueryEntered(const QString& typed) { return SearchMark::isSearchable(typed); }
 
-namespace {
-
-// No turns were answered: what the status knows of the server says more than the load did.
-bool messagesAwaitTheServer(RecentGlassesStatus status) {
-    return status == RecentGlassesStatus::idle || status == RecentGlassesStatus::serverStopped ||
-           status == RecentGlassesStatus::error;
-}
-
-}  // namespace
-
 QString messagesStatus(RecentGlassesStatus status, qsizetype turnCount,
                        const std::optional<server_state_words::SectionWords>& server) {
-    if (server && messagesAwaitTheServer(status)) return server->title;
+    if (server) return server->title;
     switch (status) {
     case RecentGlassesStatus::idle: return QStringLiteral("Refresh to load");
     case RecentGlassesStatus::loading: return QStringLiteral("Loading…");
-    case RecentGlassesStatus::ready: return QStringLiteral("Newest first · %1 turn(s)").arg(turnCount);
+    case RecentGlassesStatus::ready:
+        return QStringLiteral("Newest first · %1 %2")
+            .arg(turnCount)
+            .arg(turnCount == 1 ? QStringLiteral("turn") : QStringLiteral("turns"));
     case RecentGlassesStatus::empty: return QStringLiteral("No turns today");
     case RecentGlassesStatus::serverStopped: return QStringLiteral("Server stopped");
     case RecentGlassesStatus::unauthorized: return QStringLiteral("Pairing token rejected");
@@ -48,7 +41,7 @@ QString messagesArchiveStatus(bool loading, qsizetype dayCount) {
 }
 
 QString messagesEmptyCopy(RecentGlassesStatus status, const std::optional<server_state_words::SectionWords>& server) {
-    if (server && messagesAwaitTheServer(status)) return server->advice;
+    if (server) return server->advice;
     switch (status) {
     case RecentGlassesStatus::serverStopped: return QStringLiteral("Start the Kiv server, then refresh.");
     case RecentGlassesStatus::unauthorized:
@@ -70,13 +63,16 @@ QString recentMissCopy(const QString& typed, const QString& hitsQuery, qsizetype
 
 QString archiveCountLabel(const QString& trimmed, bool searching, const QString& hitsQuery, qsizetype hitCount) {
     if (searching) return QStringLiteral("…");
-    if (hitsQuery != trimmed) return QStringLiteral("press return");
+    if (hitsQuery != trimmed) return QStringLiteral("press Enter to search");
     if (hitCount == 1) return QStringLiteral("1 day");
     return QStringLiteral("%1 days").arg(hitCount);
 }
 
 QString crossingCountText(MessagesSubview tab, const QString& value) {
-    return tabTitle(tab) + QLatin1Char(' ') + value;
+    // A count follows the tab's title as a badge does ("Archive 2 days"); a phrase reads as one
+    // after a colon ("Archive: press Enter to search").
+    const bool counted = value.isEmpty() || value.front().isDigit() || value == QStringLiteral("…");
+    return tabTitle(tab) + (counted ? QStringLiteral(" ") : QStringLiteral(": ")) + value;
 }
 
 bool archiveSearchPending(const QString& typed, const QString& hitsQuery) {
@@ -91,8 +87,11 @@ QList<GlassesTurn> visibleRecentMessages(const QList<GlassesTurn>& turns, const 
 }
 
 MessagesListContent messagesListContent(MessagesSubview tab, RecentGlassesStatus status, bool recentEmpty,
-                                        bool visibleEmpty) {
+                                        bool visibleEmpty, const std::optional<server_state_words::SectionWords>& server) {
     if (tab == MessagesSubview::archive) return MessagesListContent::archivePane;
+    // The turns came from a server the status no longer finds running: its state stands in their
+    // place until it returns and they load again.
+    if (server) return MessagesListContent::emptyState;
     // A reload keeps the turns already listed: the progress would take the user's place with it.
     if (status == RecentGlassesStatus::loading && recentEmpty) return MessagesListContent::loading;
     if (recentEmpty) return MessagesListContent::emptyState;

@@ -22,8 +22,8 @@ QString messagesTrimmedQuery(const QString& typed);
 bool messagesQueryEntered(const QString& typed);
 
 // The header's detail line, from the status alone; `turnCount` counts all of today's turns.
-// Where no turns were answered (not loaded, the server stopped, a failure) and the server's
-// status knows it does not run, the line is the bar's (`server`) and the empty copy its advice.
+// While the server's status knows it does not run, the line is the bar's (`server`) and the empty
+// copy its advice, whatever the last load answered.
 QString messagesStatus(RecentGlassesStatus status, qsizetype turnCount,
                        const std::optional<server_state_words::SectionWords>& server = std::nullopt);
 QString messagesEmptyCopy(RecentGlassesStatus status,
@@ -36,7 +36,8 @@ QString messagesArchiveStatus(bool loading, qsizetype dayCount);
 QString recentMissCopy(const QString& typed, const QString& hitsQuery, qsizetype hitCount);
 // The Archive entry's value in the crossing strip, given the trimmed query.
 QString archiveCountLabel(const QString& trimmed, bool searching, const QString& hitsQuery, qsizetype hitCount);
-// The crossing strip's entry text: the tab's title, a space and the value.
+// The crossing strip's entry text: the tab's title, then a count after a space or a phrase after a
+// colon.
 QString crossingCountText(MessagesSubview tab, const QString& value);
 // Entering the Archive tab starts a keyword search: the query is entered and the hits answer
 // another text (or none).
@@ -46,8 +47,11 @@ bool archiveSearchPending(const QString& typed, const QString& hitsQuery);
 QList<GlassesTurn> visibleRecentMessages(const QList<GlassesTurn>& turns, const QString& typed);
 
 enum class MessagesListContent { archivePane, loading, emptyState, missState, recentList };
+// Today's turns give way to the empty state while the status knows the server does not run
+// (`server`), as they do while none are listed.
 MessagesListContent messagesListContent(MessagesSubview tab, RecentGlassesStatus status, bool recentEmpty,
-                                        bool visibleEmpty);
+                                        bool visibleEmpty,
+                                        const std::optional<server_state_words::SectionWords>& server = std::nullopt);
 
 // A turn's or a message's title: "Message #" and the plain number, or "Message".
 QString messageTitle(const std::optional<qint64>& number);

@@ -197,17 +197,15 @@ MessagesListView::ContentKey MessagesListView::drawnContentKey() const {
     const RecentMessagesState& recent = model_.recentTurns();
     const QString typed = model_.archive().archiveQuery.get();
     QList<GlassesTurn> visible = visibleRecentMessages(recent.recentMessages.get(), typed);
-    const MessagesListContent kind = messagesListContent(host_.windowState().messagesSubview,
-                                                         recent.recentGlassesStatus.get(),
-                                                         recent.recentMessages->isEmpty(), visible.isEmpty());
+    const std::optional<server_state_words::SectionWords> server =
+        server_state_words::sectionWords(model_.core().status.get());
+    const MessagesListContent kind =
+        messagesListContent(host_.windowState().messagesSubview, recent.recentGlassesStatus.get(),
+                            recent.recentMessages->isEmpty(), visible.isEmpty(), server);
     switch (kind) {
     case MessagesListContent::archivePane:
     case MessagesListContent::loading: return {kind, QString(), {}};
-    case MessagesListContent::emptyState:
-        return {kind,
-                messagesEmptyCopy(recent.recentGlassesStatus.get(),
-                                  server_state_words::sectionWords(model_.core().status.get())),
-                {}};
+    case MessagesListContent::emptyState: return {kind, messagesEmptyCopy(recent.recentGlassesStatus.get(), server), {}};
     case MessagesListContent::missState:
         return {kind,
                 recentMissCopy(typed, model_.archive().archiveHitsQuery.get(), model_.archive().archiveHits->size()),

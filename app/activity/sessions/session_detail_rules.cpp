@@ -77,8 +77,12 @@ QList<ScheduledJobFact> scheduledJobFacts(const ClaudeSession& row, const QTimeZ
 }
 
 QString sessionActivityFallbackLine(const QString& reason) {
+    // The server answers 404 for a session it does not follow, and an older one for the stream
+    // route it lacks; the session's transcript is on this computer all the same (its turns are
+    // the ones shown), so the line blames neither the transcript nor the user.
     if (reason == QLatin1String("http_404"))
-        return QStringLiteral("No live feed for this session (no transcript to follow); showing the stored turns.");
+        return QStringLiteral("The Kiv server does not follow this session live; showing the turns stored in its "
+                              "transcript.");
     if (reason == QLatin1String("http_503"))
         return QStringLiteral("The server has no room for another live feed right now; showing the stored turns.");
     if (reason == QLatin1String("reconnecting")) return QStringLiteral("Reconnecting to the live feed…");

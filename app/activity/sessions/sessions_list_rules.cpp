@@ -107,6 +107,11 @@ SessionHooksBanner sessionHooksBanner(const SessionHooksFacts& facts) {
     banner.note = facts.note;
     const QString& state = facts.state;
     if (!facts.listEnabled) return banner;
+    if (state == QLatin1String("route_absent") && facts.server) {
+        banner.message = facts.server->title + QStringLiteral(". ") + facts.server->advice;
+        banner.showsLine = true;
+        return banner;
+    }
     if (state == QLatin1String("route_absent")) {
         banner.message = QStringLiteral("Live session state needs Kiv server 6.48.0 or later.");
         banner.buttonTitle = QStringLiteral("Update Server");

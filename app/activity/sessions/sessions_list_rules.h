@@ -11,6 +11,7 @@
 
 #include "activity/activity_cells.h"
 #include "models/claude_session.h"
+#include "models/server_state_words.h"
 #include "models/session_list_cache.h"
 #include "models/session_search_hit.h"
 
@@ -64,6 +65,9 @@ struct SessionHooksFacts {
     std::optional<QString> note;
     bool listEnabled = true;
     bool meetingWorkBlockingRestart = false;
+    // What the status knows of a server that does not run, in the bar's words: no route of it can
+    // be missing then, so the banner says its state rather than asking for an update.
+    std::optional<server_state_words::SectionWords> server;
 };
 SessionHooksBanner sessionHooksBanner(const SessionHooksFacts& facts);
 

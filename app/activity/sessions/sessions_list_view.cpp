@@ -141,6 +141,7 @@ void SessionsHooksBannerView::show(const SessionHooksBanner& banner) {
     line_->setVisible(banner.showsLine);
     message_->setText(banner.message);
     button_->setText(banner.buttonTitle);
+    button_->setVisible(!banner.buttonTitle.isEmpty());
     button_->setButtonStyle(KivQuietButtonStyle{banner.buttonFeatured ? KivQuietButtonStyle::Tone::featured
                                                                       : KivQuietButtonStyle::Tone::standard});
     button_->setEnabled(banner.buttonEnabled);
@@ -175,7 +176,8 @@ void SessionsListView::followInPlace() {
     const SessionHooksState& hooks = model_.sessionHooks();
     banner_->show(sessionHooksBanner({hooks.sessionHooksState.get(), hooks.sessionHooksInstalling.get(),
                                       hooks.sessionHooksNote.get(), model_.sessionList().claudeSessionsEnabled.get(),
-                                      model_.core().status->meetingWorkBlockingRestart()}));
+                                      model_.core().status->meetingWorkBlockingRestart(),
+                                      server_state_words::sectionWords(model_.core().status.get())}));
     updateHeader();
 }
 

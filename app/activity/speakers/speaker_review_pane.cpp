@@ -15,7 +15,6 @@
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_palette.h"
-#include "models/failure_words.h"
 
 namespace {
 
@@ -110,7 +109,7 @@ SpeakerReviewPane::ContentLook SpeakerReviewPane::contentLook(const SpeakerRevie
         look.writeUp = speakerWriteUp(review.openContent.get(), review.contentUnavailable.get());
     }
     if (look.main == SpeakerReviewRegions::Main::error)
-        look.error = failure_words::userSentence(model_.reviewInbox().reviewError->value_or(QString()));
+        look.error = model_.reviewInbox().reviewError->value_or(QString());
     return look;
 }
 
@@ -119,7 +118,7 @@ SpeakerReviewPane::FooterLook SpeakerReviewPane::footerLook(const SpeakerReviewR
     FooterLook look;
     if (regions.banner)
         if (const std::optional<QString> error = model_.reviewInbox().reviewError.get())
-            look.banner = failure_words::userSentence(*error);
+            look.banner = *error;
     if (regions.correctionCard) {
         look.correction = review.pendingCorrection.get();
         look.mergeInFlight = review.mergeInFlight.get();

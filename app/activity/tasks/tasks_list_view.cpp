@@ -41,7 +41,7 @@ ActivitySectionHeaderArguments tasksHeader(ControllerModel& model, TaskActions& 
         if (target) target->refresh();
     };
     header.refreshDisabled = facts.loading;
-    header.stats = tasksStats(model.tasks().tasks.get());
+    if (!facts.server) header.stats = tasksStats(model.tasks().tasks.get());
     return header;
 }
 

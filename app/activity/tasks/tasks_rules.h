@@ -24,12 +24,13 @@ struct TasksListFacts {
     // The server status's tasks gate.
     std::optional<QString> gate;
     qsizetype count = 0;
-    // What the status knows of a server that does not run, in the bar's words: with no task
-    // listed, the line and the placeholder say it in place of the load's failure.
+    // What the status knows of a server that does not run, in the bar's words: the line and the
+    // placeholder say it in place of the load's failure and of the rows it listed before.
     std::optional<server_state_words::SectionWords> server;
 };
 
-// "Loading…", the error, "Gate " and a gate other than "ready", "Nothing captured", else "N open".
+// The server's state, "Loading…", the error, "Gate " and a gate other than "ready", "Nothing
+// captured", else "N open".
 QString tasksStatus(const TasksListFacts& facts);
 
 struct TasksContent {
@@ -39,7 +40,8 @@ struct TasksContent {
     QString text;
     bool operator==(const TasksContent&) const = default;
 };
-// A reload or an error never hides rows already listed: only an empty list gives way.
+// A reload or an error never hides rows already listed: only an empty list gives way, and every
+// row while the status knows the server does not run.
 TasksContent tasksContent(const TasksListFacts& facts);
 
 // None for an empty list; else the open, scheduled and needing-attention counts, grouped.

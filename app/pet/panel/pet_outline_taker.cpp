@@ -1,6 +1,8 @@
 // The pet window's outline taker.
 #include "pet/panel/pet_outline_taker.h"
 
+#include <QPaintEvent>
+
 #include "pet/panel/pet_panel.h"
 
 PetOutlineTaker::PetOutlineTaker(PetPanel& panel) : QWidget(&panel), panel_(panel) {
@@ -9,4 +11,4 @@ PetOutlineTaker::PetOutlineTaker(PetPanel& panel) : QWidget(&panel), panel_(pane
     setFocusPolicy(Qt::NoFocus);
 }
 
-void PetOutlineTaker::paintEvent(QPaintEvent*) { panel_.repaintDrawn(); }
+void PetOutlineTaker::paintEvent(QPaintEvent* event) { panel_.repaintDrawn(event->rect()); }

@@ -123,9 +123,16 @@ bool PetPanel::event(QEvent* event) {
     return handled;
 }
 
-void PetPanel::repaintDrawn() {
+void PetPanel::repaintDrawn(const QRect& painted) {
+    if (compositorRuns_ || drawingShape_) return;
     // Every view under the taker has drawn this repaint into the backing store, and Qt has not yet
-    // sent it to the display: the new outline goes out first.
+    // sent it to the display. The X server shows a kept pixel as its colour multiplied by its
+    // opacity: the soft edge of a curve against the see-through edge (a capsule's rounded end)
+    // would show near-black, a translucent fill darkened. Every repaint, whichever view drew it
+    // and whether or not it changes the outline (a breath of the ledger), is made opaque in its
+    // own colours or see-through here, before it is sent.
+    if (std::optional<QImage> shown = shownPixels(painted & rect())) petHardenEdges(*shown);
+    // The new outline goes out first.
     if (repainting_ && std::exchange(reshapeAfterRepaint_, false)) reshape();
 }
 
@@ -146,8 +153,6 @@ void PetPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A compositor may have started or stopped since the window last showed.
     compositorRuns_ = desktopCompositorRuns();
-    // The views whose curves meet the see-through edge draw them hard-edged while it is cut.
-    setProperty(petShapedWindowProperty, !compositorRuns_);
     // What changed while hidden is not known: the first outline after showing is drawn whole.
     shapedSize_ = QSize();
     if (compositorRuns_) setShape(QRegion());
@@ -187,7 +192,7 @@ void PetPanel::reshape() {
     setShape(shape_.isEmpty() ? QRegion(0, 0, 1, 1) : shape_);
 }
 
-std::optional<QImage> PetPanel::shownPixels(const QRect& area) const {
+std::optional<QImage> PetPanel::shownPixels(const QRect& area) {
     // The window's backing store holds what its last repaint drew, see-through parts included
     // when the window has an alpha channel (a store without one is not cleared before a repaint);
     // one pixel to a point, as the outline is counted.
@@ -196,12 +201,14 @@ std::optional<QImage> PetPanel::shownPixels(const QRect& area) const {
     QBackingStore* store = backingStore();
     QPaintDevice* device = store ? store->paintDevice() : nullptr;
     if (!device || device->devType() != QInternal::Image) return std::nullopt;
-    const auto& image = *static_cast<const QImage*>(device);
-    if (!image.hasAlphaChannel() || image.devicePixelRatio() != 1 || !image.rect().contains(area))
+    auto& image = *static_cast<QImage*>(device);
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.devicePixelRatio() != 1 ||
+        !image.rect().contains(area))
         return std::nullopt;
-    // Read in place: nothing repaints the window before the outline is taken.
-    return QImage(image.constScanLine(area.y()) + qsizetype(area.x()) * (image.depth() / 8), area.width(),
-                  area.height(), image.bytesPerLine(), image.format());
+    // In place: nothing repaints the window before the outline is taken, and what is changed here
+    // is what the X server is sent.
+    return QImage(image.scanLine(area.y()) + qsizetype(area.x()) * 4, area.width(), area.height(),
+                  image.bytesPerLine(), image.format());
 }
 
 QImage PetPanel::drawnAgain(const QRect& area) {

@@ -44,7 +44,7 @@ public:
     QWidget* root() const { return root_; }
     // Called by the layer over the views as the last drawing of a repaint, before Qt sends what the
     // repaint drew to the display.
-    void repaintDrawn();
+    void repaintDrawn(const QRect& painted);
 
 protected:
     bool event(QEvent* event) override;
@@ -62,9 +62,9 @@ private:
     void setFocusable(bool focusable);
     // Without a compositor, cuts the window to what it draws now.
     void reshape();
-    // The pixels the window shows in `area`, when its backing store keeps them with their
-    // see-through parts; else the panel's views drawn again there.
-    std::optional<QImage> shownPixels(const QRect& area) const;
+    // The pixels the window shows in `area`, in place in its backing store, when it keeps them
+    // with their see-through parts; else the panel's views drawn again there.
+    std::optional<QImage> shownPixels(const QRect& area);
     QImage drawnAgain(const QRect& area);
     // The outline of the window on the desktop; an empty region shows it whole.
     void setShape(const QRegion& cut);

@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPauseAnimation>
@@ -18,7 +17,6 @@
 #include "design/kiv_type.h"
 #include "pet/views/ledger_breathing.h"
 #include "pet/views/pet_layer_image.h"
-#include "pet/views/pet_shaped_edges.h"
 #include "pet/views/pet_view_parts.h"
 #include "pet/views/pet_window_outline.h"
 
@@ -174,22 +172,8 @@ QSize PetLedgerPill::sizeHint() const {
 }
 
 void PetLedgerPill::paintEvent(QPaintEvent*) {
-    if (!petWindowIsShaped(this)) {
-        QPainter painter(this);
-        drawPill(painter);
-        return;
-    }
-    // The capsule's curve meets the see-through edge: drawn apart, then hard-edged.
-    const qreal ratio = devicePixelRatioF();
-    QImage drawing((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    drawing.setDevicePixelRatio(ratio);
-    drawing.fill(Qt::transparent);
-    {
-        QPainter painter(&drawing);
-        drawPill(painter);
-    }
-    petHardenEdges(drawing);
-    QPainter(this).drawImage(QPoint(0, 0), drawing);
+    QPainter painter(this);
+    drawPill(painter);
 }
 
 void PetLedgerPill::drawPill(QPainter& painter) {

@@ -1,13 +1,6 @@
 // Hard edges for a window cut to its pixels.
 #include "pet/views/pet_shaped_edges.h"
 
-#include <QWidget>
-
-bool petWindowIsShaped(const QWidget* widget) {
-    const QWidget* window = widget->window();
-    return window && window->property(petShapedWindowProperty).toBool();
-}
-
 void petHardenEdges(QImage& drawing) {
     if (drawing.format() != QImage::Format_ARGB32_Premultiplied)
         drawing = drawing.convertToFormat(QImage::Format_ARGB32_Premultiplied);

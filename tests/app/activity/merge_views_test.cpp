@@ -128,8 +128,12 @@ TEST_F(MergeViews, aRawRefusalReadsAsWhatToDoInBothPanes) {
         "This Kiv server does not offer this yet. Update the Kiv server from the Kiv Control panel, then try again.");
     suggestionsPane_ = std::make_unique<MeetingSuggestionsPane>(model(), false);
     importPane_ = std::make_unique<MeetingImportPane>(model(), false);
-    model().meetingSuggestions().meetingSuggestionsError.set(raw);
-    model().meetingImport().meetingImportError.set(raw);
+    for (const char* subcommand : {"meeting-engine-status", "meeting-suggestions", "meeting-recorders-detect",
+                                   "fireflies-key-status", "meeting-import-status"})
+        helper.replyAutomatically(QString::fromLatin1(subcommand), refusal(raw));
+    model().meetingSuggestions().loadMeetingSuggestions();
+    model().meetingImport().loadMeetingImport();
+    for (int turn = 0; turn < 6; ++turn) processPendingEvents();
     for (QWidget* pane : {static_cast<QWidget*>(&show(suggestionsPane_)), static_cast<QWidget*>(&show(importPane_))}) {
         processPendingEvents();
         QStringList shown;

@@ -23,7 +23,7 @@ TEST(MessagesListRules, eachFeedStatusHasItsHeaderLineAndEmptyCopy) {
     const MessagesStatusCase cases[] = {
         {RecentGlassesStatus::idle, "Refresh to load", "No glasses messages have landed today."},
         {RecentGlassesStatus::loading, "Loading…", "No glasses messages have landed today."},
-        {RecentGlassesStatus::ready, "Newest first · 3 turn(s)", "No glasses messages have landed today."},
+        {RecentGlassesStatus::ready, "Newest first · 3 turns", "No glasses messages have landed today."},
         {RecentGlassesStatus::empty, "No turns today", "No glasses messages have landed today."},
         {RecentGlassesStatus::serverStopped, "Server stopped", "Start the Kiv server, then refresh."},
         {RecentGlassesStatus::unauthorized, "Pairing token rejected",
@@ -35,6 +35,9 @@ TEST(MessagesListRules, eachFeedStatusHasItsHeaderLineAndEmptyCopy) {
         EXPECT_EQ(messagesStatus(row.status, 3), QString::fromUtf8(row.header));
         EXPECT_EQ(messagesEmptyCopy(row.status), QString::fromUtf8(row.empty));
     }
+    // A count is written as a person writes it.
+    EXPECT_EQ(messagesStatus(RecentGlassesStatus::ready, 1), "Newest first · 1 turn");
+    EXPECT_EQ(messagesStatus(RecentGlassesStatus::ready, 30), "Newest first · 30 turns");
 }
 
 // With Archive chosen the header counts archived days, never today's turns.
@@ -75,8 +78,8 @@ TEST(MessagesListRules, theArchiveCountReadsSearchingThenPendingThenDays) {
     };
     const Case cases[] = {
         {true, "road", 3, "…"},
-        {false, "", 0, "press return"},
-        {false, "roa", 2, "press return"},
+        {false, "", 0, "press Enter to search"},
+        {false, "roa", 2, "press Enter to search"},
         {false, "road", 0, "0 days"},
         {false, "road", 1, "1 day"},
         {false, "road", 12, "12 days"},
@@ -86,6 +89,9 @@ TEST(MessagesListRules, theArchiveCountReadsSearchingThenPendingThenDays) {
                   QString::fromUtf8(row.label));
     EXPECT_EQ(crossingCountText(MessagesSubview::archive, QStringLiteral("1 day")), QStringLiteral("Archive 1 day"));
     EXPECT_EQ(crossingCountText(MessagesSubview::recent, QStringLiteral("3")), QStringLiteral("Recent 3"));
+    EXPECT_EQ(crossingCountText(MessagesSubview::archive, QStringLiteral("press Enter to search")),
+              QStringLiteral("Archive: press Enter to search"));
+    EXPECT_EQ(crossingCountText(MessagesSubview::archive, QStringLiteral("…")), QStringLiteral("Archive …"));
 }
 
 TEST(MessagesListRules, aQueryIsEnteredFromTwoTrimmedCharactersAndThenSearchesUnlessTheHitsAnswerIt) {

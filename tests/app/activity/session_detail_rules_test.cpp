@@ -144,6 +144,9 @@ TEST(SessionDetailRules, ActivityFacesAndFooter) {
     SessionActivityFace fallback = sessionActivityFace(refused, 0, now);
     EXPECT_EQ(fallback.kind, Kind::fallback);
     EXPECT_EQ(fallback.line, "The server has no room for another live feed right now; showing the stored turns.");
+    EXPECT_EQ(sessionActivityFallbackLine("http_404"),
+              "The Kiv server does not follow this session live; showing the turns stored in its transcript.")
+        << "the transcript is there: its turns are the ones shown";
     EXPECT_EQ(sessionActivityFallbackLine(""), "Live feed unavailable (); showing the stored turns.");
     EXPECT_EQ(sessionActivityFallbackLine("odd"), "Live feed unavailable (odd); showing the stored turns.");
 

@@ -123,7 +123,9 @@ protected:
 TEST_F(SpeakerReviewPaneTest, aMeetingTheServerLacksIsToldInWordsNotByItsCode) {
     openReview();
     model().speakerReview().openReview.set(std::nullopt);
-    model().reviewInbox().reviewError.set(QStringLiteral("not_found"));
+    helper.replyAutomatically(QStringLiteral("meetings"), refusal(QStringLiteral("not_found")));
+    model().reviewInbox().loadReviewableMeetings();
+    processPendingEvents();
     processPendingEvents();
     auto* state = speakerPaneShown(&pane(), "speakerReviewErrorState");
     ASSERT_NE(state, nullptr);

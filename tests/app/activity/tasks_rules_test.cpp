@@ -54,7 +54,12 @@ TEST(TasksRules, theStatusLineAndTheContentFollowTheFirstRuleThatHolds) {
         // A server the status knows is not installed speaks for an empty list, not the load's failure.
         {"server not installed", {false, refused, std::nullopt, 0, notInstalled}, "Server not installed",
          {Kind::message, notInstalled->advice}},
-        {"server not installed, rows kept", {false, refused, std::nullopt, 2, notInstalled}, refused, {Kind::list, {}}},
+        // The rows it listed came from that server: its state stands in their place, as in every
+        // section that shows the server's rows.
+        {"server not installed, rows listed before", {false, refused, std::nullopt, 2, notInstalled},
+         "Server not installed", {Kind::message, notInstalled->advice}},
+        {"server not installed, a reload running", {true, std::nullopt, std::nullopt, 2, notInstalled},
+         "Server not installed", {Kind::message, notInstalled->advice}},
         {"no grouping", {false, std::nullopt, std::nullopt, 1200, std::nullopt}, "1200 open", {Kind::list, {}}},
     };
     for (const TasksStatusCase& item : cases) {

@@ -5,6 +5,11 @@
 
 namespace {
 
+// Neither running nor anywhere this computer could start it from: why, and what to do.
+const QString claudeNotThere = QStringLiteral(
+    "Could not open Claude: it is not running and this computer has no Claude app to start. Install Claude or start "
+    "it, then try again.");
+
 // A reveal reply as the helper writes it: all ten keys, null unless given.
 HelperResult jumpRevealReply(std::initializer_list<std::pair<const char*, JSONValue>> values) {
     JSONObject details;
@@ -96,7 +101,7 @@ TEST_F(PetSessionJumpTest, AJumpClickedInTheActivityWindowAnswersThereAndNotOver
         {"a thread the desktop cannot open", thread, jumpRevealReply({{"openMode", "thread"}}),
          QStringLiteral("Could not open that Codex thread.")},
         {"a desktop chat whose app is not running", desktopClaude, jumpRevealReply({{"openMode", "session"}}),
-         QStringLiteral("Could not open Claude.")},
+         claudeNotThere},
         {"a session whose app is nowhere", lost, jumpRevealReply({}), QStringLiteral("Could not open that session's app.")},
         {"a reveal that failed", claude, HelperClientError::timedOut(), QStringLiteral("The Kiv operation took too long.")},
     };
@@ -200,7 +205,7 @@ TEST_F(PetSessionJumpTest, AFailedStartGateFallsToTheClaudeDesktopRow) {
                                   {"procStart", "Wed Dec 16 01:05:09 2026"}}));
     EXPECT_EQ(desktop.log.lines,
               QStringList({"KivControl terminal-jump: pid 4200 failed the procStart gate; falling to sidebar"}));
-    EXPECT_EQ(notice(), QStringLiteral("Could not open Claude."));
+    EXPECT_EQ(notice(), claudeNotThere);
     EXPECT_TRUE(desktop.hostApps.calls.isEmpty());
 }
 
@@ -230,7 +235,7 @@ TEST_F(PetSessionJumpTest, SessionsTheTerminalCannotTakeGoOnToTheClaudeDesktopRo
         desktop.hostApps.running.clear();
         if (row.hostIsEditor) claudeUnder(HostApp{4000, "code", "Code", true});
         jump(claude, jumpRevealReply({{"openMode", "session"}, {"pid", JSONValue(4200)}, {"entrypoint", row.entrypoint}}));
-        EXPECT_EQ(notice(), QStringLiteral("Could not open Claude.")) << row.name;
+        EXPECT_EQ(notice(), claudeNotThere) << row.name;
     }
 }
 

@@ -60,11 +60,15 @@ TEST_F(ClaudeDesktopJumpTest, ANotRunningClaudeIsStartedAndFoundByItsIdentifierA
 
 TEST_F(ClaudeDesktopJumpTest, WithoutClaudeOrAPlaceToStartItTheNoticeComesAtOnce) {
     revealClaudeSession(services(), std::nullopt, std::nullopt, claudeWant);
-    EXPECT_EQ(notices, QList<std::optional<QString>>({QStringLiteral("Could not open Claude.")}));
+    EXPECT_EQ(notices, QList<std::optional<QString>>({QStringLiteral(
+                           "Could not open Claude: it is not running and this computer has no Claude app to start. "
+                           "Install Claude or start it, then try again.")}));
     EXPECT_TRUE(waits().isEmpty());
     revealClaudeSession(services(), QStringLiteral("/opt/Claude/claude"), std::nullopt, claudeWant);
     runOut();
-    EXPECT_EQ(notices.last(), QStringLiteral("Could not open Claude."));
+    EXPECT_EQ(notices.last(), QStringLiteral("Could not open Claude: it did not start. Start Claude from your "
+                                             "applications, then try again."))
+        << "why it failed and what to do";
 }
 
 TEST_F(ClaudeDesktopJumpTest, WithoutTrustNothingIsRaisedOrPressed) {

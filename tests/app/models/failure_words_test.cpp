@@ -22,6 +22,16 @@ TEST(FailureWords, rawAnswersBecomeWhatHappenedAndWhatToDo) {
         {"not_found", noRecord},
         {"meeting_not_found", noRecord},
         {"advise_mode", "The Kiv server refused this (advise mode). Open Logs from the Kiv Control panel, then try again."},
+        // A route an older server lacks: the version it needs, never the route, and nothing of a
+        // topic the sentence was not written for (the review queue is not "recent learning").
+        {"Update the managed server to 6.44.0 or newer for this (/api/tasks/task_3 is not there).",
+         "This needs Kiv server 6.44.0 or newer. Update the Kiv server from the Kiv Control panel, then try again."},
+        {"Update the managed server to 6.44.5 or newer to see recent learning and knowledge.",
+         "This needs Kiv server 6.44.5 or newer. Update the Kiv server from the Kiv Control panel, then try again."},
+        {"Update the managed server to 6.44.6 or newer to see recent learning and knowledge.",
+         "This needs Kiv server 6.44.6 or newer. Update the Kiv server from the Kiv Control panel, then try again."},
+        {"Update the managed server to 6.43.0 or newer to use the Morning brief.",
+         "Update the managed server to 6.43.0 or newer to use the Morning brief."},
         {"KIV_SCRIPTS_DIR is not set on the server. Meeting sync cannot run.",
          "The Kiv server has no meeting scripts folder set, so meeting sync cannot run. Open Logs from the Kiv Control "
          "panel to see why."},
@@ -32,6 +42,13 @@ TEST(FailureWords, rawAnswersBecomeWhatHappenedAndWhatToDo) {
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(failure_words::userSentence(c.failure), c.told) << c.failure.toStdString();
+}
+
+TEST(FailureWords, anAcceptedReplysWordIsNoErrorCode) {
+    EXPECT_EQ(failure_words::acceptedReplySentence("ok"), "ok");
+    EXPECT_EQ(failure_words::acceptedReplySentence("not_found"), "not_found");
+    EXPECT_EQ(failure_words::acceptedReplySentence("Request failed (404)."),
+              "This Kiv server does not offer this yet. Update the Kiv server from the Kiv Control panel, then try again.");
 }
 
 }  // namespace

@@ -25,9 +25,11 @@
 #include <xcb/xcb.h>
 
 #include "app/controller/pet_message_fixture.h"
+#include "app/pet/pet_model_support.h"
 #include "pet/panel/pet_panel.h"
 #include "pet/panel/qt_pet_screens.h"
 #include "pet/panel/session_pet_presenter.h"
+#include "pet/views/pet_ledger_slot.h"
 #include "models/pet/pet_panel_placement.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_outside_click_monitor.h"
@@ -77,6 +79,48 @@ protected:
     }
 };
 
+// A root that holds the pet's ledger, its capsule plate and the breathing bar, over a see-through
+// window: what the pet shows below its figure.
+class PetOnXLedgerRoot final : public QWidget {
+public:
+    explicit PetOnXLedgerRoot(ControllerModel& model) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        ledger = new PetLedgerSlotView(model, PetViewActions{}, [] { return false; }, this);
+        ledger->move(20, 20);
+    }
+    PetLedgerSlotView* ledger = nullptr;
+};
+
+// The pixels the X server shows for `area` of the screen (root coordinates), as a user's capture
+// of the screen reads them; a null image when the server does not answer.
+QImage petOnXScreenPixels(xcb_connection_t* connection, const QRect& area) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, qint16(area.x()), qint16(area.y()),
+                      quint16(area.width()), quint16(area.height()), ~0u),
+        nullptr);
+    if (!reply) return {};
+    // A 24-bit screen sends four bytes a pixel, blue first.
+    QImage pixels(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32);
+    QImage copy = pixels.copy();
+    std::free(reply);
+    return copy;
+}
+
+// Pixels a user reads as near-black: not the black of the bare screen around the window, every
+// channel at most 40 (the soft edge of a light curve shown at its opacity).
+int petOnXNearBlack(const QImage& shown) {
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            const int brightest = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+            count += brightest > 0 && brightest <= 40;
+        }
+    return count;
+}
+
 class PetPanelOnXChild : public PetMessageFixture {
 protected:
     void SetUp() override {
@@ -87,7 +131,13 @@ protected:
         ASSERT_EQ(xcb_connection_has_error(connection_), 0);
         presenter_ = std::make_unique<SessionPetPresenter>(SessionPetPresenterServices{
             clock, desktop.log, monitor_, screens_, [this](SessionPetPresenter& owner) {
-                auto created = std::make_unique<PetPanel>(owner, preferences, [this](double, QSizeF viewport) {
+                auto created = std::make_unique<PetPanel>(owner, preferences, [this](double, QSizeF viewport) -> QWidget* {
+                    lastViewport_ = viewport;
+                    if (ledgerRoot_) {
+                        auto* ledger = new PetOnXLedgerRoot(model());
+                        ledger->setFixedHeight(qRound(viewport.height()) + 60);
+                        return ledger;
+                    }
                     auto* root = new PetOnXRoot();
                     const int listHeight = pet().petExpanded.get() ? petOnXListHeight : 0;
                     root->setFixedHeight(qRound(viewport.height()) + 60 + listHeight);
@@ -139,6 +189,8 @@ protected:
         return root;
     }
 
+    // The presenter builds the ledger's root in place of the one rectangle.
+    bool ledgerRoot_ = false;
     FakeOutsideClickMonitor monitor_;
     QtPetScreens screens_;
     PetPanel* panel_ = nullptr;
@@ -277,6 +329,48 @@ TEST_F(PetPanelOnXChild, TheXServerTakesAFramesOutlineBeforeTheFrameItself) {
     EXPECT_EQ(heard.first(), QStringLiteral("outline")) << heard.join(QLatin1Char(' ')).toStdString();
 }
 
+// Without a compositor the X server shows a kept pixel as its colour multiplied by its opacity: the
+// soft edge of the ledger's translucent capsule showed near-black at both rounded ends, in every
+// frame of the breathing bar. Counted on the screen as a user's capture reads it.
+TEST_F(PetPanelOnXChild, TheLedgersRoundedEndsShowNoNearBlackPixelsOnTheScreen) {
+    pet().petSessions.set({pet_model_support::row("w", "waiting"), pet_model_support::row("r", "running")});
+    ledgerRoot_ = true;
+    presenter_->bindIfNeeded(model(), {});
+    ASSERT_NE(panel_, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
+    auto* root = dynamic_cast<PetOnXLedgerRoot*>(panel_->root());
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return !panel_->windowHandle()->mask().isEmpty(); }, petOnXSettleMilliseconds));
+    const QRect ledger(root->ledger->mapTo(panel_, QPoint(0, 0)), root->ledger->size());
+    int frames = 0;
+    int nearBlack = 0;
+    int darkenedFrames = 0;
+    QElapsedTimer watched;
+    watched.start();
+    // Frames of the breathing bar over a second and a half, each as the screen shows it.
+    while (watched.elapsed() < 1500) {
+        // Now and then the ledger is drawn again at once, outside the window's update request (as
+        // an expose of the window is): the outline follows on a later turn, the frame goes out now.
+        if (frames % 2 == 1) root->ledger->repaint();
+        processEventsUntil([] { return false; }, 50);
+        xcb_flush(connection_);
+        const QRect onScreen = petOnXGeometry(connection_, xcb_window_t(panel_->winId()));
+        const QImage shown = petOnXScreenPixels(connection_, ledger.translated(onScreen.topLeft()));
+        ASSERT_FALSE(shown.isNull());
+        nearBlack += petOnXNearBlack(shown);
+        // The capsule's translucent plate shows in its own light colour, not darkened to grey by
+        // its opacity, in every frame: the breaths repaint it without changing the outline.
+        int light = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) light += qGray(shown.pixel(x, y)) >= 240;
+        darkenedFrames += light < ledger.width() * 4;
+        ++frames;
+    }
+    EXPECT_GT(frames, 10);
+    EXPECT_EQ(nearBlack, 0) << "over " << frames << " frames";
+    EXPECT_EQ(darkenedFrames, 0) << "over " << frames << " frames";
+}
+
 TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
     QString failure;
     const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure);
@@ -304,7 +398,7 @@ TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 4 tests"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 5 tests"))) << output.toStdString();
 }
 
 }  // namespace

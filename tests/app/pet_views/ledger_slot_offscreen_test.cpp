@@ -40,7 +40,7 @@ protected:
 
 // Without a compositor the X server shows each pixel of the pet's cut window as its colour
 // multiplied by its opacity: a pixel that is neither opaque nor see-through shows that darkened.
-// The pixels of a rendered pill that would show near-black so, against the see-through edge.
+// The pixels of a drawn pill that would show near-black so, against the see-through edge.
 int nearBlackAtTheSeeThroughEdge(const QImage& drawn) {
     int count = 0;
     for (int y = 0; y < drawn.height(); ++y)
@@ -52,17 +52,18 @@ int nearBlackAtTheSeeThroughEdge(const QImage& drawn) {
     return count;
 }
 
-QImage renderedPill(const PetLedgerRules::Pill& pill, bool shaped) {
-    QWidget window;
-    window.setProperty(petShapedWindowProperty, shaped);
-    PetLedgerPill shown(pill, PetSize{}, &window);
+QImage renderedPill(const PetLedgerRules::Pill& pill) {
+    PetLedgerPill shown(pill, PetSize{});
     QImage drawn(shown.size(), QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
     shown.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
     return drawn;
 }
 
-TEST_F(PetLedgerSlotTest, APillInACutWindowShowsNoNearBlackPixelsAtItsRoundedEnds) {
+// The pet's window hardens what it sends to an X server without a compositor (its test on a real
+// X server counts the screen); here, that a pill so hardened keeps no near-black edge and is
+// still drawn, a disabled one at its lowered opacity too.
+TEST_F(PetLedgerSlotTest, APillHardenedForACutWindowShowsNoNearBlackPixelsAtItsRoundedEnds) {
     PetLedgerRules::Pill pill;
     pill.label = QStringLiteral("RUNNING");
     pill.count = 3;
@@ -73,7 +74,8 @@ TEST_F(PetLedgerSlotTest, APillInACutWindowShowsNoNearBlackPixelsAtItsRoundedEnd
     disabled.enabled = false;
     for (const PetLedgerRules::Pill& each : {pill, open, disabled}) {
         SCOPED_TRACE(int(each.open) + 2 * int(each.enabled));
-        const QImage shaped = renderedPill(each, true);
+        QImage shaped = renderedPill(each);
+        petHardenEdges(shaped);
         EXPECT_EQ(nearBlackAtTheSeeThroughEdge(shaped), 0);
         int drawnPixels = 0;
         for (int y = 0; y < shaped.height(); ++y)
@@ -81,7 +83,7 @@ TEST_F(PetLedgerSlotTest, APillInACutWindowShowsNoNearBlackPixelsAtItsRoundedEnd
         EXPECT_GT(drawnPixels, shaped.width() * shaped.height() / 3) << "the pill is still drawn, a disabled one too";
     }
     // Where a compositor blends the edges the pill keeps them soft.
-    const QImage composited = renderedPill(pill, false);
+    const QImage composited = renderedPill(pill);
     int soft = 0;
     for (int y = 0; y < composited.height(); ++y)
         for (int x = 0; x < composited.width(); ++x) soft += qAlpha(composited.pixel(x, y)) % 255 != 0;

@@ -41,7 +41,6 @@ void confirmRunningServer(KivControlHelper& helper, const RuntimeManifest& manif
 // Nothing listens: load the job afresh from a rewritten property list. A receipt left by a stop is
 // handed to the new server, which adopts it in the gate and releases it.
 void startStoppedServer(KivControlHelper& helper, const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot) {
-    requireRoomForLifecycleChange(helper, "the start", kRoomToHandOverAnOperation);
     // A job launchd holds without a listening server would keep its old definition.
     if (snapshot.serviceLoaded) unloadService(helper);
     const auto lease = acquireMaintenanceLeaseIfNeeded(helper, ownershipSnapshot(helper));
@@ -64,9 +63,13 @@ void start(KivControlHelper& helper) {
     verifyGeneration(helper, currentGenerationRecord(manifest));
     const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
     assertAdoptableOwnership(snapshot, kOwnershipForStart);
+    const bool serving = !snapshot.allListenerPIDs().empty();
+    // A start of a stopped server asks for the room its records take before it writes anything,
+    // the login step's load below included.
+    if (!serving) requireRoomForLifecycleChange(helper, "the start", kRoomToHandOverAnOperation);
     // What the login step loads comes back with the server, before anything else is changed.
     loadRecoveryAgentWaitingForLogin(helper);
-    if (!snapshot.allListenerPIDs().empty()) {
+    if (serving) {
         confirmRunningServer(helper, manifest, snapshot);
     } else {
         startStoppedServer(helper, manifest, snapshot);

@@ -32,7 +32,7 @@ namespace {
 constexpr std::size_t kProseBudget = 12000;
 constexpr int kResultCap = 50;
 constexpr int kTitleSourceLimit = 20;
-// Every member `sessionSearchBodyChunk` reads; the rest of a record is never built.
+// Every member `bodyChunk` reads; the rest of a record is never built.
 constexpr std::array<std::string_view, 6> kBodyRecordMembers{"type",    "message", "toolUseResult",
                                                              "isSidechain", "role", "payload"};
 
@@ -90,9 +90,11 @@ public:
                            [&](const std::string& token) { return lower.find(token) != std::string::npos; });
     }
 
-    void consider(const SessionRow& row, const std::string& haystack) {
+    // The haystack is redacted whole before a snippet is cut from it, so a credential whose name
+    // ends one record and whose value opens the next is found as the joined text holds it.
+    void consider(const SessionRow& row, std::string_view haystack) {
         const std::string title = textOf(row, "name");
-        const SessionKeywordResult result = scoreSessionKeyword(tokens_, title, haystack);
+        const SessionKeywordResult result = scoreSessionKeyword(tokens_, title, redactSecrets(haystack));
         if (result.score == 0) return;
         nlohmann::json hit = row;
         hit["snippet"] = result.snippet.empty() ? title : result.snippet;
@@ -147,7 +149,7 @@ const ClaudeDesktopSession* desktopSessionFor(const ClaudeDesktopIndex& index, c
 }
 
 // A record's prose as the agent wrote it.
-std::optional<std::string> unredactedBodyChunk(const nlohmann::json& record) {
+std::optional<std::string> bodyChunk(const nlohmann::json& record) {
     if (!record.is_object()) return std::nullopt;
     const std::string type = textOf(record, "type");
     const nlohmann::json* message = objectMember(&record, "message");
@@ -170,12 +172,6 @@ std::optional<std::string> unredactedBodyChunk(const nlohmann::json& record) {
 
 }  // namespace
 
-std::optional<std::string> sessionSearchBodyChunk(const nlohmann::json& record) {
-    auto chunk = unredactedBodyChunk(record);
-    if (chunk) *chunk = redactSecrets(*chunk);
-    return chunk;
-}
-
 std::string gatherSessionSearchBody(std::string_view head, const std::function<bool(std::string_view)>& enough) {
     // Lines are read only until the budget is spent: most of a long head is never split or parsed.
     std::string body;
@@ -185,7 +181,7 @@ std::string gatherSessionSearchBody(std::string_view head, const std::function<b
         if (!unicode_text::isValidUTF8(line)) line = repaired = unicode_text::validUTF8(line);
         const auto record = boundedJSONObjectMembers(line, kBodyRecordMembers);
         if (!record) return true;
-        const auto chunk = sessionSearchBodyChunk(*record);
+        const auto chunk = bodyChunk(*record);
         if (!chunk) return true;
         const std::size_t pieceStart = body.size();
         if (pieceStart != 0) body += '\n';

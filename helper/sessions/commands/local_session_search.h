@@ -30,10 +30,10 @@ struct SessionSearchTranscript {
     SessionTime mtime;
 };
 
-// The searchable prose of one transcript record (Claude Code, Cursor or Codex), redacted as the
-// detail shows it, so that a snippet cut from it never holds a credential; or nothing.
-std::optional<std::string> sessionSearchBodyChunk(const nlohmann::json& record);
-// The prose of the records of a transcript head, gathered until 12,000 characters, each line read
+// The prose of the records of a transcript head (Claude Code, Cursor or Codex) as the agent wrote
+// it, unredacted: the search redacts the whole text it cuts a snippet from, this prose joined to
+// the row's name and workspace, so that no credential split over two records shows in a snippet.
+// Gathered until 12,000 characters, each line read
 // with its ill-formed sequences as U+FFFD; `enough`, when given, sees each piece as it joins the
 // body (a line break, then a record's prose; the first without the break) and ends the gathering
 // early by answering true.

@@ -23,7 +23,7 @@
 #include "sessions/discovery/redaction.h"
 #include "sessions/discovery/session_index.h"
 #include "sessions/discovery/sqlite_query.h"
-#include "sessions/discovery/transcript_visit_budget.h"
+#include "sessions/discovery/walk_budget.h"
 #include "text/line_breaks.h"
 #include "text/unicode_text.h"
 
@@ -233,13 +233,15 @@ std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::fil
 
 LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, const std::string& query, int limit,
                                              const std::filesystem::path& home) {
-    TranscriptVisitBudget budget(helper.clock(), sessionSearchTimeBudget);
+    WalkBudget budget(helper.clock(), sessionSearchTimeBudget);
     // Each agent's titles and transcripts are read on their own, so one that fails leaves the
     // others searched and is named in the reply.
     UnreadSources unread;
+    // What the budget cut is named with what could not be read.
     const auto answer = [&budget, &unread](std::vector<nlohmann::json> hits) {
         DroppedCounts dropped = noDroppedCounts();
         dropped["limit"] = budget.skipped();
+        unread.add(budget.cut());
         return LocalSessionSearch{std::move(hits), std::move(dropped), unread};
     };
     try {
@@ -247,7 +249,8 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
         if (tokens.empty()) return answer({});
         const SessionTime now = helper.clock().now();
         const AgentFolders folders = agentFolders(home, helper.environment());
-        const SqliteQueryRunner sqlite = platformSqliteQueryRunner(helper);
+        SqliteQueryRunner sqlite = platformSqliteQueryRunner(helper);
+        sqlite.budget = &budget;
         SessionIdSet starred;
         ClaudeDesktopIndex desktop;
         unread.read("claude", [&] {
@@ -257,8 +260,8 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
         std::map<std::string, std::string> composerNames;
         SessionIdSet pinnedCursor;
         unread.read("cursor", [&] {
-            composerNames = loadCursorComposerNames(folders.cursorGlobalState, sqlite);
-            pinnedCursor = loadCursorPinnedIds(folders.cursorWorkspaceStorage, sqlite);
+            composerNames = loadCursorComposerNames(folders.cursorGlobalState, sqlite, unread);
+            pinnedCursor = loadCursorPinnedIds(folders.cursorWorkspaceStorage, sqlite, unread);
         });
 
         KeywordSearch search(std::move(tokens));
@@ -331,7 +334,7 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
                 const std::string desktopShort = unicode_text::lowercased(unicode_text::graphemePrefix(desktopSession->id, 8));
                 if (desktopShort != unicode_text::lowercased(textOf(row, "id"))) desktopRow = search.indexed("claude:" + desktopShort);
             }
-            if (budget.skips()) continue;
+            if (budget.skips(transcript.provider)) continue;
             unread.read(transcript.provider, [&] {
                 // Decoded line by line as the body is gathered: most of a head is never read past the pre-filter.
                 const auto head = readByteHead(transcript.file, sessionSearchBodyBytes);

@@ -103,7 +103,7 @@ std::map<std::string, std::string> codexThreadTitles(const std::filesystem::path
 }
 
 std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& sessionsRoot, SessionTime now,
-                                                 double maxAge, int limit, TranscriptVisitBudget* budget) {
+                                                 double maxAge, int limit, WalkBudget* budget) {
     const auto names = loadCodexThreadNames(sessionsRoot);
     const auto pinnedIds = loadCodexPinnedIds(sessionsRoot);
     std::vector<DatedRow> pinned;
@@ -131,7 +131,7 @@ std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& se
     std::size_t othersSkipped = 0;
     for (const auto& [file, facts, pinnedByFile] : candidates) {
         if (!pinnedByFile && others.size() + othersSkipped >= othersLimit) continue;
-        if (budget != nullptr && budget->skips()) {
+        if (budget != nullptr && budget->skips("codex")) {
             if (!pinnedByFile) ++othersSkipped;
             continue;
         }

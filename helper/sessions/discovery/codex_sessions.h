@@ -10,7 +10,7 @@
 
 #include "sessions/commands/peer_rows.h"
 #include "sessions/discovery/session_limits.h"
-#include "sessions/discovery/transcript_visit_budget.h"
+#include "sessions/discovery/walk_budget.h"
 
 struct CodexRolloutMeta {
     std::string id;
@@ -38,4 +38,4 @@ std::map<std::string, std::string> codexThreadTitles(const std::filesystem::path
 // cannot be among them is not opened, nor is any once `budget` (when given) is spent.
 std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& sessionsRoot, SessionTime now,
                                                  double maxAge = agentSessionMaxAge, int limit = agentSessionListLimit,
-                                                 TranscriptVisitBudget* budget = nullptr);
+                                                 WalkBudget* budget = nullptr);

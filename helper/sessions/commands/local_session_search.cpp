@@ -202,24 +202,27 @@ std::string peekSessionSearchBody(const std::filesystem::path& file, std::size_t
 std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::filesystem::path& claudeProjects,
                                                                   const std::filesystem::path& codexRoot,
                                                                   const std::filesystem::path& cursorProjects,
-                                                                  SessionTime now, double maxAge, int limit) {
+                                                                  SessionTime now, UnreadSources& unread, double maxAge,
+                                                                  int limit) {
     std::vector<SessionSearchTranscript> found;
     const auto listIfYoung = [&](const std::string& provider, const std::string& id, const std::filesystem::path& file,
                                  const FileFacts& facts) {
         if (facts.isRegular && isYoungEnough(facts.modified, now, maxAge)) found.push_back({provider, id, file, facts.modified});
     };
-    for (const FolderEntry& project : folderEntries(claudeProjects)) {
+    const UnlistedFolderNote claude{&unread, "claude"};
+    for (const FolderEntry& project : folderEntries(claudeProjects, false, claude)) {
         if (!isFolderEntry(project)) continue;
-        for (const auto& [entry, facts] : datedFolderEntries(project.path, isClaudeTranscriptName)) {
+        for (const auto& [entry, facts] : datedFolderEntries(project.path, isClaudeTranscriptName, claude)) {
             listIfYoung("claude", entry.name.substr(0, entry.name.size() - 6), entry.path, facts);
         }
     }
-    for (const auto& [entry, facts] : datedCodexRollouts(codexRoot)) {
+    for (const auto& [entry, facts] : datedCodexRollouts(codexRoot, {&unread, "codex"})) {
         listIfYoung("codex", idFromCodexFilename(entry.name).value_or(fileStem(entry.path)), entry.path, facts);
     }
-    for (const FolderEntry& project : folderEntries(cursorProjects)) {
+    const UnlistedFolderNote cursor{&unread, "cursor"};
+    for (const FolderEntry& project : folderEntries(cursorProjects, false, cursor)) {
         if (!isFolderEntry(project) || isSkippedCursorFolder(project.name)) continue;
-        for (const FolderEntry& entry : folderEntries(project.path / "agent-transcripts")) {
+        for (const FolderEntry& entry : folderEntries(project.path / "agent-transcripts", false, cursor)) {
             if (entry.name == "subagents") continue;
             const std::filesystem::path transcript = entry.path / (entry.name + ".jsonl");
             listIfYoung("cursor", entry.name, transcript, fileFacts(transcript));
@@ -280,6 +283,7 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
             claudeOptions.desktopSessionsRoot = folders.claudeDesktopSessions;
             claudeOptions.desktopIndex = desktop;
             claudeOptions.budget = &budget;
+            claudeOptions.unread = &unread;
             for (SessionRow& row : recentClaudeConversations(folders.claudeProjects, now, claudeOptions)) search.list(std::move(row));
         });
         unread.read("codex", [&] {
@@ -288,7 +292,7 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
             }
         });
         unread.read("codex", [&] {
-            for (SessionRow& row : recentCodexConversations(folders.codexSessions, now, sessionSearchBodyMaxAge, kTitleSourceLimit, &budget)) {
+            for (SessionRow& row : recentCodexConversations(folders.codexSessions, now, sessionSearchBodyMaxAge, kTitleSourceLimit, &budget, &unread)) {
                 search.list(std::move(row));
             }
         });
@@ -301,13 +305,14 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
             cursorOptions.limit = kTitleSourceLimit;
             cursorOptions.composerNames = composerNames;
             cursorOptions.pinnedIds = pinnedCursor;
+            cursorOptions.unread = &unread;
             for (SessionRow& row : recentCursorConversations(folders.cursorProjects, now, cursorOptions)) search.list(std::move(row));
         });
 
         search.titlePass();
 
         for (const SessionSearchTranscript& transcript :
-             listSessionSearchTranscripts(folders.claudeProjects, folders.codexSessions, folders.cursorProjects, now)) {
+             listSessionSearchTranscripts(folders.claudeProjects, folders.codexSessions, folders.cursorProjects, now, unread)) {
             const std::string lowerId = unicode_text::lowercased(transcript.id);
             const std::string shortId = unicode_text::graphemePrefix(lowerId, 8);
             const ClaudeDesktopSession* desktopSession =

@@ -42,11 +42,12 @@ std::string gatherSessionSearchBody(std::string_view head,
 // The prose of the records in the first `maxBytes` of the file (a character cut by the limit
 // dropped), gathered until 12,000 characters; empty when nothing can be read.
 std::string peekSessionSearchBody(const std::filesystem::path& file, std::size_t maxBytes = sessionSearchBodyBytes);
-// The transcripts modified within `maxAge` seconds, newest first, at most `limit` (1 to 80).
+// The transcripts modified within `maxAge` seconds, newest first, at most `limit` (1 to 80); an
+// agent with a folder that cannot be listed is noted in `unread`, its other folders walked.
 std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::filesystem::path& claudeProjects,
                                                                   const std::filesystem::path& codexRoot,
                                                                   const std::filesystem::path& cursorProjects,
-                                                                  SessionTime now,
+                                                                  SessionTime now, UnreadSources& unread,
                                                                   double maxAge = sessionSearchBodyMaxAge,
                                                                   int limit = sessionSearchBodyFileLimit);
 // The whole local search's time on the helper's clock, within the application's 12 s wait.

@@ -306,6 +306,7 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
             cursorOptions.composerNames = composerNames;
             cursorOptions.pinnedIds = pinnedCursor;
             cursorOptions.unread = &unread;
+            cursorOptions.budget = &budget;
             for (SessionRow& row : recentCursorConversations(folders.cursorProjects, now, cursorOptions)) search.list(std::move(row));
         });
 

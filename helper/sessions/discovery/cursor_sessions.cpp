@@ -82,6 +82,8 @@ std::vector<SessionRow> recentCursorConversations(const std::filesystem::path& p
             if (const auto name = options.composerNames.find(id); name != options.composerNames.end()) {
                 title = name->second;
             } else {
+                // A transcript is not opened for its title once the budget is spent.
+                if (options.budget != nullptr && options.budget->skips("cursor")) continue;
                 // The head is read only when the tail gives no title.
                 auto titled = lastCursorUserTitle(transcript);
                 if (!titled) titled = firstCursorUserTitle(transcript);

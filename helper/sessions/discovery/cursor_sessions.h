@@ -13,6 +13,7 @@
 #include "sessions/commands/working_state_rules.h"
 #include "sessions/discovery/session_limits.h"
 #include "sessions/discovery/unread_sources.h"
+#include "sessions/discovery/walk_budget.h"
 
 struct CursorListingOptions {
     double maxAge = agentSessionMaxAge;
@@ -23,6 +24,8 @@ struct CursorListingOptions {
     std::set<std::string> pinnedIds;
     // When given, notes a folder that cannot be listed.
     UnreadSources* unread = nullptr;
+    // When given, no transcript is opened for its title once the budget is spent.
+    WalkBudget* budget = nullptr;
 };
 
 // Pinned chats first, then the newest `limit` others; one row per chat id, a real project's copy

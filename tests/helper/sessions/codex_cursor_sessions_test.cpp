@@ -235,6 +235,22 @@ std::int64_t bytesReadSoFar() {
     return -1;
 }
 
+// The search's one budget covers the Cursor listing too: once it is spent no chat is opened for
+// its title, and what it left is counted and named.
+TEST_F(CursorSessions, ASpentBudgetOpensNoMoreChatsAndNamesCursor) {
+    for (int i = 0; i < 10; ++i) {
+        chat("Users-x-acme", "chat-" + std::to_string(i), {cursorUser("<user_query>Ask " + std::to_string(i) + "</user_query>")},
+             60 + i);
+    }
+    CountingLeapingClock clock(1);
+    WalkBudget budget(clock, 2.5);
+    CursorListingOptions options;
+    options.budget = &budget;
+    EXPECT_EQ(recentCursorConversations(projects(), kFixtureNow, options).size(), 2u);
+    EXPECT_EQ(budget.skipped(), 8);
+    EXPECT_EQ(budget.cut().providers(), std::vector<std::string>{"cursor"});
+}
+
 TEST_F(CursorSessions, TheHeadIsReadOnlyWhenTheTailGivesNoTitle) {
     // Three title windows long: the head and the tail are windows apart.
     const std::string filler = cursorUser(std::string(1000, 'f')).dump() + "\n";

@@ -2,6 +2,7 @@
 // name: a piece of the text it was given (or the work repository's own name), redacted and cut as
 // a row's workspace is, so within a row's bytes, and always UTF-8.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -15,17 +16,29 @@ namespace {
 
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 
-// Every stretch of the label between redaction marks (a cut's ellipsis taken off its end) is a
-// piece of the text.
+// The stretch without the start of a redaction mark that a cut ends it with.
+std::string_view withoutCutMark(std::string_view stretch) {
+    for (std::size_t length = std::min(stretch.size(), redactionMark.size() - 1); length > 0; --length) {
+        if (stretch.ends_with(redactionMark.substr(0, length))) return stretch.substr(0, stretch.size() - length);
+    }
+    return stretch;
+}
+
+// Every stretch of the label between redaction marks is a piece of the text, the last once a
+// cut's ellipsis, and the start of a mark the cut went through, are taken off it.
 bool isRedactedPieceOf(std::string_view label, std::string_view bytes) {
-    if (label.ends_with(kEllipsis)) label.remove_suffix(kEllipsis.size());
-    while (!label.empty()) {
+    const bool cut = label.ends_with(kEllipsis);
+    if (cut) label.remove_suffix(kEllipsis.size());
+    for (;;) {
         const std::size_t mark = label.find(redactionMark);
-        if (bytes.find(label.substr(0, mark)) == std::string_view::npos) return false;
+        std::string_view stretch = label.substr(0, mark);
+        if (mark == std::string_view::npos && cut && bytes.find(stretch) == std::string_view::npos) {
+            stretch = withoutCutMark(stretch);
+        }
+        if (bytes.find(stretch) == std::string_view::npos) return false;
         if (mark == std::string_view::npos) return true;
         label.remove_prefix(mark + redactionMark.size());
     }
-    return true;
 }
 
 }  // namespace

@@ -1,15 +1,52 @@
 // The workspace label of a session row, from a project folder's path or the agent's encoded folder
-// name: a piece of the text it was given (or the work repository's own name), and UTF-8
-// when the text was.
+// name: a piece of the text it was given (or the work repository's own name), redacted and cut as
+// a row's workspace is, so within a row's bytes, and always UTF-8.
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "fuzz_target.h"
 #include "sessions/commands/peer_rows.h"
+#include "sessions/discovery/redaction.h"
+#include "sessions/discovery/session_limits.h"
 #include "text/unicode_text.h"
+
+namespace {
+
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+
+// The stretch without the start of a redaction mark that a cut ends it with.
+std::string_view withoutCutMark(std::string_view stretch) {
+    for (std::size_t length = std::min(stretch.size(), redactionMark.size() - 1); length > 0; --length) {
+        if (stretch.ends_with(redactionMark.substr(0, length))) return stretch.substr(0, stretch.size() - length);
+    }
+    return stretch;
+}
+
+// Every stretch of the label between redaction marks is a piece of the text, the last once a
+// cut's ellipsis, and the start of a mark the cut went through, are taken off it.
+bool isRedactedPieceOf(std::string_view label, std::string_view bytes) {
+    const bool cut = label.ends_with(kEllipsis);
+    if (cut) label.remove_suffix(kEllipsis.size());
+    for (;;) {
+        const std::size_t mark = label.find(redactionMark);
+        std::string_view stretch = label.substr(0, mark);
+        if (mark == std::string_view::npos && cut && bytes.find(stretch) == std::string_view::npos) {
+            stretch = withoutCutMark(stretch);
+        }
+        if (bytes.find(stretch) == std::string_view::npos) return false;
+        if (mark == std::string_view::npos) return true;
+        label.remove_prefix(mark + redactionMark.size());
+    }
+}
+
+}  // namespace
 
 KIV_FUZZ_TARGET(workspace_label) {
     const std::string label = workspaceLabel(bytes);
-    KIV_FUZZ_PROMISE(label == kWorkRepositoryName || bytes.find(label) != std::string_view::npos);
-    if (unicode_text::isValidUTF8(bytes)) KIV_FUZZ_PROMISE(unicode_text::isValidUTF8(label));
+    KIV_FUZZ_PROMISE(label.size() <= unicode_text::bytesForCharacters(titleRecordMaxChars));
+    KIV_FUZZ_PROMISE(unicode_text::isValidUTF8(label));
+    // A text not UTF-8 is read with its ill-formed sequences as U+FFFD, which it does not hold.
+    if (unicode_text::isValidUTF8(bytes)) KIV_FUZZ_PROMISE(label == kWorkRepositoryName || isRedactedPieceOf(label, bytes));
 }

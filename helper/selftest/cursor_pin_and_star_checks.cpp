@@ -34,8 +34,10 @@ bool pinStarRowPinned(const std::vector<SessionRow>& rows, const std::string& na
 void cursorPinAndClaudeStarChecks(SelfTestRun& run) {
     const std::filesystem::path titleFolder = selfTestTitleFolder(run);
     const SqliteQueryRunner sqlite = platformSqliteQueryRunner(run.helper());
+    // The checks are of what is read; a failure to read shows in them as missing names and pins.
+    UnreadSources unread;
     CursorListingOptions listing;
-    listing.composerNames = loadCursorComposerNames(titleFolder / "composer.vscdb", sqlite);
+    listing.composerNames = loadCursorComposerNames(titleFolder / "composer.vscdb", sqlite, unread);
     const std::vector<SessionRow> cursorRows =
         recentCursorConversations(titleFolder, selfTestCodexFixtureTime(run), listing);
     {
@@ -107,7 +109,7 @@ void cursorPinAndClaudeStarChecks(SelfTestRun& run) {
     selfTestSetModificationTime(titleFolder / "cursor-proj" / "agent-transcripts" / kSelfTestCursorComposer /
                                     (std::string(kSelfTestCursorComposer) + ".jsonl"),
                                 selfTestMaySixthDate());
-    const std::set<std::string> pinnedIds = loadCursorPinnedIds(titleFolder / "workspaceStorage", sqlite);
+    const std::set<std::string> pinnedIds = loadCursorPinnedIds(titleFolder / "workspaceStorage", sqlite, unread);
     {
         const std::string message = "Cursor pins come from workspaceStorage pinnedComposers";
         run.expect([&] { return pinnedIds.count(kSelfTestCursorComposer) == 1; }, message);

@@ -84,7 +84,9 @@ void cursorTitleHistoryAndComposerHeaderChecks(SelfTestRun& run) {
         run.expect([&] { return sqliteStatus == 0; }, message);
     }
     const SqliteQueryRunner sqlite = platformSqliteQueryRunner(run.helper());
-    const std::map<std::string, std::string> composerNames = loadCursorComposerNames(database, sqlite);
+    // The checks are of what is read; a failure to read shows in them as missing names.
+    UnreadSources unread;
+    const std::map<std::string, std::string> composerNames = loadCursorComposerNames(database, sqlite, unread);
     {
         const std::string message = "Cursor sidebar titles come from composerHeaders";
         run.expect(
@@ -94,7 +96,7 @@ void cursorTitleHistoryAndComposerHeaderChecks(SelfTestRun& run) {
             },
             message);
     }
-    const CursorComposerMeta composerMeta = loadCursorComposerMeta(database, sqlite);
+    const CursorComposerMeta composerMeta = loadCursorComposerMeta(database, sqlite, unread);
     const auto composerActivity = [&]() -> const CursorComposerActivity* {
         const auto found = composerMeta.activity.find(kSelfTestCursorComposer);
         return found == composerMeta.activity.end() ? nullptr : &found->second;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "text/utf16_bridge.h"
+#include "text/utf8_tail.h"
 
 namespace unicode_text {
 
@@ -104,6 +105,16 @@ std::size_t saturatingSum(std::size_t first, std::size_t second) {
                                                                     : first + second;
 }
 
+// A start of `input` whose repaired form holds more than segmenting `span` bytes of it reads (the
+// code point past the span and a repaired byte's growth), cut before a character it would split;
+// the whole input when that is hardly longer.
+std::string_view startSegmentedWhole(std::string_view input, std::size_t span) {
+    constexpr std::size_t margin = 16;
+    if (input.size() <= margin || input.size() - margin <= span) return input;
+    const std::string_view start = input.substr(0, span + margin);
+    return start.substr(0, start.size() - utf8_tail::unfinishedLength(start));
+}
+
 using NormalizerInstance = const UNormalizer2* (*)(UErrorCode*);
 
 std::u16string normalized(NormalizerInstance instance, std::u16string_view text) {
@@ -182,11 +193,23 @@ bool fitsCharacters(std::string_view input, std::size_t maxChars) {
 }
 
 GraphemeWindow graphemeWindow(std::string_view input, std::size_t first, std::size_t count, std::size_t maxBytes) {
+    // Only a start of the text is repaired and segmented, the span doubling until it holds the
+    // window's start and the bytes after it: a window anywhere in a long text costs what precedes its end.
+    const std::size_t limit = saturatingSum(first, count);
+    std::size_t span = saturatingSum(bytesForCharacters(first), maxBytes);
     std::string storage;
-    const std::string_view text = validView(input, storage);
-    // Segmenting stops at the window's end, so a window near the start of a long text stays cheap.
-    const std::vector<std::size_t> boundaries = graphemeBoundaries(
-        text, saturatingSum(first, count), first == 0 ? maxBytes : std::numeric_limits<std::size_t>::max());
+    std::string_view text;
+    std::vector<std::size_t> boundaries;
+    for (;;) {
+        const std::string_view start = startSegmentedWhole(input, span);
+        const bool whole = start.size() == input.size();
+        text = validView(start, storage);
+        boundaries = graphemeBoundaries(text, limit, whole ? std::numeric_limits<std::size_t>::max() : span);
+        const bool windowSeen =
+            boundaries.size() > limit || (boundaries.size() > first && boundaries[first] <= span - std::min(span, maxBytes));
+        if (windowSeen || whole) break;
+        span = saturatingSum(span, span);
+    }
     GraphemeWindow window;
     if (first >= boundaries.size()) return window;
     const std::size_t begin = boundaries[first];

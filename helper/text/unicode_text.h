@@ -57,7 +57,7 @@ struct GraphemeWindow {
 // The graphemes from index `first` on, at most `count` of them in at most `maxBytes` bytes: the
 // window ends at the last grapheme boundary within both bounds, or, when not even its first
 // grapheme fits in `maxBytes`, holds that grapheme cut at its last code point within them. Only the
-// bytes the window can hold are segmented when it starts at the text's start.
+// text up to the window's end is segmented (at most about twice that), wherever the window starts.
 GraphemeWindow graphemeWindow(std::string_view text, std::size_t first, std::size_t count, std::size_t maxBytes);
 // The window's graphemes in bytesForCharacters(count) bytes: fewer, or none, when the text ends sooner.
 std::vector<std::string> graphemeSlice(std::string_view text, std::size_t first, std::size_t count);

@@ -5,6 +5,7 @@
 #include "json/reply_members.h"
 #include "http/url_parts.h"
 #include "text/unicode_text.h"
+#include "text/word_cut.h"
 #include "frame/whitespace_trim.h"
 #include "updates/update_addresses.h"
 
@@ -22,6 +23,9 @@ bool isOpenPetsIdGrapheme(std::string_view grapheme) {
 }
 
 constexpr std::size_t openPetsIdMaxCharacters = 80;
+// A row's name and category, as long as a session row's name: a catalog of a few megabytes could
+// otherwise pass one text of that size to every list.
+constexpr std::size_t openPetsTextMaxCharacters = 120;
 constexpr std::string_view openPetsThumbSuffix = "/thumb.webp";
 
 }  // namespace
@@ -81,8 +85,9 @@ nlohmann::json projectOpenPetsRows(const nlohmann::json& catalog, const std::str
         auto preview = stringMember(&pet, "preview");
         if (!id || id->empty() || !name || name->empty() || !isAllowedThumbURL(preview, galleryHost)) continue;
         rows.push_back({{"id", *id},
-                        {"displayName", *name},
-                        {"category", stringMember(&pet, "category").value_or("")},
+                        {"displayName", word_cut::cutAtWord(*name, openPetsTextMaxCharacters)},
+                        {"category", word_cut::cutAtWord(stringMember(&pet, "category").value_or(""),
+                                                         openPetsTextMaxCharacters)},
                         {"preview", *preview}});
     }
     return rows;

@@ -35,5 +35,6 @@ std::optional<std::string> sanitizedOpenPetsId(std::string_view text);
 std::optional<std::string> openPetsIdFromThumbURL(const std::string& url);
 
 // The rows of a catalog object, in order: id, displayName, category ("" when absent) and preview
-// of every pet with a non-empty id and name and a preview the thumbnail rule accepts.
+// of every pet with a non-empty id and name and a preview the thumbnail rule accepts; the name and
+// the category cut at a word to 120 characters (and their bytes).
 nlohmann::json projectOpenPetsRows(const nlohmann::json& catalog, const std::string& galleryHost);

@@ -23,7 +23,7 @@
 #include "text/redaction.h"
 #include "sessions/discovery/session_index.h"
 #include "sessions/discovery/sqlite_query.h"
-#include "sessions/discovery/transcript_visit_budget.h"
+#include "sessions/discovery/walk_budget.h"
 #include "text/line_breaks.h"
 #include "text/unicode_text.h"
 
@@ -32,7 +32,7 @@ namespace {
 constexpr std::size_t kProseBudget = 12000;
 constexpr int kResultCap = 50;
 constexpr int kTitleSourceLimit = 20;
-// Every member `sessionSearchBodyChunk` reads; the rest of a record is never built.
+// Every member `bodyChunk` reads; the rest of a record is never built.
 constexpr std::array<std::string_view, 6> kBodyRecordMembers{"type",    "message", "toolUseResult",
                                                              "isSidechain", "role", "payload"};
 
@@ -90,9 +90,11 @@ public:
                            [&](const std::string& token) { return lower.find(token) != std::string::npos; });
     }
 
-    void consider(const SessionRow& row, const std::string& haystack) {
+    // The haystack is redacted whole before a snippet is cut from it, so a credential whose name
+    // ends one record and whose value opens the next is found as the joined text holds it.
+    void consider(const SessionRow& row, std::string_view haystack) {
         const std::string title = textOf(row, "name");
-        const SessionKeywordResult result = scoreSessionKeyword(tokens_, title, haystack);
+        const SessionKeywordResult result = scoreSessionKeyword(tokens_, title, redactSecrets(haystack));
         if (result.score == 0) return;
         nlohmann::json hit = row;
         hit["snippet"] = result.snippet.empty() ? title : result.snippet;
@@ -147,7 +149,7 @@ const ClaudeDesktopSession* desktopSessionFor(const ClaudeDesktopIndex& index, c
 }
 
 // A record's prose as the agent wrote it.
-std::optional<std::string> unredactedBodyChunk(const nlohmann::json& record) {
+std::optional<std::string> bodyChunk(const nlohmann::json& record) {
     if (!record.is_object()) return std::nullopt;
     const std::string type = textOf(record, "type");
     const nlohmann::json* message = objectMember(&record, "message");
@@ -170,12 +172,6 @@ std::optional<std::string> unredactedBodyChunk(const nlohmann::json& record) {
 
 }  // namespace
 
-std::optional<std::string> sessionSearchBodyChunk(const nlohmann::json& record) {
-    auto chunk = unredactedBodyChunk(record);
-    if (chunk) *chunk = redactSecrets(*chunk);
-    return chunk;
-}
-
 std::string gatherSessionSearchBody(std::string_view head, const std::function<bool(std::string_view)>& enough) {
     // Lines are read only until the budget is spent: most of a long head is never split or parsed.
     std::string body;
@@ -185,7 +181,7 @@ std::string gatherSessionSearchBody(std::string_view head, const std::function<b
         if (!unicode_text::isValidUTF8(line)) line = repaired = unicode_text::validUTF8(line);
         const auto record = boundedJSONObjectMembers(line, kBodyRecordMembers);
         if (!record) return true;
-        const auto chunk = sessionSearchBodyChunk(*record);
+        const auto chunk = bodyChunk(*record);
         if (!chunk) return true;
         const std::size_t pieceStart = body.size();
         if (pieceStart != 0) body += '\n';
@@ -206,24 +202,27 @@ std::string peekSessionSearchBody(const std::filesystem::path& file, std::size_t
 std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::filesystem::path& claudeProjects,
                                                                   const std::filesystem::path& codexRoot,
                                                                   const std::filesystem::path& cursorProjects,
-                                                                  SessionTime now, double maxAge, int limit) {
+                                                                  SessionTime now, UnreadSources& unread, double maxAge,
+                                                                  int limit) {
     std::vector<SessionSearchTranscript> found;
     const auto listIfYoung = [&](const std::string& provider, const std::string& id, const std::filesystem::path& file,
                                  const FileFacts& facts) {
         if (facts.isRegular && isYoungEnough(facts.modified, now, maxAge)) found.push_back({provider, id, file, facts.modified});
     };
-    for (const FolderEntry& project : folderEntries(claudeProjects)) {
+    const UnlistedFolderNote claude{&unread, "claude"};
+    for (const FolderEntry& project : folderEntries(claudeProjects, false, claude)) {
         if (!isFolderEntry(project)) continue;
-        for (const auto& [entry, facts] : datedFolderEntries(project.path, isClaudeTranscriptName)) {
+        for (const auto& [entry, facts] : datedFolderEntries(project.path, isClaudeTranscriptName, claude)) {
             listIfYoung("claude", entry.name.substr(0, entry.name.size() - 6), entry.path, facts);
         }
     }
-    for (const auto& [entry, facts] : datedCodexRollouts(codexRoot)) {
+    for (const auto& [entry, facts] : datedCodexRollouts(codexRoot, {&unread, "codex"})) {
         listIfYoung("codex", idFromCodexFilename(entry.name).value_or(fileStem(entry.path)), entry.path, facts);
     }
-    for (const FolderEntry& project : folderEntries(cursorProjects)) {
+    const UnlistedFolderNote cursor{&unread, "cursor"};
+    for (const FolderEntry& project : folderEntries(cursorProjects, false, cursor)) {
         if (!isFolderEntry(project) || isSkippedCursorFolder(project.name)) continue;
-        for (const FolderEntry& entry : folderEntries(project.path / "agent-transcripts")) {
+        for (const FolderEntry& entry : folderEntries(project.path / "agent-transcripts", false, cursor)) {
             if (entry.name == "subagents") continue;
             const std::filesystem::path transcript = entry.path / (entry.name + ".jsonl");
             listIfYoung("cursor", entry.name, transcript, fileFacts(transcript));
@@ -237,13 +236,15 @@ std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::fil
 
 LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, const std::string& query, int limit,
                                              const std::filesystem::path& home) {
-    TranscriptVisitBudget budget(helper.clock(), sessionSearchTimeBudget);
+    WalkBudget budget(helper.clock(), sessionSearchTimeBudget);
     // Each agent's titles and transcripts are read on their own, so one that fails leaves the
     // others searched and is named in the reply.
     UnreadSources unread;
+    // What the budget cut is named with what could not be read.
     const auto answer = [&budget, &unread](std::vector<nlohmann::json> hits) {
         DroppedCounts dropped = noDroppedCounts();
         dropped["limit"] = budget.skipped();
+        unread.add(budget.cut());
         return LocalSessionSearch{std::move(hits), std::move(dropped), unread};
     };
     try {
@@ -251,7 +252,8 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
         if (tokens.empty()) return answer({});
         const SessionTime now = helper.clock().now();
         const AgentFolders folders = agentFolders(home, helper.environment());
-        const SqliteQueryRunner sqlite = platformSqliteQueryRunner(helper);
+        SqliteQueryRunner sqlite = platformSqliteQueryRunner(helper);
+        sqlite.budget = &budget;
         SessionIdSet starred;
         ClaudeDesktopIndex desktop;
         unread.read("claude", [&] {
@@ -261,8 +263,8 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
         std::map<std::string, std::string> composerNames;
         SessionIdSet pinnedCursor;
         unread.read("cursor", [&] {
-            composerNames = loadCursorComposerNames(folders.cursorGlobalState, sqlite);
-            pinnedCursor = loadCursorPinnedIds(folders.cursorWorkspaceStorage, sqlite);
+            composerNames = loadCursorComposerNames(folders.cursorGlobalState, sqlite, unread);
+            pinnedCursor = loadCursorPinnedIds(folders.cursorWorkspaceStorage, sqlite, unread);
         });
 
         KeywordSearch search(std::move(tokens));
@@ -281,6 +283,7 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
             claudeOptions.desktopSessionsRoot = folders.claudeDesktopSessions;
             claudeOptions.desktopIndex = desktop;
             claudeOptions.budget = &budget;
+            claudeOptions.unread = &unread;
             for (SessionRow& row : recentClaudeConversations(folders.claudeProjects, now, claudeOptions)) search.list(std::move(row));
         });
         unread.read("codex", [&] {
@@ -289,7 +292,7 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
             }
         });
         unread.read("codex", [&] {
-            for (SessionRow& row : recentCodexConversations(folders.codexSessions, now, sessionSearchBodyMaxAge, kTitleSourceLimit, &budget)) {
+            for (SessionRow& row : recentCodexConversations(folders.codexSessions, now, sessionSearchBodyMaxAge, kTitleSourceLimit, &budget, &unread)) {
                 search.list(std::move(row));
             }
         });
@@ -302,13 +305,15 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
             cursorOptions.limit = kTitleSourceLimit;
             cursorOptions.composerNames = composerNames;
             cursorOptions.pinnedIds = pinnedCursor;
+            cursorOptions.unread = &unread;
+            cursorOptions.budget = &budget;
             for (SessionRow& row : recentCursorConversations(folders.cursorProjects, now, cursorOptions)) search.list(std::move(row));
         });
 
         search.titlePass();
 
         for (const SessionSearchTranscript& transcript :
-             listSessionSearchTranscripts(folders.claudeProjects, folders.codexSessions, folders.cursorProjects, now)) {
+             listSessionSearchTranscripts(folders.claudeProjects, folders.codexSessions, folders.cursorProjects, now, unread)) {
             const std::string lowerId = unicode_text::lowercased(transcript.id);
             const std::string shortId = unicode_text::graphemePrefix(lowerId, 8);
             const ClaudeDesktopSession* desktopSession =
@@ -335,7 +340,7 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
                 const std::string desktopShort = unicode_text::lowercased(unicode_text::graphemePrefix(desktopSession->id, 8));
                 if (desktopShort != unicode_text::lowercased(textOf(row, "id"))) desktopRow = search.indexed("claude:" + desktopShort);
             }
-            if (budget.skips()) continue;
+            if (budget.skips(transcript.provider)) continue;
             unread.read(transcript.provider, [&] {
                 // Decoded line by line as the body is gathered: most of a head is never read past the pre-filter.
                 const auto head = readByteHead(transcript.file, sessionSearchBodyBytes);

@@ -30,10 +30,10 @@ struct SessionSearchTranscript {
     SessionTime mtime;
 };
 
-// The searchable prose of one transcript record (Claude Code, Cursor or Codex), redacted as the
-// detail shows it, so that a snippet cut from it never holds a credential; or nothing.
-std::optional<std::string> sessionSearchBodyChunk(const nlohmann::json& record);
-// The prose of the records of a transcript head, gathered until 12,000 characters, each line read
+// The prose of the records of a transcript head (Claude Code, Cursor or Codex) as the agent wrote
+// it, unredacted: the search redacts the whole text it cuts a snippet from, this prose joined to
+// the row's name and workspace, so that no credential split over two records shows in a snippet.
+// Gathered until 12,000 characters, each line read
 // with its ill-formed sequences as U+FFFD; `enough`, when given, sees each piece as it joins the
 // body (a line break, then a record's prose; the first without the break) and ends the gathering
 // early by answering true.
@@ -42,11 +42,12 @@ std::string gatherSessionSearchBody(std::string_view head,
 // The prose of the records in the first `maxBytes` of the file (a character cut by the limit
 // dropped), gathered until 12,000 characters; empty when nothing can be read.
 std::string peekSessionSearchBody(const std::filesystem::path& file, std::size_t maxBytes = sessionSearchBodyBytes);
-// The transcripts modified within `maxAge` seconds, newest first, at most `limit` (1 to 80).
+// The transcripts modified within `maxAge` seconds, newest first, at most `limit` (1 to 80); an
+// agent with a folder that cannot be listed is noted in `unread`, its other folders walked.
 std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::filesystem::path& claudeProjects,
                                                                   const std::filesystem::path& codexRoot,
                                                                   const std::filesystem::path& cursorProjects,
-                                                                  SessionTime now,
+                                                                  SessionTime now, UnreadSources& unread,
                                                                   double maxAge = sessionSearchBodyMaxAge,
                                                                   int limit = sessionSearchBodyFileLimit);
 // The whole local search's time on the helper's clock, within the application's 12 s wait.

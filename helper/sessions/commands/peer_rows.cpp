@@ -8,6 +8,8 @@
 #include "json/reply_members.h"
 #include "sessions/commands/session_ids.h"
 #include "sessions/commands/session_row_reader.h"
+#include "sessions/discovery/redaction.h"
+#include "sessions/discovery/session_limits.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"
 
@@ -148,7 +150,11 @@ bool isKeepWarmSessionTitle(std::string_view title) {
     return folded == "ready" || folded.starts_with(kKeepWarmProofPrefix);
 }
 
-std::string workspaceLabel(std::string_view pathOrEncodedName) {
+namespace {
+
+constexpr std::size_t kWorkingFolderMaxChars = 1024;
+
+std::string workspaceFolderName(std::string_view pathOrEncodedName) {
     const std::string trimmed = trimWhitespaceAndNewlines(std::string(pathOrEncodedName));
     if (trimmed.empty()) return "";
     if (trimmed.front() == '/') return lastPathComponent(trimmed);
@@ -163,9 +169,10 @@ std::string workspaceLabel(std::string_view pathOrEncodedName) {
     return lastPathComponent(trimmed);
 }
 
-std::string projectFolderLabel(const std::filesystem::path& projectFolder) {
+// The project's part of a tool's encoded project folder name, before any bound.
+std::string projectFolderName(const std::filesystem::path& projectFolder) {
     const std::string name = trimWhitespaceAndNewlines(projectFolder.filename().string());
-    std::string label = workspaceLabel(name);
+    std::string label = workspaceFolderName(name);
     if (label != name || name.empty() || name.front() != '-') return label;
     std::string encodedHome = projectFolder.parent_path().parent_path().parent_path().lexically_normal().string();
     while (encodedHome.size() > 1 && encodedHome.back() == '/') encodedHome.pop_back();
@@ -179,6 +186,18 @@ std::string projectFolderLabel(const std::filesystem::path& projectFolder) {
     const std::size_t first = label.find_first_not_of('-');
     return first == std::string::npos ? name : label.substr(first);
 }
+
+}  // namespace
+
+std::string workspaceLabel(std::string_view pathOrEncodedName) {
+    return redactedTitle(workspaceFolderName(pathOrEncodedName), titleRecordMaxChars);
+}
+
+std::string projectFolderLabel(const std::filesystem::path& projectFolder) {
+    return redactedTitle(projectFolderName(projectFolder), titleRecordMaxChars);
+}
+
+std::string boundedWorkingFolder(std::string_view path) { return redactedTitle(path, kWorkingFolderMaxChars); }
 
 DroppedCounts agentSessionDroppedProjection(const nlohmann::json& listOrCache) {
     const nlohmann::json* dropped = objectMember(&listOrCache, "dropped");

@@ -76,8 +76,9 @@ nlohmann::json claudeSessionDetail(const std::filesystem::path& home, const Envi
         parsed = parseClaudeTranscript(file);
     }
 
-    // The brief names the session as the row and the detail do.
+    // The brief names the session as the row and the detail do, and shows the folder as the detail does.
     parsed.title = rowTitleOf(provider, file, parsed, folders);
+    parsed.cwd = boundedWorkingFolder(parsed.cwd);
     const std::vector<TranscriptTurn> newest = claudeHistorySlice(parsed.turns);
     return {
         {"title", parsed.title},

@@ -202,10 +202,12 @@ void saveSessionListCache(const KivControlHelper& helper, const std::vector<Sess
 }
 
 void emitLiveClaudeSessions(const KivControlHelper& helper, const std::filesystem::path& home,
-                            const CursorComposerMeta& composerMeta) {
+                            const ComposerMetaRead& composer) {
+    const CursorComposerMeta& composerMeta = composer.meta;
     const SessionTime now = helper.clock().now();
     const WalkPlaces places = walkPlaces(helper, home);
     SessionListReply reply;
+    reply.unread.add(composer.unread);
     reply.liveOnly = true;
     reply.enabled = false;
     reply.counts = zeroSessionCounts();
@@ -255,10 +257,12 @@ void emitLiveClaudeSessions(const KivControlHelper& helper, const std::filesyste
 }
 
 void emitQuickClaudeSessions(const KivControlHelper& helper, const std::filesystem::path& home,
-                             const CursorComposerMeta& composerMeta) {
+                             const ComposerMetaRead& composer) {
+    const CursorComposerMeta& composerMeta = composer.meta;
     const SessionTime now = helper.clock().now();
     const WalkPlaces places = walkPlaces(helper, home);
     SessionListReply reply;
+    reply.unread.add(composer.unread);
     reply.counts = zeroSessionCounts();
     const auto cache = readCachedList(helper, now);
     if (cache && !cache->rows.empty()) {
@@ -284,10 +288,12 @@ void emitQuickClaudeSessions(const KivControlHelper& helper, const std::filesyst
 }
 
 void emitFreshClaudeSessions(const KivControlHelper& helper, const std::filesystem::path& home,
-                             const CursorComposerMeta& composerMeta) {
+                             const ComposerMetaRead& composer) {
+    const CursorComposerMeta& composerMeta = composer.meta;
     const SessionTime now = helper.clock().now();
     const WalkPlaces places = walkPlaces(helper, home);
     SessionListReply reply;
+    reply.unread.add(composer.unread);
     reply.counts = zeroSessionCounts();
     const auto starred = loadClaudeStarredIds(places.folders.claudeDesktopConfig);
     const ClaudeDesktopIndex desktopIndex = loadClaudeDesktopIndex(places.folders.claudeDesktopSessions);
@@ -353,14 +359,14 @@ void emitClaudeSessions(const KivControlHelper& helper, bool liveOnly, const Com
     const bool fresh = args.flag("--fresh");
     const bool quick = args.flag("--quick");
     const std::filesystem::path home = accountHomeFolder(helper.environment());
-    const CursorComposerMeta composerMeta =
-        loadCursorComposerMeta(agentFolders(home, helper.environment()).cursorGlobalState,
-                               platformSqliteQueryRunner(helper));
+    ComposerMetaRead composer;
+    composer.meta = loadCursorComposerMeta(agentFolders(home, helper.environment()).cursorGlobalState,
+                                           platformSqliteQueryRunner(helper), composer.unread);
     if (liveOnly) {
-        emitLiveClaudeSessions(helper, home, composerMeta);
+        emitLiveClaudeSessions(helper, home, composer);
     } else if (quick && !fresh) {
-        emitQuickClaudeSessions(helper, home, composerMeta);
+        emitQuickClaudeSessions(helper, home, composer);
     } else {
-        emitFreshClaudeSessions(helper, home, composerMeta);
+        emitFreshClaudeSessions(helper, home, composer);
     }
 }

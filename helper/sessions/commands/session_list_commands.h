@@ -37,13 +37,19 @@ void emitSessionList(const KivControlHelper& helper, SessionListReply reply);
 void saveSessionListCache(const KivControlHelper& helper, const std::vector<SessionRow>& sessions,
                           const DroppedCounts& dropped, bool enabled, const std::string& reason);
 
+// Cursor's composer names and activity as read once for a list, and whether that read failed.
+struct ComposerMetaRead {
+    CursorComposerMeta meta;
+    UnreadSources unread;
+};
+
 // The walks take the account's home folder (the agents' files); the cache follows the helper's home.
 void emitLiveClaudeSessions(const KivControlHelper& helper, const std::filesystem::path& home,
-                            const CursorComposerMeta& composerMeta);
+                            const ComposerMetaRead& composer);
 void emitQuickClaudeSessions(const KivControlHelper& helper, const std::filesystem::path& home,
-                             const CursorComposerMeta& composerMeta);
+                             const ComposerMetaRead& composer);
 void emitFreshClaudeSessions(const KivControlHelper& helper, const std::filesystem::path& home,
-                             const CursorComposerMeta& composerMeta);
+                             const ComposerMetaRead& composer);
 
 // The handler of both subcommands: "--quick" alone chooses the quick answer, else the fresh walk;
 // `liveOnly` the pet's live rows (its arguments never read).

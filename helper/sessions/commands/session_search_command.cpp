@@ -107,7 +107,9 @@ void emitClaudeSessionsSearch(const KivControlHelper& helper, const CommandArgum
     for (nlohmann::json& hit : local.hits) hits.push_back(std::move(hit));
     nlohmann::json details = searchReply(hits, static_cast<std::int64_t>(hits.size()), 0, false, *reason);
     details["dropped"] = droppedCountsJSON(local.dropped);
-    // A search that could not read an agent's files says so, rather than that nothing matched.
+    // A search that could not read an agent's files, or ran out of time before them, says so,
+    // rather than that nothing matched.
+    details["partial"] = !local.unread.empty();
     if (!local.unread.empty()) details["unread"] = local.unread.providers();
     emitSearchReply(helper, details, local.unread.messageNote());
 }

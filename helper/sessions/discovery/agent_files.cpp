@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,22 +44,35 @@ FileFacts fileFactsAt(int folder, const char* name) {
 }
 
 // Calls `visit` with the open folder, the name and the listed type of each entry but "." and ".."
-// (and hidden ones unless asked) until it answers false; nothing when the folder cannot be listed.
-void forEachListedEntry(const std::filesystem::path& folder, bool includeHidden,
+// (and hidden ones unless asked) until it answers false; nothing when there is no such folder.
+// A folder that is there and cannot be listed, or whose listing fails part way, is noted in `unlisted`.
+void forEachListedEntry(const std::filesystem::path& folder, bool includeHidden, const UnlistedFolderNote& unlisted,
                         const std::function<bool(int folder, std::string_view name, unsigned char type)>& visit) {
+    const auto& failed = unlisted;
     const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return;
+    if (descriptor < 0) {
+        // No folder there (or something else in its place) is no sessions; anything else is a failure.
+        if (errno != ENOENT && errno != ENOTDIR) failed();
+        return;
+    }
     DIR* listing = fdopendir(descriptor);
     if (listing == nullptr) {
         close(descriptor);
+        failed();
         return;
     }
-    while (const dirent* entry = readdir(listing)) {
+    std::unique_ptr<DIR, int (*)(DIR*)> closing(listing, closedir);
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(listing);
+        if (entry == nullptr) {
+            if (errno != 0) failed();
+            return;
+        }
         const std::string_view name(entry->d_name);
         if (name == "." || name == ".." || (!includeHidden && isHiddenName(name))) continue;
-        if (!visit(dirfd(listing), name, entry->d_type)) break;
+        if (!visit(dirfd(listing), name, entry->d_type)) return;
     }
-    closedir(listing);
 }
 
 FolderEntryKind folderEntryKindOf(unsigned char type) {
@@ -89,9 +103,10 @@ AgentFolders agentFolders(const std::filesystem::path& home, const Environment& 
 
 FileFacts fileFacts(const std::filesystem::path& path) { return fileFactsAt(AT_FDCWD, path.c_str()); }
 
-std::vector<FolderEntry> folderEntries(const std::filesystem::path& folder, bool includeHidden) {
+std::vector<FolderEntry> folderEntries(const std::filesystem::path& folder, bool includeHidden,
+                                       const UnlistedFolderNote& unlisted) {
     std::vector<FolderEntry> entries;
-    forEachListedEntry(folder, includeHidden, [&](int, const std::string_view name, unsigned char type) {
+    forEachListedEntry(folder, includeHidden, unlisted, [&](int, const std::string_view name, unsigned char type) {
         entries.push_back({std::string(name), folder / name, folderEntryKindOf(type)});
         return entries.size() < kMaximumFolderEntries;
     });
@@ -99,9 +114,11 @@ std::vector<FolderEntry> folderEntries(const std::filesystem::path& folder, bool
 }
 
 std::vector<DatedFolderEntry> datedFolderEntries(const std::filesystem::path& folder,
-                                                 const std::function<bool(std::string_view name)>& wanted) {
+                                                 const std::function<bool(std::string_view name)>& wanted,
+                                                 const UnlistedFolderNote& unlisted) {
     std::vector<DatedFolderEntry> entries;
-    forEachListedEntry(folder, false, [&](int descriptor, const std::string_view name, unsigned char type) {
+    forEachListedEntry(folder, false, unlisted,
+                       [&](int descriptor, const std::string_view name, unsigned char type) {
         if (!wanted(name)) return true;
         entries.push_back({{std::string(name), folder / name, folderEntryKindOf(type)},
                            fileFactsAt(descriptor, name.data())});  // the listing's name ends in a NUL

@@ -2,7 +2,7 @@
 // How the discovery code looks at the coding agents' files: folder listings without hidden
 // entries, file facts from one statx call (never following a symbolic link), bounded windows of
 // regular files, and the paths of every agent's folders under a home folder. Nothing here throws:
-// whatever cannot be read is absent.
+// whatever cannot be read is absent, and a walk is told of each folder it could not list.
 
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +14,7 @@
 
 #include "frame/environment.h"
 #include "sessions/commands/session_time_texts.h"
+#include "sessions/discovery/unread_sources.h"
 
 struct AgentFolders {
     std::filesystem::path claudeProjects;         // .claude/projects
@@ -51,10 +52,25 @@ struct FolderEntry {
     FolderEntryKind kind = FolderEntryKind::unknown;
 };
 
+// Where a walk that answers for every session of an agent notes a folder that is there but could
+// not be listed (no permission, an I/O error, no descriptor left, a listing that failed part way):
+// the agent is named unread, not said to have no sessions there, and the walk goes on with the
+// other folders. A lookup passes none. A folder that is not there is empty to both.
+struct UnlistedFolderNote {
+    UnreadSources* unread = nullptr;
+    std::string provider;
+
+    void operator()() const {
+        if (unread != nullptr) unread->note(provider);
+    }
+};
+
 // The entries of a folder whose names do not begin with a dot (all of them with `includeHidden`),
-// in listing order; empty when the folder cannot be listed. At most kMaximumFolderEntries.
+// in listing order; empty when the folder cannot be listed (and noted in `unlisted` when it is
+// there). At most kMaximumFolderEntries.
 inline constexpr std::size_t kMaximumFolderEntries = 100000;
-std::vector<FolderEntry> folderEntries(const std::filesystem::path& folder, bool includeHidden = false);
+std::vector<FolderEntry> folderEntries(const std::filesystem::path& folder, bool includeHidden = false,
+                                       const UnlistedFolderNote& unlisted = {});
 struct DatedFolderEntry {
     FolderEntry entry;
     FileFacts facts;
@@ -62,7 +78,8 @@ struct DatedFolderEntry {
 // The entries `folderEntries` lists whose names `wanted` accepts, each with its facts, looked up
 // from the open folder: one short lookup per entry rather than a walk of its whole path.
 std::vector<DatedFolderEntry> datedFolderEntries(const std::filesystem::path& folder,
-                                                 const std::function<bool(std::string_view name)>& wanted);
+                                                 const std::function<bool(std::string_view name)>& wanted,
+                                                 const UnlistedFolderNote& unlisted = {});
 // Whether the entry is a real folder (a link to one is not), from the listing where it says.
 bool isFolderEntry(const FolderEntry& entry);
 // Whether the entry is a regular file (a link to one is not), from the listing where it says.

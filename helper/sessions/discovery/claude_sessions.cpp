@@ -188,9 +188,10 @@ std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& p
         bool starred;
     };
     std::vector<Candidate> candidates;
-    for (const auto& project : folderEntries(projectsRoot)) {
+    const UnlistedFolderNote unlisted{options.unread, "claude"};
+    for (const auto& project : folderEntries(projectsRoot, false, unlisted)) {
         if (!isFolderEntry(project)) continue;
-        for (const auto& entry : folderEntries(project.path)) {
+        for (const auto& entry : folderEntries(project.path, false, unlisted)) {
             if (!isClaudeTranscriptName(entry.name)) continue;
             std::string id = entry.name.substr(0, entry.name.size() - 6);
             if (isLive(id)) continue;
@@ -215,7 +216,7 @@ std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& p
         // lists is still weighed, since listing it keeps the desktop's own row out.
         if (!isStarred && desktop == nullptr && others.size() + othersSkipped >= othersLimit) continue;
         const bool desktopTitled = desktop != nullptr && !trimWhitespaceAndNewlines(desktop->title).empty();
-        if (!desktopTitled && options.budget != nullptr && options.budget->skips()) {
+        if (!desktopTitled && options.budget != nullptr && options.budget->skips("claude")) {
             if (!isStarred) ++othersSkipped;
             continue;
         }

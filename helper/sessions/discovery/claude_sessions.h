@@ -13,7 +13,8 @@
 #include "sessions/commands/peer_rows.h"
 #include "sessions/discovery/claude_desktop_index.h"
 #include "sessions/discovery/session_limits.h"
-#include "sessions/discovery/transcript_visit_budget.h"
+#include "sessions/discovery/unread_sources.h"
+#include "sessions/discovery/walk_budget.h"
 
 // The newest title record in the first 256 KiB and, for a larger file, the last 64 KiB (which wins).
 std::optional<std::string> lastCustomTitle(const std::filesystem::path& transcript);
@@ -64,7 +65,9 @@ struct ClaudeListingOptions {
     std::optional<std::filesystem::path> desktopSessionsRoot;
     std::optional<ClaudeDesktopIndex> desktopIndex;
     // When given, no transcript is opened for its title once the budget is spent.
-    TranscriptVisitBudget* budget = nullptr;
+    WalkBudget* budget = nullptr;
+    // When given, notes a folder that cannot be listed.
+    UnreadSources* unread = nullptr;
 };
 
 // Starred rows first (never cut), then the newest `limit` others. A transcript that cannot be

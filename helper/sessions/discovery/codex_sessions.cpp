@@ -103,7 +103,7 @@ std::map<std::string, std::string> codexThreadTitles(const std::filesystem::path
 }
 
 std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& sessionsRoot, SessionTime now,
-                                                 double maxAge, int limit, TranscriptVisitBudget* budget) {
+                                                 double maxAge, int limit, WalkBudget* budget, UnreadSources* unread) {
     const auto names = loadCodexThreadNames(sessionsRoot);
     const auto pinnedIds = loadCodexPinnedIds(sessionsRoot);
     std::vector<DatedRow> pinned;
@@ -116,7 +116,7 @@ std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& se
         bool pinnedByFile;
     };
     std::vector<Candidate> candidates;
-    for (const auto& file : listCodexJsonlFiles(sessionsRoot)) {
+    for (const auto& file : listCodexJsonlFiles(sessionsRoot, {unread, "codex"})) {
         const FileFacts facts = fileFacts(file);
         const auto fileId = idFromCodexFilename(file.filename().string());
         const bool pinnedByFile = fileId && pinnedIds.contains(*fileId);
@@ -131,7 +131,7 @@ std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& se
     std::size_t othersSkipped = 0;
     for (const auto& [file, facts, pinnedByFile] : candidates) {
         if (!pinnedByFile && others.size() + othersSkipped >= othersLimit) continue;
-        if (budget != nullptr && budget->skips()) {
+        if (budget != nullptr && budget->skips("codex")) {
             if (!pinnedByFile) ++othersSkipped;
             continue;
         }

@@ -10,7 +10,8 @@
 
 #include "sessions/commands/peer_rows.h"
 #include "sessions/discovery/session_limits.h"
-#include "sessions/discovery/transcript_visit_budget.h"
+#include "sessions/discovery/unread_sources.h"
+#include "sessions/discovery/walk_budget.h"
 
 struct CodexRolloutMeta {
     std::string id;
@@ -35,7 +36,8 @@ std::string codexThreadTitle(const std::map<std::string, std::string>& names, co
 std::map<std::string, std::string> codexThreadTitles(const std::filesystem::path& sessionsRoot,
                                                      const std::vector<std::string>& ids);
 // Pinned threads first, then the newest `limit` others; subagent threads never. A rollout that
-// cannot be among them is not opened, nor is any once `budget` (when given) is spent.
+// cannot be among them is not opened, nor is any once `budget` (when given) is spent. A folder that
+// cannot be listed is noted in `unread` (when given).
 std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& sessionsRoot, SessionTime now,
                                                  double maxAge = agentSessionMaxAge, int limit = agentSessionListLimit,
-                                                 TranscriptVisitBudget* budget = nullptr);
+                                                 WalkBudget* budget = nullptr, UnreadSources* unread = nullptr);

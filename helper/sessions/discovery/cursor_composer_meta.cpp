@@ -27,17 +27,22 @@ std::string trimmedText(const nlohmann::json& row, std::string_view key) {
 
 }  // namespace
 
-CursorComposerMeta loadCursorComposerMeta(const std::filesystem::path& database, const SqliteQueryRunner& sqlite) {
+CursorComposerMeta loadCursorComposerMeta(const std::filesystem::path& database, const SqliteQueryRunner& sqlite,
+                                          UnreadSources& unread) {
     CursorComposerMeta meta;
     if (!fileFacts(database).isRegular) return meta;
     const auto output = runReadOnlyQuery(sqlite, database, kComposerHeadersQuery, {"-json"});
-    if (!output) return meta;
-    const auto rows = parseBoundedJSONOrDiscarded(*output);
-    if (!rows.is_array()) return meta;
-    for (const auto& row : rows) {
-        if (!row.is_object()) return {};
+    // A table without a named composer prints nothing at all.
+    const auto rows = output ? parseBoundedJSONOrDiscarded(output->empty() ? "[]" : *output) : nlohmann::json();
+    if (!rows.is_array()) {
+        unread.note("cursor");
+        return meta;
     }
     for (const auto& row : rows) {
+        if (!row.is_object()) {
+            unread.note("cursor");
+            continue;
+        }
         std::string id = trimmedText(row, "id");
         if (id.empty() && !stringMember(&row, "id")) id = trimmedText(row, "composerId");
         if (id.empty()) continue;
@@ -60,6 +65,6 @@ CursorComposerMeta loadCursorComposerMeta(const std::filesystem::path& database,
 }
 
 std::map<std::string, std::string> loadCursorComposerNames(const std::filesystem::path& database,
-                                                           const SqliteQueryRunner& sqlite) {
-    return loadCursorComposerMeta(database, sqlite).names;
+                                                           const SqliteQueryRunner& sqlite, UnreadSources& unread) {
+    return loadCursorComposerMeta(database, sqlite, unread).names;
 }

@@ -8,8 +8,12 @@
 
 #include "sessions/commands/working_state_rules.h"
 #include "sessions/discovery/sqlite_query.h"
+#include "sessions/discovery/unread_sources.h"
 
-// Empty when the database is missing, sqlite3 fails, hangs past its limit or prints no array.
-CursorComposerMeta loadCursorComposerMeta(const std::filesystem::path& database, const SqliteQueryRunner& sqlite);
+// Empty when the database is missing. When sqlite3 fails, hangs past its limit (or the budget)
+// or prints no array, empty too, and Cursor is noted in `unread`; a row that is not an object is
+// left out and noted, the other rows read.
+CursorComposerMeta loadCursorComposerMeta(const std::filesystem::path& database, const SqliteQueryRunner& sqlite,
+                                          UnreadSources& unread);
 std::map<std::string, std::string> loadCursorComposerNames(const std::filesystem::path& database,
-                                                           const SqliteQueryRunner& sqlite);
+                                                           const SqliteQueryRunner& sqlite, UnreadSources& unread);

@@ -62,12 +62,13 @@ std::vector<SessionRow> recentCursorConversations(const std::filesystem::path& p
                                                   const CursorListingOptions& options) {
     std::vector<std::string> order;
     std::map<std::string, DatedRow> held;
-    for (const auto& project : folderEntries(projectsRoot)) {
+    const UnlistedFolderNote unlisted{options.unread, "cursor"};
+    for (const auto& project : folderEntries(projectsRoot, false, unlisted)) {
         if (!isFolderEntry(project)) continue;
         if (project.name.find("var-folders") != std::string::npos || project.name.find("private-var") != std::string::npos) {
             continue;
         }
-        for (const auto& entry : folderEntries(project.path / "agent-transcripts")) {
+        for (const auto& entry : folderEntries(project.path / "agent-transcripts", false, unlisted)) {
             if (entry.name == "subagents") continue;
             const std::string& id = entry.name;
             const bool pinned = options.pinnedIds.contains(unicode_text::lowercased(id));
@@ -81,6 +82,8 @@ std::vector<SessionRow> recentCursorConversations(const std::filesystem::path& p
             if (const auto name = options.composerNames.find(id); name != options.composerNames.end()) {
                 title = name->second;
             } else {
+                // A transcript is not opened for its title once the budget is spent.
+                if (options.budget != nullptr && options.budget->skips("cursor")) continue;
                 // The head is read only when the tail gives no title.
                 auto titled = lastCursorUserTitle(transcript);
                 if (!titled) titled = firstCursorUserTitle(transcript);

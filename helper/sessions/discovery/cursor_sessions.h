@@ -12,6 +12,8 @@
 #include "sessions/commands/peer_rows.h"
 #include "sessions/commands/working_state_rules.h"
 #include "sessions/discovery/session_limits.h"
+#include "sessions/discovery/unread_sources.h"
+#include "sessions/discovery/walk_budget.h"
 
 struct CursorListingOptions {
     double maxAge = agentSessionMaxAge;
@@ -20,6 +22,10 @@ struct CursorListingOptions {
     std::map<std::string, CursorComposerActivity> composerActivity;
     // Lower-case chat ids.
     std::set<std::string> pinnedIds;
+    // When given, notes a folder that cannot be listed.
+    UnreadSources* unread = nullptr;
+    // When given, no transcript is opened for its title once the budget is spent.
+    WalkBudget* budget = nullptr;
 };
 
 // Pinned chats first, then the newest `limit` others; one row per chat id, a real project's copy

@@ -62,13 +62,17 @@ std::vector<std::string> parsePinnedComposerList(std::string_view text) {
     return {};
 }
 
-SessionIdSet loadCursorPinnedIds(const std::filesystem::path& workspaceStorage, const SqliteQueryRunner& sqlite) {
+SessionIdSet loadCursorPinnedIds(const std::filesystem::path& workspaceStorage, const SqliteQueryRunner& sqlite,
+                                 UnreadSources& unread) {
     SessionIdSet pinned;
     for (const auto& workspace : folderEntries(workspaceStorage)) {
         const auto database = workspace.path / "state.vscdb";
         if (!fileFacts(database).isRegular) continue;
         const auto output = runReadOnlyQuery(sqlite, database, kPinnedComposersQuery);
-        if (!output || !unicode_text::isValidUTF8(*output)) continue;
+        if (!output || !unicode_text::isValidUTF8(*output)) {
+            unread.note("cursor");
+            continue;
+        }
         for (auto& id : parsePinnedComposerList(*output)) pinned.insert(std::move(id));
     }
     return pinned;

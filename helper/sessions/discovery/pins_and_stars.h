@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sessions/discovery/sqlite_query.h"
+#include "sessions/discovery/unread_sources.h"
 
 using SessionIdSet = std::set<std::string>;
 
@@ -20,5 +21,8 @@ SessionIdSet loadClaudeStarredIds(const std::filesystem::path& configFile);
 // What the pinned-composers query printed: an array of ids, or an object with them under
 // composerIds (else ids); trimmed, lower-cased, in order, duplicates kept.
 std::vector<std::string> parsePinnedComposerList(std::string_view text);
-// The pinned composers of every workspace's "state.vscdb" below the workspace storage folder.
-SessionIdSet loadCursorPinnedIds(const std::filesystem::path& workspaceStorage, const SqliteQueryRunner& sqlite);
+// The pinned composers of every workspace's "state.vscdb" below the workspace storage folder;
+// Cursor is noted in `unread` when one of them could not be read (sqlite3 failed, hung past its
+// limit or the budget was spent, or printed no text), the others' pins kept.
+SessionIdSet loadCursorPinnedIds(const std::filesystem::path& workspaceStorage, const SqliteQueryRunner& sqlite,
+                                 UnreadSources& unread);

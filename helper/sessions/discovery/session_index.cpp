@@ -18,11 +18,11 @@ AgentSessionIndexRecord recordOf(std::string id, std::string provider, std::stri
 }
 
 void collectClaude(const std::filesystem::path& projects, const std::set<std::string>& starred,
-                   std::vector<AgentSessionIndexRecord>& records) {
-    for (const auto& project : folderEntries(projects)) {
+                   std::vector<AgentSessionIndexRecord>& records, const UnlistedFolderNote& unlisted) {
+    for (const auto& project : folderEntries(projects, false, unlisted)) {
         if (!isFolderEntry(project)) continue;
         const std::string workspace = projectFolderLabel(project.path);
-        for (const auto& [entry, facts] : datedFolderEntries(project.path, isClaudeTranscriptName)) {
+        for (const auto& [entry, facts] : datedFolderEntries(project.path, isClaudeTranscriptName, unlisted)) {
             auto record = recordOf(entry.name.substr(0, entry.name.size() - 6), "claude", workspace, entry.path, facts);
             record.pinned = starred.contains(unicode_text::lowercased(record.id));
             records.push_back(std::move(record));
@@ -31,17 +31,18 @@ void collectClaude(const std::filesystem::path& projects, const std::set<std::st
 }
 
 void collectCodex(const std::filesystem::path& sessions, const std::set<std::string>& pinned,
-                  std::vector<AgentSessionIndexRecord>& records) {
-    for (const auto& [entry, facts] : datedCodexRollouts(sessions)) {
+                  std::vector<AgentSessionIndexRecord>& records, const UnlistedFolderNote& unlisted) {
+    for (const auto& [entry, facts] : datedCodexRollouts(sessions, unlisted)) {
         auto record = recordOf(idFromCodexFilename(entry.name).value_or(fileStem(entry.path)), "codex", "", entry.path, facts);
         record.pinned = pinned.contains(unicode_text::lowercased(record.id));
         records.push_back(std::move(record));
     }
 }
 
-void collectCursor(const std::filesystem::path& projects, std::vector<AgentSessionIndexRecord>& records) {
+void collectCursor(const std::filesystem::path& projects, std::vector<AgentSessionIndexRecord>& records,
+                   const UnlistedFolderNote& unlisted) {
     std::vector<AgentSessionIndexRecord> cursor;
-    for (const auto& project : folderEntries(projects)) {
+    for (const auto& project : folderEntries(projects, false, unlisted)) {
         if (!isFolderEntry(project)) continue;
         if (project.name.find("var-folders") != std::string::npos ||
             project.name.find("private-var") != std::string::npos) {
@@ -50,7 +51,7 @@ void collectCursor(const std::filesystem::path& projects, std::vector<AgentSessi
         const auto transcripts = project.path / "agent-transcripts";
         if (!fileFacts(transcripts).isDirectory) continue;
         if (project.name == "empty-window") continue;
-        for (const auto& entry : folderEntries(transcripts)) {
+        for (const auto& entry : folderEntries(transcripts, false, unlisted)) {
             if (entry.name == "subagents") continue;
             const auto transcript = entry.path / (entry.name + ".jsonl");
             const FileFacts facts = fileFacts(transcript);
@@ -167,12 +168,14 @@ AgentSessionIndex collectAgentSessionIndex(const std::filesystem::path& home, Se
                                            const std::set<std::string>& claudeStarred,
                                            const std::set<std::string>& codexPinned) {
     std::vector<AgentSessionIndexRecord> records;
-    collectClaude(home / ".claude" / "projects", claudeStarred, records);
+    // An agent with a folder that cannot be listed is named; its other folders are walked.
+    UnreadSources unread;
+    collectClaude(home / ".claude" / "projects", claudeStarred, records, {&unread, "claude"});
     const std::filesystem::path codexSessions = home / ".codex" / "sessions";
-    collectCodex(codexSessions, codexPinned, records);
-    collectCursor(home / ".cursor" / "projects", records);
+    collectCodex(codexSessions, codexPinned, records, {&unread, "codex"});
+    collectCursor(home / ".cursor" / "projects", records, {&unread, "cursor"});
     auto selection = agentSessionIndexSelection(records, now);
-    AgentSessionIndex index{{}, std::move(selection.dropped)};
+    AgentSessionIndex index{{}, std::move(selection.dropped), std::move(unread)};
     const bool keepsCodex = std::any_of(selection.kept.begin(), selection.kept.end(),
                                         [](const AgentSessionIndexRecord& record) { return record.provider == "codex"; });
     std::map<std::string, std::string> threadNames;
@@ -192,11 +195,12 @@ namespace {
 
 bool isRolloutName(std::string_view name) { return name.ends_with(".jsonl"); }
 
-std::vector<std::filesystem::path> codexDayFolders(const std::filesystem::path& sessionsRoot) {
+std::vector<std::filesystem::path> codexDayFolders(const std::filesystem::path& sessionsRoot,
+                                                   const UnlistedFolderNote& unlisted) {
     std::vector<std::filesystem::path> days;
-    auto folders = [](const std::filesystem::path& parent) {
+    auto folders = [&unlisted](const std::filesystem::path& parent) {
         std::vector<FolderEntry> result;
-        for (auto& entry : folderEntries(parent)) {
+        for (auto& entry : folderEntries(parent, false, unlisted)) {
             if (isFolderEntry(entry)) result.push_back(std::move(entry));
         }
         return result;
@@ -211,20 +215,22 @@ std::vector<std::filesystem::path> codexDayFolders(const std::filesystem::path& 
 
 }  // namespace
 
-std::vector<std::filesystem::path> listCodexJsonlFiles(const std::filesystem::path& sessionsRoot) {
+std::vector<std::filesystem::path> listCodexJsonlFiles(const std::filesystem::path& sessionsRoot,
+                                                       const UnlistedFolderNote& unlisted) {
     std::vector<std::filesystem::path> files;
-    for (const auto& day : codexDayFolders(sessionsRoot)) {
-        for (auto& entry : folderEntries(day)) {
+    for (const auto& day : codexDayFolders(sessionsRoot, unlisted)) {
+        for (auto& entry : folderEntries(day, false, unlisted)) {
             if (isRolloutName(entry.name) && isRegularFileEntry(entry)) files.push_back(std::move(entry.path));
         }
     }
     return files;
 }
 
-std::vector<DatedFolderEntry> datedCodexRollouts(const std::filesystem::path& sessionsRoot) {
+std::vector<DatedFolderEntry> datedCodexRollouts(const std::filesystem::path& sessionsRoot,
+                                                 const UnlistedFolderNote& unlisted) {
     std::vector<DatedFolderEntry> rollouts;
-    for (const auto& day : codexDayFolders(sessionsRoot)) {
-        for (auto& rollout : datedFolderEntries(day, isRolloutName)) {
+    for (const auto& day : codexDayFolders(sessionsRoot, unlisted)) {
+        for (auto& rollout : datedFolderEntries(day, isRolloutName, unlisted)) {
             if (rollout.facts.isRegular) rollouts.push_back(std::move(rollout));
         }
     }

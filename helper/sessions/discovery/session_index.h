@@ -62,9 +62,11 @@ AgentSessionIndex collectAgentSessionIndex(const std::filesystem::path& home, Se
 
 // The rollout files (regular files, no links) of the year, month and day folders (real folders)
 // below the Codex sessions folder.
-std::vector<std::filesystem::path> listCodexJsonlFiles(const std::filesystem::path& sessionsRoot);
+std::vector<std::filesystem::path> listCodexJsonlFiles(const std::filesystem::path& sessionsRoot,
+                                                       const UnlistedFolderNote& unlisted = {});
 // The same rollouts with their facts, for a walk that weighs each by its date and size.
-std::vector<DatedFolderEntry> datedCodexRollouts(const std::filesystem::path& sessionsRoot);
+std::vector<DatedFolderEntry> datedCodexRollouts(const std::filesystem::path& sessionsRoot,
+                                                 const UnlistedFolderNote& unlisted = {});
 // The lower-case thread id at the end of a rollout's name, when it is at least 36 characters.
 std::optional<std::string> idFromCodexFilename(const std::string& name);
 // The local start time a rollout's name carries, read in the machine's time zone.

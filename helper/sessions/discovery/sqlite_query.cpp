@@ -1,8 +1,11 @@
 #include "sessions/discovery/sqlite_query.h"
 
+#include <algorithm>
+
 #include "frame/kiv_control_helper.h"
 #include "platform/agent_folders.h"
 #include "process/child_process.h"
+#include "sessions/discovery/walk_budget.h"
 
 SqliteQueryRunner platformSqliteQueryRunner(const KivControlHelper& helper) {
     return {helper, sqlite3ProgramPath()};
@@ -16,6 +19,10 @@ std::optional<std::string> runReadOnlyQuery(const SqliteQueryRunner& runner, con
     arguments.push_back(query);
     ExecuteOptions options;
     options.timeout = runner.timeLimitSeconds;
+    if (runner.budget != nullptr) {
+        options.timeout = std::min(options.timeout, runner.budget->remainingSeconds());
+        if (options.timeout <= 0) return std::nullopt;
+    }
     options.discardErrors = true;
     options.outputLimit = runner.outputLimitBytes;
     try {

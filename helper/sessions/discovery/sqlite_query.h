@@ -9,19 +9,24 @@
 #include <vector>
 
 class KivControlHelper;
+class WalkBudget;
 
 struct SqliteQueryRunner {
     const KivControlHelper& helper;
     std::filesystem::path program;
     double timeLimitSeconds = 2;
     std::size_t outputLimitBytes = 16 * 1024 * 1024;
+    // The command's whole budget, when it has one: a query is given at most what remains of it,
+    // and none runs once it is spent.
+    WalkBudget* budget = nullptr;
 };
 
 // The runner of the platform's sqlite3 with the standard limits.
 SqliteQueryRunner platformSqliteQueryRunner(const KivControlHelper& helper);
 
 // sqlite3 -init /dev/null -readonly [modeArguments...] <database> <query>: its standard output
-// when it ended with status 0 in time and within the output limit; nothing otherwise. A start-up
+// when it ended with status 0 in time and within the output limit; nothing otherwise (the
+// budget spent included). A start-up
 // file of the user's (.sqliterc) is never read: it could run commands.
 std::optional<std::string> runReadOnlyQuery(const SqliteQueryRunner& runner, const std::filesystem::path& database,
                                             const std::string& query, const std::vector<std::string>& modeArguments = {});

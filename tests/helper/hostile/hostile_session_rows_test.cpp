@@ -8,6 +8,7 @@
 #include "frame/kiv_control_helper.h"
 #include "helper/hostile/bounded_reply.h"
 #include "helper/sessions/session_fixtures.h"
+#include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/session_list_cache.h"
 #include "support/launchd_fake_server.h"
 #include "support/temp_home.h"
@@ -117,6 +118,37 @@ TEST_F(HostileSessionRows, CachedRowsAreReadAsRowsByEveryList) {
         ASSERT_NE(hugeKey, nullptr) << command;
         EXPECT_EQ((*hugeKey)["name"], "[redacted]") << command;
     }
+}
+
+// Rows the helper walks itself are bound as the cache's rows are: a transcript that names a
+// working folder of 150 KB, and a desktop session of 250 KB, give the list, the search and the
+// detail a workspace no longer than the same row read back from the cache.
+TEST_F(HostileSessionRows, WalkedRowsBoundTheirFolderAsCachedRowsDo) {
+    const std::string id = fixtureUUID('c', 3);
+    const std::string desktopId = fixtureUUID('d', 4);
+    const std::string longFolder = "/Users/x/" + std::string(150000, 'f') + " orchard";
+    const json record{{"type", "user"}, {"timestamp", nowText()}, {"cwd", longFolder},
+                      {"message", {{"role", "user"}, {"content", "orchard apples"}}}};
+    writeFile(home.path() / ".claude/projects/-Users-x-acme" / (id + ".jsonl"), record.dump() + "\n");
+    Environment environment = serverless();
+    environment["HOME"] = home.path().string();
+    const auto desktopSessions = agentFolders(home.path(), environment).claudeDesktopSessions;
+    writeFile(desktopSessions / "account" / "workspace" / ("local_" + desktopId + ".json"),
+              json{{"title", "orchard desktop"}, {"cwd", "/Users/x/" + std::string(250000, 'd')}}.dump());
+
+    const auto expectBounded = [](const json& rows, const std::string& command) {
+        ASSERT_FALSE(rows.empty()) << command;
+        for (const auto& row : rows) EXPECT_LE(row.value("workspace", "").size(), 120u * 4) << command;
+    };
+    expectBounded(rowsOf({"claude-sessions", "--quick"}, environment), "quick list");
+    expectBounded(rowsOf({"claude-sessions", "--fresh"}, environment), "fresh list");
+    const json search = boundedReply(runHelper({"claude-sessions-search", "--query", "orchard"}, environment));
+    expectBounded(search.value("details", json::object()).value("hits", json::array()), "search");
+    const json detail = boundedReply(
+        runHelper({"claude-session-detail", "--session", id, "--provider", "claude"}, environment));
+    const json details = detail.value("details", json::object());
+    EXPECT_LE(details.value("cwd", "").size(), 4096u) << detail.dump().substr(0, 300);
+    EXPECT_LT(details.value("copyText", "").size(), 64u * 1024);
 }
 
 TEST_F(HostileSessionRows, ServerRecordsAreReadAsRows) {

@@ -124,6 +124,24 @@ TEST_P(HostileTranscripts, ACredentialInALaterTurnNeverReachesTheSnippet) {
     }
 }
 
+// The text a snippet is cut from is redacted as it is joined, so a credential whose name ends one
+// turn and whose value opens the next shows none of its value.
+TEST_P(HostileTranscripts, ACredentialSplitOverTwoTurnsNeverReachesTheSnippet) {
+    const struct {
+        std::string name;
+        std::string value;
+    } splits[] = {{"the header is Authorization: Bearer", "Zq8xW2mN4vB6nR1tY5uI9oP3aS7dF0gH"},
+                  {"the deployment needs KIV_API_TOKEN=", "f00dfeed0123456789abcdef"}};
+    for (const auto& [name, value] : splits) {
+        writeTranscript({{"Plan the release of the ledger service"}, {name}, {value + " for the ledger rollout"}});
+        const json hits = search("ledger rollout");
+        ASSERT_EQ(hits.size(), 1u) << hits.dump();
+        const std::string snippet = hits[0].value("snippet", "");
+        EXPECT_NE(snippet.find("[redacted] for the ledger rollout"), std::string::npos) << snippet;
+        EXPECT_EQ(snippet.find(value.substr(0, 8)), std::string::npos) << snippet;
+    }
+}
+
 // A turn is redacted whole before it is cut, so a credential across the cut shows none of its
 // characters in the turn or in the brief, as in the search's snippet of the same turn.
 TEST_P(HostileTranscripts, ACredentialAcrossTheCutOfALongTurnNeverReachesTheDetail) {

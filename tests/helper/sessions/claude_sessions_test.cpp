@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "session_fixtures.h"
-#include "sessions/discovery/transcript_visit_budget.h"
+#include "sessions/discovery/walk_budget.h"
 #include "sessions/discovery/claude_sessions.h"
 #include "sessions/discovery/message_text.h"
 #include "support/temp_home.h"
@@ -203,7 +203,7 @@ TEST_F(ClaudeSessions, OnlyTheTranscriptsTheListingCanKeepAreOpenedNewestFirst) 
     options.limit = 5;
     const auto unbudgeted = recentClaudeConversations(projects(), kFixtureNow, options);
     CountingLeapingClock clock;
-    TranscriptVisitBudget budget(clock, 60);
+    WalkBudget budget(clock, 60);
     options.budget = &budget;
 
     const auto rows = recentClaudeConversations(projects(), kFixtureNow, options);
@@ -222,7 +222,7 @@ TEST_F(ClaudeSessions, ASpentBudgetOpensNoMoreTranscriptsAndCountsOnlyRowsTheLis
     options.limit = 5;
     options.starredIds = {fixtureUUID('8', 29)};
     CountingLeapingClock clock(1);
-    TranscriptVisitBudget budget(clock, 2.5);
+    WalkBudget budget(clock, 2.5);
     options.budget = &budget;
 
     const auto rows = recentClaudeConversations(projects(), kFixtureNow, options);

@@ -151,7 +151,7 @@ TEST_F(CodexSessions, OnlyTheRolloutsTheListingCanKeepAreOpenedNewestFirstWithin
     }
     const auto unbudgeted = recentCodexConversations(sessions(), kFixtureNow, agentSessionMaxAge, 5);
     CountingLeapingClock clock;
-    TranscriptVisitBudget budget(clock, 60);
+    WalkBudget budget(clock, 60);
 
     const auto rows = recentCodexConversations(sessions(), kFixtureNow, agentSessionMaxAge, 5, &budget);
 
@@ -161,7 +161,7 @@ TEST_F(CodexSessions, OnlyTheRolloutsTheListingCanKeepAreOpenedNewestFirstWithin
     EXPECT_EQ(clock.readings(), 1 + 5) << "one reading to start the budget, then one per rollout opened";
 
     CountingLeapingClock leaping(1);
-    TranscriptVisitBudget spent(leaping, 2.5);
+    WalkBudget spent(leaping, 2.5);
     EXPECT_EQ(recentCodexConversations(sessions(), kFixtureNow, agentSessionMaxAge, 5, &spent).size(), 2u);
     EXPECT_EQ(spent.skipped(), 3);
 }
@@ -235,6 +235,22 @@ std::int64_t bytesReadSoFar() {
     return -1;
 }
 
+// The search's one budget covers the Cursor listing too: once it is spent no chat is opened for
+// its title, and what it left is counted and named.
+TEST_F(CursorSessions, ASpentBudgetOpensNoMoreChatsAndNamesCursor) {
+    for (int i = 0; i < 10; ++i) {
+        chat("Users-x-acme", "chat-" + std::to_string(i), {cursorUser("<user_query>Ask " + std::to_string(i) + "</user_query>")},
+             60 + i);
+    }
+    CountingLeapingClock clock(1);
+    WalkBudget budget(clock, 2.5);
+    CursorListingOptions options;
+    options.budget = &budget;
+    EXPECT_EQ(recentCursorConversations(projects(), kFixtureNow, options).size(), 2u);
+    EXPECT_EQ(budget.skipped(), 8);
+    EXPECT_EQ(budget.cut().providers(), std::vector<std::string>{"cursor"});
+}
+
 TEST_F(CursorSessions, TheHeadIsReadOnlyWhenTheTailGivesNoTitle) {
     // Three title windows long: the head and the tail are windows apart.
     const std::string filler = cursorUser(std::string(1000, 'f')).dump() + "\n";
@@ -277,7 +293,9 @@ TEST_F(CursorSessions, ComposerMetaFromTheStateDatabase) {
                              header("c2", {{"name", "   "}, {"lastUpdatedAt", 1787856540000}}),
                              header("c3", {{"lastUpdatedAt", 1787856540000}}),
                              header("c4", {{"name", "Quiet"}})});
-    const auto meta = loadCursorComposerMeta(database, platformSqliteQueryRunner(helper));
+    UnreadSources unread;
+    const auto meta = loadCursorComposerMeta(database, platformSqliteQueryRunner(helper), unread);
+    EXPECT_TRUE(unread.empty());
     EXPECT_EQ(meta.names, (std::map<std::string, std::string>{{"c1", "Refactor [redacted]"}, {"c4", "Quiet"}}));
     ASSERT_TRUE(meta.activity.contains("c1"));
     EXPECT_EQ(isoString(*meta.activity.at("c1").checkpoint), "2026-08-27T18:50:00Z");
@@ -288,11 +306,42 @@ TEST_F(CursorSessions, ComposerMetaFromTheStateDatabase) {
 
     const auto hung = writeSqliteStandIn(home.path(), "hung-sqlite3", "sleep 30");
     const auto started = std::chrono::steady_clock::now();
-    const auto none = loadCursorComposerMeta(database, {helper, hung});
+    const auto none = loadCursorComposerMeta(database, {helper, hung}, unread);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(3500));
     EXPECT_TRUE(none.names.empty());
     EXPECT_TRUE(none.activity.empty());
-    EXPECT_TRUE(loadCursorComposerNames(home.path() / "missing.vscdb", platformSqliteQueryRunner(helper)).empty());
+    EXPECT_EQ(unread.providers(), std::vector<std::string>{"cursor"}) << "a hung query is named, never no names";
+    UnreadSources missing;
+    EXPECT_TRUE(loadCursorComposerNames(home.path() / "missing.vscdb", platformSqliteQueryRunner(helper), missing).empty());
+    EXPECT_TRUE(missing.empty());
+}
+
+// What stops Cursor's names from being read is named, never answered as no names: sqlite3 missing
+// or failing (a locked database), and one row that is not an object, which is left out alone.
+TEST_F(CursorSessions, ComposerNamesThatCannotBeReadAreNamedAndOneBadRowIsLeftOutAlone) {
+    const auto database = home.path() / "state.vscdb";
+    writeDatabase(database, {"CREATE TABLE composerHeaders (composerId TEXT, value TEXT)"});
+    struct Case {
+        const char* name;
+        std::string body;
+        std::map<std::string, std::string> names;
+        bool unread;
+    };
+    const Case cases[] = {
+        {"missing", "", {}, true},
+        {"locked", "echo 'Error: database is locked' >&2; exit 5", {}, true},
+        {"one-bad-row", R"(echo '[{"id":"c1","name":"First"},5,{"id":"c2","name":"Second"}]')",
+         {{"c1", "First"}, {"c2", "Second"}}, true},
+        {"no-rows", "exit 0", {}, false},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const auto program = item.body.empty() ? home.path() / "no-sqlite3-here"
+                                               : writeSqliteStandIn(home.path(), item.name, item.body);
+        UnreadSources unread;
+        EXPECT_EQ(loadCursorComposerNames(database, {helper, program}, unread), item.names);
+        EXPECT_EQ(!unread.empty(), item.unread);
+    }
 }
 
 }  // namespace

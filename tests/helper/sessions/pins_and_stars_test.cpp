@@ -73,9 +73,11 @@ TEST_F(PinsAndStars, CursorPinsFromEveryWorkspaceDatabase) {
     writeDatabase(storage() / "three" / "state.vscdb", {"CREATE TABLE ItemTable (key TEXT, value BLOB)"});
     std::filesystem::create_directories(storage() / "four");
     writePinnedWorkspace(".hidden", R"(["hidden"])");
-    EXPECT_EQ(loadCursorPinnedIds(storage(), platformSqliteQueryRunner(helper)),
+    UnreadSources unread;
+    EXPECT_EQ(loadCursorPinnedIds(storage(), platformSqliteQueryRunner(helper), unread),
               (SessionIdSet{"composer-1", "composer-2"}));
-    EXPECT_TRUE(loadCursorPinnedIds(home.path() / "missing", platformSqliteQueryRunner(helper)).empty());
+    EXPECT_TRUE(loadCursorPinnedIds(home.path() / "missing", platformSqliteQueryRunner(helper), unread).empty());
+    EXPECT_TRUE(unread.empty()) << "a workspace without pins and a missing folder are read, not failed";
 }
 
 TEST_F(PinsAndStars, AHungFailingOrFloodingQueryCostsItsLimitAndNothingElse) {
@@ -92,13 +94,18 @@ TEST_F(PinsAndStars, AHungFailingOrFloodingQueryCostsItsLimitAndNothingElse) {
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);
         const auto started = std::chrono::steady_clock::now();
-        EXPECT_TRUE(loadCursorPinnedIds(storage(), runnerWith(writeSqliteStandIn(home.path(), item.name, item.body)))
-                        .empty());
+        UnreadSources unread;
+        EXPECT_TRUE(
+            loadCursorPinnedIds(storage(), runnerWith(writeSqliteStandIn(home.path(), item.name, item.body)), unread)
+                .empty());
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(3500));
+        EXPECT_EQ(unread.providers(), std::vector<std::string>{"cursor"}) << "a failed read is named, never no pins";
     }
     // Standard error never mixes with the rows.
     const auto noisy = writeSqliteStandIn(home.path(), "noisy", "echo 'warning: locked' >&2; echo '[\"c-9\"]'");
-    EXPECT_EQ(loadCursorPinnedIds(storage(), runnerWith(noisy)), (SessionIdSet{"c-9"}));
+    UnreadSources unread;
+    EXPECT_EQ(loadCursorPinnedIds(storage(), runnerWith(noisy), unread), (SessionIdSet{"c-9"}));
+    EXPECT_TRUE(unread.empty());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "claude_transcript_records.h"
 #include "frame/kiv_control_helper.h"
 #include "session_fixtures.h"
+#include "sqlite_fixtures.h"
+#include "sessions/discovery/agent_files.h"
 #include "sessions/commands/local_session_search.h"
 #include "sessions/commands/session_search_command.h"
 #include "support/launchd_fake_server.h"
@@ -209,6 +211,32 @@ TEST(HostileSessionSearch, ManyTranscriptsOnALeapingClockEndTheSearchAndReportTh
     EXPECT_LE(leaped.dropped.at("limit"), 20 + 20 + 80);
     EXPECT_EQ(leaped.dropped.at("age"), 0);
     EXPECT_EQ(leaped.dropped.at("oversized"), 0);
+}
+
+// Cursor workspaces whose table is an endless view, each query hung to its time limit, beside one
+// transcript that holds the query: the databases are read within the search's one budget, each
+// given what remains, and what the budget cut is named (the Cursor pins and the Claude transcript),
+// never answered as if nothing matched.
+TEST(HostileSessionSearch, EndlessCursorDatabasesSpendOneBudgetAndTheReplyNamesWhatItCut) {
+    TempHome home;
+    writeDated(home.path() / ".claude/projects/-Users-x-work-acme" / (fixtureUUID('a', 9) + ".jsonl"),
+               jsonLines({user(recentText(60), "Prompt"), user(recentText(50), "apples for the orchard")}),
+               secondsBefore(50, std::chrono::system_clock::now()));
+    const auto storage = agentFolders(home.path(), home.environment()).cursorWorkspaceStorage;
+    for (int i = 0; i < 10; ++i) {
+        writeDatabase(storage / ("workspace-" + std::to_string(i)) / "state.vscdb",
+                      {"CREATE VIEW ItemTable AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+                       "SELECT CASE WHEN x < 0 THEN 'cursor/pinnedComposers' ELSE 'other' END AS key, x AS value FROM n"});
+    }
+    CountingLeapingClock clock(0.25);
+    const LocalSessionSearch search =
+        localSessionKeywordSearch(KivControlHelper(home.environment(), clock), "apples", 20, home.path());
+
+    EXPECT_TRUE(search.hits.empty());
+    EXPECT_EQ(search.unread.providers(), (std::vector<std::string>{"claude", "cursor"}));
+    EXPECT_GT(search.dropped.at("limit"), 0);
+    EXPECT_LT(clock.readings(), sessionSearchTimeBudget / 0.25 + 16)
+        << "no reader runs past the budget: a spent one starts no query";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +143,48 @@ TEST(Graphemes, AWindowsBoundariesAreTheWholeTextsAtEveryByteBound) {
         }
         EXPECT_EQ(window.textGoesOn, used < text.size()) << maxBytes;
     }
+}
+
+// A window from any start holds the whole text's graphemes, however long the ones before it are,
+// and segments only the text up to its end: a snippet deep in a long text written in another
+// script costs what precedes the snippet, not the whole text, for every snippet cut from it.
+TEST(Graphemes, AWindowPastTheStartSegmentsOnlyUpToItsEnd) {
+    const std::string devanagariConjunct = "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7";
+    const std::string text = repeated(family, 30) + "a" + repeated("\xCC\x81", 200) + repeated(devanagariConjunct, 40) +
+                             flagFrance + decomposedE + repeated(hangulJamoSyllable, 50) + "\r\nz";
+    const std::vector<std::string> whole = graphemes(text);
+    for (std::size_t first = 0; first <= whole.size(); ++first) {
+        for (const std::size_t maxBytes : {std::size_t{1}, std::size_t{30}, std::size_t{64}, std::size_t{500}}) {
+            std::vector<std::string> expected;
+            std::size_t used = 0;
+            for (std::size_t index = first; index < whole.size() && index < first + 12; ++index) {
+                if (used + whole[index].size() > maxBytes) break;
+                expected.push_back(whole[index]);
+                used += whole[index].size();
+            }
+            const GraphemeWindow window = graphemeWindow(text, first, 12, maxBytes);
+            if (!expected.empty()) EXPECT_EQ(window.graphemes, expected) << first << " " << maxBytes;
+            if (expected.empty() && first < whole.size()) {
+                // The first character alone is too long: those of its code points that fit.
+                ASSERT_LE(window.graphemes.size(), 1u) << first << " " << maxBytes;
+                const std::string piece = window.graphemes.empty() ? "" : window.graphemes.front();
+                EXPECT_TRUE(whole[first].starts_with(piece)) << first << " " << maxBytes;
+                EXPECT_GT(piece.size() + 4, maxBytes) << first << " " << maxBytes;
+            }
+        }
+    }
+
+    const std::string cyrillic = "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 ";  // "привет "
+    const std::string shortText = repeated(cyrillic, 100);
+    const std::string longText = repeated(cyrillic, 1000000);
+    const auto windowsTime = [](const std::string& haystack) {
+        const auto started = std::chrono::steady_clock::now();
+        for (int run = 0; run < 20; ++run) EXPECT_EQ(graphemeWindow(haystack, 300, 182, 728).graphemes.size(), 182u);
+        return std::chrono::steady_clock::now() - started;
+    };
+    const auto shortTime = windowsTime(shortText);
+    EXPECT_LT(windowsTime(longText), 20 * shortTime + std::chrono::milliseconds(100))
+        << "windows of a 7 MB text cost what those of a 700-byte one do";
 }
 
 TEST(Graphemes, SplitAtSeparatorsDropsEmptyPieces) {

@@ -109,6 +109,36 @@ TEST(OpenPetsGalleryRules, RowsKeepGalleryPetsInOrderAndDropTheRest) {
     EXPECT_EQ(projectOpenPetsRows(catalog, kGalleryHost), expected);
 }
 
+// "word word word …", `count` words.
+std::string repeatedWords(int count) {
+    std::string text;
+    for (int word = 0; word < count; ++word) text += "word ";
+    return text;
+}
+
+// A catalog is as large as its download bound allows: a name or a category of megabytes is cut as
+// a session row's name is, never passed whole to every list.
+TEST(OpenPetsGalleryRules, ARowsTextsAreBoundedInCharactersAndBytes) {
+    const std::string preview = "https://gallery.openpets.app/pets/fox/thumb.webp";
+    std::string endless = "a";
+    for (int mark = 0; mark < 200000; ++mark) endless += "\xCC\x81";
+    const struct {
+        std::string text;
+        std::size_t maxBytes;
+    } texts[] = {{std::string(2 * 1024 * 1024, 'w'), 480}, {repeatedWords(40000), 480}, {endless, 480}};
+    for (const auto& [text, maxBytes] : texts) {
+        const json rows = projectOpenPetsRows(
+            json{{"pets", {{{"id", "fox"}, {"displayName", text}, {"category", text}, {"preview", preview}}}}}, kGalleryHost);
+        ASSERT_EQ(rows.size(), 1u);
+        for (const char* key : {"displayName", "category"}) {
+            const std::string cut = rows[0].value(key, "");
+            EXPECT_FALSE(cut.empty()) << key;
+            EXPECT_LE(cut.size(), maxBytes) << key;
+            EXPECT_TRUE(cut.ends_with("\xE2\x80\xA6")) << key << ": a cut text ends in an ellipsis";
+        }
+    }
+}
+
 TEST(OpenPetsGalleryRules, ACatalogWhosePetsAreNotAllObjectsHasNoRows) {
     EXPECT_EQ(projectOpenPetsRows(json{{"pets", {json{{"id", "fox"}}, 3}}}, kGalleryHost), json::array());
     EXPECT_EQ(projectOpenPetsRows(json{{"pets", "fox"}}, kGalleryHost), json::array());

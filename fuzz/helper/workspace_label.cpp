@@ -8,8 +8,8 @@
 
 #include "fuzz_target.h"
 #include "sessions/commands/peer_rows.h"
-#include "sessions/discovery/redaction.h"
 #include "sessions/discovery/session_limits.h"
+#include "text/redaction.h"
 #include "text/unicode_text.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "json/reply_members.h"
 #include "sessions/commands/session_ids.h"
 #include "sessions/commands/session_row_reader.h"
-#include "sessions/discovery/redaction.h"
 #include "sessions/discovery/session_limits.h"
+#include "text/redaction.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"
 

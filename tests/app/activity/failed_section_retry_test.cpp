@@ -2,20 +2,12 @@
 // the next status the loop publishes, one load at a time, keeping its list view, until a load
 // goes through: then its rows show and the error is gone, and the ticks that follow load nothing
 // more. A section that loaded, with rows or with none, is never loaded again by a tick.
-#include <QLabel>
 #include <algorithm>
 #include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "activity/activity_window.h"
-#include "activity/meetings/meetings_feature.h"
-#include "activity/memories/memories_feature.h"
-#include "activity/messages/messages_feature.h"
-#include "activity/sessions/sessions_feature.h"
-#include "activity/sessions/sessions_widgets.h"
-#include "activity/speakers/speakers_feature.h"
-#include "activity/tasks/tasks_feature.h"
+#include "app/activity/every_section_window.h"
 #include "app/controller/controller_fixture.h"
 #include "support-app/event_loop.h"
 
@@ -44,6 +36,20 @@ const QString serverError = QStringLiteral("The server could not load this (HTTP
 const QString inTheServersWords = QStringLiteral("HTTP 500");
 
 void listed(ActivityWindowState&) {}
+
+void settle() {
+    for (int turn = 0; turn < 6; ++turn) processPendingEvents();
+}
+
+// A pass of the status loop with the server running; every pass publishes, equal or not.
+void publishRunning(ControllerModel& model) {
+    ServerStatus status;
+    status.running = true;
+    status.runtimeState = QStringLiteral("managedHealthy");
+    status.memoryAvailable = true;
+    status.threadsAvailable = true;
+    model.core().status.set(status);
+}
 
 JSONArray turns() {
     return {JSONObject{{"no", JSONValue(12)},
@@ -94,36 +100,16 @@ protected:
         helper.replyAutomatically(QStringLiteral("meetings"),
                                   ScriptedHelperRunner::success({{"meetings", JSONArray{JSONObject{{"sessionId", "r1"}, {"title", "Retro"}}}}}));
     }
-    // A pass of the status loop with the server running; every pass publishes, equal or not.
     void tick() {
-        ServerStatus status;
-        status.running = true;
-        status.runtimeState = QStringLiteral("managedHealthy");
-        status.memoryAvailable = true;
-        status.threadsAvailable = true;
-        model().core().status.set(status);
+        publishRunning(model());
         settle();
     }
     void show() {
-        ActivityFeatures features;
-        features.add(std::make_unique<MessagesFeature>(model()));
-        MemoriesSurfaceParts native;
-        native.page = [] { return std::optional<QUrl>(); };
-        features.add(std::make_unique<ContextSectionFeature>(model(), ActivitySection::memories, native));
-        features.add(std::make_unique<ContextSectionFeature>(model(), ActivitySection::threads));
-        features.add(std::make_unique<TasksFeature>(model()));
-        features.add(std::make_unique<MeetingsFeature>(model()));
-        features.add(std::make_unique<SessionsFeature>(model()));
-        features.add(std::make_unique<SpeakersFeature>(model()));
-        window_ = std::make_unique<ActivityWindow>(model(), std::move(features));
-        window_->resize(920, 680);
+        window_ = everySectionWindow(model());
         GetParam().pane(window_->windowState());
         window_->show();
         window_->select(GetParam().section);
         settle();
-    }
-    void settle() {
-        for (int turn = 0; turn < 6; ++turn) processPendingEvents();
     }
     qsizetype loads() const { return callsOf(GetParam().subcommand); }
     // Answers every call of the list's subcommand still open, and those its answers start (a
@@ -139,15 +125,7 @@ protected:
             settle();
         }
     }
-    QStringList visibleTexts() const {
-        QStringList texts;
-        for (const QLabel* label : window_->findChildren<QLabel*>()) {
-            if (!label->isVisibleTo(window_.get())) continue;
-            const auto* sessionsText = qobject_cast<const SessionsText*>(label);
-            texts << (sessionsText ? sessionsText->fullText() : label->text());
-        }
-        return texts;
-    }
+    QStringList visibleTexts() const { return visibleWindowTexts(*window_); }
     std::string seen() const { return " (shown: " + visibleTexts().join(" | ").toStdString() + ")"; }
     bool shows(const QString& text) const {
         const QStringList texts = visibleTexts();
@@ -206,6 +184,25 @@ TEST_P(FailedSectionRetry, aSectionThatLoadedIsNotLoadedAgainByATick) {
         EXPECT_EQ(loads(), loaded);
         window_.reset();
     }
+}
+
+class SessionsWalkRetry : public ControllerFixture {};
+
+TEST_F(SessionsWalkRetry, aFailedQuickReadWhoseWalkStillRunsIsNotLoadedAgainByATick) {
+    publishRunning(model());
+    const std::unique_ptr<ActivityWindow> window = everySectionWindow(model());
+    window->show();
+    window->select(ActivitySection::sessions);
+    settle();
+    answer(QStringLiteral("claude-sessions"), refusal(serverError));
+    settle();
+    const qsizetype latest = latestCall(QStringLiteral("claude-sessions"));
+    ASSERT_FALSE(helper.isFinished(latest)) << "the failed quick read is followed by a walk of the sessions";
+    ASSERT_TRUE(model().sessionList().claudeSessionsError->has_value());
+    const qsizetype walking = callsOf(QStringLiteral("claude-sessions"));
+    publishRunning(model());
+    settle();
+    EXPECT_EQ(callsOf(QStringLiteral("claude-sessions")), walking) << "the list still loads: no second load beside it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, FailedSectionRetry, ::testing::ValuesIn(failedLoads),

@@ -73,7 +73,7 @@ void ActivityHeldNamingOverlay::resizeEvent(QResizeEvent* event) {
 
 ActivityWindow::ActivityWindow(ControllerModel& model, ActivityFeatures features, QWidget* parent)
     : QWidget(parent), model_(&model), state_(model.clock().now()), features_(std::move(features)),
-      operations_(model, features_), serverRunning_(model.core().status->running) {
+      operations_(model, features_) {
     setMinimumSize(minimumContentWidth, minimumContentHeight);
     setFont(KivType::body(13));
     auto* column = new QVBoxLayout(this);
@@ -116,9 +116,9 @@ ActivityWindow::ActivityWindow(ControllerModel& model, ActivityFeatures features
     });
     connect(&model.core(), &ModelState::changed, this, [this] {
         scheduleLaunchSection();
-        followServerReturn();
         render();
     });
+    statusTicks_ = model.core().status.watch([this] { retryFailedSection(); });
     for (const auto& feature : features_.all()) feature->attach(*this);
     buildShortcuts();
     render();
@@ -211,17 +211,18 @@ void ActivityWindow::applyLaunchSection() {
     runTransition(activityApplyLaunch(state_, request, found));
 }
 
-void ActivityWindow::followServerReturn() {
-    const bool running = model_->core().status->running;
-    const bool returned = running && !serverRunning_;
-    serverRunning_ = running;
-    // Before the window appears, its opening load is still to come.
-    if (!returned || !appeared_ || !state_.section) return;
-    // The section's state is checked against the status that says the server is back: one that
-    // showed a failed load loads again, as choosing it would.
+void ActivityWindow::retryFailedSection() {
+    // Before the window appears, its opening load is still to come; a window out of sight loads
+    // what it is shown with.
+    if (!model_ || !appeared_ || !isVisible() || !state_.section || retryRunning_) return;
+    if (!model_->core().status->running) return;
+    // The section's state is checked against the status just published: one that shows a failed
+    // load loads again, as choosing it would, whether the server was away or the load itself failed.
     const ActivityFeature* feature = features_.forSection(*state_.section);
-    if (feature && feature->listShowsFailure(state_))
-        runActivityLoadSteps(operations_, activitySectionLoad(*state_.section, state_), this);
+    if (!feature || !feature->listShowsFailure(state_)) return;
+    retryRunning_ = true;
+    runActivityLoadSteps(operations_, activitySectionLoad(*state_.section, state_), this,
+                         [this] { retryRunning_ = false; });
 }
 
 void ActivityWindow::runCloseOperations() {

@@ -115,16 +115,18 @@ private:
     void renderUndoConfirmation();
     void restartWindowTasks();
     void escape();
-    // Loads the shown section again when the status says the server is back and the section
-    // shows a load that failed while it was away.
-    void followServerReturn();
+    // At each status the loop or anyone else publishes: the shown section loads again while its
+    // list shows a load that failed and the server runs, one such load at a time.
+    void retryFailedSection();
 
     QPointer<ControllerModel> model_;
     ActivityWindowState state_;
     ActivityFeatures features_;
     ActivityShellOperations operations_;
-    // Whether the server ran at the latest status the window saw.
-    bool serverRunning_;
+    // Every status published, equal or not, is a tick of the status loop for the failed section.
+    PublishedSubscription statusTicks_;
+    // A failed section's load started by a tick has not ended yet.
+    bool retryRunning_ = false;
     ActivityNavigationBar* navigationBar_;
     ActivityRail* rail_;
     QWidget* contentArea_;

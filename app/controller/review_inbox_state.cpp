@@ -35,10 +35,12 @@ void ReviewInboxState::loadReviewableMeetings(std::function<void()> done) {
                 if (!result.wasCancelled()) {
                     reviewableMeetings.set({});
                     reviewError.set(result.error().errorDescription());
+                    meetingsLoadFailed.set(true);
                 }
                 endLoad(done);
                 return;
             }
+            meetingsLoadFailed.set(false);
             const JSONObject& details = result.response().details;
             const QList<ReviewableMeeting> meetings = lenient_fields::decodeEach<ReviewableMeeting>(details.value(QStringLiteral("meetings")));
             reviewableMeetings.set(meetings);

@@ -39,6 +39,8 @@ public:
     Published<bool> hideReviewedMeetings;
     Published<MeetingReviewSort> meetingReviewSort;
     Published<std::optional<QString>> reviewError{*this, std::nullopt};
+    // The latest list load failed (reviewError says why); an empty list's explanation is an answer.
+    Published<bool> meetingsLoadFailed{*this, false};
 
     // Replaces the list with the server's (emptied on failure) and seeds the memory. done runs once
     // the load and any explanation have ended.

@@ -116,11 +116,16 @@ QWidget* ContextSectionFeature::listBody(ActivityWindowHost& host) {
 
 bool ContextSectionFeature::listShowsFailure(const ActivityWindowState& state) const {
     const ContextRecordsState& records = model_.contextRecords();
-    if (section_ == ActivitySection::threads) return records.threadRecordsError->has_value();
+    const LearningFeedState& learning = model_.learningFeed();
+    // An empty list's sentence rides on the error too; it is the answer of a load that went fine.
+    auto failed = [](const std::optional<QString>& error, const QString& emptyAnswer) {
+        return error.has_value() && *error != emptyAnswer;
+    };
+    if (section_ == ActivitySection::threads) return failed(records.threadRecordsError.get(), ContextRecordsState::noThreads);
     switch (state.memoriesSubview) {
-    case MemoriesSubview::allMemories: return records.memoryRecordsError->has_value();
-    case MemoriesSubview::recentLearning: return model_.learningFeed().learningError->has_value();
-    case MemoriesSubview::toReview: return model_.learningFeed().toReviewError->has_value();
+    case MemoriesSubview::allMemories: return failed(records.memoryRecordsError.get(), ContextRecordsState::noMemories);
+    case MemoriesSubview::recentLearning: return failed(learning.learningError.get(), LearningFeedState::emptyFeed);
+    case MemoriesSubview::toReview: return failed(learning.toReviewError.get(), LearningFeedState::emptyQueue);
     case MemoriesSubview::knowledge: return model_.knowledgeGraph().graphStatusError->has_value();
     }
     return false;

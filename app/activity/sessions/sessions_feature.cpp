@@ -76,5 +76,7 @@ std::optional<ActivitySectionHeaderArguments> SessionsFeature::listHeader(Activi
 }
 
 bool SessionsFeature::listShowsFailure(const ActivityWindowState&) const {
-    return model_.sessionList().claudeSessionsError->has_value();
+    // While a walk of the sessions runs, the list says it is loading, not the last failure.
+    const SessionListState& sessions = model_.sessionList();
+    return sessions.claudeSessionsError->has_value() && !sessions.claudeSessionsLoading.get();
 }

@@ -217,9 +217,11 @@ void SpeakersFeature::restartWindowTask(const ActivityWindowState& state) {
 
 bool SpeakersFeature::listShowsFailure(const ActivityWindowState& state) const {
     switch (state.speakerSubview) {
-    case SpeakerSubview::meetings: return model_.reviewInbox().reviewError->has_value();
-    case SpeakerSubview::samples: return model_.heldVoices().extAudioError->has_value();
-    case SpeakerSubview::voices: return model_.voices().voiceDirectoryError->has_value();
+    // An empty list's explanation, nothing held and nobody enrolled are answers too: only a load
+    // that failed counts.
+    case SpeakerSubview::meetings: return model_.reviewInbox().meetingsLoadFailed.get();
+    case SpeakerSubview::samples: return model_.heldVoices().extAudioLoadFailed.get();
+    case SpeakerSubview::voices: return model_.voices().voiceDirectoryLoadFailed.get();
     }
     return false;
 }

@@ -32,7 +32,10 @@ const FailedSection failedSections[] = {
     {ActivitySection::messages, [](ControllerModel& m) { return std::make_unique<MessagesFeature>(m); },
      [](ControllerModel& m) { m.recentTurns().recentGlassesStatus.set(RecentGlassesStatus::serverStopped); }},
     {ActivitySection::speakers, [](ControllerModel& m) { return std::make_unique<SpeakersFeature>(m); },
-     [](ControllerModel& m) { m.reviewInbox().reviewError.set(away); }},
+     [](ControllerModel& m) {
+         m.reviewInbox().reviewError.set(away);
+         m.reviewInbox().meetingsLoadFailed.set(true);
+     }},
     {ActivitySection::meetings, [](ControllerModel& m) { return std::make_unique<MeetingsFeature>(m); },
      [](ControllerModel& m) { m.meetingLibrary().libraryError.set(away); }},
     {ActivitySection::memories,
@@ -42,7 +45,10 @@ const FailedSection failedSections[] = {
      [](ControllerModel& m) { return std::make_unique<ContextSectionFeature>(m, ActivitySection::threads); },
      [](ControllerModel& m) { m.contextRecords().threadRecordsError.set(away); }},
     {ActivitySection::sessions, [](ControllerModel& m) { return std::make_unique<SessionsFeature>(m); },
-     [](ControllerModel& m) { m.sessionList().claudeSessionsError.set(away); }},
+     [](ControllerModel& m) {
+         m.sessionList().claudeSessionsError.set(away);
+         m.sessionList().claudeSessionsLoading.set(false);
+     }},
     {ActivitySection::tasks, [](ControllerModel& m) { return std::make_unique<TasksFeature>(m); },
      [](ControllerModel& m) { m.tasks().tasksError.set(away); }},
 };

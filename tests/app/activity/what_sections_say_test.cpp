@@ -4,20 +4,12 @@
 // reply arrives; and while the status knows the server is not there or not running, every section
 // says it in the bar's words and shows none of the server's rows it listed before. What this
 // computer holds itself (the sessions on disk) stays.
-#include <QLabel>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "activity/activity_figures.h"
-#include "activity/activity_window.h"
-#include "activity/meetings/meetings_feature.h"
-#include "activity/memories/memories_feature.h"
-#include "activity/messages/messages_feature.h"
-#include "activity/sessions/sessions_feature.h"
-#include "activity/sessions/sessions_widgets.h"
-#include "activity/tasks/tasks_feature.h"
+#include "app/activity/every_section_window.h"
 #include "app/controller/controller_fixture.h"
-#include "design/kiv_button.h"
 #include "support-app/event_loop.h"
 
 namespace {
@@ -57,17 +49,7 @@ public:
         helper.replyAutomatically(subcommand, ScriptedHelperRunner::success(details));
     }
     void show(ActivitySection section, MemoriesSubview memories = MemoriesSubview::allMemories) {
-        ActivityFeatures features;
-        features.add(std::make_unique<MessagesFeature>(model()));
-        MemoriesSurfaceParts native;
-        native.page = [] { return std::optional<QUrl>(); };
-        features.add(std::make_unique<ContextSectionFeature>(model(), ActivitySection::memories, native));
-        features.add(std::make_unique<ContextSectionFeature>(model(), ActivitySection::threads));
-        features.add(std::make_unique<TasksFeature>(model()));
-        features.add(std::make_unique<MeetingsFeature>(model()));
-        features.add(std::make_unique<SessionsFeature>(model()));
-        window_ = std::make_unique<ActivityWindow>(model(), std::move(features));
-        window_->resize(920, 680);
+        window_ = everySectionWindow(model());
         window_->windowState().memoriesSubview = memories;
         window_->show();
         window_->select(section);
@@ -77,17 +59,7 @@ public:
         for (int turn = 0; turn < 6; ++turn) processPendingEvents();
     }
     ActivityWindow& window() { return *window_; }
-    QStringList visibleTexts() const {
-        QStringList texts;
-        for (const QLabel* label : window_->findChildren<QLabel*>()) {
-            if (!label->isVisibleTo(window_.get())) continue;
-            const auto* text = qobject_cast<const SessionsText*>(label);
-            texts << (text ? text->fullText() : label->text());
-        }
-        for (const KivButton* button : window_->findChildren<KivButton*>())
-            if (button->isVisibleTo(window_.get())) texts << button->text();
-        return texts;
-    }
+    QStringList visibleTexts() const { return visibleWindowTexts(*window_); }
 
 private:
     std::unique_ptr<ActivityWindow> window_;

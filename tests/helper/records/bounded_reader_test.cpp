@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <sys/stat.h>
 
 #include "records/record_file.h"
@@ -102,14 +103,23 @@ std::ostream& operator<<(std::ostream& out, const TextCase& text) { return out <
 
 class BoundedJSONText : public ::testing::TestWithParam<TextCase> {};
 
+template <typename Work>
+std::chrono::steady_clock::duration timed(Work work) {
+    const auto started = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::steady_clock::now() - started;
+}
+
 // A document within the depth bound reads as the library's own parse of it reads (duplicate keys,
-// numbers, a byte order mark and all), in time linear in its length; one nested deeper, or no
-// JSON at all, is no document.
+// numbers, a byte order mark and all), in time linear in its length: within a few times the
+// library's plain parse of the same text, timed beside it so that a busy machine slows both alike.
+// One nested deeper, or no JSON at all, is no document.
 TEST_P(BoundedJSONText, ReadsExactlyTheDocumentsWithinTheBound) {
     const std::string& text = GetParam().text;
-    const auto started = std::chrono::steady_clock::now();
-    const auto parsed = parseBoundedJSON(text);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    std::optional<nlohmann::json> parsed;
+    const auto bounded = timed([&] { parsed = parseBoundedJSON(text); });
+    const auto plain = timed([&] { [[maybe_unused]] const auto value = nlohmann::json::parse(text, nullptr, false); });
+    EXPECT_LT(bounded, 4 * plain + std::chrono::milliseconds(250));
     ASSERT_EQ(parsed.has_value(), GetParam().accepted);
     if (parsed) EXPECT_EQ(*parsed, nlohmann::json::parse(text));
 }

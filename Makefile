@@ -20,7 +20,7 @@ TARGETS ?= all
 GALLERY_TARGETS = kiv-design-gallery kiv-panel-gallery kiv-pet-gallery kiv-activity-gallery kiv-memories-web-gallery
 BENCH_TARGETS = kiv-control-helper kiv-launchd kiv-markdown-bench kiv-markdown-document kiv-sessions-bench kiv-redaction-bench \
   kiv-pet-pack-bench kiv-speakers-bench kiv-voice-directory-bench kiv-memories-bench kiv-meeting-library-bench \
-  kiv-learning-bench kiv-tasks-bench kiv-messages-bench kiv-control kiv-fake-helper
+  kiv-learning-bench kiv-tasks-bench kiv-messages-bench kiv-json-parse-bench kiv-control kiv-fake-helper
 
 build-release: deps
 	scripts/configure-preset release
@@ -67,6 +67,7 @@ bench:
 	bench/markdown-vs-cmark.sh build/release
 	build/release/bin/kiv-sessions-bench
 	build/release/bin/kiv-redaction-bench
+	build/release/bin/kiv-json-parse-bench
 	build/release/bin/kiv-speakers-bench
 	build/release/bin/kiv-voice-directory-bench
 	build/release/bin/kiv-pet-pack-bench

@@ -18,7 +18,7 @@ inline int benchRuns(int argc, char** argv) {
 inline bool reportAgainstBaseline(const char* name, double ours, const char* baseline, double parse, double target) {
     const double ratio = ours / parse;
     const bool met = ratio <= target;
-    std::printf("%-48s %9.3f ms   %s %9.3f ms   ratio %.2fx (target <= %.0fx: %s)\n", name, ours, baseline, parse,
+    std::printf("%-48s %9.3f ms   %s %9.3f ms   ratio %.2fx (target <= %gx: %s)\n", name, ours, baseline, parse,
                 ratio, target, met ? "met" : "MISSED");
     return met;
 }

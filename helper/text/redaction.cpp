@@ -147,9 +147,11 @@ std::string redactSecrets(std::string_view text) {
 
 // Only a start of the text is redacted: one that leaves out at least `kUnfinishedCredentialBytes`
 // of its end, where a credential may have been cut before it could match, and still holds more
-// than `maxChars` characters, every one but the last as the whole text has it. A start that
-// redaction shrank below that, or that one long character fills, is taken four times as long, so
-// the cost stays linear in what is read (a third more than one read of the start it ends at).
+// than `maxChars` characters, every one but the last as the whole text has it, or more bytes than
+// `maxChars + 1` characters may take (a use bounded to `maxChars` characters holds them to four
+// bytes each, so it shows no byte past those; the start ends on a code point, so the one after
+// them is whole). A start that redaction shrank below that is taken four times as long, so the
+// cost stays linear in what is read (a third more than one read of the start it ends at).
 std::string redactedLead(std::string_view text, std::size_t maxChars) {
     if (maxChars >= text.size()) return redactSecrets(text);
     for (std::size_t window = (maxChars + 2) * 4 + kUnfinishedCredentialBytes;; window *= 4) {
@@ -157,6 +159,7 @@ std::string redactedLead(std::string_view text, std::size_t maxChars) {
         const std::string start = unicode_text::validUTF8(text.substr(0, window));
         const std::size_t safeEnd = characterStart(start, start.size() - kUnfinishedCredentialBytes);
         std::string lead = withStretchesRedacted(start, secretStretches(start), safeEnd);
+        if (lead.size() > unicode_text::bytesForCharacters(maxChars + 1)) return lead;
         if (!unicode_text::graphemeSlice(lead, maxChars + 1, 1).empty()) return lead;
     }
 }

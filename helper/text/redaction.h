@@ -44,7 +44,8 @@ std::string withStretchesRedacted(std::string_view text, const std::vector<Secre
 std::string redactSecrets(std::string_view text);
 // As much of `redactSecrets(text)` as a use that shows at most `maxChars` characters of it needs,
 // reading only a start of the text: the whole when it has at most `maxChars + 1` characters, else a
-// start of more than `maxChars + 1` characters whose every character but the last is the redacted
+// start of more than `maxChars + 1` characters, or of more bytes than they may take
+// (`unicode_text::bytesForCharacters`), whose every character but the last is the redacted
 // text's own, save that a credential's name followed by blanks up to the start's end may stand
 // unredacted there. No part of a secret is ever shown.
 std::string redactedLead(std::string_view text, std::size_t maxChars);

@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "kiv_common/owned_descriptor.h"
 
@@ -34,20 +36,83 @@ std::optional<std::string> readBoundedRegularFile(const std::filesystem::path& p
     }
 }
 
+namespace {
+
+// Builds the value the parser reads, as the library's own builder does (a repeated key takes its
+// last value), and stops the parse at an array or object that would open deeper than the bound,
+// before anything inside it is built. The library's depth callback would do the same, but its
+// parser then walks the whole enclosing container at the end of every array and object it reads,
+// so that an array of n objects costs n² / 2 steps.
+class DepthBoundedBuilder final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    nlohmann::json take() { return std::move(root_); }
+
+    bool null() override { return place(nullptr); }
+    bool boolean(bool value) override { return place(value); }
+    bool number_integer(number_integer_t value) override { return place(value); }
+    bool number_unsigned(number_unsigned_t value) override { return place(value); }
+    bool number_float(number_float_t value, const string_t&) override { return place(value); }
+    bool string(string_t& value) override { return place(std::move(value)); }
+    bool binary(binary_t& value) override { return place(nlohmann::json::binary(std::move(value))); }
+    bool start_object(std::size_t) override { return open(nlohmann::json::object()); }
+    bool key(string_t& name) override {
+        member_ = &(*open_.back())[std::move(name)];
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(nlohmann::json::array()); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override { return false; }
+
+private:
+    bool place(nlohmann::json value) {
+        placed(std::move(value));
+        return true;
+    }
+
+    // At most `maximumJSONDepth` containers are ever open at once, the top level among them.
+    bool open(nlohmann::json container) {
+        if (open_.size() >= static_cast<std::size_t>(maximumJSONDepth)) return false;
+        open_.push_back(placed(std::move(container)));
+        return true;
+    }
+
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    // Where `value` now lives: the top level, the end of the open array, or the member just named.
+    // An open container never moves, since only the innermost one grows.
+    nlohmann::json* placed(nlohmann::json&& value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        nlohmann::json& parent = *open_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        *member_ = std::move(value);
+        return member_;
+    }
+
+    nlohmann::json root_;
+    std::vector<nlohmann::json*> open_;
+    nlohmann::json* member_ = nullptr;
+};
+
+}  // namespace
+
 std::optional<nlohmann::json> parseBoundedJSON(std::string_view text) noexcept {
     try {
-        bool tooDeep = false;
-        // The parser reports the depth at which each array or object starts (0 for the top level);
-        // refusing one there keeps it and everything inside it from being built.
-        auto withinDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-            const bool opens = event == nlohmann::json::parse_event_t::object_start ||
-                               event == nlohmann::json::parse_event_t::array_start;
-            if (opens && depth >= maximumJSONDepth) tooDeep = true;
-            return !tooDeep;
-        };
-        auto json = nlohmann::json::parse(text, withinDepth, /*allow_exceptions=*/false);
-        if (tooDeep || json.is_discarded()) return std::nullopt;
-        return json;
+        DepthBoundedBuilder builder;
+        if (!nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, /*strict=*/true,
+                                       /*ignore_comments=*/false)) {
+            return std::nullopt;
+        }
+        return builder.take();
     } catch (const std::exception&) {
         return std::nullopt;
     }

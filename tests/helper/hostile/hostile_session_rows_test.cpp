@@ -151,6 +151,25 @@ TEST_F(HostileSessionRows, WalkedRowsBoundTheirFolderAsCachedRowsDo) {
     EXPECT_LT(details.value("copyText", "").size(), 64u * 1024);
 }
 
+// A cache as wide as its bound allows many times over, whether in a cache's own shape (a hundred
+// thousand rows that are no rows) or not (as many objects at the top level), is read in time linear
+// in its length: every list answers within the bounds of a run.
+TEST_F(HostileSessionRows, AWideCacheIsReadAtOnce) {
+    std::string manyObjects = "[{}";
+    for (int index = 1; index < 100000; ++index) manyObjects += ",{}";
+    manyObjects += "]";
+    const Environment environment = serverless();
+    for (const std::string& content :
+         {manyObjects, "{\"savedAt\":\"" + nowText() + "\",\"sessions\":" + manyObjects + "}"}) {
+        writeFile(cacheFile(), content);
+        for (const auto& arguments : {std::vector<std::string>{"claude-sessions", "--quick"},
+                                      std::vector<std::string>{"session-pet-live"}}) {
+            const json reply = boundedReply(runHelper(arguments, environment));
+            EXPECT_EQ(reply.value("ok", false), true) << arguments.front() << ": " << reply.dump().substr(0, 300);
+        }
+    }
+}
+
 TEST_F(HostileSessionRows, ServerRecordsAreReadAsRows) {
     LaunchdFakeServer server(home);
     Environment environment = server.helperEnvironment();

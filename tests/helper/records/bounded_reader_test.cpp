@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <sys/stat.h>
 
 #include "records/record_file.h"
@@ -66,18 +67,99 @@ INSTANTIATE_TEST_SUITE_P(
 
 std::string nestedArrays(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
-TEST(BoundedJSON, RefusesDocumentsDeeperThanTheBound) {
-    EXPECT_TRUE(parseBoundedJSON(nestedArrays(maximumJSONDepth)));
-    EXPECT_FALSE(parseBoundedJSON(nestedArrays(maximumJSONDepth + 1)));
-    EXPECT_FALSE(parseBoundedJSON("{\"a\":" + nestedArrays(maximumJSONDepth) + "}"));
-    EXPECT_FALSE(parseBoundedJSON(nestedArrays(20000)));
-    // Depth counts nesting, not how many containers there are.
-    std::string wide = "[";
-    for (int index = 0; index < 5000; ++index) wide += index ? ",[[]]" : "[[]]";
-    EXPECT_TRUE(parseBoundedJSON(wide + "]"));
-    EXPECT_FALSE(parseBoundedJSON("{\"a\":"));
-    EXPECT_EQ(parseBoundedJSON("{\"a\":[1,{\"b\":null}]}"), nlohmann::json::parse("{\"a\":[1,{\"b\":null}]}"));
+std::string nestedObjects(int depth) {
+    std::string text;
+    for (int level = 1; level < depth; ++level) text += "{\"a\":";
+    return text + "{}" + std::string(depth - 1, '}');
 }
+
+// `element` `count` times over as the members of one array (or of one object, for a member).
+std::string repeated(const std::string& open, const std::string& element, int count, const std::string& close) {
+    std::string text = open;
+    text.reserve(open.size() + count * (element.size() + 1) + close.size());
+    for (int index = 0; index < count; ++index) {
+        if (index) text += ',';
+        text += element;
+    }
+    return text + close;
+}
+
+// About 100 KB of siblings: a cache, a record or a reply of this size must be read at once.
+constexpr int kSiblings = 33000;
+
+std::string manyMembers() {
+    std::string text = "{";
+    for (int index = 0; index < kSiblings / 4; ++index) text += (index ? ",\"" : "\"") + std::to_string(index) + "\":{}";
+    return text + "}";
+}
+
+struct TextCase {
+    std::string name;
+    std::string text;
+    bool accepted;
+};
+
+std::ostream& operator<<(std::ostream& out, const TextCase& text) { return out << text.name; }
+
+class BoundedJSONText : public ::testing::TestWithParam<TextCase> {};
+
+template <typename Work>
+std::chrono::steady_clock::duration timed(Work work) {
+    const auto started = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::steady_clock::now() - started;
+}
+
+// A document within the depth bound reads as the library's own parse of it reads (duplicate keys,
+// numbers, a byte order mark and all), in time linear in its length: within a few times the
+// library's plain parse of the same text, timed beside it so that a busy machine slows both alike.
+// One nested deeper, or no JSON at all, is no document.
+TEST_P(BoundedJSONText, ReadsExactlyTheDocumentsWithinTheBound) {
+    const std::string& text = GetParam().text;
+    std::optional<nlohmann::json> parsed;
+    const auto bounded = timed([&] { parsed = parseBoundedJSON(text); });
+    const auto plain = timed([&] { [[maybe_unused]] const auto value = nlohmann::json::parse(text, nullptr, false); });
+    EXPECT_LT(bounded, 4 * plain + std::chrono::milliseconds(250));
+    ASSERT_EQ(parsed.has_value(), GetParam().accepted);
+    if (parsed) EXPECT_EQ(*parsed, nlohmann::json::parse(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BoundedJSONText,
+    ::testing::Values(
+        TextCase{"ArraysAtTheBound", nestedArrays(maximumJSONDepth), true},
+        TextCase{"ArraysOneDeeper", nestedArrays(maximumJSONDepth + 1), false},
+        TextCase{"ObjectsAtTheBound", nestedObjects(maximumJSONDepth), true},
+        TextCase{"ObjectsOneDeeper", nestedObjects(maximumJSONDepth + 1), false},
+        TextCase{"AnObjectAroundArraysAtTheBound", "{\"a\":" + nestedArrays(maximumJSONDepth) + "}", false},
+        TextCase{"FarTooDeep", nestedArrays(20000), false},
+        // Depth counts nesting, not how many containers there are, nor which of them is deepest.
+        TextCase{"ManyShallowContainers", repeated("[", "[[]]", 5000, "]"), true},
+        TextCase{"TheBoundReachedTwice",
+                 "[" + nestedArrays(maximumJSONDepth - 1) + "," + nestedArrays(maximumJSONDepth - 1) + "]", true},
+        TextCase{"ADeepContainerAfterShallowOnes", "[[],{}," + nestedArrays(maximumJSONDepth) + "]", false},
+        TextCase{"Members", "{\"a\":[1,{\"b\":null}]}", true},
+        TextCase{"ADuplicateKeyTakesItsLastValue", "{\"a\":1,\"b\":[2],\"a\":{\"c\":[3]}}", true},
+        TextCase{"AScalar", " 3 ", true},
+        TextCase{"ANumberBeyondALong", "[18446744073709551616]", true},
+        TextCase{"AByteOrderMark", "\xEF\xBB\xBF{}", true},
+        TextCase{"Unfinished", "{\"a\":", false},
+        TextCase{"Empty", "", false},
+        TextCase{"TextAfterTheDocument", "{} {}", false},
+        TextCase{"AComment", "/* a */ {}", false},
+        TextCase{"ATrailingComma", "[1,]", false},
+        TextCase{"InvalidUTF8", "[\"\xFF\"]", false},
+        TextCase{"ALoneSurrogate", "[\"\\ud800\"]", false},
+        TextCase{"ANumberBeyondADouble", "[1e400]", false},
+        // Siblings by the hundred thousand: each read once, not once per sibling that follows.
+        TextCase{"ManyEmptyObjects", repeated("[", "{}", kSiblings, "]"), true},
+        TextCase{"ManyEmptyArrays", repeated("[", "[]", kSiblings, "]"), true},
+        TextCase{"ManySmallRows", repeated("[", "{\"id\":\"a\",\"n\":[1,2]}", kSiblings / 8, "]"), true},
+        TextCase{"ManyMembers", manyMembers(), true},
+        TextCase{"ManyObjectsThenOneTooDeep", repeated("[", "{}", kSiblings, "," + nestedArrays(maximumJSONDepth) + "]"),
+                 false},
+        TextCase{"ManyObjectsThenNoEnd", repeated("[", "{}", kSiblings, ","), false}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(BoundedJSON, ADeepRecordFileIsNoRecord) {
     TempHome home;

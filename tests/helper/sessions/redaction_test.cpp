@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "text/redaction.h"
+#include "text/unicode_text.h"
+#include "text/word_cut.h"
 
 namespace {
 
@@ -71,6 +73,41 @@ TEST(RedactSecrets, RunsOfAnyLengthAreReadToTheirEnd) {
         {"x-kiv-token\"" + blanks + ":" + blanks + letters, "[redacted]"},
     };
     for (const auto& item : cases) EXPECT_TRUE(redactSecrets(item.text) == item.redacted) << item.text.substr(0, 40);
+}
+
+// A start whose characters already take more bytes than the characters a use shows may (four
+// each) is all such a use reads: a text of a few long characters (an endless letter, joined emoji,
+// marks stacked on letters) is not read to its end for them, and what a title or a clipped turn
+// shows of the start is what it shows of the whole text, credentials redacted alike.
+TEST(RedactedLead, ReadsOnlyTheBytesAUseOfItsCharactersShows) {
+    const std::string endlessLetter = "a" + repeated("\xCC\x81", 20000);
+    const std::string family = repeated("\xF0\x9F\x91\xA8\xE2\x80\x8D", 3) + "\xF0\x9F\x91\xA6";
+    const auto stacked = [](std::size_t letters) { return repeated("x" + repeated("\xCC\x81", 8), letters); };
+    const std::string key = "sk-ant-" + std::string(40, 'k');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t maxChars;
+    };
+    const Case cases[] = {
+        {"an endless letter", endlessLetter, 120},
+        {"an endless letter after a word", "see " + endlessLetter, 120},
+        {"joined emoji", repeated(family, 2000), 120},
+        {"stacked marks", stacked(3000), 120},
+        {"stacked marks around a key", repeated(family, 30) + " " + key + " " + stacked(3000), 120},
+        {"a key after stacked marks", repeated("x\xCC\x81", 130) + " " + key + " " + stacked(3000), 120},
+        {"stacked marks in a turn", stacked(20000), 8000},
+    };
+    for (const auto& item : cases) {
+        const std::string lead = redactedLead(item.text, item.maxChars);
+        EXPECT_LT(lead.size(), 6 * unicode_text::bytesForCharacters(item.maxChars)) << item.name;
+        const std::string whole = redactSecrets(item.text);
+        EXPECT_EQ(word_cut::cutAtWord(lead, item.maxChars), word_cut::cutAtWord(whole, item.maxChars)) << item.name;
+        EXPECT_EQ(unicode_text::graphemePrefix(lead, item.maxChars), unicode_text::graphemePrefix(whole, item.maxChars))
+            << item.name;
+        EXPECT_EQ(unicode_text::fitsCharacters(lead, item.maxChars), unicode_text::fitsCharacters(whole, item.maxChars))
+            << item.name;
+    }
 }
 
 }  // namespace

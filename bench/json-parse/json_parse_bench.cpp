@@ -13,7 +13,7 @@
 
 #include "alternating_medians.h"
 #include "bench_report.h"
-#include "bounded_input.h"
+#include "kiv_common/bounded_input.h"
 
 namespace {
 

@@ -171,18 +171,28 @@ std::vector<pid_t> exitedChildProcesses(pid_t parent) {
 }
 
 bool signalGroupWhileLeaderRuns(int leader, pid_t group, int signal) {
-    bool anything = false;
+    // Every member is found and held by its descriptor before any is signalled: a leader signalled
+    // first could end before the walk reached the rest, which would then pass for no member.
+    std::vector<int> members;
     anyProcess([&](pid_t pid, const ProcessStat& found) {
         if (found.group != group || isGone(found.state)) return false;
         const int member = openProcessDescriptor(pid);
         if (member < 0) return false;
         const auto stat = readProcessStat(pid);
+        // Checked after opening, while the leader runs: the descriptor then names a member of this
+        // group, whatever becomes of the leader later.
         if (stat && stat->group == group && !isGone(stat->state) && !processEnded(leader)) {
-            anything = signal == 0 || ::syscall(SYS_pidfd_send_signal, member, signal, nullptr, 0) == 0 || anything;
+            members.push_back(member);
+        } else {
+            ::close(member);
         }
-        ::close(member);
-        return signal == 0 && anything;
+        return signal == 0 && !members.empty();
     });
+    bool anything = false;
+    for (const int member : members) {
+        anything = signal == 0 || ::syscall(SYS_pidfd_send_signal, member, signal, nullptr, 0) == 0 || anything;
+        ::close(member);
+    }
     return anything;
 }
 

@@ -54,7 +54,9 @@ std::vector<pid_t> exitedChildProcesses(pid_t parent);
 // the leader has not ended: a member is judged after its descriptor is opened and before the
 // leader is, so it is of that leader's group (no other group can have the number while its leader
 // holds it), and the signal reaches that very process, never a later holder of its identifier.
-// Signal 0 signals nothing and says whether such a member is left. False when none was.
+// Every member is held before any is signalled, so a leader that ends at its signal leaves no
+// member unsignalled. Signal 0 signals nothing and says whether such a member is left. False when
+// none was.
 bool signalGroupWhileLeaderRuns(int leader, pid_t group, int signal);
 
 // Live processes other than this one whose environment holds the entry "NAME=value" exactly (those

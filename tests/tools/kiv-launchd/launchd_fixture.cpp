@@ -251,8 +251,23 @@ LaunchdRun LaunchdTest::launchd(const std::vector<std::string>& arguments,
 std::filesystem::path LaunchdTest::agentsFolder() const { return home_ / "Library" / "LaunchAgents"; }
 
 void LaunchdTest::simulateReboot() const {
-    std::ofstream(home_ / ".kiv-launchd" / "test-boot-id")
-        << "reboot-" << std::chrono::steady_clock::now().time_since_epoch().count() << "\n";
+    // The boot begins with its boot id file's time. A file's time comes from the kernel's coarse
+    // clock, so a record written a moment before can bear the very time of a boot file written now,
+    // and would count as this boot's: the file is written until its time is past every file of the
+    // store, as a real boot begins long after anything the boot before wrote.
+    const std::filesystem::path store = home_ / ".kiv-launchd";
+    const std::filesystem::path bootFile = store / "test-boot-id";
+    std::filesystem::file_time_type newest = std::filesystem::file_time_type::min();
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(store, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+        if (entry->is_regular_file(error)) newest = std::max(newest, entry->last_write_time(error));
+    }
+    const bool written = eventually([&] {
+        std::ofstream(bootFile) << "reboot-" << std::chrono::steady_clock::now().time_since_epoch().count() << "\n";
+        return std::filesystem::last_write_time(bootFile, error) > newest;
+    });
+    EXPECT_TRUE(written) << "the boot file's time never passed the store's newest record";
     // Jobs come to this process as their supervisors die, so killing goes on until nothing is left.
     const bool down = eventually([] {
         for (const pid_t child : childProcesses(::getpid())) {

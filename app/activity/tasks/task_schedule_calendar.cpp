@@ -4,11 +4,15 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QPointer>
+#include <QStyle>
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <algorithm>
 
+#include "design/kiv_field.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_type.h"
@@ -33,7 +37,10 @@ protected:
         if (event->type() == QEvent::Show && picker_) {
             auto* popup = static_cast<QWidget*>(watched);
             const QWidget* window = schedulingWindow(picker_);
-            const QRect field(picker_->mapToGlobal(QPoint(0, 0)), picker_->size());
+            // The calendar opens clear of the field's frame, not of the picker inside it.
+            const QWidget* frame = qobject_cast<KivField*>(picker_->parentWidget());
+            if (!frame) frame = picker_;
+            const QRect field(frame->mapToGlobal(QPoint(0, 0)), frame->size());
             const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
             popup->move(taskCalendarPlace(field, popup->sizeHint().expandedTo(popup->size()), inside).topLeft());
         }
@@ -85,6 +92,18 @@ void styleCalendar(QCalendarWidget* calendar) {
             button->setPalette(barColours);
             button->setFont(KivType::body(11, KivType::Weight::semibold));
         }
+        // The stock bar sizes the month to the name it shows and sets the year against it, so a
+        // long name ("Dezember") runs into its menu arrow and the year: the month is as wide as the
+        // longest name of the calendar's language with its arrow, and the bar's parts stand apart.
+        if (auto* month = bar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"))) {
+            const QFontMetrics metrics(month->font());
+            int widest = 0;
+            for (int number = 1; number <= 12; ++number)
+                widest = std::max(widest, metrics.horizontalAdvance(calendar->locale().standaloneMonthName(number)));
+            const int arrow = month->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, month);
+            month->setMinimumWidth(widest + arrow + 16);
+        }
+        if (bar->layout()) bar->layout()->setSpacing(6);
     }
     const std::pair<const char*, const char*> chevrons[] = {{"qt_calendar_prevmonth", "chevron.left"},
                                                             {"qt_calendar_nextmonth", "chevron.right"}};

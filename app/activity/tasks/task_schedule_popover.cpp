@@ -2,6 +2,7 @@
 #include "activity/tasks/task_schedule_popover.h"
 
 #include <QDateTimeEdit>
+#include <QHBoxLayout>
 #include <QHideEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -26,9 +27,14 @@ TaskSchedulePopover::TaskSchedulePopover(const TaskRow& task, TaskActions& actio
     column->addWidget(new SessionsText(QStringLiteral("Schedule for"), KivType::body(11), sessionsSecondaryColor(), this));
     const TaskSchedulePicker schedule = makeTaskSchedulePicker(actions.state().taskRunAt.toLocalTime(), this);
     picker_ = schedule.picker;
-    column->addWidget(schedule.field);
+    // Set stands on the field's line, as the sheet's Schedule does: the calendar drops below the
+    // field (or opens above it) and so never covers it.
+    auto* line = new QHBoxLayout;
+    line->setSpacing(8);
+    line->addWidget(schedule.field, 1);
     set_ = new KivButton(QStringLiteral("Set"), KivPrimaryButtonStyle{}, this);
-    column->addWidget(set_, 0, Qt::AlignLeft);
+    line->addWidget(set_);
+    column->addLayout(line);
 
     TaskActions* target = &actions;
     connect(picker_, &QDateTimeEdit::dateTimeChanged, this, [target](const QDateTime& moment) { target->setRunAt(moment); });

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -331,16 +332,60 @@ TEST_F(TasksViewsTest, theScheduleCalendarIsTheDesignsAndOpensInsideTheWindow) {
     for (const QPalette::ColorRole role : {month->foregroundRole(), QPalette::HighlightedText})
         EXPECT_EQ(month->palette().color(role), kivPrimaryTextColor(calendar)) << int(role);
 
-    QWidget* popup = calendar->window();
-    popup->show();
+    popover->close();
     processPendingEvents();
-    const QRect inside(window_->mapToGlobal(QPoint(0, 0)), window_->size());
-    const QRect shown = popup->frameGeometry();
-    EXPECT_TRUE(inside.contains(shown)) << "window " << inside.y() << "-" << inside.bottom() << ", calendar " << shown.y()
-                                        << "-" << shown.bottom();
-    const QRect set(popover->setButton()->mapToGlobal(QPoint(0, 0)), popover->setButton()->size());
-    EXPECT_FALSE(shown.intersects(set)) << "the calendar stands over Set";
-    popup->hide();
+
+    // Opened from the first row it drops below the field, from the last it opens above it: either
+    // way inside the window and clear of Set.
+    for (TaskRowView* row : {body->rows().first(), body->rows().last()}) {
+        row->scheduleButton()->click();
+        processPendingEvents();
+        popover = body->popover();
+        ASSERT_NE(popover, nullptr);
+        QWidget* popup = popover->picker()->calendarWidget()->window();
+        popup->show();
+        processPendingEvents();
+        const QRect inside(window_->mapToGlobal(QPoint(0, 0)), window_->size());
+        const QRect shown = popup->frameGeometry();
+        EXPECT_TRUE(inside.contains(shown)) << "window " << inside.y() << "-" << inside.bottom() << ", calendar "
+                                            << shown.y() << "-" << shown.bottom();
+        const QRect set(popover->setButton()->mapToGlobal(QPoint(0, 0)), popover->setButton()->size());
+        EXPECT_FALSE(shown.intersects(set)) << "the calendar stands over Set, opened from " << row->task().id.toStdString();
+        popup->hide();
+        popover->close();
+        processPendingEvents();
+    }
+}
+
+// The month bar holds each month's name with its menu arrow beside it and room before the year,
+// in a language of long month names as in English.
+TEST(TaskScheduleCalendar, EveryMonthsNameAndItsArrowFitTheMonthBar) {
+    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        const QLocale before;
+        QLocale::setDefault(locale);
+        QWidget window;
+        auto* picker = new QDateTimeEdit(QDateTime(QDate(2026, 12, 30), QTime(19, 15)), &window);
+        picker->setCalendarPopup(true);
+        QCalendarWidget* calendar = attachTaskScheduleCalendar(picker);
+        QLocale::setDefault(before);
+        QWidget* popup = calendar->window();
+        popup->show();
+        processPendingEvents();
+        auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        auto* year = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+        ASSERT_NE(month, nullptr);
+        ASSERT_NE(year, nullptr);
+        const int arrow = month->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, month);
+        for (int page = 1; page <= 12; ++page) {
+            calendar->setCurrentPage(2026, page);
+            processPendingEvents();
+            const int text = month->fontMetrics().horizontalAdvance(month->text());
+            EXPECT_GE(month->width(), text + arrow + 12) << locale.name().toStdString() << " " << month->text().toStdString();
+            EXPECT_GE(year->geometry().left() - month->geometry().right(), 6) << locale.name().toStdString() << " "
+                                                                             << month->text().toStdString();
+        }
+        popup->hide();
+    }
 }
 
 TEST(TaskCalendarPlace, UnderTheFieldElseAboveItAndAlwaysInsideTheWindow) {

@@ -33,10 +33,11 @@ public:
         const std::filesystem::path helper = bin / "kiv-control-helper";
         QFile script(QString::fromStdString(helper.string()));
         EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        // Each start records into the file its environment names: a helper run of an application
+        // already killed may still be writing when the next start begins.
         script.write(QStringLiteral("#!/bin/sh\n"
-                                    "echo \"TZ=${TZ-unset} TZDIR=${TZDIR-unset}\" >> '%1'\n"
+                                    "echo \"TZ=${TZ-unset} TZDIR=${TZDIR-unset}\" >> \"$KIV_ZONE_TEST_RECORD\"\n"
                                     "echo '{\"ok\":false,\"message\":\"stand-in\",\"details\":{}}'\n")
-                         .arg(recordPath())
                          .toUtf8());
         script.close();
         std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
@@ -45,7 +46,7 @@ public:
     }
 
     QString path(const QString& name) const { return folder_.filePath(name); }
-    QString recordPath() const { return folder_.filePath(QStringLiteral("helper-runs.txt")); }
+    QString recordPath(int start) const { return folder_.filePath(QStringLiteral("helper-runs-%1.txt").arg(start)); }
     QString application() const { return folder_.filePath(QStringLiteral("bin/kiv-control")); }
 
 private:
@@ -63,9 +64,11 @@ TEST(MachineZone, TheApplicationStartsAndItsHelperKeepsTheUsersZone) {
         QString tzdir;
     } settings[] = {{QStringLiteral("AAA3BBB"), zones}, {QStringLiteral(":") + fifo, QString()},
                     {QStringLiteral("fifo"), zones}};
+    int start = 0;
     for (const auto& setting : settings) {
-        QFile::remove(folder.recordPath());
+        const QString recordPath = folder.recordPath(++start);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KIV_ZONE_TEST_RECORD"), recordPath);
         environment.insert(QStringLiteral("HOME"), folder.path(QStringLiteral("home")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("TZ"), setting.tz);
@@ -79,10 +82,10 @@ TEST(MachineZone, TheApplicationStartsAndItsHelperKeepsTheUsersZone) {
         ASSERT_TRUE(application.waitForStarted(10'000)) << qPrintable(setting.tz);
         QElapsedTimer waited;
         waited.start();
-        while (!QFile::exists(folder.recordPath()) && waited.elapsed() < 30'000) QThread::msleep(50);
+        while (!QFile::exists(recordPath) && waited.elapsed() < 30'000) QThread::msleep(50);
         application.kill();
         application.waitForFinished(10'000);
-        QFile record(folder.recordPath());
+        QFile record(recordPath);
         ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << "the application ran no helper with TZ " << qPrintable(setting.tz);
         const QString firstRun = QString::fromUtf8(record.readLine()).trimmed();
         const QString expected = QStringLiteral("TZ=%1 TZDIR=%2")

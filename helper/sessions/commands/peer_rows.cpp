@@ -174,13 +174,15 @@ std::string projectFolderName(const std::filesystem::path& projectFolder) {
     const std::string name = trimWhitespaceAndNewlines(projectFolder.filename().string());
     std::string label = workspaceFolderName(name);
     if (label != name || name.empty() || name.front() != '-') return label;
-    std::string encodedHome = projectFolder.parent_path().parent_path().parent_path().lexically_normal().string();
+    // <home>/.<tool>/projects/<name>
+    const std::string home = projectFolder.parent_path().parent_path().parent_path().lexically_normal().string();
+    std::string encodedHome = home;
     while (encodedHome.size() > 1 && encodedHome.back() == '/') encodedHome.pop_back();
     for (char& c : encodedHome) {
         if (c == '/' || c == '.') c = '-';
     }
     // A project in the home folder itself is labelled by the home's own name.
-    if (name == encodedHome) return lastPathComponent(projectFolder.parent_path().parent_path().parent_path().string());
+    if (name == encodedHome) return lastPathComponent(home);
     if (encodedHome.size() > 1 && name.starts_with(encodedHome + "-")) label = name.substr(encodedHome.size());
     // The "-" of each "/" (and of the "." of a hidden folder) before the first folder name.
     const std::size_t first = label.find_first_not_of('-');

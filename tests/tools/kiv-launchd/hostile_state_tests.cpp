@@ -18,8 +18,9 @@
 
 #include "job_store.h"
 #include "launchd_fixture.h"
-#include "kiv_common/property_list_depth.h"
+#include "kiv_common/property_list_bounds.h"
 #include "kiv_launchd_in_process.h"
+#include "support/binary_property_list.h"
 #include "support/build_tree.h"
 
 namespace {
@@ -86,12 +87,26 @@ TEST_F(HostileStateTest, ARecordWithANumberOutOfRangeReadsAsNoJob) {
     EXPECT_EQ(runningPid(label), job) << "the intact record reads as the job again";
 }
 
-TEST_F(HostileStateTest, BootstrapOfAFifoIsRefusedAtOnce) {
-    const auto fifo = home() / "agent.plist";
+// A property list that would hang or exhaust the reader is refused at once, saying why: a FIFO, and
+// a few hundred bytes whose containers share their children into trillions of values.
+TEST_F(HostileStateTest, BootstrapOfAnUnreadablePropertyListIsRefusedAtOnce) {
+    const auto fifo = home() / "fifo.plist";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const LaunchdRun run = launchd({"bootstrap", domain(), fifo.string()});
-    EXPECT_EQ(run.exitStatus, 5);
-    EXPECT_THAT(run.standardError, HasSubstr("must be a regular file"));
+    const auto shared = home() / "shared.plist";
+    std::ofstream(shared, std::ios::binary) << sharedChildrenPropertyList(15, 8);
+    const struct {
+        std::filesystem::path plist;
+        const char* reason;
+    } rows[] = {
+        {fifo, "must be a regular file"},
+        {shared, "more than 50000 values"},
+    };
+    for (const auto& row : rows) {
+        const LaunchdRun run = launchd({"bootstrap", domain(), row.plist.string()});
+        EXPECT_EQ(run.exitStatus, 5) << row.plist;
+        EXPECT_THAT(run.standardError, HasSubstr(row.reason));
+    }
+    EXPECT_EQ(launchd({"list"}).standardOutput, "PID\tStatus\tLabel\n");
 }
 
 // The exit status of `pid` once it ends within `bound`; none when it is still running then.
@@ -169,32 +184,20 @@ std::string repeated(const std::string& piece, int count) {
 
 TEST(PropertyListDepth, CountsContainerElementsOfXML) {
     const int bound = maximumPropertyListDepth;
-    EXPECT_TRUE(propertyListDepthWithinBound(repeated("<array>", bound) + repeated("</array>", bound)));
-    EXPECT_FALSE(propertyListDepthWithinBound(repeated("<dict>", bound + 1) + repeated("</dict>", bound + 1)));
+    const auto within = PropertyListExtent::withinBounds;
+    EXPECT_EQ(measurePropertyList(repeated("<array>", bound) + repeated("</array>", bound)), within);
+    EXPECT_EQ(measurePropertyList(repeated("<dict>", bound + 1) + repeated("</dict>", bound + 1)),
+              PropertyListExtent::nestedTooDeeply);
     // Empty elements, comments and CDATA sections open nothing.
-    EXPECT_TRUE(propertyListDepthWithinBound(repeated("<array/><dict />", 100)));
-    EXPECT_TRUE(propertyListDepthWithinBound("<!--" + repeated("<array>", 100) + "-->"));
-    EXPECT_TRUE(propertyListDepthWithinBound("<string><![CDATA[" + repeated("<array>", 100) + "]]></string>"));
-    EXPECT_TRUE(propertyListDepthWithinBound("not a property list"));
+    EXPECT_EQ(measurePropertyList(repeated("<array/><dict />", 100)), within);
+    EXPECT_EQ(measurePropertyList("<!--" + repeated("<array>", 100) + "-->"), within);
+    EXPECT_EQ(measurePropertyList("<string><![CDATA[" + repeated("<array>", 100) + "]]></string>"), within);
+    EXPECT_EQ(measurePropertyList("not a property list"), within);
 }
 
-// "bplist00", the objects, an offset table of one-byte offsets and the trailer.
-std::string binaryPropertyList(const std::vector<std::string>& objects, std::uint8_t top) {
-    std::string bytes = "bplist00";
-    std::string offsets;
-    for (const auto& object : objects) {
-        offsets += static_cast<char>(bytes.size());
-        bytes += object;
-    }
-    const auto tableOffset = static_cast<char>(bytes.size());
-    bytes += offsets;
-    bytes += std::string(6, '\0') + '\x01' + '\x01';
-    bytes += std::string(7, '\0') + static_cast<char>(objects.size());
-    bytes += std::string(7, '\0') + static_cast<char>(top);
-    bytes += std::string(7, '\0') + tableOffset;
-    return bytes;
-}
-
+// Binary property lists of every shape that ends libplist's reading: nested past the bound
+// through arrays or a dictionary's values, an array holding itself, containers sharing their
+// children into more values than the bound, and the same shapes within the bounds.
 TEST(PropertyListDepth, WalksTheObjectsOfABinaryList) {
     // Object i is an array holding object i + 1; the last is an empty array.
     auto chain = [](int length) {
@@ -203,17 +206,28 @@ TEST(PropertyListDepth, WalksTheObjectsOfABinaryList) {
         objects.push_back("\xA0");
         return binaryPropertyList(objects, 0);
     };
-    EXPECT_TRUE(propertyListDepthWithinBound(chain(maximumPropertyListDepth)));
-    EXPECT_FALSE(propertyListDepthWithinBound(chain(maximumPropertyListDepth + 1)));
-    // An array that holds itself never ends.
-    EXPECT_FALSE(propertyListDepthWithinBound(binaryPropertyList({std::string("\xA1\x00", 2)}, 0)));
-    // A dictionary's keys and values are both walked: one key, whose value is a deep chain.
-    std::vector<std::string> objects{std::string("\xD1\x01\x02", 3), "\x51k"};
+    // One key, whose value is a chain one level past the bound.
+    std::vector<std::string> deepValue{std::string("\xD1\x01\x02", 3), "\x51k"};
     for (int index = 0; index < maximumPropertyListDepth; ++index) {
-        objects.push_back(std::string("\xA1") + static_cast<char>(objects.size() + 1));
+        deepValue.push_back(std::string("\xA1") + static_cast<char>(deepValue.size() + 1));
     }
-    objects.push_back("\xA0");
-    EXPECT_FALSE(propertyListDepthWithinBound(binaryPropertyList(objects, 0)));
+    deepValue.push_back("\xA0");
+    const struct {
+        const char* name;
+        std::string bytes;
+        PropertyListExtent extent;
+    } rows[] = {
+        {"a chain as deep as the bound", chain(maximumPropertyListDepth), PropertyListExtent::withinBounds},
+        {"a chain one level deeper", chain(maximumPropertyListDepth + 1), PropertyListExtent::nestedTooDeeply},
+        {"an array that holds itself", binaryPropertyList({std::string("\xA1\x00", 2)}, 0),
+         PropertyListExtent::nestedTooDeeply},
+        {"a dictionary whose value is too deep", binaryPropertyList(deepValue, 0), PropertyListExtent::nestedTooDeeply},
+        // 37,456 values and keys, then 299,600.
+        {"five levels of eight shared children", sharedChildrenPropertyList(5, 8), PropertyListExtent::withinBounds},
+        {"six levels of eight shared children", sharedChildrenPropertyList(6, 8), PropertyListExtent::tooManyValues},
+        {"fifteen levels of eight shared children", sharedChildrenPropertyList(15, 8), PropertyListExtent::tooManyValues},
+    };
+    for (const auto& row : rows) EXPECT_EQ(measurePropertyList(row.bytes), row.extent) << row.name;
 }
 
 // The identifier of a process that has ended and been collected.

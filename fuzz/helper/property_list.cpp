@@ -1,5 +1,6 @@
-// Property lists (launch agents, the installed application's Info.plist), XML or binary: the depth
-// check keeps every tree that reaches libplist and the value conversion within its bound, and a
+// Property lists (launch agents, the installed application's Info.plist), XML or binary: the
+// bounds keep every tree that reaches libplist and the value conversion within their depth and
+// count of values, and a
 // value read comes back unchanged through the binary form (when all its text is well-formed; dates
 // to the microsecond).
 
@@ -8,16 +9,18 @@
 
 #include "fuzz_target.h"
 #include "frame/property_list.h"
-#include "kiv_common/property_list_depth.h"
+#include "kiv_common/property_list_bounds.h"
 #include "text/unicode_text.h"
 
 namespace {
 
-// The nesting of arrays and dictionaries (a scalar 0), and whether anything inside has no exact
-// written form: a real that is not a number (which equals nothing, itself included), or a string
-// or key of ill-formed UTF-8 (the writer takes text as Unicode).
+// The nesting of arrays and dictionaries (a scalar 0), the values and keys it holds (itself
+// included), and whether anything inside has no exact written form: a real that is not a number
+// (which equals nothing, itself included), or a string or key of ill-formed UTF-8 (the writer takes
+// text as Unicode).
 struct PropertyListShape {
     int depth = 0;
+    std::uint64_t values = 1;
     bool holdsUnwritable = false;
 };
 
@@ -26,6 +29,7 @@ PropertyListShape propertyListShape(const PropertyListValue& value) {
     auto inner = [&shape](const PropertyListValue& element) {
         const PropertyListShape below = propertyListShape(element);
         shape.depth = std::max(shape.depth, below.depth + 1);
+        shape.values += below.values;
         shape.holdsUnwritable = shape.holdsUnwritable || below.holdsUnwritable;
     };
     if (const auto* array = value.array()) {
@@ -33,6 +37,7 @@ PropertyListShape propertyListShape(const PropertyListValue& value) {
         for (const auto& element : *array) inner(element);
     } else if (const auto* dictionary = value.dictionary()) {
         shape.depth = 1;
+        shape.values += dictionary->size();
         for (const auto& [key, element] : *dictionary) {
             inner(element);
             shape.holdsUnwritable = shape.holdsUnwritable || !unicode_text::isValidUTF8(key);
@@ -70,16 +75,17 @@ bool samePropertyListValue(const PropertyListValue& read, const PropertyListValu
 }  // namespace
 
 KIV_FUZZ_TARGET(property_list) {
-    const bool withinBound = propertyListDepthWithinBound(bytes);
+    const bool withinBounds = measurePropertyList(bytes) == PropertyListExtent::withinBounds;
     const std::optional<PropertyListValue> value = parsePropertyList(std::string(bytes));
     if (!value) return;
-    KIV_FUZZ_PROMISE(withinBound);
+    KIV_FUZZ_PROMISE(withinBounds);
     const PropertyListShape shape = propertyListShape(*value);
     KIV_FUZZ_PROMISE(shape.depth <= maximumPropertyListDepth);
+    KIV_FUZZ_PROMISE(shape.values <= maximumPropertyListValues);
     if (shape.holdsUnwritable) return;
     // Nothing only for what the format cannot hold (a NUL inside a string, a date out of range).
     if (const auto binary = serializePropertyList(*value, PropertyListFormat::binary)) {
-        KIV_FUZZ_PROMISE(propertyListDepthWithinBound(*binary));
+        KIV_FUZZ_PROMISE(measurePropertyList(*binary) == PropertyListExtent::withinBounds);
         const auto reread = parsePropertyList(*binary);
         KIV_FUZZ_PROMISE(reread.has_value());
         KIV_FUZZ_PROMISE(reread && samePropertyListValue(*value, *reread));

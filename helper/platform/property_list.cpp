@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "platform/plist_library.h"
-#include "kiv_common/property_list_depth.h"
+#include "kiv_common/property_list_bounds.h"
 
 namespace {
 
@@ -189,8 +189,10 @@ std::optional<PropertyListValue> parsePropertyList(const std::string& bytes) {
     const PlistLibrary* plist = PlistLibrary::shared();
     if (!plist || bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
     // libplist builds and frees its trees recursively, and so does the conversion below: a deep
-    // document is refused before either sees it.
-    if (!propertyListDepthWithinBound(bytes) || !propertyListTextsHoldNoNul(bytes)) return std::nullopt;
+    // document, or one that would build too many values, is refused before either sees it.
+    if (measurePropertyList(bytes) != PropertyListExtent::withinBounds || !propertyListTextsHoldNoNul(bytes)) {
+        return std::nullopt;
+    }
     auto length = static_cast<uint32_t>(bytes.size());
     plist_t root = nullptr;
     if (plist->isBinary(bytes.data(), length)) {

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int configurationError = 78;
-
 std::string findInSearchPath(const std::string& program, const std::string& searchPath) {
     if (program.find('/') != std::string::npos) return program;
     std::istringstream folders(searchPath);
@@ -41,24 +39,26 @@ void writeText(int descriptor, const std::string& text) {
     [[maybe_unused]] const ssize_t ignored = ::write(descriptor, text.data(), text.size());
 }
 
-void redirect(int target, const std::string& path, int flags) {
-    int descriptor = path.empty() ? -1 : ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+// `descriptor` at `target`, or the null device when it is not open. Nothing here opens a log: a
+// child blocked in an open would be a run no list names (job_logs.h).
+void redirect(int target, int descriptor) {
     if (descriptor < 0) descriptor = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (descriptor >= 0) ::dup2(descriptor, target);
 }
 
 // Runs in the forked child of the single-threaded supervisor; it never returns. `execReport` is
 // closed by the exec (or the exit), which tells the supervisor that the run is what it will be.
-[[noreturn]] void becomeJob(const JobLaunch& launch, char* const* argv, char* const* envp, int execReport) {
+[[noreturn]] void becomeJob(const JobLaunch& launch, const JobLogs& logs, char* const* argv, char* const* envp,
+                            int execReport) {
     ::setsid();
     sigset_t everything;
     sigemptyset(&everything);
     ::sigprocmask(SIG_SETMASK, &everything, nullptr);
     for (int signal : {SIGCHLD, SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2, SIGPIPE}) std::signal(signal, SIG_DFL);
 
-    redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
-    redirect(STDOUT_FILENO, launch.standardOutPath, O_WRONLY | O_CREAT | O_APPEND);
-    redirect(STDERR_FILENO, launch.standardErrorPath, O_WRONLY | O_CREAT | O_APPEND);
+    redirect(STDIN_FILENO, -1);
+    redirect(STDOUT_FILENO, logs.output.get());
+    redirect(STDERR_FILENO, logs.error.get());
     // Everything else of ours is closed; the report closes itself at the exec.
     if (execReport > 3) ::close_range(3, static_cast<unsigned>(execReport) - 1, 0);
     ::close_range(static_cast<unsigned>(std::max(execReport, 2)) + 1, ~0U, 0);
@@ -66,11 +66,11 @@ void redirect(int target, const std::string& path, int flags) {
     if (::chdir(launch.workingDirectory.c_str()) != 0) {
         writeText(STDERR_FILENO, "kiv-launchd: cannot enter the working directory " + launch.workingDirectory + ": " +
                                      std::strerror(errno) + "\n");
-        ::_exit(configurationError);
+        ::_exit(configurationErrorStatus);
     }
     ::execve(launch.executable.c_str(), argv, envp);
     writeText(STDERR_FILENO, "kiv-launchd: cannot run " + launch.executable + ": " + std::strerror(errno) + "\n");
-    ::_exit(configurationError);
+    ::_exit(configurationErrorStatus);
 }
 
 }  // namespace
@@ -92,14 +92,14 @@ JobLaunch prepareLaunch(const JobRecord& record) {
     return launch;
 }
 
-pid_t startJobProcess(const JobLaunch& launch) {
+pid_t startJobProcess(const JobLaunch& launch, const JobLogs& logs) {
     // Everything the child needs is built before the fork.
     const std::vector<char*> argv = pointerVector(launch.arguments);
     const std::vector<char*> envp = pointerVector(launch.environment);
     int execReport[2] = {-1, -1};
     if (::pipe2(execReport, O_CLOEXEC) != 0) return -1;
     const pid_t pid = ::fork();
-    if (pid == 0) becomeJob(launch, argv.data(), envp.data(), execReport[1]);
+    if (pid == 0) becomeJob(launch, logs, argv.data(), envp.data(), execReport[1]);
     ::close(execReport[1]);
     // Returns once the child has its own session and the job's program and environment, so that
     // the run recorded is judged as the job's from the first moment a report can see it.

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kiv_common/bounded_input.h"
-#include "kiv_common/property_list_depth.h"
+#include "kiv_common/property_list_bounds.h"
 
 #include "launchd_failure.h"
 #include "plist_functions.h"
@@ -198,9 +198,17 @@ JobDefinition parseJobPropertyList(const std::string& bytes, const std::string& 
         throw JobFileError(launchd_error::inputOutput,
                            source + ": cannot be read because libplist-2.0 cannot be loaded; install libplist3.");
     }
-    // libplist builds and frees its trees recursively: a deep document must not reach it.
-    if (!propertyListDepthWithinBound(bytes)) {
+    // libplist builds and frees its trees recursively and copies every shared object: a deep
+    // document, or one that would build too many values, must not reach it.
+    switch (measurePropertyList(bytes)) {
+    case PropertyListExtent::withinBounds: break;
+    case PropertyListExtent::nestedTooDeeply:
         throw JobFileError(launchd_error::inputOutput, source + ": the property list is nested too deeply.");
+    case PropertyListExtent::tooManyValues:
+        throw JobFileError(launchd_error::inputOutput,
+                           source + ": the property list would make more than " +
+                               std::to_string(maximumPropertyListValues) +
+                               " values once the objects it shares are copied; no launch agent holds that many.");
     }
     if (!propertyListTextsHoldNoNul(bytes)) {
         throw JobFileError(launchd_error::inputOutput, source + ": the property list holds a string with a NUL character.");

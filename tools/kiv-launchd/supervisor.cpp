@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <variant>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
@@ -41,7 +41,12 @@ public:
         if (resumed) {
             resume();
         } else if (startsAtLoad(record_.definition)) {
-            startJob();
+            // A load whose first run cannot go to its logs is refused: its loader says why.
+            if (const auto unstarted = startJob()) {
+                forget();
+                reportJobStart(*unstarted);
+                return 1;
+            }
         }
         record_.supervisorReady = true;
         const auto refusal = publish();
@@ -104,13 +109,10 @@ private:
     }
 
     void appendToErrorLog(const std::string& line) const {
-        const std::string& path = record_.definition.standardErrorPath;
-        if (path.empty()) return;
-        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (descriptor < 0) return;
+        const LogFile log = openLogFile(record_.definition.standardErrorPath);
+        if (log.descriptor.get() < 0) return;
         const std::string text = line + "\n";
-        [[maybe_unused]] const ssize_t ignored = ::write(descriptor, text.data(), text.size());
-        ::close(descriptor);
+        [[maybe_unused]] const ssize_t ignored = ::write(log.descriptor.get(), text.data(), text.size());
     }
 
     void forget() {
@@ -156,18 +158,29 @@ private:
         if (restartsAfterUnseenExit(record_.definition.keepAlive)) pendingStart_ = Clock::now();
     }
 
-    void startJob() {
+    // Starts a run, unless its logs are what no run may write to: that run is recorded as one that
+    // could not become the job (its error log hears why, when it can), and why is returned.
+    std::optional<std::string> startJob() {
         lastStart_ = Clock::now();
-        const pid_t pid = startJobProcess(prepareLaunch(record_));
+        const JobLaunch launch = prepareLaunch(record_);
+        const auto logs = openJobLogs(launch.standardOutPath, launch.standardErrorPath);
+        if (const auto* refusal = std::get_if<std::string>(&logs)) {
+            appendToErrorLog(*refusal);
+            recordExit(ExitStatus{false, configurationErrorStatus});
+            scheduleRestartAfter(*record_.lastExit);
+            return *refusal;
+        }
+        const pid_t pid = startJobProcess(launch, std::get<JobLogs>(logs));
         if (pid < 0) {
             recordExit(ExitStatus{false, forkFailureStatus});
             scheduleRestartAfter(*record_.lastExit);
-            return;
+            return std::nullopt;
         }
         jobPid_ = pid;
         record_.process = identifyProcess(pid).value_or(ProcessIdentity{pid, 0});
         ++record_.runs;
         publish();
+        return std::nullopt;
     }
 
     void recordExit(const ExitStatus& exit) {

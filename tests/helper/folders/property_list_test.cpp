@@ -49,8 +49,13 @@ TEST(PropertyList, BinaryKeepsFractionalValues) {
 
 TEST(PropertyList, RejectsWhatIsNotAPropertyList) {
     std::string binary = serializePropertyList(everyKind(), PropertyListFormat::binary).value();
+    // Entities that expand into one another: libplist reads no document type's entities at all.
+    const std::string entities =
+        "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]><plist version=\"1.0\"><array><string>&c;</string></array></plist>";
     for (const std::string& bytes : {std::string(), std::string("not a property list"), std::string("{\"json\":1}"),
-                                     binary.substr(0, binary.size() / 2), std::string("<?xml version=\"1.0\"?><plist>")}) {
+                                     binary.substr(0, binary.size() / 2), std::string("<?xml version=\"1.0\"?><plist>"),
+                                     entities}) {
         EXPECT_EQ(parsePropertyList(bytes), std::nullopt) << testing::PrintToString(bytes);
     }
 }

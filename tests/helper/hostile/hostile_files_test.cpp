@@ -1,6 +1,7 @@
 // Status against a home folder whose state files were replaced by what a corrupted home or a
 // hostile local process could leave: a FIFO, a link to an endless device, a folder, a huge file,
-// a document nested far too deep. Each reads as no record, and the run keeps its bounds.
+// a document nested far too deep, a property list whose containers share their children. Each
+// reads as no record, and the run keeps its bounds.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 #include "helper/hostile/bounded_reply.h"
+#include "support/binary_property_list.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
 #include "support/unused_port.h"
@@ -18,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // What stands at the path of a state file.
-enum class Replacement { fifo, endlessDeviceLink, folder, oversized, deeplyNested };
+enum class Replacement { fifo, endlessDeviceLink, folder, oversized, deeplyNested, sharingChildren };
 
 std::string nested(const std::string& open, const std::string& close, int depth) {
     std::string text;
@@ -41,6 +43,10 @@ void place(Replacement replacement, const fs::path& path, bool propertyList) {
                                            nested("<array>", "</array>", 20000) + "</dict></plist>"
                                      : nested("[", "]", 20000));
         break;
+    case Replacement::sharingChildren:
+        // A few hundred bytes that libplist would expand into 8^15 values; no JSON at all.
+        writeFile(path, sharedChildrenPropertyList(15, 8));
+        break;
     }
 }
 
@@ -51,6 +57,7 @@ std::string replacementName(Replacement replacement) {
     case Replacement::folder: return "Folder";
     case Replacement::oversized: return "Oversized";
     case Replacement::deeplyNested: return "DeeplyNested";
+    case Replacement::sharingChildren: return "SharingChildren";
     }
     return "Unknown";
 }
@@ -102,7 +109,8 @@ TEST(HostileSupportFolder, ALinkedSupportFolderIsNeverWrittenThrough) {
 
 INSTANTIATE_TEST_SUITE_P(Replacements, HostileStateFiles,
                          ::testing::Values(Replacement::fifo, Replacement::endlessDeviceLink, Replacement::folder,
-                                           Replacement::oversized, Replacement::deeplyNested),
+                                           Replacement::oversized, Replacement::deeplyNested,
+                                           Replacement::sharingChildren),
                          [](const auto& info) { return replacementName(info.param); });
 
 }  // namespace

@@ -10,7 +10,8 @@
 
 #include "records/record_file.h"
 #include "frame/property_list.h"
-#include "kiv_common/property_list_depth.h"
+#include "kiv_common/property_list_bounds.h"
+#include "support/binary_property_list.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
 
@@ -181,6 +182,27 @@ TEST(BoundedPropertyList, RefusesListsDeeperThanTheBoundInEitherForm) {
         EXPECT_TRUE(parsePropertyList(*within));
         EXPECT_FALSE(parsePropertyList(*deeper));
     }
+}
+
+// An array of `values` values in all, itself included.
+PropertyListValue arrayOfValues(std::uint64_t values) {
+    PropertyListArray items;
+    for (std::uint64_t index = 1; index < values; ++index) items.push_back(PropertyListValue{static_cast<std::int64_t>(index)});
+    return PropertyListValue{items};
+}
+
+TEST(BoundedPropertyList, RefusesListsOfMoreValuesThanTheBoundInEitherForm) {
+    for (const auto format : {PropertyListFormat::xml, PropertyListFormat::binary}) {
+        const auto within = serializePropertyList(arrayOfValues(maximumPropertyListValues), format);
+        const auto over = serializePropertyList(arrayOfValues(maximumPropertyListValues + 1), format);
+        ASSERT_TRUE(within && over);
+        EXPECT_EQ(parsePropertyList(*within), arrayOfValues(maximumPropertyListValues));
+        EXPECT_EQ(measurePropertyList(*over), PropertyListExtent::tooManyValues);
+        EXPECT_FALSE(parsePropertyList(*over));
+    }
+    // Each copy of a shared object counts: 37,456 values and keys are read, 299,600 are not.
+    EXPECT_TRUE(parsePropertyList(sharedChildrenPropertyList(5, 8)));
+    EXPECT_FALSE(parsePropertyList(sharedChildrenPropertyList(6, 8)));
 }
 
 }  // namespace

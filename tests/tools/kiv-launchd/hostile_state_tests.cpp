@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 
+#include <csignal>
 #include <fstream>
 #include <optional>
 
@@ -18,8 +19,10 @@
 
 #include "job_store.h"
 #include "launchd_fixture.h"
-#include "kiv_common/property_list_depth.h"
+#include "kiv_common/property_list_bounds.h"
 #include "kiv_launchd_in_process.h"
+#include "process_identity.h"
+#include "support/binary_property_list.h"
 #include "support/build_tree.h"
 
 namespace {
@@ -86,12 +89,119 @@ TEST_F(HostileStateTest, ARecordWithANumberOutOfRangeReadsAsNoJob) {
     EXPECT_EQ(runningPid(label), job) << "the intact record reads as the job again";
 }
 
-TEST_F(HostileStateTest, BootstrapOfAFifoIsRefusedAtOnce) {
-    const auto fifo = home() / "agent.plist";
+// A property list that would hang or exhaust the reader is refused at once, saying why: a FIFO, and
+// a few hundred bytes whose containers share their children into trillions of values.
+TEST_F(HostileStateTest, BootstrapOfAnUnreadablePropertyListIsRefusedAtOnce) {
+    const auto fifo = home() / "fifo.plist";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const LaunchdRun run = launchd({"bootstrap", domain(), fifo.string()});
-    EXPECT_EQ(run.exitStatus, 5);
-    EXPECT_THAT(run.standardError, HasSubstr("must be a regular file"));
+    const auto shared = home() / "shared.plist";
+    std::ofstream(shared, std::ios::binary) << sharedChildrenPropertyList(15, 8);
+    const struct {
+        std::filesystem::path plist;
+        const char* reason;
+    } rows[] = {
+        {fifo, "must be a regular file"},
+        {shared, "more than 50000 values"},
+    };
+    for (const auto& row : rows) {
+        const LaunchdRun run = launchd({"bootstrap", domain(), row.plist.string()});
+        EXPECT_EQ(run.exitStatus, 5) << row.plist;
+        EXPECT_THAT(run.standardError, HasSubstr(row.reason));
+    }
+    EXPECT_EQ(launchd({"list"}).standardOutput, "PID\tStatus\tLabel\n");
+}
+
+// What lies at a job's log path that is neither a regular file nor a character device (a FIFO, a
+// folder) refuses the load at once, saying so: no run is left waiting to open it, which no list
+// would name and which would run the job the moment anything read the FIFO.
+TEST_F(HostileStateTest, ALogPathThatIsNoFileRefusesTheLoadAtOnce) {
+    const std::string fifo = (home() / "out.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = (home() / "logs").string();
+    std::filesystem::create_directory(folder);
+    const std::string ran = (home() / "ran").string();
+    const std::string script = "touch " + ran + "; exec sleep 30";
+    auto agent = [&](const std::string& label, const std::string& key, const std::string& path) {
+        return writeJobPlist(label, script,
+                             "<key>RunAtLoad</key><true/><key>" + key + "</key><string>" + path + "</string>");
+    };
+    const struct {
+        std::string label;
+        std::vector<std::string> arguments;
+        std::string refusal;
+    } rows[] = {
+        {"com.example.submit-out", {"submit", "-l", "com.example.submit-out", "-o", fifo, "--", "/bin/sh", "-c", script},
+         "Submit failed: 5: Input/output error\n" + fifo + ": the job's standard output cannot go to a FIFO"},
+        {"com.example.submit-err", {"submit", "-l", "com.example.submit-err", "-e", fifo, "--", "/bin/sh", "-c", script},
+         "Submit failed: 5: Input/output error\n" + fifo + ": the job's standard error cannot go to a FIFO"},
+        {"com.example.agent-out", {"bootstrap", domain(), agent("com.example.agent-out", "StandardOutPath", fifo)},
+         "Bootstrap failed: 5: Input/output error\n" + fifo + ": the job's standard output cannot go to a FIFO"},
+        {"com.example.agent-err", {"bootstrap", domain(), agent("com.example.agent-err", "StandardErrorPath", folder)},
+         "Bootstrap failed: 5: Input/output error\n" + folder + ": the job's standard error cannot go to a folder"},
+    };
+    for (const auto& row : rows) {
+        const LaunchdRun run = launchd(row.arguments);
+        EXPECT_EQ(run.exitStatus, 5) << row.label;
+        EXPECT_THAT(run.standardError, HasSubstr(row.refusal)) << row.label;
+        // A supervisor, and a run forked from it that has not become the job, carry its command line.
+        EXPECT_TRUE(eventually([&] { return supervisorsOf(row.label) == 0; })) << row.label << ": a process is left";
+        EXPECT_EQ(launchd({"print", target(row.label)}).exitStatus, 113) << row.label;
+    }
+    EXPECT_EQ(launchd({"list"}).standardOutput, "PID\tStatus\tLabel\n");
+    // Reading the FIFO now lets nothing run.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(reader, 0);
+    EXPECT_FALSE(std::filesystem::exists(ran));
+    if (reader >= 0) ::close(reader);
+}
+
+// A FIFO put at a running job's log path holds no later run either: the restart is recorded as a
+// run that could not become the job, the error log says why, and nothing is left waiting to open
+// the FIFO under the supervisor, which stays to try again after the throttle.
+TEST_F(HostileStateTest, ALogPathReplacedByAFifoStartsNoLaterRun) {
+    const std::string label = "com.example.replaced-log";
+    const std::string output = (home() / "out.log").string();
+    const std::string errors = (home() / "err.log").string();
+    const pid_t first = [&] {
+        const LaunchdRun run = launchd(
+            {"bootstrap", domain(),
+             writeJobPlist(label, "exec sleep 30",
+                           "<key>KeepAlive</key><true/><key>ThrottleInterval</key><integer>1</integer>"
+                           "<key>StandardOutPath</key><string>" + output + "</string>"
+                           "<key>StandardErrorPath</key><string>" + errors + "</string>")});
+        EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+        return waitForPid(label);
+    }();
+    std::filesystem::remove(output);
+    ASSERT_EQ(::mkfifo(output.c_str(), 0600), 0);
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+
+    EXPECT_TRUE(eventually([&] { return print(label).find("\tlast exit code = 78\n") != std::string::npos; }))
+        << print(label);
+    EXPECT_THAT(readText(errors), HasSubstr(output + ": the job's standard output cannot go to a FIFO"));
+    EXPECT_FALSE(runningPid(label));
+    const auto supervisor = storedRecord(label).at("/supervisor/pid"_json_pointer).get<pid_t>();
+    EXPECT_EQ(supervisorsOf(label), 1);
+    EXPECT_EQ(childProcesses(supervisor), std::vector<pid_t>{}) << "a run waits under the supervisor";
+}
+
+// A character device (the null device) and a regular file, new or not, still take a job's output.
+TEST_F(HostileStateTest, ALogPathOfARegularFileOrACharacterDeviceTakesTheOutput) {
+    const std::string script = "echo out; echo err >&2; exec sleep 30";
+    const std::string submitted = (home() / "submitted.log").string();
+    std::ofstream(submitted) << "earlier\n";
+    ASSERT_EQ(launchd({"submit", "-l", "com.example.null-out", "-o", "/dev/null", "-e", submitted, "--", "/bin/sh",
+                       "-c", script})
+                  .exitStatus,
+              0);
+    const std::string agentLog = (home() / "agent.log").string();
+    const std::string plist = writeJobPlist("com.example.null-err", script,
+                                            "<key>RunAtLoad</key><true/><key>StandardOutPath</key><string>" +
+                                                agentLog + "</string><key>StandardErrorPath</key><string>/dev/null</string>");
+    ASSERT_EQ(launchd({"bootstrap", domain(), plist}).exitStatus, 0);
+    EXPECT_TRUE(eventually([&] { return readText(submitted) == "earlier\nerr\n"; })) << readText(submitted);
+    EXPECT_TRUE(eventually([&] { return readText(agentLog) == "out\n"; })) << readText(agentLog);
+    for (const char* label : {"com.example.null-out", "com.example.null-err"}) EXPECT_TRUE(runningPid(label)) << label;
 }
 
 // The exit status of `pid` once it ends within `bound`; none when it is still running then.
@@ -169,32 +279,20 @@ std::string repeated(const std::string& piece, int count) {
 
 TEST(PropertyListDepth, CountsContainerElementsOfXML) {
     const int bound = maximumPropertyListDepth;
-    EXPECT_TRUE(propertyListDepthWithinBound(repeated("<array>", bound) + repeated("</array>", bound)));
-    EXPECT_FALSE(propertyListDepthWithinBound(repeated("<dict>", bound + 1) + repeated("</dict>", bound + 1)));
+    const auto within = PropertyListExtent::withinBounds;
+    EXPECT_EQ(measurePropertyList(repeated("<array>", bound) + repeated("</array>", bound)), within);
+    EXPECT_EQ(measurePropertyList(repeated("<dict>", bound + 1) + repeated("</dict>", bound + 1)),
+              PropertyListExtent::nestedTooDeeply);
     // Empty elements, comments and CDATA sections open nothing.
-    EXPECT_TRUE(propertyListDepthWithinBound(repeated("<array/><dict />", 100)));
-    EXPECT_TRUE(propertyListDepthWithinBound("<!--" + repeated("<array>", 100) + "-->"));
-    EXPECT_TRUE(propertyListDepthWithinBound("<string><![CDATA[" + repeated("<array>", 100) + "]]></string>"));
-    EXPECT_TRUE(propertyListDepthWithinBound("not a property list"));
+    EXPECT_EQ(measurePropertyList(repeated("<array/><dict />", 100)), within);
+    EXPECT_EQ(measurePropertyList("<!--" + repeated("<array>", 100) + "-->"), within);
+    EXPECT_EQ(measurePropertyList("<string><![CDATA[" + repeated("<array>", 100) + "]]></string>"), within);
+    EXPECT_EQ(measurePropertyList("not a property list"), within);
 }
 
-// "bplist00", the objects, an offset table of one-byte offsets and the trailer.
-std::string binaryPropertyList(const std::vector<std::string>& objects, std::uint8_t top) {
-    std::string bytes = "bplist00";
-    std::string offsets;
-    for (const auto& object : objects) {
-        offsets += static_cast<char>(bytes.size());
-        bytes += object;
-    }
-    const auto tableOffset = static_cast<char>(bytes.size());
-    bytes += offsets;
-    bytes += std::string(6, '\0') + '\x01' + '\x01';
-    bytes += std::string(7, '\0') + static_cast<char>(objects.size());
-    bytes += std::string(7, '\0') + static_cast<char>(top);
-    bytes += std::string(7, '\0') + tableOffset;
-    return bytes;
-}
-
+// Binary property lists of every shape that ends libplist's reading: nested past the bound
+// through arrays or a dictionary's values, an array holding itself, containers sharing their
+// children into more values than the bound, and the same shapes within the bounds.
 TEST(PropertyListDepth, WalksTheObjectsOfABinaryList) {
     // Object i is an array holding object i + 1; the last is an empty array.
     auto chain = [](int length) {
@@ -203,17 +301,28 @@ TEST(PropertyListDepth, WalksTheObjectsOfABinaryList) {
         objects.push_back("\xA0");
         return binaryPropertyList(objects, 0);
     };
-    EXPECT_TRUE(propertyListDepthWithinBound(chain(maximumPropertyListDepth)));
-    EXPECT_FALSE(propertyListDepthWithinBound(chain(maximumPropertyListDepth + 1)));
-    // An array that holds itself never ends.
-    EXPECT_FALSE(propertyListDepthWithinBound(binaryPropertyList({std::string("\xA1\x00", 2)}, 0)));
-    // A dictionary's keys and values are both walked: one key, whose value is a deep chain.
-    std::vector<std::string> objects{std::string("\xD1\x01\x02", 3), "\x51k"};
+    // One key, whose value is a chain one level past the bound.
+    std::vector<std::string> deepValue{std::string("\xD1\x01\x02", 3), "\x51k"};
     for (int index = 0; index < maximumPropertyListDepth; ++index) {
-        objects.push_back(std::string("\xA1") + static_cast<char>(objects.size() + 1));
+        deepValue.push_back(std::string("\xA1") + static_cast<char>(deepValue.size() + 1));
     }
-    objects.push_back("\xA0");
-    EXPECT_FALSE(propertyListDepthWithinBound(binaryPropertyList(objects, 0)));
+    deepValue.push_back("\xA0");
+    const struct {
+        const char* name;
+        std::string bytes;
+        PropertyListExtent extent;
+    } rows[] = {
+        {"a chain as deep as the bound", chain(maximumPropertyListDepth), PropertyListExtent::withinBounds},
+        {"a chain one level deeper", chain(maximumPropertyListDepth + 1), PropertyListExtent::nestedTooDeeply},
+        {"an array that holds itself", binaryPropertyList({std::string("\xA1\x00", 2)}, 0),
+         PropertyListExtent::nestedTooDeeply},
+        {"a dictionary whose value is too deep", binaryPropertyList(deepValue, 0), PropertyListExtent::nestedTooDeeply},
+        // 37,456 values and keys, then 299,600.
+        {"five levels of eight shared children", sharedChildrenPropertyList(5, 8), PropertyListExtent::withinBounds},
+        {"six levels of eight shared children", sharedChildrenPropertyList(6, 8), PropertyListExtent::tooManyValues},
+        {"fifteen levels of eight shared children", sharedChildrenPropertyList(15, 8), PropertyListExtent::tooManyValues},
+    };
+    for (const auto& row : rows) EXPECT_EQ(measurePropertyList(row.bytes), row.extent) << row.name;
 }
 
 // The identifier of a process that has ended and been collected.

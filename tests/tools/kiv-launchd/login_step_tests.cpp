@@ -6,11 +6,13 @@
 #include <fstream>
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "autostart_entry.h"
 #include "helper/updates/synced_files.h"
 #include "launchd_fixture.h"
+#include "support/binary_property_list.h"
 
 using ::testing::HasSubstr;
 
@@ -28,14 +30,27 @@ protected:
 };
 
 // An agent that does not load makes the step end as launchctl would, with that error's number,
-// and the agents that can load still do.
+// and the agents that can load still do: whether the list is no property list, one whose shared
+// objects would make too many values, or one whose first run cannot go to its log.
 TEST_F(LoginStepTest, AnAgentThatDoesNotLoadEndsTheStepWithItsErrorAndTheOthersStillLoad) {
+    const std::string fifo = (home() / "out.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string broken = writeFile("com.example.broken.plist", "not a property list");
+    const std::string shared = writeFile("com.example.shared.plist", sharedChildrenPropertyList(15, 8));
+    const std::string fifoLog = writeJobPlist("com.example.fifo-log", "exec sleep 30",
+                                              runsAtLoad + "<key>StandardOutPath</key><string>" + fifo + "</string>");
     writeJobPlist("com.example.good", "exec sleep 30", runsAtLoad);
     const LaunchdRun login = launchd({"login"});
     EXPECT_EQ(login.exitStatus, 5);
-    EXPECT_THAT(login.standardError, HasSubstr("kiv-launchd login: skipped " + broken + ": "));
+    for (const std::string& error :
+         {"kiv-launchd login: skipped " + broken + ": " + broken + ": not a property list.",
+          "kiv-launchd login: skipped " + shared + ": " + shared + ": the property list would make more than 50000 values",
+          "kiv-launchd login: Could not load " + fifoLog + ": 5: Input/output error\n" + fifo +
+              ": the job's standard output cannot go to a FIFO"}) {
+        EXPECT_THAT(login.standardError, HasSubstr(error));
+    }
     EXPECT_TRUE(runningPid("com.example.good")) << login.standardError;
+    EXPECT_TRUE(eventually([&] { return supervisorsOf("com.example.fifo-log") == 0; }));
 }
 
 TEST_F(LoginStepTest, AStepThatCanLoadNothingEndsWithTheLoadsError) {

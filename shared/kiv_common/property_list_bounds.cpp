@@ -1,7 +1,7 @@
-// Measures property-list nesting without building anything: XML by its container tags, binary by
-// walking the object references from the top object with an explicit stack.
+// Measures what a property list would build without building anything: XML by its element tags,
+// binary by walking the object references from the top object with an explicit stack.
 
-#include "kiv_common/property_list_depth.h"
+#include "kiv_common/property_list_bounds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,10 +13,12 @@ namespace {
 
 bool isContainerTag(std::string_view name) { return name == "array" || name == "dict"; }
 
-// The container tags of XML, ignoring comments, CDATA sections, declarations and processing
-// instructions, where a "<" does not start an element.
-bool xmlDepthWithinBound(std::string_view text) {
+// The element tags of XML, ignoring comments, CDATA sections, declarations and processing
+// instructions, where a "<" does not start an element. Every element but the "plist" around the
+// whole is a value or a key: XML has no references, so nothing is built more than once.
+PropertyListExtent xmlExtent(std::string_view text) {
     int depth = 0;
+    std::uint64_t values = 0;
     std::size_t at = text.find('<');
     while (at != std::string_view::npos) {
         std::string_view rest = text.substr(at);
@@ -24,23 +26,26 @@ bool xmlDepthWithinBound(std::string_view text) {
         if (rest.starts_with("<!--")) closer = "-->";
         else if (rest.starts_with("<![CDATA[")) closer = "]]>";
         const std::size_t end = text.find(closer, at + 1);
-        if (end == std::string_view::npos) return true;
+        if (end == std::string_view::npos) break;
         if (!rest.starts_with("<!") && !rest.starts_with("<?")) {
             const bool closing = rest.starts_with("</");
             std::string_view tag = text.substr(at + (closing ? 2 : 1), end - at - (closing ? 2 : 1));
             const bool empty = !closing && tag.ends_with('/');
             const std::string_view name = tag.substr(0, tag.find_first_of(" \t\r\n/"));
+            if (!closing && name != "plist" && ++values > maximumPropertyListValues) {
+                return PropertyListExtent::tooManyValues;
+            }
             if (isContainerTag(name) && closing) {
                 --depth;
             } else if (isContainerTag(name)) {
                 // An empty container ("<array/>") is a level of its own, as it is in the binary form.
-                if (depth + 1 > maximumPropertyListDepth) return false;
+                if (depth + 1 > maximumPropertyListDepth) return PropertyListExtent::nestedTooDeeply;
                 if (!empty) ++depth;
             }
         }
         at = text.find('<', end + closer.size());
     }
-    return true;
+    return PropertyListExtent::withinBounds;
 }
 
 class BinaryPropertyList {
@@ -139,50 +144,62 @@ private:
 };
 
 // Depth-first from the top object with the path of containers held on an explicit stack, which
-// never grows past the bound (a cycle is just a path that gets too long). A container whose
-// height has been measured is not walked again, so shared objects cost one visit each.
-bool binaryDepthWithinBound(std::string_view bytes) {
+// never grows past the depth bound (a cycle is just a path that gets too long). A container once
+// measured is not walked again: its height and its count of values (itself, its keys and its
+// values, each shared one counted every time it is used, as libplist copies it) are kept, so a
+// shared object costs one visit however often it is used. No count grows past twice the bound, as
+// every count is checked as it grows and an ancestor holds at least what its descendants do.
+PropertyListExtent binaryExtent(std::string_view bytes) {
     BinaryPropertyList plist(bytes);
-    if (!plist.readTrailer()) return true;
+    if (!plist.readTrailer()) return PropertyListExtent::withinBounds;
+    struct Measured {
+        int height = -1;  // none yet
+        std::uint64_t values = 0;
+    };
     struct Step {
         std::uint64_t object;
         std::vector<std::uint64_t> children;
         std::size_t next = 0;
-        // The greatest height among the children measured so far.
-        int childHeight = 0;
+        Measured below{0, 1};  // the greatest height among the children measured so far, and the values so far
     };
-    std::vector<int> measuredHeight(static_cast<std::size_t>(plist.objectCount()), -1);
+    std::vector<Measured> measured(static_cast<std::size_t>(plist.objectCount()));
     std::vector<Step> path;
-    auto enter = [&](std::uint64_t object) {
-        auto children = plist.children(object);
-        if (!children) return 0;  // a scalar: no height of its own
-        if (path.size() >= static_cast<std::size_t>(maximumPropertyListDepth)) return -1;
-        path.push_back({object, std::move(*children)});
-        return 1;
+    // Adds a measured child to the innermost container; false once the container holds too many values.
+    auto holds = [&path](const Measured& child) {
+        Measured& below = path.back().below;
+        below.height = std::max(below.height, child.height);
+        below.values += child.values;
+        return below.values <= maximumPropertyListValues;
     };
-    if (enter(plist.topObject()) < 0) return false;
+    auto top = plist.children(plist.topObject());
+    if (!top) return PropertyListExtent::withinBounds;  // a scalar: one value
+    path.push_back({plist.topObject(), std::move(*top)});
     while (!path.empty()) {
         Step& step = path.back();
         if (step.next == step.children.size()) {
-            const int height = step.childHeight + 1;
-            measuredHeight[static_cast<std::size_t>(step.object)] = height;
+            const Measured done{step.below.height + 1, step.below.values};
+            measured[static_cast<std::size_t>(step.object)] = done;
             path.pop_back();
-            if (!path.empty()) path.back().childHeight = std::max(path.back().childHeight, height);
+            if (!path.empty() && !holds(done)) return PropertyListExtent::tooManyValues;
             continue;
         }
         const std::uint64_t child = step.children[step.next++];
         if (child >= plist.objectCount()) continue;
-        const int known = measuredHeight[static_cast<std::size_t>(child)];
-        if (known >= 0) {
-            if (path.size() + static_cast<std::size_t>(known) > static_cast<std::size_t>(maximumPropertyListDepth)) {
-                return false;
+        const Measured& known = measured[static_cast<std::size_t>(child)];
+        auto children = known.height < 0 ? plist.children(child) : std::nullopt;
+        if (known.height >= 0 || !children) {
+            const Measured value = known.height >= 0 ? known : Measured{0, 1};  // a scalar has no height
+            if (path.size() + static_cast<std::size_t>(value.height) > static_cast<std::size_t>(maximumPropertyListDepth)) {
+                return PropertyListExtent::nestedTooDeeply;
             }
-            step.childHeight = std::max(step.childHeight, known);
-        } else if (enter(child) < 0) {
-            return false;
+            if (!holds(value)) return PropertyListExtent::tooManyValues;
+        } else if (path.size() >= static_cast<std::size_t>(maximumPropertyListDepth)) {
+            return PropertyListExtent::nestedTooDeeply;
+        } else {
+            path.push_back({child, std::move(*children)});
         }
     }
-    return true;
+    return PropertyListExtent::withinBounds;
 }
 
 // A NUL byte anywhere, or a character reference to NUL ("&#0;", "&#x00;").
@@ -213,7 +230,6 @@ bool propertyListTextsHoldNoNul(std::string_view bytes) {
     return bytes.starts_with("bplist00") ? !binaryHoldsNul(bytes) : !xmlHoldsNul(bytes);
 }
 
-bool propertyListDepthWithinBound(std::string_view bytes) {
-    if (bytes.starts_with("bplist00")) return binaryDepthWithinBound(bytes);
-    return xmlDepthWithinBound(bytes);
+PropertyListExtent measurePropertyList(std::string_view bytes) {
+    return bytes.starts_with("bplist00") ? binaryExtent(bytes) : xmlExtent(bytes);
 }

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "fuzz_target.h"
-#include "sessions/commands/peer_rows.h"
-#include "sessions/discovery/session_limits.h"
+#include "sessions/rows/row_labels.h"
+#include "sessions/rows/session_limits.h"
 #include "text/redaction.h"
 #include "text/unicode_text.h"
 

@@ -13,8 +13,9 @@
 #include "runtime/authorized_server_call.h"
 #include "sessions/commands/codex_rollout_activity.h"
 #include "sessions/commands/live_working_state.h"
+#include "sessions/commands/peer_rows.h"
 #include "sessions/commands/pet_live_rows.h"
-#include "sessions/commands/session_row_reader.h"
+#include "sessions/rows/session_row_reader.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/claude_desktop_index.h"
 #include "sessions/discovery/claude_sessions.h"
@@ -25,6 +26,7 @@
 #include "sessions/discovery/scheduled_job_origin.h"
 #include "sessions/discovery/session_index.h"
 #include "sessions/discovery/session_list_cache.h"
+#include "sessions/rows/row_labels.h"
 #include "text/unicode_text.h"
 
 namespace {

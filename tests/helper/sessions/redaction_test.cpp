@@ -152,3 +152,48 @@ TEST(RedactedTitle, CutsAtAWordWithAnEllipsisAfterRedacting) {
     };
     for (const auto& item : cases) EXPECT_EQ(redactedTitle(item.text, item.maxChars), item.title) << item.text.substr(0, 80);
 }
+
+namespace {
+
+// The byte scan says a text cannot hold a credential only where no pattern matches it: the folder
+// names and titles of plain rows are passed by it, and every near miss of a credential's shape that
+// a pattern still redacts is caught by it, in each spelling the expression engine matches (ASCII
+// case where a pattern ignores case, the Kelvin sign for the "k" of the token header).
+TEST(MayHoldAnySecret, SaysCannotOnlyWhereNoPatternMatches) {
+    struct Case {
+        std::string text;
+        bool mayHold;
+    };
+    const Case cases[] = {
+        {"-Users-x-work-p0", false},
+        {"home-admin--openclaw-workspace", false},
+        {"Please look at module 7", false},
+        {"sk-learn notebooks", false},
+        {"task-sk-1234567890a", false},
+        {"KIV_API_TOKEN", true},
+        {"KIV_API_TOKEN=abc", true},
+        {"kiv_api_token=abc", false},
+        {"KIV_GLASSES_TOKEN = x", true},
+        {"sk-ant-abcdefgh", true},
+        {"sk-ant-abcdefg", false},
+        {"sk-Zq7Xw2Lp9Rt4Vn6Bm1Kc", true},
+        {"sk-Zq7Xw2Lp9Rt4Vn6Bm1K", false},
+        {"sk-proj-Zq7Xw2Lp9Rt4Vn6Bm1Kc3", true},
+        {"sk-svcacct-Zq7Xw2Lp_Rt4Vn6Bm1Kc3", true},
+        {"Bearer abcdefghijklmnop", true},
+        {"BEARER\tabcdefghijklmnop", true},
+        {"x-kiv-token: abc", true},
+        {"X-KIV-TOKEN=abc", true},
+        {"x-\xE2\x84\xAAiv-token: abc", true},
+        {"x-kiv-tokens are plain words", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mayHoldAnySecret(c.text), c.mayHold) << c.text;
+        if (redactSecrets(c.text) != c.text) EXPECT_TRUE(mayHoldAnySecret(c.text)) << c.text << ": redacted unseen";
+        if (!c.mayHold) EXPECT_EQ(redactSecrets(c.text), c.text) << c.text;
+    }
+    // The Kelvin sign's spelling is one the engine redacts.
+    EXPECT_EQ(redactSecrets("x-\xE2\x84\xAAiv-token: abc"), redactionMark);
+}
+
+}  // namespace

@@ -1,7 +1,10 @@
 #include "sessions/rows/row_labels.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
+#include "sessions/rows/encoded_project_path.h"
 #include "sessions/rows/session_limits.h"
 #include "text/redaction.h"
 #include "text/unicode_text.h"
@@ -47,26 +50,73 @@ std::string workspaceFolderName(std::string_view pathOrEncodedName) {
     return lastPathComponent(trimmed);
 }
 
-// The project's part of a tool's encoded project folder name, before any bound.
-std::string projectFolderName(const std::filesystem::path& projectFolder) {
-    const std::string name = trimWhitespaceAndNewlines(projectFolder.filename().string());
-    std::string label = workspaceFolderName(name);
-    if (label != name || name.empty() || name.front() != '-') return label;
-    // <home>/.<tool>/projects/<name>
-    const std::string home = projectFolder.parent_path().parent_path().parent_path().lexically_normal().string();
-    std::string encodedHome = home;
-    while (encodedHome.size() > 1 && encodedHome.back() == '/') encodedHome.pop_back();
-    for (char& c : encodedHome) {
-        if (c == '/' || c == '.') c = '-';
-    }
-    // A project in the home folder itself is labelled by the home's own name.
-    if (name == encodedHome) return lastPathComponent(home);
-    if (encodedHome.size() > 1 && name.starts_with(encodedHome + "-")) label = name.substr(encodedHome.size());
-    // The "-" of each "/" (and of the "." of a hidden folder) before the first folder name.
-    const std::size_t first = label.find_first_not_of('-');
-    return first == std::string::npos ? name : label.substr(first);
+// The folder name `found` leads to, or the encoded `rest` read as the path below `base` when the
+// disk holds no such folder: without the "-" of each "/" (and of the "." of a hidden folder) before
+// its first folder name, or `base`'s own name when nothing is below it.
+std::string labelBelow(const std::filesystem::path& base, std::string_view rest) {
+    if (auto found = decodedFolder(base, rest)) return found->filename().string();
+    const std::size_t first = rest.find_first_not_of('-');
+    return first == std::string_view::npos ? lastPathComponent(base.string()) : std::string(rest.substr(first));
 }
 
+// The ways an encoded path (no leading "-") may begin with another user's home folder: "home-<user>",
+// "Users-<user>" (a user name may itself hold "-" or "."), or "root"; each with what follows it.
+struct EncodedHome {
+    std::filesystem::path home;
+    std::string_view rest;
+};
+
+std::vector<EncodedHome> otherHomesIn(std::string_view encoded) {
+    std::vector<EncodedHome> homes;
+    if (encoded == "root" || encoded.starts_with("root-")) {
+        homes.push_back({"/root", encoded.substr(std::min(encoded.size(), std::size_t{5}))});
+        return homes;
+    }
+    for (const std::string_view parent : {std::string_view("home"), std::string_view("Users")}) {
+        if (!encoded.starts_with(parent) || encoded.size() < parent.size() + 2 || encoded[parent.size()] != '-') continue;
+        const std::string_view user = encoded.substr(parent.size() + 1);
+        for (std::size_t end = user.find('-', 1);; end = user.find('-', end + 1)) {
+            const std::string_view name = user.substr(0, end);
+            const std::string_view rest = end == std::string_view::npos ? std::string_view() : user.substr(end + 1);
+            homes.push_back({std::filesystem::path("/") / std::string(parent) / std::string(name), rest});
+            if (end == std::string_view::npos) break;
+        }
+    }
+    return homes;
+}
+
+// The project's part of a tool's encoded project folder name, before any bound. The path is read
+// below the home folder the tool's folder lies in; a name of another user's home (a restored
+// backup, a changed user name) is read as a home too, below this one where the disk holds its
+// folders; and a name the disk can decode names the folder it decodes to.
+std::string projectFolderName(const std::filesystem::path& projectFolder) {
+    const std::string name = trimWhitespaceAndNewlines(projectFolder.filename().string());
+    const std::string label = workspaceFolderName(name);
+    // A name that begins with no "-" encodes no path (Cursor's own names) and stays as it is.
+    if (label != name || name.empty() || name.front() != '-') return label;
+    const std::string_view encoded = std::string_view(name).substr(1);
+    // <home>/.<tool>/projects/<name>
+    const std::filesystem::path home = projectFolder.parent_path().parent_path().parent_path().lexically_normal();
+    std::string homeText = home.string();
+    while (homeText.size() > 1 && homeText.back() == '/') homeText.pop_back();
+    const std::string encodedHome = toolEncodedName(std::string_view(homeText).substr(homeText.starts_with('/') ? 1 : 0));
+    // A project in the home folder itself is labelled by the home's own name.
+    if (!encodedHome.empty() && encoded == encodedHome) return lastPathComponent(homeText);
+    if (!encodedHome.empty() && encoded.starts_with(encodedHome + "-")) {
+        return labelBelow(home, encoded.substr(encodedHome.size() + 1));
+    }
+    const std::vector<EncodedHome> otherHomes = otherHomesIn(encoded);
+    if (!otherHomes.empty()) {
+        if (auto found = decodedFolder("/", encoded)) return found->filename().string();
+        for (const EncodedHome& other : otherHomes) {
+            if (auto found = decodedFolder(home, other.rest)) return found->filename().string();
+        }
+        return labelBelow(otherHomes.front().home, otherHomes.front().rest);
+    }
+    if (auto found = decodedFolder("/", encoded)) return found->filename().string();
+    const std::size_t first = name.find_first_not_of('-');
+    return first == std::string::npos ? name : name.substr(first);
+}
 }  // namespace
 
 std::string workspaceLabel(std::string_view pathOrEncodedName) {

@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -23,9 +24,10 @@ std::string fileText(const std::string& path) {
     return text.str();
 }
 
-// Whether the process waits in write(2) on its standard output ("1 0x1 ..." in /proc/<pid>/syscall).
+// Whether the process waits in write(2) on its standard output (the call's number and its first
+// argument, 0x1, lead /proc/<pid>/syscall).
 bool waitsWritingItsOutput(pid_t pid) {
-    return fileText("/proc/" + std::to_string(pid) + "/syscall").starts_with("1 0x1 ");
+    return fileText("/proc/" + std::to_string(pid) + "/syscall").starts_with(std::to_string(SYS_write) + " 0x1 ");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_target.h"
-#include "sessions/discovery/session_limits.h"
+#include "sessions/rows/session_limits.h"
 #include "sessions/discovery/transcript_parsing.h"
 #include "text/unicode_text.h"
 

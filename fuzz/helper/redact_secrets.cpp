@@ -1,7 +1,8 @@
 // Credential redaction of every title and turn text: a credential of each kind planted anywhere
 // in any text never survives, text that was UTF-8 stays UTF-8, a redacted title keeps to its
-// length, and the shortcut agrees with the full patterns: no pattern matches a text that lacks
-// its anchor, so skipping the pattern there hides nothing.
+// length, and the byte scan agrees with the full patterns: no pattern matches a text the scan says
+// cannot hold its shape, so skipping the pattern there hides nothing, and a text the scan says
+// cannot hold any comes back from redaction as it went in.
 
 #include <array>
 #include <string>
@@ -39,8 +40,9 @@ const std::vector<TextRegex>& fullSecretPatterns() {
 KIV_FUZZ_TARGET(redact_secrets) {
     const std::string repaired = unicode_text::validUTF8(bytes);
     for (std::size_t index = 0; index < secretPatterns().size(); ++index) {
-        if (!holdsSecretAnchor(repaired, secretPatterns()[index])) KIV_FUZZ_PROMISE(!fullSecretPatterns()[index].firstMatch(repaired));
+        if (!mayHoldSecret(repaired, secretPatterns()[index])) KIV_FUZZ_PROMISE(!fullSecretPatterns()[index].firstMatch(repaired));
     }
+    if (!mayHoldAnySecret(repaired)) KIV_FUZZ_PROMISE(redactSecrets(repaired) == repaired);
 
     const std::string redacted = redactSecrets(bytes);
     if (unicode_text::isValidUTF8(bytes)) KIV_FUZZ_PROMISE(unicode_text::isValidUTF8(redacted));

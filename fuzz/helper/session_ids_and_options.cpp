@@ -15,7 +15,7 @@
 #include "fuzz_target.h"
 #include "meetings/meeting_session_id.h"
 #include "sessions/commands/session_chat_identifiers.h"
-#include "sessions/commands/session_ids.h"
+#include "sessions/rows/session_ids.h"
 
 namespace {
 

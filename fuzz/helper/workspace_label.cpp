@@ -1,14 +1,16 @@
 // The workspace label of a session row, from a project folder's path or the agent's encoded folder
 // name: a piece of the text it was given (or the work repository's own name), redacted and cut as
-// a row's workspace is, so within a row's bytes, and always UTF-8.
+// a row's workspace is, so within a row's bytes, and always UTF-8. A tool's project folder of any
+// name, read back by what the disk holds (its root's folders and those below), is bound the same.
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "fuzz_target.h"
-#include "sessions/commands/peer_rows.h"
-#include "sessions/discovery/session_limits.h"
+#include "sessions/rows/row_labels.h"
+#include "sessions/rows/session_limits.h"
 #include "text/redaction.h"
 #include "text/unicode_text.h"
 
@@ -49,4 +51,9 @@ KIV_FUZZ_TARGET(workspace_label) {
     KIV_FUZZ_PROMISE(unicode_text::isValidUTF8(label));
     // A text not UTF-8 is read with its ill-formed sequences as U+FFFD, which it does not hold.
     if (unicode_text::isValidUTF8(bytes)) KIV_FUZZ_PROMISE(label == kWorkRepositoryName || isRedactedPieceOf(label, bytes));
+
+    const std::string folderName = "-" + std::string(bytes.substr(0, bytes.find('/')));
+    const std::string projectLabel = projectFolderLabel(std::filesystem::path("/home/fuzz/.claude/projects") / folderName);
+    KIV_FUZZ_PROMISE(projectLabel.size() <= unicode_text::bytesForCharacters(titleRecordMaxChars));
+    KIV_FUZZ_PROMISE(unicode_text::isValidUTF8(projectLabel));
 }

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sessions/commands/session_time_texts.h"
+#include "sessions/rows/session_time_texts.h"
 
 // Seconds without a new chunk after which a capture no longer counts as reaching this machine.
 inline constexpr double meetingAudioSilenceAlertSeconds = 60;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "sessions/commands/session_time_texts.h"
+#include "sessions/rows/session_time_texts.h"
 
 class SelfTestRun;
 

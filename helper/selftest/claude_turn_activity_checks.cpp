@@ -10,7 +10,7 @@
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_run.h"
 #include "sessions/commands/claude_tail_activity.h"
-#include "sessions/commands/session_time_texts.h"
+#include "sessions/rows/session_time_texts.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "selftest/self_test_entries.h"
 #include "selftest/self_test_run.h"
 #include "sessions/commands/live_working_state.h"
-#include "sessions/commands/working_state_rules.h"
+#include "sessions/rows/working_state_rules.h"
 
 void liveWorkingStateChecks(SelfTestRun& run) {
     const SessionTime now = parseISODate("2026-08-27T19:01:00Z").value_or(std::chrono::system_clock::now());

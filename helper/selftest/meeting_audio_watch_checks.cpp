@@ -12,7 +12,7 @@
 #include "selftest/self_test_entries.h"
 #include "selftest/self_test_files.h"
 #include "selftest/self_test_run.h"
-#include "sessions/commands/session_time_texts.h"
+#include "sessions/rows/session_time_texts.h"
 
 using nlohmann::json;
 

@@ -6,8 +6,8 @@
 
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_run.h"
-#include "sessions/commands/server_session_rows.h"
-#include "sessions/commands/session_time_texts.h"
+#include "sessions/rows/server_session_rows.h"
+#include "sessions/rows/session_time_texts.h"
 
 void sessionProcessLivenessChecks(SelfTestRun& run) {
     const SessionTime current = std::chrono::system_clock::now();

@@ -10,7 +10,7 @@
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_run.h"
 #include "sessions/commands/peer_rows.h"
-#include "sessions/commands/session_time_texts.h"
+#include "sessions/rows/session_time_texts.h"
 
 using nlohmann::json;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "sessions/commands/claude_tail_activity.h"
-#include "sessions/commands/session_time_texts.h"
+#include "sessions/rows/session_time_texts.h"
 
 struct SelfTestPetTimeBase {
     SessionTime now;

@@ -8,7 +8,7 @@
 #include "selftest/pet_liveness_fixtures.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_run.h"
-#include "sessions/commands/working_state_rules.h"
+#include "sessions/rows/working_state_rules.h"
 
 void petTurnStateChecks(SelfTestRun& run) {
     const SelfTestPetTimeBase time = selfTestPetTimeBase();

@@ -12,7 +12,7 @@
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_entries.h"
 #include "selftest/self_test_run.h"
-#include "sessions/commands/peer_rows.h"
+#include "sessions/rows/row_labels.h"
 #include "sessions/commands/session_keyword_scoring.h"
 
 using nlohmann::json;

@@ -12,7 +12,8 @@
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_entries.h"
 #include "selftest/self_test_run.h"
-#include "sessions/commands/peer_rows.h"
+#include "sessions/rows/dropped_counts.h"
+#include "sessions/rows/server_session_rows.h"
 #include "sessions/discovery/session_index.h"
 #include "sessions/discovery/session_list_cache.h"
 

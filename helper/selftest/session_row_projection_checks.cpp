@@ -10,8 +10,9 @@
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_entries.h"
 #include "selftest/self_test_run.h"
-#include "sessions/commands/peer_rows.h"
-#include "sessions/commands/server_session_rows.h"
+#include "sessions/rows/row_labels.h"
+#include "sessions/rows/dropped_counts.h"
+#include "sessions/rows/server_session_rows.h"
 
 using nlohmann::json;
 

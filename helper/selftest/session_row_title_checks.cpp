@@ -15,7 +15,8 @@
 #include "selftest/self_test_run.h"
 #include "selftest/session_title_folder.h"
 #include "sessions/commands/peer_rows.h"
-#include "sessions/commands/session_ids.h"
+#include "sessions/rows/row_labels.h"
+#include "sessions/rows/session_ids.h"
 #include "sessions/commands/session_reveal_command.h"
 #include "sessions/discovery/claude_sessions.h"
 

@@ -10,7 +10,7 @@
 #include "selftest/self_test_files.h"
 #include "selftest/self_test_run.h"
 #include "selftest/session_title_folder.h"
-#include "sessions/commands/peer_rows.h"
+#include "sessions/rows/row_labels.h"
 #include "sessions/discovery/kickstart_brief.h"
 #include "sessions/discovery/transcript_parsing.h"
 

@@ -14,7 +14,7 @@
 #include "selftest/self_test_files.h"
 #include "selftest/self_test_run.h"
 #include "sessions/commands/claude_tail_activity.h"
-#include "sessions/commands/working_state_rules.h"
+#include "sessions/rows/working_state_rules.h"
 
 namespace {
 

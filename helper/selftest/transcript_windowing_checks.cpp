@@ -12,7 +12,7 @@
 #include "files/durable_write.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_run.h"
-#include "sessions/discovery/session_limits.h"
+#include "sessions/rows/session_limits.h"
 #include "sessions/discovery/transcript_lines.h"
 
 namespace {

@@ -13,12 +13,15 @@
 
 namespace {
 
-// Each pattern with a text that every match of it holds, so that a text without any of them (nearly
-// every turn) is never handed to the regular expressions. An anchor of a pattern that ignores case
-// is compared ignoring ASCII case only, so it holds no letter that another character case-folds
-// to: "x-" rather than "x-kiv-token", whose "k" the Kelvin sign also matches. OpenAI keys come as
-// "sk-" and letters and digits, or with their kind and a hyphen after the prefix ("sk-proj-",
-// "sk-svcacct-", "sk-admin-"), the rest then holding "_" and "-" too.
+// Each pattern with the shape every match of it holds, so that a text without any (nearly every
+// turn, title and folder name) is never handed to the regular expressions. An anchor of a pattern
+// that ignores case is compared ignoring ASCII case, its "k" also taken as the Kelvin sign (U+212A),
+// the one character outside ASCII the engine's case folding makes one of these letters (the long
+// s, U+017F, folds to an "s", which no such anchor holds; the ligatures that fold to two letters,
+// "ff", "fi", "fl", "st" and "ss", are no part of either). The OpenAI and Anthropic keys hold a run
+// of key characters after "sk-": "ant-" and 8 (12), 20, or a kind, "-" and 20 more (22). OpenAI
+// keys come as "sk-" and letters and digits, or with their kind and a hyphen after the prefix
+// ("sk-proj-", "sk-svcacct-", "sk-admin-"), the rest then holding "_" and "-" too.
 // Every run is written as its first characters and an atomic, greedy run of one bracketed set
 // ("[A-Za-z0-9]{20}(?>[A-Za-z0-9]*)"), the one form the engine walks without a backtracking frame
 // per character: a counted run ("{20,}"), a possessive one ("++", "*+") or a run of a built-in
@@ -26,14 +29,17 @@ namespace {
 // engine's stack. No match needs a run to give back a character, since what follows a run never
 // matches what the run holds, so the atomic runs match what the plain ones did.
 constexpr std::array<SecretPattern, 7> kSecretPatterns{{
-    {R"(KIV_API_TOKEN(?>[\s]*)=(?>[\s]*)[^\s](?>[^\s]*))", false, "KIV_API_TOKEN"},
-    {R"(KIV_GLASSES_TOKEN(?>[\s]*)=(?>[\s]*)[^\s](?>[^\s]*))", false, "KIV_GLASSES_TOKEN"},
-    {R"(sk-ant-[A-Za-z0-9_\-]{8}(?>[A-Za-z0-9_\-]*))", false, "sk-ant-"},
-    {R"(\bsk-[A-Za-z0-9]{20}(?>[A-Za-z0-9]*))", false, "sk-"},
-    {R"(\bsk-[A-Za-z0-9](?>[A-Za-z0-9]*)-[A-Za-z0-9_\-]{20}(?>[A-Za-z0-9_\-]*))", false, "sk-"},
-    {R"(bearer[\s](?>[\s]*)[A-Za-z0-9._\-]{16}(?>[A-Za-z0-9._\-]*))", true, "bearer"},
-    {R"(x-kiv-token['"]?(?>[\s]*)[:=](?>[\s]*)[^\s](?>[^\s]*))", true, "x-"},
+    {R"(KIV_API_TOKEN(?>[\s]*)=(?>[\s]*)[^\s](?>[^\s]*))", false, "KIV_API_TOKEN", 0},
+    {R"(KIV_GLASSES_TOKEN(?>[\s]*)=(?>[\s]*)[^\s](?>[^\s]*))", false, "KIV_GLASSES_TOKEN", 0},
+    {R"(sk-ant-[A-Za-z0-9_\-]{8}(?>[A-Za-z0-9_\-]*))", false, "sk-ant-", 8},
+    {R"(\bsk-[A-Za-z0-9]{20}(?>[A-Za-z0-9]*))", false, "sk-", 20},
+    {R"(\bsk-[A-Za-z0-9](?>[A-Za-z0-9]*)-[A-Za-z0-9_\-]{20}(?>[A-Za-z0-9_\-]*))", false, "sk-", 22},
+    {R"(bearer[\s](?>[\s]*)[A-Za-z0-9._\-]{16}(?>[A-Za-z0-9._\-]*))", true, "bearer", 0},
+    {R"(x-kiv-token['"]?(?>[\s]*)[:=](?>[\s]*)[^\s](?>[^\s]*))", true, "x-kiv-token", 0},
 }};
+
+// The Kelvin sign in UTF-8, which ICU's case-insensitive matching takes for a "k".
+constexpr std::string_view kKelvinSign = "\xE2\x84\xAA";
 
 // A credential whose secret part begins at least this many bytes before the end of a text's start
 // is matched within that start: the most a pattern needs to see of a secret is an OpenAI key with
@@ -43,16 +49,32 @@ constexpr std::size_t kUnfinishedCredentialBytes = 43 * 4 + 4;
 
 char asciiLowercase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
-bool anchorCharacterEquals(const SecretPattern& pattern, char inText, char inAnchor) {
-    return (pattern.caseInsensitive ? asciiLowercase(inText) : inText) == inAnchor;
+bool isKeyCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+// How many bytes of `text` from `at` spell the pattern's anchor, or nothing when they do not.
+std::optional<std::size_t> anchorLengthAt(std::string_view text, std::size_t at, const SecretPattern& pattern) {
+    std::size_t place = at;
+    for (const char inAnchor : pattern.anchor) {
+        if (place >= text.size()) return std::nullopt;
+        if (pattern.caseInsensitive && inAnchor == 'k' && text.substr(place).starts_with(kKelvinSign)) {
+            place += kKelvinSign.size();
+        } else if ((pattern.caseInsensitive ? asciiLowercase(text[place]) : text[place]) == inAnchor) {
+            ++place;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return place - at;
 }
 
 // Where the last anchor in `text` begins, or nothing.
 std::optional<std::size_t> lastAnchorIn(std::string_view text, const SecretPattern& pattern) {
-    const auto equals = [&](char inText, char inAnchor) { return anchorCharacterEquals(pattern, inText, inAnchor); };
-    const auto found = std::find_end(text.begin(), text.end(), pattern.anchor.begin(), pattern.anchor.end(), equals);
-    if (found == text.end()) return std::nullopt;
-    return std::size_t(found - text.begin());
+    for (std::size_t at = text.size(); at-- > 0;) {
+        if (anchorLengthAt(text, at, pattern)) return at;
+    }
+    return std::nullopt;
 }
 
 const std::vector<TextRegex>& secretExpressions() {
@@ -99,18 +121,32 @@ std::size_t characterStart(std::string_view text, std::size_t offset) {
 
 std::span<const SecretPattern> secretPatterns() { return kSecretPatterns; }
 
-bool holdsSecretAnchor(std::string_view text, const SecretPattern& pattern) {
-    const auto equals = [&](char inText, char inAnchor) { return anchorCharacterEquals(pattern, inText, inAnchor); };
-    return std::search(text.begin(), text.end(), pattern.anchor.begin(), pattern.anchor.end(), equals) != text.end();
+bool mayHoldSecret(std::string_view text, const SecretPattern& pattern) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto length = anchorLengthAt(text, at, pattern);
+        if (!length) continue;
+        const std::size_t keyStart = at + *length;
+        std::size_t keyEnd = keyStart;
+        while (keyEnd < text.size() && keyEnd - keyStart < pattern.keyCharactersAfterAnchor && isKeyCharacter(text[keyEnd])) {
+            ++keyEnd;
+        }
+        if (keyEnd - keyStart == pattern.keyCharactersAfterAnchor) return true;
+    }
+    return false;
 }
 
-// The text is converted for the engine once, and only when it holds an anchor.
+bool mayHoldAnySecret(std::string_view text) {
+    return std::any_of(kSecretPatterns.begin(), kSecretPatterns.end(),
+                       [&](const SecretPattern& pattern) { return mayHoldSecret(text, pattern); });
+}
+
+// The text is converted for the engine once, and only when it holds a pattern's shape.
 std::vector<SecretStretch> secretStretches(std::string_view text) {
     std::vector<SecretStretch> stretches;
     try {
         std::optional<RegexSubject> subject;
         for (std::size_t index = 0; index < kSecretPatterns.size(); ++index) {
-            if (!holdsSecretAnchor(text, kSecretPatterns[index])) continue;
+            if (!mayHoldSecret(text, kSecretPatterns[index])) continue;
             if (!subject) subject.emplace(text);
             addMatchStretches(*subject, index, stretches);
         }

@@ -14,19 +14,28 @@
 // What stands where a credential was.
 inline constexpr std::string_view redactionMark = "[redacted]";
 
-// One credential pattern (ICU syntax) with its anchor, a fixed text that every match of it holds.
+// One credential pattern (ICU syntax) with its shape: a fixed text every match of it holds (its
+// anchor), and how many key characters ("A"-"Z", "a"-"z", "0"-"9", "_", "-") every match holds
+// right after the anchor.
 struct SecretPattern {
     const char* expression;
     bool caseInsensitive;
     std::string_view anchor;
+    std::size_t keyCharactersAfterAnchor;
 };
 
 // The credential patterns: the pairing token assignments, Anthropic and OpenAI keys (project,
 // service account and admin keys included), bearer credentials, the token header.
 std::span<const SecretPattern> secretPatterns();
-// Whether `text` holds the pattern's anchor (ASCII case ignored where the pattern ignores case);
-// a text that does not is never handed to the pattern, so no match of it may lie there.
-bool holdsSecretAnchor(std::string_view text, const SecretPattern& pattern);
+// Whether `text` holds the pattern's shape, read byte by byte: its anchor (where the pattern
+// ignores case, in any ASCII case, and a "k" also as the Kelvin sign, the one character outside
+// ASCII that the engine matches to a letter of an anchor) followed by its key characters. A text
+// that does not is never handed to the pattern, so no match of it may lie there; one that does
+// may still hold none.
+bool mayHoldSecret(std::string_view text, const SecretPattern& pattern);
+// Whether any pattern's shape lies in `text`: false for nearly every title and folder name, which
+// are then given back as they are without the expression engine (nor ICU) being touched.
+bool mayHoldAnySecret(std::string_view text);
 
 // Where a credential lies in a text, as byte offsets [first, second).
 using SecretStretch = std::pair<std::size_t, std::size_t>;

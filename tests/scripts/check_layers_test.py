@@ -105,6 +105,10 @@ SOUND_HELPER = {
     "records/generation.h": '#include "frame/reply.h"\n',
     "runtime/lifecycle.h": '#include "http/http_response.h"\n#include "records/generation.h"\n',
     "status/status_command.h": '#include "runtime/lifecycle.h"\n',
+    "sessions/rows/row_labels.h": '#include "frame/reply.h"\n',
+    "sessions/discovery/walk.h": '#include "sessions/rows/row_labels.h"\n#include "runtime/lifecycle.h"\n',
+    "sessions/commands/list.h": '#include "sessions/discovery/walk.h"\n#include "sessions/rows/row_labels.h"\n',
+    "meetings/archive.h": '#include "sessions/commands/list.h"\n',
 }
 
 
@@ -129,6 +133,22 @@ class HelperRoomsTest(unittest.TestCase):
              'helper/http/http_response.h:1: includes "records/generation.h" (records), which http may not use'),
             ("a lower room up", "runtime/lifecycle.h", '#include "status/status_command.h"\n',
              'helper/runtime/lifecycle.h:1: includes "status/status_command.h" (status), which runtime may not use'),
+            ("the session readers up to the session commands", "sessions/discovery/walk.h",
+             '#include "sessions/commands/list.h"\n',
+             'helper/sessions/discovery/walk.h:1: includes "sessions/commands/list.h" (sessions/commands), '
+             'which sessions/discovery may not use'),
+            ("the session rows up to the readers, beside the file", "sessions/rows/row_labels.h",
+             '#include "../discovery/walk.h"\n',
+             'helper/sessions/rows/row_labels.h:1: includes "../discovery/walk.h" (sessions/discovery), '
+             'which sessions/rows may not use'),
+            ("a room below the sessions into one of their rooms", "status/status_command.h",
+             '#include "sessions/rows/row_labels.h"\n',
+             'helper/status/status_command.h:1: includes "sessions/rows/row_labels.h" (sessions/rows), '
+             'which status may not use'),
+            ("a room beside the sessions into one of their rooms", "tasks/board.h",
+             '#include "sessions/discovery/walk.h"\n',
+             'helper/tasks/board.h:1: includes "sessions/discovery/walk.h" (sessions/discovery), '
+             'which tasks may not use'),
         ]
         for name, path, text, fault in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as root:
@@ -150,6 +170,16 @@ class HelperRoomsTest(unittest.TestCase):
             self.assertIn("helper/extras/: a folder on no floor; give it one in scripts/check-layers",
                           run.stderr.splitlines())
 
+    def test_a_file_directly_in_a_folder_of_rooms_or_in_an_inner_room_outside_the_order_fails(self):
+        for path, fault in [("sessions/loose.h", "helper/sessions/: a folder on no floor; give it one in scripts/check-layers"),
+                            ("sessions/extras/thing.h",
+                             "helper/sessions/extras/: a folder on no floor; give it one in scripts/check-layers")]:
+            with self.subTest(path), tempfile.TemporaryDirectory() as root:
+                write_tree(root, SOUND_HELPER)
+                write_tree(root, {path: '#include "frame/reply.h"\n'})
+                run = run_check("--helper", root)
+                self.assertEqual(run.returncode, 1)
+                self.assertIn(fault, run.stderr.splitlines())
 
 
 def compile_objects(root, sources):
@@ -174,6 +204,8 @@ SOUND_OBJECTS = {
     "status/report.cpp": "int serverAnswer();\nint frameValue();\n"
                          "inline int shared() { return 3; }\nint report() { return serverAnswer() + frameValue() + shared(); }\n",
     "runtime/start.cpp": "inline int shared() { return 3; }\nint start() { return shared(); }\n",
+    "sessions/rows/label.cpp": "int frameValue();\nint label() { return frameValue(); }\n",
+    "sessions/commands/list.cpp": "int label();\nint report();\nint sessionList() { return label() + report(); }\n",
 }
 
 
@@ -203,6 +235,10 @@ class HelperLinksTest(unittest.TestCase):
             ("across rooms side by side", "records/generation.cpp",
              "int serverAnswer();\nint generation() { return serverAnswer(); }\n",
              "helper/records/generation.cpp.o: takes serverAnswer() from http, which records may not use"),
+            ("a session reader taking a session command's", "sessions/discovery/walk.cpp",
+             "int sessionList();\nint walk() { return sessionList(); }\n",
+             "helper/sessions/discovery/walk.cpp.o: takes sessionList() from sessions/commands, "
+             "which sessions/discovery may not use"),
         ]
         for name, path, text, fault in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as root:

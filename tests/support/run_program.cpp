@@ -29,6 +29,20 @@ long residentHighWaterKilobytes(pid_t pid) {
 
 }  // namespace
 
+int spawnProgram(pid_t& pid, const std::string& executable, const Arguments& arguments, const Environment& environment,
+                 const posix_spawn_file_actions_t& actions) {
+    std::vector<std::string> argvText{executable};
+    argvText.insert(argvText.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& item : argvText) argv.push_back(item.data());
+    argv.push_back(nullptr);
+    auto block = environmentBlock(environment);
+    std::vector<char*> envp;
+    for (auto& item : block) envp.push_back(item.data());
+    envp.push_back(nullptr);
+    return posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), envp.data());
+}
+
 ProgramRun runProgram(const std::string& executable, const Arguments& arguments, const Environment& environment,
                       const std::optional<std::string>& standardInput) {
     std::string inputPath = "/dev/null";
@@ -53,19 +67,9 @@ ProgramRun runProgram(const std::string& executable, const Arguments& arguments,
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputPath.c_str(), O_RDONLY, 0);
 
-    std::vector<std::string> argvText{executable};
-    argvText.insert(argvText.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& item : argvText) argv.push_back(item.data());
-    argv.push_back(nullptr);
-    auto block = environmentBlock(environment);
-    std::vector<char*> envp;
-    for (auto& item : block) envp.push_back(item.data());
-    envp.push_back(nullptr);
-
     const auto started = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int spawned = spawnProgram(pid, executable, arguments, environment, actions);
     posix_spawn_file_actions_destroy(&actions);
     // The child opened its input as it started; the name is no longer needed.
     if (standardInput) unlink(inputPath.c_str());

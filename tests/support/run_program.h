@@ -2,6 +2,7 @@
 // Runs a program to completion for a test and collects what it printed.
 
 #include <optional>
+#include <spawn.h>
 #include <string>
 
 #include "frame/environment.h"
@@ -15,6 +16,10 @@ struct ProgramRun {
     // The program's peak resident size, sampled every few milliseconds while it ran.
     long peakResidentKilobytes = 0;
 };
+
+// posix_spawn of `executable` with these arguments, environment and file actions: its result.
+int spawnProgram(pid_t& pid, const std::string& executable, const Arguments& arguments, const Environment& environment,
+                 const posix_spawn_file_actions_t& actions);
 
 // Standard input is `standardInput` when given (read from a file, so a program that stops reading
 // early never blocks the test), else empty.

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sessions/commands/session_time_texts.h"
+#include "sessions/rows/session_time_texts.h"
 
 inline constexpr std::int64_t codexActivityTailBytes = 262144;
 inline constexpr std::int64_t codexActivityTailMaxBytes = 1048576;

@@ -4,7 +4,7 @@
 #include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "sessions/commands/session_ids.h"
+#include "sessions/rows/session_ids.h"
 #include "runtime/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "sessions/commands/server_session_rows.h"
-#include "sessions/commands/working_state_rules.h"
+#include "sessions/rows/server_session_rows.h"
+#include "sessions/rows/working_state_rules.h"
 
 // Sets every row's "state" and, for Cursor and Codex rows, "alive"; rows of other agents, order
 // and every other key stay as they were.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frame/helper_error.h"
-#include "sessions/commands/peer_rows.h"
+#include "sessions/rows/row_labels.h"
 #include "sessions/commands/session_chat_identifiers.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/session_file_lookup.h"

@@ -13,8 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sessions/commands/peer_rows.h"
-#include "sessions/commands/session_time_texts.h"
+#include "sessions/rows/dropped_counts.h"
+#include "sessions/rows/server_session_rows.h"
+#include "sessions/rows/session_time_texts.h"
 #include "sessions/discovery/unread_sources.h"
 
 class KivControlHelper;

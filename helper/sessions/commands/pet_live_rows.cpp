@@ -5,9 +5,10 @@
 #include "json/reply_members.h"
 #include "sessions/commands/live_working_state.h"
 #include "sessions/commands/peer_rows.h"
-#include "sessions/commands/session_ids.h"
+#include "sessions/rows/row_labels.h"
+#include "sessions/rows/session_ids.h"
 #include "text/redaction.h"
-#include "sessions/discovery/session_limits.h"
+#include "sessions/rows/session_limits.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"
 

@@ -12,8 +12,8 @@
 
 #include "sessions/commands/claude_tail_activity.h"
 #include "sessions/commands/codex_rollout_activity.h"
-#include "sessions/commands/server_session_rows.h"
-#include "sessions/commands/working_state_rules.h"
+#include "sessions/rows/server_session_rows.h"
+#include "sessions/rows/working_state_rules.h"
 #include "sessions/discovery/claude_desktop_index.h"
 
 using ClaudeActivityReader = std::function<std::optional<ClaudeSessionActivity>(const std::string& sessionId)>;

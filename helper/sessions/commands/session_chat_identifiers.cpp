@@ -4,7 +4,7 @@
 #include "frame/kiv_control_helper.h"
 #include "platform/crypto_library.h"
 #include "sessions/commands/session_chat_rules.h"
-#include "sessions/commands/session_ids.h"
+#include "sessions/rows/session_ids.h"
 #include "encoding/hex_digits.h"
 #include "text/text_regex.h"
 #include "text/unicode_text.h"

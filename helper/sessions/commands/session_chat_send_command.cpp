@@ -8,7 +8,7 @@
 #include "sessions/commands/session_chat_identifiers.h"
 #include "sessions/commands/session_chat_prompt.h"
 #include "sessions/commands/session_chat_rules.h"
-#include "sessions/commands/session_ids.h"
+#include "sessions/rows/session_ids.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "json/reply_members.h"
 #include "sessions/commands/session_chat_identifiers.h"
 #include "sessions/commands/session_chat_rules.h"
-#include "sessions/commands/session_ids.h"
+#include "sessions/rows/session_ids.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"
 

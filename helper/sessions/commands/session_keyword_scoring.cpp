@@ -6,8 +6,8 @@
 
 #include "json/reply_members.h"
 #include "json/meeting_score.h"
-#include "sessions/commands/peer_rows.h"
-#include "sessions/commands/server_session_rows.h"
+#include "sessions/rows/row_labels.h"
+#include "sessions/rows/server_session_rows.h"
 #include "sessions/discovery/message_text.h"
 #include "text/redaction.h"
 #include "frame/byte_words.h"

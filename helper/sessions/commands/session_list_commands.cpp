@@ -13,8 +13,9 @@
 #include "runtime/authorized_server_call.h"
 #include "sessions/commands/codex_rollout_activity.h"
 #include "sessions/commands/live_working_state.h"
+#include "sessions/commands/peer_rows.h"
 #include "sessions/commands/pet_live_rows.h"
-#include "sessions/commands/session_row_reader.h"
+#include "sessions/rows/session_row_reader.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/claude_desktop_index.h"
 #include "sessions/discovery/claude_sessions.h"
@@ -25,6 +26,7 @@
 #include "sessions/discovery/scheduled_job_origin.h"
 #include "sessions/discovery/session_index.h"
 #include "sessions/discovery/session_list_cache.h"
+#include "sessions/rows/row_labels.h"
 #include "text/unicode_text.h"
 
 namespace {
@@ -117,6 +119,23 @@ WalkPlaces walkPlaces(const KivControlHelper& helper, const std::filesystem::pat
     return {agentFolders(home, helper.environment()), home / ".codex" / "thread-writer-locks"};
 }
 
+// What every list reply opens with: the moment it is made at, the folders it walks, and a reply
+// that already names the Cursor databases that could not be read.
+struct ListStart {
+    const CursorComposerMeta& composerMeta;
+    SessionTime now;
+    WalkPlaces places;
+    SessionListReply reply;
+};
+
+ListStart startSessionList(const KivControlHelper& helper, const std::filesystem::path& home,
+                           const ComposerMetaRead& composer) {
+    ListStart start{composer.meta, helper.clock().now(), walkPlaces(helper, home), {}};
+    start.reply.unread.add(composer.unread);
+    start.reply.counts = zeroSessionCounts();
+    return start;
+}
+
 ClaudeActivityReader claudeActivityReader(const std::filesystem::path& projectsRoot, SessionTime now) {
     return [projectsRoot, now](const std::string& id) { return claudeSessionActivity(id, projectsRoot, now); };
 }
@@ -203,14 +222,9 @@ void saveSessionListCache(const KivControlHelper& helper, const std::vector<Sess
 
 void emitLiveClaudeSessions(const KivControlHelper& helper, const std::filesystem::path& home,
                             const ComposerMetaRead& composer) {
-    const CursorComposerMeta& composerMeta = composer.meta;
-    const SessionTime now = helper.clock().now();
-    const WalkPlaces places = walkPlaces(helper, home);
-    SessionListReply reply;
-    reply.unread.add(composer.unread);
+    auto [composerMeta, now, places, reply] = startSessionList(helper, home, composer);
     reply.liveOnly = true;
     reply.enabled = false;
-    reply.counts = zeroSessionCounts();
     reply.dropped = noDroppedCounts();
     std::vector<SessionRow> cachedRows;
     if (auto cache = readCachedList(helper, now)) {
@@ -243,7 +257,8 @@ void emitLiveClaudeSessions(const KivControlHelper& helper, const std::filesyste
     }
     // An open thread the cache never listed is named as its row in the list would be.
     std::map<std::string, std::string> codexNames;
-    reply.unread.read("codex", [&] { codexNames = codexThreadTitles(places.folders.codexSessions, unlisted); });
+    const std::filesystem::path& codexSessions = places.folders.codexSessions;
+    reply.unread.read("codex", [&] { codexNames = codexThreadTitles(codexSessions, unlisted); });
 
     PetLiveInputs inputs;
     inputs.cached = cachedRows;
@@ -258,12 +273,7 @@ void emitLiveClaudeSessions(const KivControlHelper& helper, const std::filesyste
 
 void emitQuickClaudeSessions(const KivControlHelper& helper, const std::filesystem::path& home,
                              const ComposerMetaRead& composer) {
-    const CursorComposerMeta& composerMeta = composer.meta;
-    const SessionTime now = helper.clock().now();
-    const WalkPlaces places = walkPlaces(helper, home);
-    SessionListReply reply;
-    reply.unread.add(composer.unread);
-    reply.counts = zeroSessionCounts();
+    auto [composerMeta, now, places, reply] = startSessionList(helper, home, composer);
     const auto cache = readCachedList(helper, now);
     if (cache && !cache->rows.empty()) {
         const auto openIds = codexOpenThreadIds(places.codexLocks);
@@ -289,12 +299,7 @@ void emitQuickClaudeSessions(const KivControlHelper& helper, const std::filesyst
 
 void emitFreshClaudeSessions(const KivControlHelper& helper, const std::filesystem::path& home,
                              const ComposerMetaRead& composer) {
-    const CursorComposerMeta& composerMeta = composer.meta;
-    const SessionTime now = helper.clock().now();
-    const WalkPlaces places = walkPlaces(helper, home);
-    SessionListReply reply;
-    reply.unread.add(composer.unread);
-    reply.counts = zeroSessionCounts();
+    auto [composerMeta, now, places, reply] = startSessionList(helper, home, composer);
     const auto starred = loadClaudeStarredIds(places.folders.claudeDesktopConfig);
     const ClaudeDesktopIndex desktopIndex = loadClaudeDesktopIndex(places.folders.claudeDesktopSessions);
 

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "frame/command_arguments.h"
-#include "sessions/commands/peer_rows.h"
-#include "sessions/commands/working_state_rules.h"
+#include "sessions/rows/dropped_counts.h"
+#include "sessions/rows/server_session_rows.h"
+#include "sessions/rows/working_state_rules.h"
 #include "sessions/discovery/unread_sources.h"
 
 class KivControlHelper;

@@ -8,7 +8,7 @@
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 #include "runtime/state_files.h"
-#include "sessions/commands/session_ids.h"
+#include "sessions/rows/session_ids.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/codex_sessions.h"
 #include "sessions/discovery/session_file_lookup.h"

@@ -9,7 +9,7 @@
 #include "frame/helper_error.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "sessions/commands/session_ids.h"
+#include "sessions/rows/session_ids.h"
 #include "sessions/commands/local_session_search.h"
 #include "sessions/commands/session_keyword_scoring.h"
 #include "runtime/authorized_server_call.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "frame/environment.h"
-#include "sessions/commands/session_time_texts.h"
+#include "sessions/rows/session_time_texts.h"
 #include "sessions/discovery/unread_sources.h"
 
 struct AgentFolders {

@@ -3,10 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sessions/commands/session_ids.h"
+#include "sessions/rows/session_ids.h"
 #include "sessions/discovery/agent_files.h"
 #include "text/redaction.h"
-#include "sessions/discovery/session_limits.h"
+#include "sessions/rows/session_limits.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"
 

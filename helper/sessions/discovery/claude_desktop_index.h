@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "sessions/commands/session_time_texts.h"
+#include "sessions/rows/session_time_texts.h"
 
 // The part of a session file that is read.
 inline constexpr std::size_t claudeDesktopMetadataBytes = 262144;

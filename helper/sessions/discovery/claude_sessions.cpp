@@ -5,12 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "json/reply_members.h"
-#include "sessions/commands/session_ids.h"
+#include "sessions/rows/session_ids.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/listing_order.h"
 #include "sessions/discovery/message_text.h"
 #include "text/redaction.h"
 #include "sessions/discovery/session_file_lookup.h"
+#include "sessions/rows/row_labels.h"
 #include "text/line_breaks.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"

@@ -6,7 +6,7 @@
 
 #include "json/reply_members.h"
 #include "records/record_file.h"
-#include "sessions/commands/working_state_rules.h"
+#include "sessions/rows/working_state_rules.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/listing_order.h"
 #include "sessions/discovery/message_text.h"
@@ -14,6 +14,7 @@
 #include "text/redaction.h"
 #include "sessions/discovery/session_file_lookup.h"
 #include "sessions/discovery/session_index.h"
+#include "sessions/rows/row_labels.h"
 #include "text/line_breaks.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "sessions/commands/peer_rows.h"
-#include "sessions/discovery/session_limits.h"
+#include "sessions/rows/server_session_rows.h"
+#include "sessions/rows/session_limits.h"
 #include "sessions/discovery/unread_sources.h"
 #include "sessions/discovery/walk_budget.h"
 

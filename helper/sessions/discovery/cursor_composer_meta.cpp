@@ -6,7 +6,7 @@
 #include "json/reply_members.h"
 #include "sessions/discovery/agent_files.h"
 #include "text/redaction.h"
-#include "sessions/discovery/session_limits.h"
+#include "sessions/rows/session_limits.h"
 #include "frame/whitespace_trim.h"
 
 namespace {

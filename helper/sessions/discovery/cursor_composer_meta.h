@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "sessions/commands/working_state_rules.h"
+#include "sessions/rows/working_state_rules.h"
 #include "sessions/discovery/sqlite_query.h"
 #include "sessions/discovery/unread_sources.h"
 

@@ -7,6 +7,7 @@
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/listing_order.h"
 #include "sessions/discovery/message_text.h"
+#include "sessions/rows/row_labels.h"
 #include "text/line_breaks.h"
 #include "text/unicode_text.h"
 

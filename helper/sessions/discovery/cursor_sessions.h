@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "sessions/commands/peer_rows.h"
-#include "sessions/commands/working_state_rules.h"
-#include "sessions/discovery/session_limits.h"
+#include "sessions/rows/server_session_rows.h"
+#include "sessions/rows/working_state_rules.h"
+#include "sessions/rows/session_limits.h"
 #include "sessions/discovery/unread_sources.h"
 #include "sessions/discovery/walk_budget.h"
 

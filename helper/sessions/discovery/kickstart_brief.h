@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sessions/discovery/session_limits.h"
+#include "sessions/rows/session_limits.h"
 #include "sessions/discovery/transcript_parsing.h"
 
 // At most `maxChars` characters plus the 13 of "\n[truncated]\n".

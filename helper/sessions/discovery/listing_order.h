@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "sessions/commands/server_session_rows.h"
+#include "sessions/rows/server_session_rows.h"
 
 struct DatedRow {
     SessionTime modified;

@@ -7,7 +7,7 @@
 
 #include "json/reply_members.h"
 #include "text/redaction.h"
-#include "sessions/discovery/session_limits.h"
+#include "sessions/rows/session_limits.h"
 #include "text/line_breaks.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"

@@ -11,7 +11,7 @@
 #include "platform/process_table.h"
 #include "frame/service_manager.h"
 #include "launch/launchd_control.h"
-#include "sessions/commands/session_ids.h"
+#include "sessions/rows/session_ids.h"
 #include "sessions/discovery/agent_files.h"
 #include "text/line_breaks.h"
 #include "text/unicode_text.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sessions/commands/server_session_rows.h"
+#include "sessions/rows/server_session_rows.h"
 
 class KivControlHelper;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "sessions/commands/session_ids.h"
-#include "sessions/commands/working_state_rules.h"
+#include "sessions/rows/session_ids.h"
+#include "sessions/rows/working_state_rules.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/claude_desktop_index.h"
 #include "sessions/discovery/session_index.h"

@@ -5,6 +5,7 @@
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/claude_sessions.h"
 #include "sessions/discovery/codex_sessions.h"
+#include "sessions/rows/row_labels.h"
 #include "text/unicode_text.h"
 #include "text/zoned_dates.h"
 

@@ -13,9 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "sessions/commands/peer_rows.h"
+#include "sessions/rows/dropped_counts.h"
+#include "sessions/rows/server_session_rows.h"
 #include "sessions/discovery/agent_files.h"
-#include "sessions/discovery/session_limits.h"
+#include "sessions/rows/session_limits.h"
 #include "sessions/discovery/unread_sources.h"
 
 struct AgentSessionIndexRecord {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "sessions/commands/peer_rows.h"
+#include "sessions/rows/dropped_counts.h"
+#include "sessions/rows/server_session_rows.h"
 
 inline constexpr const char* sessionListCacheName = "session-list-cache.json";
 inline constexpr double sessionListCacheMaxAge = 604800;

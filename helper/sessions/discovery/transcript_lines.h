@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "sessions/discovery/session_limits.h"
+#include "sessions/rows/session_limits.h"
 
 struct ByteRange {
     std::int64_t lower = 0;

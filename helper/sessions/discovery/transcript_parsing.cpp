@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "json/reply_members.h"
-#include "sessions/commands/peer_rows.h"
+#include "sessions/rows/row_labels.h"
 #include "sessions/discovery/claude_record_facts.h"
 #include "sessions/discovery/kickstart_brief.h"
 #include "sessions/discovery/message_text.h"

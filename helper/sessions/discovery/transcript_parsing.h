@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "sessions/discovery/session_limits.h"
+#include "sessions/rows/session_limits.h"
 
 // "id" (its 1-based position when added), "role", "text", "timestamp".
 using TranscriptTurn = std::map<std::string, std::string>;

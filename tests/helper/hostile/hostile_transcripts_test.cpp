@@ -10,7 +10,7 @@
 
 #include "helper/hostile/bounded_reply.h"
 #include "helper/sessions/session_fixtures.h"
-#include "sessions/discovery/session_limits.h"
+#include "sessions/rows/session_limits.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
 #include "support/unused_port.h"

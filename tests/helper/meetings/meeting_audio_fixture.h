@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "sessions/commands/session_time_texts.h"
+#include "sessions/rows/session_time_texts.h"
 #include "support/test_files.h"
 
 inline SessionTime meetingAudioTime(std::int64_t epochMillis) {

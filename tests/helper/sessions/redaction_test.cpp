@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "text/redaction.h"
+#include "text/text_regex.h"
 #include "text/unicode_text.h"
+#include "text/utf16_bridge.h"
 #include "text/word_cut.h"
 
 namespace {
@@ -152,3 +155,88 @@ TEST(RedactedTitle, CutsAtAWordWithAnEllipsisAfterRedacting) {
     };
     for (const auto& item : cases) EXPECT_EQ(redactedTitle(item.text, item.maxChars), item.title) << item.text.substr(0, 80);
 }
+
+namespace {
+
+// Whether any credential pattern, compiled as redaction compiles it but asked without the scan
+// in front of it, matches the text.
+bool anyPatternMatches(const std::string& text) {
+    static const std::vector<TextRegex> patterns = [] {
+        std::vector<TextRegex> compiled;
+        for (const SecretPattern& pattern : secretPatterns()) {
+            compiled.emplace_back(pattern.expression, RegexOptions{.caseInsensitive = pattern.caseInsensitive});
+        }
+        return compiled;
+    }();
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [&](const TextRegex& pattern) { return pattern.firstMatch(text).has_value(); });
+}
+
+// The byte scan says a text cannot hold a credential only where no pattern matches it: the folder
+// names and titles of plain rows are passed by it, and every near miss of a credential's shape that
+// a pattern still redacts is caught by it, in each spelling the expression engine matches (ASCII
+// case where a pattern ignores case, the Kelvin sign for the "k" of the token header).
+TEST(MayHoldAnySecret, SaysCannotOnlyWhereNoPatternMatches) {
+    struct Case {
+        std::string text;
+        bool mayHold;
+    };
+    const Case cases[] = {
+        {"-Users-x-work-p0", false},
+        {"home-admin--openclaw-workspace", false},
+        {"Please look at module 7", false},
+        {"sk-learn notebooks", false},
+        {"task-sk-1234567890a", false},
+        {"KIV_API_TOKEN", true},
+        {"KIV_API_TOKEN=abc", true},
+        {"kiv_api_token=abc", false},
+        {"KIV_GLASSES_TOKEN = x", true},
+        {"sk-ant-abcdefgh", true},
+        {"sk-ant-abcdefg", false},
+        {"sk-Zq7Xw2Lp9Rt4Vn6Bm1Kc", true},
+        {"sk-Zq7Xw2Lp9Rt4Vn6Bm1K", false},
+        {"sk-proj-Zq7Xw2Lp9Rt4Vn6Bm1Kc3", true},
+        {"sk-svcacct-Zq7Xw2Lp_Rt4Vn6Bm1Kc3", true},
+        {"Bearer abcdefghijklmnop", true},
+        {"BEARER\tabcdefghijklmnop", true},
+        {"x-kiv-token: abc", true},
+        {"X-KIV-TOKEN=abc", true},
+        {"x-\xE2\x84\xAAiv-token: abc", true},
+        {"x-kiv-tokens are plain words", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mayHoldAnySecret(c.text), c.mayHold) << c.text;
+        if (anyPatternMatches(c.text)) EXPECT_TRUE(mayHoldAnySecret(c.text)) << c.text << ": a credential unseen";
+        if (!c.mayHold) EXPECT_EQ(redactSecrets(c.text), c.text) << c.text;
+    }
+    // The Kelvin sign's spelling is one the engine redacts.
+    EXPECT_EQ(redactSecrets("x-\xE2\x84\xAAiv-token: abc"), redactionMark);
+}
+
+// Every character outside ASCII whose case folding is made of ASCII letters (the Kelvin sign, the
+// long s, the ligatures, the sharp s), put in place of the letters it folds to in a credential of
+// each pattern that ignores case: where a pattern still matches it, the scan says it may hold one.
+TEST(MayHoldAnySecret, NoCaseFoldingOutsideASCIIHidesACredentialFromIt) {
+    const std::string credentials[] = {"Bearer abcdefghijklmnop1234", "x-kiv-token: abc", "X-KIV-TOKEN=abc"};
+    std::size_t tried = 0;
+    for (char32_t codePoint = 0x80; codePoint <= 0x10FFFF; ++codePoint) {
+        if (codePoint >= 0xD800 && codePoint <= 0xDFFF) continue;
+        std::string character;
+        utf8::appendUTF8(character, codePoint);
+        const std::string folded = unicode_text::caseFolded(character);
+        if (folded.empty() || !std::all_of(folded.begin(), folded.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+            continue;
+        }
+        for (const std::string& credential : credentials) {
+            const std::string lowered = unicode_text::caseFolded(credential);
+            for (std::size_t at = lowered.find(folded); at != std::string::npos; at = lowered.find(folded, at + 1)) {
+                const std::string text = credential.substr(0, at) + character + credential.substr(at + folded.size());
+                ++tried;
+                if (anyPatternMatches(text)) EXPECT_TRUE(mayHoldAnySecret(text)) << text;
+            }
+        }
+    }
+    EXPECT_GT(tried, 0u);
+}
+
+}  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sessions/commands/server_session_rows.h"
+#include "sessions/rows/server_session_rows.h"
 
 namespace {
 

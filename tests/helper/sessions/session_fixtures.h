@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/clock.h"
-#include "sessions/commands/session_time_texts.h"
+#include "sessions/rows/session_time_texts.h"
 #include "support/test_files.h"
 
 inline const SessionTime kFixtureNow = *parseISODate("2026-08-27T18:50:00Z");

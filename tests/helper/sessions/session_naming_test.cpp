@@ -76,6 +76,13 @@ protected:
                         {"sessionId", claudeId}},
                    }),
                    secondsBefore(60, std::chrono::system_clock::now()));
+        // A project folder of another user's home (a restored backup), its transcript naming no folder.
+        restoredId = "6e5d4c3b-2222-4333-8444-555566667777";
+        writeDated(home.path() / ".claude" / "projects" / "-home-admin--openclaw-workspace" / (restoredId + ".jsonl"),
+                   jsonLines({{{"type", "user"},
+                               {"timestamp", secondsAgoText(600)},
+                               {"message", {{"role", "user"}, {"content", "Calibrate the gauge"}}}}}),
+                   secondsBefore(600, std::chrono::system_clock::now()));
         environment = home.environment();
         environment["HOME"] = home.path().string();
         environment["TZ"] = "UTC";
@@ -100,6 +107,7 @@ protected:
     Environment environment;
     std::string codexId;
     std::string claudeId;
+    std::string restoredId;
     std::filesystem::path claudeFolder;
 };
 
@@ -116,18 +124,23 @@ TEST_F(SessionNaming, EveryCommandNamesASessionAsItsRowIsNamed) {
         {"a Codex rollout opening with the tool's own blocks", codexId, "codex", "How are you doing?", "dotfiles", true},
         {"a Claude transcript of queued prompts in an encoded folder", claudeId, "claude",
          "openclaw-workspace", "openclaw-workspace", false},
+        {"a Claude transcript in another user's home folder", restoredId, "claude", "Calibrate the gauge",
+         "openclaw-workspace", false},
     };
+    // The walk first, then the same rows read back from the cache it wrote.
+    const json walked = details({"claude-sessions", "--fresh"})["sessions"];
     const json list = details({"claude-sessions", "--quick"})["sessions"];
     const json pet = details({"session-pet-live", "--quick"})["sessions"];
     for (const Expected& session : sessions) {
         SCOPED_TRACE(session.session);
-        for (const auto& [surface, rows] : {std::pair{"the list", &list}, std::pair{"the pet", &pet}}) {
+        for (const auto& [surface, rows] : {std::pair{"the walk", &walked}, std::pair{"the list", &list},
+                                            std::pair{"the pet", &pet}}) {
             if (rows == &pet && !session.onThePet) continue;
             const json* row = rowWithId(*rows, session.id);
             ASSERT_NE(row, nullptr) << surface << ": " << rows->dump();
             EXPECT_EQ(row->value("name", ""), session.name) << surface;
             // A thread the pet finds open in a Codex process has no workspace of its own there.
-            if (rows == &list) EXPECT_EQ(row->value("workspace", ""), session.workspace) << surface;
+            if (rows != &pet) EXPECT_EQ(row->value("workspace", ""), session.workspace) << surface;
         }
         const json detail = details({"claude-session-detail", "--session", session.id, "--provider", session.provider});
         EXPECT_EQ(detail.value("title", ""), session.name) << "the detail";
@@ -138,6 +151,10 @@ TEST_F(SessionNaming, EveryCommandNamesASessionAsItsRowIsNamed) {
     ASSERT_NE(hit, nullptr) << search.dump();
     EXPECT_EQ(hit->value("name", ""), "How are you doing?") << "the search";
     EXPECT_EQ(hit->value("workspace", ""), "dotfiles") << "the search";
+    const json restored = details({"claude-sessions-search", "--query", "gauge"}).value("hits", json::array());
+    ASSERT_FALSE(restored.empty()) << "the search";
+    EXPECT_EQ(restored.front().value("name", ""), "Calibrate the gauge") << "the search";
+    EXPECT_EQ(restored.front().value("workspace", ""), "openclaw-workspace") << "the search";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sessions/commands/session_time_texts.h"
+#include "sessions/rows/session_time_texts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sessions/commands/working_state_rules.h"
+#include "sessions/rows/working_state_rules.h"
 
 namespace {
 

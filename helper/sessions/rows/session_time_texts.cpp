@@ -1,4 +1,4 @@
-#include "sessions/commands/session_time_texts.h"
+#include "sessions/rows/session_time_texts.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "sessions/commands/working_state_rules.h"
+#include "sessions/rows/working_state_rules.h"
 
 #include <algorithm>
 
-#include "sessions/commands/server_session_rows.h"
+#include "sessions/rows/server_session_rows.h"
 
 WorkingState cursorWorkingState(SessionTime mtime, SessionTime now, std::optional<SessionTime> lastUpdated,
                                 std::optional<SessionTime> checkpoint, std::optional<SessionTime> unfinished) {

@@ -1,4 +1,4 @@
-#include "sessions/commands/session_ids.h"
+#include "sessions/rows/session_ids.h"
 
 #include <algorithm>
 #include <string>

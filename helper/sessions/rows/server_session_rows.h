@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "sessions/commands/session_time_texts.h"
+#include "sessions/rows/session_time_texts.h"
 
 // A session row: one JSON object with text keys.
 using SessionRow = nlohmann::json;

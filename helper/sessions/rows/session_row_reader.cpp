@@ -1,11 +1,11 @@
-#include "sessions/commands/session_row_reader.h"
+#include "sessions/rows/session_row_reader.h"
 
 #include <algorithm>
 #include <array>
 
 #include "json/reply_members.h"
 #include "text/redaction.h"
-#include "sessions/discovery/session_limits.h"
+#include "sessions/rows/session_limits.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "sessions/commands/server_session_rows.h"
+#include "sessions/rows/server_session_rows.h"
 
 // Longest session id a row carries, in bytes.
 inline constexpr std::size_t sessionRowIdMaxBytes = 128;

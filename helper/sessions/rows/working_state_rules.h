@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "sessions/commands/session_time_texts.h"
+#include "sessions/rows/session_time_texts.h"
 
 // An open turn, an unfinished Cursor run or a subagent turn counts as working this long after its
 // last record; the working window itself is petWorkingMaxAge.

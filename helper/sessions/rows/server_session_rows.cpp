@@ -1,7 +1,7 @@
-#include "sessions/commands/server_session_rows.h"
+#include "sessions/rows/server_session_rows.h"
 
 #include "json/reply_members.h"
-#include "sessions/commands/session_row_reader.h"
+#include "sessions/rows/session_row_reader.h"
 
 std::optional<SessionRow> agentSessionRowProjection(const nlohmann::json& record) {
     const auto sessionId = stringMember(&record, "session_id");

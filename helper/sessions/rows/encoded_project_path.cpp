@@ -1,0 +1,129 @@
+#include "sessions/rows/encoded_project_path.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kKeptListings = 1024;
+
+bool isASCIIAlphanumeric(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// A folder's child folders, each with its name's encoded form, longest encoded form first.
+struct ChildFolder {
+    std::string name;
+    std::string encoded;
+};
+using Listing = std::vector<ChildFolder>;
+
+// The listings read so far, kept for the life of the process up to a bound (a walk's project
+// folders mostly lie under the same few folders), each read at most once while kept.
+class ListingStore {
+public:
+    // The listing of `folder`; nothing when it is not kept and the search has read all it may.
+    std::optional<Listing> listing(const std::filesystem::path& folder, const FolderSearchBounds& bounds,
+                                   std::size_t& listingsRead) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (const auto known = listings_.find(folder); known != listings_.end()) return known->second;
+        }
+        if (listingsRead >= bounds.listings) return std::nullopt;
+        ++listingsRead;
+        Listing children = read(folder, bounds);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (listings_.size() < kKeptListings) listings_.emplace(folder, children);
+        return children;
+    }
+
+private:
+    static Listing read(const std::filesystem::path& folder, const FolderSearchBounds& bounds) {
+        Listing children;
+        std::error_code error;
+        std::filesystem::directory_iterator entries(folder, std::filesystem::directory_options::skip_permission_denied, error);
+        std::size_t read = 0;
+        for (; !error && entries != std::filesystem::directory_iterator() && read < bounds.entriesPerListing;
+             entries.increment(error), ++read) {
+            std::error_code kindError;
+            if (!entries->is_directory(kindError)) continue;
+            const std::string name = entries->path().filename().string();
+            children.push_back({name, toolEncodedName(name)});
+        }
+        std::sort(children.begin(), children.end(), [](const ChildFolder& a, const ChildFolder& b) {
+            return a.encoded.size() != b.encoded.size() ? a.encoded.size() > b.encoded.size() : a.name < b.name;
+        });
+        return children;
+    }
+
+    std::mutex mutex_;
+    std::map<std::filesystem::path, Listing> listings_;
+};
+
+ListingStore& listingStore() {
+    static ListingStore store;
+    return store;
+}
+
+// What a search has spent of its bounds.
+struct SearchCost {
+    std::size_t visits = 0;
+    std::size_t listingsRead = 0;
+};
+
+std::optional<std::filesystem::path> search(const std::filesystem::path& folder, std::string_view encoded,
+                                            const FolderSearchBounds& bounds, SearchCost& cost) {
+    if (cost.visits >= bounds.folderVisits) return std::nullopt;
+    ++cost.visits;
+    const auto children = listingStore().listing(folder, bounds, cost.listingsRead);
+    if (!children) return std::nullopt;
+    for (const ChildFolder& child : *children) {
+        if (encoded == child.encoded) return folder / child.name;
+        if (encoded.size() > child.encoded.size() && encoded.starts_with(child.encoded) &&
+            encoded[child.encoded.size()] == '-') {
+            if (auto found = search(folder / child.name, encoded.substr(child.encoded.size() + 1), bounds, cost)) {
+                return found;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string toolEncodedName(std::string_view text) {
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        if (isASCIIAlphanumeric(lead)) {
+            encoded += static_cast<char>(lead);
+            ++at;
+            continue;
+        }
+        // A well-formed sequence is one character (two units past U+FFFF); any other byte is one.
+        const std::size_t length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 1;
+        bool whole = length > 1 && at + length <= text.size();
+        for (std::size_t next = 1; whole && next < length; ++next) {
+            whole = (static_cast<unsigned char>(text[at + next]) & 0xC0) == 0x80;
+        }
+        if (lead >= 0x80 && !whole) {
+            encoded += '-';
+            ++at;
+            continue;
+        }
+        encoded += length == 4 ? "--" : "-";
+        at += lead < 0x80 ? 1 : length;
+    }
+    return encoded;
+}
+
+std::optional<std::filesystem::path> decodedFolder(const std::filesystem::path& start, std::string_view encoded,
+                                                   const FolderSearchBounds& bounds) {
+    if (encoded.empty()) return std::nullopt;
+    SearchCost cost;
+    return search(start, encoded, bounds, cost);
+}

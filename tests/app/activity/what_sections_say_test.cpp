@@ -5,6 +5,7 @@
 // says it in the bar's words and shows none of the server's rows it listed before. What this
 // computer holds itself (the sessions on disk) stays.
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include "activity/activity_figures.h"
@@ -268,15 +269,37 @@ const SurfaceCase surfaceCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(EverySurface, WhatSectionsSay, testing::ValuesIn(surfaceCases));
 
+// How the server goes: the status a pass publishes, and the words the bar and a section say.
+struct ServerGone {
+    const char* name;
+    const char* runtimeState;
+    QString said;
+    QString advice;
+};
+
+const QString conflict = QStringLiteral("Ownership conflict");
+const QString conflictAdvice = QStringLiteral(
+    "Another program answers on the Kiv server's port, and Kiv Control will not stop or replace it. Quit that "
+    "program, then choose Repair Managed Runtime in the Kiv Control panel.");
+
+const ServerGone serverGoings[] = {
+    {"notInstalled", "notInstalled", notInstalled, installAdvice},
+    // A server answers on the port that is not this computer's job: not ours, so none of its rows.
+    {"ownerConflict", "ownerConflict", conflict, conflictAdvice},
+};
+
 // Each section of the rail's own list as the server goes and returns, twice: where the rows are
 // the server's answers, the section frame puts the state in the bar's words in their place (the
 // header, the list, a calendar beside it) and the section loads again by itself once the server
 // runs; the sessions on this computer stay.
-class EverySectionAsTheServerGoes : public SectionLoadFixture, public testing::WithParamInterface<ActivitySection> {
+class EverySectionAsTheServerGoes : public SectionLoadFixture,
+                                    public testing::WithParamInterface<std::tuple<ActivitySection, ServerGone>> {
 protected:
+    const ServerGone& going() const { return std::get<1>(GetParam()); }
     void publishGone() {
         ServerStatus status;
-        status.runtimeState = QStringLiteral("notInstalled");
+        status.runtimeState = QString::fromLatin1(going().runtimeState);
+        status.ownerConflict = status.runtimeState == QLatin1String("ownerConflict");
         model().core().status.set(status);
         settle();
     }
@@ -287,10 +310,11 @@ protected:
 };
 
 TEST_P(EverySectionAsTheServerGoes, itsRowsGiveWayToTheServersStateAndComeBackByThemselves) {
-    const SectionLoad* section = sectionLoadOf(GetParam());
+    const ActivitySection shown = std::get<0>(GetParam());
+    const SectionLoad* section = sectionLoadOf(shown);
     ASSERT_NE(section, nullptr) << "every section of the rail has its load";
     use(*section);
-    const bool serverAnswers = sectionShowsServerAnswers(GetParam());
+    const bool serverAnswers = sectionShowsServerAnswers(shown);
     tick();
     show();
     answerLoad(ScriptedHelperRunner::success(load().answered));
@@ -298,8 +322,9 @@ TEST_P(EverySectionAsTheServerGoes, itsRowsGiveWayToTheServersStateAndComeBackBy
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         publishGone();
-        EXPECT_TRUE(shows(notInstalled)) << "the bar says it" << seen();
-        EXPECT_EQ(shows(installAdvice), serverAnswers) << seen();
+        EXPECT_TRUE(visibleTexts().contains(going().said)) << "the bar says it" << seen();
+        EXPECT_FALSE(shows(QStringLiteral("Server offline"))) << seen();
+        EXPECT_EQ(shows(going().advice), serverAnswers) << seen();
         EXPECT_EQ(shows(load().row), !serverAnswers) << seen();
         EXPECT_EQ(bodyShown(), !serverAnswers);
         const qsizetype before = loads();
@@ -309,14 +334,16 @@ TEST_P(EverySectionAsTheServerGoes, itsRowsGiveWayToTheServersStateAndComeBackBy
             answerLoad(ScriptedHelperRunner::success(load().answered));
         }
         EXPECT_TRUE(shows(load().row)) << seen();
-        EXPECT_FALSE(shows(notInstalled)) << seen();
+        EXPECT_FALSE(shows(going().said)) << seen();
         EXPECT_TRUE(bodyShown());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TheRailsSections, EverySectionAsTheServerGoes, testing::ValuesIn(allActivitySections),
-                         [](const testing::TestParamInfo<ActivitySection>& info) {
-                             return sectionRawValue(info.param).toStdString();
+INSTANTIATE_TEST_SUITE_P(TheRailsSections, EverySectionAsTheServerGoes,
+                         testing::Combine(testing::ValuesIn(allActivitySections), testing::ValuesIn(serverGoings)),
+                         [](const testing::TestParamInfo<std::tuple<ActivitySection, ServerGone>>& info) {
+                             return sectionRawValue(std::get<0>(info.param)).toStdString() + "_" +
+                                    std::get<1>(info.param).name;
                          });
 
 }  // namespace
@@ -338,6 +365,9 @@ TEST(ServerStateOnHomeCards, theCaptionsSayWhatTheBarSays) {
                           Case{"", ActivitySection::messages, "REFRESH"},
                           Case{"notInstalled", ActivitySection::meetings, "NOT INSTALLED"},
                           Case{"stopped", ActivitySection::meetings, "STOPPED"},
+                          Case{"ownerConflict", ActivitySection::messages, "CONFLICT"},
+                          Case{"ownerConflict", ActivitySection::tasks, "CONFLICT"},
+                          Case{"ownerConflict", ActivitySection::memories, "CONFLICT"},
                           // What this computer holds itself does not wait for the server.
                           Case{"notInstalled", ActivitySection::sessions, "REFRESH"}}) {
         ActivityHomeFacts facts;

@@ -30,8 +30,8 @@ ActivityHomeMetric activityHomeMetric(ActivitySection section, const ActivityHom
     const ServerStatus& status = facts.status;
     // A server the status knows is not running is what a card of its answers says, as the bar
     // says it, whatever it counted before (its section shows none of those rows now either);
-    // what this computer holds itself (the sessions on disk, the meetings library) keeps its count.
-    if (section != ActivitySection::sessions && section != ActivitySection::meetings)
+    // what this computer holds itself (the sessions on disk) keeps its count.
+    if (sectionShowsServerAnswers(section))
         if (const std::optional<server_state_words::SectionWords> server = server_state_words::sectionWords(status))
             return {emDash, server->caption};
     switch (section) {

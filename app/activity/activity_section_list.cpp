@@ -3,11 +3,13 @@
 #include "design/kiv_block_swap.h"
 
 #include <QScrollArea>
+#include <utility>
 #include <QVBoxLayout>
 
-ActivitySectionListFrame::ActivitySectionListFrame(std::optional<ActivitySectionHeaderArguments> header, QWidget* body,
+ActivitySectionListFrame::ActivitySectionListFrame(ActivitySection section,
+                                                   std::optional<ActivitySectionHeaderArguments> header, QWidget* body,
                                                    QWidget* overlay, QWidget* parent)
-    : QWidget(parent), column_(new QVBoxLayout(this)), body_(body), overlay_(overlay) {
+    : QWidget(parent), section_(section), column_(new QVBoxLayout(this)), body_(body), overlay_(overlay) {
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     if (header) {
@@ -30,8 +32,46 @@ void ActivitySectionListFrame::setHeader(ActivitySectionHeaderArguments header) 
     auto* replacement = new ActivitySectionHeader(std::move(header), this);
     kivSwapBlock(column_, header_, replacement, 0);
     header_ = replacement;
+    if (serverWords_) header_->hide();
     if (overlay_) overlay_->raise();
 }
+
+void ActivitySectionListFrame::showServerState(std::optional<server_state_words::SectionWords> words) {
+    if (!sectionShowsServerAnswers(section_)) words.reset();
+    if (words == serverWords_) return;
+    const bool wasAway = serverWords_.has_value();
+    serverWords_ = words;
+    if (serverState_) {
+        serverState_->hide();
+        serverState_->deleteLater();
+        serverState_ = nullptr;
+    }
+    if (!words) {
+        if (header_) header_->show();
+        if (body_) body_->show();
+        if (overlay_ && overlayWasShown_) overlay_->show();
+        return;
+    }
+    missedAnswers_ = true;
+    if (!wasAway) overlayWasShown_ = overlay_ && overlay_->isVisibleTo(this);
+    for (QWidget* answers : {static_cast<QWidget*>(header_), body_, static_cast<QWidget*>(overlay_)})
+        if (answers) answers->hide();
+    auto* state = new QWidget(this);
+    auto* column = new QVBoxLayout(state);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    ActivitySectionHeaderArguments header;
+    header.section = section_;
+    header.title = sectionTitle(section_);
+    header.detail = words->title;
+    header.refresh = [this] { emit serverRefreshRequested(); };
+    column->addWidget(new ActivitySectionHeader(std::move(header), state));
+    column->addWidget(activityEmptyState(section_, words->advice, state), 1);
+    column_->insertWidget(0, state, 1);
+    serverState_ = state;
+}
+
+bool ActivitySectionListFrame::takeMissedAnswers() { return std::exchange(missedAnswers_, false); }
 
 QString activitySectionHeaderKey(const ActivitySectionHeaderArguments& header, const QString& accessoryKey) {
     QStringList key{header.title,

@@ -1,7 +1,9 @@
 #pragma once
 // The frames the shell puts around what a feature draws: a section list is its header above its
 // body, with room for one view over the whole list; a detail head is a thin frame (padding, a
-// scroll view, a centred stack) around a detail pane.
+// scroll view, a centred stack) around a detail pane. Every section list passes its frame, so the
+// frame is where the server's state stands in place of the server's rows: no section has to
+// remember to say it.
 
 #include <QPointer>
 #include <QWidget>
@@ -10,14 +12,24 @@
 #include "activity/activity_cells.h"
 #include "activity/activity_navigation.h"
 #include "controller/model_follower.h"
+#include "models/server_state_words.h"
 
 class QVBoxLayout;
 
 class ActivitySectionListFrame : public QWidget {
     Q_OBJECT
 public:
-    ActivitySectionListFrame(std::optional<ActivitySectionHeaderArguments> header, QWidget* body, QWidget* overlay,
-                             QWidget* parent = nullptr);
+    ActivitySectionListFrame(ActivitySection section, std::optional<ActivitySectionHeaderArguments> header,
+                             QWidget* body, QWidget* overlay, QWidget* parent = nullptr);
+
+    // What the status knows of a server that does not run (none while it runs). For a section
+    // whose rows are the server's answers, its words stand in place of the header, the body and
+    // the overlay (none of the rows listed before shows) until the server runs again; the
+    // sessions on this computer are shown whatever the server does.
+    void showServerState(std::optional<server_state_words::SectionWords> words);
+    // Whether the server's state stood in place of the rows since the last call: the rows the
+    // section shows again are older than the server's return, and want a load.
+    bool takeMissedAnswers();
 
     // Replaces the header in place, for a feature whose header follows the model.
     void setHeader(ActivitySectionHeaderArguments header);
@@ -25,14 +37,24 @@ public:
     QWidget* body() const { return body_; }
     QWidget* overlay() const { return overlay_; }
 
+signals:
+    // The server state's Refresh: the user asks whether the server is back.
+    void serverRefreshRequested();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    ActivitySection section_;
     QVBoxLayout* column_;
     QPointer<ActivitySectionHeader> header_;
     QWidget* body_;
     QPointer<QWidget> overlay_;
+    std::optional<server_state_words::SectionWords> serverWords_;
+    // The server's state in place of the rows while the server does not run.
+    QPointer<QWidget> serverState_;
+    bool overlayWasShown_ = false;
+    bool missedAnswers_ = false;
 };
 
 // What a list view's header shows, as one key: its texts, buttons' states and stats; `accessoryKey`

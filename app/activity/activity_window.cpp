@@ -172,8 +172,34 @@ void ActivityWindow::runTransition(const ActivityTransition& transition) {
     for (const ActivityCall& call : transition.calls) operations_.perform(call, {});
     render();
     railAnimates_ = pageFades_ = false;
-    if (!transition.loads.isEmpty()) runActivityLoadSteps(operations_, transition.loads, this);
+    if (!transition.loads.isEmpty()) {
+        // The loads of a transition within a section are its lists' loads: one at a time.
+        if (state_.section) loadSection(transition.loads, SectionLoadAsk::user);
+        else runActivityLoadSteps(operations_, transition.loads, this);
+    }
     render();
+}
+
+void ActivityWindow::loadSection(QList<ActivityLoadStep> steps, SectionLoadAsk ask) {
+    // The same list is loaded by the same operations, whichever pane or tick asks.
+    std::vector<ActivityOperation> list;
+    for (const ActivityLoadStep& step : steps) list.push_back(step.operation);
+    SectionLoading& loading = sectionLoads_[list];
+    if (loading.running) {
+        // The running load answers a tick as well; the user's ask runs once it ends, so that the
+        // answer shown last is the one to the newest ask.
+        if (ask == SectionLoadAsk::user) loading.next = std::move(steps);
+        return;
+    }
+    loading.running = true;
+    runActivityLoadSteps(operations_, std::move(steps), this, [this, list] {
+        SectionLoading& ended = sectionLoads_[list];
+        ended.running = false;
+        if (!ended.next) return;
+        QList<ActivityLoadStep> next = std::move(*ended.next);
+        ended.next.reset();
+        loadSection(std::move(next), SectionLoadAsk::user);
+    });
 }
 
 void ActivityWindow::select(ActivitySection section) { runTransition(activitySelect(state_, section)); }
@@ -214,15 +240,15 @@ void ActivityWindow::applyLaunchSection() {
 void ActivityWindow::retryFailedSection() {
     // Before the window appears, its opening load is still to come; a window out of sight loads
     // what it is shown with.
-    if (!model_ || !appeared_ || !isVisible() || !state_.section || retryRunning_) return;
+    if (!model_ || !appeared_ || !isVisible() || !state_.section) return;
     if (!model_->core().status->running) return;
     // The section's state is checked against the status just published: one that shows a failed
-    // load loads again, as choosing it would, whether the server was away or the load itself failed.
+    // load, or whose rows the server's state stood in place of, loads again, as choosing it would.
     const ActivityFeature* feature = features_.forSection(*state_.section);
-    if (!feature || !feature->listShowsFailure(state_)) return;
-    retryRunning_ = true;
-    runActivityLoadSteps(operations_, activitySectionLoad(*state_.section, state_), this,
-                         [this] { retryRunning_ = false; });
+    auto* frame = qobject_cast<ActivitySectionListFrame*>(contentView_);
+    const bool missed = frame && frame->takeMissedAnswers();
+    if (!feature || (!missed && !feature->listShowsFailure(state_))) return;
+    loadSection(activitySectionLoad(*state_.section, state_), SectionLoadAsk::tick);
 }
 
 void ActivityWindow::runCloseOperations() {
@@ -247,6 +273,8 @@ void ActivityWindow::render() {
     rail_->setSelected(state_.section, railAnimates_);
     home_->setMetrics(features_.homeFacts(model_->core().status.get()));
     showContent(activityContent(state_, flags));
+    if (auto* frame = qobject_cast<ActivitySectionListFrame*>(contentView_))
+        frame->showServerState(server_state_words::sectionWords(model_->core().status.get()));
     renderOverlay();
     renderErrorAlert();
     renderUndoConfirmation();
@@ -326,7 +354,11 @@ QWidget* ActivityWindow::buildContent(const ActivityContent& content) {
         std::optional<ActivitySectionHeaderArguments> header =
             section == ActivitySection::memories ? std::nullopt : feature->listHeader(*this);
         if (!body && !header) return activityEmptyState(section, sectionSummary(section), contentArea_);
-        return new ActivitySectionListFrame(std::move(header), body, feature->listOverlay(*this), contentArea_);
+        auto* frame = new ActivitySectionListFrame(section, std::move(header), body, feature->listOverlay(*this), contentArea_);
+        connect(frame, &ActivitySectionListFrame::serverRefreshRequested, this, [this] {
+            if (model_) model_->statusRefresh().refresh(true);
+        });
+        return frame;
     }
     QWidget* pane = feature->detailPane(content.kind, *this);
     if (!pane) return activityEmptyState(section, sectionSummary(section), contentArea_);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include "activity/activity_feature.h"
 #include "activity/activity_loading.h"
@@ -116,8 +117,15 @@ private:
     void restartWindowTasks();
     void escape();
     // At each status the loop or anyone else publishes: the shown section loads again while its
-    // list shows a load that failed and the server runs, one such load at a time.
+    // list shows a load that failed, or the server's state stood in place of its rows, and the
+    // server runs.
     void retryFailedSection();
+    // Who asks a section's load: the user (choosing it, a pane of it) or a status tick.
+    enum class SectionLoadAsk { user, tick };
+    // One load of a section's list at a time: a tick's ask while one runs is answered by it; the
+    // user's runs once it ends (the newest of the user's asks), so no older answer lands after a
+    // newer one.
+    void loadSection(QList<ActivityLoadStep> steps, SectionLoadAsk ask);
 
     QPointer<ControllerModel> model_;
     ActivityWindowState state_;
@@ -125,8 +133,12 @@ private:
     ActivityShellOperations operations_;
     // Every status published, equal or not, is a tick of the status loop for the failed section.
     PublishedSubscription statusTicks_;
-    // A failed section's load started by a tick has not ended yet.
-    bool retryRunning_ = false;
+    struct SectionLoading {
+        bool running = false;
+        std::optional<QList<ActivityLoadStep>> next;
+    };
+    // By the operations that load the list.
+    std::map<std::vector<ActivityOperation>, SectionLoading> sectionLoads_;
     ActivityNavigationBar* navigationBar_;
     ActivityRail* rail_;
     QWidget* contentArea_;

@@ -29,10 +29,12 @@ void TasksState::startLoad(std::function<void()> done) {
     calls_.add(services_.helper.run(request, this,
                                     [this, generation, load, done = std::move(done)](const HelperResult& result) {
                                         if (result.wasCancelled()) return;
-                                        publishLoad(result);
                                         // A later call has started a newer load when the generation moved on; that one
-                                        // owns the slot.
-                                        if (tasksLoadGeneration_ == generation) tasksLoadInFlight_.reset();
+                                        // owns the slot and the list: an older answer ending after it is not shown.
+                                        if (tasksLoadGeneration_ == generation) {
+                                            publishLoad(result);
+                                            tasksLoadInFlight_.reset();
+                                        }
                                         if (done) done();
                                         for (std::function<void()>& waiter : load->waiters) waiter();
                                     }));

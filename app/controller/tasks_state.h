@@ -38,8 +38,9 @@ public:
     // Runs "tasks --limit 30" (30 s). A successful answer replaces the list (its rows without a
     // usable id left out) and clears the error; a failure keeps the rows and sets the error.
     // While a load runs, an unforced call ends at once and a forced one waits for it to end, then
-    // starts a fresh load. Every load that ends publishes what it got. done runs when this call's
-    // part is over; it never reports a failure.
+    // starts a fresh load. Only the newest load started publishes what it got: an older one
+    // ending after it changes nothing. done runs when this call's part is over; it never reports
+    // a failure.
     void loadTasks(bool force = false, std::function<void()> done = {});
 
     // The task commands (30 s each). On success the error clears, the list is reloaded (forced)

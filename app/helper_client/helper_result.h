@@ -1,8 +1,9 @@
 #pragma once
 // The outcome of one helper run: the accepted reply, or the error that ended the run. Every reply
 // the app receives, from the helper or from a stand-in, becomes one of these, so this is where an
-// accepted reply's sentence becomes the user's (failure_words); a refusal's becomes the user's in
-// its error's description. No surface reads the raw text.
+// accepted reply's sentence becomes the user's (failure_words), and so do the texts its details
+// carry in the server's words (every "error" and "message" inside them, at any depth); a
+// refusal's becomes the user's in its error's description. No surface reads the raw text.
 
 #include <variant>
 

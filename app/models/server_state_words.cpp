@@ -47,9 +47,12 @@ bool nothingInstalled(const ServerStatus& status) {
 
 namespace {
 
-enum class KnownState { running, notInstalled, stopped, offline };
+enum class KnownState { running, notInstalled, stopped, conflict, offline };
 
 KnownState knownState(const ServerStatus& status) {
+    // A server answering on the port that is not this computer's job is not ours, whatever it
+    // answers: its rows are never shown as this computer's.
+    if (status.ownerConflict || status.runtimeState == QLatin1String("ownerConflict")) return KnownState::conflict;
     if (status.running) return KnownState::running;
     if (status.runtimeState == QLatin1String("notInstalled")) return KnownState::notInstalled;
     if (status.runtimeState == QLatin1String("stopped") || status.runtimeState == QLatin1String("legacyStopped"))
@@ -64,6 +67,8 @@ QString barLine(const ServerStatus& status) {
     case KnownState::running: return QStringLiteral("Server connected");
     case KnownState::notInstalled: return QStringLiteral("Server not installed");
     case KnownState::stopped: return QStringLiteral("Server stopped");
+    // The panel's Server row names it so too.
+    case KnownState::conflict: return runtimeStateLabel(QStringLiteral("ownerConflict"));
     case KnownState::offline: break;
     }
     return QStringLiteral("Server offline");
@@ -81,6 +86,14 @@ std::optional<SectionWords> sectionWords(const ServerStatus& status) {
                                                  "then refresh.")
                                 : QStringLiteral("Start the Kiv server, then refresh."),
                             QStringLiteral("STOPPED")};
+    case KnownState::conflict:
+        // Kiv Control does not stop what another program runs (the panel's warning says so), and
+        // Repair, the panel's way out, runs once the port is free again.
+        return SectionWords{barLine(status),
+                            QStringLiteral("Another program answers on the Kiv server's port, and Kiv Control will not "
+                                           "stop or replace it. Quit that program, then choose Repair Managed Runtime "
+                                           "in the Kiv Control panel."),
+                            QStringLiteral("CONFLICT")};
     case KnownState::running:
     case KnownState::offline: break;
     }

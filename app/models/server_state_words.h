@@ -19,15 +19,17 @@ QString runtimeStateLabel(const QString& runtimeState);
 QString serverLabel(const ServerStatus& status);
 // Nothing of the server is on this computer: no server was installed here and none listens.
 bool nothingInstalled(const ServerStatus& status);
-// The Activity window's bar: "Server connected" while it runs, else what the reply knows of it
-// ("Server not installed", "Server stopped"), else "Server offline" (no answer, or one that
-// names no state).
+// The Activity window's bar: "Ownership conflict" while a server that is not this computer's job
+// answers on the port (the panel's Server row's word), else "Server connected" while it runs,
+// else what the reply knows of it ("Server not installed", "Server stopped"), else "Server
+// offline" (no answer, or one that names no state).
 QString barLine(const ServerStatus& status);
 // What a section shows where the server's answer would stand, while the status knows the server
-// does not run: the bar's line as its title ("Server not installed", "Server stopped"), what the
-// user can do about it, and the state alone for a home card's caption ("NOT INSTALLED",
-// "STOPPED"). Nothing while it runs or when the status names no state ("Server offline"), where
-// the section's own answer says more.
+// does not run or is not ours: the bar's line as its title ("Server not installed", "Server
+// stopped", "Ownership conflict"), what the user can do about it (for a conflict, Repair once the
+// other program is gone), and the state alone for a home card's caption ("NOT INSTALLED",
+// "STOPPED", "CONFLICT"). Nothing while it runs or when the status names no state ("Server
+// offline"), where the section's own answer says more.
 struct SectionWords {
     QString title;
     QString advice;

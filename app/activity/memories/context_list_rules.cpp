@@ -31,8 +31,7 @@ ContextListBody contextListBody(const ContextListFacts& facts) {
     // A reload keeps the records already listed: the progress would take the user's place with it.
     if (facts.loading && !facts.hasRecords)
         return {Kind::progress, QStringLiteral("Loading %1…").arg(contextLowerTitle(facts.kind))};
-    // Kiv Data is chosen in the panel only once a server is there to take it.
-    if (!facts.available) return {Kind::emptyState, facts.server ? facts.server->advice : contextConnectMessage};
+    if (!facts.available) return {Kind::emptyState, contextConnectMessage};
     if (!facts.hasRecords) {
         // The empty-list sentence is the state's answer without records; it would be false beside a
         // server count that says there are some.
@@ -61,7 +60,7 @@ QString contextListDetail(const ContextListFacts& facts) {
     if (facts.hasRecords && facts.error)
         return QStringLiteral("Could not load %1: ").arg(contextLowerTitle(facts.kind)) + *facts.error;
     // The headline counts rows that only an available library lists.
-    if (!facts.available) return facts.server ? facts.server->title : sectionSummary(contextSection(facts.kind));
+    if (!facts.available) return sectionSummary(contextSection(facts.kind));
     return facts.headline.isEmpty() ? sectionSummary(contextSection(facts.kind)) : facts.headline;
 }
 

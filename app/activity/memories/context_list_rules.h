@@ -12,7 +12,6 @@
 
 #include "activity/activity_cells.h"
 #include "models/activity_section.h"
-#include "models/server_state_words.h"
 
 bool contextIsThread(const QString& kind);
 ActivitySection contextSection(const QString& kind);
@@ -36,8 +35,6 @@ struct ContextListFacts {
     qint64 serverCount = 0;
     std::optional<QString> error;
     QString headline;
-    // What the status knows of a server that does not run, in the bar's words.
-    std::optional<server_state_words::SectionWords> server;
 };
 
 struct ContextListBody {

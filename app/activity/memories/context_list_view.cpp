@@ -100,7 +100,6 @@ ContextListFacts contextListFacts(ControllerModel& model, const QString& kind) {
     facts.serverCount = thread ? status.threadCount : status.memoryCount;
     facts.error = (thread ? state.threadRecordsError : state.memoryRecordsError).get();
     facts.headline = (thread ? state.threadHeadline : state.memoryHeadline).get();
-    facts.server = server_state_words::sectionWords(status);
     return facts;
 }
 

@@ -16,9 +16,7 @@ QString messagesTrimmedQuery(const QString& typed) { return typed.trimmed(); }
 
 bool messagesQueryEntered(const QString& typed) { return SearchMark::isSearchable(typed); }
 
-QString messagesStatus(RecentGlassesStatus status, qsizetype turnCount,
-                       const std::optional<server_state_words::SectionWords>& server) {
-    if (server) return server->title;
+QString messagesStatus(RecentGlassesStatus status, qsizetype turnCount) {
     switch (status) {
     case RecentGlassesStatus::idle: return QStringLiteral("Refresh to load");
     case RecentGlassesStatus::loading: return QStringLiteral("Loading…");
@@ -40,8 +38,7 @@ QString messagesArchiveStatus(bool loading, qsizetype dayCount) {
            (dayCount == 1 ? QStringLiteral(" archived day") : QStringLiteral(" archived days"));
 }
 
-QString messagesEmptyCopy(RecentGlassesStatus status, const std::optional<server_state_words::SectionWords>& server) {
-    if (server) return server->advice;
+QString messagesEmptyCopy(RecentGlassesStatus status) {
     switch (status) {
     case RecentGlassesStatus::serverStopped: return QStringLiteral("Start the Kiv server, then refresh.");
     case RecentGlassesStatus::unauthorized:
@@ -87,11 +84,8 @@ QList<GlassesTurn> visibleRecentMessages(const QList<GlassesTurn>& turns, const 
 }
 
 MessagesListContent messagesListContent(MessagesSubview tab, RecentGlassesStatus status, bool recentEmpty,
-                                        bool visibleEmpty, const std::optional<server_state_words::SectionWords>& server) {
+                                        bool visibleEmpty) {
     if (tab == MessagesSubview::archive) return MessagesListContent::archivePane;
-    // The turns came from a server the status no longer finds running: its state stands in their
-    // place until it returns and they load again.
-    if (server) return MessagesListContent::emptyState;
     // A reload keeps the turns already listed: the progress would take the user's place with it.
     if (status == RecentGlassesStatus::loading && recentEmpty) return MessagesListContent::loading;
     if (recentEmpty) return MessagesListContent::emptyState;

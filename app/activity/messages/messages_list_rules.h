@@ -9,7 +9,6 @@
 
 #include "activity/activity_tabs.h"
 #include "models/glasses_turn.h"
-#include "models/server_state_words.h"
 
 // The text of the "Meaning" checkbox's tooltip.
 QString messagesMeaningHelp();
@@ -22,12 +21,9 @@ QString messagesTrimmedQuery(const QString& typed);
 bool messagesQueryEntered(const QString& typed);
 
 // The header's detail line, from the status alone; `turnCount` counts all of today's turns.
-// While the server's status knows it does not run, the line is the bar's (`server`) and the empty
-// copy its advice, whatever the last load answered.
-QString messagesStatus(RecentGlassesStatus status, qsizetype turnCount,
-                       const std::optional<server_state_words::SectionWords>& server = std::nullopt);
-QString messagesEmptyCopy(RecentGlassesStatus status,
-                          const std::optional<server_state_words::SectionWords>& server = std::nullopt);
+// (While the server's status knows it does not run, the section frame says so in their place.)
+QString messagesStatus(RecentGlassesStatus status, qsizetype turnCount);
+QString messagesEmptyCopy(RecentGlassesStatus status);
 // The header while Archive is chosen: its title and its detail line over the archived days.
 inline const QString messagesArchiveTitle = QStringLiteral("Message archive");
 QString messagesArchiveStatus(bool loading, qsizetype dayCount);
@@ -47,11 +43,8 @@ bool archiveSearchPending(const QString& typed, const QString& hitsQuery);
 QList<GlassesTurn> visibleRecentMessages(const QList<GlassesTurn>& turns, const QString& typed);
 
 enum class MessagesListContent { archivePane, loading, emptyState, missState, recentList };
-// Today's turns give way to the empty state while the status knows the server does not run
-// (`server`), as they do while none are listed.
 MessagesListContent messagesListContent(MessagesSubview tab, RecentGlassesStatus status, bool recentEmpty,
-                                        bool visibleEmpty,
-                                        const std::optional<server_state_words::SectionWords>& server = std::nullopt);
+                                        bool visibleEmpty);
 
 // A turn's or a message's title: "Message #" and the plain number, or "Message".
 QString messageTitle(const std::optional<qint64>& number);

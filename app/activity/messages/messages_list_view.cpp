@@ -36,8 +36,7 @@ ActivitySectionHeaderArguments messagesHeader(ActivityWindowHost& host) {
         header.refresh = [&model] { model.archive().loadArchiveDays(); };
     } else {
         header.title = QStringLiteral("Recent messages");
-        header.detail = messagesStatus(recent.recentGlassesStatus.get(), recent.recentMessages->size(),
-                                       server_state_words::sectionWords(model.core().status.get()));
+        header.detail = messagesStatus(recent.recentGlassesStatus.get(), recent.recentMessages->size());
         header.refresh = [&model] { model.recentTurns().refreshRecentMessages(false); };
     }
     header.secondaryTitle = QStringLiteral("Copy handoff");
@@ -61,10 +60,8 @@ MessagesListView::MessagesListView(ActivityWindowHost& host, MessagesViewFactory
     // and the header update in place.
     stripFollower_ = new ModelFollower(this, {&model_.recentTurns(), &model_.archive()},
                                        [this] { return crossingFacts(); }, [this] { renderStrip(); });
-    // The status too: the empty list says what the status knows of the server.
-    contentFollower_ = new ModelFollower(this, {&model_.recentTurns(), &model_.archive(), &model_.core()},
+    contentFollower_ = new ModelFollower(this, {&model_.recentTurns(), &model_.archive()},
                                          [this] { return drawnContentKey(); }, [this] { renderContent(); });
-    new ModelFollower(this, {&model_.core()}, [this] { updateHeader(); });
     new ModelFollower(this, {&model_.recentTurns(), &model_.archive()}, [this] {
         renderControls();
         updateHeader();
@@ -197,15 +194,13 @@ MessagesListView::ContentKey MessagesListView::drawnContentKey() const {
     const RecentMessagesState& recent = model_.recentTurns();
     const QString typed = model_.archive().archiveQuery.get();
     QList<GlassesTurn> visible = visibleRecentMessages(recent.recentMessages.get(), typed);
-    const std::optional<server_state_words::SectionWords> server =
-        server_state_words::sectionWords(model_.core().status.get());
     const MessagesListContent kind =
         messagesListContent(host_.windowState().messagesSubview, recent.recentGlassesStatus.get(),
-                            recent.recentMessages->isEmpty(), visible.isEmpty(), server);
+                            recent.recentMessages->isEmpty(), visible.isEmpty());
     switch (kind) {
     case MessagesListContent::archivePane:
     case MessagesListContent::loading: return {kind, QString(), {}};
-    case MessagesListContent::emptyState: return {kind, messagesEmptyCopy(recent.recentGlassesStatus.get(), server), {}};
+    case MessagesListContent::emptyState: return {kind, messagesEmptyCopy(recent.recentGlassesStatus.get()), {}};
     case MessagesListContent::missState:
         return {kind,
                 recentMissCopy(typed, model_.archive().archiveHitsQuery.get(), model_.archive().archiveHits->size()),

@@ -26,7 +26,6 @@ TasksListFacts tasksListFacts(ControllerModel& model) {
     facts.error = tasks.tasksError.get();
     facts.gate = model.core().status.get().tasksGate;
     facts.count = tasks.tasks.get().size();
-    facts.server = server_state_words::sectionWords(model.core().status.get());
     return facts;
 }
 
@@ -41,7 +40,7 @@ ActivitySectionHeaderArguments tasksHeader(ControllerModel& model, TaskActions& 
         if (target) target->refresh();
     };
     header.refreshDisabled = facts.loading;
-    if (!facts.server) header.stats = tasksStats(model.tasks().tasks.get());
+    header.stats = tasksStats(model.tasks().tasks.get());
     return header;
 }
 

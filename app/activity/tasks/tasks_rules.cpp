@@ -4,7 +4,6 @@
 #include "activity/activity_figures.h"
 
 QString tasksStatus(const TasksListFacts& facts) {
-    if (facts.server) return facts.server->title;
     if (facts.loading) return QStringLiteral("Loading…");
     if (facts.error) return *facts.error;
     if (facts.gate && *facts.gate != QLatin1String("ready")) return QStringLiteral("Gate ") + *facts.gate;
@@ -14,7 +13,6 @@ QString tasksStatus(const TasksListFacts& facts) {
 
 TasksContent tasksContent(const TasksListFacts& facts) {
     using Kind = TasksContent::Kind;
-    if (facts.server) return {Kind::message, facts.server->advice};
     if (facts.count > 0) return {Kind::list, {}};
     if (facts.loading) return {Kind::loading, QStringLiteral("Loading tasks…")};
     if (facts.error) return {Kind::message, *facts.error};

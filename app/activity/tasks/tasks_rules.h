@@ -14,7 +14,6 @@
 
 #include "activity/activity_cells.h"
 #include "models/domain_option.h"
-#include "models/server_state_words.h"
 #include "models/task_row.h"
 
 // What the status line and the content rule read of the model.
@@ -24,12 +23,9 @@ struct TasksListFacts {
     // The server status's tasks gate.
     std::optional<QString> gate;
     qsizetype count = 0;
-    // What the status knows of a server that does not run, in the bar's words: the line and the
-    // placeholder say it in place of the load's failure and of the rows it listed before.
-    std::optional<server_state_words::SectionWords> server;
 };
 
-// The server's state, "Loading…", the error, "Gate " and a gate other than "ready", "Nothing
+// "Loading…", the error, "Gate " and a gate other than "ready", "Nothing
 // captured", else "N open".
 QString tasksStatus(const TasksListFacts& facts);
 
@@ -40,8 +36,8 @@ struct TasksContent {
     QString text;
     bool operator==(const TasksContent&) const = default;
 };
-// A reload or an error never hides rows already listed: only an empty list gives way, and every
-// row while the status knows the server does not run.
+// A reload or an error never hides rows already listed: only an empty list gives way. (While the
+// status knows the server does not run, the section frame says so in place of every row.)
 TasksContent tasksContent(const TasksListFacts& facts);
 
 // None for an empty list; else the open, scheduled and needing-attention counts, grouped.

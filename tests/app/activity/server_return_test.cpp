@@ -78,8 +78,18 @@ TEST_P(ServerReturnTest, ASectionThatShowedAFailedLoadLoadsAgainWhenTheServerIsB
     window.show();
     window.select(GetParam().section);
     processPendingEvents();
+    ASSERT_GT(subcommands().size(), 0) << "choosing the section loads it";
+    // The load the choice started ends, failed with the server away (and so do those it starts).
+    for (bool open = true; open;) {
+        open = false;
+        for (qsizetype index = 0; index < helper.callCount(); ++index)
+            if (!helper.isFinished(index)) {
+                helper.complete(index, refusal(away));
+                open = true;
+            }
+        processPendingEvents();
+    }
     const qsizetype chosen = subcommands().size();
-    ASSERT_GT(chosen, 0) << "choosing the section loads it";
 
     GetParam().fail(model());
     setRunning(false);

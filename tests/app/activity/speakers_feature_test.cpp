@@ -122,6 +122,9 @@ TEST_F(SpeakersFeatureTest, SwitchingSubviewsClearsTheSelectionsAndLoadsOnlyTheN
     EXPECT_EQ(argumentsOf(QStringLiteral("voice-directory")),
               (QStringList{QStringLiteral("voice-directory"), QStringLiteral("--refresh")}));
 
+    // The first load of the meetings ends; coming back to them loads them again.
+    answer(QStringLiteral("meetings"),
+           ScriptedHelperRunner::success({{"meetings", JSONArray{JSONObject{{"sessionId", "r1"}, {"title", "Retro"}}}}}));
     body()->chooseSubview(SpeakerSubview::meetings);
     processPendingEvents();
     EXPECT_EQ(callsOf(QStringLiteral("meetings")), 2);

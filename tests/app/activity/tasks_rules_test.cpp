@@ -32,35 +32,23 @@ const QString tasksRulesEmptySentence =
 TEST(TasksRules, theStatusLineAndTheContentFollowTheFirstRuleThatHolds) {
     using Kind = TasksContent::Kind;
     const QString refused = QStringLiteral("Tasks file busy, try again");
-    ServerStatus absent;
-    absent.runtimeState = QStringLiteral("notInstalled");
-    const std::optional<server_state_words::SectionWords> notInstalled = server_state_words::sectionWords(absent);
     const TasksStatusCase cases[] = {
-        {"first load", {true, std::nullopt, std::nullopt, 0, std::nullopt}, "Loading…", {Kind::loading, "Loading tasks…"}},
-        {"reload keeps rows", {true, std::nullopt, std::nullopt, 4, std::nullopt}, "Loading…", {Kind::list, {}}},
-        {"error without rows", {false, refused, std::nullopt, 0, std::nullopt}, refused, {Kind::message, refused}},
-        {"error with rows", {false, refused, std::nullopt, 2, std::nullopt}, refused, {Kind::list, {}}},
-        {"error beats gate", {false, refused, QStringLiteral("paused"), 0, std::nullopt}, refused, {Kind::message, refused}},
-        {"gate with rows", {false, std::nullopt, QStringLiteral("paused"), 3, std::nullopt}, "Gate paused", {Kind::list, {}}},
+        {"first load", {true, std::nullopt, std::nullopt, 0}, "Loading…", {Kind::loading, "Loading tasks…"}},
+        {"reload keeps rows", {true, std::nullopt, std::nullopt, 4}, "Loading…", {Kind::list, {}}},
+        {"error without rows", {false, refused, std::nullopt, 0}, refused, {Kind::message, refused}},
+        {"error with rows", {false, refused, std::nullopt, 2}, refused, {Kind::list, {}}},
+        {"error beats gate", {false, refused, QStringLiteral("paused"), 0}, refused, {Kind::message, refused}},
+        {"gate with rows", {false, std::nullopt, QStringLiteral("paused"), 3}, "Gate paused", {Kind::list, {}}},
         {"gate without rows",
-         {false, std::nullopt, QStringLiteral("setup"), 0, std::nullopt},
+         {false, std::nullopt, QStringLiteral("setup"), 0},
          "Gate setup",
          {Kind::message, tasksRulesEmptySentence}},
-        {"ready gate", {false, std::nullopt, QStringLiteral("ready"), 0, std::nullopt}, "Nothing captured",
+        {"ready gate", {false, std::nullopt, QStringLiteral("ready"), 0}, "Nothing captured",
          {Kind::message, tasksRulesEmptySentence}},
-        {"gate compared exactly", {false, std::nullopt, QStringLiteral("Ready"), 1, std::nullopt}, "Gate Ready", {Kind::list, {}}},
-        {"no gate", {false, std::nullopt, std::nullopt, 0, std::nullopt}, "Nothing captured", {Kind::message, tasksRulesEmptySentence}},
-        {"seven rows", {false, std::nullopt, std::nullopt, 7, std::nullopt}, "7 open", {Kind::list, {}}},
-        // A server the status knows is not installed speaks for an empty list, not the load's failure.
-        {"server not installed", {false, refused, std::nullopt, 0, notInstalled}, "Server not installed",
-         {Kind::message, notInstalled->advice}},
-        // The rows it listed came from that server: its state stands in their place, as in every
-        // section that shows the server's rows.
-        {"server not installed, rows listed before", {false, refused, std::nullopt, 2, notInstalled},
-         "Server not installed", {Kind::message, notInstalled->advice}},
-        {"server not installed, a reload running", {true, std::nullopt, std::nullopt, 2, notInstalled},
-         "Server not installed", {Kind::message, notInstalled->advice}},
-        {"no grouping", {false, std::nullopt, std::nullopt, 1200, std::nullopt}, "1200 open", {Kind::list, {}}},
+        {"gate compared exactly", {false, std::nullopt, QStringLiteral("Ready"), 1}, "Gate Ready", {Kind::list, {}}},
+        {"no gate", {false, std::nullopt, std::nullopt, 0}, "Nothing captured", {Kind::message, tasksRulesEmptySentence}},
+        {"seven rows", {false, std::nullopt, std::nullopt, 7}, "7 open", {Kind::list, {}}},
+        {"no grouping", {false, std::nullopt, std::nullopt, 1200}, "1200 open", {Kind::list, {}}},
     };
     for (const TasksStatusCase& item : cases) {
         EXPECT_EQ(tasksStatus(item.facts), item.status) << item.name;

@@ -5,10 +5,13 @@
 // says it in the bar's words and shows none of the server's rows it listed before. What this
 // computer holds itself (the sessions on disk) stays.
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include "activity/activity_figures.h"
+#include "activity/activity_section_list.h"
 #include "app/activity/every_section_window.h"
+#include "app/activity/section_loads.h"
 #include "app/controller/controller_fixture.h"
 #include "support-app/event_loop.h"
 
@@ -266,6 +269,83 @@ const SurfaceCase surfaceCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(EverySurface, WhatSectionsSay, testing::ValuesIn(surfaceCases));
 
+// How the server goes: the status a pass publishes, and the words the bar and a section say.
+struct ServerGone {
+    const char* name;
+    const char* runtimeState;
+    QString said;
+    QString advice;
+};
+
+const QString conflict = QStringLiteral("Ownership conflict");
+const QString conflictAdvice = QStringLiteral(
+    "Another program answers on the Kiv server's port, and Kiv Control will not stop or replace it. Quit that "
+    "program, then choose Repair Managed Runtime in the Kiv Control panel.");
+
+const ServerGone serverGoings[] = {
+    {"notInstalled", "notInstalled", notInstalled, installAdvice},
+    // A server answers on the port that is not this computer's job: not ours, so none of its rows.
+    {"ownerConflict", "ownerConflict", conflict, conflictAdvice},
+};
+
+// Each section of the rail's own list as the server goes and returns, twice: where the rows are
+// the server's answers, the section frame puts the state in the bar's words in their place (the
+// header, the list, a calendar beside it) and the section loads again by itself once the server
+// runs; the sessions on this computer stay.
+class EverySectionAsTheServerGoes : public SectionLoadFixture,
+                                    public testing::WithParamInterface<std::tuple<ActivitySection, ServerGone>> {
+protected:
+    const ServerGone& going() const { return std::get<1>(GetParam()); }
+    void publishGone() {
+        ServerStatus status;
+        status.runtimeState = QString::fromLatin1(going().runtimeState);
+        status.ownerConflict = status.runtimeState == QLatin1String("ownerConflict");
+        model().core().status.set(status);
+        settle();
+    }
+    bool bodyShown() const {
+        const auto* frame = qobject_cast<const ActivitySectionListFrame*>(window_->contentView());
+        return frame && frame->body() && frame->body()->isVisibleTo(window_.get());
+    }
+};
+
+TEST_P(EverySectionAsTheServerGoes, itsRowsGiveWayToTheServersStateAndComeBackByThemselves) {
+    const ActivitySection shown = std::get<0>(GetParam());
+    const SectionLoad* section = sectionLoadOf(shown);
+    ASSERT_NE(section, nullptr) << "every section of the rail has its load";
+    use(*section);
+    const bool serverAnswers = sectionShowsServerAnswers(shown);
+    tick();
+    show();
+    answerLoad(ScriptedHelperRunner::success(load().answered));
+    ASSERT_TRUE(shows(load().row)) << seen();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        publishGone();
+        EXPECT_TRUE(visibleTexts().contains(going().said)) << "the bar says it" << seen();
+        EXPECT_FALSE(shows(QStringLiteral("Server offline"))) << seen();
+        EXPECT_EQ(shows(going().advice), serverAnswers) << seen();
+        EXPECT_EQ(shows(load().row), !serverAnswers) << seen();
+        EXPECT_EQ(bodyShown(), !serverAnswers);
+        const qsizetype before = loads();
+        tick();
+        if (serverAnswers) {
+            EXPECT_GT(loads(), before) << "the section loads again once the server runs, without a click";
+            answerLoad(ScriptedHelperRunner::success(load().answered));
+        }
+        EXPECT_TRUE(shows(load().row)) << seen();
+        EXPECT_FALSE(shows(going().said)) << seen();
+        EXPECT_TRUE(bodyShown());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TheRailsSections, EverySectionAsTheServerGoes,
+                         testing::Combine(testing::ValuesIn(allActivitySections), testing::ValuesIn(serverGoings)),
+                         [](const testing::TestParamInfo<std::tuple<ActivitySection, ServerGone>>& info) {
+                             return sectionRawValue(std::get<0>(info.param)).toStdString() + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
 }  // namespace
 TEST(ServerStateOnHomeCards, theCaptionsSayWhatTheBarSays) {
     struct Case {
@@ -283,6 +363,11 @@ TEST(ServerStateOnHomeCards, theCaptionsSayWhatTheBarSays) {
                           // A status that names no state keeps the cards' own words.
                           Case{"", ActivitySection::memories, "SETUP NEEDED"},
                           Case{"", ActivitySection::messages, "REFRESH"},
+                          Case{"notInstalled", ActivitySection::meetings, "NOT INSTALLED"},
+                          Case{"stopped", ActivitySection::meetings, "STOPPED"},
+                          Case{"ownerConflict", ActivitySection::messages, "CONFLICT"},
+                          Case{"ownerConflict", ActivitySection::tasks, "CONFLICT"},
+                          Case{"ownerConflict", ActivitySection::memories, "CONFLICT"},
                           // What this computer holds itself does not wait for the server.
                           Case{"notInstalled", ActivitySection::sessions, "REFRESH"}}) {
         ActivityHomeFacts facts;
@@ -292,9 +377,24 @@ TEST(ServerStateOnHomeCards, theCaptionsSayWhatTheBarSays) {
             facts.recentMessages = 30;
             facts.tasks = 3;
             facts.speakerMeetings = 4;
+            facts.libraryMeetings = 40;
+            facts.libraryMonthTitle = QStringLiteral("December 2026");
         }
         const ActivityHomeMetric metric = activityHomeMetric(c.section, facts, QLocale::c());
         EXPECT_EQ(metric.count, QStringLiteral("\u2014")) << c.runtimeState;
         EXPECT_EQ(metric.unit, QString::fromLatin1(c.caption)) << c.runtimeState << " " << int(c.section);
+    }
+}
+
+// Every card of the rail's sections: a card of the server's answers says its state, the sessions'
+// card keeps what this computer holds.
+TEST(ServerStateOnHomeCards, everySectionOfTheServerSaysItsState) {
+    for (const ActivitySection section : allActivitySections) {
+        ActivityHomeFacts facts;
+        facts.status.runtimeState = QStringLiteral("notInstalled");
+        facts.recentMessages = facts.tasks = facts.speakerMeetings = facts.libraryMeetings = facts.claudeSessions = 3;
+        const ActivityHomeMetric metric = activityHomeMetric(section, facts, QLocale::c());
+        EXPECT_EQ(metric.unit == QLatin1String("NOT INSTALLED"), sectionShowsServerAnswers(section))
+            << sectionRawValue(section).toStdString() << " " << metric.unit.toStdString();
     }
 }

@@ -188,12 +188,33 @@ TEST_F(TasksStateTest, twoForcedWaitersEachRunTheirOwnLoadAndOnlyTheLaterOneFree
     tasks().loadTasks(false);
     EXPECT_EQ(callsOf("tasks"), 3);
 
-    // Every load that ends publishes what it got: the one that ends last decides.
+    // The newest load's answer is the one shown.
     answerCall(2, taskListing({"third"}));
     EXPECT_EQ(ended, 2);
     EXPECT_EQ(taskIds(), QStringList{"third"});
     tasks().loadTasks(false);
     EXPECT_EQ(callsOf("tasks"), 4);
+}
+
+// Two loads run at once (two forced waiters start together); the newer ends first: what the older
+// one answers after it, rows or a failure, is not shown over it.
+TEST_F(TasksStateTest, anOlderLoadEndingLastLeavesTheNewerAnswerShown) {
+    for (const bool olderFails : {true, false}) {
+        SCOPED_TRACE(olderFails ? "the older fails" : "the older lists other rows");
+        destroyModel();
+        const qsizetype first = helper.callCount();
+        tasks().loadTasks(true);
+        tasks().loadTasks(true);
+        tasks().loadTasks(true);
+        answerCall(first, taskListing({"first"}));
+        ASSERT_EQ(callsOf("tasks"), first + 3);
+        answerCall(first + 2, taskListing({"newest"}));
+        EXPECT_FALSE(tasks().tasksLoading.get());
+        answerCall(first + 1, olderFails ? refusal("Could not reach the glasses server.") : taskListing({"older"}));
+        EXPECT_EQ(taskIds(), QStringList{"newest"});
+        EXPECT_EQ(tasks().tasksError.get(), std::nullopt);
+        EXPECT_FALSE(tasks().tasksLoading.get());
+    }
 }
 
 TEST_F(TasksStateTest, theDerivedDomainListComesFromTheLoadedTasks) {

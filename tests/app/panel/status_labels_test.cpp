@@ -66,6 +66,11 @@ TEST(StatusLabels, theServerIsToldInOneSetOfWords) {
          "No login service", "Needs repair", "Server connected"},
         {"no answer yet", "unknown", false, false, false, false, "Unknown", "No login service", "Needs repair",
          "Server offline"},
+        // A server answers on the port that is not this computer's job: one word, and Repair to do.
+        {"another program on the port", "ownerConflict", true, false, true, false, "Ownership conflict", "Conflict",
+         "Needs repair", "Ownership conflict", false,
+         "Another program answers on the Kiv server's port, and Kiv Control will not stop or replace it. Quit that "
+         "program, then choose Repair Managed Runtime in the Kiv Control panel."},
     };
     for (const Case& c : cases) {
         ServerStatus status;
@@ -75,12 +80,14 @@ TEST(StatusLabels, theServerIsToldInOneSetOfWords) {
         status.recoveryInstalled = c.recoveryInstalled;
         status.recoveryLoaded = c.recoveryLoaded;
         status.startsAtLogin = c.startsAtLogin;
+        status.ownerConflict = c.runtimeState == QLatin1String("ownerConflict");
         EXPECT_EQ(runtimeLabel(status), c.server) << c.name;
         EXPECT_EQ(ownershipLabel(status), c.ownership) << c.name;
         EXPECT_EQ(server_state_words::recoveryLabel(status), c.recovery) << c.name;
         EXPECT_EQ(server_state_words::barLine(status), c.bar) << c.name;
         const auto section = server_state_words::sectionWords(status);
-        if (c.runtimeState == QLatin1String("stopped")) EXPECT_EQ(section ? section->advice : QString(), c.advice) << c.name;
+        if (c.runtimeState == QLatin1String("stopped") || status.ownerConflict)
+            EXPECT_EQ(section ? section->advice : QString(), c.advice) << c.name;
     }
 }
 

@@ -36,9 +36,9 @@ bool admissionsOpen(const nlohmann::json& status) {
     return hasLifecycleContract(status) && stringMember(objectMember(&status, "lifecycle"), "state") == "accepting";
 }
 
-// The clause naming the receipt the server waits for, as a sentence of its own, when launchd's job
-// serves with its admissions closed for an operation that no receipt on this computer holds.
-std::optional<std::string> lostReceiptSentence(KivControlHelper& helper) {
+// The clause naming the receipt the server waits for, when launchd's job serves with its admissions
+// closed for an operation that no receipt on this computer holds.
+std::optional<std::string> lostReceiptClause(KivControlHelper& helper) {
     const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
     if (!snapshot.serviceLoaded || !launchdOwnsListeners(snapshot, false)) return std::nullopt;
     const auto receipts = loadMaintenanceReceipts(helper);
@@ -48,9 +48,7 @@ std::optional<std::string> lostReceiptSentence(KivControlHelper& helper) {
     for (const MaintenanceLease& receipt : receipts) {
         if (maintenanceOperationMatches(*status, receipt)) return std::nullopt;
     }
-    auto clause = unheldOperationClause(*status);
-    if (clause) clause->front() = 'T';
-    return clause;
+    return unheldOperationClause(*status);
 }
 
 }  // namespace
@@ -96,14 +94,15 @@ void runNamingALostReceipt(KivControlHelper& helper, const std::function<void()>
         step();
     } catch (const HelperError& refusal) {
         const std::string said = refusal.description();
-        std::optional<std::string> sentence;
+        std::optional<std::string> clause;
         try {
-            sentence = lostReceiptSentence(helper);
+            clause = lostReceiptClause(helper);
         } catch (const std::exception&) {
             // Nothing to add when the server cannot be asked: the refusal stands as it is.
         }
         // A refusal that already names the receipt (the health gate's, a resumed operation's) is whole.
-        if (!sentence || said.find(sentence->substr(1)) != std::string::npos) throw;
-        throw HelperError(said + " " + *sentence);
+        if (!clause || said.find(*clause) != std::string::npos) throw;
+        clause->front() = 'T';  // the clause begins a sentence of its own here
+        throw HelperError(said + " " + *clause);
     }
 }

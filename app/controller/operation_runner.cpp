@@ -1,6 +1,7 @@
 // Runs one foreground operation from its starting line to the closing refresh.
 #include "controller/operation_runner.h"
 
+#include "models/failure_words.h"
 #include "models/status_texts.h"
 
 namespace {
@@ -10,9 +11,17 @@ bool reportsAppVersion(const QString& command) {
     return command == QLatin1String("doctor") || command == QLatin1String("report");
 }
 
+bool lockedByAnotherRun(const HelperResult& result) {
+    return !result.succeeded() && result.error().kind() == HelperClientError::Kind::commandFailed &&
+           failure_words::isOperationLockRefusal(result.error().payload());
+}
+
 QString startingLine(QString command) {
     return QStringLiteral("Starting ") + command.replace(QLatin1Char('-'), QLatin1Char(' ')) + status_texts::ellipsis;
 }
+
+const QString waitingForTheLockLine =
+    QStringLiteral("Waiting for another change to the Kiv server to finish") + status_texts::ellipsis;
 
 }  // namespace
 
@@ -30,9 +39,20 @@ void OperationRunner::perform(const QString& command, const QStringList& argumen
     // for cancelling: a change to the server is better finished than cut off half-way.
     HelperRequest request(QStringList{command} + arguments, std::nullopt);
     if (reportsAppVersion(command)) request.arguments += services_.installation.identity.versionArguments();
+    run(command, request, services_.clock.uptime() + lockWaitSeconds);
+}
+
+void OperationRunner::run(const QString& command, const HelperRequest& request, double lockWaitEndsAt) {
     services_.helper.run(
         request, this,
-        [this, command](const HelperResult& result) {
+        [this, command, request, lockWaitEndsAt](const HelperResult& result) {
+            // The user's click met another run's moment under the lock, which refused before doing anything.
+            if (lockedByAnotherRun(result) && services_.clock.uptime() + lockRetrySeconds <= lockWaitEndsAt) {
+                core_.operationProgress.set(waitingForTheLockLine);
+                services_.timers.schedule(lockRetrySeconds, this,
+                                          [this, command, request, lockWaitEndsAt] { run(command, request, lockWaitEndsAt); });
+                return;
+            }
             if (!result.succeeded()) {
                 applyFailure(command, result.error());
                 statusRefresh_.refresh(true, [this] { finish(); });

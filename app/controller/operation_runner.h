@@ -12,6 +12,7 @@
 #include "controller/controller_services.h"
 #include "controller/core_state.h"
 #include "controller/status_refresh.h"
+#include "helper_client/helper_request.h"
 
 class OperationRunner final : public QObject {
 public:
@@ -20,6 +21,9 @@ public:
 
     // The server version that installing the current managed release asks for.
     static inline const QString managedServerInstallVersion = QStringLiteral("latest");
+    // How long a command refused for the operation lock is tried again, and how often.
+    static constexpr double lockWaitSeconds = 5;
+    static constexpr double lockRetrySeconds = 0.25;
     // The notice of a report put on the clipboard.
     static inline const QString reportCopiedNotice = QStringLiteral("Redacted report copied");
 
@@ -28,7 +32,10 @@ public:
 
     // Runs the helper with the command and its arguments, with no time limit. Ignored, without a
     // word, while other foreground work runs. Returns at once; the outcome reaches the user through
-    // notice, error (or the meetings library guidance), and the progress line while it runs.
+    // notice, error (or the meetings library guidance), and the progress line while it runs. A run
+    // refused because another helper run holds the operation lock (the minute's recovery check
+    // takes it for a moment) is run again once it may be free, for up to lockWaitSeconds; only a
+    // lock held longer reaches the user, in the words of the failure gate.
     void perform(const QString& command, const QStringList& arguments = {});
     // "install --version latest": the current managed release.
     void installCurrentRelease();
@@ -39,6 +46,8 @@ public:
     void addSuccessFollowUp(const QString& command, FollowUp followUp);
 
 private:
+    // One run of the request; a lock refusal before `lockWaitEndsAt` (the clock's uptime) runs it again.
+    void run(const QString& command, const HelperRequest& request, double lockWaitEndsAt);
     void applySuccess(const QString& command, const HelperResponse& response);
     void applyFailure(const QString& command, const HelperClientError& failure);
     void finish();

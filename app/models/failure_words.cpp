@@ -7,6 +7,10 @@ namespace failure_words {
 
 namespace {
 
+const QString operationLockRefusal = QStringLiteral(
+    "Another Kiv Control lifecycle operation is running. This lock is crash-safe; retry after the current helper "
+    "exits.");
+
 QString sentenceFor(const QString& failure, bool codesAreFailures) {
     const QString trimmed = failure.trimmed();
     static const QRegularExpression requestFailed(QStringLiteral("^Request failed \\((\\d{3})\\)\\.?$"));
@@ -39,10 +43,18 @@ QString sentenceFor(const QString& failure, bool codesAreFailures) {
     if (trimmed.startsWith(QLatin1String("KIV_SCRIPTS_DIR is not set on the server.")))
         return QStringLiteral("The Kiv server has no meeting scripts folder set, so meeting sync cannot run. Open Logs "
                               "from the Kiv Control panel to see why.");
+    // Met only once the app has waited for the other run a few seconds (OperationRunner).
+    if (isOperationLockRefusal(trimmed))
+        return QStringLiteral("Kiv Control is still busy with another change to the Kiv server, so nothing was "
+                              "changed. Try again in a moment.");
     return failure;
 }
 
 }  // namespace
+
+bool isOperationLockRefusal(const QString& failure) {
+    return failure.trimmed() == operationLockRefusal;
+}
 
 QString userSentence(const QString& failure) {
     return sentenceFor(failure, true);

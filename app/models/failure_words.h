@@ -12,6 +12,9 @@ namespace failure_words {
 // meeting sync's missing scripts folder, the update sentences that name a route or a topic the
 // view did not ask about; any other text unchanged.
 QString userSentence(const QString& failure);
+// The helper's refusal while another run of it holds the operation lock (the minute's recovery
+// check, for one): nothing was done, and the same command goes through once that run has ended.
+bool isOperationLockRefusal(const QString& failure);
 // The message of a reply the helper accepted, which some views show as a refusal (a route the
 // server lacks): the same sentences, but a lone lowercase word stays as it is, since an accepted
 // reply's word ("ok") is no error code.

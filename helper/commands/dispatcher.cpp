@@ -5,6 +5,7 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/reply.h"
+#include "runtime/ended_receipt.h"
 #include "runtime/mutation_lock.h"
 #include "runtime/state_files.h"
 #include "status/status_report.h"
@@ -21,18 +22,19 @@ void runCommand(KivControlHelper& helper, const Arguments& args) {
 
 // Every locked run first moves a receipt an earlier release left in the runtime folder into the
 // server's folder, whatever the command: from the first command of this release on, removing the
-// application no longer takes the key of a stop the server keeps.
+// application no longer takes the key of a stop the server keeps. And whatever the command, its
+// refusal names that key when the server waits for it (`runtime/ended_receipt.h`).
 void runCommandRow(KivControlHelper& helper, const CommandRow& row, const CommandArguments& args) {
     if (row.takesLock && row.beforeLock) {
         const LockedStep step = row.beforeLock(helper, args);
         withMutationLock(helper, [&] {
             moveReceiptIntoServersFolder(helper);
-            step(helper);
+            runNamingALostReceipt(helper, [&] { step(helper); });
         });
     } else if (row.takesLock) {
         withMutationLock(helper, [&] {
             moveReceiptIntoServersFolder(helper);
-            row.run(helper, args);
+            runNamingALostReceipt(helper, [&] { row.run(helper, args); });
         });
     } else {
         row.run(helper, args);

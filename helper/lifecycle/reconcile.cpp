@@ -21,6 +21,9 @@
 namespace {
 
 constexpr const char* kReconciled = "Interrupted lifecycle change reconciled";
+constexpr const char* kServesWithoutTheReceiptsOperation =
+    "The server serves without the operation of the receipt on this computer; the receipt is cleared once the "
+    "server answers healthy";
 
 // The user stopped the server (by the receipt of the stop, or by the manifest): it stays stopped,
 // and the receipt stays too, keeping admissions closed until a start presents it.
@@ -60,11 +63,18 @@ void finishDrainedOperation(KivControlHelper& helper, const RuntimeManifest& man
     helper.replyWithStatus(kReconciled);
 }
 
+// Admissions open under the lifecycle contract.
+bool acceptsAdmissions(const std::optional<nlohmann::json>& status) {
+    return hasLifecycleContract(status) && stringMember(objectMember(&*status, "lifecycle"), "state") == "accepting";
+}
+
 // The receipt of an operation committed on the server, judged against what runs now. A listening
 // server is asked first: once it is identified as the managed runtime, its own answer settles the
 // receipts (`runtime/ended_receipt.h`), so a receipt it no longer holds (a release whose deletion
-// was lost, a receipt restored from a backup or left by an earlier release) never stops a server
-// that serves, even when the receipt is a stop's, and of two the one it holds is the one judged.
+// was lost, a receipt restored from a backup or left by an earlier release) never stops or closes a
+// server that serves, even when the receipt is a stop's, and of two the one it holds is the one
+// judged. The server's health decides only when such a receipt goes: at once when it answers
+// healthy, else at a later check, the server left serving meanwhile.
 void reconcileReceipt(KivControlHelper& helper, MaintenanceLease receipt) {
     const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
     const auto manifest = loadManifest(helper);
@@ -84,10 +94,12 @@ void reconcileReceipt(KivControlHelper& helper, MaintenanceLease receipt) {
                 return;
             }
             receipt = std::move(*settled.key);
+        } else if (acceptsAdmissions(status)) {
+            helper.replyWithStatus(kServesWithoutTheReceiptsOperation);
+            return;
         }
     }
-    const bool admissionsOpen = hasLifecycleContract(status) &&
-                                stringMember(objectMember(&*status, "lifecycle"), "state") == "accepting";
+    const bool admissionsOpen = acceptsAdmissions(status);
     const bool stoppedByUser = receipt.operationKind == "server_stop" || manifest->desiredState == "stopped";
     if (admissionsOpen) {
         if (!stoppedByUser) {

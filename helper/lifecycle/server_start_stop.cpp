@@ -25,24 +25,32 @@ void saveDesiredState(const KivControlHelper& helper, RuntimeManifest manifest, 
     saveManifest(helper, manifest);
 }
 
+// Whether the listening server keeps its admissions closed for the operation of a receipt on this
+// computer (one put back after a Start found it missing): the receipt opens it, as after a Stop.
+// Its answer settles the receipts on this computer now rather than at the next recovery check: one
+// whose operation it no longer holds is over, and goes.
+bool closedForTheReceiptHere(KivControlHelper& helper, const OwnershipSnapshot& snapshot) {
+    return settleReceiptsWithServer(helper, snapshot).key && currentRuntimeState(helper) != RuntimeState::managedHealthy;
+}
+
 // A server already listens: only a fully verified one counts as started, and it is left running
-// exactly as it is. Its answer settles the receipts on this computer now rather than at the next
-// recovery check: one whose operation it no longer holds is over, and goes.
-void confirmRunningServer(KivControlHelper& helper, const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot) {
+// exactly as it is.
+void confirmRunningServer(KivControlHelper& helper, const RuntimeManifest& manifest) {
     if (currentRuntimeState(helper) != RuntimeState::managedHealthy) {
         throw HelperError("A loaded server is degraded or still starting. Run Repair instead of forcing Start.");
     }
-    settleReceiptsWithServer(helper, snapshot);
     saveDesiredState(helper, manifest, "running");
     setServiceEnabled(helper, true);
     helper.replyWithStatus("Kiv server is already running");
 }
 
-// Nothing listens: load the job afresh from a rewritten property list. A receipt left by a stop is
-// handed to the new server, which adopts it in the gate and releases it.
+// Nothing listens, or a server that waits for the receipt on this computer does: load the job
+// afresh from a rewritten property list. A receipt left by a stop is handed to the new server,
+// which adopts it in the gate and releases it.
 void startStoppedServer(KivControlHelper& helper, const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot) {
     // A job launchd holds without a listening server would keep its old definition.
     if (snapshot.serviceLoaded) unloadService(helper);
+    if (!snapshot.allListenerPIDs().empty()) waitForPortsClear(helper, kPortsClearTimeoutSeconds);
     const auto lease = acquireMaintenanceLeaseIfNeeded(helper, ownershipSnapshot(helper));
     saveDesiredState(helper, manifest, "running");
     setServiceEnabled(helper, true);
@@ -63,14 +71,14 @@ void start(KivControlHelper& helper) {
     verifyGeneration(helper, currentGenerationRecord(manifest));
     const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
     assertAdoptableOwnership(snapshot, kOwnershipForStart);
-    const bool serving = !snapshot.allListenerPIDs().empty();
+    const bool serving = !snapshot.allListenerPIDs().empty() && !closedForTheReceiptHere(helper, snapshot);
     // A start of a stopped server asks for the room its records take before it writes anything,
     // the login step's load below included.
     if (!serving) requireRoomForLifecycleChange(helper, "the start", kRoomToHandOverAnOperation);
     // What the login step loads comes back with the server, before anything else is changed.
     loadRecoveryAgentWaitingForLogin(helper);
     if (serving) {
-        confirmRunningServer(helper, manifest, snapshot);
+        confirmRunningServer(helper, manifest);
     } else {
         startStoppedServer(helper, manifest, snapshot);
     }

@@ -3,6 +3,7 @@
 
 #include "runtime/ended_receipt.h"
 
+#include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_http.h"
 #include "json/reply_members.h"
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr int kHealthTimeoutSeconds = 12;
+// What a refusal may add to its command's time to ask why the server keeps its admissions closed.
+constexpr double kLostReceiptQuestionSeconds = 3;
 
 bool answersHealthy(const KivControlHelper& helper, std::optional<double> deadlineUptime) {
     HTTPRequestOptions options;
@@ -31,6 +34,21 @@ bool answersAsTheActiveServer(const KivControlHelper& helper, const nlohmann::js
 // Admissions open under the lifecycle contract: a server that says so holds no operation for good.
 bool admissionsOpen(const nlohmann::json& status) {
     return hasLifecycleContract(status) && stringMember(objectMember(&status, "lifecycle"), "state") == "accepting";
+}
+
+// The clause naming the receipt the server waits for, when launchd's job serves with its admissions
+// closed for an operation that no receipt on this computer holds.
+std::optional<std::string> lostReceiptClause(KivControlHelper& helper) {
+    const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
+    if (!snapshot.serviceLoaded || !launchdOwnsListeners(snapshot, false)) return std::nullopt;
+    const auto receipts = loadMaintenanceReceipts(helper);
+    const auto status = maintenanceStatus(helper, receipts.empty() ? std::nullopt : std::optional(receipts.front()),
+                                          helper.clock().uptime() + kLostReceiptQuestionSeconds);
+    if (!status || !hasLifecycleContract(*status) || admissionsOpen(*status)) return std::nullopt;
+    for (const MaintenanceLease& receipt : receipts) {
+        if (maintenanceOperationMatches(*status, receipt)) return std::nullopt;
+    }
+    return unheldOperationClause(*status);
 }
 
 }  // namespace
@@ -69,4 +87,22 @@ std::optional<std::string> unheldOperationClause(const nlohmann::json& status) {
            (stop ? "a Stop made earlier" : "an update or restart made earlier") +
            ", and this computer no longer holds the receipt that reopens them. Put maintenance-lease.json back "
            "into ~/.kiv-glasses from the Trash or from a backup of your home folder, then try again.";
+}
+
+void runNamingALostReceipt(KivControlHelper& helper, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const HelperError& refusal) {
+        const std::string said = refusal.description();
+        std::optional<std::string> clause;
+        try {
+            clause = lostReceiptClause(helper);
+        } catch (const std::exception&) {
+            // Nothing to add when the server cannot be asked: the refusal stands as it is.
+        }
+        // A refusal that already names the receipt (the health gate's, a resumed operation's) is whole.
+        if (!clause || said.find(*clause) != std::string::npos) throw;
+        clause->front() = 'T';  // the clause begins a sentence of its own here
+        throw HelperError(said + " " + *clause);
+    }
 }

@@ -10,6 +10,7 @@
 // the receipt that opens it. The caller identifies the server before it asks: launchd's job owns
 // the listener and, where the caller knows them, the version and generation are the expected ones.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -45,3 +46,9 @@ SettledReceipt settleReceiptsWithServer(KivControlHelper& helper, const Ownershi
 // and no receipt on this computer holds it: waiting cannot open it, the receipt back can. A clause
 // ("the server keeps …") for the caller's own start; nothing when the status shows no operation.
 std::optional<std::string> unheldOperationClause(const nlohmann::json& status);
+
+// Runs one locked command's step. Every locked command passes here, so that whichever one a user
+// tries while the server keeps its admissions closed for an operation no receipt on this computer
+// holds (the receipt deleted outright), its refusal ends with what opens the server: the receipt
+// back. The server is asked only once the step has failed, and only when launchd's job serves.
+void runNamingALostReceipt(KivControlHelper& helper, const std::function<void()>& step);

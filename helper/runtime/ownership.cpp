@@ -13,7 +13,10 @@
 #include "platform/listeners.h"
 #include "platform/process_table.h"
 #include "records/launch_agent_property_list.h"
+#include "generations/generation_layout.h"
+#include "launch/launchctl_output.h"
 #include "launch/launchd_control.h"
+#include "runtime/state_files.h"
 
 namespace {
 
@@ -51,6 +54,15 @@ LaunchAgentKind classifyProgramArguments(const std::vector<std::string>& argumen
         return LaunchAgentKind::knownLegacy;
     }
     return LaunchAgentKind::unknown;
+}
+
+// The job launchd runs is the helper's own server when it runs the active manifest's generation,
+// as the environment the helper gave it says, whatever became of the file it was loaded from.
+bool loadedJobRunsTheActiveGeneration(const KivControlHelper& helper, const std::optional<CommandResult>& printed) {
+    const auto manifest = loadManifest(helper);
+    if (!printed || !manifest) return false;
+    return printedEnvironmentValue(printed->output, "KIV_GLASSES_APP_DIR") ==
+           runtimePaths(manifest->generationPath).root.string();
 }
 
 bool nothingListens(const std::map<int, std::set<pid_t>>& listeners) {
@@ -93,6 +105,11 @@ OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper, const std::o
     snapshot.listeners = listenerOwners(helper);
     snapshot.httpPort = loopbackAPIPort(helper.environment());
     snapshot.launchAgentKind = launchAgentKind(helper);
+    if (snapshot.launchAgentKind == LaunchAgentKind::absent && service.loaded &&
+        loadedJobRunsTheActiveGeneration(helper, printed)) {
+        snapshot.launchAgentKind = LaunchAgentKind::kivControl;
+        snapshot.launchAgentFileMissing = true;
+    }
     return snapshot;
 }
 

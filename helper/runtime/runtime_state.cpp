@@ -40,6 +40,8 @@ RuntimeState classifyRuntimeState(const OwnershipSnapshot& snapshot, const Runti
     if (!launchdOwnsListeners(snapshot, kind == LaunchAgentKind::kivControl)) return ownerConflict;
     if (kind == LaunchAgentKind::knownLegacy) return legacyService;
     if (kind != LaunchAgentKind::kivControl) return ownerConflict;
+    // Our own server, which nothing would start at the next login: Repair writes its agent again.
+    if (snapshot.launchAgentFileMissing) return managedDegraded;
     return facts.acceptingAdmissions && facts.providersReady && facts.lifecycleContract ? managedHealthy
                                                                                         : managedDegraded;
 }

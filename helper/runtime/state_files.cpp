@@ -22,16 +22,32 @@ void saveStateFile(const KivControlHelper& helper, const Record& record, const f
     atomicWrite(record, file, stateFileMode);
 }
 
+// A failed sync only means a deletion or a rename may not yet be durable, which every reader of
+// these files already copes with.
+void syncFolderQuietly(const fs::path& folder) {
+    try {
+        fsyncDirectory(folder);
+    } catch (const std::exception&) {
+    }
+}
+
 // A file that is not there is left alone without a folder sync; a failed deletion or sync only
 // means the record may still be found, which every reader already copes with.
 void clearStateFile(const fs::path& file) {
     struct stat attributes {};
     if (::lstat(file.c_str(), &attributes) != 0) return;
     ::unlink(file.c_str());
-    try {
-        fsyncDirectory(file.parent_path());
-    } catch (const std::exception&) {
-    }
+    syncFolderQuietly(file.parent_path());
+}
+
+// A file where the receipt is kept that reads as no receipt (a save cut short, a copy damaged) is
+// renamed beside it rather than written over or left in the way: a person can still look at it,
+// and the whole receipt takes its place. A rename that fails leaves it to the save, which replaces it.
+void setDamagedReceiptAside(const fs::path& file) {
+    struct stat attributes {};
+    if (::lstat(file.c_str(), &attributes) != 0 || loadRecord<MaintenanceLease>(file)) return;
+    const fs::path aside = file.string() + damagedReceiptSuffix;
+    if (::rename(file.c_str(), aside.c_str()) == 0) syncFolderQuietly(file.parent_path());
 }
 
 }  // namespace
@@ -86,6 +102,7 @@ std::optional<MaintenanceLease> loadMaintenanceLease(const KivControlHelper& hel
 }
 
 void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease& lease) {
+    setDamagedReceiptAside(helper.paths().maintenanceLeaseURL);
     saveStateFile(helper, lease, helper.paths().maintenanceLeaseURL);
     clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL);
 }
@@ -109,10 +126,9 @@ void clearMaintenanceLease(const KivControlHelper& helper) {
 
 void moveReceiptIntoServersFolder(const KivControlHelper& helper) {
     const HelperPaths& paths = helper.paths();
-    // Two receipts wait for the server's answer; a damaged one stays where it is, for a person to
-    // look at, and reads as none either way.
-    std::error_code unreadable;
-    if (fs::exists(fs::symlink_status(paths.maintenanceLeaseURL, unreadable))) return;
+    // Two receipts wait for the server's answer; a damaged file is no receipt, and the save sets it
+    // aside.
+    if (loadRecord<MaintenanceLease>(paths.maintenanceLeaseURL)) return;
     const auto receipt = loadRecord<MaintenanceLease>(paths.runtimeFolderMaintenanceLeaseURL);
     if (!receipt) return;
     try {

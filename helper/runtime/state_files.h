@@ -34,15 +34,18 @@ std::vector<MaintenanceLease> loadMaintenanceReceipts(const KivControlHelper& he
 // The first of those: the receipt a caller presents before the server has answered.
 std::optional<MaintenanceLease> loadMaintenanceLease(const KivControlHelper& helper);
 // Saves into the server's folder and removes any receipt in the runtime folder: only for the
-// receipt of an operation the server holds.
+// receipt of an operation the server holds. A damaged file in its place is set aside first, renamed
+// with damagedReceiptSuffix beside it, so that no damaged file ever holds a whole receipt back.
 void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease& lease);
 // Once the server answered that it holds `receipt`'s operation: that receipt alone stays, in the
 // server's folder. Never throws: a save that cannot be written leaves both where they were.
 void keepOnlyReceipt(const KivControlHelper& helper, const MaintenanceLease& receipt);
 void clearMaintenanceLease(const KivControlHelper& helper);
 
+inline constexpr const char* damagedReceiptSuffix = ".damaged";
+
 // A receipt an earlier release saved in the runtime folder moves into the server's folder when that
-// holds none, so that removing the application (its support folder) no longer takes the key of a
+// holds none (a damaged file there is set aside), so that removing the application (its support folder) no longer takes the key of a
 // stop the server keeps; beside another receipt it stays until the server answers. Every locked run
 // does it first, where no save runs meanwhile. Never throws: a move that cannot be written leaves
 // the receipt where it was.

@@ -4,6 +4,7 @@
 #include "status/doctor.h"
 
 #include <exception>
+#include <filesystem>
 
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_http.h"
@@ -92,8 +93,17 @@ DoctorCheck optionalToolCheck(const KivControlHelper& helper, const std::string&
     return findExecutable(helper, tool) ? DoctorCheck{"ok", "Available"} : DoctorCheck{"warning", "Not installed"};
 }
 
-DoctorCheck ownershipCheck(const nlohmann::json& status) {
+DoctorCheck ownershipCheck(const KivControlHelper& helper, const nlohmann::json& status) {
     std::string state = stringMember(&status, "runtimeState").value_or("unknown");
+    // The status knows the server's job for our own while its agent file is gone: launchd runs
+    // the active generation, and the file it was loaded from is missing.
+    std::error_code unreadable;
+    if (stringMember(&status, "launchAgentKind") == "kivControl" &&
+        !std::filesystem::exists(std::filesystem::symlink_status(helper.paths().plistURL, unreadable))) {
+        return {"error", joinedDetail(state, "The server's launch agent " + helper.redactPath(helper.paths().plistURL.string()) +
+                                                 " is missing, so nothing starts the server at the next login. Choose "
+                                                 "Repair Managed Runtime to write it again.")};
+    }
     if (state == "managedHealthy") return {"ok", state};
     if (state == "ownerConflict") return {"error", state};
     return {"warning", state};
@@ -219,7 +229,7 @@ nlohmann::json doctorDetails(const KivControlHelper& helper, bool redacted) {
     rows.add("ffmpeg", optionalToolCheck(helper, "ffmpeg"));
 
     nlohmann::json status = statusDetails(helper);
-    rows.add("Runtime ownership", ownershipCheck(status));
+    rows.add("Runtime ownership", ownershipCheck(helper, status));
     if (boolMember(&status, "contextBrowserSupported") == true) {
         rows.add("Memory and Threads", memoryAndThreadsCheck(status));
         if (auto learning = learningDoctorLine(status)) rows.add("Recent learning and Knowledge", *learning);

@@ -92,6 +92,52 @@ TEST_F(OperationRunnerTest, onlyDoctorAndReportCarryTheAppVersion) {
     }
 }
 
+// The helper's refusal while the minute's recovery check holds the operation lock for a moment.
+const QString kLockHeld =
+    "Another Kiv Control lifecycle operation is running. This lock is crash-safe; retry after the current helper exits.";
+
+// A click that meets the lock waits for it: the same command runs again once it may be free, and
+// the user reads only how it went, never the helper's word about the lock.
+TEST_F(OperationRunnerTest, aCommandRefusedForTheLockRunsAgainOnceItIsFree) {
+    operations().perform("start");
+    answer("start", refusal(kLockHeld));
+    EXPECT_TRUE(core().busy());
+    EXPECT_FALSE(core().error.get()) << "the lock reached the user";
+    EXPECT_EQ(core().operationProgress.get(), "Waiting for another change to the Kiv server to finish\u2026");
+    EXPECT_EQ(callsOf("start"), 1) << "run again before the lock could be free";
+
+    clock.advance(OperationRunner::lockRetrySeconds);
+    ASSERT_EQ(callsOf("start"), 2);
+    EXPECT_EQ(helper.request(latestCall("start")).arguments, QStringList{"start"});
+    answer("start", ScriptedHelperRunner::success({}, "Kiv server started and verified"));
+    finishClosingRefresh();
+    EXPECT_EQ(core().notice.get(), "Kiv server started and verified");
+    EXPECT_FALSE(core().error.get());
+}
+
+// A lock held past the wait reaches the user once, in the user's words; any other refusal at once.
+TEST_F(OperationRunnerTest, aLockHeldPastTheWaitIsRefusedInTheUsersWords) {
+    operations().perform("stop");
+    const double started = clock.uptime();
+    for (qsizetype calls = 0; callsOf("stop") > calls;) {
+        calls = callsOf("stop");
+        answer("stop", refusal(kLockHeld));
+        clock.advance(OperationRunner::lockRetrySeconds);
+    }
+    EXPECT_LE(clock.uptime() - started, OperationRunner::lockWaitSeconds + OperationRunner::lockRetrySeconds);
+    EXPECT_GT(callsOf("stop"), 2);
+    finishClosingRefresh();
+    EXPECT_EQ(core().error.get(), "Kiv Control is still busy with another change to the Kiv server, so nothing was "
+                                  "changed. Try again in a moment.");
+
+    operations().perform("restart");
+    answer("restart", refusal("The server refused to commit the credentialed maintenance gate."));
+    clock.advance(OperationRunner::lockWaitSeconds);
+    EXPECT_EQ(callsOf("restart"), 1);
+    finishClosingRefresh();
+    EXPECT_EQ(core().error.get(), "The server refused to commit the credentialed maintenance gate.");
+}
+
 TEST_F(OperationRunnerTest, aReportIsCopiedToTheClipboard) {
     operations().perform("report");
     answer("report", ScriptedHelperRunner::success({{"report", "redacted text"}}, "Redacted report ready"));

@@ -7,6 +7,10 @@
 
 #include "server_life_fixture.h"
 
+#include "json/reply_members.h"
+#include "runtime/maintenance_status.h"
+#include "support/fake_server_control.h"
+
 namespace {
 
 // What the release before boots were recorded wrote of a job's record.
@@ -27,6 +31,8 @@ constexpr const char* kPutTheReceiptBack =
     "the server keeps its admissions closed for a Stop made earlier, and this computer no longer holds the receipt "
     "that reopens them. Put maintenance-lease.json back into ~/.kiv-glasses from the Trash or from a backup of your "
     "home folder, then try again.";
+// The same, as every locked verb names the lost key, whether or not its sentence begins with it.
+const std::string kTheLostKey = std::string(kPutTheReceiptBack).substr(std::string_view("the ").size());
 // A lifecycle change refused before it touched the server, for want of room for its records.
 std::string noRoomToRecord(const std::string& change, const std::string& standing) {
     return "There is no room to record " + change + ", so nothing was changed. " + standing + " " +
@@ -182,15 +188,28 @@ public:
     // An earlier release's Stop kept its receipt in the runtime folder; the first locked command of
     // this release, whichever it is (a setting changed here), moves it into the server's folder, so
     // removing the application before any minute's check leaves the key with the stop it opens, and
-    // installing again opens the server.
-    InstallRun earlierReleasesStopThenASettingThenUninstallAndInstall() {
+    // installing again opens the server. A damaged file in the server's folder (`damaged`, the
+    // bytes of a save cut short) never holds the whole receipt back: it is set aside beside it,
+    // where a person finds it.
+    InstallRun earlierReleasesStopThenASettingThenUninstallAndInstall(const std::optional<std::string>& damaged) {
         if (!requireFirstInstall()) return {};
         settleRecoveryAgent();
         const InstallRun stopped = helperRun({"stop"});
         EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
-        fs::rename(helper().paths().maintenanceLeaseURL, helper().paths().runtimeFolderMaintenanceLeaseURL);
+        const fs::path& receipt = helper().paths().maintenanceLeaseURL;
+        fs::rename(receipt, helper().paths().runtimeFolderMaintenanceLeaseURL);
+        if (damaged) writeFile(receipt, *damaged);
         helperRun({"set-meeting-preview", "off"});
+        if (damaged) {
+            EXPECT_EQ(readFile(fs::path(receipt.string() + ".damaged")), *damaged) << "the damaged file was not set aside";
+        }
         return uninstallThenInstall();
+    }
+    InstallRun earlierReleasesStopThenASettingThenUninstallAndInstall() {
+        return earlierReleasesStopThenASettingThenUninstallAndInstall(std::nullopt);
+    }
+    InstallRun earlierReleasesStopBesideADamagedReceiptThenASettingThenUninstallAndInstall() {
+        return earlierReleasesStopThenASettingThenUninstallAndInstall("{\"id\":\"cut sho");
     }
 
     // The application removed as a user removes it (its support folder and launch agents), then
@@ -468,6 +487,73 @@ public:
         return helperRun({"repair"});
     }
 
+    // An earlier stop's receipt back from a backup while the serving server answers its health
+    // route 503: the minute's check leaves the server serving, its admissions open, and keeps the
+    // receipt for a later check, since only a healthy server is taken at its word; once the server
+    // answers healthy again, that check clears it.
+    InstallRun staleStopReceiptWhileTheServerIsUnhealthy() {
+        const std::optional<std::string> earlier = receiptOfAStopAndStart();
+        if (!earlier) return {};
+        writeFile(helper().paths().maintenanceLeaseURL, *earlier);
+        const FakeServerControl server(port);
+        server.script(json::array({{{"path", "/api/health"}, {"status", 503}, {"json", {{"status", "starting"}}}}}));
+        const pid_t before = serverPID().value_or(0);
+        const InstallRun unhealthy = helperRun({"reconcile-automatic"});
+        EXPECT_TRUE(unhealthy.ok()) << unhealthy.program.standardOutput << unhealthy.program.standardError;
+        EXPECT_EQ(serverPID().value_or(0), before) << "the check stopped the server";
+        const auto status = maintenanceStatus(helper());
+        EXPECT_EQ(status ? stringMember(objectMember(&*status, "lifecycle"), "state") : std::nullopt, "accepting")
+            << "the check closed the server";
+        EXPECT_TRUE(loadMaintenanceLease(helper())) << "the receipt went before the server answered healthy";
+        server.script(json::array({{{"path", "/api/health"}, {"json", lifecycle::healthyHealth()}}}));
+        return minutesCheckWhileServing();
+    }
+
+    // The stop's receipt deleted outright, then Start: the server comes up with its admissions kept
+    // closed. Start, and after it Stop, Restart, Repair and Update, each refuses with the sentence
+    // that names the lost key; with the receipt put back, Start opens the server the first time.
+    InstallRun stopReceiptDeletedThenPutBack() {
+        if (!requireFirstInstall()) return {};
+        settleRecoveryAgent();
+        const InstallRun stopped = helperRun({"stop"});
+        EXPECT_TRUE(stopped.ok()) << stopped.program.standardOutput << stopped.program.standardError;
+        const fs::path& receipt = helper().paths().maintenanceLeaseURL;
+        const std::string real = readFile(receipt);
+        fs::remove(receipt);
+
+        for (const char* verb : {"start", "stop", "restart", "repair", "update"}) {
+            const InstallRun refused = helperRun({verb});
+            EXPECT_FALSE(refused.ok()) << verb;
+            EXPECT_NE(refused.message().find(kTheLostKey), std::string::npos) << verb << ": " << refused.message();
+            EXPECT_FALSE(fs::exists(receipt)) << verb << " wrote a receipt";
+        }
+        writeFile(receipt, real);
+        return helperRun({"start"});
+    }
+
+    // The server's launch agent file removed while it serves: the Doctor names the missing file,
+    // Repair knows its own server by the generation of the active manifest that the loaded job runs,
+    // and writes the agent again; after a reboot, the login step starts the server from it.
+    InstallRun launchAgentRemovedWhileServingThenRepairAndLogin() {
+        if (!requireFirstInstall()) return {};
+        waitForRecoveryRun();
+        const fs::path& agent = helper().paths().plistURL;
+        fs::remove(agent);
+        json ownership;
+        for (const json& row : helperRun({"doctor"}).reply.value("details", json::object()).value("checks", json::array())) {
+            if (row.value("name", "") == "Runtime ownership") ownership = row;
+        }
+        EXPECT_NE(ownership.value("detail", "").find(agent.filename().string()), std::string::npos)
+            << "the Doctor does not name the missing file: " << ownership;
+        const InstallRun repaired = helperRun({"repair"});
+        EXPECT_TRUE(repaired.ok()) << repaired.program.standardOutput << repaired.program.standardError;
+        EXPECT_TRUE(fs::exists(agent)) << "Repair did not write the agent again";
+        stopEveryJob(Boot::another);
+        const ProgramRun login = runProgram(kiv_build::launchdBinary, {"login"}, environment());
+        EXPECT_EQ(login.exitStatus, 0) << login.standardError;
+        return afterLogin();
+    }
+
     // --- A load that never ran, and a full disk in kiv-launchd's store or at staging ------------
 
     // The server's bootstrap is killed once kiv-launchd has recorded the job and before its
@@ -696,7 +782,15 @@ INSTANTIATE_TEST_SUITE_P(
                  &ServerLife::twoReceiptsTheCopyInTheRuntimeFolderLookingNewer, kOld, kNothingToReconcile},
         Scenario{"twoReceiptsTheCopyInTheServersFolderLookingNewer",
                  &ServerLife::twoReceiptsTheCopyInTheServersFolderLookingNewer, kOld, kNothingToReconcile},
-        Scenario{"theRealReceiptLostThenPutBack", &ServerLife::theRealReceiptLostThenPutBack, kOld, ""}),
+        Scenario{"theRealReceiptLostThenPutBack", &ServerLife::theRealReceiptLostThenPutBack, kOld, ""},
+        Scenario{"staleStopReceiptWhileTheServerIsUnhealthy", &ServerLife::staleStopReceiptWhileTheServerIsUnhealthy,
+                 kOld, kReleaseReconciled},
+        Scenario{"stopReceiptDeletedThenPutBack", &ServerLife::stopReceiptDeletedThenPutBack, kOld, kStarted},
+        Scenario{"earlierReleasesStopBesideADamagedReceiptThenASettingThenUninstallAndInstall",
+                 &ServerLife::earlierReleasesStopBesideADamagedReceiptThenASettingThenUninstallAndInstall, kOld,
+                 installed(kOld)},
+        Scenario{"launchAgentRemovedWhileServingThenRepairAndLogin",
+                 &ServerLife::launchAgentRemovedWhileServingThenRepairAndLogin, kOld, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

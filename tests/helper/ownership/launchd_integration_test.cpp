@@ -6,12 +6,15 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
+#include "generations/generation_layout.h"
 #include "frame/property_list.h"
 #include "ownership_test_support.h"
 #include "launch/launchctl_output.h"
 #include "launch/launchd_control.h"
 #include "runtime/ownership.h"
+#include "runtime/state_files.h"
 #include "support/temp_home.h"
 #include "support/build_tree.h"
 
@@ -42,11 +45,13 @@ protected:
         return environment;
     }
 
-    void writeServerPlist(const std::vector<std::string>& programArguments) {
+    // `appDirectory` is the package root the job runs, as the helper names it in the job's environment.
+    void writeServerPlist(const std::vector<std::string>& programArguments, const std::string& appDirectory = "") {
         PropertyListArray arguments;
         for (const auto& argument : programArguments) arguments.push_back({argument});
         PropertyListDictionary variables{{"KIV_TEST_PORT", {std::to_string(port)}},
                                          {"KIV_PROFILE_PATH", {std::string("/profiles/test profile")}}};
+        if (!appDirectory.empty()) variables["KIV_GLASSES_APP_DIR"] = {appDirectory};
         PropertyListDictionary agent{{"Label", {std::string(KivControlHelper::label)}},
                                      {"ProgramArguments", {arguments}},
                                      {"EnvironmentVariables", {variables}},
@@ -99,6 +104,34 @@ TEST_F(LaunchdOwnershipTest, AServerJobThatListensItselfIsOwnedDirectly) {
     EXPECT_FALSE(after.serviceLoaded);
     EXPECT_EQ(after.servicePID, std::nullopt);
     EXPECT_TRUE(after.allListenerPIDs().empty());
+}
+
+// The agent file removed while its job serves: the job is still our own when it runs the active
+// manifest's generation, and is taken over as our own (its file written again by Repair); a job
+// that runs anything else stays of unknown owner.
+TEST_F(LaunchdOwnershipTest, AJobWhoseAgentFileIsGoneIsOursOnlyWhenItRunsTheActiveGeneration) {
+    const std::filesystem::path generation = helper.paths().generations / "6.30.0-0123456789ab";
+    saveManifest(helper, RuntimeManifest{.version = "6.30.0",
+                                         .generationPath = generation.string(),
+                                         .installedAt = "2026-05-01T09:30:00Z",
+                                         .previousVersions = {}});
+    for (const bool ours : {true, false}) {
+        const std::filesystem::path runs = ours ? generation : helper.paths().generations / "6.29.0-ba9876543210";
+        writeServerPlist({"/usr/bin/node", serverScript()}, runtimePaths(runs).root.string());
+        startServer();
+        std::filesystem::remove(helper.paths().plistURL);
+
+        const OwnershipSnapshot gone = ownershipSnapshot(helper);
+        EXPECT_EQ(gone.launchAgentKind, ours ? LaunchAgentKind::kivControl : LaunchAgentKind::absent) << ours;
+        EXPECT_EQ(gone.launchAgentFileMissing, ours);
+        if (ours) {
+            EXPECT_NO_THROW(assertAdoptableOwnership(gone, kOwnershipForRepair));
+        } else {
+            EXPECT_THROW(assertAdoptableOwnership(gone, kOwnershipForRepair), HelperError);
+        }
+        bootoutService(helper, serviceTarget(helper), "launchd could not stop Kiv: ");
+        waitForPortsClear(helper, 10);
+    }
 }
 
 TEST_F(LaunchdOwnershipTest, AServerStartedByTheJobsShellIsOwnedOnlyThroughDescendants) {

@@ -15,6 +15,9 @@ namespace {
 
 constexpr const char* kReconciled = "Interrupted lifecycle change reconciled";
 constexpr const char* kStopped = "Stopped state reconciled; Kiv remains disabled until Start";
+constexpr const char* kServesWithoutTheReceiptsOperation =
+    "The server serves without the operation of the receipt on this computer; the receipt is cleared once the "
+    "server answers healthy";
 constexpr const char* kOpenGateRefused =
     "Server reports an open gate, but exact managed runtime proof failed. Receipt preserved.";
 
@@ -128,6 +131,15 @@ void endedReceiptClearedAndServerUntouched(CaseOrder& test) {
 void openGateRefusedAndKept(CaseOrder& test) {
     test.expectReceiptKept();
     test.expectServerUntouched();
+}
+
+void answerHealthUnhealthy(CaseOrder& test) {
+    test.control().script(json::array({{{"path", "/api/health"}, {"status", 503}, {"json", {{"status", "starting"}}}}}));
+}
+
+void receiptKeptAndServerLeftServing(CaseOrder& test) {
+    openGateRefusedAndKept(test);
+    EXPECT_EQ(maintenanceStatus(test.helper())->value("/lifecycle/state"_json_pointer, ""), "accepting");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -313,13 +325,21 @@ INSTANTIATE_TEST_SUITE_P(
                           test.keepReceipt();
                       },
                       kOpenGateRefused, true, openGateRefusedAndKept},
+        // A serving managed server that holds no operation of the receipt is taken at its word only
+        // once healthy: until then the receipt stays for a later check, and whatever its kind
+        // (a stop's included), the server is neither stopped nor closed.
         ReconcileCase{"OpenGateOfAnUnhealthyServer",
                       [](CaseOrder& test) {
                           openGateWith(json::object())(test);
-                          test.control().script(json::array({{{"path", "/api/health"}, {"status", 503},
-                                                               {"json", {{"status", "starting"}}}}}));
+                          answerHealthUnhealthy(test);
                       },
-                      kOpenGateRefused, true, openGateRefusedAndKept}),
+                      kServesWithoutTheReceiptsOperation, false, receiptKeptAndServerLeftServing},
+        ReconcileCase{"StopReceiptBesideAnOpenGateOfAnUnhealthyServer",
+                      [](CaseOrder& test) {
+                          openGateWithAStopReceipt(json::object())(test);
+                          answerHealthUnhealthy(test);
+                      },
+                      kServesWithoutTheReceiptsOperation, false, receiptKeptAndServerLeftServing}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

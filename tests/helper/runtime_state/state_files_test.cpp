@@ -1,6 +1,7 @@
 // The four runtime state files: whatever is on disk, a load answers a whole record or none; saves
 // make the private runtime folder; clears are quiet.
 #include <chrono>
+#include <functional>
 
 #include "frame/helper_error.h"
 #include "records/record_file.h"
@@ -96,7 +97,7 @@ TEST_F(StateFiles, AReceiptInTheRuntimeFolderIsStillFoundAndMovesOutAtTheNextSav
 // Two receipts, one in each place: file times never choose between them (a clock stepped back, or a
 // folder restored by a plain copy, makes either look newer). The server's folder is read first, a
 // damaged file reads as none, and the move into the server's folder keeps both, unchanged, for the
-// server's answer to settle.
+// server's answer to settle; a damaged file in the runtime folder holds nothing back either.
 struct TwoReceipts {
     const char* name;
     bool runtimeFolderSavedLast;
@@ -149,7 +150,6 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReceiptInBothPlaces,
     ::testing::Values(TwoReceipts{"anEarlierReleaseSavedLast", true, false, "older"},
                       TwoReceipts{"theServersFolderSavedLast", false, false, "newer"},
-                      TwoReceipts{"aDamagedFileInTheServersFolderSavedLast", false, true, "older"},
                       TwoReceipts{"aDamagedFileOfAnEarlierReleaseSavedLast", true, true, "older"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -167,6 +167,32 @@ TEST_F(StateFiles, TheReceiptTheServerHoldsIsKeptAloneInTheServersFolder) {
 
         EXPECT_EQ(loadRecord<MaintenanceLease>(paths().maintenanceLeaseURL), kLease) << heldInTheRuntimeFolder;
         EXPECT_FALSE(fs::exists(paths().runtimeFolderMaintenanceLeaseURL)) << heldInTheRuntimeFolder;
+    }
+}
+
+// A damaged file in the server's folder (a save cut short) never holds the whole receipt in the
+// runtime folder back, whichever step brings it over: the move of every locked run, or the server's
+// answer that it holds that receipt. The damaged file is set aside beside it, unchanged, where a
+// person finds it, and the whole receipt takes its place.
+TEST_F(StateFiles, ADamagedFileInTheServersFolderIsSetAsideForTheWholeReceipt) {
+    const std::string damaged = "{\"id\":\"cut short";
+    const fs::path aside = paths().maintenanceLeaseURL.string() + damagedReceiptSuffix;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"the move of a locked run", [&] { moveReceiptIntoServersFolder(helper_); }},
+        {"the server's answer", [&] { keepOnlyReceipt(helper_, kLease); }},
+    };
+    for (const auto& [step, bringOver] : steps) {
+        fs::create_directories(paths().runtimeRoot);
+        fs::create_directories(paths().maintenanceLeaseURL.parent_path());
+        writeFile(paths().maintenanceLeaseURL, damaged);
+        writeFile(paths().runtimeFolderMaintenanceLeaseURL, kLease.toJSON().dump());
+
+        bringOver();
+
+        EXPECT_EQ(loadRecord<MaintenanceLease>(paths().maintenanceLeaseURL), kLease) << step;
+        EXPECT_FALSE(fs::exists(paths().runtimeFolderMaintenanceLeaseURL)) << step;
+        EXPECT_EQ(readFile(aside), damaged) << step << ": the damaged file was not set aside";
+        fs::remove(aside);
     }
 }
 

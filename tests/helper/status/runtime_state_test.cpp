@@ -79,6 +79,10 @@ TEST(RuntimeStateRules, FirstMatchingRuleDecides) {
     RuntimeStateFacts providersMissing = healthy;
     providersMissing.providersReady = false;
 
+    // Our own job, known by the generation it runs while the file it was loaded from is gone.
+    OwnershipSnapshot agentFileGone = snapshot(true, self, {self}, kivControl);
+    agentFileGone.launchAgentFileMissing = true;
+
     const Case cases[] = {
         {"nothing at all", snapshot(false, {}, {}, absent), none, RS::notInstalled},
         {"a manifest and nothing running", snapshot(false, {}, {}, absent), manifest, RS::stopped},
@@ -101,6 +105,7 @@ TEST(RuntimeStateRules, FirstMatchingRuleDecides) {
         {"ours, draining", snapshot(true, self, {self}, kivControl), draining, RS::managedDegraded},
         {"ours, contract 1", snapshot(true, self, {self}, kivControl), noContract, RS::managedDegraded},
         {"ours, providers missing", snapshot(true, self, {self}, kivControl), providersMissing, RS::managedDegraded},
+        {"ours, healthy, its agent file gone", agentFileGone, healthy, RS::managedDegraded},
     };
     for (const auto& item : cases) {
         EXPECT_EQ(rawValue(classifyRuntimeState(item.snapshot, item.facts)), rawValue(item.expected)) << item.name;

@@ -1,0 +1,72 @@
+// A stop's receipt deleted outright while the server keeps its admissions closed for that stop:
+// whichever locked command a user tries, its refusal ends with what opens the server (the receipt
+// put back), since every locked command passes the one place that adds it. Each row of the real
+// command table that takes the lock runs with its own locking (its input read before the lock, or
+// not) and a step that refuses.
+
+#include <gtest/gtest.h>
+
+#include "commands/command_table.h"
+#include "frame/helper_error.h"
+#include "reconcile_fixture.h"
+
+namespace reconciling {
+namespace {
+
+constexpr const char* kTheLostKey =
+    "The server keeps its admissions closed for a Stop made earlier, and this computer no longer holds the receipt "
+    "that reopens them. Put maintenance-lease.json back into ~/.kiv-glasses from the Trash or from a backup of your "
+    "home folder, then try again.";
+
+class LostReceiptRefusals : public ReconcileTest {
+protected:
+    // The server closed by a Stop whose receipt is then deleted; nothing else on this computer names it.
+    MaintenanceLease serverClosedForALostStop() {
+        const RuntimeManifest manifest = runningManagedServer();
+        const MaintenanceLease stop = commitDrain(manifest, "server_stop");
+        clearMaintenanceLease(helper());
+        return stop;
+    }
+
+    // `row` as the table has it, its step (inside the lock, its input read first where it reads
+    // any) replaced by one that refuses with `refusal`.
+    static CommandRow refusing(CommandRow row, const std::string& refusal) {
+        const LockedStep refuse = [refusal](KivControlHelper&) { throw HelperError(refusal); };
+        row.run = [refuse](KivControlHelper& helper, const CommandArguments&) { refuse(helper); };
+        if (row.beforeLock) row.beforeLock = [refuse](KivControlHelper&, const CommandArguments&) { return refuse; };
+        return row;
+    }
+
+    std::string refusalOf(const CommandRow& row, const std::string& refusal) {
+        return outcomeOf([&] { runCommandRow(helper(), refusing(row, refusal), CommandArguments({row.name})); }).error;
+    }
+};
+
+TEST_F(LostReceiptRefusals, EveryLockedCommandsRefusalNamesTheLostReceipt) {
+    serverClosedForALostStop();
+    for (const CommandRow& row : commandTable()) {
+        if (!row.takesLock) continue;
+        const std::string refusal = "The " + row.name + " was refused.";
+        EXPECT_EQ(refusalOf(row, refusal), refusal + " " + kTheLostKey) << row.name;
+    }
+}
+
+// The receipt back, or a refusal that already says what opens the server, and nothing is added.
+TEST_F(LostReceiptRefusals, NothingIsAddedOnceTheReceiptIsBackOrTheRefusalSaysIt) {
+    const MaintenanceLease stop = serverClosedForALostStop();
+    const CommandRow& start = *findCommand("start");
+    const std::string alreadySaid = std::string("Nothing was changed: t") + (kTheLostKey + 1);
+    EXPECT_EQ(refusalOf(start, alreadySaid), alreadySaid);
+
+    saveMaintenanceLease(helper(), stop);
+    EXPECT_EQ(refusalOf(start, "The start was refused."), "The start was refused.");
+}
+
+// An open server holds no operation: a refusal met there is about something else.
+TEST_F(LostReceiptRefusals, AServerThatServesAddsNothing) {
+    runningManagedServer();
+    EXPECT_EQ(refusalOf(*findCommand("stop"), "The stop was refused."), "The stop was refused.");
+}
+
+}  // namespace
+}  // namespace reconciling

@@ -58,6 +58,15 @@ void setVariable(const char* name, const std::optional<std::string>& value) {
     }
 }
 
+// TZ as the input spells it, put in the environment without a copy: the C library keeps every
+// value setenv was ever given, so a run of distinct values would grow without end.
+void putZone(const std::string& tz) {
+    static std::string entry;
+    ::unsetenv("TZ");
+    entry = "TZ=" + tz;
+    ::putenv(entry.data());
+}
+
 bool childGets(const std::string& entry) {
     for (const std::string& given : machine_zone::childEnvironmentEntries())
         if (given == entry) return true;
@@ -94,7 +103,7 @@ KIV_FUZZ_TARGET(machine_zone) {
             tz += byte;
         }
     }
-    ::setenv("TZ", tz.c_str(), 1);
+    putZone(tz);
     setVariable("TZDIR", tzdir);
 
     for (int settling = 0; settling < 2; ++settling) {

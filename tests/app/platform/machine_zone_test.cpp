@@ -62,24 +62,22 @@ TEST(MachineZone, TheApplicationStartsAndItsHelperKeepsTheUsersZone) {
     hostile_zones::makeHostileFolder(hostile);
     int start = 0;
     for (const hostile_zones::Setting& zone : hostile_zones::settings(hostile, calm)) {
-        const struct {
-            QString tz;
-            QString tzdir;
-        } setting{QString::fromStdString(zone.tz), QString::fromStdString(zone.tzdir)};
+        const QString tz = QString::fromStdString(zone.tz);
+        const QString tzdir = QString::fromStdString(zone.tzdir);
         const QString recordPath = folder.recordPath(++start);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("KIV_ZONE_TEST_RECORD"), recordPath);
         environment.insert(QStringLiteral("HOME"), folder.path(QStringLiteral("home")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("TZ"), setting.tz);
+        environment.insert(QStringLiteral("TZ"), tz);
         environment.remove(QStringLiteral("TZDIR"));
-        if (!setting.tzdir.isEmpty()) environment.insert(QStringLiteral("TZDIR"), setting.tzdir);
+        if (!tzdir.isEmpty()) environment.insert(QStringLiteral("TZDIR"), tzdir);
         QProcess application;
         application.setProcessEnvironment(environment);
         application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         application.setStandardOutputFile(QProcess::nullDevice());
         application.start(folder.application(), {});
-        ASSERT_TRUE(application.waitForStarted(10'000)) << qPrintable(setting.tz);
+        ASSERT_TRUE(application.waitForStarted(10'000)) << qPrintable(tz);
         QElapsedTimer waited;
         waited.start();
         while (!QFile::exists(recordPath) && waited.elapsed() < 30'000) QThread::msleep(50);
@@ -87,13 +85,13 @@ TEST(MachineZone, TheApplicationStartsAndItsHelperKeepsTheUsersZone) {
         application.waitForFinished(10'000);
         QFile record(recordPath);
         if (!record.open(QIODevice::ReadOnly)) {
-            ADD_FAILURE() << "the application ran no helper with TZ " << qPrintable(setting.tz) << " TZDIR "
-                          << qPrintable(setting.tzdir);
+            ADD_FAILURE() << "the application ran no helper with TZ " << qPrintable(tz) << " TZDIR "
+                          << qPrintable(tzdir);
             continue;
         }
         const QString firstRun = QString::fromUtf8(record.readLine()).trimmed();
         const QString expected = QStringLiteral("TZ=%1 TZDIR=%2")
-                                     .arg(setting.tz, setting.tzdir.isEmpty() ? QStringLiteral("unset") : setting.tzdir);
+                                     .arg(tz, tzdir.isEmpty() ? QStringLiteral("unset") : tzdir);
         EXPECT_EQ(firstRun, expected);
     }
 }

@@ -8,9 +8,15 @@
 
 #include <QFile>
 
-std::optional<QByteArray> readBoundedRegularFile(const QString& path, qint64 maxBytes) {
+#include <algorithm>
+
+namespace {
+
+// At most maxBytes of the regular file, or, when `whole`, all of it and nothing when it holds more.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, FinalLink link, bool whole) {
     const QByteArray encoded = QFile::encodeName(path);
-    const int descriptor = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (link == FinalLink::refused ? O_NOFOLLOW : 0);
+    const int descriptor = ::open(encoded.constData(), flags);
     if (descriptor < 0) return std::nullopt;
     struct DescriptorCloser {
         int descriptor;
@@ -18,12 +24,14 @@ std::optional<QByteArray> readBoundedRegularFile(const QString& path, qint64 max
     } closer{descriptor};
 
     struct stat facts {};
-    if (::fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_size > maxBytes) return std::nullopt;
+    if (::fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode) || (whole && facts.st_size > maxBytes))
+        return std::nullopt;
     QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(facts.st_size));
+    bytes.reserve(static_cast<qsizetype>(std::min<qint64>(facts.st_size, maxBytes)));
     char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+    while (whole || bytes.size() < maxBytes) {
+        const qint64 wanted = whole ? qint64(sizeof buffer) : std::min<qint64>(sizeof buffer, maxBytes - bytes.size());
+        const ssize_t count = ::read(descriptor, buffer, static_cast<size_t>(wanted));
         if (count < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;
@@ -34,4 +42,14 @@ std::optional<QByteArray> readBoundedRegularFile(const QString& path, qint64 max
         bytes.append(buffer, static_cast<qsizetype>(count));
     }
     return bytes;
+}
+
+}  // namespace
+
+std::optional<QByteArray> readBoundedRegularFile(const QString& path, qint64 maxBytes, FinalLink link) {
+    return readRegularFile(path, maxBytes, link, true);
+}
+
+std::optional<QByteArray> readRegularFileStart(const QString& path, qint64 maxBytes, FinalLink link) {
+    return readRegularFile(path, maxBytes, link, false);
 }

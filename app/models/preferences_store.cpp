@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 
+#include "models/bounded_file.h"
 #include "models/preference_coding.h"
 
 namespace {
@@ -221,16 +222,18 @@ bool PreferencesStore::set(const QString& key, const QVariant& value) {
 }
 
 void PreferencesStore::load() {
-    QFile file(filePath_);
-    if (!file.exists()) return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        lastError_ = QStringLiteral("Kiv Control could not read its settings from %1: %2.")
-                         .arg(filePath_, file.errorString());
+    // Whether anything is there is asked without opening it, which a FIFO would hold.
+    if (!QFileInfo::exists(filePath_)) return;
+    const std::optional<QByteArray> bytes = readBoundedRegularFile(filePath_, maxFileBytes);
+    if (!bytes) {
+        lastError_ = QStringLiteral("Kiv Control could not read its settings from %1: it is not a readable file of at "
+                                    "most %2 MB. Default settings are in use.")
+                         .arg(filePath_)
+                         .arg(maxFileBytes / (1024 * 1024));
         return;
     }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    file.close();
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
         // Keep the damaged file for inspection instead of overwriting it with the next change.
         const QString keptCopy = filePath_ + QStringLiteral(".unreadable");

@@ -14,7 +14,12 @@
 
 class PreferencesStore {
 public:
-    // filePath is the JSON file; tests point it at a temporary folder.
+    // The largest preferences file read; a larger one is read as no preferences.
+    static constexpr qint64 maxFileBytes = 4 * 1024 * 1024;
+
+    // filePath is the JSON file; tests point it at a temporary folder. A file that is no regular
+    // file (a FIFO, a folder) or is larger than maxFileBytes is never opened whole or waited on:
+    // the store starts with no preferences and lastError() says why.
     explicit PreferencesStore(QString filePath);
 
     // "preferences.json" in the app's config folder (QStandardPaths::AppConfigLocation).

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "models/bounded_file.h"
 #include "platform/system_log.h"
 
 namespace {
@@ -142,54 +143,12 @@ void PetFileManager::writeAtomically(const QString& path, const QByteArray& byte
     }
 }
 
-namespace {
-
-// A regular file's first bytes, opened without following a link or blocking: at most `maxBytes`
-// of them, or, when `whole`, all of them and nothing when there are more.
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, bool whole) {
-    const int descriptor =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        return std::nullopt;
-    }
-    struct stat facts {};
-    if (::fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode) || (whole && facts.st_size > maxBytes)) {
-        ::close(descriptor);
-        return std::nullopt;
-    }
-    QByteArray bytes;
-    char chunk[65536];
-    while (bytes.size() < maxBytes || whole) {
-        const qint64 wanted = whole ? qint64(sizeof chunk) : std::min<qint64>(sizeof chunk, maxBytes - bytes.size());
-        const ssize_t step = ::read(descriptor, chunk, static_cast<size_t>(wanted));
-        if (step < 0 && errno == EINTR) {
-            continue;
-        }
-        if (step < 0) {
-            ::close(descriptor);
-            return std::nullopt;
-        }
-        if (step == 0) {
-            break;
-        }
-        bytes.append(chunk, step);
-        if (bytes.size() > maxBytes) {
-            ::close(descriptor);
-            return std::nullopt;
-        }
-    }
-    ::close(descriptor);
-    return bytes;
-}
-
-}  // namespace
-
 std::optional<QByteArray> PetFileManager::readFile(const QString& path, qint64 maxBytes) const {
-    return readRegularFile(path, maxBytes, true);
+    return readBoundedRegularFile(path, maxBytes, FinalLink::refused);
 }
 
 std::optional<QByteArray> PetFileManager::readFileStart(const QString& path, qint64 bytes) const {
-    return readRegularFile(path, bytes, false);
+    return readRegularFileStart(path, bytes, FinalLink::refused);
 }
 
 QString petFilePath(const QString& folder, const QString& name) {

@@ -23,6 +23,8 @@
 
 KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWeb)
     : preferences_(PreferencesStore::defaultFilePath()) {
+    // Settings that could not be read leave the defaults in use; the log says why.
+    if (!preferences_.lastError().isEmpty()) desktop_.log().write(QStringLiteral("preferences"), preferences_.lastError());
     ControllerServices services{
         helper_,
         Clock::system(),

@@ -14,6 +14,7 @@
 #include "context/media_id.h"
 #include "runtime/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
+#include "status/server_text_redaction.h"
 #include "text/decimal_integer.h"
 #include "text/timestamps.h"
 #include "text/unicode_text.h"
@@ -165,7 +166,9 @@ void emitRecentMessages(const KivControlHelper& helper, const CommandArguments& 
     // A server that answered is running: the user learns what it answered.
     if (answer->status != 200) throw HelperError(httpStatusSentence("The server could not list today's messages", *answer));
     if (!answer->body || !answer->body->is_object()) throw HelperError(unreadableAnswerSentence(*answer));
-    const json& body = *answer->body;
+    // Masked as the answer arrives, before the normalising cuts an attachment's label.
+    json body = *answer->body;
+    ServerTextRedaction(helper).apply(body);
     const json rows = objectArrayMember(&body, "messages");
     const json messages = sliceRecentMessages(std::vector<json>(rows.begin(), rows.end()), limit);
     const bool empty = messages.empty();

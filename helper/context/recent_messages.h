@@ -1,7 +1,8 @@
 #pragma once
 // "recent-messages": today's glasses conversation, newest first, each turn and attachment cut down
 // to the fields and values the application knows. This is where the server's word about a message
-// is checked; nothing off these lists reaches the application.
+// is checked; nothing off these lists reaches the application, and every text of the answer is
+// masked of credentials (`ServerTextRedaction`) before anything cuts it.
 
 #include <cstdint>
 #include <nlohmann/json.hpp>

@@ -15,6 +15,7 @@
 #include "meetings/semantic_topics.h"
 #include "runtime/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
+#include "status/server_text_redaction.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"
 
@@ -91,7 +92,8 @@ CommandResult runSemanticTool(const KivControlHelper& helper, const std::string&
 }
 
 // One hit for an item that names a day of the index whose chats hold exchanges; nothing otherwise.
-std::optional<json> semanticHit(const KivControlHelper& helper, const json& item,
+// The tool's reason may echo the server's texts it was given, so it is masked whole before its cut.
+std::optional<json> semanticHit(const KivControlHelper& helper, const ServerTextRedaction& redaction, const json& item,
                                 const std::vector<std::string>& dates, const std::string& token) {
     const auto date = stringMember(&item, "date");
     if (!date || std::find(dates.begin(), dates.end(), *date) == dates.end()) return std::nullopt;
@@ -103,7 +105,7 @@ std::optional<json> semanticHit(const KivControlHelper& helper, const json& item
     });
     if (!anyExchange) return std::nullopt;
     return json{{"date", *date},
-                {"why", unicode_text::graphemePrefix(stringMember(&item, "why").value_or(""), semanticWhyLength)},
+                {"why", unicode_text::graphemePrefix(redaction.text(stringMember(&item, "why").value_or("")), semanticWhyLength)},
                 {"chatCount", chats->size()}};
 }
 
@@ -155,9 +157,10 @@ void emitArchiveSemantic(const KivControlHelper& helper, const CommandArguments&
         items = *answer;
     }
 
+    const ServerTextRedaction redaction(helper);
     json hits = json::array();
     for (std::size_t index = 0; index < std::min(items.size(), semanticMaxCandidates); ++index) {
-        if (auto hit = semanticHit(helper, items[index], dates, token)) hits.push_back(std::move(*hit));
+        if (auto hit = semanticHit(helper, redaction, items[index], dates, token)) hits.push_back(std::move(*hit));
     }
     const std::string message =
         hits.empty() ? "No day related to that." : std::to_string(hits.size()) + " day(s) related";

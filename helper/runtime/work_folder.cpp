@@ -65,8 +65,12 @@ std::optional<std::string> configuredWorkDirectory(const KivControlHelper& helpe
     auto agent = launchAgentPropertyList(helper);
     auto variables = agent ? stringMapEntry(*agent, "EnvironmentVariables") : std::nullopt;
     if (!variables) return std::nullopt;
-    for (const char* key : {"KIV_WORKDIR", "DIROR_EROREZE_REDUVUV", "KIV_LAUNCH_DIR"}) {
-        auto value = environmentValue(*variables, key);
+    return workFolderNamedBy([&](const std::string& key) { return environmentValue(*variables, key); });
+}
+
+std::optional<std::string> workFolderNamedBy(const EnvironmentValueOf& valueOf) {
+    for (const char* key : workFolderKeys) {
+        auto value = valueOf(key);
         if (!value) continue;
         if (auto folder = validOrNothing(trimWhitespaceAndNewlines(*value))) return folder;
     }

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "runtime/work_folder.h"
 #include "server_folders/folder_paths.h"
 
 namespace fs = std::filesystem;
@@ -39,14 +38,6 @@ std::optional<MeetingsDirectoryInspection> inspectionOf(const Environment& envir
         if (inspection.layout == "multi_domain") return inspection;
     }
     return std::nullopt;
-}
-
-std::optional<std::string> validWorkFolder(const std::string& folder) {
-    try {
-        return validatedWorkDirectory(folder);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
 }
 
 }  // namespace
@@ -94,15 +85,6 @@ std::optional<std::string> dormantBridgeScriptsDirectory(const std::optional<Run
         for (const char* subfolder : {"operations/scripts", "scripts"}) {
             const fs::path candidate = base / subfolder;
             if (holdsWorkingBridge(candidate)) return resolvedPath(candidate.string()).string();
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> activeWorkDirectory(const LoadedEnvironmentLookup& loadedValue) {
-    for (const char* key : {"KIV_WORKDIR", "DIROR_EROREZE_REDUVUV", "KIV_LAUNCH_DIR"}) {
-        if (auto value = loadedValue(key)) {
-            if (auto folder = validWorkFolder(*value)) return folder;
         }
     }
     return std::nullopt;

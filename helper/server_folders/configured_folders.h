@@ -1,7 +1,7 @@
 #pragma once
 // The folders the server is configured with, as the status reply and the doctor show them: the
-// meetings library, the context bridge's scripts folder, a bridge the server does not use, and the
-// work folder the loaded job really runs in. Only reads; nothing here fails.
+// meetings library, the context bridge's scripts folder and a bridge the server does not use. Only
+// reads; nothing here fails. The work folder is runtime/'s (`runtime/work_folder.h`).
 
 #include <optional>
 #include <string>
@@ -30,7 +30,3 @@ std::optional<std::string> configuredContextScriptsDirectory(const KivControlHel
 // folder's parent or of the operations folder, when the server is told of no scripts folder at all.
 std::optional<std::string> dormantBridgeScriptsDirectory(const std::optional<RuntimeManifest>& manifest,
                                                          const ServerEnvironmentSources& sources);
-
-// The first of the loaded KIV_WORKDIR, DIROR_EROREZE_REDUVUV and KIV_LAUNCH_DIR that is a valid
-// work folder, validated.
-std::optional<std::string> activeWorkDirectory(const LoadedEnvironmentLookup& loadedValue);

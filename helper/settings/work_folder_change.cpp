@@ -33,18 +33,9 @@ OwnershipSnapshot requireAdoptedOwnership(const KivControlHelper& helper) {
     return snapshot;
 }
 
-// The folder the loaded job works in now: the first of its work folder keys that still validates.
+// The folder the loaded job works in now.
 std::optional<std::string> loadedWorkDirectory(const KivControlHelper& helper) {
-    for (const char* key : {"KIV_WORKDIR", "DIROR_EROREZE_REDUVUV", "KIV_LAUNCH_DIR"}) {
-        const auto value = loadedEnvironmentValue(helper, key);
-        if (!value) continue;
-        try {
-            if (auto folder = validatedWorkDirectory(*value)) return folder;
-        } catch (const HelperError&) {
-            // A folder that no longer qualifies says nothing about the one in use.
-        }
-    }
-    return std::nullopt;
+    return workFolderNamedBy([&](const std::string& key) { return loadedEnvironmentValue(helper, key); });
 }
 
 // Writes the candidate without a restart and ends the change; a failed write leaves the staged

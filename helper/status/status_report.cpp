@@ -88,7 +88,7 @@ nlohmann::json ownershipKeys(const KivControlHelper& helper, const StatusInputs&
 
 nlohmann::json folderKeys(const KivControlHelper& helper, const StatusInputs& inputs) {
     const std::optional<std::string> workDirectory = configuredWorkDirectory(helper);
-    const std::optional<std::string> active = activeWorkDirectory(inputs.loadedValue);
+    const std::optional<std::string> active = workFolderNamedBy(inputs.loadedValue);
     const auto library = configuredMeetingsDirectoryInspection(inputs.environments);
     const ContextRootResolution roots = contextRootResolution(helper, inputs.environments);
     return {

@@ -36,48 +36,26 @@ inline std::string zoneFileNamed(const char* tz, const std::string& folder) {
     return folder + "/" + std::string(value);
 }
 
-// The length of a zone abbreviation at the start of a POSIX TZ: three or more letters, or "<",
-// three or more letters, digits and signs, and ">"; 0 when none starts there.
-inline std::size_t abbreviationLength(std::string_view text) {
-    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    std::size_t length = 0;
-    if (text.starts_with('<')) {
-        while (length + 1 < text.size() &&
-               (letter(text[length + 1]) || digit(text[length + 1]) || text[length + 1] == '+' || text[length + 1] == '-'))
-            ++length;
-        return length >= 3 && length + 1 < text.size() && text[length + 1] == '>' ? length + 2 : 0;
+// Every file reading the zone may open, whatever the value spells. The C library opens the file
+// the value names; where that is no zone file it could read, it reads the value as a rule, and a
+// rule it reads loosely (blanks and extra signs in an offset, a summer-time zone without dates)
+// may take its dates from the zone folder's "posixrules", as may the rule a zone file ends with:
+// so that file is always counted, never guessed from the spelling. Qt (in the application) reads
+// the value after a leading ':' as a name in the system's zone folders when the zone folder lacks
+// it, joined as text, so a ".." or an absolute value reaches past them; an empty name or
+// ":/etc/localtime" it reads as the site's zone file.
+inline std::vector<std::string> zoneFilesReadingMayOpen(const char* tz, const char* tzdir) {
+    const std::string folder = zoneFolder(tzdir);
+    std::vector<std::string> files{zoneFileNamed(tz, folder), folder + "/posixrules"};
+    std::string_view name = tz != nullptr ? tz : "";
+    if (name.starts_with(':')) name.remove_prefix(1);
+    if (name.empty() || name == "/etc/localtime") {
+        files.emplace_back("/etc/localtime");
+    } else {
+        for (const char* systemFolder : {"/usr/share/zoneinfo/", "/usr/lib/zoneinfo/"})
+            files.push_back(systemFolder + std::string(name));
     }
-    while (length < text.size() && letter(text[length])) ++length;
-    return length >= 3 ? length : 0;
-}
-
-// The length of a UTC offset ("+3", "-03:30", "5") at the start of a POSIX TZ; 0 when none.
-inline std::size_t offsetLength(std::string_view text) {
-    std::size_t length = text.starts_with('+') || text.starts_with('-') ? 1 : 0;
-    if (length >= text.size() || text[length] < '0' || text[length] > '9') return 0;
-    while (length < text.size() && ((text[length] >= '0' && text[length] <= '9') || text[length] == ':')) ++length;
-    return length;
-}
-
-// Whether the C library reads a TZ value as a POSIX rule with a summer-time zone and no rule for
-// when summer time starts ("AAA3BBB", "<+03>-3<+04>"), for which it takes the rule from the zone
-// folder's "posixrules" file.
-inline bool takesPosixRulesFile(const char* tz) {
-    if (tz == nullptr || *tz == '\0') return false;
-    std::string_view value = tz;
-    if (value.starts_with(':')) value.remove_prefix(1);
-    const std::size_t standard = abbreviationLength(value);
-    if (standard == 0) return false;
-    value.remove_prefix(standard);
-    const std::size_t offset = offsetLength(value);
-    if (offset == 0) return false;
-    value.remove_prefix(offset);
-    const std::size_t summer = abbreviationLength(value);
-    if (summer == 0) return false;
-    value.remove_prefix(summer);
-    value.remove_prefix(offsetLength(value));
-    return value.empty() || value == ",";
+    return files;
 }
 
 // stat never blocks on a FIFO, where opening it would.
@@ -86,11 +64,12 @@ inline bool isSomethingButARegularFile(const std::string& path) {
     return ::stat(path.c_str(), &facts) == 0 && !S_ISREG(facts.st_mode);
 }
 
-// Whether reading the zone these variables name could open a FIFO, a device or a folder.
+// Whether reading the zone these variables name could open a FIFO, a device or a folder: any file
+// it may open that is there and is not a regular file.
 inline bool readingMayBlock(const char* tz, const char* tzdir) {
-    const std::string folder = zoneFolder(tzdir);
-    if (isSomethingButARegularFile(zoneFileNamed(tz, folder))) return true;
-    return takesPosixRulesFile(tz) && isSomethingButARegularFile(folder + "/posixrules");
+    for (const std::string& file : zoneFilesReadingMayOpen(tz, tzdir))
+        if (isSomethingButARegularFile(file)) return true;
+    return false;
 }
 
 // The zone variables as the user gave them, kept where settling changed them.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 
 #include "models/preferences_store.h"
 #include "support-app/printers.h"
@@ -176,6 +177,38 @@ TEST_F(PreferencesStoreTest, aDamagedFileIsSetAsideAndDefaultsAreUsed) {
     QFile keptCopy(filePath() + QStringLiteral(".unreadable"));
     ASSERT_TRUE(keptCopy.open(QIODevice::ReadOnly));
     EXPECT_EQ(keptCopy.readAll(), QByteArray("{\"k\": {\"integer\": 4}, trunc"));
+}
+
+// What stands at the preferences file and is no file the store may read whole is never opened
+// to wait on or read past the cap: the store starts at once with no preferences, says why, and
+// leaves the thing where it is.
+TEST_F(PreferencesStoreTest, aFileThatIsNoRegularFileOrTooLargeIsNoPreferences) {
+    const struct {
+        const char* name;
+        std::function<void(const QByteArray&)> make;
+        bool regular;
+    } cases[] = {
+        {"a FIFO", [](const QByteArray& path) { ASSERT_EQ(::mkfifo(path.constData(), 0600), 0); }, false},
+        {"a folder", [](const QByteArray& path) { ASSERT_TRUE(QDir().mkpath(QFile::decodeName(path))); }, false},
+        {"a file past the cap",
+         [](const QByteArray& path) {
+             QFile huge(QFile::decodeName(path));
+             ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+             huge.write(R"({"k": {"integer": 4}})");
+             ASSERT_TRUE(huge.resize(PreferencesStore::maxFileBytes + 1));
+         },
+         true},
+    };
+    for (const auto& testCase : cases) {
+        QTemporaryDir folder(QStringLiteral("/tmp/kiv-preferences-XXXXXX"));
+        const QString path = folder.filePath(QStringLiteral("preferences.json"));
+        testCase.make(QFile::encodeName(path));
+        PreferencesStore preferences(path);
+        EXPECT_FALSE(preferences.contains(QStringLiteral("k"))) << testCase.name;
+        EXPECT_TRUE(preferences.lastError().contains(path)) << testCase.name << ": " << qPrintable(preferences.lastError());
+        EXPECT_EQ(QFileInfo(path).isFile(), testCase.regular) << testCase.name;
+        EXPECT_TRUE(QFileInfo::exists(path)) << testCase.name << " was moved";
+    }
 }
 
 TEST_F(PreferencesStoreTest, entriesOfAnUnknownFormAreIgnored) {

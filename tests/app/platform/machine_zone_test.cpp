@@ -1,7 +1,8 @@
 // The application starts whatever zone the user's variables name: where reading it could block
-// (a FIFO named by TZ, in the zone folder, or as the "posixrules" a summer-time rule without its
-// dates reads), it reads UTC, reaches its event loop and runs its helper, and the helper it runs
-// gets the user's own zone variables.
+// (a FIFO named by TZ, in the zone folder, past the system's zone folder where Qt looks a name up,
+// or as the "posixrules" a rule spelt however loosely may read), it reads UTC, reaches its event
+// loop and runs its helper, and the helper it runs gets the user's own zone variables. A start
+// that hangs runs no helper within the wait and fails.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <filesystem>
 
 #include "support/build_tree.h"
+#include "support/hostile_zones.h"
 
 namespace {
 
@@ -42,7 +44,6 @@ public:
         script.close();
         std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
         QDir(folder_.path()).mkpath(QStringLiteral("home"));
-        QDir(folder_.path()).mkpath(QStringLiteral("zones"));
     }
 
     QString path(const QString& name) const { return folder_.filePath(name); }
@@ -55,41 +56,42 @@ private:
 
 TEST(MachineZone, TheApplicationStartsAndItsHelperKeepsTheUsersZone) {
     ApplicationFolder folder;
-    const QString zones = folder.path(QStringLiteral("zones"));
-    const QString fifo = zones + QStringLiteral("/fifo");
-    for (const QString& name : {fifo, zones + QStringLiteral("/posixrules")})
-        ASSERT_EQ(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
-    const struct {
-        QString tz;
-        QString tzdir;
-    } settings[] = {{QStringLiteral("AAA3BBB"), zones}, {QStringLiteral(":") + fifo, QString()},
-                    {QStringLiteral("fifo"), zones}};
+    const std::filesystem::path hostile = folder.path(QStringLiteral("zones")).toStdString();
+    const std::filesystem::path calm = folder.path(QStringLiteral("calm/a/b/c")).toStdString();
+    std::filesystem::create_directories(calm);
+    hostile_zones::makeHostileFolder(hostile);
     int start = 0;
-    for (const auto& setting : settings) {
+    for (const hostile_zones::Setting& zone : hostile_zones::settings(hostile, calm)) {
+        const QString tz = QString::fromStdString(zone.tz);
+        const QString tzdir = QString::fromStdString(zone.tzdir);
         const QString recordPath = folder.recordPath(++start);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("KIV_ZONE_TEST_RECORD"), recordPath);
         environment.insert(QStringLiteral("HOME"), folder.path(QStringLiteral("home")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("TZ"), setting.tz);
+        environment.insert(QStringLiteral("TZ"), tz);
         environment.remove(QStringLiteral("TZDIR"));
-        if (!setting.tzdir.isEmpty()) environment.insert(QStringLiteral("TZDIR"), setting.tzdir);
+        if (!tzdir.isEmpty()) environment.insert(QStringLiteral("TZDIR"), tzdir);
         QProcess application;
         application.setProcessEnvironment(environment);
         application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         application.setStandardOutputFile(QProcess::nullDevice());
         application.start(folder.application(), {});
-        ASSERT_TRUE(application.waitForStarted(10'000)) << qPrintable(setting.tz);
+        ASSERT_TRUE(application.waitForStarted(10'000)) << qPrintable(tz);
         QElapsedTimer waited;
         waited.start();
         while (!QFile::exists(recordPath) && waited.elapsed() < 30'000) QThread::msleep(50);
         application.kill();
         application.waitForFinished(10'000);
         QFile record(recordPath);
-        ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << "the application ran no helper with TZ " << qPrintable(setting.tz);
+        if (!record.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "the application ran no helper with TZ " << qPrintable(tz) << " TZDIR "
+                          << qPrintable(tzdir);
+            continue;
+        }
         const QString firstRun = QString::fromUtf8(record.readLine()).trimmed();
         const QString expected = QStringLiteral("TZ=%1 TZDIR=%2")
-                                     .arg(setting.tz, setting.tzdir.isEmpty() ? QStringLiteral("unset") : setting.tzdir);
+                                     .arg(tz, tzdir.isEmpty() ? QStringLiteral("unset") : tzdir);
         EXPECT_EQ(firstRun, expected);
     }
 }

@@ -15,6 +15,7 @@
 #include "support/helper_reply.h"
 #include "support/run_program.h"
 #include "support/short_windows.h"
+#include "support/straddling_credentials.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
 
@@ -78,6 +79,27 @@ TEST_F(MessageAndSignalCommands, RecentMessagesSendsTheTokenAndKeepsTheNewestThi
                     {"source", ""}}));
     const json requests = server.control().requests();
     EXPECT_EQ(requests.back()["headers"]["x-kiv-token"], kMessageToken);
+}
+
+// An attachment's label is cut to 120 characters only after its credentials are masked: the
+// pairing token or a credential straddling the cut leaves no piece of itself in the label.
+TEST_F(MessageAndSignalCommands, RecentMessagesMaskALabelBeforeItsCut) {
+    writeToken();
+    for (const StraddlingCredential& credential : straddlingCredentials(kMessageToken)) {
+        for (const std::size_t before : {90, 100, 104, 108}) {
+            json attachment{{"id", "m_0123456789abcdef01234567"}, {"kind", "user_photo"}, {"mime", "image/jpeg"},
+                            {"width", 640}, {"height", 480}, {"createdAt", "2026-08-03T12:00:00Z"},
+                            {"label", std::string(before, 'w') + " " + credential.credential + " after"}};
+            answer("/api/sessions/today/all-messages",
+                   {{"json", {{"messages", json::array({{{"no", 1}, {"attachments", json::array({attachment})}}})}}}});
+            const json reply = run({"recent-messages"});
+            const json& label = reply["details"]["messages"][0]["attachments"][0]["label"];
+            ASSERT_TRUE(label.is_string()) << credential.name << " " << before << ": " << reply.dump();
+            EXPECT_EQ(label.get<std::string>().find(credential.piece), std::string::npos)
+                << credential.name << " after " << before << ": " << label;
+            EXPECT_TRUE(label.get<std::string>().starts_with(std::string(before, 'w') + " ")) << label;
+        }
+    }
 }
 
 TEST_F(MessageAndSignalCommands, RecentMessagesTellsAStoppedServerFromARefusedToken) {

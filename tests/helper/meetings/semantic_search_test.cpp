@@ -12,6 +12,7 @@
 #include "process/tool_lookup.h"
 #include "support/helper_reply.h"
 #include "support/stand_ins.h"
+#include "support/straddling_credentials.h"
 #include "text/timestamps.h"
 
 namespace {
@@ -243,6 +244,27 @@ TEST_F(SemanticSearch, HitsAreTheFirstSixItemsThatNameADayWithExchanges) {
                                         {"used", 1},
                                         {"cap", 25}}}}));
     EXPECT_EQ(requestsTo("/api/archive/2026-08-28").size(), 0u);
+}
+
+// The tool's reason is cut to 80 characters only after its credentials are masked: the pairing
+// token or a credential straddling the cut leaves no piece of itself in the hit.
+TEST_F(SemanticSearch, AReasonIsMaskedBeforeItsCut) {
+    for (const StraddlingCredential& credential : straddlingCredentials(kMeetingToken)) {
+        for (const std::size_t before : {50, 60, 64, 68}) {
+            scriptIndex({"2026-08-25"});
+            writeTopics({{"2026-08-25", "a"}});
+            scriptDay("2026-08-25", {semanticUserChat("x")});
+            answerWith(json::array({{{"date", "2026-08-25"},
+                                     {"why", std::string(before, 'w') + " " + credential.credential + " after"}}})
+                           .dump());
+            const json reply = search();
+            const json& why = reply["details"]["hits"][0]["why"];
+            ASSERT_TRUE(why.is_string()) << credential.name << " " << before << ": " << reply.dump();
+            EXPECT_EQ(why.get<std::string>().find(credential.piece), std::string::npos)
+                << credential.name << " after " << before << ": " << why;
+            EXPECT_TRUE(why.get<std::string>().starts_with(std::string(before, 'w') + " ")) << why;
+        }
+    }
 }
 
 // Linux refuses a single argument of 128 KiB or more; the prompt goes on standard input instead.

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "claude_transcript_records.h"
@@ -17,6 +19,7 @@
 #include "session_fixtures.h"
 #include "sessions/discovery/session_list_cache.h"
 #include "support/fake_server.h"
+#include "support/hostile_zones.h"
 #include "support/launchd_fake_server.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
@@ -132,47 +135,44 @@ TEST_F(SessionListCommands, QuickWithoutServerOrCacheIsPartial) {
     EXPECT_EQ(answer["message"], std::to_string(details["sessions"].size()) + " session(s)");
 }
 
-// A TZ that names a FIFO (after ':', as a path, or in a zone folder of its own), a folder, or a
-// summer-time rule without its dates, which the C library reads from the zone folder's
-// "posixrules" (here a FIFO), reads as UTC: the walk answers at once, its Codex row dated. Should
-// a run open a FIFO, a writer opens its other end after twenty seconds, so the run then ends and
-// fails on its time.
+// Every zone setting whose reading could reach a FIFO (a TZ naming one after ':', as a path or in
+// a zone folder of its own, a folder, a rule spelt however loosely with a zone folder whose
+// "posixrules" is a FIFO, a zone file whose closing rule reads that file, a name Qt would look up
+// past the system's zone folder) reads as UTC: the walk answers at once, its Codex row dated.
+// Should a run open a FIFO, a writer opens its other end once the run has taken twelve seconds, so
+// the run then ends and fails on its time.
 TEST_F(SessionListCommands, AZoneThatNamesNoRegularFileReadsAsUTC) {
-    const std::filesystem::path zones = home.path() / "zones";
-    std::filesystem::create_directories(zones);
-    const std::string fifo = (zones / "fifo").string();
-    const std::vector<std::string> fifos{fifo, (zones / "posixrules").string(), (zones / "Universal").string()};
-    for (const std::string& path : fifos) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const std::filesystem::path hostile = home.path() / "zones";
+    const std::filesystem::path calm = home.path() / "calm" / "a" / "b" / "c";
+    std::filesystem::create_directories(calm);
+    const std::vector<std::string> fifos = hostile_zones::makeHostileFolder(hostile);
+    // The moment the current run started, in milliseconds of the steady clock; 0 between runs.
+    std::atomic<std::int64_t> runStarted = 0;
     std::atomic<bool> finished = false;
+    const auto now = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
     std::thread unblocker([&] {
-        for (int tick = 0; !finished; ++tick) {
+        while (!finished) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (tick < 400) continue;
+            const std::int64_t started = runStarted;
+            if (started == 0 || now() - started < 12'000) continue;
             for (const std::string& path : fifos) {
                 const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 if (writer >= 0) ::close(writer);
             }
         }
     });
-    const struct {
-        std::string tz;
-        std::string tzdir;
-    } zoneSettings[] = {{":" + fifo, ""},
-                        {fifo, ""},
-                        {"fifo", zones.string()},
-                        {zones.string(), ""},
-                        {"AAA3BBB", zones.string()},
-                        {"<+03>-3<+04>", zones.string()},
-                        {":EST5EDT", zones.string()},
-                        {"", zones.string()}};
-    for (const auto& setting : zoneSettings) {
+    for (const hostile_zones::Setting& setting : hostile_zones::settings(hostile, calm)) {
         Environment environment = environmentFor(home.environment());
         environment["TZ"] = setting.tz;
         if (!setting.tzdir.empty()) environment["TZDIR"] = setting.tzdir;
+        runStarted = now();
         const ProgramRun run = runHelper({"claude-sessions", "--quick"}, environment);
+        runStarted = 0;
         EXPECT_LT(run.seconds, 10) << setting.tz;
         const json answer = reply(run);
-        ASSERT_NE(rowWithId(answer["details"], agents.codexId()), nullptr) << setting.tz << ": " << answer.dump();
+        EXPECT_NE(rowWithId(answer["details"], agents.codexId()), nullptr) << setting.tz << ": " << answer.dump();
     }
     finished = true;
     unblocker.join();

@@ -4,6 +4,7 @@
 #include "settings_road_fixture.h"
 
 #include "launch/launchd_control.h"
+#include "runtime/work_folder.h"
 
 namespace settings_road {
 namespace {
@@ -71,6 +72,54 @@ TEST_F(WorkFolderRoadTest, InPlaceTheFolderAlreadyLoadedIsSavedWithoutARestart) 
     EXPECT_EQ(serverPID(), before);
     EXPECT_EQ(agentEnvironment(), (std::map<std::string, std::string>{
                                       {"KIV_LAUNCH_DIR", folder}, {"KIV_WORKDIR", folder}, {"DIROR_EROREZE_REDUVUV", folder}}));
+}
+
+// The work folder is read in three places: the launch agent's configured folder and the loaded
+// job's active one in the status, and the loaded job's in "set-workdir", which saves a folder
+// already active without a restart. Each spelling of a work folder in an adopted server's launch
+// agent reads as the same folder, trimmed and validated alike: the launch agent's, and the one
+// reading of an environment the loaded job's go through, given the value as it is. The job's
+// print shows a control character escaped, so a value the print carries as it is (blanks, no
+// control characters) is also read from a started server by all three.
+TEST_F(WorkFolderRoadTest, EveryReadingTrimsAndValidatesTheFolderAlike) {
+    const std::string folder = workspace();
+    fs::create_directories(home.path() / "plain");
+    const struct {
+        const char* spelling;
+        std::string value;
+        std::optional<std::string> read;
+        bool printedAsItIs;
+    } rows[] = {
+        {"as it is", folder, folder, true},
+        {"after blanks", "  " + folder, folder, true},
+        {"before blanks", folder + "   ", folder, true},
+        {"through a link, after blanks", " " + linked(), folder, true},
+        {"no workspace", " " + (home.path() / "plain").string(), std::nullopt, true},
+        {"a missing folder", (home.path() / "missing").string() + " ", std::nullopt, true},
+        {"before a newline", folder + "\n", folder, false},
+        {"between tabs and line ends", "\t\n" + folder + " \r\n", folder, false},
+        {"through a link, before a newline", linked() + "\n", folder, false},
+        {"no workspace, after a tab", "\t" + (home.path() / "plain").string(), std::nullopt, false},
+        {"blanks and line ends only", " \n\t", std::nullopt, false},
+    };
+    for (const auto& row : rows) {
+        adoptLegacyServer({{"KIV_WORKDIR", row.value}}, row.printedAsItIs);
+        EXPECT_EQ(configuredWorkDirectory(helper()), row.read) << "the launch agent's, " << row.spelling;
+        const Environment loaded{{"KIV_WORKDIR", row.value}};
+        EXPECT_EQ(workFolderNamedBy([&](const std::string& key) { return environmentValue(loaded, key); }), row.read)
+            << "an environment's, " << row.spelling;
+        if (!row.printedAsItIs) continue;
+        const json status = runArguments({"status"}).reply["details"];
+        const json read = row.read ? json(*row.read) : json(nullptr);
+        EXPECT_EQ(status["workDirectory"], read) << "the status's configured, " << row.spelling;
+        EXPECT_EQ(status["activeWorkDirectory"], read) << "the status's active, " << row.spelling;
+        const lifecycle::HelperRun changed = runArguments({"set-workdir", folder});
+        EXPECT_EQ(changed.message(), row.read == folder ? "Work folder saved and already active"
+                                                        : "Work folder applied to your LaunchAgent and the server was verified")
+            << "set-workdir's, " << row.spelling << ": " << changed.program.standardError;
+        bootoutService(helper(), serviceTarget(helper()), "could not stop the legacy server: ");
+        ASSERT_TRUE(lifecycle::eventually([&] { return !listening(); })) << row.spelling;
+    }
 }
 
 TEST_F(WorkFolderRoadTest, InPlaceADrainedRestartAppliesTheFolder) {

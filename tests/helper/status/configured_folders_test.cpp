@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "server_folders/context_roots.h"
+#include "runtime/work_folder.h"
 #include "server_folders/configured_folders.h"
 #include "support/temp_home.h"
 
@@ -188,9 +189,9 @@ TEST_F(ConfiguredFoldersTest, TheActiveWorkFolderIsTheFirstValidLoadedOne) {
     const Environment loaded{{"KIV_WORKDIR", (home.path() / "missing").string()},
                              {"DIROR_EROREZE_REDUVUV", folder("not-a-workspace").string()},
                              {"KIV_LAUNCH_DIR", workspace.string()}};
-    EXPECT_EQ(activeWorkDirectory([&](const std::string& key) { return environmentValue(loaded, key); }),
+    EXPECT_EQ(workFolderNamedBy([&](const std::string& key) { return environmentValue(loaded, key); }),
               workspace.string());
-    EXPECT_EQ(activeWorkDirectory([](const std::string&) { return std::optional<std::string>(); }), std::nullopt);
+    EXPECT_EQ(workFolderNamedBy([](const std::string&) { return std::optional<std::string>(); }), std::nullopt);
 }
 
 }  // namespace

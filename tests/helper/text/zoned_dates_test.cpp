@@ -15,6 +15,7 @@
 
 #include "frame/helper_error.h"
 #include "kiv_shared/machine_zone.h"
+#include "support/hostile_zones.h"
 
 namespace {
 
@@ -136,24 +137,28 @@ TEST(LocalInstant, ReadsAWallClockTimeInTheZone) {
 
 // The machine's zone read by the C library answers as ICU does for the same zone, across the
 // days its clocks change: a skipped reading at the moment the clock resumes, a repeated one later.
-// A TZ may also be a POSIX rule, a name after ':' or a path; one that names a FIFO or a folder
-// reads as UTC, never blocking on the FIFO, and so does a summer-time rule that would take its
-// dates from a zone folder's "posixrules" FIFO. A rule that needs no such file keeps its zone.
+// A TZ may also be a POSIX rule, a name after ':' or a path; every setting whose reading could
+// reach a FIFO reads as UTC, never blocking on the FIFO. A zone folder whose "posixrules" is a
+// regular file keeps every zone.
 TEST(MachineLocalInstant, AnswersAsTheZoneDoes) {
     const char* const previous = std::getenv("TZ");
     const std::string kept = previous != nullptr ? previous : "";
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("zones-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string fifo = (folder / "fifo").string();
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    ASSERT_EQ(::mkfifo((folder / "posixrules").c_str(), 0600), 0);
-    const std::string hostileFolder = folder.string();
+    const std::filesystem::path hostile = folder / "hostile";
+    const std::filesystem::path calm = folder / "calm" / "a" / "b";
+    const std::filesystem::path own = folder / "own";
+    std::filesystem::create_directories(calm);
+    std::filesystem::create_directories(own);
+    hostile_zones::makeHostileFolder(hostile);
+    // A zone folder of the user's own whose "posixrules" is a regular file keeps every zone.
+    std::filesystem::copy_file("/usr/share/zoneinfo/America/New_York", own / "posixrules");
+    std::filesystem::copy_file("/usr/share/zoneinfo/Asia/Tokyo", own / "Tokyo");
     struct Zone {
         std::string tz;
         const char* icuZone;
         std::string tzdir = {};  // the system's zone folder when empty
     };
-    const Zone zones[] = {
+    std::vector<Zone> zones{
         {"UTC", "UTC"},
         {"America/Los_Angeles", "America/Los_Angeles"},
         {"Asia/Tokyo", "Asia/Tokyo"},
@@ -161,18 +166,15 @@ TEST(MachineLocalInstant, AnswersAsTheZoneDoes) {
         {"Australia/Lord_Howe", "Australia/Lord_Howe"},
         {"Europe/Berlin", "Europe/Berlin"},
         {"EST5EDT,M3.2.0,M11.1.0", "America/New_York"},
+        {"JST-9", "Asia/Tokyo"},
         {":Europe/Berlin", "Europe/Berlin"},
         {":/usr/share/zoneinfo/Asia/Tokyo", "Asia/Tokyo"},
-        {":" + fifo, "UTC"},
-        {fifo, "UTC"},
-        {"../../../../../../../.." + fifo, "UTC"},
-        {folder.string(), "UTC"},
-        {"AAA3BBB", "UTC", hostileFolder},
-        {"<+03>-3<+04>", "UTC", hostileFolder},
-        {":EST5EDT", "UTC", hostileFolder},
-        {"JST-9", "Asia/Tokyo", hostileFolder},
-        {"EST5EDT,M3.2.0,M11.1.0", "America/New_York", hostileFolder},
+        {"JST-9", "Asia/Tokyo", own.string()},
+        {"Tokyo", "Asia/Tokyo", own.string()},
+        {"EST5EDT,M3.2.0,M11.1.0", "America/New_York", own.string()},
     };
+    for (const hostile_zones::Setting& setting : hostile_zones::settings(hostile, calm))
+        zones.push_back({setting.tz, "UTC", setting.tzdir});
     struct Reading {
         const char* date;
         int hour;

@@ -155,8 +155,10 @@ void PetPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A compositor may have started or stopped since the window last showed.
     compositorRuns_ = desktopCompositorRuns();
-    // What changed while hidden is not known: the first outline after showing is drawn whole.
+    // What changed while hidden is not known: the first outline after showing is drawn whole, and
+    // sent to the X window whatever it was cut to before.
     shapedPixels_ = QSize();
+    appliedShape_.reset();
     if (compositorRuns_) setShape(QRegion());
 }
 
@@ -217,9 +219,9 @@ std::optional<QImage> PetPanel::shownPixels(const QRect& area) {
     const QWindow* window = windowHandle();
     if (!window || !window->format().hasAlpha()) return std::nullopt;
     QImage* store = storeImage();
-    if (!store) return std::nullopt;
+    if (!store || store->format() != QImage::Format_ARGB32_Premultiplied || !store->rect().contains(area))
+        return std::nullopt;
     QImage& image = *store;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied || !image.rect().contains(area)) return std::nullopt;
     // In place: nothing repaints the window before the outline is taken, and what is changed here
     // is what the X server is sent.
     return QImage(image.scanLine(area.y()) + qsizetype(area.x()) * 4, area.width(), area.height(),
@@ -258,7 +260,7 @@ void PetPanel::setShape(const QRegion& cut) {
     // sprite, and the clearing of the window under it, would wake threads for a few pixels. The
     // cut counts the display's pixels, which the window's own mask, in points, cannot.
     QWindow* window = windowHandle();
-    if (!window || cut == appliedShape_) return;
+    if (!window || (appliedShape_ && cut == *appliedShape_)) return;
     setWindowShapeInDevicePixels(*window, cut);
     appliedShape_ = cut;
 }

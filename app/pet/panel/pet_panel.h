@@ -92,11 +92,12 @@ private:
     bool drawingShape_ = false;
     // Where the outline is to be drawn again for the repaints since it was last drawn (in points),
     // the outline (in the display's pixels; empty: nothing drawn), the window's size in those
-    // pixels it was drawn at (none: draw it whole next time) and the cut the X window has.
+    // pixels it was drawn at (none: draw it whole next time) and the cut the X window was last
+    // given since it showed (empty: none).
     QRect shapeArea_;
     QRegion shape_;
     QSize shapedPixels_;
-    QRegion appliedShape_;
+    std::optional<QRegion> appliedShape_;
     PetOutlineMemory outlines_;
     std::optional<QRect> applied_;
     QTimer saveSoon_;

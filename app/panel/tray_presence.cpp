@@ -1,5 +1,5 @@
 // Asking Qt whether the desktop has a tray: again every few seconds on X11, and on a StatusNotifier
-// desktop only when the bus's watcher changes.
+// desktop only when the bus's watcher or its host changes.
 #include "panel/tray_presence.h"
 
 #include <QSystemTrayIcon>
@@ -16,7 +16,7 @@ SystemTrayPresence::SystemTrayPresence(std::function<bool()> ask,
     : TrayPresence(parent), ask_(std::move(ask)), available_(ask_()), bus_(watchBus()) {
     bus_->setParent(this);
     if (bus_->hostRegistered()) {
-        connect(bus_, &StatusNotifierWatch::watcherChanged, this, &SystemTrayPresence::look);
+        connect(bus_, &StatusNotifierWatch::changed, this, &SystemTrayPresence::look);
         return;
     }
     looks_.setInterval(lookIntervalMilliseconds);

@@ -24,7 +24,8 @@ signals:
 // interface, so it is asked again: on X11 every few seconds, one look at the owner of the tray
 // manager selection (`_NET_SYSTEM_TRAY_S<screen>`), a single round trip to the X server; on a
 // desktop whose tray is a StatusNotifier host, where each answer costs a new bus connection and
-// its blocking calls, only when the bus's watcher comes, goes or is replaced.
+// its blocking calls, only when the bus's watcher comes, goes or is replaced, or a host registers
+// with it or leaves it.
 class SystemTrayPresence final : public TrayPresence {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
-// The StatusNotifier watcher's presence on the session bus, asked once and then followed.
+// The StatusNotifier watcher's presence on the session bus and its host, asked once and then
+// followed.
 #include "platform/status_notifier_watch.h"
 
 #include <QDBusMessage>
@@ -8,8 +9,12 @@
 DBusStatusNotifierWatch::DBusStatusNotifierWatch(QDBusConnection connection, QObject* parent)
     : StatusNotifierWatch(parent),
       watcher_(new QDBusServiceWatcher(serviceName, connection, QDBusServiceWatcher::WatchForOwnerChange, this)) {
-    connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, &StatusNotifierWatch::watcherChanged);
+    connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, &StatusNotifierWatch::changed);
     if (!connection.isConnected()) return;
+    // The bus sends the watcher's signals to whichever program owns its name now, so the rules
+    // hold across the watcher's restarts.
+    for (const QString& signal : {hostRegisteredSignal, hostUnregisteredSignal})
+        connection.connect(serviceName, objectPath, serviceName, signal, this, SLOT(hostCameOrWent()));
     // The property Qt reads when it first decides between its D-Bus tray and the X11 one.
     QDBusMessage ask = QDBusMessage::createMethodCall(serviceName, objectPath,
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
@@ -19,3 +24,5 @@ DBusStatusNotifierWatch::DBusStatusNotifierWatch(QDBusConnection connection, QOb
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) return;
     hostRegistered_ = qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
 }
+
+void DBusStatusNotifierWatch::hostCameOrWent() { emit changed(); }

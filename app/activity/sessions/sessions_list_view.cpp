@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "activity/activity_section_list.h"
 #include "activity/activity_window_host.h"
@@ -225,7 +227,16 @@ QString SessionsListView::drawnBodyKey() const {
 void SessionsListView::renderBody() {
     const QList<ClaudeSession> visible = sessionsVisible(model_);
     const QList<ScheduledJobRun> runs = jobRuns_ ? jobRuns_() : QList<ScheduledJobRun>();
-    QWidget* body = buildBody(sessionsBody(sessionsListFacts(model_, visible), runs.isEmpty()), visible, runs);
+    const SessionsBody shown = sessionsBody(sessionsListFacts(model_, visible), runs.isEmpty());
+    QWidget* body = buildBody(shown, visible, runs);
+    // The hits of a new query open at their top: the place in the list, or in another query's
+    // hits, belongs to rows the user is no longer reading, so it is left behind with them. The same
+    // query's hits answered again (the helper's after the local ones) keep the user's place.
+    const QString answering = shown.kind == SessionsBody::Kind::searchResults
+                                  ? model_.sessionSearch().sessionQuery->trimmed()
+                                  : QString();
+    if (answering != std::exchange(answeredQuery_, answering) && !answering.isEmpty())
+        if (auto* scroll = qobject_cast<QAbstractScrollArea*>(body_)) scroll->verticalScrollBar()->setValue(0);
     kivSwapBlock(column_, body_, body, -1, 1);
     body_ = body;
 }

@@ -88,5 +88,7 @@ private:
     SessionsHooksBannerView* banner_;
     QVBoxLayout* column_;
     QWidget* body_ = nullptr;
+    // The query whose hits the body shows; empty while it shows anything else.
+    QString answeredQuery_;
     ActivityFollowedHeader followedHeader_;
 };

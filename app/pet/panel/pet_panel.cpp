@@ -19,6 +19,7 @@
 #include "models/pet/pet_panel_placement.h"
 #include "platform/all_workspaces.h"
 #include "platform/compositor_presence.h"
+#include "platform/window_shape.h"
 
 namespace {
 
@@ -130,8 +131,9 @@ void PetPanel::repaintDrawn(const QRect& painted) {
     // opacity: the soft edge of a curve against the see-through edge (a capsule's rounded end)
     // would show near-black, a translucent fill darkened. Every repaint, whichever view drew it
     // and whether or not it changes the outline (a breath of the ledger), is made opaque in its
-    // own colours or see-through here, before it is sent.
-    if (std::optional<QImage> shown = shownPixels(painted & rect())) petHardenEdges(*shown);
+    // own colours or see-through here, before it is sent, pixel by pixel of the display: on a
+    // scaled desktop a point's pixels are drawn apart, each with its own opacity.
+    if (std::optional<QImage> shown = shownPixels(devicePixels(painted & rect()))) petHardenEdges(*shown);
     // The new outline goes out first.
     if (repainting_ && std::exchange(reshapeAfterRepaint_, false)) reshape();
 }
@@ -153,8 +155,10 @@ void PetPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A compositor may have started or stopped since the window last showed.
     compositorRuns_ = desktopCompositorRuns();
-    // What changed while hidden is not known: the first outline after showing is drawn whole.
-    shapedSize_ = QSize();
+    // What changed while hidden is not known: the first outline after showing is drawn whole, and
+    // sent to the X window whatever it was cut to before.
+    shapedPixels_ = QSize();
+    appliedShape_.reset();
     if (compositorRuns_) setShape(QRegion());
 }
 
@@ -164,7 +168,7 @@ void PetPanel::paintEvent(QPaintEvent* event) {
     // Read now, while this repaint's own area says which widget repainted: a breath of the ledger
     // keeps the outline and adds nothing to draw again.
     shapeArea_ |= petShapeRedrawArea(*this, event->region());
-    if (shapeArea_.isEmpty() && shapedSize_ == size()) return;
+    if (shapeArea_.isEmpty() && shapedPixels_ == devicePixels(rect()).size()) return;
     if (repainting_) {
         reshapeAfterRepaint_ = true;
         return;
@@ -181,30 +185,43 @@ void PetPanel::reshape() {
     const QRect repainted = std::exchange(shapeArea_, QRect());
     if (compositorRuns_ || !isVisible()) return;
     // A frame of the sprite redraws only its own widget: the outline is drawn again there alone,
-    // the rest of the shape kept. A new size or no shape yet takes all.
-    const bool whole = shapedSize_ != size();
-    const QRect area = whole ? rect() : repainted;
+    // the rest of the shape kept. A new size, a new scale or no shape yet takes all. The outline
+    // counts the display's pixels, as the drawing it follows does.
+    const QRect window = devicePixels(rect());
+    const bool whole = shapedPixels_ != window.size();
+    const QRect area = whole ? window : devicePixels(repainted);
     if (area.isEmpty()) return;
     std::optional<QImage> shown = shownPixels(area);
     const QImage drawn = shown ? *std::move(shown) : drawnAgain(area);
-    shapedSize_ = size();
+    shapedPixels_ = window.size();
     shape_ = whole ? petWindowShape(drawn, false) : petWindowShapeUpdated(shape_, area, drawn, outlines_);
     setShape(shape_.isEmpty() ? QRegion(0, 0, 1, 1) : shape_);
 }
 
-std::optional<QImage> PetPanel::shownPixels(const QRect& area) {
-    // The window's backing store holds what its last repaint drew, see-through parts included
-    // when the window has an alpha channel (a store without one is not cleared before a repaint);
-    // one pixel to a point, as the outline is counted.
-    const QWindow* window = windowHandle();
-    if (!window || !window->format().hasAlpha()) return std::nullopt;
+QImage* PetPanel::storeImage() {
     QBackingStore* store = backingStore();
     QPaintDevice* device = store ? store->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image) return std::nullopt;
-    auto& image = *static_cast<QImage*>(device);
-    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.devicePixelRatio() != 1 ||
-        !image.rect().contains(area))
+    return device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+}
+
+QRect PetPanel::devicePixels(const QRect& area) {
+    const qreal ratio = devicePixelRatioF();
+    const QRect covered = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
+    // The backing store is what the display is sent: the window's pixels end where it ends.
+    const QImage* store = storeImage();
+    const QSize whole = store ? store->size() : QRectF(QPointF(), QSizeF(size()) * ratio).toAlignedRect().size();
+    return covered & QRect(QPoint(0, 0), whole);
+}
+
+std::optional<QImage> PetPanel::shownPixels(const QRect& area) {
+    // The window's backing store holds what its last repaint drew, see-through parts included
+    // when the window has an alpha channel (a store without one is not cleared before a repaint).
+    const QWindow* window = windowHandle();
+    if (!window || !window->format().hasAlpha()) return std::nullopt;
+    QImage* store = storeImage();
+    if (!store || store->format() != QImage::Format_ARGB32_Premultiplied || !store->rect().contains(area))
         return std::nullopt;
+    QImage& image = *store;
     // In place: nothing repaints the window before the outline is taken, and what is changed here
     // is what the X server is sent.
     return QImage(image.scanLine(area.y()) + qsizetype(area.x()) * 4, area.width(), area.height(),
@@ -214,16 +231,22 @@ std::optional<QImage> PetPanel::shownPixels(const QRect& area) {
 QImage PetPanel::drawnAgain(const QRect& area) {
     QImage drawn(area.size(), QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
+    const qreal ratio = devicePixelRatioF();
+    // The points of the display's pixels in `area`, outward.
+    const QRect points = QRectF(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio).toAlignedRect();
     // Each child is drawn on its own: the panel's own drawing would be cut to its present shape.
     drawingShape_ = true;
     {
         QPainter painter(&drawn);
+        // The views draw in points, the image counts the display's pixels.
+        painter.translate(-area.topLeft());
+        painter.scale(ratio, ratio);
         for (QObject* object : children()) {
             auto* child = qobject_cast<QWidget*>(object);
             if (!child || !child->isVisible() || child->isWindow()) continue;
-            const QRect part = area & child->geometry();
+            const QRect part = points & child->geometry();
             if (part.isEmpty()) continue;
-            child->render(&painter, part.topLeft() - area.topLeft(), QRegion(part.translated(-child->pos())),
+            child->render(&painter, part.topLeft(), QRegion(part.translated(-child->pos())),
                           QWidget::DrawWindowBackground | QWidget::DrawChildren);
         }
     }
@@ -234,9 +257,12 @@ QImage PetPanel::drawnAgain(const QRect& area) {
 void PetPanel::setShape(const QRegion& cut) {
     // The X window alone is cut. A mask on the widget would clip each repaint to the outline as
     // well, and Qt draws a region of many rows through its thread pool: every frame of the
-    // sprite, and the clearing of the window under it, would wake threads for a few pixels.
+    // sprite, and the clearing of the window under it, would wake threads for a few pixels. The
+    // cut counts the display's pixels, which the window's own mask, in points, cannot.
     QWindow* window = windowHandle();
-    if (window && window->mask() != cut) window->setMask(cut);
+    if (!window || (appliedShape_ && cut == *appliedShape_)) return;
+    setWindowShapeInDevicePixels(*window, cut);
+    appliedShape_ = cut;
 }
 
 void PetPanel::mousePressEvent(QMouseEvent* event) {

@@ -62,11 +62,17 @@ private:
     void setFocusable(bool focusable);
     // Without a compositor, cuts the window to what it draws now.
     void reshape();
-    // The pixels the window shows in `area`, in place in its backing store, when it keeps them
-    // with their see-through parts; else the panel's views drawn again there.
+    // The window's backing store, when it is an image.
+    QImage* storeImage();
+    // The display's pixels (the backing store's, devicePixelRatio to a point) that `area` in points
+    // covers, within the window.
+    QRect devicePixels(const QRect& area);
+    // The pixels the window shows in `area` (the display's pixels), in place in its backing store,
+    // when it keeps them with their see-through parts; else the panel's views drawn again there.
     std::optional<QImage> shownPixels(const QRect& area);
     QImage drawnAgain(const QRect& area);
-    // The outline of the window on the desktop; an empty region shows it whole.
+    // The outline of the window on the desktop, in the display's pixels; an empty region shows it
+    // whole.
     void setShape(const QRegion& cut);
     // The geometry is the last one the panel was given, not one the desktop or the user chose.
     bool isAppliedGeometry() const { return applied_ && geometry() == *applied_; }
@@ -84,11 +90,14 @@ private:
     bool repainting_ = false;
     bool reshapeAfterRepaint_ = false;
     bool drawingShape_ = false;
-    // Where the outline is to be drawn again for the repaints since it was last drawn, the outline
-    // (empty: nothing drawn) and the size it was drawn at (none: draw it whole next time).
+    // Where the outline is to be drawn again for the repaints since it was last drawn (in points),
+    // the outline (in the display's pixels; empty: nothing drawn), the window's size in those
+    // pixels it was drawn at (none: draw it whole next time) and the cut the X window was last
+    // given since it showed (empty: none).
     QRect shapeArea_;
     QRegion shape_;
-    QSize shapedSize_;
+    QSize shapedPixels_;
+    std::optional<QRegion> appliedShape_;
     PetOutlineMemory outlines_;
     std::optional<QRect> applied_;
     QTimer saveSoon_;

@@ -1,7 +1,11 @@
 // The Sessions section on screen (offscreen): opening rows and job runs, the forced refresh, the
-// search field's clear button and texts that stay plain.
+// search field's clear button, where a search's hits open and texts that stay plain.
 #include <QAbstractButton>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -35,6 +39,11 @@ protected:
     }
     SessionsListView* listView() { return window_->contentView()->findChild<SessionsListView*>(); }
     void click(KivRowCard* card) { QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center()); }
+    // The scroll of the list or of the hits, whichever the body shows.
+    QScrollBar* bodyScroll() {
+        auto* area = qobject_cast<QScrollArea*>(listView()->body());
+        return area ? area->verticalScrollBar() : nullptr;
+    }
 
     std::unique_ptr<ActivityWindow> window_;
 };
@@ -121,6 +130,53 @@ TEST_F(SessionsListViewTest, TheClearButtonEmptiesTheQueryAndSearchesAgain) {
     EXPECT_TRUE(model().sessionSearch().sessionSearchHits.get().isEmpty());
     EXPECT_TRUE(bar->queryField()->text().isEmpty());
     EXPECT_TRUE(bar->clearButton()->isHidden());
+}
+
+// Scrolled to the list's end, the user typed a query: its hits opened at the old list's place, the
+// first hits out of sight above. A new query's hits open at their top; the same query's hits
+// answered again (the helper's after the local ones) keep the place the user scrolled to.
+TEST_F(SessionsListViewTest, ANewQuerysHitsOpenAtTheirTopAndTheSameQuerysAnswerKeepsThePlace) {
+    QList<ClaudeSession> rows;
+    for (int index = 0; index < 40; ++index)
+        rows << sessionsTestRow(QStringLiteral("6f1c2d3e-0000-4000-8000-%1").arg(index, 12, 10, QLatin1Char('0')),
+                                QStringLiteral("Fix the parser, part %1").arg(index),
+                                QStringLiteral("2026-03-14T%1:00:00Z").arg(10 - index / 20, 2, 10, QLatin1Char('0')));
+    model().sessionList().claudeSessions.set(rows);
+    window().show();
+    processPendingEvents();
+    ASSERT_EQ(listView()->rows().size(), 40);
+    ASSERT_NE(bodyScroll(), nullptr);
+    ASSERT_GT(bodyScroll()->maximum(), 0) << "the list is too short to scroll";
+    bodyScroll()->setValue(bodyScroll()->maximum());
+
+    QTest::keyClicks(listView()->searchBar()->queryField(), QStringLiteral("parser"));
+    processPendingEvents();
+    ASSERT_EQ(listView()->rows().size(), 20) << "the local search shows its first twenty hits";
+    ASSERT_NE(bodyScroll(), nullptr);
+    ASSERT_GT(bodyScroll()->maximum(), 0);
+    EXPECT_EQ(bodyScroll()->value(), 0) << "the hits opened away from their top";
+
+    // The user scrolls the hits; the helper's answer to the same query adds one.
+    bodyScroll()->setValue(bodyScroll()->maximum() / 2);
+    const int scrolled = bodyScroll()->value();
+    QWidget* shownBody = listView()->body();
+    clock.advance(SessionSearchState::pauseSeconds);
+    ASSERT_EQ(latestCall("claude-sessions-search"), qsizetype(helper.callCount() - 1));
+    const QByteArray reply = R"({"hits": [{"id": "extra", "name": "Parser notes",
+        "updatedAt": "2026-03-13T10:00:00Z", "snippet": "the parser", "match": "keyword", "score": 0.1}]})";
+    answer("claude-sessions-search",
+           ScriptedHelperRunner::success(*JSONValue::fromJson(QJsonDocument::fromJson(reply).object()).objectValue()));
+    processPendingEvents();
+    ASSERT_NE(listView()->body(), shownBody) << "the answer did not draw the hits again";
+    ASSERT_EQ(listView()->rows().size(), 21);
+    EXPECT_EQ(bodyScroll()->value(), scrolled) << "the same query's answer moved the hits";
+
+    // A new query: its hits open at their top.
+    QTest::keyClicks(listView()->searchBar()->queryField(), QStringLiteral(" part"));
+    processPendingEvents();
+    ASSERT_NE(bodyScroll(), nullptr);
+    ASSERT_GT(bodyScroll()->maximum(), 0);
+    EXPECT_EQ(bodyScroll()->value(), 0) << "the new query's hits opened away from their top";
 }
 
 TEST_F(SessionsListViewTest, ATitleWithMarkupShowsLiterally) {

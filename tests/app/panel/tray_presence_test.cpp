@@ -12,7 +12,7 @@ class ScriptedStatusNotifierBus final : public StatusNotifierWatch {
 public:
     explicit ScriptedStatusNotifierBus(bool host) : host_(host) {}
     bool hostRegistered() const override { return host_; }
-    void replaceWatcher() { emit watcherChanged(); }
+    void replaceWatcher() { emit changed(); }
 
 private:
     bool host_;

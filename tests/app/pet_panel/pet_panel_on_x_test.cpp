@@ -3,7 +3,8 @@
 // lift, with the size the presenter measured; opening and closing the list grows and shrinks it
 // upward from that corner, and after a move by another client the new corner holds.
 //
-// Without a compositor (Xvfb runs none) the window is cut to what its root draws.
+// Without a compositor (Xvfb runs none) the window is cut to what its root draws, pixel by pixel
+// of the display, and shows no near-black edge, also on a desktop scaled twice or by one and a half.
 //
 // The test application of every folder runs offscreen, and a process keeps the platform it
 // started with, so the test runs the X part in a copy of this executable started on the Xvfb.
@@ -60,7 +61,28 @@ QRect petOnXGeometry(xcb_connection_t* connection, xcb_window_t window) {
     return rect;
 }
 
-// The one shape the fake root draws, in the panel's coordinates.
+// The window's outline as the X server has it (its bounding shape), in the window's pixels; a
+// window without a shape answers its whole rectangle.
+QRegion petOnXShape(xcb_connection_t* connection, xcb_window_t window) {
+    xcb_shape_get_rectangles_reply_t* reply = xcb_shape_get_rectangles_reply(
+        connection, xcb_shape_get_rectangles(connection, window, XCB_SHAPE_SK_BOUNDING), nullptr);
+    if (!reply) return {};
+    QRegion shape;
+    const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(reply);
+    for (int index = 0; index < xcb_shape_get_rectangles_rectangles_length(reply); ++index)
+        shape += QRect(rectangles[index].x, rectangles[index].y, rectangles[index].width, rectangles[index].height);
+    std::free(reply);
+    return shape;
+}
+
+// The display's pixels of `points` on the screen the test runs on, at its scale.
+QRect petOnXPixels(const QRect& points) {
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    return QRectF(QPointF(points.topLeft()) * ratio, QSizeF(points.size()) * ratio).toAlignedRect();
+}
+
+// The one shape the fake root draws, in the panel's coordinates: its edges fall on whole pixels
+// at each scale the tests run, so its outline is known to the pixel.
 const QRect petOnXDrawnArea(10, 10, 50, 20);
 
 // A root that draws one opaque rectangle and leaves the rest of the window see-through; it counts
@@ -176,14 +198,22 @@ protected:
         return seen;
     }
     static QPoint bottomLeftOf(const QRect& rect) { return {rect.left(), rect.bottom() + 1}; }
+    // The X server cuts the window to the display's pixels of `points`, within the settling time.
+    bool cutTo(const QRect& points) {
+        return processEventsUntil(
+            [&] {
+                return petOnXShape(connection_, xcb_window_t(panel_->winId())) == QRegion(petOnXPixels(points));
+            },
+            petOnXSettleMilliseconds);
+    }
+    QRegion shapeOnX() { return petOnXShape(connection_, xcb_window_t(panel_->winId())); }
     // The pet shown, its window cut to what the fake root draws; the root (a failure, if not).
     PetOnXRoot* shownWithItsOutline() {
         presenter_->bindIfNeeded(model(), {});
         EXPECT_NE(panel_, nullptr);
         if (!panel_) return nullptr;
         EXPECT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
-        EXPECT_TRUE(processEventsUntil([&] { return panel_->windowHandle()->mask() == QRegion(petOnXDrawnArea); },
-                                       petOnXSettleMilliseconds));
+        EXPECT_TRUE(cutTo(petOnXDrawnArea)) << "the X window does not take the outline of what is drawn";
         auto* root = dynamic_cast<PetOnXRoot*>(panel_->root());
         EXPECT_NE(root, nullptr);
         return root;
@@ -248,9 +278,7 @@ TEST_F(PetPanelOnXChild, TheWindowIsCutToWhatItDrawsWithoutClippingItsOwnRepaint
     presenter_->bindIfNeeded(model(), {});
     ASSERT_NE(panel_, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
-    EXPECT_TRUE(processEventsUntil([&] { return panel_->windowHandle()->mask() == QRegion(petOnXDrawnArea); },
-                                   petOnXSettleMilliseconds))
-        << "the X window takes the outline of what is drawn";
+    EXPECT_TRUE(cutTo(petOnXDrawnArea)) << "the X window takes the outline of what is drawn";
     // A widget's mask clips each of its repaints to the outline, which Qt then draws row by row
     // over its thread pool; the window's own shape is all the desktop needs.
     EXPECT_TRUE(panel_->mask().isEmpty());
@@ -261,14 +289,12 @@ TEST_F(PetPanelOnXChild, TheOutlineIsReadFromWhatTheWindowShowsWithoutDrawingIts
     ASSERT_FALSE(HasFailure()) << "the pet did not show with its outline";
 
     // The root draws elsewhere: the outline follows, and the root was painted once for it, by
-    // the window's repaint alone.
-    const QRect moved = petOnXDrawnArea.translated(30, 5);
+    // the window's repaint alone. (Its edges fall on whole pixels at each scale the tests run.)
+    const QRect moved = petOnXDrawnArea.translated(30, 6);
     root->drawn = moved;
     root->paints = 0;
     root->update();
-    EXPECT_TRUE(processEventsUntil([&] { return panel_->windowHandle()->mask() == QRegion(moved); },
-                                   petOnXSettleMilliseconds))
-        << "the X window takes the new outline";
+    EXPECT_TRUE(cutTo(moved)) << "the X window takes the new outline";
     processEventsUntil([] { return false; }, 100);
     EXPECT_EQ(root->paints, 1);
 
@@ -277,7 +303,7 @@ TEST_F(PetPanelOnXChild, TheOutlineIsReadFromWhatTheWindowShowsWithoutDrawingIts
     root->update();
     QCoreApplication::sendPostedEvents(panel_, QEvent::UpdateRequest);
     EXPECT_EQ(root->paints, 2);
-    EXPECT_EQ(panel_->windowHandle()->mask(), QRegion(petOnXDrawnArea));
+    EXPECT_EQ(shapeOnX(), QRegion(petOnXPixels(petOnXDrawnArea)));
 }
 
 // Without a compositor a see-through pixel inside the window's outline shows black: a frame whose
@@ -323,7 +349,7 @@ TEST_F(PetPanelOnXChild, TheXServerTakesAFramesOutlineBeforeTheFrameItself) {
     }
     xcb_damage_destroy(connection_, watch);
     xcb_flush(connection_);
-    EXPECT_EQ(panel_->windowHandle()->mask(), QRegion(narrowed));
+    EXPECT_EQ(shapeOnX(), QRegion(petOnXPixels(narrowed)));
     ASSERT_TRUE(heard.contains(QStringLiteral("outline")) && heard.contains(QStringLiteral("drawing")))
         << heard.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(heard.first(), QStringLiteral("outline")) << heard.join(QLatin1Char(' ')).toStdString();
@@ -340,8 +366,9 @@ TEST_F(PetPanelOnXChild, TheLedgersRoundedEndsShowNoNearBlackPixelsOnTheScreen) 
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
     auto* root = dynamic_cast<PetOnXLedgerRoot*>(panel_->root());
     ASSERT_NE(root, nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return !panel_->windowHandle()->mask().isEmpty(); }, petOnXSettleMilliseconds));
-    const QRect ledger(root->ledger->mapTo(panel_, QPoint(0, 0)), root->ledger->size());
+    const QRect whole(QPoint(0, 0), petOnXGeometry(connection_, xcb_window_t(panel_->winId())).size());
+    ASSERT_TRUE(processEventsUntil([&] { return shapeOnX() != QRegion(whole); }, petOnXSettleMilliseconds));
+    const QRect ledger = petOnXPixels(QRect(root->ledger->mapTo(panel_, QPoint(0, 0)), root->ledger->size()));
     int frames = 0;
     int nearBlack = 0;
     int darkenedFrames = 0;
@@ -371,7 +398,9 @@ TEST_F(PetPanelOnXChild, TheLedgersRoundedEndsShowNoNearBlackPixelsOnTheScreen) 
     EXPECT_EQ(darkenedFrames, 0) << "over " << frames << " frames";
 }
 
-TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
+// Runs the child tests `filter` names in a copy of this executable on a private X server, the
+// desktop scaled by `scale` (Qt's QT_SCALE_FACTOR; empty: unscaled), and expects `tests` to pass.
+void petOnXRunChild(const QString& filter, const QString& scale, int tests) {
     QString failure;
     const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure);
     if (!server) GTEST_SKIP() << failure.toStdString();
@@ -380,7 +409,9 @@ TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QString::fromLatin1(petOnXChildVariable), QStringLiteral("1"));
     environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
-    // The copy runs the one child test whatever share of this executable's tests this process runs.
+    environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    if (!scale.isEmpty()) environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    // The copy runs the child tests whatever share of this executable's tests this process runs.
     environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
     environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     // The xcb platform talks to the session bus through libdbus, which keeps a buffer to the end;
@@ -393,12 +424,27 @@ TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=PetPanelOnXChild.*"), QStringLiteral("--gtest_brief=0")});
+                {QStringLiteral("--gtest_filter=") + filter, QStringLiteral("--gtest_brief=0")});
     ASSERT_TRUE(child.waitForFinished(240'000)) << "the copy on the X server did not finish within four minutes";
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 5 tests"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] %1 tests").arg(tests))) << output.toStdString();
+}
+
+TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
+    petOnXRunChild(QStringLiteral("PetPanelOnXChild.*"), QString(), 5);
+}
+
+// On a scaled desktop the backing store holds several pixels to a point, each drawn with its own
+// opacity: the window's edges were hardened only at one pixel to a point, and its cut, in points,
+// rounded by Qt, so the ledger's ends showed near-black again. Every test but the placement, which
+// counts in the X server's pixels what Qt counts in points.
+TEST(PetPanelOnX, OnAScaledDesktopTheWindowIsCutToItsPixelsAndShowsNoNearBlackEdge) {
+    for (const char* scale : {"2", "1.5"}) {
+        SCOPED_TRACE(std::string("scaled by ") + scale);
+        petOnXRunChild(QStringLiteral("PetPanelOnXChild.*-PetPanelOnXChild.RestsBottomRight*"), QString::fromLatin1(scale), 4);
+    }
 }
 
 }  // namespace

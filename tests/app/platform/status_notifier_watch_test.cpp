@@ -1,28 +1,32 @@
 // The look at the StatusNotifier watcher on a session bus of the test's own: the host's answer
-// read once, bounded in time, and every coming, going and return of the watcher told, on a bus that
-// may go away.
+// read once, bounded in time, every coming, going and return of the watcher told, and of its host,
+// on a bus that may go away.
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "panel/tray_presence.h"
 #include "platform/status_notifier_watch.h"
 #include "support-app/event_loop.h"
 #include "support-app/private_session_bus.h"
 
 namespace {
 
-// The watcher as a desktop runs it, answering whether a host is registered, or never answering.
+// The watcher as a desktop runs it, answering whether a host is registered (a host may register
+// or leave while it runs), or never answering.
 class ScriptedWatcher final : public QDBusVirtualObject {
 public:
     explicit ScriptedWatcher(bool hostRegistered, bool answers = true)
         : hostRegistered_(hostRegistered), answers_(answers) {}
+    void setHostRegistered(bool registered) { hostRegistered_ = registered; }
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         if (!answers_) return true;
@@ -30,13 +34,13 @@ public:
                                  message.member() == QLatin1String("Get") && message.arguments().size() == 2 &&
                                  message.arguments().at(1).toString() ==
                                      QLatin1String("IsStatusNotifierHostRegistered");
-        connection.send(asksTheHost ? message.createReply(QVariant::fromValue(QDBusVariant(hostRegistered_)))
+        connection.send(asksTheHost ? message.createReply(QVariant::fromValue(QDBusVariant(hostRegistered_.load())))
                                     : message.createErrorReply(QDBusError::UnknownProperty, QString()));
         return true;
     }
 
 private:
-    bool hostRegistered_;
+    std::atomic<bool> hostRegistered_;
     bool answers_;
 };
 
@@ -76,6 +80,13 @@ protected:
         ASSERT_TRUE(desktop_.registerService(DBusStatusNotifierWatch::serviceName));
     }
     void endWatcher() { ASSERT_TRUE(desktop_.unregisterService(DBusStatusNotifierWatch::serviceName)); }
+    // A host registers with the running watcher, or leaves it, and the watcher says so.
+    void hostRegisters(ScriptedWatcher* watcher, bool registered) {
+        watcher->setHostRegistered(registered);
+        ASSERT_TRUE(desktop_.send(QDBusMessage::createSignal(
+            DBusStatusNotifierWatch::objectPath, DBusStatusNotifierWatch::serviceName,
+            registered ? DBusStatusNotifierWatch::hostRegisteredSignal : DBusStatusNotifierWatch::hostUnregisteredSignal)));
+    }
 
     QThread desktopThread_;
     std::vector<std::unique_ptr<ScriptedWatcher>> watchers_;
@@ -113,7 +124,7 @@ TEST_F(StatusNotifierWatchTest, EveryComingGoingAndReturnOfTheWatcherIsTold) {
     DBusStatusNotifierWatch watch(application_);
     EXPECT_FALSE(watch.hostRegistered());
     int changes = 0;
-    QObject::connect(&watch, &StatusNotifierWatch::watcherChanged, [&] { ++changes; });
+    QObject::connect(&watch, &StatusNotifierWatch::changed, [&] { ++changes; });
     ScriptedWatcher* watcher = makeWatcher(true);
 
     runWatcher(watcher);
@@ -124,6 +135,45 @@ TEST_F(StatusNotifierWatchTest, EveryComingGoingAndReturnOfTheWatcherIsTold) {
     ASSERT_TRUE(processEventsUntil([&] { return changes == 3; })) << "the watcher's return was not told";
     // Qt kept to the answer it read first; the look does too.
     EXPECT_FALSE(watch.hostRegistered());
+}
+
+// The watcher restarted before its host registered: the tray went, and the application kept its
+// plain window after the host came back, since only the watcher's owner changes were followed.
+TEST_F(StatusNotifierWatchTest, TheTrayFollowsAHostThatRegistersAfterItsWatcherLeavesAndReturns) {
+    ScriptedWatcher* first = makeWatcher(true);
+    runWatcher(first);
+    // Qt's answer, read from the watcher as Qt reads it: over the bus, each time anew.
+    int asks = 0;
+    SystemTrayPresence tray([&] {
+        ++asks;
+        return DBusStatusNotifierWatch(application_).hostRegistered();
+    }, [&] { return new DBusStatusNotifierWatch(application_); });
+    ASSERT_TRUE(tray.available());
+    ASSERT_FALSE(tray.polls());
+
+    // The watcher restarts, its host not yet back: the plain window.
+    endWatcher();
+    ScriptedWatcher* second = makeWatcher(false);
+    runWatcher(second);
+    ASSERT_TRUE(processEventsUntil([&] { return !tray.available(); })) << "the tray stayed without a host";
+    struct Step {
+        const char* name;
+        bool registered;
+    };
+    const Step steps[] = {{"the host registers after the watcher", true},
+                          {"the host leaves", false},
+                          {"the host returns", true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int asksBefore = asks;
+        hostRegisters(second, step.registered);
+        EXPECT_TRUE(processEventsUntil([&] { return tray.available() == step.registered; }));
+        EXPECT_GT(asks, asksBefore);
+    }
+    // Nothing changes: nothing is asked.
+    const int asksAtRest = asks;
+    processEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(asks, asksAtRest);
 }
 
 TEST_F(StatusNotifierWatchTest, ABusThatGoesAwayLeavesAWatchThatAsksNothing) {

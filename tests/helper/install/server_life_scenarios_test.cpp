@@ -612,6 +612,34 @@ public:
     }
     // Four pages are room enough for the switch: the update goes through as it did.
     InstallRun updateWithFourFreePagesBeforeTheSwitch() { return updateWithFreePagesBeforeTheSwitch(4); }
+
+    // --- The disk that fills between the check and the save ---------------------------------------
+    // The helper holds still just before it asks the server to commit the operation, past every
+    // check for room; the disk is filled to one free page, which the server's own record of the
+    // operation takes. The helper's records after the commit (the receipt, and the stopped manifest
+    // or the record of the switch) were given their room before it, so the change goes through; the
+    // server is never left closed without the receipt that opens it.
+    InstallRun diskFilledAsTheServerCommits(const std::string& verb) {
+        if (!mountSmallHome(roomForAnInstall())) return {};
+        if (!requireFirstInstall(true, ownNpm)) return {};
+        settleRecoveryAgent();
+        PausedRuns paused(*this, {verb}, 1, 1);
+        const InstallRun raced = runHelperWith({verb}, {{"KIV_CONTROL_TEST_PAUSE_AT", "commit-asked"}});
+        EXPECT_TRUE(paused.filled()) << "the disk never filled";
+        EXPECT_TRUE(loadMaintenanceLease(helper()) || servesHealthy(loadManifest(helper()).value()))
+            << "the server was left closed without its receipt: " << raced.message();
+        disk->makeRoom();
+        return raced;
+    }
+    // Stop, then Start once there is room.
+    InstallRun diskFilledAsTheServerCommitsAStopThenSpaceFreed() {
+        const InstallRun raced = diskFilledAsTheServerCommits("stop");
+        if (IsSkipped()) return {};
+        EXPECT_EQ(raced.message(), kStopped) << raced.program.standardError;
+        EXPECT_FALSE(answersOnPort()) << "the stop left a server";
+        return helperRun({"start"}, ownNpm);
+    }
+    InstallRun diskFilledAsTheServerCommitsAnUpdate() { return diskFilledAsTheServerCommits("update"); }
 };
 
 struct Scenario {
@@ -717,6 +745,10 @@ INSTANTIATE_TEST_SUITE_P(
                                &ServerLife::updateWithThreeFreePagesBeforeTheSwitchThenSpaceFreed, kNew,
                                installed(kNew)},
                       Scenario{"updateWithFourFreePagesBeforeTheSwitch", &ServerLife::updateWithFourFreePagesBeforeTheSwitch,
+                               kNew, installed(kNew)},
+                      Scenario{"diskFilledAsTheServerCommitsAStopThenSpaceFreed",
+                               &ServerLife::diskFilledAsTheServerCommitsAStopThenSpaceFreed, kOld, kStarted},
+                      Scenario{"diskFilledAsTheServerCommitsAnUpdate", &ServerLife::diskFilledAsTheServerCommitsAnUpdate,
                                kNew, installed(kNew)}),
     [](const auto& info) { return std::string(info.param.name); });
 

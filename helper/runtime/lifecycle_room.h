@@ -1,7 +1,9 @@
 #pragma once
 // Room on disk for a lifecycle change, asked before the change touches the server: once the server
 // has committed an operation, drained or been booted out, a record that cannot be written leaves it
-// neither serving nor stopped. And where the server stands, in the sentence of a change that failed
+// neither serving nor stopped. Asking is not enough for the records written right after the step
+// that cannot be undone (a disk fills between the check and the save), so their room is reserved
+// before it (`reserveRoom`). And where the server stands, in the sentence of a change that failed
 // for want of space, so that the user knows whether anything serves.
 
 #include <cstdint>

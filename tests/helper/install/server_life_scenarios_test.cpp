@@ -33,6 +33,8 @@ std::string noRoomToRecord(const std::string& change, const std::string& standin
            std::string(kFullDiskAdvice);
 }
 constexpr const char* kStillRunning = "The server is still running.";
+// Files (inodes) enough for an install and an update, few enough to use up in a moment.
+constexpr std::uintmax_t kFilesOfASmallHome = 20000;
 constexpr const char* kNotRunning = "The server is not running.";
 constexpr const char* kStarted = "Kiv server started and verified";
 constexpr const char* kStopped = "Kiv server stopped with admissions durably closed until authorized Start";
@@ -562,17 +564,41 @@ public:
         return helperRun({"start"}, ownNpm);
     }
     InstallRun stopOnAFullDiskThenSpaceFreed() { return stopWithFreePagesThenSpaceFreed(0); }
+
+    // Stop in a home with blocks to spare and no file (inode) left: refused as on a full disk, and
+    // done once files can be made again.
+    InstallRun stopWithNoFileLeftThenSpaceFreed() {
+        if (!mountSmallHome(roomForAnInstall(), kFilesOfASmallHome)) return {};
+        if (!requireFirstInstall(true, ownNpm)) return {};
+        settleRecoveryAgent();
+        disk->useUpFiles();
+        const InstallRun refused = helperRun({"stop"}, ownNpm);
+        EXPECT_EQ(refused.message(), noRoomToRecord("the stop", kStillRunning)) << refused.program.standardError;
+        EXPECT_TRUE(servesHealthy(loadManifest(helper()).value())) << "the refused stop left the server degraded";
+        EXPECT_FALSE(loadMaintenanceLease(helper())) << "the refused stop left a receipt";
+        disk->makeRoom();
+        const InstallRun stopped = helperRun({"stop"}, ownNpm);
+        EXPECT_EQ(stopped.message(), kStopped) << stopped.program.standardError;
+        return helperRun({"start"}, ownNpm);
+    }
     InstallRun stopWithThreeFreePagesThenSpaceFreed() { return stopWithFreePagesThenSpaceFreed(3); }
 
     // Start after a Stop, on a full disk: the server stays stopped, its receipt kept, until there is
     // room.
     InstallRun startOnAFullDiskAfterAStopThenSpaceFreed() {
-        if (!mountSmallHome(roomForAnInstall())) return {};
+        return startShortOfRoomAfterAStopThenSpaceFreed([&] { disk->fill(2); });
+    }
+    // The same in a home with blocks to spare and two files (inodes) left.
+    InstallRun startWithTwoFilesLeftAfterAStopThenSpaceFreed() {
+        return startShortOfRoomAfterAStopThenSpaceFreed([&] { disk->useUpFiles(2); });
+    }
+    InstallRun startShortOfRoomAfterAStopThenSpaceFreed(const std::function<void()>& useUpRoom) {
+        if (!mountSmallHome(roomForAnInstall(), kFilesOfASmallHome)) return {};
         if (!requireFirstInstall(true, ownNpm)) return {};
         settleRecoveryAgent();
         const InstallRun stopped = helperRun({"stop"}, ownNpm);
         EXPECT_EQ(stopped.message(), kStopped) << stopped.program.standardError;
-        disk->fill(2);
+        useUpRoom();
         const InstallRun refused = helperRun({"start"}, ownNpm);
         EXPECT_EQ(refused.message(), noRoomToRecord("the start", kNotRunning)) << refused.program.standardError;
         EXPECT_FALSE(answersOnPort()) << "the refused start left a server";
@@ -735,10 +761,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Scenario{"serverRestartedOnAFullDisk", &ServerLife::serverRestartedOnAFullDisk, kOld, ""},
                       Scenario{"stopOnAFullDiskThenSpaceFreed", &ServerLife::stopOnAFullDiskThenSpaceFreed, kOld,
                                kStarted},
+                      Scenario{"stopWithNoFileLeftThenSpaceFreed", &ServerLife::stopWithNoFileLeftThenSpaceFreed, kOld,
+                               kStarted},
                       Scenario{"stopWithThreeFreePagesThenSpaceFreed",
                                &ServerLife::stopWithThreeFreePagesThenSpaceFreed, kOld, kStarted},
                       Scenario{"startOnAFullDiskAfterAStopThenSpaceFreed",
                                &ServerLife::startOnAFullDiskAfterAStopThenSpaceFreed, kOld, kStarted},
+                      Scenario{"startWithTwoFilesLeftAfterAStopThenSpaceFreed",
+                               &ServerLife::startWithTwoFilesLeftAfterAStopThenSpaceFreed, kOld, kStarted},
                       Scenario{"updateWithOneFreePageBeforeTheSwitchThenSpaceFreed",
                                &ServerLife::updateWithOneFreePageBeforeTheSwitchThenSpaceFreed, kNew, installed(kNew)},
                       Scenario{"updateWithThreeFreePagesBeforeTheSwitchThenSpaceFreed",

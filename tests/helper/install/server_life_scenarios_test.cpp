@@ -547,10 +547,16 @@ public:
     // Stop with `freePages` left: with none the server cannot record the operation, with three the
     // receipt and the server's record fit and the manifest does not.
     InstallRun stopWithFreePagesThenSpaceFreed(std::uintmax_t freePages) {
-        if (!mountSmallHome(roomForAnInstall())) return {};
+        return stopShortOfRoomThenSpaceFreed([&] { disk->fill(freePages); });
+    }
+    InstallRun stopOnAFullDiskThenSpaceFreed() { return stopWithFreePagesThenSpaceFreed(0); }
+    // Stop in a home with blocks to spare and no file (inode) left: refused as on a full disk.
+    InstallRun stopWithNoFileLeftThenSpaceFreed() { return stopShortOfRoomThenSpaceFreed([&] { disk->useUpFiles(); }); }
+    InstallRun stopShortOfRoomThenSpaceFreed(const std::function<void()>& useUpRoom) {
+        if (!mountSmallHome(roomForAnInstall(), kFilesOfASmallHome)) return {};
         if (!requireFirstInstall(true, ownNpm)) return {};
         settleRecoveryAgent();
-        disk->fill(freePages);
+        useUpRoom();
         const InstallRun refused = helperRun({"stop"}, ownNpm);
         EXPECT_EQ(refused.message(), noRoomToRecord("the stop", kStillRunning)) << refused.program.standardError;
         EXPECT_TRUE(servesHealthy(loadManifest(helper()).value())) << "the refused stop left the server degraded";
@@ -559,24 +565,6 @@ public:
         const InstallRun checked = helperRun({"reconcile-automatic"}, ownNpm);
         EXPECT_EQ(checked.message(), kNothingToReconcile) << checked.program.standardError;
         EXPECT_TRUE(servesHealthy(loadManifest(helper()).value())) << "the check carried out the refused stop";
-        const InstallRun stopped = helperRun({"stop"}, ownNpm);
-        EXPECT_EQ(stopped.message(), kStopped) << stopped.program.standardError;
-        return helperRun({"start"}, ownNpm);
-    }
-    InstallRun stopOnAFullDiskThenSpaceFreed() { return stopWithFreePagesThenSpaceFreed(0); }
-
-    // Stop in a home with blocks to spare and no file (inode) left: refused as on a full disk, and
-    // done once files can be made again.
-    InstallRun stopWithNoFileLeftThenSpaceFreed() {
-        if (!mountSmallHome(roomForAnInstall(), kFilesOfASmallHome)) return {};
-        if (!requireFirstInstall(true, ownNpm)) return {};
-        settleRecoveryAgent();
-        disk->useUpFiles();
-        const InstallRun refused = helperRun({"stop"}, ownNpm);
-        EXPECT_EQ(refused.message(), noRoomToRecord("the stop", kStillRunning)) << refused.program.standardError;
-        EXPECT_TRUE(servesHealthy(loadManifest(helper()).value())) << "the refused stop left the server degraded";
-        EXPECT_FALSE(loadMaintenanceLease(helper())) << "the refused stop left a receipt";
-        disk->makeRoom();
         const InstallRun stopped = helperRun({"stop"}, ownNpm);
         EXPECT_EQ(stopped.message(), kStopped) << stopped.program.standardError;
         return helperRun({"start"}, ownNpm);

@@ -23,6 +23,7 @@
 #include "runtime/maintenance_status.h"
 #include "pairing/pairing_token.h"
 #include "runtime/state_files.h"
+#include "runtime/unrecorded_operation.h"
 #include "text/timestamps.h"
 
 namespace {
@@ -68,13 +69,11 @@ ReservedDurableFile reserveRoomToCommit(const KivControlHelper& helper, const st
     return reserveRoom(helper, change, [&] { return reserveMaintenanceReceipt(helper); });
 }
 
-// The server committed `lease` and its receipt could not be saved, even into its reserved room (a
-// reservation swept while the helper was held up, a record longer than a block, a failing disk). A
-// server closed without its receipt opens for nobody, so the operation is ended at once: nothing was
-// changed. A cross-boot operation only its successor may end stays; the reply then says so.
+// The server committed `lease` and its receipt could not be saved (`runtime/unrecorded_operation.h`):
+// the operation is ended, and nothing was changed; one that could not be ended is named.
 [[noreturn]] void endOperationNotRecorded(KivControlHelper& helper, const MaintenanceLease& lease,
                                           const std::string& change, const std::exception& failure) {
-    if (!releaseMaintenanceLease(helper, lease)) {
+    if (!endUnrecordedOperation(helper, lease)) {
         throw HelperError(std::string(failure.what()) + " The server keeps its admissions closed for " + change +
                           ", and the receipt that opens them could not be saved on this computer.");
     }

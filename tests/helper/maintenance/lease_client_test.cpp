@@ -7,6 +7,7 @@
 
 #include "lease_fixture.h"
 #include "encoding/digests.h"
+#include "files/full_disk.h"
 #include "http/json_body.h"
 #include "runtime/lifecycle_room.h"
 #include "runtime/maintenance_status.h"
@@ -412,8 +413,6 @@ TEST_F(LeaseClient, ARefusalWhereTheServersFolderIsFullNamesTheDiskAndWhereTheSe
     disk->makeRoom();
 }
 
-constexpr const char* kFullDiskAdvice = " There is not enough free space on this computer. Free some space, then try again.";
-
 // Short of the room the commit's records take (no block, no file, one file where two are written),
 // the helper refuses before it asks the server to commit: nothing is committed, no receipt and no
 // file of its own is left; once there is room, the same commit goes through.
@@ -439,7 +438,7 @@ TEST_F(LeaseClient, ACommitShortOfRoomIsRefusedBeforeTheServerIsAsked) {
         const std::vector<std::string> filled = namesIn(serversFolder);
 
         EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), runningServer(), "server_stop", {kSuccessor}); }),
-                  "There is no room to record the stop, so nothing was changed. The server is still running." +
+                  "There is no room to record the stop, so nothing was changed. The server is still running. " +
                       std::string(kFullDiskAdvice));
         EXPECT_TRUE(requestsTo("/api/maintenance/drain").empty()) << "the server was asked to commit";
         EXPECT_EQ(namesIn(serversFolder), filled);
@@ -470,14 +469,14 @@ TEST_F(LeaseClient, AReceiptThatCannotBeSavedOnceCommittedEndsTheOperationItOpen
     disk->fill(kRoomToRecordACommit);
 
     EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), runningServer(), "same_boot_maintenance", {}); }),
-              "There is no room to record the maintenance, so nothing was changed. The server is still running." +
+              "There is no room to record the maintenance, so nothing was changed. The server is still running. " +
                   std::string(kFullDiskAdvice));
     EXPECT_EQ(requestsTo("/api/maintenance/drain/release").size(), 1u);
     EXPECT_EQ((*maintenanceStatus(helper()))["lifecycle"]["state"], "accepting");
     EXPECT_EQ(receiptOnDisk(), std::nullopt);
 
     EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), runningServer(), "server_stop", {kSuccessor}); }),
-              "Could not write durable state file." + std::string(kFullDiskAdvice) +
+              "Could not write durable state file. " + std::string(kFullDiskAdvice) +
                   " The server keeps its admissions closed for the stop, and the receipt that opens them could not be "
                   "saved on this computer.");
     disk->makeRoom();

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 #include "frame/helper_error.h"
 #include "files/full_disk.h"
@@ -52,10 +53,14 @@ void writeAllDurably(int descriptor, std::string_view bytes) {
     }
 }
 
-// Write, flush and close: the bytes are on stable storage before the rename can publish them.
+// Write, flush and close: the bytes are on stable storage before the rename can publish them. A
+// reserved file is cut to what it holds.
 void fillAndClose(int descriptor, std::string_view bytes, mode_t permissions) {
     try {
         writeAllDurably(descriptor, bytes);
+        if (::ftruncate(descriptor, static_cast<off_t>(bytes.size())) != 0) {
+            throwPlatformError("Could not write durable state file");
+        }
         if (::fsync(descriptor) != 0) throwPlatformError("Could not flush durable state file");
         // The creation mode was narrowed by the file-creation mask; the caller's mode is exact.
         if (::fchmod(descriptor, permissions) != 0) throwPlatformError("Could not set durable state file permissions");
@@ -108,23 +113,23 @@ bool isRealFolder(const fs::path& folder) {
     return ::lstat(folder.c_str(), &attributes) == 0 && S_ISDIR(attributes.st_mode);
 }
 
-}  // namespace
-
-void atomicWriteData(std::string_view bytes, const fs::path& target, mode_t permissions) {
-    atomicWriteData(bytes, target, permissions, ::rename);
-}
-
-void atomicWriteData(std::string_view bytes, const fs::path& target, mode_t permissions,
-                     const ReplacingRename& rename) {
+// The temporary file of a durable write of `target`, created in a real folder after the sweep.
+int createTemporary(const fs::path& target, const fs::path& temporary, mode_t permissions) {
     if (!isRealFolder(folderOf(target))) throw HelperError("Could not create durable state file.");
     sweepAbandonedTemporaries(folderOf(target));
-    const fs::path temporary = temporaryPathFor(target);
     const int descriptor =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
     if (descriptor < 0) {
         if (isFullDiskCode(errno)) throw FullDiskError("Could not create durable state file.");
         throw HelperError("Could not create durable state file.");
     }
+    return descriptor;
+}
+
+// Fills the open temporary file, renames it onto `target` and syncs the folder; the temporary file
+// is gone after a failure.
+void publish(int descriptor, const fs::path& temporary, std::string_view bytes, const fs::path& target,
+             mode_t permissions, const ReplacingRename& rename) {
     try {
         fillAndClose(descriptor, bytes, permissions);
         if (rename(temporary.c_str(), target.c_str()) != 0) {
@@ -136,6 +141,55 @@ void atomicWriteData(std::string_view bytes, const fs::path& target, mode_t perm
         throw;
     }
     fsyncDirectory(folderOf(target));
+}
+
+}  // namespace
+
+void atomicWriteData(std::string_view bytes, const fs::path& target, mode_t permissions) {
+    atomicWriteData(bytes, target, permissions, ::rename);
+}
+
+void atomicWriteData(std::string_view bytes, const fs::path& target, mode_t permissions,
+                     const ReplacingRename& rename) {
+    const fs::path temporary = temporaryPathFor(target);
+    publish(createTemporary(target, temporary, permissions), temporary, bytes, target, permissions, rename);
+}
+
+ReservedDurableFile::ReservedDurableFile(fs::path target, std::uintmax_t bytes, mode_t permissions)
+    : target_(std::move(target)), temporary_(temporaryPathFor(target_)), permissions_(permissions) {
+    descriptor_ = createTemporary(target_, temporary_, permissions);
+    // Allocated, not only sized: a sparse file would take its blocks only when filled.
+    const int allocated = ::posix_fallocate(descriptor_, 0, static_cast<off_t>(bytes));
+    const bool synced = allocated == 0 && ::fsync(descriptor_) == 0;
+    if (synced) return;
+    const int error = allocated != 0 ? allocated : errno;
+    ::close(descriptor_);
+    ::unlink(temporary_.c_str());
+    throwWriteError(error, "Could not reserve room for durable state file.", "Could not reserve room for durable state file");
+}
+
+ReservedDurableFile::ReservedDurableFile(ReservedDurableFile&& other) noexcept
+    : target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)),
+      permissions_(other.permissions_),
+      descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+ReservedDurableFile::~ReservedDurableFile() {
+    if (descriptor_ < 0) return;
+    ::close(descriptor_);
+    ::unlink(temporary_.c_str());
+}
+
+void ReservedDurableFile::commit(std::string_view bytes) {
+    const int descriptor = std::exchange(descriptor_, -1);
+    if (descriptor < 0) throw HelperError("Could not write durable state file.");
+    struct stat attributes {};
+    if (::lstat(temporary_.c_str(), &attributes) != 0) {
+        ::close(descriptor);
+        atomicWriteData(bytes, target_, permissions_);
+        return;
+    }
+    publish(descriptor, temporary_, bytes, target_, permissions_, ::rename);
 }
 
 int renameNoReplace(const char* from, const char* to) {

@@ -3,6 +3,7 @@
 // or the new one, never a mix: every runtime state file, the launch agents, ".env" and the caches
 // of other subsystems are written this way; and creating a file only where none is.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -35,6 +36,38 @@ template <class Record>
 void atomicWrite(const Record& record, const std::filesystem::path& target, mode_t permissions) {
     atomicWriteData(json_text::compact(record.toJSON()), target, permissions);
 }
+
+// The room of a durable replacement, taken before the step it records: a step that cannot be undone
+// (the server committing an operation) must not be followed by a record that finds the disk full.
+// The hidden temporary file atomicWriteData would write is created beside `target` at once and given
+// `bytes` of allocated blocks (then synced), so that filling it later takes nothing from the disk;
+// commit() fills it, cuts it to what it holds and renames it onto `target` as atomicWriteData does.
+// A reservation never committed is removed with it; one a killed writer left is swept with the other
+// temporary files.
+class ReservedDurableFile {
+public:
+    // Refuses a folder that is not a real one as atomicWriteData does. Throws FullDiskError "Could not
+    // reserve room for durable state file." when the file or its blocks cannot be had (ENOSPC, EDQUOT),
+    // HelperError "Could not create durable state file." or std::system_error otherwise.
+    ReservedDurableFile(std::filesystem::path target, std::uintmax_t bytes, mode_t permissions);
+    ~ReservedDurableFile();
+    ReservedDurableFile(ReservedDurableFile&& other) noexcept;
+    ReservedDurableFile(const ReservedDurableFile&) = delete;
+    ReservedDurableFile& operator=(const ReservedDurableFile&) = delete;
+    ReservedDurableFile& operator=(ReservedDurableFile&&) = delete;
+
+    // Writes `bytes` into the reserved blocks (more than were reserved may meet a full disk), flushes,
+    // renames onto the target and syncs the folder, with atomicWriteData's errors; the reservation is
+    // used up either way. Where the temporary file was swept meanwhile (a writer paused past a
+    // minute), atomicWriteData writes afresh.
+    void commit(std::string_view bytes);
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    mode_t permissions_;
+    int descriptor_ = -1;
+};
 
 // Moves `from` to `to` unless something is at `to`: 0, or -1 with errno set (EEXIST when taken).
 using NoReplaceRename = std::function<int(const char* from, const char* to)>;

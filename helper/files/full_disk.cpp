@@ -2,7 +2,7 @@
 
 #include "files/full_disk.h"
 
-#include <sys/statvfs.h>
+#include "files/room_left.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,11 +37,11 @@ void throwWriteError(int errorNumber, std::string_view step, const char* what) {
     throw std::system_error(errorNumber, std::generic_category(), what);
 }
 
-bool hasFreeBlocks(const std::filesystem::path& folder, std::uintmax_t blocks) {
-    struct statvfs facts {};
-    if (::statvfs(folder.c_str(), &facts) != 0) return true;
-    const std::uintmax_t block = std::max<std::uintmax_t>(facts.f_bsize, kSmallestBlockBytes);
-    return static_cast<std::uintmax_t>(facts.f_bavail) * facts.f_frsize >= blocks * block;
+bool hasRoomForFiles(const std::filesystem::path& folder, std::uintmax_t blocks) {
+    const auto room = roomLeftFor(folder);
+    if (!room) return true;
+    const std::uintmax_t block = std::max<std::uintmax_t>(room->blockBytes, kSmallestBlockBytes);
+    return room->bytes >= blocks * block && room->files >= blocks;
 }
 
 bool npmRanOutOfSpace(const CommandResult& run) {

@@ -34,10 +34,11 @@ bool isFullDisk(const std::exception& error);
 // `errorNumber` with `what`.
 [[noreturn]] void throwWriteError(int errorNumber, std::string_view step, const char* what);
 
-// Whether the file system that holds `folder` has `blocks` free blocks of 4 KiB (or of its own block
-// size, when that is larger) for an unprivileged writer. A folder that cannot be asked counts as
-// having room: the write itself then says what is wrong.
-bool hasFreeBlocks(const std::filesystem::path& folder, std::uintmax_t blocks);
+// Whether the file system that holds `folder` takes `blocks` new files of a block each: that many
+// blocks of 4 KiB (or of its own block size, when that is larger) and that many files (inodes), for
+// an unprivileged writer and within the user's disk quota (`files/room_left.h`). A folder that
+// cannot be asked counts as having room: the write itself then says what is wrong.
+bool hasRoomForFiles(const std::filesystem::path& folder, std::uintmax_t blocks);
 
 // Whether a run of npm ended for want of space: npm names the error's code in what it prints
 // (ENOSPC or EDQUOT, as text or under "code" in its JSON error), and exits with the negated errno,

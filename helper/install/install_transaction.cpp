@@ -120,6 +120,9 @@ PreparedInstall prepare(KivControlHelper& helper, const std::string& requestedVe
     return prepared;
 }
 
+// The change an update makes, in "There is no room to record the switch to server 6.30.1, …".
+std::string switchNamed(const RuntimeManifest& candidate) { return "the switch to server " + candidate.version; }
+
 // Closes the running server's admissions under a lease, then marks the switch as begun. A failure
 // here clears the record; a lease already granted stays on disk for reconcile to settle against
 // the active manifest's server. Without an active manifest only the candidate may take the lease
@@ -128,10 +131,16 @@ PreparedInstall prepare(KivControlHelper& helper, const std::string& requestedVe
 std::optional<MaintenanceLease> drain(KivControlHelper& helper, PreparedInstall& prepared) {
     RuntimeTransaction& transaction = prepared.transaction;
     try {
+        // The record of the switch is written once the server has committed the operation: its room
+        // is taken now, as the receipt's is before the commit.
+        RuntimeTransaction switching = transaction;
+        switching.phase = transaction_phase::switching;
+        ReservedDurableFile switchingRoom = reserveRoom(helper, switchNamed(transaction.candidate),
+                                                        [&] { return reserveTransaction(helper, switching); });
         auto lease = acquireMaintenanceLeaseIfNeeded(helper, prepared.snapshot, "server_update",
                                                      authorizedSuccessors(transaction.candidate, transaction.previous));
-        transaction.phase = transaction_phase::switching;
-        saveTransaction(helper, transaction);
+        transaction = std::move(switching);
+        saveTransaction(transaction, switchingRoom);
         return lease;
     } catch (const std::exception&) {
         if (transaction.previous || !loadMaintenanceLease(helper)) clearTransaction(helper);
@@ -182,8 +191,7 @@ void install(KivControlHelper& helper, const std::string& requestedVersion,
              const std::optional<std::string>& workDirectory) {
     PreparedInstall prepared = prepare(helper, requestedVersion, workDirectory);
     // The switch's records are written once the serving server is drained and booted out.
-    requireRoomForLifecycleChange(helper, "the switch to server " + prepared.transaction.candidate.version,
-                                  kRoomToCommitAnOperation);
+    requireRoomForLifecycleChange(helper, switchNamed(prepared.transaction.candidate), kRoomToCommitAnOperation);
     saveTransaction(helper, prepared.transaction);
     crashPointReached(helper, "staged");
 

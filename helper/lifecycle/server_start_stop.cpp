@@ -94,10 +94,15 @@ void stop(KivControlHelper& helper) {
         throw HelperError("A verified managed generation is required before Stop.");
     }
     requireRoomForLifecycleChange(helper, "the stop", kRoomToCommitAnOperation);
+    // The manifest that says so is written once the server has committed the stop: its room is
+    // taken now, as the receipt's is before the commit.
+    RuntimeManifest stopped = *manifest;
+    stopped.desiredState = "stopped";
+    ReservedDurableFile stoppedRoom = reserveRoom(helper, "the stop", [&] { return reserveManifest(helper, stopped); });
     // The operation is never released here: its receipt is what keeps the server stopped across
     // reconciles until the next start hands it to the new server.
     const auto lease = acquireMaintenanceLeaseIfNeeded(helper, std::nullopt, "server_stop", {*manifest->generationID});
-    saveDesiredState(helper, *manifest, "stopped");
+    saveManifest(stopped, stoppedRoom);
     setServiceEnabled(helper, false);
     unloadService(helper);
     waitForPortsClear(helper, kPortsClearTimeoutSeconds);

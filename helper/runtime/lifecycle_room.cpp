@@ -16,14 +16,26 @@ void requireRoomForLifecycleChange(const KivControlHelper& helper, std::string_v
     const std::array<std::filesystem::path, 3> folders{paths.runtimeRoot, paths.configDir,
                                                        paths.plistURL.parent_path()};
     for (const auto& folder : folders) {
-        if (hasFreeBlocks(folder, blocks)) continue;
-        throw FullDiskError("There is no room to record " + std::string(change) + ", so nothing was changed. " +
-                            whereTheServerStands(helper));
+        if (!hasRoomForFiles(folder, blocks)) refuseForWantOfRoom(helper, change);
     }
 }
 
+void refuseForWantOfRoom(const KivControlHelper& helper, std::string_view change) {
+    throw FullDiskError("There is no room to record " + std::string(change) + ", so nothing was changed. " +
+                        whereTheServerStands(helper));
+}
+
 bool serversFolderLacksRoom(const KivControlHelper& helper) {
-    return !hasFreeBlocks(helper.paths().configDir, kRoomToCommitAnOperation);
+    return !hasRoomForFiles(helper.paths().configDir, kRoomToCommitAnOperation);
+}
+
+ReservedDurableFile reserveRoom(const KivControlHelper& helper, std::string_view change,
+                                const std::function<ReservedDurableFile()>& reserve) {
+    try {
+        return reserve();
+    } catch (const FullDiskError&) {
+        refuseForWantOfRoom(helper, change);
+    }
 }
 
 std::string whereTheServerStands(const KivControlHelper& helper) {

@@ -1,12 +1,17 @@
 #pragma once
 // Room on disk for a lifecycle change, asked before the change touches the server: once the server
 // has committed an operation, drained or been booted out, a record that cannot be written leaves it
-// neither serving nor stopped. And where the server stands, in the sentence of a change that failed
+// neither serving nor stopped. Asking is not enough for the records written right after the step
+// that cannot be undone (a disk fills between the check and the save), so their room is reserved
+// before it (`reserveRoom`). And where the server stands, in the sentence of a change that failed
 // for want of space, so that the user knows whether anything serves.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "files/durable_write.h"
 
 class KivControlHelper;
 
@@ -16,6 +21,9 @@ class KivControlHelper;
 // others at a time (the transaction, the manifest, the launch agent), whose old copy is freed only
 // by the rename, and has the service manager record the job it disables or loads.
 inline constexpr std::uintmax_t kRoomToCommitAnOperation = 4;
+// The commit itself, whatever the change: the operation's receipt (reserved before the server is
+// asked, `runtime/state_files.h`) and the server's own record of it.
+inline constexpr std::uintmax_t kRoomToRecordACommit = 2;
 // A start hands an operation already committed to the server it loads: the server replaces its
 // record, the helper replaces one of its own at a time, and the service manager records the job.
 inline constexpr std::uintmax_t kRoomToHandOverAnOperation = 3;
@@ -23,8 +31,14 @@ inline constexpr std::uintmax_t kRoomToHandOverAnOperation = 3;
 // Throws FullDiskError "There is no room to record <change>, so nothing was changed. <where the
 // server stands>" (then the full-disk advice) when a folder the change writes its records to (the
 // runtime folder, the server's folder ~/.kiv-glasses, the launch agents) has fewer than `blocks`
-// free.
+// free, or fewer files (inodes) than that, or the user's quota allows less (`hasRoomForFiles`).
 void requireRoomForLifecycleChange(const KivControlHelper& helper, std::string_view change, std::uintmax_t blocks);
+// Throws that refusal: the room for `change`'s records could not be had.
+[[noreturn]] void refuseForWantOfRoom(const KivControlHelper& helper, std::string_view change);
+// The room `reserve` takes ahead for a record of `change` (`runtime/state_files.h`), or that refusal
+// when the disk cannot give it.
+ReservedDurableFile reserveRoom(const KivControlHelper& helper, std::string_view change,
+                                const std::function<ReservedDurableFile()>& reserve);
 
 // Whether the folder where the server keeps its own state (~/.kiv-glasses) lacks the room of a
 // change that commits an operation: a refusal of the server is then put down to the full disk.

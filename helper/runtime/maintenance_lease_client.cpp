@@ -23,6 +23,7 @@
 #include "runtime/maintenance_status.h"
 #include "pairing/pairing_token.h"
 #include "runtime/state_files.h"
+#include "runtime/unrecorded_operation.h"
 #include "text/timestamps.h"
 
 namespace {
@@ -50,6 +51,34 @@ constexpr const char* kUnconfirmedReceipt =
 [[noreturn]] void throwServerRefusal(const KivControlHelper& helper, const char* refusal) {
     if (!serversFolderLacksRoom(helper)) throw HelperError(refusal);
     throw FullDiskError(std::string(refusal) + " " + whereTheServerStands(helper));
+}
+
+// What the user reads the change as, in "There is no room to record the stop, …".
+std::string changeNamed(const std::string& operationKind) {
+    if (operationKind == kStopKind) return "the stop";
+    if (operationKind == "server_update") return "the update";
+    if (operationKind == "server_rollback") return "the rollback";
+    if (operationKind == kSameBootKind) return "the maintenance";
+    return "the restart";
+}
+
+// The room of the commit, taken before the server is asked: checked in every folder the change
+// writes to, and the receipt's own file reserved where it will live. Refused, nothing has changed.
+ReservedDurableFile reserveRoomToCommit(const KivControlHelper& helper, const std::string& change) {
+    requireRoomForLifecycleChange(helper, change, kRoomToRecordACommit);
+    return reserveRoom(helper, change, [&] { return reserveMaintenanceReceipt(helper); });
+}
+
+// The server committed `lease` and its receipt could not be saved (`runtime/unrecorded_operation.h`):
+// the operation is ended, and nothing was changed; one that could not be ended is named.
+[[noreturn]] void endOperationNotRecorded(KivControlHelper& helper, const MaintenanceLease& lease,
+                                          const std::string& change, const std::exception& failure) {
+    if (!endUnrecordedOperation(helper, lease)) {
+        throw HelperError(std::string(failure.what()) + " The server keeps its admissions closed for " + change +
+                          ", and the receipt that opens them could not be saved on this computer.");
+    }
+    if (isFullDisk(failure)) refuseForWantOfRoom(helper, change);
+    throw HelperError(std::string(failure.what()) + " The server's admissions were opened again, so nothing was changed.");
 }
 
 // The generations that may adopt the operation: each once, no empty ones, in ascending order.
@@ -172,11 +201,14 @@ MaintenanceLease commitNewOperation(KivControlHelper& helper, const OwnershipSna
 
     const auto token = tokenIfReadable(helper);
     if (!token) throw HelperError(kCommitRefused);
+    const std::string change = changeNamed(operationKind);
+    ReservedDurableFile receiptRoom = reserveRoomToCommit(helper, change);
     HTTPRequestOptions options;
     options.method = "POST";
     options.token = *token;
     options.body = jsonBody(drain);
     options.timeout = kDrainTimeoutSeconds;
+    pausePointReached(helper, "commit-asked");
     const auto response = localServerRequest(helper, "/api/maintenance/drain", options);
     if (!response || response->status != 200 || !response->body) throwServerRefusal(helper, kCommitRefused);
     const auto leaseId = committedLeaseIdentifier(*response->body);
@@ -195,7 +227,11 @@ MaintenanceLease commitNewOperation(KivControlHelper& helper, const OwnershipSna
         lease.expiresAt = timestamps::secondsSince2001(helper.clock().now()) + kSameBootLifetimeSeconds;
     }
     // On disk before the wait, so that a drain that never finishes leaves the receipt for Repair.
-    saveMaintenanceLease(helper, lease);
+    try {
+        saveMaintenanceLease(helper, lease, receiptRoom);
+    } catch (const std::exception& failure) {
+        endOperationNotRecorded(helper, lease, change, failure);
+    }
     crashPointReached(helper, "lease-saved");
     return waitForRestartProof(helper, lease, kRestartProofTimeoutSeconds);
 }

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 #include "files/durable_write.h"
+#include "frame/json_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +32,21 @@ void syncFolderQuietly(const fs::path& folder) {
         fsyncDirectory(folder);
     } catch (const std::exception&) {
     }
+}
+
+// Every receipt, and most records, fit in one block.
+constexpr std::uintmax_t kRecordBlockBytes = 4096;
+
+template <class Record>
+ReservedDurableFile reserveStateFile(const KivControlHelper& helper, const Record& record, const fs::path& file) {
+    helper.ensureDirectories();
+    return ReservedDurableFile(file, std::max<std::uintmax_t>(json_text::compact(record.toJSON()).size(), kRecordBlockBytes),
+                               stateFileMode);
+}
+
+template <class Record>
+void saveIntoReservation(const Record& record, ReservedDurableFile& room) {
+    room.commit(json_text::compact(record.toJSON()));
 }
 
 // A file that is not there is left alone without a folder sync; a failed deletion or sync only
@@ -58,6 +76,31 @@ std::optional<RuntimeManifest> loadManifest(const KivControlHelper& helper) {
 
 void saveManifest(const KivControlHelper& helper, const RuntimeManifest& manifest) {
     saveStateFile(helper, manifest, helper.paths().manifestURL);
+}
+
+ReservedDurableFile reserveMaintenanceReceipt(const KivControlHelper& helper) {
+    helper.ensureDirectories();
+    return ReservedDurableFile(helper.paths().maintenanceLeaseURL, kRecordBlockBytes, stateFileMode);
+}
+
+ReservedDurableFile reserveTransaction(const KivControlHelper& helper, const RuntimeTransaction& transaction) {
+    return reserveStateFile(helper, transaction, helper.paths().transactionURL);
+}
+
+ReservedDurableFile reserveManifest(const KivControlHelper& helper, const RuntimeManifest& manifest) {
+    return reserveStateFile(helper, manifest, helper.paths().manifestURL);
+}
+
+void saveManifest(const RuntimeManifest& manifest, ReservedDurableFile& room) { saveIntoReservation(manifest, room); }
+
+void saveTransaction(const RuntimeTransaction& transaction, ReservedDurableFile& room) {
+    saveIntoReservation(transaction, room);
+}
+
+void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease& lease, ReservedDurableFile& room) {
+    setDamagedReceiptAside(helper.paths().maintenanceLeaseURL);
+    saveIntoReservation(lease, room);
+    clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL);
 }
 
 std::optional<RuntimeTransaction> loadTransaction(const KivControlHelper& helper) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "files/durable_write.h"
 #include "records/lifecycle_records.h"
 #include "records/maintenance_lease.h"
 #include "records/runtime_records.h"
@@ -17,6 +18,19 @@ class KivControlHelper;
 
 std::optional<RuntimeManifest> loadManifest(const KivControlHelper& helper);
 void saveManifest(const KivControlHelper& helper, const RuntimeManifest& manifest);
+
+// Room taken ahead (`ReservedDurableFile`) for a state file that a step must write once it has done
+// what cannot be undone: the receipt before the server is asked to commit an operation (a block of
+// 4 KiB, which every receipt fits in), the transaction record before an update drains and the
+// manifest before a stop (the size of the record to be written, a block at least). Throws as the
+// reservation does: FullDiskError when the disk, its files or the user's quota are used up.
+ReservedDurableFile reserveMaintenanceReceipt(const KivControlHelper& helper);
+ReservedDurableFile reserveTransaction(const KivControlHelper& helper, const RuntimeTransaction& transaction);
+ReservedDurableFile reserveManifest(const KivControlHelper& helper, const RuntimeManifest& manifest);
+// The saves into that room.
+void saveManifest(const RuntimeManifest& manifest, ReservedDurableFile& room);
+void saveTransaction(const RuntimeTransaction& transaction, ReservedDurableFile& room);
+void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease& lease, ReservedDurableFile& room);
 
 std::optional<RuntimeTransaction> loadTransaction(const KivControlHelper& helper);
 void saveTransaction(const KivControlHelper& helper, const RuntimeTransaction& transaction);

@@ -43,3 +43,9 @@ void crashPointReached(const KivControlHelper& helper, std::string_view point) {
     // No clean-up of any kind: the point of the switch is to look exactly like a crash.
     ::kill(::getpid(), SIGKILL);
 }
+
+void pausePointReached(const KivControlHelper& helper, std::string_view point) {
+    const Environment& environment = helper.environment();
+    const auto named = environmentValue(environment, "KIV_CONTROL_TEST_PAUSE_AT");
+    if (named && *named == point && honouredTestHome(environment)) ::kill(::getpid(), SIGSTOP);
+}

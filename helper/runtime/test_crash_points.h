@@ -27,9 +27,16 @@
 // "launch-agent-written", "service-loaded", "gate-passed", "lease-released" and
 // "transaction-cleared", with "lease-saved" between the first two.
 
+// KIV_CONTROL_TEST_PAUSE_AT=<point> instead makes the helper send itself SIGSTOP at that point, so
+// that a test can change the world (fill the disk) between two steps and let it go on with SIGCONT:
+//   "commit-asked"         the helper is about to ask the server to commit a new operation
+
 #include <string_view>
 
 class KivControlHelper;
 
 // Kills the process with SIGKILL when `point` is the one the test named; returns otherwise.
 void crashPointReached(const KivControlHelper& helper, std::string_view point);
+// Stops the process with SIGSTOP when `point` is the one the test named to pause at; returns once it
+// is continued, or at once otherwise.
+void pausePointReached(const KivControlHelper& helper, std::string_view point);

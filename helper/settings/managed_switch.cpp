@@ -5,6 +5,7 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/health_gate.h"
+#include "runtime/lifecycle_room.h"
 #include "launch/launch_agents.h"
 #include "runtime/failed_change.h"
 #include "runtime/maintenance_lease_client.h"
@@ -19,6 +20,9 @@
 
 namespace {
 
+// What the user reads the switch as, in "There is no room to record the meeting preview change, …".
+std::string changeNamed(const ManagedSwitch& change) { return "the " + change.repairSubject + " change"; }
+
 // Drains a server meant to run and marks the switch begun. Until the switching record is saved
 // nothing but the record has changed, so a failure removes it and passes on unchanged; a lease
 // already granted is left to reconcile.
@@ -29,13 +33,19 @@ std::optional<MaintenanceLease> beginSwitch(KivControlHelper& helper, const Mana
         if (snapshot.launchAgentKind != LaunchAgentKind::kivControl && !snapshot.allListenerPIDs().empty()) {
             throw HelperError(change.label + " change refused because Kiv Control does not own the active LaunchAgent.");
         }
+        // The switching record is written once the server has committed the operation: its room is
+        // taken now, as the receipt's is before the commit.
+        RuntimeTransaction switching = transaction;
+        switching.phase = change.switchingPhase;
+        ReservedDurableFile switchingRoom =
+            reserveRoom(helper, changeNamed(change), [&] { return reserveTransaction(helper, switching); });
         std::optional<MaintenanceLease> lease;
         if (meantToRun) {
             lease = acquireMaintenanceLeaseIfNeeded(helper, snapshot, "server_restart",
                                                     authorizedSuccessors(transaction.candidate, transaction.previous));
         }
-        transaction.phase = change.switchingPhase;
-        saveTransaction(helper, transaction);
+        transaction = std::move(switching);
+        saveTransaction(transaction, switchingRoom);
         return lease;
     } catch (const std::exception&) {
         clearTransaction(helper);
@@ -72,6 +82,8 @@ ManagedSwitchOutcome runManagedSwitch(KivControlHelper& helper, const RuntimeMan
     }
     RuntimeTransaction transaction{current, change.candidate(), launchAgentPlistBytes(helper),
                                    std::string(change.stagedPhase), timestamps::iso8601UTC(helper.clock().now())};
+    // The switch's records are written once the server is drained and booted out.
+    requireRoomForLifecycleChange(helper, changeNamed(change), kRoomToCommitAnOperation);
     saveTransaction(helper, transaction);
     crashPointReached(helper, change.stagedPhase);
 

@@ -12,12 +12,14 @@
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<SmallDisk> SmallDisk::tryMount(const fs::path& folder, std::uintmax_t bytes, std::string& whyNot) {
+std::unique_ptr<SmallDisk> SmallDisk::tryMount(const fs::path& folder, std::uintmax_t bytes, std::string& whyNot,
+                                               std::uintmax_t files) {
     const fs::path aside = folder.string() + ".before-small-disk";
     fs::create_directories(aside);
     const auto carry = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
     fs::copy(folder, aside, carry);
-    const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+    std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+    if (files > 0) options += ",nr_inodes=" + std::to_string(files);
     if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
         whyNot = std::string("a tmpfs cannot be mounted here (") + std::strerror(errno) + ")";
         fs::remove_all(aside);
@@ -49,9 +51,21 @@ void SmallDisk::fill(std::uintmax_t freePages) const {
     ::close(descriptor);
 }
 
+void SmallDisk::useUpFiles(std::uintmax_t freeFiles) const {
+    std::uintmax_t made = 0;
+    for (;; ++made) {
+        const int descriptor = ::open(fileFiller(made).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor < 0) break;
+        ::close(descriptor);
+    }
+    for (std::uintmax_t given = 0; given < freeFiles && given < made; ++given) ::unlink(fileFiller(made - 1 - given).c_str());
+}
+
 void SmallDisk::makeRoom() const {
     std::error_code ignored;
     fs::remove(filler(), ignored);
+    for (std::uintmax_t index = 0; fs::remove(fileFiller(index), ignored); ++index) {
+    }
 }
 
 std::uintmax_t SmallDisk::freeBytes() const {

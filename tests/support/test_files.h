@@ -1,12 +1,14 @@
 #pragma once
 // Reading, writing and inspecting files in a test's home folder, the same way in every test.
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 // The whole file as bytes; "" when it cannot be read. A read can also fail half-way, as a /proc file
 // does once its process has ended, and the stream then throws from inside the iterator.
@@ -17,6 +19,14 @@ inline std::string readFile(const std::filesystem::path& path) {
     } catch (const std::exception&) {
         return {};
     }
+}
+
+// The names of what `folder` holds, sorted.
+inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Writes `text` as the whole file, making its folders first.

@@ -232,9 +232,10 @@ protected:
     }
 
     // The home becomes a small disk of its own; false (the row skipped) where none can be mounted.
-    bool mountSmallHome(std::uintmax_t bytes) {
+    // A home of `bytes` with room for `files` files (inodes; the tmpfs default when 0).
+    bool mountSmallHome(std::uintmax_t bytes, std::uintmax_t files = 0) {
         std::string whyNot;
-        disk = SmallDisk::tryMount(home.path(), bytes, whyNot);
+        disk = SmallDisk::tryMount(home.path(), bytes, whyNot, files);
         if (!disk) [&] { GTEST_SKIP() << whyNot; }();
         return disk != nullptr;
     }

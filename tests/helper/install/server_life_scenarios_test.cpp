@@ -39,6 +39,8 @@ std::string noRoomToRecord(const std::string& change, const std::string& standin
            std::string(kFullDiskAdvice);
 }
 constexpr const char* kStillRunning = "The server is still running.";
+// Files (inodes) enough for an install and an update, few enough to use up in a moment.
+constexpr std::uintmax_t kFilesOfASmallHome = 20000;
 constexpr const char* kNotRunning = "The server is not running.";
 constexpr const char* kStarted = "Kiv server started and verified";
 constexpr const char* kStopped = "Kiv server stopped with admissions durably closed until authorized Start";
@@ -631,10 +633,16 @@ public:
     // Stop with `freePages` left: with none the server cannot record the operation, with three the
     // receipt and the server's record fit and the manifest does not.
     InstallRun stopWithFreePagesThenSpaceFreed(std::uintmax_t freePages) {
-        if (!mountSmallHome(roomForAnInstall())) return {};
+        return stopShortOfRoomThenSpaceFreed([&] { disk->fill(freePages); });
+    }
+    InstallRun stopOnAFullDiskThenSpaceFreed() { return stopWithFreePagesThenSpaceFreed(0); }
+    // Stop in a home with blocks to spare and no file (inode) left: refused as on a full disk.
+    InstallRun stopWithNoFileLeftThenSpaceFreed() { return stopShortOfRoomThenSpaceFreed([&] { disk->useUpFiles(); }); }
+    InstallRun stopShortOfRoomThenSpaceFreed(const std::function<void()>& useUpRoom) {
+        if (!mountSmallHome(roomForAnInstall(), kFilesOfASmallHome)) return {};
         if (!requireFirstInstall(true, ownNpm)) return {};
         settleRecoveryAgent();
-        disk->fill(freePages);
+        useUpRoom();
         const InstallRun refused = helperRun({"stop"}, ownNpm);
         EXPECT_EQ(refused.message(), noRoomToRecord("the stop", kStillRunning)) << refused.program.standardError;
         EXPECT_TRUE(servesHealthy(loadManifest(helper()).value())) << "the refused stop left the server degraded";
@@ -647,18 +655,24 @@ public:
         EXPECT_EQ(stopped.message(), kStopped) << stopped.program.standardError;
         return helperRun({"start"}, ownNpm);
     }
-    InstallRun stopOnAFullDiskThenSpaceFreed() { return stopWithFreePagesThenSpaceFreed(0); }
     InstallRun stopWithThreeFreePagesThenSpaceFreed() { return stopWithFreePagesThenSpaceFreed(3); }
 
     // Start after a Stop, on a full disk: the server stays stopped, its receipt kept, until there is
     // room.
     InstallRun startOnAFullDiskAfterAStopThenSpaceFreed() {
-        if (!mountSmallHome(roomForAnInstall())) return {};
+        return startShortOfRoomAfterAStopThenSpaceFreed([&] { disk->fill(2); });
+    }
+    // The same in a home with blocks to spare and two files (inodes) left.
+    InstallRun startWithTwoFilesLeftAfterAStopThenSpaceFreed() {
+        return startShortOfRoomAfterAStopThenSpaceFreed([&] { disk->useUpFiles(2); });
+    }
+    InstallRun startShortOfRoomAfterAStopThenSpaceFreed(const std::function<void()>& useUpRoom) {
+        if (!mountSmallHome(roomForAnInstall(), kFilesOfASmallHome)) return {};
         if (!requireFirstInstall(true, ownNpm)) return {};
         settleRecoveryAgent();
         const InstallRun stopped = helperRun({"stop"}, ownNpm);
         EXPECT_EQ(stopped.message(), kStopped) << stopped.program.standardError;
-        disk->fill(2);
+        useUpRoom();
         const InstallRun refused = helperRun({"start"}, ownNpm);
         EXPECT_EQ(refused.message(), noRoomToRecord("the start", kNotRunning)) << refused.program.standardError;
         EXPECT_FALSE(answersOnPort()) << "the refused start left a server";
@@ -698,6 +712,34 @@ public:
     }
     // Four pages are room enough for the switch: the update goes through as it did.
     InstallRun updateWithFourFreePagesBeforeTheSwitch() { return updateWithFreePagesBeforeTheSwitch(4); }
+
+    // --- The disk that fills between the check and the save ---------------------------------------
+    // The helper holds still just before it asks the server to commit the operation, past every
+    // check for room; the disk is filled to one free page, which the server's own record of the
+    // operation takes. The helper's records after the commit (the receipt, and the stopped manifest
+    // or the record of the switch) were given their room before it, so the change goes through; the
+    // server is never left closed without the receipt that opens it.
+    InstallRun diskFilledAsTheServerCommits(const std::string& verb) {
+        if (!mountSmallHome(roomForAnInstall())) return {};
+        if (!requireFirstInstall(true, ownNpm)) return {};
+        settleRecoveryAgent();
+        PausedRuns paused(*this, {verb}, 1, 1);
+        const InstallRun raced = runHelperWith({verb}, {{"KIV_CONTROL_TEST_PAUSE_AT", "commit-asked"}});
+        EXPECT_TRUE(paused.filled()) << "the disk never filled";
+        EXPECT_TRUE(loadMaintenanceLease(helper()) || servesHealthy(loadManifest(helper()).value()))
+            << "the server was left closed without its receipt: " << raced.message();
+        disk->makeRoom();
+        return raced;
+    }
+    // Stop, then Start once there is room.
+    InstallRun diskFilledAsTheServerCommitsAStopThenSpaceFreed() {
+        const InstallRun raced = diskFilledAsTheServerCommits("stop");
+        if (IsSkipped()) return {};
+        EXPECT_EQ(raced.message(), kStopped) << raced.program.standardError;
+        EXPECT_FALSE(answersOnPort()) << "the stop left a server";
+        return helperRun({"start"}, ownNpm);
+    }
+    InstallRun diskFilledAsTheServerCommitsAnUpdate() { return diskFilledAsTheServerCommits("update"); }
 };
 
 struct Scenario {
@@ -801,16 +843,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Scenario{"serverRestartedOnAFullDisk", &ServerLife::serverRestartedOnAFullDisk, kOld, ""},
                       Scenario{"stopOnAFullDiskThenSpaceFreed", &ServerLife::stopOnAFullDiskThenSpaceFreed, kOld,
                                kStarted},
+                      Scenario{"stopWithNoFileLeftThenSpaceFreed", &ServerLife::stopWithNoFileLeftThenSpaceFreed, kOld,
+                               kStarted},
                       Scenario{"stopWithThreeFreePagesThenSpaceFreed",
                                &ServerLife::stopWithThreeFreePagesThenSpaceFreed, kOld, kStarted},
                       Scenario{"startOnAFullDiskAfterAStopThenSpaceFreed",
                                &ServerLife::startOnAFullDiskAfterAStopThenSpaceFreed, kOld, kStarted},
+                      Scenario{"startWithTwoFilesLeftAfterAStopThenSpaceFreed",
+                               &ServerLife::startWithTwoFilesLeftAfterAStopThenSpaceFreed, kOld, kStarted},
                       Scenario{"updateWithOneFreePageBeforeTheSwitchThenSpaceFreed",
                                &ServerLife::updateWithOneFreePageBeforeTheSwitchThenSpaceFreed, kNew, installed(kNew)},
                       Scenario{"updateWithThreeFreePagesBeforeTheSwitchThenSpaceFreed",
                                &ServerLife::updateWithThreeFreePagesBeforeTheSwitchThenSpaceFreed, kNew,
                                installed(kNew)},
                       Scenario{"updateWithFourFreePagesBeforeTheSwitch", &ServerLife::updateWithFourFreePagesBeforeTheSwitch,
+                               kNew, installed(kNew)},
+                      Scenario{"diskFilledAsTheServerCommitsAStopThenSpaceFreed",
+                               &ServerLife::diskFilledAsTheServerCommitsAStopThenSpaceFreed, kOld, kStarted},
+                      Scenario{"diskFilledAsTheServerCommitsAnUpdate", &ServerLife::diskFilledAsTheServerCommitsAnUpdate,
                                kNew, installed(kNew)}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -7,10 +7,13 @@
 
 #include "lease_fixture.h"
 #include "encoding/digests.h"
+#include "files/full_disk.h"
 #include "http/json_body.h"
+#include "runtime/lifecycle_room.h"
 #include "runtime/maintenance_status.h"
 #include "text/timestamps.h"
 #include "support/small_disk.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -401,9 +404,81 @@ TEST_F(LeaseClient, ARefusalWhereTheServersFolderIsFullNamesTheDiskAndWhereTheSe
     server.reset();
     clearMaintenanceLease(helper());
     server.configure({{"token", kToken}, {"drainRefusal", 507}});
+    // Room for the commit itself (its receipt and the server's record), not for the whole change.
+    disk->makeRoom();
+    disk->fill(kRoomToRecordACommit);
     EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), runningServer(), "server_stop", {kSuccessor}); }),
               kCommitRefused + std::string(" The server is still running.") + advice);
     EXPECT_EQ(receiptOnDisk(), std::nullopt);
+    disk->makeRoom();
+}
+
+// Short of the room the commit's records take (no block, no file, one file where two are written),
+// the helper refuses before it asks the server to commit: nothing is committed, no receipt and no
+// file of its own is left; once there is room, the same commit goes through.
+TEST_F(LeaseClient, ACommitShortOfRoomIsRefusedBeforeTheServerIsAsked) {
+    struct ShortOfRoom {
+        const char* name;
+        std::function<void(const SmallDisk&)> useUp;
+    };
+    const std::vector<ShortOfRoom> cases = {
+        {"no block", [](const SmallDisk& disk) { disk.fill(); }},
+        {"no file", [](const SmallDisk& disk) { disk.useUpFiles(); }},
+        {"one file", [](const SmallDisk& disk) { disk.useUpFiles(1); }},
+    };
+    shareToken();
+    const std::filesystem::path serversFolder = helper().paths().maintenanceLeaseURL.parent_path();
+    for (const ShortOfRoom& shortOfRoom : cases) {
+        SCOPED_TRACE(shortOfRoom.name);
+        std::string whyNot;
+        const auto disk = SmallDisk::tryMount(serversFolder, 256 * 1024, whyNot, 64);
+        if (!disk) GTEST_SKIP() << whyNot;
+        const std::vector<std::string> before = namesIn(serversFolder);
+        shortOfRoom.useUp(*disk);
+        const std::vector<std::string> filled = namesIn(serversFolder);
+
+        EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), runningServer(), "server_stop", {kSuccessor}); }),
+                  "There is no room to record the stop, so nothing was changed. The server is still running. " +
+                      std::string(kFullDiskAdvice));
+        EXPECT_TRUE(requestsTo("/api/maintenance/drain").empty()) << "the server was asked to commit";
+        EXPECT_EQ(namesIn(serversFolder), filled);
+
+        disk->makeRoom();
+        EXPECT_EQ(namesIn(serversFolder), before);
+        std::optional<MaintenanceLease> committed;
+        progressOf([&] { committed = acquireMaintenanceLeaseIfNeeded(helper(), runningServer(), "server_stop", {kSuccessor}); });
+        EXPECT_TRUE(committed);
+        EXPECT_EQ(receiptOnDisk(), committed);
+        server.reset();
+        server.configure({{"token", kToken}});
+        clearMaintenanceLease(helper());
+    }
+}
+
+// The receipt's room is a block, taken before the commit; a receipt longer than that (the granting
+// server's version thousands of characters long) meets the full disk once the server has committed. The
+// helper then ends the operation it opened, so the server is not left closed without its receipt,
+// and says nothing was changed; an operation the server will not end (a cross-boot one, which only
+// its successor may release) is named as still closing the server.
+TEST_F(LeaseClient, AReceiptThatCannotBeSavedOnceCommittedEndsTheOperationItOpened) {
+    shareToken();
+    std::string whyNot;
+    const auto disk = SmallDisk::tryMount(helper().paths().maintenanceLeaseURL.parent_path(), 256 * 1024, whyNot);
+    if (!disk) GTEST_SKIP() << whyNot;
+    server.configure({{"serverVersion", std::string(12000, '6')}});
+    disk->fill(kRoomToRecordACommit);
+
+    EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), runningServer(), "same_boot_maintenance", {}); }),
+              "There is no room to record the maintenance, so nothing was changed. The server is still running. " +
+                  std::string(kFullDiskAdvice));
+    EXPECT_EQ(requestsTo("/api/maintenance/drain/release").size(), 1u);
+    EXPECT_EQ((*maintenanceStatus(helper()))["lifecycle"]["state"], "accepting");
+    EXPECT_EQ(receiptOnDisk(), std::nullopt);
+
+    EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), runningServer(), "server_stop", {kSuccessor}); }),
+              "Could not write durable state file. " + std::string(kFullDiskAdvice) +
+                  " The server keeps its admissions closed for the stop, and the receipt that opens them could not be "
+                  "saved on this computer.");
     disk->makeRoom();
 }
 

@@ -173,6 +173,53 @@ TEST_F(DurableWrite, AFullDiskIsNamedAndLeavesTheOldContentAndNoTemporaryFile) {
     EXPECT_EQ(namesIn(folder()), (std::vector<std::string>{".small-disk-filler", "transaction.json"}));
 }
 
+// Room reserved ahead is taken from the disk at once, so that a disk that fills afterwards cannot
+// refuse the write it was reserved for: the content replaces the old one whole, with the exact mode,
+// cut to its size, and no temporary file stays; a reservation never committed leaves nothing.
+TEST_F(DurableWrite, ReservedRoomIsTakenAtOnceAndHoldsTheWriteOnceTheDiskIsFull) {
+    std::string whyNot;
+    const auto disk = SmallDisk::tryMount(folder(), 256 * 1024, whyNot);
+    if (!disk) GTEST_SKIP() << whyNot;
+    atomicWriteData("old", target(), 0600);
+    const std::uintmax_t freeBefore = disk->freeBytes();
+    {
+        ReservedDurableFile unused(target(), 8192, 0600);
+        EXPECT_LE(disk->freeBytes(), freeBefore - 8192) << "the reservation took no blocks";
+    }
+    EXPECT_EQ(disk->freeBytes(), freeBefore);
+    EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"transaction.json"});
+
+    ReservedDurableFile room(target(), 8192, 0640);
+    disk->fill();
+    room.commit(std::string(8000, 'n'));
+    EXPECT_EQ(readFile(target()), std::string(8000, 'n'));
+    EXPECT_EQ(modeOf(target()), 0640u);
+    EXPECT_EQ(namesIn(folder()), (std::vector<std::string>{".small-disk-filler", "transaction.json"}));
+}
+
+// Room that cannot be had is refused in the user's words, as a full disk, whether the blocks or the
+// files (inodes) ran out, and nothing is left behind.
+TEST_F(DurableWrite, RoomThatCannotBeReservedIsAFullDiskAndLeavesNothing) {
+    const std::string refused =
+        "Could not reserve room for durable state file. There is not enough free space on this computer. Free some "
+        "space, then try again.";
+    const std::string noFile =
+        "Could not create durable state file. There is not enough free space on this computer. Free some space, then "
+        "try again.";
+    std::string whyNot;
+    const auto disk = SmallDisk::tryMount(folder(), 256 * 1024, whyNot, 32);
+    if (!disk) GTEST_SKIP() << whyNot;
+    atomicWriteData("old", target(), 0600);
+    disk->fill();
+    EXPECT_EQ(errorOf([&] { ReservedDurableFile(target(), 4096, 0600); }), refused);
+    disk->makeRoom();
+    disk->useUpFiles();
+    EXPECT_EQ(errorOf([&] { ReservedDurableFile(target(), 4096, 0600); }), noFile);
+    disk->makeRoom();
+    EXPECT_EQ(readFile(target()), "old");
+    EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"transaction.json"});
+}
+
 // A folder that must grow to take the new name can be out of room at the rename itself (many file
 // systems store names in blocks of the folder): the full-disk sentence is kept there too, and so
 // are the old content and a folder without the temporary file.

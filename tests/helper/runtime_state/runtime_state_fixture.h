@@ -28,15 +28,6 @@ std::string errorOf(Action&& action) {
 
 class RuntimeStateTest : public ::testing::Test {
 protected:
-    static std::vector<std::string> namesIn(const std::filesystem::path& folder) {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     TempHome home_;
     KivControlHelper helper_{home_.environment()};
 };

@@ -1,0 +1,30 @@
+#pragma once
+// What a file system still takes from this user, read as the kernel reports it: the blocks and the
+// files (inodes) statvfs leaves an unprivileged writer, lowered to what the user's disk quota still
+// allows where one is set. A disk can refuse a write for any of the three (ENOSPC for blocks and
+// inodes, EDQUOT for the quota), so a check for room counts all of them.
+
+#include <sys/statvfs.h>
+
+#include <linux/quota.h>
+
+#include <ctime>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+struct RoomLeft {
+    std::uintmax_t bytes = 0;
+    std::uintmax_t files = 0;
+    // The file system's preferred block size (f_bsize), in which a small file takes its room.
+    std::uintmax_t blockBytes = 0;
+};
+
+// The room of `facts` (f_bavail blocks of f_frsize, f_favail files), within what `quota` (the kernel's
+// answer for this user, when it keeps one) still allows at `now`: below a hard limit, and nothing at
+// all past a soft limit whose grace time has run out. A limit of 0, or one the answer does not mark
+// valid, is none.
+RoomLeft roomWithin(const struct statvfs& facts, const std::optional<if_dqblk>& quota, std::time_t now);
+
+// The room of the file system that holds `folder`, nothing when it cannot be asked.
+std::optional<RoomLeft> roomLeftFor(const std::filesystem::path& folder);

@@ -1,0 +1,133 @@
+// Every verb of the command table that commits an operation on the server asks for the room of its
+// records first, whichever verb it is: on a full disk each is refused in the user's words before the
+// server is asked and leaves the server, its records and the receipt as they were; with room the same
+// verb goes through. Which verbs commit is found by running each locked row of the real table against
+// a server that refuses every commit, so that a verb added to the table is held to the rule at once.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "commands/command_table.h"
+#include "files/full_disk.h"
+#include "helper/settings/settings_road_fixture.h"
+#include "support/small_disk.h"
+#include "support/unused_port.h"
+
+namespace lifecycle {
+namespace {
+
+class CommittingVerbs : public settings_road::SettingsRoadTest {
+protected:
+    // What a row whose first argument is a value of its own is given: a change from the defaults.
+    std::map<std::string, Arguments> valuesOfRowsTakingOne() const {
+        return {{"set-transcription-tier", {"max"}},
+                {"set-background-jobs", {"off"}},
+                {"set-meeting-preview", {"on"}},
+                {"set-idle-metal-hq", {"on"}},
+                {"set-adaptive-audio-cleanup", {"on"}},
+                {"set-video-upload-v2", {"on"}},
+                {"set-claude-sessions", {"off"}},
+                {"set-thread-attach", {"on"}},
+                {"set-ollama-model", {"llama3.2:3b"}},
+                {"set-workdir", {folderHolding("work", "AGENTS.md")}},
+                {"set-operations-dir", {folderHolding("operations", "2026-05/notes.md")}},
+                {"set-context-dir", {folderHolding("context", "memory/note.md")}}};
+    }
+
+    // A folder of the home holding `file`, as the setting it is given to expects one.
+    std::string folderHolding(const std::string& name, const std::string& file) const {
+        const std::filesystem::path folder = home.path() / name;
+        writeFile(folder / file, "# A note\n");
+        return folder.string();
+    }
+
+    // npm, for the rows that install, only ever meets a closed loopback port.
+    Environment closedRegistry() const {
+        return {{"NPM_CONFIG_REGISTRY", "http://127.0.0.1:" + std::to_string(unusedLoopbackPort()) + "/"},
+                {"NPM_CONFIG_FETCH_RETRIES", "0"},
+                {"NPM_CONFIG_CACHE", (home.path() / "npm-cache").string()}};
+    }
+
+    // What a refused verb must leave as it was.
+    struct Standing {
+        std::string manifest;
+        bool receipt;
+        bool transaction;
+        std::optional<pid_t> server;
+        bool operator==(const Standing&) const = default;
+    };
+    Standing standing() const {
+        return {readFile(helper().paths().manifestURL), std::filesystem::exists(helper().paths().maintenanceLeaseURL),
+                std::filesystem::exists(helper().paths().transactionURL), serverPID()};
+    }
+
+    std::size_t drainsAsked() const { return control().requestsTo("/api/maintenance/drain").size(); }
+};
+
+TEST_F(CommittingVerbs, AreRefusedOnAFullDiskWithNothingChangedAndDoneOnceThereIsRoom) {
+    std::string whyNot;
+    // Room for the stable helper copy Repair makes, and for the server's generations.
+    const auto disk = SmallDisk::tryMount(home.path(), 2 * std::filesystem::file_size(kiv_build::helperBinary) + (64 << 20),
+                                          whyNot);
+    if (!disk) GTEST_SKIP() << whyNot;
+    // A generation to roll back to.
+    const GenerationRecord earlier = makeGenerationServing("6.29.0", settingsServerEntry());
+    RuntimeManifest manifest = manifestFor(makeGenerationServing("6.30.0", settingsServerEntry()), {earlier});
+    saveManifest(helper(), manifest);
+    runServer(manifest);
+    settleRecoveryAgent();
+    const std::map<std::string, Arguments> values = valuesOfRowsTakingOne();
+    const std::string noRoom = "There is no room to record ";
+    const std::string refusedTail =
+        ", so nothing was changed. The server is still running. " + std::string(kFullDiskAdvice);
+
+    std::set<std::string> committing;
+    for (const CommandRow& row : commandTable()) {
+        if (!row.takesLock) continue;
+        SCOPED_TRACE(row.name);
+        Arguments arguments{row.name};
+        if (row.arguments.leadingPositional) {
+            const auto value = values.find(row.name);
+            ASSERT_NE(value, values.end()) << "no value to give " << row.name;
+            arguments.insert(arguments.end(), value->second.begin(), value->second.end());
+        }
+
+        const Standing before = standing();
+        const std::size_t askedBefore = drainsAsked();
+        disk->fill();
+        const HelperRun full = runArguments(arguments, closedRegistry());
+        disk->makeRoom();
+        ASSERT_TRUE(listening()) << "the server went down on a full disk: " << full.message();
+        EXPECT_EQ(drainsAsked(), askedBefore) << "asked the server to commit on a full disk: " << full.message();
+        EXPECT_EQ(standing(), before) << full.message();
+        EXPECT_TRUE(servesHealthy(loadManifest(helper()).value())) << full.message();
+
+        // With room, against a server that refuses to commit: a verb that asks is a committing one.
+        const std::size_t asked = drainsAsked();
+        control().configure({{"drainRefusal", 503}});
+        const HelperRun refusedByTheServer = runArguments(arguments, closedRegistry());
+        control().configure({{"drainRefusal", nullptr}});
+        if (drainsAsked() == asked) continue;
+        committing.insert(row.name);
+        // Its own sentence where a step of its own before the commit met the full disk (Repair's copy
+        // of the helper), else the refusal for want of room.
+        EXPECT_TRUE(full.message().ends_with(kFullDiskAdvice)) << full.message();
+        if (full.message().starts_with(noRoom)) EXPECT_TRUE(full.message().ends_with(refusedTail)) << full.message();
+        EXPECT_EQ(standing(), before) << refusedByTheServer.message();
+
+        const HelperRun done = runArguments(arguments, closedRegistry());
+        EXPECT_TRUE(done.ok()) << done.message() << done.program.standardError;
+        if (!listening()) {
+            const HelperRun started = run("start");
+            EXPECT_TRUE(started.ok()) << started.message();
+        }
+        ASSERT_TRUE(eventually([&] { return servesHealthy(loadManifest(helper()).value()); }))
+            << "no healthy server after " << row.name;
+    }
+    EXPECT_FALSE(committing.empty()) << "no row of the table commits an operation";
+}
+
+}  // namespace
+}  // namespace lifecycle

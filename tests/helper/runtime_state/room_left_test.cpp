@@ -1,0 +1,105 @@
+// The room a check for room counts: blocks, files (inodes) and the user's quota, each as the kernel
+// reports it, so that a home out of inodes or at its quota is not taken for one with room.
+
+#include <gtest/gtest.h>
+
+#include "files/full_disk.h"
+#include "files/room_left.h"
+#include "runtime_state_fixture.h"
+#include "support/small_disk.h"
+
+namespace {
+
+constexpr std::time_t kNow = 1'800'000'000;
+
+// A file system with 1000 free blocks of 4 KiB and 50 free files for an unprivileged writer.
+struct statvfs roomyDisk() {
+    struct statvfs facts {};
+    facts.f_bsize = 4096;
+    facts.f_frsize = 4096;
+    facts.f_bavail = 1000;
+    facts.f_favail = 50;
+    return facts;
+}
+
+struct QuotaCase {
+    const char* name;
+    if_dqblk quota;
+    RoomLeft room;
+};
+
+void PrintTo(const QuotaCase& quota, std::ostream* out) { *out << quota.name; }
+
+class RoomWithinQuota : public ::testing::TestWithParam<QuotaCase> {};
+
+TEST_P(RoomWithinQuota, IsWhatTheKernelStillLetsTheUserWrite) {
+    const RoomLeft room = roomWithin(roomyDisk(), GetParam().quota, kNow);
+    EXPECT_EQ(room.bytes, GetParam().room.bytes);
+    EXPECT_EQ(room.files, GetParam().room.files);
+    EXPECT_EQ(room.blockBytes, 4096u);
+}
+
+// Limits in blocks of 1 KiB, the space used in bytes, as Q_GETQUOTA answers.
+INSTANTIATE_TEST_SUITE_P(
+    Kernel, RoomWithinQuota,
+    ::testing::Values(
+        QuotaCase{"noLimits", {.dqb_valid = QIF_ALL}, {4'096'000, 50}},
+        QuotaCase{"belowTheHardLimits",
+                  {.dqb_bhardlimit = 100, .dqb_curspace = 90 * 1024, .dqb_ihardlimit = 20, .dqb_curinodes = 15,
+                   .dqb_valid = QIF_ALL},
+                  {10 * 1024, 5}},
+        QuotaCase{"atTheHardLimits",
+                  {.dqb_bhardlimit = 100, .dqb_curspace = 100 * 1024, .dqb_ihardlimit = 20, .dqb_curinodes = 20,
+                   .dqb_valid = QIF_ALL},
+                  {0, 0}},
+        QuotaCase{"pastTheSoftLimitsWithinTheirGrace",
+                  {.dqb_bhardlimit = 200, .dqb_bsoftlimit = 100, .dqb_curspace = 150 * 1024, .dqb_ihardlimit = 40,
+                   .dqb_isoftlimit = 20, .dqb_curinodes = 30, .dqb_btime = kNow + 60, .dqb_itime = kNow + 60,
+                   .dqb_valid = QIF_ALL},
+                  {50 * 1024, 10}},
+        QuotaCase{"pastTheSoftLimitsWhoseGraceRanOut",
+                  {.dqb_bhardlimit = 200, .dqb_bsoftlimit = 100, .dqb_curspace = 150 * 1024, .dqb_ihardlimit = 40,
+                   .dqb_isoftlimit = 20, .dqb_curinodes = 30, .dqb_btime = kNow - 1, .dqb_itime = kNow - 1,
+                   .dqb_valid = QIF_ALL},
+                  {0, 0}},
+        QuotaCase{"aQuotaAboveWhatTheDiskHas",
+                  {.dqb_bhardlimit = 1'000'000, .dqb_ihardlimit = 1'000'000, .dqb_valid = QIF_ALL},
+                  {4'096'000, 50}},
+        QuotaCase{"limitsTheAnswerDoesNotMarkValid",
+                  {.dqb_bhardlimit = 100, .dqb_curspace = 100 * 1024, .dqb_ihardlimit = 20, .dqb_curinodes = 20,
+                   .dqb_valid = QIF_USAGE},
+                  {4'096'000, 50}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RoomWithoutQuota, IsWhatStatvfsLeavesAnUnprivilegedWriter) {
+    const RoomLeft room = roomWithin(roomyDisk(), std::nullopt, kNow);
+    EXPECT_EQ(room.bytes, 4'096'000u);
+    EXPECT_EQ(room.files, 50u);
+}
+
+class RoomForFiles : public RuntimeStateTest {};
+
+// A real small disk: room for files is refused when the blocks or the files (inodes) run short,
+// whichever runs short first, and given again once there is room.
+TEST_F(RoomForFiles, CountsFreeFilesAsWellAsFreeBlocks) {
+    const std::filesystem::path folder = home_.path() / "small";
+    std::filesystem::create_directory(folder);
+    std::string whyNot;
+    const auto disk = SmallDisk::tryMount(folder, 1 << 20, whyNot, 64);
+    if (!disk) GTEST_SKIP() << whyNot;
+    EXPECT_TRUE(hasRoomForFiles(folder, 4));
+
+    disk->useUpFiles(3);
+    EXPECT_GT(disk->freeBytes(), 100u * 4096) << "blocks ran short, not files";
+    EXPECT_FALSE(hasRoomForFiles(folder, 4));
+    EXPECT_TRUE(hasRoomForFiles(folder, 3));
+    disk->makeRoom();
+
+    disk->fill(3);
+    EXPECT_FALSE(hasRoomForFiles(folder, 4));
+    EXPECT_TRUE(hasRoomForFiles(folder, 3));
+    disk->makeRoom();
+    EXPECT_TRUE(hasRoomForFiles(folder, 4));
+}
+
+}  // namespace

@@ -14,12 +14,13 @@ if [[ ${1:-} == --smoke ]]; then
     bench_smoke_settings
     shift
 fi
-build=${1:-build/release}
+build=$(cd "${1:-build/release}" && pwd)
 output=$(mktemp /tmp/kiv-bench-output-XXXXXX)
 trap 'rm -f "$output"' EXIT
 
 failed=()
-while IFS= read -r command; do
+while IFS= read -r entry; do
+    command=$(bench_command "$entry" "$build")
     echo "== $command"
     started=$SECONDS
     # Each word of a list line is one argument; no line quotes or expands anything.
@@ -30,7 +31,7 @@ while IFS= read -r command; do
         failed+=("$command (it printed no figure)")
     fi
     echo "== $((SECONDS - started)) s"
-done < <(bench_commands "$build")
+done < <(bench_entries)
 
 if (( ${#failed[@]} > 0 )); then
     printf '%s: %d bench(es) did not run to their end:\n' "$0" "${#failed[@]}" >&2

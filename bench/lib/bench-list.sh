@@ -3,12 +3,17 @@
 
 bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-# bench_commands BUILD: the list's commands, one a line, with {build} as BUILD and {bin} as its bin
-# folder (both absolute).
-bench_commands() {
-    local build bin
-    build=$(cd "$1" && pwd) bin=$build/bin
-    sed -e '/^#/d' -e '/^[[:space:]]*$/d' -e "s|{bin}|$bin|g" -e "s|{build}|$build|g" "$bench_root/bench/benches"
+# The list's entries, one a line, as written: {build} stands for a build folder, {bin} for its bin
+# folder.
+bench_entries() {
+    sed -e '/^#/d' -e '/^[[:space:]]*$/d' "$bench_root/bench/benches"
+}
+
+# bench_command ENTRY BUILD: the entry's command with BUILD (absolute) in place of {build} and its
+# bin folder in place of {bin}.
+bench_command() {
+    local command=${1//\{bin\}/$2/bin}
+    echo "${command//\{build\}/$2}"
 }
 
 # A smoke run: every benchmark a few runs over its smallest inputs, the idle programs watched for

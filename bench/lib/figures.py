@@ -4,19 +4,20 @@ its unit. A figure is a number followed by a unit (ms, s, MB, %, x) or the numbe
 what a target states ("(target ...)", "target at most ...") is no figure, nor is a "command:" line.
 The key is the figure's line with every number blanked but a size ("16 MiB", "200 deep"), the place of
 the figure in it and how many lines of that key came before, so that the same figure of two runs (of
-two builds) has the same key; the label is the line up to the figure, earlier figures blanked.
+two builds) has the same key; the label is the line's lead (its text before the first figure) and the
+words just before the figure.
 
 usage: figures.py < OUTPUT"""
 import collections
 import re
 import sys
 
-NUMBER = r"[-+]?\d+(?:\.\d+)?"
+NUMBER = r"[-+]?\d+(?:,\d{3})*(?:\.\d+)?"
 UNIT = r"(?:ms|s|MB|%|x)(?![\w/])"
 WITH_UNIT = re.compile(rf"({NUMBER})\s?({UNIT})")
 AFTER_RATIO = re.compile(rf"ratio[^:\d]*:\s*({NUMBER})(?!\s?{UNIT})")
 TARGET = re.compile(r"\(target[^)]*\)|target (?:at most|<=) \S+")
-SIZE = re.compile(rf"{NUMBER}(?=\s?(?:MiB|KiB|GiB|deep)\b)")
+SIZE = re.compile(rf"{NUMBER}(?=\s?(?:MiB|KiB|GiB|deep|characters)\b)")
 
 
 def blanked(text):
@@ -33,12 +34,17 @@ for line in sys.stdin:
     if line.startswith(("command:", "commands:")):
         continue
     text = TARGET.sub("", line.rstrip("\n"))
-    found = [(m.start(1), m.group(1), m.group(2)) for m in WITH_UNIT.finditer(text)]
-    found += [(m.start(1), m.group(1), "") for m in AFTER_RATIO.finditer(text)]
+    found = [(m.start(1), m.end(), m.group(1), m.group(2)) for m in WITH_UNIT.finditer(text)]
+    found += [(m.start(1), m.end(), m.group(1), "") for m in AFTER_RATIO.finditer(text)]
     if not found:
         continue
     line_key = collapsed(blanked(text))
     seen[line_key] += 1
-    for place, (start, number, unit) in enumerate(sorted(found)):
-        label = collapsed(blanked(text[:start])).rstrip(":( ")
-        print(f"{line_key} [{seen[line_key]}.{place}]\t{label}\t{number}\t{unit}")
+    found.sort()
+    lead = collapsed(blanked(text[:found[0][0]])).strip(":( ")
+    for place, (start, _, number, unit) in enumerate(found):
+        label = lead
+        if place > 0:
+            own = collapsed(blanked(text[found[place - 1][1]:start])).strip(":(),; ")
+            label = f"{lead}: {own}" if own else lead
+        print(f"{line_key} [{seen[line_key]}.{place}]\t{label}\t{number.replace(',', '')}\t{unit}")

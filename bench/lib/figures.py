@@ -16,7 +16,7 @@ NUMBER = r"[-+]?\d+(?:,\d{3})*(?:\.\d+)?"
 UNIT = r"(?:ms|s|MB|%|x)(?![\w/])"
 WITH_UNIT = re.compile(rf"({NUMBER})\s?({UNIT})")
 AFTER_RATIO = re.compile(rf"ratio[^:\d]*:\s*({NUMBER})(?!\s?{UNIT})")
-TARGET = re.compile(r"\(target[^)]*\)|target (?:at most|<=) \S+")
+TARGET = re.compile(r"\(target[^)]*\)|target (?:at most|<=) \S+(?: ?%)?")
 SIZE = re.compile(rf"{NUMBER}(?=\s?(?:MiB|KiB|GiB|deep|characters)\b)")
 
 

@@ -4,8 +4,8 @@ its unit. A figure is a number followed by a unit (ms, s, MB, %, x) or the numbe
 what a target states ("(target ...)", "target at most ...") is no figure, nor is a "command:" line.
 The key is the figure's line with every number blanked but a size ("16 MiB", "200 deep"), the place of
 the figure in it and how many lines of that key came before, so that the same figure of two runs (of
-two builds) has the same key; the label is the line's lead (its text before the first figure) and the
-words just before the figure.
+two builds) has the same key; the label is the line's lead (its text before the first figure, after
+the heading an indented line stands under) and the words just before the figure.
 
 usage: figures.py < OUTPUT"""
 import collections
@@ -30,13 +30,21 @@ def collapsed(text):
 
 
 seen = collections.Counter()
+# The heading an indented figure line stands under ("small objects:"), named in its label and key.
+heading = ""
 for line in sys.stdin:
     if line.startswith(("command:", "commands:")):
         continue
     text = TARGET.sub("", line.rstrip("\n"))
+    if not text[:1].isspace():
+        heading = ""
+    elif heading:
+        text = f"{heading}: {text.strip()}"
     found = [(m.start(1), m.end(), m.group(1), m.group(2)) for m in WITH_UNIT.finditer(text)]
     found += [(m.start(1), m.end(), m.group(1), "") for m in AFTER_RATIO.finditer(text)]
     if not found:
+        if text.rstrip().endswith(":"):
+            heading = collapsed(text).rstrip(":")
         continue
     line_key = collapsed(blanked(text))
     seen[line_key] += 1

@@ -2,14 +2,17 @@
 # make run-helper runs the helper with ARGS (e.g. make run-helper ARGS=status)
 # make test  installs what is missing, builds the test configuration and runs every test
 # make bench builds the release configuration and runs the benchmarks (bench/build-time.sh, what a
-#            CI run costs cold and warm, is run on its own: it takes minutes)
+#            CI run costs cold and warm, is run on its own: it takes minutes; bench/compare.sh BASE
+#            measures the tree beside another commit)
+# make bench-smoke runs every benchmark a few times over its smallest inputs, as CI does: it fails
+#            when a bench cannot run to its end, never for a figure
 # make screenshots renders the application's views to build/screenshots
 # make fuzz  builds the fuzz targets with clang and runs each for FUZZ_SECONDS (default 60), FUZZ_JOBS
 #            at once (default one per core), printing executions, coverage and findings; not part of
 #            make test, which replays the inputs the fuzzers once failed on (fuzz/regressions)
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run run-helper test build-release build-run build-test bench screenshots fuzz
+.PHONY: deps run run-helper test build-release build-run build-test bench bench-smoke screenshots fuzz
 
 deps:
 	@scripts/install-deps
@@ -52,32 +55,14 @@ run-helper:
 test: build-test
 	ctest --preset test -j $(JOBS)
 
+# The list of benchmarks is bench/benches; both modes run all of it (bench/run.sh).
 bench:
 	@$(MAKE) --no-print-directory build-release TARGETS="$(BENCH_TARGETS)"
-	bench/helper-startup.sh build/release/bin/kiv-control-helper
-	bench/status-vs-true.sh build/release/bin/kiv-control-helper
-	bench/session-list-vs-true.sh build/release/bin/kiv-control-helper
-	bench/session-search-vs-true.sh build/release/bin/kiv-control-helper
-	bench/meetings-vs-true.sh build/release/bin/kiv-control-helper
-	bench/tasks-vs-true.sh build/release/bin/kiv-control-helper
-	bench/meeting-audio-watch-vs-true.sh build/release/bin/kiv-control-helper
-	bench/activity-signals-vs-true.sh build/release/bin/kiv-control-helper
-	bench/selftest-vs-true.sh build/release/bin/kiv-control-helper
-	bench/install-update.sh build/release/bin/kiv-control-helper
-	bench/markdown-vs-cmark.sh build/release
-	build/release/bin/kiv-sessions-bench
-	build/release/bin/kiv-redaction-bench
-	build/release/bin/kiv-json-parse-bench
-	build/release/bin/kiv-speakers-bench
-	build/release/bin/kiv-voice-directory-bench
-	build/release/bin/kiv-pet-pack-bench
-	build/release/bin/kiv-memories-bench
-	build/release/bin/kiv-meeting-library-bench
-	build/release/bin/kiv-learning-bench
-	build/release/bin/kiv-tasks-bench
-	build/release/bin/kiv-messages-bench
-	bench/pet-idle.sh build/release/bin
-	bench/app-idle.sh build/release/bin
+	bench/run.sh
+
+bench-smoke:
+	@$(MAKE) --no-print-directory build-release TARGETS="$(BENCH_TARGETS)"
+	bench/run.sh --smoke
 
 # Renders the design gallery offscreen to build/screenshots/*.png for a person to look at.
 screenshots:

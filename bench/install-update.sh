@@ -15,60 +15,18 @@ helper=${1:?usage: install-update.sh path/to/kiv-control-helper}
 runs=${RUNS:-3}
 here=$(cd "$(dirname "$0")" && pwd)
 fakes=$here/../tests/fakes
-launchd=$(dirname "$helper")/kiv-launchd
-token=bench-pairing-token-0123456789abcdef
-[[ -x $launchd ]] || { echo "$0: kiv-launchd was not found beside the helper" >&2; exit 1; }
+source "$here/lib/installed-server.sh"
 
-root=$(mktemp -d /tmp/kiv-bench-XXXXXX)
-home=
-
-# Takes the jobs of the current home out of kiv-launchd, so that no server outlives its home.
-bootout_jobs() {
-    [[ -n $home ]] || return 0
-    for label in com.kiv.ziradez-ezoduv com.kiv.glasses-control-recovery; do
-        HOME=$home "$launchd" bootout "gui/$(id -u)/$label" >/dev/null 2>&1 || true
-    done
-}
-
-# The registry lives as long as its standard input stays open: the descriptor below.
-coproc registry { exec node "$fakes/fake-registry.js" --exit-with-stdin; }
-trap 'bootout_jobs; exec {registry[1]}>&-; wait "$registry_PID" 2>/dev/null || true; rm -rf "$root"' EXIT
-read -r listening registry_port <&"${registry[0]}"
-[[ $listening == LISTENING ]] || { echo "$0: the fake registry did not start" >&2; exit 1; }
-
-free_port() {
-    node -e 'const s = require("net").createServer(); s.listen(0, "127.0.0.1", () => { console.log(s.address().port); s.close(); });'
-}
-
-# A test home where every staged server becomes the healthy scriptable fake on `port`, openssl
-# fails (no certificate, so the HTTPS port of the machine is never needed) and Claude is the stand-in.
-prepare_home() {
-    home=$(mktemp -d "$root/home-XXXXXX")
-    port=$(free_port)
-    mkdir -p "$home/.kiv-glasses" "$home/tools"
-    printf 'PORT=%s\nKIV_API_TOKEN=%s\n' "$port" "$token" >"$home/.kiv-glasses/.env"
-    chmod 600 "$home/.kiv-glasses/.env"
-    cat >"$home/.kiv-glasses/fake-server-boot.json" <<EOF
-{"script": "$fakes/fake-server.js",
- "rules": [{"path": "/api/health", "json": {"status": "ok", "server": "ok",
-   "features": {"claude": true, "codex": false},
-   "whisper_health": {"serverConfigured": true, "server": true, "startupState": "ready"}}}]}
-EOF
-    printf '#!/bin/sh\nexit 1\n' >"$home/tools/openssl"
-    chmod 700 "$home/tools/openssl"
-    ln -s "$fakes/stand-ins/claude" "$home/tools/claude"
-}
+installed_server_start_registry
+trap installed_server_cleanup EXIT
 
 # Runs one helper command in the current home and prints its whole time in seconds; fails with
 # the reply when the command does not answer ok.
 timed() {
-    local started ended reply
+    local started ended
     started=$(date +%s.%N)
-    reply=$(env -i HOME="$home" KIV_CONTROL_TEST_HOME="$home" KIV_CONTROL_TEST_API_PORT="$port" \
-        PATH="$home/tools:/usr/bin:/bin" NPM_CONFIG_REGISTRY="http://127.0.0.1:$registry_port/" \
-        NPM_CONFIG_CACHE="$root/npm-cache" "$helper" "$@" 2>/dev/null) || true
+    installed_server_run "$@" >/dev/null || return 1
     ended=$(date +%s.%N)
-    [[ $reply == *'"ok":true}' ]] || { echo "$0: $* failed: $reply" >&2; return 1; }
     awk -v a="$started" -v b="$ended" 'BEGIN { printf "%.3f\n", b - a }'
 }
 
@@ -100,11 +58,10 @@ updates=()
 gaps=()
 rollbacks=()
 for run in $(seq 1 "$runs"); do
-    prepare_home
+    installed_server_home
     installed=$(timed install --version 6.29.0)
-    # The recovery job would reconcile every minute; the bench takes it out so it never meets the update.
-    HOME=$home "$launchd" bootout "gui/$(id -u)/com.kiv.glasses-control-recovery" >/dev/null 2>&1 || true
-    gap_file=$root/gap-$run
+    installed_server_without_recovery
+    gap_file=$install_root/gap-$run
     exec {watcher}> >(gap_watcher >"$gap_file")
     watcher_pid=$!
     # The update's processes, the server among them, never hold the watcher's input open.
@@ -118,7 +75,7 @@ for run in $(seq 1 "$runs"); do
     rollbacks+=("$rolled_back")
     printf 'run %d: install %.2f s, update %.2f s (gap %.2f s), rollback %.2f s\n' "$run" "${installs[-1]}" \
         "${updates[-1]}" "${gaps[-1]}" "${rollbacks[-1]}"
-    bootout_jobs
+    installed_server_bootout
 done
 printf 'install median:    %.2f s\n' "$(printf '%s\n' "${installs[@]}" | median)"
 printf 'update median:     %.2f s\n' "$(printf '%s\n' "${updates[@]}" | median)"

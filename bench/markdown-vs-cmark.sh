@@ -3,7 +3,8 @@
 #
 # usage: bench/markdown-vs-cmark.sh BUILD_DIR [RUNS]
 #   BUILD_DIR holds the built kiv-markdown-bench and kiv-markdown-document (this script builds
-#   nothing); RUNS is the number of timed runs of each program (default 21).
+#   nothing); RUNS (the argument, else the environment's RUNS) is the number of timed runs of
+#   each program (default 21).
 #
 # Why whole processes: cmark is timed as its own program, so ours is too. `kiv-markdown-bench FILE`
 # reads the file, parses the blocks and then the inline runs of every styled text (what a view
@@ -21,7 +22,7 @@ if [[ $# -lt 1 || $# -gt 2 ]]; then
     exit 2
 fi
 build_dir=$1
-runs=${2:-21}
+runs=${2:-${RUNS:-21}}
 
 find_program() {
     local found

@@ -12,7 +12,6 @@ helper=${1:?usage: meetings-vs-true.sh path/to/kiv-control-helper}
 runs=${RUNS:-200}
 here=$(cd "$(dirname "$0")" && pwd)
 fakes=$here/../tests/fakes
-token=bench-pairing-token-0123456789abcdef
 source "$here/lib/helper-vs-true.sh"
 
 bench_home meetings
@@ -46,7 +45,6 @@ bench_control /__fake/routes "$(node -e '
   ];
   console.log(JSON.stringify(rules));
 ')"
-bench_pairing_token "$token"
 
 export KIV_CONTROL_TEST_HOME=$home HOME=$home KIV_CONTROL_TEST_API_PORT=$port PATH=/usr/bin:/bin
 "$helper" meetings --limit 200 | grep -q '"count":190,' ||

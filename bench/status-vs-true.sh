@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole "status" runs, process start to reply line, against the fake server answering as a healthy
-# server and the kiv-launchd service manager beside the helper, measured side by side in the same
+# server, installed as a user's server is (run by the kiv-launchd beside the helper as this
+# computer's server job, bench/lib/installed-server.sh), measured side by side in the same
 # run with /bin/true and with one curl process asking the same routes with the same headers (the
 # peer a user would reach for); the target is a median of at most 1.5 times that of curl.
 #
@@ -12,13 +13,12 @@ helper=${1:?usage: status-vs-true.sh path/to/kiv-control-helper}
 runs=${RUNS:-300}
 here=$(cd "$(dirname "$0")" && pwd)
 fakes=$here/../tests/fakes
-token=bench-pairing-token-0123456789abcdef
 source "$here/lib/helper-vs-true.sh"
 
 bench_home status
 bench_fake_server
 
-bench_control /__fake/server "{\"token\":\"$token\"}"
+bench_control /__fake/server "{\"token\":\"$installed_server_token\"}"
 bench_control /__fake/routes '[
   {"path":"/api/health","json":{"status":"ok","server":"ok","server_version":"6.30.0",
     "claude":"2.0.14 (Claude Code)","codex":"codex-cli 0.46.0",
@@ -29,12 +29,12 @@ bench_control /__fake/routes '[
     "threads":{"available":true,"total":3},"learning":{"available":true,"state":"ready","needs_you":{"count":2}},
     "graph":{"available":true,"state":"ready","entities":120,"relationships":340}}}
 ]'
-bench_pairing_token "$token"
 mkdir -p "$home/tools"
 ln -s "$fakes/stand-ins/agent" "$home/tools/agent"
 
 export KIV_CONTROL_TEST_HOME=$home HOME=$home KIV_CONTROL_TEST_API_PORT=$port PATH=$home/tools:/usr/bin:/bin
-"$helper" status | grep -q '"running":true' || { echo "$0: status does not see the fake server" >&2; exit 1; }
+reply=$("$helper" status)
+[[ $reply == *'"running":true'* ]] || { echo "$0: status does not see the fake server: $reply" >&2; exit 1; }
 
 # The warm-up runs also leave the Cursor probe cached, as a 12-second poll finds it.
 bench_curl_peer "$helper" status

@@ -1,15 +1,17 @@
 // Times the depth-bounded JSON parse (`parseBoundedJSON`, what reads every record, cache and
 // loopback reply) beside the library's plain `nlohmann::json::parse` of the same text, medians of
-// alternating runs in one process, over 1, 4 and 16 MiB of:
+// alternating runs in one process, over 1, 4 and 16 MiB (a smoke run: 1 and 4) of:
 //   1. small objects, one array of session-row-like members (a long list or cache);
 //   2. nested arrays, one array of blocks nested 200 deep (within the depth bound).
 // Target: at most 1.5 times the plain parse at every size, and linear: the time per MiB at 16 MiB
 // at most 1.5 times that at 1 MiB.
-// usage: kiv-json-parse-bench [RUNS]   (default 15)
+// usage: kiv-json-parse-bench [RUNS]   (default: the environment's RUNS, else 15)
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "alternating_medians.h"
 #include "bench_report.h"
@@ -47,7 +49,10 @@ bool compare(int runs, const char* shape, std::string (*make)(std::size_t)) {
     bool met = true;
     double firstPerMiB = 0;
     double lastPerMiB = 0;
-    for (const std::size_t mebibytes : {1, 4, 16}) {
+    // A smoke run (BENCH_SMOKE) parses the two smaller sizes only.
+    const std::vector<std::size_t> sizes = std::getenv("BENCH_SMOKE") != nullptr ? std::vector<std::size_t>{1, 4}
+                                                                                   : std::vector<std::size_t>{1, 4, 16};
+    for (const std::size_t mebibytes : sizes) {
         const std::string text = make(mebibytes * kMiB);
         const auto [bounded, plain] = alternatingMedians(
             runs, [&] { sink = sink + parseBoundedJSON(text).value_or(nullptr).size(); },
@@ -59,8 +64,8 @@ bool compare(int runs, const char* shape, std::string (*make)(std::size_t)) {
     }
     const double growth = lastPerMiB / firstPerMiB;
     const bool linear = growth <= kTarget;
-    std::printf("  per MiB: %.3f ms at 1 MiB, %.3f ms at 16 MiB, growth %.2fx (target <= %gx: %s)\n", firstPerMiB,
-                lastPerMiB, growth, kTarget, linear ? "met" : "MISSED");
+    std::printf("  per MiB: %.3f ms at 1 MiB, %.3f ms at %zu MiB, growth %.2fx (target <= %gx: %s)\n", firstPerMiB,
+                lastPerMiB, sizes.back(), growth, kTarget, linear ? "met" : "MISSED");
     return met && linear;
 }
 

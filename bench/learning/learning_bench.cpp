@@ -5,7 +5,7 @@
 //      into events with their kind labels, glyphs, store labels and row subtitles;
 //   2. an entity reply of 2,000 relationships (a quarter without a weight) read from its bytes, its
 //      relationships sorted by weight.
-// usage: kiv-learning-bench [RUNS]   (default 15)
+// usage: kiv-learning-bench [RUNS]   (default: the environment's RUNS, else 15)
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-// The number of runs (the first argument, 15 when none is given), printed with the command.
-inline int benchRuns(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+// The number of runs (the first argument, else the environment's RUNS as the scripted benchmarks
+// read it, else `fallback`), printed with the command.
+inline int benchRuns(int argc, char** argv, int fallback = 15) {
+    const char* fromEnvironment = std::getenv("RUNS");
+    const char* given = argc > 1 ? argv[1] : fromEnvironment;
+    const int runs = given != nullptr ? std::max(1, std::atoi(given)) : fallback;
     std::printf("command: %s %d (medians of %d alternating runs, in one process)\n", argv[0], runs, runs);
     return runs;
 }

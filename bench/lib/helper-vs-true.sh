@@ -1,20 +1,26 @@
 # Steps shared by the scripts that time whole helper runs beside /bin/true in one run. Source it
 # after `set -euo pipefail` with $fakes pointing at tests/fakes; it only defines functions.
 
+source "$(dirname "${BASH_SOURCE[0]}")/installed-server.sh"
+
 # A temporary home for the run in $home, removed on exit.
 bench_home() {
     home=$(mktemp -d "/tmp/kiv-bench-$1-XXXXXX")
     trap 'rm -rf "$home"' EXIT
 }
 
-# The fake server on $port. It lives as long as its standard input stays open, so the exit trap
-# closes that descriptor and waits for it before removing the home.
+# A server installed in the home as a user's is (bench/lib/installed-server.sh): the fake server
+# on $port, run by kiv-launchd as this computer's server job, with the pairing token on disk. A
+# server that answers but is no job of this computer's is an owner conflict, not a running server.
+# The bench's home is the installed one; the exit trap boots its jobs out and removes it.
 bench_fake_server() {
-    coproc server { exec node "$fakes/fake-server.js" --exit-with-stdin; }
-    trap 'exec {server[1]}>&-; wait "$server_PID" 2>/dev/null || true; rm -rf "$home"' EXIT
-    local listening
-    read -r listening port <&"${server[0]}"
-    [[ $listening == LISTENING ]] || { echo "$0: the fake server did not start" >&2; exit 1; }
+    rm -rf "$home"
+    trap installed_server_cleanup EXIT
+    installed_server_start_registry
+    installed_server_home
+    home=$install_home
+    installed_server_run install --version 6.29.0 >/dev/null || exit 1
+    installed_server_without_recovery
 }
 
 # POST a body to one of the fake server's control routes ("/__fake/routes", "/__fake/server").
@@ -25,13 +31,6 @@ bench_control() {
         .then((r) => { if (!r.ok) throw new Error(`${path}: HTTP ${r.status}`); })
         .catch((e) => { console.error(e.message); process.exit(1); });
     ' "$port" "$1" "$2"
-}
-
-# The server's pairing token in the home's ".env", owner-only as the server writes it.
-bench_pairing_token() {
-    mkdir -p "$home/.kiv-glasses"
-    printf 'KIV_API_TOKEN=%s\n' "$1" >"$home/.kiv-glasses/.env"
-    chmod 600 "$home/.kiv-glasses/.env"
 }
 
 # bench_against_true LABEL TARGET COMMAND: $RUNS timed runs (after 20 warm-ups) of /bin/true and of

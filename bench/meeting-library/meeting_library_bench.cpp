@@ -4,7 +4,7 @@
 // (the reply model, the rows, the days), then the month calendar built from them: weekday labels,
 // the grid's cells and every day's look. Against QJsonDocument's parse of the bytes (target: at
 // most 3 times the parse).
-// usage: kiv-meeting-library-bench [RUNS]   (default 15)
+// usage: kiv-meeting-library-bench [RUNS]   (default: the environment's RUNS, else 15)
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -7,7 +7,7 @@
 //   2. a memory search reply of 1,000 hits read from its bytes and ordered by each of the three
 //      recency choices, with stamps of a day only, internet date-times with and without a
 //      fraction, and none.
-// usage: kiv-memories-bench [RUNS]   (default 15)
+// usage: kiv-memories-bench [RUNS]   (default: the environment's RUNS, else 15)
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 // parse): a "recent-messages" reply of 1,000 turns, each with five attachments, read from its
 // bytes as the app does (the reply model, then every row with its checks: media identifiers,
 // kinds, types, pixel sizes, creation times, tokens, origins, distinct attachments).
-// usage: kiv-messages-bench [RUNS]   (default 15)
+// usage: kiv-messages-bench [RUNS]   (default: the environment's RUNS, else 15)
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,9 +1,9 @@
-// kiv-pet-pack-bench [RUNS] times, in one process, the install of a 16-pose sprite pack of
-// 2048 x 256 strips drawn on paper (knock-out, valley slicing, clean-up, stitching, the state map,
-// then the swap into the support folder) beside the least any install must do with the same files:
-// decode each PNG and encode it again. The runs alternate between the two, so a busy machine slows
-// both alike, and the medians are compared. Target: the install at most 4 times the plain load and
-// save.
+// kiv-pet-pack-bench [RUNS] (default: the environment's RUNS, else 5) times, in one process, the
+// install of a 16-pose sprite pack of 2048 x 256 strips drawn on paper (knock-out, valley slicing,
+// clean-up, stitching, the state map, then the swap into the support folder) beside the least any
+// install must do with the same files: decode each PNG and encode it again. The runs alternate
+// between the two, so a busy machine slows both alike, and the medians are compared. Target: the
+// install at most 4 times the plain load and save.
 #include <QDir>
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_report.h"
 #include "pet_sprites/pet_sprite_store.h"
 #include "platform/system_log.h"
 
@@ -57,7 +58,7 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int runs = benchRuns(argc, argv, 5);
     QTemporaryDir root(QStringLiteral("/tmp/kiv-pet-pack-bench-XXXXXX"));
     const QString pack = root.filePath(QStringLiteral("pack"));
     QDir().mkpath(pack);

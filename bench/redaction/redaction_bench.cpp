@@ -7,7 +7,7 @@
 // Each is redacted whole (`redactSecrets`, what a search reads) and as a clipped turn's start
 // (`redactedLead` at 8,000 characters, what a detail shows). Target: at most 2 times the time per
 // byte of the text with one credential, whatever the number of matches.
-// usage: kiv-redaction-bench [RUNS]   (default 15)
+// usage: kiv-redaction-bench [RUNS]   (default: the environment's RUNS, else 15)
 
 #include <cstddef>
 #include <cstdio>

@@ -6,7 +6,7 @@
 //      client builds for every reply on its worker thread, is printed beside it;
 //   2. 10,000 session-stream event lines parsed into events and folded into a live feed (target:
 //      at most 2 times the parse of the lines).
-// usage: kiv-sessions-bench [RUNS]   (default 15)
+// usage: kiv-sessions-bench [RUNS]   (default: the environment's RUNS, else 15)
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonDocument>

@@ -4,7 +4,7 @@
 // as the app does (the reply model, then the review), with the ribbon's speaker order, its slices
 // at 1,000 pt and every slice's tint, against QJsonDocument's parse of the bytes (target: at most
 // 3 times the parse).
-// usage: kiv-speakers-bench [RUNS]   (default 15)
+// usage: kiv-speakers-bench [RUNS]   (default: the environment's RUNS, else 15)
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QString>

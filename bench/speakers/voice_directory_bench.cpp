@@ -3,7 +3,7 @@
 // voices (sources, reliability tiers and five meetings each) read from its bytes as the app does
 // (the reply model, then the people), searched and sorted under each of the six orders, against
 // QJsonDocument's parse of the bytes (target: at most 3 times the parse).
-// usage: kiv-voice-directory-bench [RUNS]   (default 15)
+// usage: kiv-voice-directory-bench [RUNS]   (default: the environment's RUNS, else 15)
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 // reply of 1,000 rows read from its bytes as the app does (the reply model, then one row each),
 // every row's run-at moment (local minutes, internet date-times with and without a fraction,
 // unreadable texts and none), the header's three counts and the domain list derived from the rows.
-// usage: kiv-tasks-bench [RUNS]   (default 15)
+// usage: kiv-tasks-bench [RUNS]   (default: the environment's RUNS, else 15)
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>

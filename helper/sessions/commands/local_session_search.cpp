@@ -9,6 +9,7 @@
 #include "json/reply_members.h"
 #include "json/object_line_members.h"
 #include "frame/kiv_control_helper.h"
+#include "frame/test_home.h"
 #include "json/meeting_score.h"
 #include "sessions/rows/row_labels.h"
 #include "sessions/rows/dropped_counts.h"
@@ -34,6 +35,9 @@ namespace {
 constexpr std::size_t kProseBudget = 12000;
 constexpr int kResultCap = 50;
 constexpr int kTitleSourceLimit = 20;
+// The Cursor pins only mark rows, so their lookup gets a bounded part of the budget: thousands of
+// workspaces never spend the time the transcripts' own search needs.
+constexpr double kPinLookupShare = 0.25;
 // Every member `bodyChunk` reads; the rest of a record is never built.
 constexpr std::array<std::string_view, 6> kBodyRecordMembers{"type",    "message", "toolUseResult",
                                                              "isSidechain", "role", "payload"};
@@ -52,6 +56,14 @@ std::optional<std::string> rowKey(const nlohmann::json& row) {
     const std::string id = textOf(row, "id");
     if (id.empty()) return std::nullopt;
     return stringMember(&row, "provider").value_or("claude") + ":" + unicode_text::lowercased(id);
+}
+
+// The search's time: the product's budget, or under a test home the whole seconds the test asks for
+// (KIV_CONTROL_TEST_SEARCH_SECONDS, 1 to 3600), so that a test of what a search shows never races
+// the real clock on a loaded machine.
+double searchTimeBudget(const KivControlHelper& helper) {
+    const auto seconds = honouredTestNumber(helper.environment(), "KIV_CONTROL_TEST_SEARCH_SECONDS");
+    return seconds && *seconds >= 1 && *seconds <= 3600 ? static_cast<double>(*seconds) : sessionSearchTimeBudget;
 }
 
 bool isYoungEnough(SessionTime modified, SessionTime now, double maxAge) {
@@ -238,16 +250,16 @@ std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::fil
 
 LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, const std::string& query, int limit,
                                              const std::filesystem::path& home) {
-    WalkBudget budget(helper.clock(), sessionSearchTimeBudget);
+    const double seconds = searchTimeBudget(helper);
+    WalkBudget budget(helper.clock(), seconds);
     // Each agent's titles and transcripts are read on their own, so one that fails leaves the
     // others searched and is named in the reply.
     UnreadSources unread;
-    // What the budget cut is named with what could not be read.
+    // What the budget cut is named apart from what could not be read.
     const auto answer = [&budget, &unread](std::vector<nlohmann::json> hits) {
         DroppedCounts dropped = noDroppedCounts();
         dropped["limit"] = budget.skipped();
-        unread.add(budget.cut());
-        return LocalSessionSearch{std::move(hits), std::move(dropped), unread};
+        return LocalSessionSearch{std::move(hits), std::move(dropped), unread, budget.cut()};
     };
     try {
         std::vector<std::string> tokens = tokenizeSessionQuery(query);
@@ -264,10 +276,14 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
         });
         std::map<std::string, std::string> composerNames;
         SessionIdSet pinnedCursor;
+        WalkBudget pinBudget = budget.part(seconds * kPinLookupShare);
+        SqliteQueryRunner pinSqlite = sqlite;
+        pinSqlite.budget = &pinBudget;
         unread.read("cursor", [&] {
             composerNames = loadCursorComposerNames(folders.cursorGlobalState, sqlite, unread);
-            pinnedCursor = loadCursorPinnedIds(folders.cursorWorkspaceStorage, sqlite, unread);
+            pinnedCursor = loadCursorPinnedIds(folders.cursorWorkspaceStorage, pinSqlite, unread);
         });
+        budget.addCut(pinBudget);
 
         KeywordSearch search(std::move(tokens));
         unread.read("claude", [&] {
@@ -342,7 +358,7 @@ LocalSessionSearch localSessionKeywordSearch(const KivControlHelper& helper, con
                 const std::string desktopShort = unicode_text::lowercased(unicode_text::graphemePrefix(desktopSession->id, 8));
                 if (desktopShort != unicode_text::lowercased(textOf(row, "id"))) desktopRow = search.indexed("claude:" + desktopShort);
             }
-            if (budget.skips(transcript.provider)) continue;
+            if (budget.skips(transcript.provider, transcript.file)) continue;
             unread.read(transcript.provider, [&] {
                 // Decoded line by line as the body is gathered: most of a head is never read past the pre-filter.
                 const auto head = readByteHead(transcript.file, sessionSearchBodyBytes);

@@ -61,6 +61,8 @@ struct LocalSessionSearch {
     DroppedCounts dropped;
     // Agents whose files could not be read (some or all): their sessions may be missing from the hits.
     UnreadSources unread;
+    // Agents whose files (some or all) the time budget left unread: named as cut for time.
+    UnreadSources cut;
 };
 // At most `limit` (1 to 50) hit rows for the query under `home`, best first, and what the time
 // budget skipped; never throws. Only the transcripts the result can use are opened.

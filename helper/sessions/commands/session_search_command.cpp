@@ -108,8 +108,9 @@ void emitClaudeSessionsSearch(const KivControlHelper& helper, const CommandArgum
     nlohmann::json details = searchReply(hits, static_cast<std::int64_t>(hits.size()), 0, false, *reason);
     details["dropped"] = droppedCountsJSON(local.dropped);
     // A search that could not read an agent's files, or ran out of time before them, says so,
-    // rather than that nothing matched.
-    details["partial"] = !local.unread.empty();
+    // rather than that nothing matched, and tells the two apart: a cut for time is no failed read.
+    details["partial"] = !local.unread.empty() || !local.cut.empty();
     if (!local.unread.empty()) details["unread"] = local.unread.providers();
-    emitSearchReply(helper, details, local.unread.messageNote());
+    if (!local.cut.empty()) details["cutForTime"] = local.cut.providers();
+    emitSearchReply(helper, details, local.unread.messageNote() + local.cut.messageNote(kCutForTime));
 }

@@ -217,7 +217,7 @@ std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& p
         // lists is still weighed, since listing it keeps the desktop's own row out.
         if (!isStarred && desktop == nullptr && others.size() + othersSkipped >= othersLimit) continue;
         const bool desktopTitled = desktop != nullptr && !trimWhitespaceAndNewlines(desktop->title).empty();
-        if (!desktopTitled && options.budget != nullptr && options.budget->skips("claude")) {
+        if (!desktopTitled && options.budget != nullptr && options.budget->skips("claude", candidate.file)) {
             if (!isStarred) ++othersSkipped;
             continue;
         }

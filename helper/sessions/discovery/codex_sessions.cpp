@@ -132,7 +132,7 @@ std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& se
     std::size_t othersSkipped = 0;
     for (const auto& [file, facts, pinnedByFile] : candidates) {
         if (!pinnedByFile && others.size() + othersSkipped >= othersLimit) continue;
-        if (budget != nullptr && budget->skips("codex")) {
+        if (budget != nullptr && budget->skips("codex", file)) {
             if (!pinnedByFile) ++othersSkipped;
             continue;
         }

@@ -35,7 +35,7 @@ CursorComposerMeta loadCursorComposerMeta(const std::filesystem::path& database,
     // A table without a named composer prints nothing at all.
     const auto rows = output ? parseBoundedJSONOrDiscarded(output->empty() ? "[]" : *output) : nlohmann::json();
     if (!rows.is_array()) {
-        unread.note("cursor");
+        noteUnansweredQuery(sqlite, unread, "cursor");
         return meta;
     }
     for (const auto& row : rows) {

@@ -10,8 +10,9 @@
 #include "sessions/discovery/sqlite_query.h"
 #include "sessions/discovery/unread_sources.h"
 
-// Empty when the database is missing. When sqlite3 fails, hangs past its limit (or the budget)
-// or prints no array, empty too, and Cursor is noted in `unread`; a row that is not an object is
+// Empty when the database is missing. When sqlite3 fails, hangs past its limit or prints no array,
+// empty too, and Cursor is noted in `unread` (in the runner's budget as cut for time when that was
+// spent); a row that is not an object is
 // left out and noted, the other rows read.
 CursorComposerMeta loadCursorComposerMeta(const std::filesystem::path& database, const SqliteQueryRunner& sqlite,
                                           UnreadSources& unread);

@@ -84,7 +84,7 @@ std::vector<SessionRow> recentCursorConversations(const std::filesystem::path& p
                 title = name->second;
             } else {
                 // A transcript is not opened for its title once the budget is spent.
-                if (options.budget != nullptr && options.budget->skips("cursor")) continue;
+                if (options.budget != nullptr && options.budget->skips("cursor", transcript)) continue;
                 // The head is read only when the tail gives no title.
                 auto titled = lastCursorUserTitle(transcript);
                 if (!titled) titled = firstCursorUserTitle(transcript);

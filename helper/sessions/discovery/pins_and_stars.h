@@ -21,8 +21,9 @@ SessionIdSet loadClaudeStarredIds(const std::filesystem::path& configFile);
 // What the pinned-composers query printed: an array of ids, or an object with them under
 // composerIds (else ids); trimmed, lower-cased, in order, duplicates kept.
 std::vector<std::string> parsePinnedComposerList(std::string_view text);
-// The pinned composers of every workspace's "state.vscdb" below the workspace storage folder;
-// Cursor is noted in `unread` when one of them could not be read (sqlite3 failed, hung past its
-// limit or the budget was spent, or printed no text), the others' pins kept.
+// The pinned composers of every workspace's "state.vscdb" below the workspace storage folder, read
+// by one sqlite3 run for up to 500 workspaces; Cursor is noted in `unread` when one of them could
+// not be read (sqlite3 hung past its limit or flooded, or printed no answer for it), or in the
+// runner's budget as cut for time when that was spent before it was read; the others' pins kept.
 SessionIdSet loadCursorPinnedIds(const std::filesystem::path& workspaceStorage, const SqliteQueryRunner& sqlite,
                                  UnreadSources& unread);

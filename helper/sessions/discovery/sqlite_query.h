@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class KivControlHelper;
+class UnreadSources;
 class WalkBudget;
 
 struct SqliteQueryRunner {
@@ -30,3 +32,15 @@ SqliteQueryRunner platformSqliteQueryRunner(const KivControlHelper& helper);
 // file of the user's (.sqliterc) is never read: it could run commands.
 std::optional<std::string> runReadOnlyQuery(const SqliteQueryRunner& runner, const std::filesystem::path& database,
                                             const std::string& query, const std::vector<std::string>& modeArguments = {});
+// sqlite3 -init /dev/null -readonly [modeArguments...] :memory: with `script` on its standard input,
+// so that one run reads many databases (each ATTACHed, asked and DETACHed; attached ones are opened
+// read-only as the first is): its standard output when it ended in time and within the output
+// limit, whatever its status (sqlite3 reports a statement that fails, goes on with the next and ends
+// with status 1); nothing otherwise (the budget spent included).
+std::optional<std::string> runReadOnlyScript(const SqliteQueryRunner& runner, const std::string& script,
+                                             const std::vector<std::string>& modeArguments = {});
+// Notes `provider` for a query that gave no answer: as cut for time in the runner's budget when
+// that is spent (the query was stopped, or never run, for lack of time), else in `unread`.
+void noteUnansweredQuery(const SqliteQueryRunner& runner, UnreadSources& unread, const std::string& provider);
+// `text` as an SQL string literal.
+std::string sqlTextLiteral(std::string_view text);

@@ -11,7 +11,7 @@ std::string displayName(const std::string& provider) {
 
 }  // namespace
 
-std::string UnreadSources::messageNote() const {
+std::string UnreadSources::messageNote(std::string_view ending) const {
     if (providers_.empty()) return "";
     const std::vector<std::string> names = providers();
     std::string listed;
@@ -19,5 +19,5 @@ std::string UnreadSources::messageNote() const {
         if (index > 0) listed += index + 1 == names.size() ? " and " : ", ";
         listed += displayName(names[index]);
     }
-    return "; the " + listed + " sessions could not be read";
+    return "; the " + listed + " sessions " + std::string(ending);
 }

@@ -5,7 +5,11 @@
 #include <exception>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// What a reply says of the agents a time budget cut, in words no failed read uses.
+inline constexpr std::string_view kCutForTime = "were cut short: the search ran out of time";
 
 class UnreadSources {
 public:
@@ -26,8 +30,9 @@ public:
     void add(const UnreadSources& other) { providers_.insert(other.providers_.begin(), other.providers_.end()); }
     // The providers noted, in name order.
     std::vector<std::string> providers() const { return {providers_.begin(), providers_.end()}; }
-    // What a reply's message adds: "; the Codex sessions could not be read", or "" when all were read.
-    std::string messageNote() const;
+    // What a reply's message adds: "; the Codex sessions could not be read", or "" when all were
+    // read; with another `ending` in place of "could not be read" (what a time budget cut, say).
+    std::string messageNote(std::string_view ending = "could not be read") const;
 
 private:
     std::set<std::string> providers_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "frame/kiv_control_helper.h"
@@ -102,10 +103,32 @@ TEST_F(PinsAndStars, AHungFailingOrFloodingQueryCostsItsLimitAndNothingElse) {
         EXPECT_EQ(unread.providers(), std::vector<std::string>{"cursor"}) << "a failed read is named, never no pins";
     }
     // Standard error never mixes with the rows.
-    const auto noisy = writeSqliteStandIn(home.path(), "noisy", "echo 'warning: locked' >&2; echo '[\"c-9\"]'");
+    const auto noisy = writeSqliteStandIn(home.path(), "noisy",
+                                          "echo 'warning: locked' >&2; echo '[{\"workspace\":0,\"pins\":\"[\\\"c-9\\\"]\"}]'");
     UnreadSources unread;
     EXPECT_EQ(loadCursorPinnedIds(storage(), runnerWith(noisy), unread), (SessionIdSet{"c-9"}));
     EXPECT_TRUE(unread.empty());
+}
+
+// Thousands of workspaces, as an ordinary Cursor user collects them, among them one that is no
+// database: a few sqlite3 runs read them all (not one run each), the pins of every readable one are
+// kept and the one that could not be read is named.
+TEST_F(PinsAndStars, ThousandsOfWorkspacesAreReadByAFewSqliteRuns) {
+    writePinnedWorkspace("workspace-0", R"(["composer-0"])");
+    for (int i = 1; i < 3500; ++i) {
+        const auto copy = storage() / ("workspace-" + std::to_string(i)) / "state.vscdb";
+        std::filesystem::create_directories(copy.parent_path());
+        std::filesystem::copy_file(storage() / "workspace-0" / "state.vscdb", copy);
+    }
+    writePinnedWorkspace("workspace-1234", R"({"composerIds":["composer-1234"]})");
+    writeFile(storage() / "workspace-2000" / "state.vscdb", "not a database");
+    const auto runs = home.path() / "runs";
+    const auto counting = writeSqliteStandIn(home.path(), "counting", "echo run >> '" + runs.string() + "'; exec sqlite3 \"$@\"");
+    UnreadSources unread;
+    EXPECT_EQ(loadCursorPinnedIds(storage(), runnerWith(counting), unread), (SessionIdSet{"composer-0", "composer-1234"}));
+    EXPECT_EQ(unread.providers(), std::vector<std::string>{"cursor"});
+    const std::string started = readFile(runs);
+    EXPECT_EQ(std::count(started.begin(), started.end(), '\n'), 7) << "500 workspaces a run";
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "support/hostile_zones.h"
 #include "support/launchd_fake_server.h"
 #include "support/run_program.h"
+#include "support/search_budget.h"
 #include "support/temp_home.h"
 #include "support/unused_port.h"
 #include "support/uuid_v7.h"
@@ -180,11 +181,12 @@ TEST_F(SessionListCommands, AZoneThatNamesNoRegularFileReadsAsUTC) {
 
 // A thread name no expression engine could read whole, in Codex's name index beside the open
 // thread's own, takes no list down: every list names the thread, and none says it could not read it.
+// The search is given a budget no load can spend, so that what it shows never races the real clock.
 TEST_F(SessionListCommands, AHugeThreadNameLeavesEveryListWhole) {
     writeFile(agents.path() / ".codex" / "session_index.jsonl",
               jsonLines({{{"id", "other-thread"}, {"thread_name", "sk-" + std::string(700000, 'k')}},
                          {{"id", agents.codexId()}, {"thread_name", "Quarterly ledger"}}}));
-    const Environment environment = environmentFor(home.environment());
+    const Environment environment = SearchBudget{3600}.applied(environmentFor(home.environment()));
     for (const auto& arguments : {std::vector<std::string>{"claude-sessions", "--quick"},
                                   std::vector<std::string>{"session-pet-live"}}) {
         const json details = reply(runHelper(arguments, environment))["details"];

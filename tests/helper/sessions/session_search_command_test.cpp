@@ -13,6 +13,7 @@
 #include "sessions/commands/session_search_command.h"
 #include "support/launchd_fake_server.h"
 #include "support/run_program.h"
+#include "support/search_budget.h"
 #include "support/temp_home.h"
 #include "support/unused_port.h"
 
@@ -206,37 +207,92 @@ TEST(HostileSessionSearch, ManyTranscriptsOnALeapingClockEndTheSearchAndReportTh
 
     EXPECT_LT(clock.readings(), 20) << "once the budget is spent the clock is not asked again";
     EXPECT_LT(leaped.hits.size(), steady.hits.size());
-    // The title listings could keep 20 rows of each tool and the body pass reads the 80 newest.
-    EXPECT_GT(leaped.dropped.at("limit"), 80);
-    EXPECT_LE(leaped.dropped.at("limit"), 20 + 20 + 80);
+    // The title listings could keep 20 rows of each tool and the body pass reads the 80 newest, the
+    // 20 newest Claude transcripts among them: each transcript left unopened is counted once.
+    EXPECT_EQ(leaped.dropped.at("limit"), 20 + 20 + 80 - 20);
     EXPECT_EQ(leaped.dropped.at("age"), 0);
     EXPECT_EQ(leaped.dropped.at("oversized"), 0);
 }
 
-// Cursor workspaces whose table is an endless view, each query hung to its time limit, beside one
-// transcript that holds the query: the databases are read within the search's one budget, each
-// given what remains, and what the budget cut is named (the Cursor pins and the Claude transcript),
-// never answered as if nothing matched.
-TEST(HostileSessionSearch, EndlessCursorDatabasesSpendOneBudgetAndTheReplyNamesWhatItCut) {
-    TempHome home;
-    writeDated(home.path() / ".claude/projects/-Users-x-work-acme" / (fixtureUUID('a', 9) + ".jsonl"),
+// An endless view in place of a Cursor database's `table` (a workspace's ItemTable, the global
+// state's composerHeaders), none of its rows a match: each query of it hangs to its time limit.
+void writeEndlessCursorDatabase(const std::filesystem::path& database, const std::string& table = "ItemTable") {
+    writeDatabase(database, {"CREATE VIEW " + table + " AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+                             "SELECT CASE WHEN x < 0 THEN 'cursor/pinnedComposers' ELSE 'other' END AS key, 'c' || x AS composerId, "
+                             "'{\"n\":' || x || '}' AS value FROM n"});
+}
+
+void writeOrchardTranscript(const std::filesystem::path& home) {
+    writeDated(home / ".claude/projects/-Users-x-work-acme" / (fixtureUUID('a', 9) + ".jsonl"),
                jsonLines({user(recentText(60), "Prompt"), user(recentText(50), "apples for the orchard")}),
                secondsBefore(50, std::chrono::system_clock::now()));
+}
+
+// Cursor workspaces whose table is an endless view, their query hung to its time limit, beside one
+// transcript that holds the query: the pins get only their part of the search's one budget, so the
+// transcript is still searched and found, and the pins are named as cut for time, not as unread.
+TEST(HostileSessionSearch, EndlessCursorDatabasesSpendOnlyThePinsPartAndTheTranscriptIsFound) {
+    TempHome home;
+    writeOrchardTranscript(home.path());
     const auto storage = agentFolders(home.path(), home.environment()).cursorWorkspaceStorage;
-    for (int i = 0; i < 10; ++i) {
-        writeDatabase(storage / ("workspace-" + std::to_string(i)) / "state.vscdb",
-                      {"CREATE VIEW ItemTable AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
-                       "SELECT CASE WHEN x < 0 THEN 'cursor/pinnedComposers' ELSE 'other' END AS key, x AS value FROM n"});
-    }
+    for (int i = 0; i < 10; ++i) writeEndlessCursorDatabase(storage / ("workspace-" + std::to_string(i)) / "state.vscdb");
     CountingLeapingClock clock(0.25);
     const LocalSessionSearch search =
         localSessionKeywordSearch(KivControlHelper(home.environment(), clock), "apples", 20, home.path());
 
-    EXPECT_TRUE(search.hits.empty());
-    EXPECT_EQ(search.unread.providers(), (std::vector<std::string>{"claude", "cursor"}));
-    EXPECT_GT(search.dropped.at("limit"), 0);
+    ASSERT_EQ(search.hits.size(), 1u);
+    EXPECT_EQ(search.hits[0]["id"], fixtureUUID('a', 9).substr(0, 8));
+    EXPECT_TRUE(search.unread.empty()) << "a lookup the budget ended is no failed read";
+    EXPECT_EQ(search.cut.providers(), std::vector<std::string>{"cursor"});
+    EXPECT_EQ(search.dropped.at("limit"), 0);
     EXPECT_LT(clock.readings(), sessionSearchTimeBudget / 0.25 + 16)
         << "no reader runs past the budget: a spent one starts no query";
+}
+
+// 3,500 ordinary Cursor workspaces, each with its pins, beside one Claude transcript that holds the
+// query, on a clock that moves 10 ms at every reading: the workspaces are read by a few sqlite3 runs
+// within the pins' part of the budget, and the transcript is found.
+TEST(HostileSessionSearch, ThousandsOfCursorWorkspacesLeaveTheTranscriptsSearched) {
+    TempHome home;
+    writeOrchardTranscript(home.path());
+    const auto storage = agentFolders(home.path(), home.environment()).cursorWorkspaceStorage;
+    const auto first = storage / "workspace-0" / "state.vscdb";
+    writeDatabase(first, {"CREATE TABLE ItemTable (key TEXT UNIQUE ON CONFLICT REPLACE, value BLOB)",
+                          "INSERT INTO ItemTable VALUES ('cursor/pinnedComposers', '[\"composer-1\"]')"});
+    for (int i = 1; i < 3500; ++i) {
+        const auto copy = storage / ("workspace-" + std::to_string(i)) / "state.vscdb";
+        std::filesystem::create_directories(copy.parent_path());
+        std::filesystem::copy_file(first, copy);
+    }
+    CountingLeapingClock clock(0.01);
+    const LocalSessionSearch search =
+        localSessionKeywordSearch(KivControlHelper(home.environment(), clock), "orchard", 20, home.path());
+
+    ASSERT_EQ(search.hits.size(), 1u) << "the transcript was left unread";
+    EXPECT_EQ(search.hits[0]["id"], fixtureUUID('a', 9).substr(0, 8));
+    EXPECT_TRUE(search.unread.empty());
+    EXPECT_EQ(search.dropped.at("limit"), 0);
+}
+
+// Past its budget the real helper says which agents' sessions the time cut, in words no failed read
+// uses, and lists them apart from the unread ones; the transcript both passes left unopened is
+// counted once. An endless Cursor database outlasts any budget.
+TEST(HostileSessionSearch, TheReplyNamesWhatTheBudgetCutAsCutForTime) {
+    TempHome home;
+    writeOrchardTranscript(home.path());
+    writeEndlessCursorDatabase(agentFolders(home.path(), home.environment()).cursorGlobalState, "composerHeaders");
+    Environment environment = SearchBudget{1}.applied(home.environment());
+    environment["HOME"] = home.path().string();
+    environment["KIV_CONTROL_TEST_API_PORT"] = std::to_string(unusedLoopbackPort());
+    const ProgramRun run = runHelper({"claude-sessions-search", "--query", "orchard"}, environment);
+    ASSERT_EQ(run.exitStatus, 0) << run.standardOutput;
+    const json reply = json::parse(run.standardOutput);
+    EXPECT_EQ(reply["message"], "No matching sessions; the Claude and Cursor sessions were cut short: the search ran "
+                                "out of time");
+    EXPECT_EQ(reply["details"]["partial"], true);
+    EXPECT_EQ(reply["details"]["cutForTime"], (json{"claude", "cursor"}));
+    EXPECT_FALSE(reply["details"].contains("unread")) << reply.dump();
+    EXPECT_EQ(reply["details"]["dropped"]["limit"], 1);
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ TEST(UnreadSources, APieceThatFailsIsNotedAndTheWalkGoesOn) {
     unread.add(more);
     EXPECT_EQ(unread.providers(), (std::vector<std::string>{"claude", "codex", "cursor"}));
     EXPECT_EQ(unread.messageNote(), "; the Claude, Codex and Cursor sessions could not be read");
+    // What a time budget cut is said in other words.
+    EXPECT_EQ(unread.messageNote(kCutForTime),
+              "; the Claude, Codex and Cursor sessions were cut short: the search ran out of time");
 }
 
 }  // namespace

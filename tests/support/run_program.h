@@ -13,6 +13,9 @@ struct ProgramRun {
     std::string standardError;
     // From start to exit, on the steady clock.
     double seconds = 0;
+    // The processor time (user and system) the program and the children it waited for used: what
+    // its work costs, which a busy machine stretches far less than it stretches `seconds`.
+    double cpuSeconds = 0;
     // The program's peak resident size, sampled every few milliseconds while it ran.
     long peakResidentKilobytes = 0;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The figures a benchmark printed, one a line: a key, a tab, its label, a tab, the number, a tab and
 its unit. A figure is a number followed by a unit (ms, s, MB, %, x) or the number after a "ratio ...:";
-what a target states ("(target ...)", "target at most ...", a line opening with "target") is no figure, nor is a "command:" line.
+what a target states ("(target ...)", "target at most ...", a line opening with "target") is no
+figure, nor is a "command:" line or a "Warning:" of the timing tool.
 The key is the figure's line with every number blanked but a size ("16 MiB", "200 deep"), the place of
 the figure in it and how many lines of that key came before, so that the same figure of two runs (of
 two builds) has the same key; the label is the line's lead (its text before the first figure, after
@@ -40,7 +41,9 @@ seen = collections.Counter()
 # The heading an indented figure line stands under, named in its label and key.
 heading = ""
 for line in sys.stdin:
-    if line.startswith(("command:", "commands:")):
+    # What a bench ran, and a timing tool's warnings ("Warning: The first benchmarking run ... was
+    # significantly slower than the rest (12.5 ms)"), hold no figure of the bench's.
+    if line.startswith(("command:", "commands:")) or line.lstrip().startswith("Warning:"):
         continue
     text = TARGET.sub("", line.rstrip("\n"))
     if not text[:1].isspace():

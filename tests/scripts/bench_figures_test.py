@@ -36,6 +36,9 @@ class BenchFiguresTest(unittest.TestCase):
              "every kind of credential: 1048576 bytes each\n  redactSecrets, dense 29.1 ms\n",
              [("token assignments: # bytes each: redactSecrets, dense", "27.7", "ms"),
               ("every kind of credential: # bytes each: redactSecrets, dense", "29.1", "ms")]),
+            ("home: 1000 transcripts, 2 GB in all\n  Warning: The first benchmarking run for this command was"
+             " significantly slower than the rest (12.5 ms).\nfind median 8.5 ms\n",
+             [("find median", "8.5", "ms")]),
             ("target rss at most 56 MB and 1.6x the minimal program: met (largest 40.2 MB, 1.47x)\n", []),
         ]
         for output, expected in cases:

@@ -47,7 +47,18 @@ constexpr std::string_view kKelvinSign = "\xE2\x84\xAA";
 // cut inside a character ends in one repaired character more.
 constexpr std::size_t kUnfinishedCredentialBytes = 43 * 4 + 4;
 
-char asciiLowercase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+constexpr char asciiLowercase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+constexpr char asciiUppercase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+// The scan for an anchor's opening (mayHoldSecret) looks for its first character as written and in
+// capitals: an anchor of a pattern that ignores case is written in small letters, and none opens
+// with the "k" whose Kelvin sign would open with another byte.
+static_assert(std::all_of(kSecretPatterns.begin(), kSecretPatterns.end(), [](const SecretPattern& pattern) {
+    return !pattern.anchor.empty() && pattern.anchor.front() != 'k' &&
+           (!pattern.caseInsensitive || std::all_of(pattern.anchor.begin(), pattern.anchor.end(), [](char c) {
+               return asciiLowercase(c) == c;
+           }));
+}));
 
 bool isKeyCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
@@ -122,7 +133,21 @@ std::size_t characterStart(std::string_view text, std::size_t offset) {
 std::span<const SecretPattern> secretPatterns() { return kSecretPatterns; }
 
 bool mayHoldSecret(std::string_view text, const SecretPattern& pattern) {
-    for (std::size_t at = 0; at < text.size(); ++at) {
+    // Only a byte that can open the anchor is tried, each found at memchr's pace: the anchor's first
+    // character, and its capital too where the pattern ignores case. The two are found apart and
+    // each again only once passed, so a text full of one costs no search for the other per find.
+    const char first = pattern.anchor.front();
+    const char capital = pattern.caseInsensitive ? asciiUppercase(first) : first;
+    std::size_t nextFirst = text.find(first);
+    std::size_t nextCapital = capital == first ? std::string_view::npos : text.find(capital);
+    while (true) {
+        const std::size_t at = std::min(nextFirst, nextCapital);
+        if (at == std::string_view::npos) return false;
+        if (at == nextFirst) {
+            nextFirst = text.find(first, at + 1);
+        } else {
+            nextCapital = text.find(capital, at + 1);
+        }
         const auto length = anchorLengthAt(text, at, pattern);
         if (!length) continue;
         const std::size_t keyStart = at + *length;
@@ -132,7 +157,6 @@ bool mayHoldSecret(std::string_view text, const SecretPattern& pattern) {
         }
         if (keyEnd - keyStart == pattern.keyCharactersAfterAnchor) return true;
     }
-    return false;
 }
 
 bool mayHoldAnySecret(std::string_view text) {

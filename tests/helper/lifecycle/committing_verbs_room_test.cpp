@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 
 #include "commands/command_table.h"
@@ -20,6 +21,13 @@ namespace {
 
 class CommittingVerbs : public settings_road::SettingsRoadTest {
 protected:
+    // The jobs go before the small disk that holds their records: unmounted first, it would take the
+    // records with it and leave the jobs loaded, beyond the reach of any bootout, past their home.
+    void TearDown() override {
+        bootOutJobs();
+        disk.reset();
+    }
+
     // What a row whose first argument is a value of its own is given: a change from the defaults.
     std::map<std::string, Arguments> valuesOfRowsTakingOne() const {
         return {{"set-transcription-tier", {"max"}},
@@ -64,13 +72,14 @@ protected:
     }
 
     std::size_t drainsAsked() const { return control().requestsTo("/api/maintenance/drain").size(); }
+
+    std::unique_ptr<SmallDisk> disk;
 };
 
 TEST_F(CommittingVerbs, AreRefusedOnAFullDiskWithNothingChangedAndDoneOnceThereIsRoom) {
     std::string whyNot;
     // Room for the stable helper copy Repair makes, and for the server's generations.
-    const auto disk = SmallDisk::tryMount(home.path(), 2 * std::filesystem::file_size(kiv_build::helperBinary) + (64 << 20),
-                                          whyNot);
+    disk = SmallDisk::tryMount(home.path(), 2 * std::filesystem::file_size(kiv_build::helperBinary) + (64 << 20), whyNot);
     if (!disk) GTEST_SKIP() << whyNot;
     // A generation to roll back to.
     const GenerationRecord earlier = makeGenerationServing("6.29.0", settingsServerEntry());

@@ -3,7 +3,7 @@
 # (Claude Code, Codex and Cursor; some of them 64 MiB sparse files), without a server, the session
 # list cache removed before every run so that each run walks the agents' files afresh. Measured side
 # by side in the same run with /bin/true and with find over the same folders and age; the target is
-# a median of at most 2 times that of find. Then one run's bytes read (rchar of /proc/<pid>/io)
+# a median of at most 1.3 times that of find. Then one run's bytes read (rchar of /proc/<pid>/io)
 # against the transcripts' total size, to show that only bounded heads and tails are read.
 #
 # usage: bench/session-list-vs-true.sh path/to/kiv-control-helper
@@ -100,7 +100,7 @@ print(f"/bin/true median:               {base:.3f} ms")
 print(f"find median:                    {peer:.3f} ms")
 print(f"claude-sessions --fresh median: {fresh:.3f} ms")
 print(f"ratio to /bin/true:             {fresh / base:.2f}")
-print(f"ratio to find:                  {fresh / peer:.2f} (target at most 2.00)")
+print(f"ratio to find:                  {fresh / peer:.2f} (target at most 1.30)")
 
 # One more run of each walk, its bytes read taken from /proc before the process is reaped. The pet
 # reads the tails of the ten open 64 MiB rollouts: at most 1 MiB each.

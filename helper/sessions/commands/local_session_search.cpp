@@ -219,27 +219,28 @@ std::vector<SessionSearchTranscript> listSessionSearchTranscripts(const std::fil
                                                                   SessionTime now, UnreadSources& unread, double maxAge,
                                                                   int limit) {
     std::vector<SessionSearchTranscript> found;
-    const auto listIfYoung = [&](const std::string& provider, const std::string& id, const std::filesystem::path& file,
+    // The path is made only for a transcript that is listed.
+    const auto listIfYoung = [&](const std::string& provider, const std::string& id, const std::string& file,
                                  const FileFacts& facts) {
         if (facts.isRegular && isYoungEnough(facts.modified, now, maxAge)) found.push_back({provider, id, file, facts.modified});
     };
     const UnlistedFolderNote claude{&unread, "claude"};
     for (const FolderEntry& project : folderEntries(claudeProjects, false, claude)) {
         if (!isFolderEntry(project)) continue;
-        for (const auto& [entry, facts] : datedFolderEntries(project.path, isClaudeTranscriptName, claude)) {
-            listIfYoung("claude", entry.name.substr(0, entry.name.size() - 6), entry.path, facts);
+        for (const auto& [name, file, facts] : datedFolderEntries(project.path, isClaudeTranscriptName, claude)) {
+            listIfYoung("claude", name.substr(0, name.size() - 6), file, facts);
         }
     }
-    for (const auto& [entry, facts] : datedCodexRollouts(codexRoot, {&unread, "codex"})) {
-        listIfYoung("codex", idFromCodexFilename(entry.name).value_or(fileStem(entry.path)), entry.path, facts);
+    for (const auto& [name, file, facts] : datedCodexRollouts(codexRoot, {&unread, "codex"})) {
+        listIfYoung("codex", idFromCodexFilename(name).value_or(fileStem(name)), file, facts);
     }
     const UnlistedFolderNote cursor{&unread, "cursor"};
     for (const FolderEntry& project : folderEntries(cursorProjects, false, cursor)) {
         if (!isFolderEntry(project) || isSkippedCursorFolder(project.name)) continue;
-        for (const FolderEntry& entry : folderEntries(project.path / "agent-transcripts", false, cursor)) {
-            if (entry.name == "subagents") continue;
-            const std::filesystem::path transcript = entry.path / (entry.name + ".jsonl");
-            listIfYoung("cursor", entry.name, transcript, fileFacts(transcript));
+        const auto isSession = [](std::string_view name) { return name != "subagents"; };
+        const auto transcripts = project.path / "agent-transcripts";
+        for (const auto& [name, file, facts] : datedNamesakeFiles(transcripts, ".jsonl", isSession, cursor)) {
+            listIfYoung("cursor", name, file, facts);
         }
     }
     std::stable_sort(found.begin(), found.end(),

@@ -197,7 +197,7 @@ void emitSessionList(const KivControlHelper& helper, SessionListReply reply) {
     const std::string message = listMessage(reply);
     nlohmann::json details{{"enabled", true},
                            {"reason", reply.reason},
-                           {"sessions", reply.rows},
+                           {"sessions", std::move(reply.rows)},
                            {"counts", reply.counts},
                            {"claudeLiveEnabled", reply.enabled},
                            {"dropped", droppedCountsJSON(reply.dropped)},

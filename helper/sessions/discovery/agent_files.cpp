@@ -85,6 +85,25 @@ FolderEntryKind folderEntryKindOf(unsigned char type) {
     }
 }
 
+// The accepted entries of a listed folder with their facts, or with those of the namesake file
+// inside each (the entry's name and `namesakeExtension`) when there is an extension.
+std::vector<DatedFolderEntry> datedEntriesOf(const std::filesystem::path& folder,
+                                             const std::function<bool(std::string_view name)>& wanted,
+                                             const UnlistedFolderNote& unlisted, std::string_view namesakeExtension) {
+    std::vector<DatedFolderEntry> entries;
+    std::string prefix = folder.native();
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    std::string inner;
+    forEachListedEntry(folder, false, unlisted, [&](int descriptor, const std::string_view name, unsigned char) {
+        if (!wanted(name)) return true;
+        inner.assign(name);
+        if (!namesakeExtension.empty()) inner.append("/").append(name).append(namesakeExtension);
+        entries.push_back({std::string(name), prefix + inner, fileFactsAt(descriptor, inner.c_str())});
+        return entries.size() < kMaximumFolderEntries;
+    });
+    return entries;
+}
+
 }  // namespace
 
 AgentFolders agentFolders(const std::filesystem::path& home, const Environment& environment) {
@@ -116,15 +135,13 @@ std::vector<FolderEntry> folderEntries(const std::filesystem::path& folder, bool
 std::vector<DatedFolderEntry> datedFolderEntries(const std::filesystem::path& folder,
                                                  const std::function<bool(std::string_view name)>& wanted,
                                                  const UnlistedFolderNote& unlisted) {
-    std::vector<DatedFolderEntry> entries;
-    forEachListedEntry(folder, false, unlisted,
-                       [&](int descriptor, const std::string_view name, unsigned char type) {
-        if (!wanted(name)) return true;
-        entries.push_back({{std::string(name), folder / name, folderEntryKindOf(type)},
-                           fileFactsAt(descriptor, name.data())});  // the listing's name ends in a NUL
-        return entries.size() < kMaximumFolderEntries;
-    });
-    return entries;
+    return datedEntriesOf(folder, wanted, unlisted, {});
+}
+
+std::vector<DatedFolderEntry> datedNamesakeFiles(const std::filesystem::path& folder, std::string_view extension,
+                                                 const std::function<bool(std::string_view name)>& wanted,
+                                                 const UnlistedFolderNote& unlisted) {
+    return datedEntriesOf(folder, wanted, unlisted, extension);
 }
 
 bool isFolderEntry(const FolderEntry& entry) {

@@ -71,13 +71,22 @@ struct UnlistedFolderNote {
 inline constexpr std::size_t kMaximumFolderEntries = 100000;
 std::vector<FolderEntry> folderEntries(const std::filesystem::path& folder, bool includeHidden = false,
                                        const UnlistedFolderNote& unlisted = {});
+// An entry of a listed folder with its facts. Its path is kept as text: a walk weighs every entry
+// by its facts and makes a path object of the few it keeps.
 struct DatedFolderEntry {
-    FolderEntry entry;
+    std::string name;
+    std::string path;
     FileFacts facts;
 };
 // The entries `folderEntries` lists whose names `wanted` accepts, each with its facts, looked up
 // from the open folder: one short lookup per entry rather than a walk of its whole path.
 std::vector<DatedFolderEntry> datedFolderEntries(const std::filesystem::path& folder,
+                                                 const std::function<bool(std::string_view name)>& wanted,
+                                                 const UnlistedFolderNote& unlisted = {});
+// For a folder of one folder per session, each holding the file of its own name ("<id>/<id>.jsonl",
+// as Cursor keeps its transcripts): each accepted entry's name, with the path and facts of that
+// file, looked up from the open folder in the same way.
+std::vector<DatedFolderEntry> datedNamesakeFiles(const std::filesystem::path& folder, std::string_view extension,
                                                  const std::function<bool(std::string_view name)>& wanted,
                                                  const UnlistedFolderNote& unlisted = {});
 // Whether the entry is a real folder (a link to one is not), from the listing where it says.

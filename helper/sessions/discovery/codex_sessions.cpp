@@ -68,9 +68,10 @@ std::optional<CodexRolloutMeta> peekCodexMeta(const std::filesystem::path& rollo
     const auto head = readTextHead(rollout, titleWindowBytes);
     if (!head) return std::nullopt;
     CodexRolloutMeta meta;
-    for (const auto& line : nonEmptyLines(*head)) {
+    // The lines are taken one at a time, so that the head past the records that name the thread is never split.
+    forEachNonEmptyLine(*head, [&meta](std::string_view line) {
         const auto record = parseBoundedJSONOrDiscarded(line);
-        if (!record.is_object()) continue;
+        if (!record.is_object()) return true;
         const json* payload = objectMember(&record, "payload");
         const auto type = stringMember(&record, "type");
         if (type == "session_meta" && payload != nullptr) readSessionMeta(record, *payload, meta);
@@ -78,8 +79,8 @@ std::optional<CodexRolloutMeta> peekCodexMeta(const std::filesystem::path& rollo
             stringMember(payload, "type") == "message" && stringMember(payload, "role") == "user") {
             if (const auto text = payloadText(*payload); text && !isWrapperPrompt(*text)) meta.title = firstLineTitle(*text);
         }
-        if (!meta.id.empty() && !meta.title.empty()) break;
-    }
+        return meta.id.empty() || meta.title.empty();
+    });
     return meta;
 }
 

@@ -1,6 +1,9 @@
 #include "sessions/discovery/session_index.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <unordered_map>
 
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/claude_sessions.h"
@@ -13,9 +16,9 @@ namespace {
 
 bool newerFirst(const AgentSessionIndexRecord& a, const AgentSessionIndexRecord& b) { return a.mtime > b.mtime; }
 
-AgentSessionIndexRecord recordOf(std::string id, std::string provider, std::string workspace,
-                                 const std::filesystem::path& file, const FileFacts& facts) {
-    return {std::move(id), std::move(provider), std::move(workspace), facts.modified, facts.size, false, file};
+AgentSessionIndexRecord recordOf(std::string id, std::string provider, std::string workspace, std::string file,
+                                 const FileFacts& facts) {
+    return {std::move(id), std::move(provider), std::move(workspace), facts.modified, facts.size, false, std::move(file)};
 }
 
 void collectClaude(const std::filesystem::path& projects, const std::set<std::string>& starred,
@@ -23,8 +26,8 @@ void collectClaude(const std::filesystem::path& projects, const std::set<std::st
     for (const auto& project : folderEntries(projects, false, unlisted)) {
         if (!isFolderEntry(project)) continue;
         const std::string workspace = projectFolderLabel(project.path);
-        for (const auto& [entry, facts] : datedFolderEntries(project.path, isClaudeTranscriptName, unlisted)) {
-            auto record = recordOf(entry.name.substr(0, entry.name.size() - 6), "claude", workspace, entry.path, facts);
+        for (auto& [name, file, facts] : datedFolderEntries(project.path, isClaudeTranscriptName, unlisted)) {
+            auto record = recordOf(name.substr(0, name.size() - 6), "claude", workspace, std::move(file), facts);
             record.pinned = starred.contains(unicode_text::lowercased(record.id));
             records.push_back(std::move(record));
         }
@@ -33,8 +36,8 @@ void collectClaude(const std::filesystem::path& projects, const std::set<std::st
 
 void collectCodex(const std::filesystem::path& sessions, const std::set<std::string>& pinned,
                   std::vector<AgentSessionIndexRecord>& records, const UnlistedFolderNote& unlisted) {
-    for (const auto& [entry, facts] : datedCodexRollouts(sessions, unlisted)) {
-        auto record = recordOf(idFromCodexFilename(entry.name).value_or(fileStem(entry.path)), "codex", "", entry.path, facts);
+    for (auto& [name, file, facts] : datedCodexRollouts(sessions, unlisted)) {
+        auto record = recordOf(idFromCodexFilename(name).value_or(fileStem(name)), "codex", "", std::move(file), facts);
         record.pinned = pinned.contains(unicode_text::lowercased(record.id));
         records.push_back(std::move(record));
     }
@@ -42,7 +45,9 @@ void collectCodex(const std::filesystem::path& sessions, const std::set<std::str
 
 void collectCursor(const std::filesystem::path& projects, std::vector<AgentSessionIndexRecord>& records,
                    const UnlistedFolderNote& unlisted) {
+    // A session listed under two project folders is its newest transcript.
     std::vector<AgentSessionIndexRecord> cursor;
+    std::unordered_map<std::string, std::size_t> heldAt;
     for (const auto& project : folderEntries(projects, false, unlisted)) {
         if (!isFolderEntry(project)) continue;
         if (project.name.find("var-folders") != std::string::npos ||
@@ -52,21 +57,22 @@ void collectCursor(const std::filesystem::path& projects, std::vector<AgentSessi
         const auto transcripts = project.path / "agent-transcripts";
         if (!fileFacts(transcripts).isDirectory) continue;
         if (project.name == "empty-window") continue;
-        for (const auto& entry : folderEntries(transcripts, false, unlisted)) {
-            if (entry.name == "subagents") continue;
-            const auto transcript = entry.path / (entry.name + ".jsonl");
-            const FileFacts facts = fileFacts(transcript);
+        // Named once per project, and only for a project with a transcript: naming looks at the disk.
+        std::optional<std::string> workspace;
+        const auto isSession = [](std::string_view name) { return name != "subagents"; };
+        for (auto& [name, file, facts] : datedNamesakeFiles(transcripts, ".jsonl", isSession, unlisted)) {
             if (!facts.isRegular) continue;
-            auto record = recordOf(entry.name, "cursor", projectFolderLabel(project.path), transcript, facts);
-            auto held = std::find_if(cursor.begin(), cursor.end(), [&](const auto& r) { return r.id == record.id; });
-            if (held == cursor.end()) {
+            if (!workspace) workspace = projectFolderLabel(project.path);
+            auto record = recordOf(name, "cursor", *workspace, std::move(file), facts);
+            const auto [held, added] = heldAt.try_emplace(record.id, cursor.size());
+            if (added) {
                 cursor.push_back(std::move(record));
-            } else if (record.mtime > held->mtime) {
-                *held = std::move(record);
+            } else if (record.mtime > cursor[held->second].mtime) {
+                cursor[held->second] = std::move(record);
             }
         }
     }
-    records.insert(records.end(), cursor.begin(), cursor.end());
+    records.insert(records.end(), std::make_move_iterator(cursor.begin()), std::make_move_iterator(cursor.end()));
 }
 
 std::string indexTitle(const AgentSessionIndexRecord& record, const std::map<std::string, std::string>& composerNames) {
@@ -82,8 +88,8 @@ std::string indexTitle(const AgentSessionIndexRecord& record, const std::map<std
 // desktop app's titles are laid over the list's rows afterwards.
 void placeByTranscript(AgentSessionIndexRecord& record, std::string& title) {
     if (record.provider != "claude" || record.file.empty()) return;
-    ClaudeSessionNaming naming =
-        claudeSessionNaming(claudeTranscriptHead(record.file), record.file.parent_path(), nullptr);
+    const std::filesystem::path file(record.file);
+    ClaudeSessionNaming naming = claudeSessionNaming(claudeTranscriptHead(file), file.parent_path(), nullptr);
     record.workspace = std::move(naming.workspace);
     title = std::move(naming.title);
 }
@@ -156,7 +162,7 @@ SessionRow agentSessionIndexRow(const AgentSessionIndexRecord& record, const std
     const std::string time = isoString(record.mtime);
     // A rollout's name says when the session was opened; its last write says only when it was touched.
     const std::optional<SessionTime> opened =
-        record.provider == "codex" ? createdFromCodexFilename(record.file.filename().string()) : std::nullopt;
+        record.provider == "codex" ? createdFromCodexFilename(std::filesystem::path(record.file).filename().string()) : std::nullopt;
     return {{"id", record.id},       {"provider", record.provider}, {"name", title},
             {"workspace", record.workspace}, {"state", "recent"},   {"status", ""},
             {"waitingFor", ""},      {"alive", false},              {"reachable", false},
@@ -239,21 +245,26 @@ std::vector<DatedFolderEntry> datedCodexRollouts(const std::filesystem::path& se
 }
 
 std::optional<std::string> idFromCodexFilename(const std::string& name) {
-    static const std::string suffix = ".jsonl";
+    constexpr std::string_view suffix = ".jsonl";
     if (!name.ends_with(suffix)) return std::nullopt;
-    const std::string rest = name.substr(0, name.size() - suffix.size());
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= rest.size()) {
-        const size_t hyphen = rest.find('-', start);
-        const size_t end = hyphen == std::string::npos ? rest.size() : hyphen;
-        if (end > start) pieces.push_back(rest.substr(start, end - start));
-        if (hyphen == std::string::npos) break;
-        start = hyphen + 1;
+    const std::string_view rest = std::string_view(name).substr(0, name.size() - suffix.size());
+    // The id is the last five pieces between hyphens (a run of hyphens parts two pieces as one does),
+    // gathered from the end so that a long name costs no list of its pieces.
+    constexpr std::size_t idPieces = 5;
+    std::array<std::string_view, idPieces> pieces;
+    std::size_t found = 0;
+    for (std::size_t end = rest.size(); found < idPieces && end > 0;) {
+        const std::size_t hyphen = rest.rfind('-', end - 1);
+        const std::size_t start = hyphen == std::string_view::npos ? 0 : hyphen + 1;
+        if (end > start) pieces[found++] = rest.substr(start, end - start);
+        if (hyphen == std::string_view::npos) break;
+        end = hyphen;
     }
-    const size_t first = pieces.size() > 5 ? pieces.size() - 5 : 0;
     std::string joined;
-    for (size_t i = first; i < pieces.size(); ++i) joined += (i > first ? "-" : "") + pieces[i];
+    for (std::size_t piece = found; piece-- > 0;) {
+        if (!joined.empty()) joined += '-';
+        joined += pieces[piece];
+    }
     if (unicode_text::graphemeCount(joined) < 36) return std::nullopt;
     return unicode_text::lowercased(joined);
 }

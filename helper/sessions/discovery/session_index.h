@@ -26,7 +26,8 @@ struct AgentSessionIndexRecord {
     SessionTime mtime = distantPast();
     std::int64_t size = 0;
     bool pinned = false;
-    std::filesystem::path file;
+    // The transcript's path, as text: every record of a walk holds one and only the few kept are read.
+    std::string file = {};
 };
 
 struct AgentSessionSelection {

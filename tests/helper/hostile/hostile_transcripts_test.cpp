@@ -146,7 +146,7 @@ TEST_P(HostileTranscripts, ACredentialSplitOverTwoTurnsNeverReachesTheSnippet) {
 // characters in the turn or in the brief, as in the search's snippet of the same turn.
 TEST_P(HostileTranscripts, ACredentialAcrossTheCutOfALongTurnNeverReachesTheDetail) {
     const std::string key = "Zq8xW2mN4vB6nR1tY5uI9oP3aS7dF0gH";
-    for (const std::string secret : {"Bearer " + key, "sk-" + key, "sk-proj-" + key}) {
+    for (const std::string& secret : {"Bearer " + key, "sk-" + key, "sk-proj-" + key}) {
         // The cut falls two characters into the secret.
         const std::string turn = std::string(claudeTurnMaxChars - 3, 'w') + " " + secret + " and more words";
         writeTranscript({{"Plan the release of the ledger service"}, {turn}});

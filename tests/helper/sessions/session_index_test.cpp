@@ -92,6 +92,17 @@ TEST(CodexFileNames, ThreadIdAndStartTime) {
               "aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee");
     EXPECT_EQ(idFromCodexFilename("rollout-sub.jsonl"), std::nullopt);
     EXPECT_EQ(idFromCodexFilename(name + ".bak"), std::nullopt);
+    // The id is the last five pieces between hyphens, whatever comes before them; a run of hyphens
+    // parts two pieces as one hyphen does.
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee.jsonl", "aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee"},
+        {"rollout--x--aaaaaaaa--bbbb-cccc---dddd-eeeeeeeeeeee--.jsonl", "aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee"},
+        {"-aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.jsonl", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
+        {"rollout-aaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee.jsonl", std::nullopt},  // 35 characters
+        {"-----.jsonl", std::nullopt},
+        {".jsonl", std::nullopt},
+    };
+    for (const auto& [fileName, id] : cases) EXPECT_EQ(idFromCodexFilename(fileName), id) << fileName;
     ASSERT_TRUE(createdFromCodexFilename(name));
     // The name carries the machine's local time.
     const auto day = *zoned_dates::parsedDate("2026-08-13");

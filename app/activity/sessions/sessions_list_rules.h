@@ -67,7 +67,7 @@ struct SessionHooksFacts {
     bool meetingWorkBlockingRestart = false;
     // What the status knows of a server that does not run, in the bar's words: no route of it can
     // be missing then, so the banner says its state rather than asking for an update.
-    std::optional<server_state_words::SectionWords> server;
+    std::optional<server_state_words::SectionWords> server = std::nullopt;
 };
 SessionHooksBanner sessionHooksBanner(const SessionHooksFacts& facts);
 

@@ -4,8 +4,9 @@
 # make bench builds the release configuration and runs the benchmarks (bench/build-time.sh, what a
 #            CI run costs cold and warm, is run on its own: it takes minutes; bench/compare.sh BASE
 #            measures the tree beside another commit)
-# make bench-smoke runs every benchmark a few times over its smallest inputs, as CI does: it fails
-#            when a bench cannot run to its end, never for a figure
+# make bench-smoke runs every benchmark a few times, with short idle windows and the smallest inputs
+#            where a bench has sizes, as CI does: it fails when a bench cannot run to its end, never
+#            for a figure
 # make screenshots renders the application's views to build/screenshots
 # make fuzz  builds the fuzz targets with clang and runs each for FUZZ_SECONDS (default 60), FUZZ_JOBS
 #            at once (default one per core), printing executions, coverage and findings; not part of

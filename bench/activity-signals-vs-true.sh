@@ -14,7 +14,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 fakes=$here/../tests/fakes
 source "$here/lib/helper-vs-true.sh"
 
-bench_home signals
 bench_fake_server
 
 # A busy day: 60 messages, 40 meetings, 50 memories and threads, 30 tasks, a few of everything else.

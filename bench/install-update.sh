@@ -9,7 +9,7 @@
 #
 # usage: bench/install-update.sh path/to/kiv-control-helper
 #   kiv-launchd must lie beside the helper (both are built into the same bin folder). RUNS sets the
-#   number of timed install-and-update pairs (default 3).
+#   number of timed rounds of install, update and rollback (default 3).
 set -euo pipefail
 helper=${1:?usage: install-update.sh path/to/kiv-control-helper}
 runs=${RUNS:-3}

@@ -14,7 +14,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 fakes=$here/../tests/fakes
 source "$here/lib/helper-vs-true.sh"
 
-bench_home meetings
 bench_fake_server
 
 # The rules: a healthy server and 200 meetings of every kind the rows read (captures with voice

@@ -2,9 +2,9 @@
 # Runs every benchmark of bench/benches against one release build, in the list's order, each from
 # the tree's root. A bench fails the run when it exits with an error or prints no figure; a figure
 # that misses its target fails nothing (these machines are noisy; the figures are read, not judged).
-# With --smoke each bench makes a few runs over its smallest inputs (bench/lib/bench-list.sh), which
-# CI runs so that a bench nothing runs cannot break unseen. The build is made beforehand (make bench,
-# make bench-smoke).
+# With --smoke each bench makes a few runs, with short idle windows and the smallest inputs where it
+# has sizes (bench/lib/bench-list.sh), which CI runs so that a bench nothing runs cannot break unseen.
+# The build is made beforehand (make bench, make bench-smoke).
 #
 # usage: bench/run.sh [--smoke] [BUILD_DIR]   (default build/release)
 set -euo pipefail

@@ -15,7 +15,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 fakes=$here/../tests/fakes
 source "$here/lib/helper-vs-true.sh"
 
-bench_home status
 bench_fake_server
 
 bench_control /__fake/server "{\"token\":\"$installed_server_token\"}"
@@ -29,7 +28,6 @@ bench_control /__fake/routes '[
     "threads":{"available":true,"total":3},"learning":{"available":true,"state":"ready","needs_you":{"count":2}},
     "graph":{"available":true,"state":"ready","entities":120,"relationships":340}}}
 ]'
-mkdir -p "$home/tools"
 ln -s "$fakes/stand-ins/agent" "$home/tools/agent"
 
 export KIV_CONTROL_TEST_HOME=$home HOME=$home KIV_CONTROL_TEST_API_PORT=$port PATH=$home/tools:/usr/bin:/bin

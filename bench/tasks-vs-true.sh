@@ -15,7 +15,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 fakes=$here/../tests/fakes
 source "$here/lib/helper-vs-true.sh"
 
-bench_home tasks
 bench_fake_server
 
 bench_control /__fake/routes "$(node -e '

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QUuid>
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

@@ -16,8 +16,9 @@ bench_command() {
     echo "${command//\{build\}/$2}"
 }
 
-# A smoke run: every benchmark a few runs over its smallest inputs, the idle programs watched for
-# seconds, so that a bench that cannot run to its end is seen; its figures mean nothing.
+# A smoke run: every benchmark a few runs, the idle programs watched for seconds, and the smallest
+# inputs where a bench has sizes (BENCH_SMOKE), so that a bench that cannot run to its end is seen;
+# its figures mean nothing.
 bench_smoke_settings() {
     export BENCH_SMOKE=1 RUNS=3 WARMUP=3 SECONDS_MEASURED=3
 }

@@ -14,7 +14,6 @@ bench_home() {
 # server that answers but is no job of this computer's is an owner conflict, not a running server.
 # The bench's home is the installed one; the exit trap boots its jobs out and removes it.
 bench_fake_server() {
-    rm -rf "$home"
     trap installed_server_cleanup EXIT
     installed_server_start_registry
     installed_server_home

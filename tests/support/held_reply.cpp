@@ -3,9 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <fstream>
 #include <spawn.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -14,20 +12,14 @@
 
 #include "support/build_tree.h"
 #include "support/run_program.h"
+#include "support/test_files.h"
 
 namespace {
-
-std::string fileText(const std::string& path) {
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // Whether the process waits in write(2) on its standard output (the call's number and its first
 // argument, 0x1, lead /proc/<pid>/syscall).
 bool waitsWritingItsOutput(pid_t pid) {
-    return fileText("/proc/" + std::to_string(pid) + "/syscall").starts_with(std::to_string(SYS_write) + " 0x1 ");
+    return readFile("/proc/" + std::to_string(pid) + "/syscall").starts_with(std::to_string(SYS_write) + " 0x1 ");
 }
 
 }  // namespace
@@ -66,7 +58,7 @@ HeldReply runHelperHeldAtReply(const Arguments& arguments, const Environment& en
         if (waitpid(pid, nullptr, WNOHANG) == pid) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (reached) held.mappings = fileText("/proc/" + std::to_string(pid) + "/maps");
+    if (reached) held.mappings = readFile("/proc/" + std::to_string(pid) + "/maps");
 
     std::string output;
     char buffer[65536];

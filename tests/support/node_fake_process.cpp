@@ -14,6 +14,7 @@
 
 #include "frame/environment.h"
 #include "support/build_tree.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -67,17 +68,9 @@ NodeFakeProcess::NodeFakeProcess(const std::string& script, const std::vector<st
     posix_spawn_file_actions_adddup2(&actions, lifeline[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
 
-    std::vector<std::string> argumentText{node, scriptPath, "--exit-with-stdin"};
-    argumentText.insert(argumentText.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : argumentText) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    auto block = environmentBlock(currentProcessEnvironment());
-    std::vector<char*> envp;
-    for (auto& entry : block) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    int spawned = posix_spawn(&pid_, node.c_str(), &actions, nullptr, argv.data(), envp.data());
+    Arguments nodeArguments{scriptPath, "--exit-with-stdin"};
+    nodeArguments.insert(nodeArguments.end(), arguments.begin(), arguments.end());
+    const int spawned = spawnProgram(pid_, node, nodeArguments, currentProcessEnvironment(), actions);
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
     close(lifeline[0]);

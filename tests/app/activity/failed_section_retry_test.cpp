@@ -2,9 +2,7 @@
 // the next status the loop publishes, one load at a time, keeping its list view, until a load
 // goes through: then its rows show and the error is gone, and the ticks that follow load nothing
 // more. A section that loaded, with rows or with none, is never loaded again by a tick.
-#include <algorithm>
 #include <cctype>
-#include <functional>
 #include <gtest/gtest.h>
 
 #include "app/activity/every_section_window.h"

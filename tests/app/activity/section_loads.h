@@ -133,15 +133,15 @@ protected:
     }
     // Answers every call of the list's subcommand still open, and those its answers start (a
     // session list's quick read is followed by a full walk), until none is left open.
+    // An answer delivered at once may start another call before the event loop turns: it is
+    // answered in the same pass, before the loop settles.
     void answerLoad(const HelperResult& result) {
-        for (bool answered = true; answered;) {
+        for (bool answered = true; answered; settle()) {
             answered = false;
-            for (qsizetype index = 0; index < helper.callCount(); ++index) {
-                if (helper.isFinished(index) || helper.request(index).arguments.value(0) != load().subcommand) continue;
-                helper.complete(index, result);
+            for (QList<qsizetype> open = openLoads(); !open.isEmpty(); open = openLoads()) {
+                for (const qsizetype index : open) helper.complete(index, result);
                 answered = true;
             }
-            settle();
         }
     }
     QStringList visibleTexts() const { return visibleWindowTexts(*window_); }

@@ -58,9 +58,6 @@ public:
         window_->select(section);
         settle();
     }
-    void settle() {
-        for (int turn = 0; turn < 6; ++turn) processPendingEvents();
-    }
     ActivityWindow& window() { return *window_; }
     QStringList visibleTexts() const { return visibleWindowTexts(*window_); }
 
@@ -98,7 +95,7 @@ void tasksListedThenServerGone(WhatSectionsSay& test) {
     test.publish(QStringLiteral("managedHealthy"));
     test.show(ActivitySection::tasks);
     test.model().tasks().loadTasks(true);
-    test.settle();
+    settle();
     test.publish(QStringLiteral("notInstalled"));
     test.refuseEveryCall({QStringLiteral("tasks")}, unreachable);
     test.model().tasks().loadTasks(true);
@@ -149,7 +146,7 @@ const SurfaceCase surfaceCases[] = {
          test.publish(QStringLiteral("managedHealthy"));
          test.show(ActivitySection::tasks);
          test.model().tasks().loadTasks(true);
-         test.settle();
+         settle();
          test.model().tasks().setTaskChecked(QStringLiteral("task_3"), QStringLiteral("personal"), true);
      },
      {taskNeeds},
@@ -214,7 +211,7 @@ const SurfaceCase surfaceCases[] = {
          test.show(ActivitySection::messages);
          test.model().recentTurns().recentMessages.set({turn(1), turn(2), turn(3)});
          test.model().recentTurns().recentGlassesStatus.set(RecentGlassesStatus::ready);
-         test.settle();
+         settle();
          test.publish(QStringLiteral("notInstalled"));
      },
      {notInstalled, installAdvice},

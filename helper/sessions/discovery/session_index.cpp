@@ -25,9 +25,9 @@ void collectClaude(const std::filesystem::path& projects, const std::set<std::st
                    std::vector<AgentSessionIndexRecord>& records, const UnlistedFolderNote& unlisted) {
     for (const auto& project : folderEntries(projects, false, unlisted)) {
         if (!isFolderEntry(project)) continue;
-        const std::string workspace = projectFolderLabel(project.path);
+        // Placed only once kept, from its transcript (placeByTranscript): weighing needs no workspace.
         for (auto& [name, file, facts] : datedFolderEntries(project.path, isClaudeTranscriptName, unlisted)) {
-            auto record = recordOf(name.substr(0, name.size() - 6), "claude", workspace, std::move(file), facts);
+            auto record = recordOf(name.substr(0, name.size() - 6), "claude", "", std::move(file), facts);
             record.pinned = starred.contains(unicode_text::lowercased(record.id));
             records.push_back(std::move(record));
         }
@@ -75,13 +75,14 @@ void collectCursor(const std::filesystem::path& projects, std::vector<AgentSessi
     records.insert(records.end(), std::make_move_iterator(cursor.begin()), std::make_move_iterator(cursor.end()));
 }
 
+// A Claude record's title is its transcript's, given by placeByTranscript.
 std::string indexTitle(const AgentSessionIndexRecord& record, const std::map<std::string, std::string>& composerNames) {
     if (record.provider == "cursor") {
         const auto name = composerNames.find(record.id);
         return name != composerNames.end() && !name->second.empty() ? name->second : "Cursor session";
     }
     if (record.provider == "codex") return "Codex session";
-    return untitledClaudeSessionTitle(record.workspace);
+    return "";
 }
 
 // A kept Claude record is named and placed from its own transcript as search names it; the

@@ -9,6 +9,7 @@
 #include "sessions/discovery/claude_sessions.h"
 #include "sessions/discovery/codex_sessions.h"
 #include "sessions/rows/row_labels.h"
+#include "sessions/rows/working_state_rules.h"
 #include "text/unicode_text.h"
 #include "text/zoned_dates.h"
 
@@ -49,14 +50,9 @@ void collectCursor(const std::filesystem::path& projects, std::vector<AgentSessi
     std::vector<AgentSessionIndexRecord> cursor;
     std::unordered_map<std::string, std::size_t> heldAt;
     for (const auto& project : folderEntries(projects, false, unlisted)) {
-        if (!isFolderEntry(project)) continue;
-        if (project.name.find("var-folders") != std::string::npos ||
-            project.name.find("private-var") != std::string::npos) {
-            continue;
-        }
+        if (!isFolderEntry(project) || isSkippedCursorFolder(project.name)) continue;
         const auto transcripts = project.path / "agent-transcripts";
         if (!fileFacts(transcripts).isDirectory) continue;
-        if (project.name == "empty-window") continue;
         // Named once per project, and only for a project with a transcript: naming looks at the disk.
         std::optional<std::string> workspace;
         const auto isSession = [](std::string_view name) { return name != "subagents"; };

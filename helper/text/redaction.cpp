@@ -201,8 +201,11 @@ std::string withStretchesRedacted(std::string_view text, const std::vector<Secre
 // the start of a later credential ("KIV_API_TOKEN= Bearer <key>" leaving "<key>" behind).
 std::string redactSecrets(std::string_view text) {
     // Match offsets refer to the text with ill-formed sequences repaired, so the stretches are cut from that.
-    const std::string repaired = unicode_text::validUTF8(text);
-    return withStretchesRedacted(repaired, secretStretches(repaired), repaired.size());
+    std::string repaired = unicode_text::validUTF8(text);
+    const std::vector<SecretStretch> stretches = secretStretches(repaired);
+    // Most texts hold no credential: they are answered as repaired, with no second copy.
+    if (stretches.empty()) return repaired;
+    return withStretchesRedacted(repaired, stretches, repaired.size());
 }
 
 // Only a start of the text is redacted: one that leaves out at least `kUnfinishedCredentialBytes`

@@ -192,14 +192,12 @@ std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& p
     const UnlistedFolderNote unlisted{options.unread, "claude"};
     for (const auto& project : folderEntries(projectsRoot, false, unlisted)) {
         if (!isFolderEntry(project)) continue;
-        for (const auto& entry : folderEntries(project.path, false, unlisted)) {
-            if (!isClaudeTranscriptName(entry.name)) continue;
-            std::string id = entry.name.substr(0, entry.name.size() - 6);
+        for (const auto& [name, file, facts] : datedFolderEntries(project.path, isClaudeTranscriptName, unlisted)) {
+            std::string id = name.substr(0, name.size() - 6);
             if (isLive(id)) continue;
-            const FileFacts facts = fileFacts(entry.path);
             const bool isStarred = options.starredIds.contains(id);
             if (!isStarred && secondsBetween(facts.modified, now) > options.maxAge) continue;
-            candidates.push_back({std::move(id), entry.path, facts, isStarred});
+            candidates.push_back({std::move(id), file, facts, isStarred});
         }
     }
     std::stable_sort(candidates.begin(), candidates.end(),

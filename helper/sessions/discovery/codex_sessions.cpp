@@ -118,9 +118,8 @@ std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& se
         bool pinnedByFile;
     };
     std::vector<Candidate> candidates;
-    for (const auto& file : listCodexJsonlFiles(sessionsRoot, {unread, "codex"})) {
-        const FileFacts facts = fileFacts(file);
-        const auto fileId = idFromCodexFilename(file.filename().string());
+    for (const auto& [name, file, facts] : datedCodexRollouts(sessionsRoot, {unread, "codex"})) {
+        const auto fileId = idFromCodexFilename(name);
         const bool pinnedByFile = fileId && pinnedIds.contains(*fileId);
         if (!pinnedByFile && secondsBetween(facts.modified, now) > maxAge) continue;
         candidates.push_back({file, facts, pinnedByFile});

@@ -64,21 +64,24 @@ std::vector<SessionRow> recentCursorConversations(const std::filesystem::path& p
     std::vector<std::string> order;
     std::map<std::string, DatedRow> held;
     const UnlistedFolderNote unlisted{options.unread, "cursor"};
+    const auto isPinned = [&options](std::string_view id) {
+        return options.pinnedIds.contains(unicode_text::lowercased(id));
+    };
     for (const auto& project : folderEntries(projectsRoot, false, unlisted)) {
         if (!isFolderEntry(project)) continue;
         if (project.name.find("var-folders") != std::string::npos || project.name.find("private-var") != std::string::npos) {
             continue;
         }
-        for (const auto& entry : folderEntries(project.path / "agent-transcripts", false, unlisted)) {
-            if (entry.name == "subagents") continue;
-            const std::string& id = entry.name;
-            const bool pinned = options.pinnedIds.contains(unicode_text::lowercased(id));
-            if (project.name == kEmptyWindow && !pinned) continue;
-            const auto transcript = entry.path / (id + ".jsonl");
-            const FileFacts facts = fileFacts(transcript);
+        // Of the empty window only the pinned sessions are listed, and the others are never looked at.
+        const bool emptyWindow = project.name == kEmptyWindow;
+        const auto isListed = [&](std::string_view id) { return id != "subagents" && (!emptyWindow || isPinned(id)); };
+        const auto transcripts = project.path / "agent-transcripts";
+        for (const auto& [id, file, facts] : datedNamesakeFiles(transcripts, ".jsonl", isListed, unlisted)) {
+            const bool pinned = isPinned(id);
             if (!facts.isRegular) continue;
             if (!pinned && facts.size > agentSessionMaxFileBytes) continue;
             if (!pinned && secondsBetween(facts.modified, now) > options.maxAge) continue;
+            const std::filesystem::path transcript(file);
             std::string title;
             if (const auto name = options.composerNames.find(id); name != options.composerNames.end()) {
                 title = name->second;

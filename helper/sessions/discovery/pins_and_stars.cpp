@@ -33,8 +33,8 @@ std::string pinnedComposersStatements(std::size_t index, const std::filesystem::
 std::map<std::size_t, std::string> pinsByWorkspace(std::string_view output, std::size_t count) {
     std::map<std::size_t, std::string> pins;
     forEachNonEmptyLine(output, [&](std::string_view line) {
-        if (!unicode_text::isValidUTF8(line)) return true;
-        const auto rows = parseBoundedJSONOrDiscarded(std::string(line));
+        // A line that is not well-formed UTF-8 is no JSON text, so the parse discards it.
+        const auto rows = parseBoundedJSONOrDiscarded(line);
         if (!rows.is_array() || rows.size() != 1 || !rows[0].is_object()) return true;
         const nlohmann::json* index = anyMember(&rows[0], "workspace");
         if (index == nullptr || !index->is_number_unsigned() || index->get<std::size_t>() >= count) return true;

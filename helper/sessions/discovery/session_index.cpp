@@ -9,6 +9,7 @@
 #include "sessions/discovery/claude_sessions.h"
 #include "sessions/discovery/codex_sessions.h"
 #include "sessions/rows/row_labels.h"
+#include "sessions/rows/working_state_rules.h"
 #include "text/unicode_text.h"
 #include "text/zoned_dates.h"
 
@@ -25,9 +26,9 @@ void collectClaude(const std::filesystem::path& projects, const std::set<std::st
                    std::vector<AgentSessionIndexRecord>& records, const UnlistedFolderNote& unlisted) {
     for (const auto& project : folderEntries(projects, false, unlisted)) {
         if (!isFolderEntry(project)) continue;
-        const std::string workspace = projectFolderLabel(project.path);
+        // Placed only once kept, from its transcript (placeByTranscript): weighing needs no workspace.
         for (auto& [name, file, facts] : datedFolderEntries(project.path, isClaudeTranscriptName, unlisted)) {
-            auto record = recordOf(name.substr(0, name.size() - 6), "claude", workspace, std::move(file), facts);
+            auto record = recordOf(name.substr(0, name.size() - 6), "claude", "", std::move(file), facts);
             record.pinned = starred.contains(unicode_text::lowercased(record.id));
             records.push_back(std::move(record));
         }
@@ -49,14 +50,9 @@ void collectCursor(const std::filesystem::path& projects, std::vector<AgentSessi
     std::vector<AgentSessionIndexRecord> cursor;
     std::unordered_map<std::string, std::size_t> heldAt;
     for (const auto& project : folderEntries(projects, false, unlisted)) {
-        if (!isFolderEntry(project)) continue;
-        if (project.name.find("var-folders") != std::string::npos ||
-            project.name.find("private-var") != std::string::npos) {
-            continue;
-        }
+        if (!isFolderEntry(project) || isSkippedCursorFolder(project.name)) continue;
         const auto transcripts = project.path / "agent-transcripts";
         if (!fileFacts(transcripts).isDirectory) continue;
-        if (project.name == "empty-window") continue;
         // Named once per project, and only for a project with a transcript: naming looks at the disk.
         std::optional<std::string> workspace;
         const auto isSession = [](std::string_view name) { return name != "subagents"; };
@@ -75,13 +71,14 @@ void collectCursor(const std::filesystem::path& projects, std::vector<AgentSessi
     records.insert(records.end(), std::make_move_iterator(cursor.begin()), std::make_move_iterator(cursor.end()));
 }
 
+// A Claude record's title is its transcript's, given by placeByTranscript.
 std::string indexTitle(const AgentSessionIndexRecord& record, const std::map<std::string, std::string>& composerNames) {
     if (record.provider == "cursor") {
         const auto name = composerNames.find(record.id);
         return name != composerNames.end() && !name->second.empty() ? name->second : "Cursor session";
     }
     if (record.provider == "codex") return "Codex session";
-    return untitledClaudeSessionTitle(record.workspace);
+    return "";
 }
 
 // A kept Claude record is named and placed from its own transcript as search names it; the

@@ -34,7 +34,7 @@ public:
     // stays spent without asking the clock again.
     bool skips(const std::string& provider, const std::filesystem::path& file) {
         if (remainingSeconds() > 0) return false;
-        skippedFiles_.insert(file);
+        skippedFiles_.insert(file.native());
         cut_.note(provider);
         return true;
     }
@@ -64,6 +64,7 @@ private:
     const Clock& clock_;
     double deadline_;
     bool spent_ = false;
-    std::set<std::filesystem::path> skippedFiles_;
+    // The path texts: every pass spells a transcript's path the same way, from the same agent folder.
+    std::set<std::string> skippedFiles_;
     UnreadSources cut_;
 };

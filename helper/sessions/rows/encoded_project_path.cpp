@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <vector>
@@ -22,19 +23,20 @@ struct ChildFolder {
 using Listing = std::vector<ChildFolder>;
 
 // The listings read so far, kept for the life of the process up to a bound (a walk's project
-// folders mostly lie under the same few folders), each read at most once while kept.
+// folders mostly lie under the same few folders), each read at most once while kept. A kept
+// listing is shared with every visit rather than copied into it.
 class ListingStore {
 public:
-    // The listing of `folder`; nothing when it is not kept and the search has read all it may.
-    std::optional<Listing> listing(const std::filesystem::path& folder, const FolderSearchBounds& bounds,
-                                   std::size_t& listingsRead) {
+    // The listing of `folder`; none when it is not kept and the search has read all it may.
+    std::shared_ptr<const Listing> listing(const std::filesystem::path& folder, const FolderSearchBounds& bounds,
+                                           std::size_t& listingsRead) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (const auto known = listings_.find(folder); known != listings_.end()) return known->second;
         }
-        if (listingsRead >= bounds.listings) return std::nullopt;
+        if (listingsRead >= bounds.listings) return nullptr;
         ++listingsRead;
-        Listing children = read(folder, bounds);
+        auto children = std::make_shared<const Listing>(read(folder, bounds));
         std::lock_guard<std::mutex> lock(mutex_);
         if (listings_.size() < kKeptListings) listings_.emplace(folder, children);
         return children;
@@ -60,7 +62,7 @@ private:
     }
 
     std::mutex mutex_;
-    std::map<std::filesystem::path, Listing> listings_;
+    std::map<std::filesystem::path, std::shared_ptr<const Listing>> listings_;
 };
 
 ListingStore& listingStore() {

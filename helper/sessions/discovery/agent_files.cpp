@@ -94,12 +94,16 @@ std::vector<DatedFolderEntry> datedEntriesOf(const std::filesystem::path& folder
     std::string prefix = folder.native();
     if (!prefix.empty() && prefix.back() != '/') prefix += '/';
     std::string inner;
+    // Bounded by the names listed, not by those accepted, so that a folder crowded with other
+    // files is read no further than `folderEntries` reads it.
+    std::size_t listed = 0;
     forEachListedEntry(folder, false, unlisted, [&](int descriptor, const std::string_view name, unsigned char) {
-        if (!wanted(name)) return true;
-        inner.assign(name);
-        if (!namesakeExtension.empty()) inner.append("/").append(name).append(namesakeExtension);
-        entries.push_back({std::string(name), prefix + inner, fileFactsAt(descriptor, inner.c_str())});
-        return entries.size() < kMaximumFolderEntries;
+        if (wanted(name)) {
+            inner.assign(name);
+            if (!namesakeExtension.empty()) inner.append("/").append(name).append(namesakeExtension);
+            entries.push_back({std::string(name), prefix + inner, fileFactsAt(descriptor, inner.c_str())});
+        }
+        return ++listed < kMaximumFolderEntries;
     });
     return entries;
 }

@@ -53,14 +53,18 @@ void writeAllDurably(int descriptor, std::string_view bytes) {
     }
 }
 
-// Write, flush and close: the bytes are on stable storage before the rename can publish them. A
-// reserved file is cut to what it holds.
+// Closes and removes a temporary file that failed before it was filled, then throws `error` for the
+// step `what` names, as throwPlatformError does.
+[[noreturn]] void discardTemporary(int descriptor, const fs::path& temporary, int error, const char* what) {
+    ::close(descriptor);
+    ::unlink(temporary.c_str());
+    throwWriteError(error, std::string(what) + ".", what);
+}
+
+// Write, flush and close: the bytes are on stable storage before the rename can publish them.
 void fillAndClose(int descriptor, std::string_view bytes, mode_t permissions) {
     try {
         writeAllDurably(descriptor, bytes);
-        if (::ftruncate(descriptor, static_cast<off_t>(bytes.size())) != 0) {
-            throwPlatformError("Could not write durable state file");
-        }
         if (::fsync(descriptor) != 0) throwPlatformError("Could not flush durable state file");
         // The creation mode was narrowed by the file-creation mask; the caller's mode is exact.
         if (::fchmod(descriptor, permissions) != 0) throwPlatformError("Could not set durable state file permissions");
@@ -162,10 +166,8 @@ ReservedDurableFile::ReservedDurableFile(fs::path target, std::uintmax_t bytes, 
     const int allocated = ::posix_fallocate(descriptor_, 0, static_cast<off_t>(bytes));
     const bool synced = allocated == 0 && ::fsync(descriptor_) == 0;
     if (synced) return;
-    const int error = allocated != 0 ? allocated : errno;
-    ::close(descriptor_);
-    ::unlink(temporary_.c_str());
-    throwWriteError(error, "Could not reserve room for durable state file.", "Could not reserve room for durable state file");
+    discardTemporary(descriptor_, temporary_, allocated != 0 ? allocated : errno,
+                     "Could not reserve room for durable state file");
 }
 
 ReservedDurableFile::ReservedDurableFile(ReservedDurableFile&& other) noexcept
@@ -188,6 +190,11 @@ void ReservedDurableFile::commit(std::string_view bytes) {
         ::close(descriptor);
         atomicWriteData(bytes, target_, permissions_);
         return;
+    }
+    // Cut to what it is about to hold before it is filled: the blocks that stay are reserved ones, and
+    // the flush that publishes the bytes makes the cut durable with them.
+    if (::ftruncate(descriptor, static_cast<off_t>(bytes.size())) != 0) {
+        discardTemporary(descriptor, temporary_, errno, "Could not write durable state file");
     }
     publish(descriptor, temporary_, bytes, target_, permissions_, ::rename);
 }

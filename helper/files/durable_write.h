@@ -41,7 +41,8 @@ void atomicWrite(const Record& record, const std::filesystem::path& target, mode
 // (the server committing an operation) must not be followed by a record that finds the disk full.
 // The hidden temporary file atomicWriteData would write is created beside `target` at once and given
 // `bytes` of allocated blocks (then synced), so that filling it later takes nothing from the disk;
-// commit() fills it, cuts it to what it holds and renames it onto `target` as atomicWriteData does.
+// commit() cuts it to the size of what it is given, fills it and renames it onto `target` as
+// atomicWriteData does.
 // A reservation never committed is removed with it; one a killed writer left is swept with the other
 // temporary files.
 class ReservedDurableFile {

@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <string>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -93,8 +94,21 @@ bool isTemporaryName(std::string_view name) {
 }
 
 // A writer that was killed between creating its temporary file and the rename leaves the file
-// behind; one older than this is no longer being written by anybody.
+// behind; one older than this is no longer being written by anybody, unless it is a reservation
+// that is still held.
 constexpr auto kAbandonedTemporaryAge = std::chrono::minutes(1);
+
+// A reservation locks its file for as long as it waits for its commit, however long the step it
+// records takes (a Stop's or an update's wait for the server can outlast the minute); the lock ends
+// with its holder's process, so the file of a killed one is swept as any other. Where the file
+// system keeps no locks the file counts as nobody's.
+bool reservationHeld(const fs::path& file) {
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    const bool held = ::flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(descriptor);
+    return held;
+}
 
 // Removes the temporary files of writers that never finished. Best effort: a folder that cannot
 // be listed, or a file that another writer removes first, is simply passed over.
@@ -106,7 +120,8 @@ void sweepAbandonedTemporaries(const fs::path& folder) {
         std::error_code entryError;
         if (!entry->is_regular_file(entryError) || entry->is_symlink(entryError)) continue;
         const auto modified = entry->last_write_time(entryError);
-        if (!entryError && now - modified > kAbandonedTemporaryAge) fs::remove(entry->path(), entryError);
+        if (entryError || now - modified <= kAbandonedTemporaryAge || reservationHeld(entry->path())) continue;
+        fs::remove(entry->path(), entryError);
     }
 }
 
@@ -162,6 +177,9 @@ void atomicWriteData(std::string_view bytes, const fs::path& target, mode_t perm
 ReservedDurableFile::ReservedDurableFile(fs::path target, std::uintmax_t bytes, mode_t permissions)
     : target_(std::move(target)), temporary_(temporaryPathFor(target_)), permissions_(permissions) {
     descriptor_ = createTemporary(target_, temporary_, permissions);
+    // Kept from the sweep of other writers while held (`reservationHeld`). A file system that keeps
+    // no locks refuses it; the reservation then holds its room as well, only unguarded.
+    ::flock(descriptor_, LOCK_EX | LOCK_NB);
     // Allocated, not only sized: a sparse file would take its blocks only when filled.
     const int allocated = ::posix_fallocate(descriptor_, 0, static_cast<off_t>(bytes));
     const bool synced = allocated == 0 && ::fsync(descriptor_) == 0;

@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <string>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -53,14 +54,18 @@ void writeAllDurably(int descriptor, std::string_view bytes) {
     }
 }
 
-// Write, flush and close: the bytes are on stable storage before the rename can publish them. A
-// reserved file is cut to what it holds.
+// Closes and removes a temporary file that failed before it was filled, then throws `error` for the
+// step `what` names, as throwPlatformError does.
+[[noreturn]] void discardTemporary(int descriptor, const fs::path& temporary, int error, const char* what) {
+    ::close(descriptor);
+    ::unlink(temporary.c_str());
+    throwWriteError(error, std::string(what) + ".", what);
+}
+
+// Write, flush and close: the bytes are on stable storage before the rename can publish them.
 void fillAndClose(int descriptor, std::string_view bytes, mode_t permissions) {
     try {
         writeAllDurably(descriptor, bytes);
-        if (::ftruncate(descriptor, static_cast<off_t>(bytes.size())) != 0) {
-            throwPlatformError("Could not write durable state file");
-        }
         if (::fsync(descriptor) != 0) throwPlatformError("Could not flush durable state file");
         // The creation mode was narrowed by the file-creation mask; the caller's mode is exact.
         if (::fchmod(descriptor, permissions) != 0) throwPlatformError("Could not set durable state file permissions");
@@ -89,8 +94,21 @@ bool isTemporaryName(std::string_view name) {
 }
 
 // A writer that was killed between creating its temporary file and the rename leaves the file
-// behind; one older than this is no longer being written by anybody.
+// behind; one older than this is no longer being written by anybody, unless it is a reservation
+// that is still held.
 constexpr auto kAbandonedTemporaryAge = std::chrono::minutes(1);
+
+// A reservation locks its file for as long as it waits for its commit, however long the step it
+// records takes (a Stop's or an update's wait for the server can outlast the minute); the lock ends
+// with its holder's process, so the file of a killed one is swept as any other. Where the file
+// system keeps no locks the file counts as nobody's.
+bool reservationHeld(const fs::path& file) {
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    const bool held = ::flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(descriptor);
+    return held;
+}
 
 // Removes the temporary files of writers that never finished. Best effort: a folder that cannot
 // be listed, or a file that another writer removes first, is simply passed over.
@@ -102,7 +120,8 @@ void sweepAbandonedTemporaries(const fs::path& folder) {
         std::error_code entryError;
         if (!entry->is_regular_file(entryError) || entry->is_symlink(entryError)) continue;
         const auto modified = entry->last_write_time(entryError);
-        if (!entryError && now - modified > kAbandonedTemporaryAge) fs::remove(entry->path(), entryError);
+        if (entryError || now - modified <= kAbandonedTemporaryAge || reservationHeld(entry->path())) continue;
+        fs::remove(entry->path(), entryError);
     }
 }
 
@@ -158,14 +177,15 @@ void atomicWriteData(std::string_view bytes, const fs::path& target, mode_t perm
 ReservedDurableFile::ReservedDurableFile(fs::path target, std::uintmax_t bytes, mode_t permissions)
     : target_(std::move(target)), temporary_(temporaryPathFor(target_)), permissions_(permissions) {
     descriptor_ = createTemporary(target_, temporary_, permissions);
+    // Kept from the sweep of other writers while held (`reservationHeld`). A file system that keeps
+    // no locks refuses it; the reservation then holds its room as well, only unguarded.
+    ::flock(descriptor_, LOCK_EX | LOCK_NB);
     // Allocated, not only sized: a sparse file would take its blocks only when filled.
     const int allocated = ::posix_fallocate(descriptor_, 0, static_cast<off_t>(bytes));
     const bool synced = allocated == 0 && ::fsync(descriptor_) == 0;
     if (synced) return;
-    const int error = allocated != 0 ? allocated : errno;
-    ::close(descriptor_);
-    ::unlink(temporary_.c_str());
-    throwWriteError(error, "Could not reserve room for durable state file.", "Could not reserve room for durable state file");
+    discardTemporary(descriptor_, temporary_, allocated != 0 ? allocated : errno,
+                     "Could not reserve room for durable state file");
 }
 
 ReservedDurableFile::ReservedDurableFile(ReservedDurableFile&& other) noexcept
@@ -188,6 +208,11 @@ void ReservedDurableFile::commit(std::string_view bytes) {
         ::close(descriptor);
         atomicWriteData(bytes, target_, permissions_);
         return;
+    }
+    // Cut to what it is about to hold before it is filled: the blocks that stay are reserved ones, and
+    // the flush that publishes the bytes makes the cut durable with them.
+    if (::ftruncate(descriptor, static_cast<off_t>(bytes.size())) != 0) {
+        discardTemporary(descriptor, temporary_, errno, "Could not write durable state file");
     }
     publish(descriptor, temporary_, bytes, target_, permissions_, ::rename);
 }

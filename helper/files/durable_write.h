@@ -20,7 +20,8 @@
 // rename fails, the folder-sync errors of fsyncDirectory (the new content is then in place), and
 // std::system_error for a failed write, flush, close or mode change; a full disk is a FullDiskError
 // (files/full_disk.h) instead, the step's sentence followed by what the user can do. Temporary files of this
-// writer older than a minute in the same folder (left by a writer that was killed) are removed first.
+// writer older than a minute in the same folder (left by a writer that was killed) are removed first,
+// all but a reservation still held (ReservedDurableFile).
 // A rename that fails for want of space (a folder that must grow to take the new name) is a
 // FullDiskError "Could not atomically commit durable state." too.
 void atomicWriteData(std::string_view bytes, const std::filesystem::path& target, mode_t permissions);
@@ -41,9 +42,11 @@ void atomicWrite(const Record& record, const std::filesystem::path& target, mode
 // (the server committing an operation) must not be followed by a record that finds the disk full.
 // The hidden temporary file atomicWriteData would write is created beside `target` at once and given
 // `bytes` of allocated blocks (then synced), so that filling it later takes nothing from the disk;
-// commit() fills it, cuts it to what it holds and renames it onto `target` as atomicWriteData does.
-// A reservation never committed is removed with it; one a killed writer left is swept with the other
-// temporary files.
+// commit() cuts it to the size of what it is given, fills it and renames it onto `target` as
+// atomicWriteData does.
+// A reservation never committed is removed with it; while it is held, its file is locked, so that
+// the sweep of other writes leaves it alone however long it waits; one a killed writer left is swept
+// with the other temporary files.
 class ReservedDurableFile {
 public:
     // Refuses a folder that is not a real one as atomicWriteData does. Throws FullDiskError "Could not
@@ -58,8 +61,8 @@ public:
 
     // Writes `bytes` into the reserved blocks (more than were reserved may meet a full disk), flushes,
     // renames onto the target and syncs the folder, with atomicWriteData's errors; the reservation is
-    // used up either way. Where the temporary file was swept meanwhile (a writer paused past a
-    // minute), atomicWriteData writes afresh.
+    // used up either way. Where the temporary file is gone meanwhile (removed by hand, or swept on a
+    // file system that keeps no locks), atomicWriteData writes afresh.
     void commit(std::string_view bytes);
 
 private:

@@ -133,13 +133,11 @@ std::optional<MaintenanceLease> drain(KivControlHelper& helper, PreparedInstall&
     try {
         // The record of the switch is written once the server has committed the operation: its room
         // is taken now, as the receipt's is before the commit.
-        RuntimeTransaction switching = transaction;
-        switching.phase = transaction_phase::switching;
+        transaction.phase = transaction_phase::switching;
         ReservedDurableFile switchingRoom = reserveRoom(helper, switchNamed(transaction.candidate),
-                                                        [&] { return reserveTransaction(helper, switching); });
+                                                        [&] { return reserveTransaction(helper, transaction); });
         auto lease = acquireMaintenanceLeaseIfNeeded(helper, prepared.snapshot, "server_update",
                                                      authorizedSuccessors(transaction.candidate, transaction.previous));
-        transaction = std::move(switching);
         saveTransaction(transaction, switchingRoom);
         return lease;
     } catch (const std::exception&) {

@@ -4,7 +4,6 @@
 #include "lifecycle/reconcile.h"
 
 #include "frame/helper_error.h"
-#include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "runtime/drain_wait.h"
 #include "runtime/ended_receipt.h"
@@ -63,11 +62,6 @@ void finishDrainedOperation(KivControlHelper& helper, const RuntimeManifest& man
     helper.replyWithStatus(kReconciled);
 }
 
-// Admissions open under the lifecycle contract.
-bool acceptsAdmissions(const std::optional<nlohmann::json>& status) {
-    return hasLifecycleContract(status) && stringMember(objectMember(&*status, "lifecycle"), "state") == "accepting";
-}
-
 // The receipt of an operation committed on the server, judged against what runs now. A listening
 // server is asked first: once it is identified as the managed runtime, its own answer settles the
 // receipts (`runtime/ended_receipt.h`), so a receipt it no longer holds (a release whose deletion
@@ -85,6 +79,7 @@ void reconcileReceipt(KivControlHelper& helper, MaintenanceLease receipt) {
     }
     const bool listening = !snapshot.allListenerPIDs().empty();
     const auto status = listening ? maintenanceStatus(helper, receipt) : std::nullopt;
+    const bool accepting = status && admissionsOpen(*status);
     // Exactly the managed runtime of the manifest: launchd's job owns the listener directly.
     if (status && launchdOwnsListeners(snapshot, true) && reportsTheManifestsServer(*status, *manifest)) {
         if (SettledReceipt settled = settleReceipts(helper, *status); settled.decided) {
@@ -94,14 +89,13 @@ void reconcileReceipt(KivControlHelper& helper, MaintenanceLease receipt) {
                 return;
             }
             receipt = std::move(*settled.key);
-        } else if (acceptsAdmissions(status)) {
+        } else if (accepting) {
             helper.replyWithStatus(kServesWithoutTheReceiptsOperation);
             return;
         }
     }
-    const bool admissionsOpen = acceptsAdmissions(status);
     const bool stoppedByUser = receipt.operationKind == "server_stop" || manifest->desiredState == "stopped";
-    if (admissionsOpen) {
+    if (accepting) {
         if (!stoppedByUser) {
             throw HelperError("Server reports an open gate, but exact managed runtime proof failed. Receipt preserved.");
         }

@@ -31,11 +31,6 @@ bool answersAsTheActiveServer(const KivControlHelper& helper, const nlohmann::js
     return !manifest || reportsTheManifestsServer(status, *manifest);
 }
 
-// Admissions open under the lifecycle contract: a server that says so holds no operation for good.
-bool admissionsOpen(const nlohmann::json& status) {
-    return hasLifecycleContract(status) && stringMember(objectMember(&status, "lifecycle"), "state") == "accepting";
-}
-
 // The clause naming the receipt the server waits for, when launchd's job serves with its admissions
 // closed for an operation that no receipt on this computer holds.
 std::optional<std::string> lostReceiptClause(KivControlHelper& helper) {

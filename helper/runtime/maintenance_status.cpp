@@ -104,6 +104,10 @@ bool hasLifecycleContract(const std::optional<nlohmann::json>& payload) {
     return payload && hasLifecycleContract(*payload);
 }
 
+bool admissionsOpen(const nlohmann::json& status) {
+    return hasLifecycleContract(status) && stringMember(objectMember(&status, "lifecycle"), "state") == "accepting";
+}
+
 MaintenanceIdentity maintenanceIdentity(const nlohmann::json& status) {
     MaintenanceIdentity identity;
     identity.serverInstanceId = nonEmptyString(status, "serverInstanceId");

@@ -34,6 +34,10 @@ bool isManagedContract(const std::optional<nlohmann::json>& payload);
 bool hasLifecycleContract(const nlohmann::json& payload);
 bool hasLifecycleContract(const std::optional<nlohmann::json>& payload);
 
+// Admissions open under the lifecycle contract ("lifecycle"."state" is "accepting"): a server that
+// says so holds no operation for good.
+bool admissionsOpen(const nlohmann::json& status);
+
 // The identity at the payload's top level. Throws HelperError "Managed maintenance identity is
 // incomplete." unless all three are non-empty strings.
 MaintenanceIdentity maintenanceIdentity(const nlohmann::json& status);

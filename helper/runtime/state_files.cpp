@@ -61,11 +61,24 @@ void clearStateFile(const fs::path& file) {
 // A file where the receipt is kept that reads as no receipt (a save cut short, a copy damaged) is
 // renamed beside it rather than written over or left in the way: a person can still look at it,
 // and the whole receipt takes its place. A rename that fails leaves it to the save, which replaces it.
-void setDamagedReceiptAside(const fs::path& file) {
+// `readAs` is what the file was just read as.
+void setDamagedReceiptAside(const fs::path& file, const std::optional<MaintenanceLease>& readAs) {
     struct stat attributes {};
-    if (::lstat(file.c_str(), &attributes) != 0 || loadRecord<MaintenanceLease>(file)) return;
+    if (readAs || ::lstat(file.c_str(), &attributes) != 0) return;
     const fs::path aside = file.string() + damagedReceiptSuffix;
     if (::rename(file.c_str(), aside.c_str()) == 0) syncFolderQuietly(file.parent_path());
+}
+
+std::optional<MaintenanceLease> serversFolderReceipt(const KivControlHelper& helper) {
+    return loadRecord<MaintenanceLease>(helper.paths().maintenanceLeaseURL);
+}
+
+// saveMaintenanceLease, for a caller that has just read the receipt in the server's folder as `there`.
+void saveReceiptOver(const KivControlHelper& helper, const MaintenanceLease& lease,
+                     const std::optional<MaintenanceLease>& there) {
+    setDamagedReceiptAside(helper.paths().maintenanceLeaseURL, there);
+    saveStateFile(helper, lease, helper.paths().maintenanceLeaseURL);
+    clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL);
 }
 
 }  // namespace
@@ -98,7 +111,7 @@ void saveTransaction(const RuntimeTransaction& transaction, ReservedDurableFile&
 }
 
 void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease& lease, ReservedDurableFile& room) {
-    setDamagedReceiptAside(helper.paths().maintenanceLeaseURL);
+    setDamagedReceiptAside(helper.paths().maintenanceLeaseURL, serversFolderReceipt(helper));
     saveIntoReservation(lease, room);
     clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL);
 }
@@ -145,18 +158,17 @@ std::optional<MaintenanceLease> loadMaintenanceLease(const KivControlHelper& hel
 }
 
 void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease& lease) {
-    setDamagedReceiptAside(helper.paths().maintenanceLeaseURL);
-    saveStateFile(helper, lease, helper.paths().maintenanceLeaseURL);
-    clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL);
+    saveReceiptOver(helper, lease, serversFolderReceipt(helper));
 }
 
 void keepOnlyReceipt(const KivControlHelper& helper, const MaintenanceLease& receipt) {
-    if (loadRecord<MaintenanceLease>(helper.paths().maintenanceLeaseURL) == receipt) {
+    const auto there = serversFolderReceipt(helper);
+    if (there == receipt) {
         clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL);
         return;
     }
     try {
-        saveMaintenanceLease(helper, receipt);
+        saveReceiptOver(helper, receipt, there);
     } catch (const std::exception&) {
         // A full disk or an unsafe folder: both stay, and the next answer settles them again.
     }
@@ -169,13 +181,14 @@ void clearMaintenanceLease(const KivControlHelper& helper) {
 
 void moveReceiptIntoServersFolder(const KivControlHelper& helper) {
     const HelperPaths& paths = helper.paths();
-    // Two receipts wait for the server's answer; a damaged file is no receipt, and the save sets it
-    // aside.
-    if (loadRecord<MaintenanceLease>(paths.maintenanceLeaseURL)) return;
+    // The runtime folder is looked at first: it nearly never holds a receipt.
     const auto receipt = loadRecord<MaintenanceLease>(paths.runtimeFolderMaintenanceLeaseURL);
     if (!receipt) return;
+    // Two receipts wait for the server's answer; a damaged file is no receipt, and the save sets it
+    // aside.
+    if (serversFolderReceipt(helper)) return;
     try {
-        saveMaintenanceLease(helper, *receipt);
+        saveReceiptOver(helper, *receipt, std::nullopt);
     } catch (const std::exception&) {
         // A full disk or an unsafe folder: the receipt stays readable where it is, and the next
         // locked run tries again.

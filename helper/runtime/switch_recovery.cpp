@@ -156,8 +156,7 @@ bool candidateRunsHealthy(KivControlHelper& helper, const RuntimeManifest& candi
         return false;
     }
     const auto status = maintenanceStatus(helper);
-    if (!status || !hasLifecycleContract(*status)) return false;
-    if (stringMember(objectMember(&*status, "lifecycle"), "state") != "accepting") return false;
+    if (!status || !admissionsOpen(*status)) return false;
     if (stringMember(&*status, "serverVersion") != candidate.version) return false;
     if (stringMember(&*status, "generationId") != candidate.generationID) return false;
 

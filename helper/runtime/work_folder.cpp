@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 
 #include "frame/helper_error.h"
@@ -16,6 +17,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The keys of the server's environment that name its work folder, in the order they are read.
+constexpr std::array<const char*, 3> workFolderKeys{"KIV_WORKDIR", "DIROR_EROREZE_REDUVUV", "KIV_LAUNCH_DIR"};
 
 // Any kind of item counts as a marker, a folder named "AGENTS.md" included.
 bool itemExists(const fs::path& path) {

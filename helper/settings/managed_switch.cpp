@@ -35,16 +35,14 @@ std::optional<MaintenanceLease> beginSwitch(KivControlHelper& helper, const Mana
         }
         // The switching record is written once the server has committed the operation: its room is
         // taken now, as the receipt's is before the commit.
-        RuntimeTransaction switching = transaction;
-        switching.phase = change.switchingPhase;
+        transaction.phase = change.switchingPhase;
         ReservedDurableFile switchingRoom =
-            reserveRoom(helper, changeNamed(change), [&] { return reserveTransaction(helper, switching); });
+            reserveRoom(helper, changeNamed(change), [&] { return reserveTransaction(helper, transaction); });
         std::optional<MaintenanceLease> lease;
         if (meantToRun) {
             lease = acquireMaintenanceLeaseIfNeeded(helper, snapshot, "server_restart",
                                                     authorizedSuccessors(transaction.candidate, transaction.previous));
         }
-        transaction = std::move(switching);
         saveTransaction(transaction, switchingRoom);
         return lease;
     } catch (const std::exception&) {

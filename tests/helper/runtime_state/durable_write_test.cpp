@@ -5,6 +5,7 @@
 #include <fstream>
 #include <regex>
 #include <sys/inotify.h>
+#include <sys/wait.h>
 #include <thread>
 
 #include "frame/helper_error.h"
@@ -118,6 +119,47 @@ TEST_F(DurableWrite, AbandonedTemporaryFilesAreSweptByTheNextWrite) {
     EXPECT_FALSE(fs::exists(abandoned));
     EXPECT_TRUE(fs::exists(recent)) << "a writer may still be writing it";
     EXPECT_TRUE(fs::exists(lookalike)) << "not a file of this writer";
+}
+
+// A reservation waits for the step it records, a Stop's or an update's wait for the server among
+// them, which can outlast the minute: a write in the folder meanwhile leaves the reserved file
+// alone while its holder lives, so the commit fills the blocks taken for it. A reservation whose
+// holder ended before the commit (killed) is a leftover like any other and goes.
+TEST_F(DurableWrite, AReservationIsSweptOnlyOnceItsHolderHasEnded) {
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    const auto onlyTemporary = [&] {
+        const std::vector<std::string> names = namesIn(folder());
+        return names.size() == 1 ? folder() / names.front() : fs::path();
+    };
+
+    ReservedDurableFile room(target(), 8192, 0600);
+    const fs::path reserved = onlyTemporary();
+    ASSERT_FALSE(reserved.empty());
+    fs::last_write_time(reserved, longAgo);
+    atomicWriteData("x", folder() / "last-proof.json", 0600);
+    EXPECT_TRUE(fs::exists(reserved)) << "a reservation whose holder waits was swept";
+    room.commit("{}");
+    EXPECT_EQ(readFile(target()), "{}");
+    fs::remove(folder() / "last-proof.json");
+
+    fs::remove(target());
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        try {
+            ReservedDurableFile killedBeforeItsCommit(target(), 8192, 0600);
+            ::_exit(0);
+        } catch (...) {
+            ::_exit(1);
+        }
+    }
+    int exitStatus = -1;
+    ASSERT_EQ(::waitpid(holder, &exitStatus, 0), holder);
+    ASSERT_TRUE(WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0);
+    const fs::path leftover = onlyTemporary();
+    ASSERT_FALSE(leftover.empty());
+    fs::last_write_time(leftover, longAgo);
+    atomicWriteData("x", folder() / "last-proof.json", 0600);
+    EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"last-proof.json"});
 }
 
 TEST_F(DurableWrite, ALinkAtTheTargetIsReplacedNotFollowed) {

@@ -80,10 +80,13 @@ std::optional<std::size_t> anchorLengthAt(std::string_view text, std::size_t at,
     return place - at;
 }
 
-// Where the last anchor in `text` begins, or nothing.
+// Where the last anchor in `text` begins, or nothing. Only a byte that can open the anchor is tried:
+// its first character, or that character's capital where the pattern ignores case.
 std::optional<std::size_t> lastAnchorIn(std::string_view text, const SecretPattern& pattern) {
+    const char first = pattern.anchor.front();
+    const char capital = pattern.caseInsensitive ? asciiUppercase(first) : first;
     for (std::size_t at = text.size(); at-- > 0;) {
-        if (anchorLengthAt(text, at, pattern)) return at;
+        if ((text[at] == first || text[at] == capital) && anchorLengthAt(text, at, pattern)) return at;
     }
     return std::nullopt;
 }

@@ -4,16 +4,19 @@
 // pays only for what it uses and the process starts as fast as a bare program.
 
 #include <dlfcn.h>
+
+#include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 
 class DynamicLibrary {
 public:
     // Tries each file name in turn; `loaded()` says whether one opened.
-    explicit DynamicLibrary(std::initializer_list<const char*> fileNames) {
-        for (const char* name : fileNames) {
-            handle_ = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-            if (handle_) break;
-        }
+    explicit DynamicLibrary(std::initializer_list<const char*> fileNames) { openFirst(fileNames); }
+    template <std::size_t count>
+    explicit DynamicLibrary(const std::array<const char*, count>& fileNames) {
+        openFirst(fileNames);
     }
     ~DynamicLibrary() = default;  // kept open for the life of the process, like a linked library
     DynamicLibrary(const DynamicLibrary&) = delete;
@@ -36,5 +39,13 @@ public:
     }
 
 private:
+    template <typename FileNames>
+    void openFirst(const FileNames& fileNames) {
+        for (const char* name : fileNames) {
+            handle_ = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+            if (handle_) break;
+        }
+    }
+
     void* handle_ = nullptr;
 };

@@ -2,9 +2,13 @@
 // ICU's C functions, opened at run time so that the helper starts without loading ICU and only
 // the subcommands that handle text pay for it. Only helper/text includes this header.
 
-// The C API alone: the C++ wrappers would pull in symbols that we do not bind.
+// The C API alone: the C++ wrappers would pull in symbols that we do not bind, and ICU 76's C++
+// header-only helpers (shown unless turned off on their own) use C++ features of the C functions.
 #ifndef U_SHOW_CPLUSPLUS_API
 #define U_SHOW_CPLUSPLUS_API 0
+#endif
+#ifndef U_SHOW_CPLUSPLUS_HEADER_API
+#define U_SHOW_CPLUSPLUS_HEADER_API 0
 #endif
 
 #include <unicode/ubrk.h>

@@ -2,6 +2,7 @@
 
 #include "platform/plist_library.h"
 
+#include "kiv_common/libplist_names.h"
 #include "platform/dynamic_library.h"
 
 namespace {
@@ -9,8 +10,9 @@ namespace {
 bool bindAll(const DynamicLibrary& library, PlistLibrary& table) {
     return library.bind(table.freeNode, "plist_free") && library.bind(table.isBinary, "plist_is_binary") &&
            library.bind(table.fromXML, "plist_from_xml") && library.bind(table.fromBinary, "plist_from_bin") &&
-           library.bind(table.toXML, "plist_to_xml") && library.bind(table.freeXML, "plist_to_xml_free") &&
-           library.bind(table.toBinary, "plist_to_bin") && library.bind(table.freeBinary, "plist_to_bin_free") &&
+           library.bind(table.toXML, "plist_to_xml") && library.bind(table.toBinary, "plist_to_bin") &&
+           (library.bind(table.freeMemory, "plist_mem_free") ||
+            library.bind(table.freeSerializedText, "plist_to_xml_free")) &&
            library.bind(table.nodeType, "plist_get_node_type") && library.bind(table.boolValue, "plist_get_bool_val") &&
            library.bind(table.integerValue, "plist_get_uint_val") && library.bind(table.uidValue, "plist_get_uid_val") &&
            library.bind(table.realValue, "plist_get_real_val") &&
@@ -31,9 +33,17 @@ bool bindAll(const DynamicLibrary& library, PlistLibrary& table) {
 
 }  // namespace
 
+void PlistLibrary::releaseBuffer(char* buffer) const {
+    if (freeMemory) {
+        freeMemory(buffer);
+    } else {
+        freeSerializedText(buffer);
+    }
+}
+
 const PlistLibrary* PlistLibrary::shared() {
     static const PlistLibrary* const table = [] () -> const PlistLibrary* {
-        static const DynamicLibrary library{"libplist-2.0.so.3", "libplist-2.0.so", "libplist.so.3"};
+        static const DynamicLibrary library{libplistFileNames};
         static PlistLibrary bound{};
         return library.loaded() && bindAll(library, bound) ? &bound : nullptr;
     }();

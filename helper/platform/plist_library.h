@@ -3,8 +3,11 @@
 // property_list.cpp: it brings in libplist's header only for the functions' exact types, and the
 // helper never links libplist, so a direct call by mistake fails to link.
 //
-// Only calls whose argument lists are the same in every libplist-2.0 release are bound
-// (plist_from_xml and plist_from_bin rather than plist_from_memory, which later gained an argument).
+// The function types are those of the header the build is made against, which is the release the
+// machine runs. The releases differ in what is bound here in two ways only: plist_from_memory
+// gained an argument, so plist_from_xml and plist_from_bin are bound instead; and the functions
+// that free a serialized buffer (plist_to_xml_free and plist_to_bin_free until 2.2, one
+// plist_mem_free from 2.3), so `releaseBuffer` calls whichever the library has.
 
 #include <plist/plist.h>
 
@@ -14,9 +17,12 @@ struct PlistLibrary {
     decltype(&plist_from_xml) fromXML;
     decltype(&plist_from_bin) fromBinary;
     decltype(&plist_to_xml) toXML;
-    decltype(&plist_to_xml_free) freeXML;
     decltype(&plist_to_bin) toBinary;
-    decltype(&plist_to_bin_free) freeBinary;
+    // One of the two is bound: plist_mem_free, or plist_to_xml_free (which, like plist_to_bin_free,
+    // frees the buffer with the C library's free).
+    void (*freeMemory)(void*);
+    void (*freeSerializedText)(char*);
+    void releaseBuffer(char* buffer) const;
 
     decltype(&plist_get_node_type) nodeType;
     decltype(&plist_get_bool_val) boolValue;

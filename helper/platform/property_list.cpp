@@ -177,9 +177,9 @@ plist_t nodeOf(const PlistLibrary& plist, const PropertyListValue& value) {
 }
 
 // Copies a buffer that libplist allocated and hands it back to libplist's own release function.
-std::string takeBuffer(char* bytes, uint32_t length, void (*release)(char*)) {
+std::string takeBuffer(const PlistLibrary& plist, char* bytes, uint32_t length) {
     std::string text(bytes, length);
-    release(bytes);
+    plist.releaseBuffer(bytes);
     return text;
 }
 
@@ -215,11 +215,11 @@ std::optional<std::string> serializePropertyList(const PropertyListValue& value,
     if (format == PropertyListFormat::xml) {
         plist->toXML(tree.get(), &bytes, &length);
         if (!bytes) return std::nullopt;
-        return takeBuffer(bytes, length, plist->freeXML);
+        return takeBuffer(*plist, bytes, length);
     }
     plist->toBinary(tree.get(), &bytes, &length);
     if (!bytes) return std::nullopt;
-    return takeBuffer(bytes, length, plist->freeBinary);
+    return takeBuffer(*plist, bytes, length);
 }
 
 std::optional<std::map<std::string, std::string>> stringMapEntry(const PropertyListDictionary& dictionary,

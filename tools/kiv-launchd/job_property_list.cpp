@@ -196,7 +196,8 @@ JobDefinition parseJobPropertyList(const std::string& bytes, const std::string& 
     const PlistFunctions* plist = PlistFunctions::shared();
     if (!plist) {
         throw JobFileError(launchd_error::inputOutput,
-                           source + ": cannot be read because libplist-2.0 cannot be loaded; install libplist3.");
+                           source + ": cannot be read because libplist-2.0 cannot be loaded; install it " +
+                               "(libplist-2.0-4 on Debian 13, libplist3 on Debian 12).");
     }
     // libplist builds and frees its trees recursively and copies every shared object: a deep
     // document, or one that would build too many values, must not reach it.

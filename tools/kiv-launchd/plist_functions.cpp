@@ -3,7 +3,8 @@
 #include "plist_functions.h"
 
 #include <dlfcn.h>
-#include <initializer_list>
+
+#include "kiv_common/libplist_names.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ bool bind(void* library, Function& function, const char* name) {
 }
 
 void* openLibrary() {
-    for (const char* name : {"libplist-2.0.so.3", "libplist-2.0.so"}) {
+    for (const char* name : libplistFileNames) {
         if (void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL)) return library;
     }
     return nullptr;

@@ -3,8 +3,9 @@
 // property lists, so the other verbs (run many times per helper command) never load the library.
 // libplist's header is included for the functions' exact types only; the program does not link it.
 //
-// plist_from_xml and plist_from_bin are bound rather than plist_from_memory, whose argument list
-// differs between libplist-2.0 releases.
+// The function types are those of the header the build is made against, the release the machine
+// runs; plist_from_xml and plist_from_bin are bound rather than plist_from_memory, whose argument
+// list differs between libplist-2.0 releases.
 
 #include <plist/plist.h>
 

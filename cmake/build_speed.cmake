@@ -80,8 +80,14 @@ set(KIV_QT_WIDGETS_PCH_HEADERS ${KIV_QT_GUI_PCH_HEADERS} <QAbstractButton> <QApp
 # target, which its files that include the model would need anyway.
 set(KIV_VIEW_PCH_HEADERS ${KIV_QT_WIDGETS_PCH_HEADERS} [["controller/controller_model.h"]])
 
+# The application's code is position-independent: its modules are shared objects that link its
+# static libraries. Qt's targets ask this of the code that uses them in some releases (Debian 12's)
+# and not in others (Debian 13's), so each target with Qt's precompiled headers says it itself.
+set(KIV_QT_CODE_OPTIONS -fPIC)
 function(kiv_precompile_qt_headers target)
   target_precompile_headers(${target} PRIVATE ${KIV_QT_CORE_PCH_HEADERS} ${ARGN})
+  target_compile_options(${target} PRIVATE ${KIV_QT_CODE_OPTIONS})
+  set_target_properties(${target} PROPERTIES KIV_PCH_COMPILE_OPTIONS "${KIV_QT_CODE_OPTIONS}")
 endfunction()
 
 # A target whose precompiled header would be another's, the same headers compiled with the same
@@ -91,8 +97,15 @@ endfunction()
 # do; none is precompiled). The owner is the one of the fewest modules, defined first: clang takes
 # a precompiled header built without a definition the target adds, never one with a definition the
 # target lacks, which would reach the target's files.
+# A precompiled header is used with the code model it was made with, so the target takes the
+# owner's (position-independent code for Qt's).
 function(kiv_share_precompiled_headers target owner)
   target_precompile_headers(${target} REUSE_FROM ${owner})
+  get_target_property(options ${owner} KIV_PCH_COMPILE_OPTIONS)
+  if(options)
+    target_compile_options(${target} PRIVATE ${options})
+    set_target_properties(${target} PROPERTIES KIV_PCH_COMPILE_OPTIONS "${options}")
+  endif()
 endfunction()
 
 # A target that only owns a precompiled header for targets of different folders to share: the

@@ -412,7 +412,7 @@ TEST_F(GateUnderLaunchd, ARestartedSuccessorAdoptsTheCommittedUpdateAndReleasesI
 
     ASSERT_EQ(run.error, std::nullopt);
     ASSERT_TRUE(run.adopted);
-    EXPECT_EQ(run.adopted->bootId, successorIdentity.at("bootId"));
+    EXPECT_EQ(run.adopted->bootId, successorIdentity.at("bootId").get<std::string>());
     EXPECT_EQ(run.adopted->sourceBootId, committed->bootId);
     EXPECT_EQ(loadMaintenanceLease(helper()), run.adopted);
     EXPECT_EQ(requestedPaths(), (std::vector<std::string>{kStatusPath, kHealthPath, kProofPath, kAdoptPath}));

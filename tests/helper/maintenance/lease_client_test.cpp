@@ -53,11 +53,11 @@ TEST_F(LeaseClient, ARunningServerIsDrainedUnderANewCredentialedOperation) {
     EXPECT_EQ(lease->postcondition, "authorized_successor_adopted");
     EXPECT_EQ(lease->authorizedSuccessorGenerations,
               (std::vector<std::string>{"6.29.9-aaaaaaaaaaaa", "6.30.0-0123456789ab", kSuccessor}));
-    EXPECT_EQ(lease->serverInstanceId, identity.at("serverInstanceId"));
-    EXPECT_EQ(lease->bootId, identity.at("bootId"));
-    EXPECT_EQ(lease->sourceBootId, identity.at("bootId"));
-    EXPECT_EQ(lease->generationId, identity.at("generationId"));
-    EXPECT_EQ(lease->sourceGenerationId, identity.at("generationId"));
+    EXPECT_EQ(lease->serverInstanceId, identity.at("serverInstanceId").get<std::string>());
+    EXPECT_EQ(lease->bootId, identity.at("bootId").get<std::string>());
+    EXPECT_EQ(lease->sourceBootId, identity.at("bootId").get<std::string>());
+    EXPECT_EQ(lease->generationId, identity.at("generationId").get<std::string>());
+    EXPECT_EQ(lease->sourceGenerationId, identity.at("generationId").get<std::string>());
     EXPECT_EQ(lease->expiresAt, std::nullopt);
     EXPECT_EQ(receiptOnDisk(), lease);
 
@@ -190,7 +190,7 @@ TEST_F(LeaseClient, ALeaseIdThatIsNotAStringFallsBackToTheLeaseObject) {
     ASSERT_TRUE(lease);
     auto status = maintenanceStatus(helper(), lease);
     ASSERT_TRUE(status);
-    EXPECT_EQ(lease->id, (*status)["lifecycle"]["operation"]["leaseId"]);
+    EXPECT_EQ(lease->id, (*status)["lifecycle"]["operation"]["leaseId"].get<std::string>());
 }
 
 // --- A receipt already on disk ------------------------------------------------------------------
@@ -276,7 +276,7 @@ TEST_F(LeaseClient, AReceiptTheAcceptingServerNoLongerHoldsIsClearedAndANewOpera
 // say which version opens it once nothing else on this computer knows.
 TEST_F(LeaseClient, TheReceiptKeepsTheVersionOfTheGrantingServer) {
     const json identity = shareToken();
-    EXPECT_EQ(commitUpdate().sourceServerVersion, identity.at("serverVersion"));
+    EXPECT_EQ(commitUpdate().sourceServerVersion, identity.at("serverVersion").get<std::string>());
 }
 
 TEST_F(LeaseClient, TheSameServerStillHoldingTheReceiptIsWaitedOnNotDrainedAgain) {
@@ -304,8 +304,8 @@ TEST_F(LeaseClient, AReceiptCarriedAcrossARestartIsRefreshedToTheNewBoot) {
 
     ASSERT_TRUE(resumed);
     EXPECT_EQ(progress, "") << "no drain wait on a restarted server";
-    EXPECT_EQ(resumed->bootId, identity.at("bootId"));
-    EXPECT_EQ(resumed->serverInstanceId, identity.at("serverInstanceId"));
+    EXPECT_EQ(resumed->bootId, identity.at("bootId").get<std::string>());
+    EXPECT_EQ(resumed->serverInstanceId, identity.at("serverInstanceId").get<std::string>());
     EXPECT_EQ(resumed->generationId, kSuccessor);
     EXPECT_EQ(resumed->sourceBootId, lease.sourceBootId);
     EXPECT_EQ(resumed->nonce, lease.nonce);
@@ -326,8 +326,8 @@ TEST_F(LeaseClient, TheSuccessorAdoptsAndTheReleaseReopensAdmissions) {
 
     const MaintenanceLease adopted = adoptMaintenanceOperation(helper(), lease, *status);
 
-    EXPECT_EQ(adopted.serverInstanceId, (*status)["serverInstanceId"]);
-    EXPECT_EQ(adopted.bootId, (*status)["bootId"]);
+    EXPECT_EQ(adopted.serverInstanceId, (*status)["serverInstanceId"].get<std::string>());
+    EXPECT_EQ(adopted.bootId, (*status)["bootId"].get<std::string>());
     EXPECT_EQ(adopted.generationId, kSuccessor);
     EXPECT_EQ(adopted.sourceBootId, lease.sourceBootId);
     EXPECT_EQ(adopted.sourceGenerationId, lease.sourceGenerationId);
@@ -373,7 +373,7 @@ TEST_F(LeaseClient, AnAdoptionWhoseReceiptCannotBeSavedOnAFullDiskStillStands) {
     const MaintenanceLease adopted = adoptMaintenanceOperation(helper(), lease, *status);
 
     EXPECT_EQ(adopted.generationId, kSuccessor);
-    EXPECT_EQ(adopted.bootId, (*status)["bootId"]);
+    EXPECT_EQ(adopted.bootId, (*status)["bootId"].get<std::string>());
     EXPECT_EQ(receiptOnDisk(), lease) << "the receipt on disk changed on a full disk";
     EXPECT_TRUE(releaseMaintenanceLease(helper(), adopted));
     EXPECT_EQ(receiptOnDisk(), std::nullopt);

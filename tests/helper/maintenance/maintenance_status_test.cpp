@@ -33,7 +33,7 @@ TEST_F(MaintenanceStatusRead, SendsTheTokenAndAnswersTheServersObject) {
 
     ASSERT_TRUE(status);
     EXPECT_TRUE(hasLifecycleContract(status));
-    EXPECT_EQ(maintenanceIdentity(*status).bootId, identity.at("bootId"));
+    EXPECT_EQ(maintenanceIdentity(*status).bootId, identity.at("bootId").get<std::string>());
     auto sent = requestsTo("/api/maintenance/status");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].at("method"), "GET");

@@ -70,11 +70,7 @@ NodeFakeProcess::NodeFakeProcess(const std::string& script, const std::vector<st
 
     Arguments nodeArguments{scriptPath, "--exit-with-stdin"};
     nodeArguments.insert(nodeArguments.end(), arguments.begin(), arguments.end());
-    // Node refuses process.setuid while libuv may use io_uring (Node 20.16 and later), and the
-    // hostile server switches to another user before it listens; no fake needs io_uring.
-    Environment environment = currentProcessEnvironment();
-    environment["UV_USE_IO_URING"] = "0";
-    const int spawned = spawnProgram(pid_, node, nodeArguments, environment, actions);
+    const int spawned = spawnProgram(pid_, node, nodeArguments, currentProcessEnvironment(), actions);
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
     close(lifeline[0]);

@@ -414,11 +414,12 @@ void petOnXRunChild(const QString& filter, const QString& scale, int tests) {
     // The copy runs the child tests whatever share of this executable's tests this process runs.
     environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
     environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    // The xcb platform talks to the session bus through libdbus, which keeps a buffer to the end;
-    // leaks of our own still fail the copy.
+    // The xcb platform talks to the session bus through libdbus, which keeps a buffer to the end,
+    // and from Qt 6.8 its desktop services keep their pending call to the desktop portal to the
+    // end too; leaks of our own still fail the copy.
     QTemporaryFile suppressions(QStringLiteral("/tmp/kiv-pet-on-x-lsan-XXXXXX"));
     ASSERT_TRUE(suppressions.open());
-    suppressions.write("leak:libdbus-1.so\n");
+    suppressions.write("leak:libdbus-1.so\nleak:QGenericUnixServices::QGenericUnixServices\n");
     suppressions.flush();
     environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions.fileName());
     child.setProcessEnvironment(environment);

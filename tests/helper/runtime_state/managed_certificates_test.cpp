@@ -108,14 +108,16 @@ TEST_F(ManagedCertificates, RealOpensslMakesAPairForTheLocalNames) {
     EXPECT_EQ(modeOf(helper_.paths().certsDir), 0700);
 
     const CommandResult text = runProgram(helper_, *findExecutable(helper_, "openssl"),
-                                               {"x509", "-in", cert().string(), "-noout", "-text"}, [] {
-                                                   ExecuteOptions options;
-                                                   options.timeout = 60;
-                                                   return options;
-                                               }());
+                                          {"x509", "-in", cert().string(), "-noout", "-text", "-nameopt", "RFC2253"},
+                                          [] {
+                                              ExecuteOptions options;
+                                              options.timeout = 60;
+                                              return options;
+                                          }());
     ASSERT_EQ(text.code, 0) << text.output;
     const std::string hostName = localNetworkHostName();
-    EXPECT_NE(text.output.find("O = Kiv Control, CN = " + hostName), std::string::npos) << text.output;
+    // The names in one spelling, which openssl's default changes between releases.
+    EXPECT_NE(text.output.find("Subject: CN=" + hostName + ",O=Kiv Control"), std::string::npos) << text.output;
     EXPECT_NE(text.output.find("DNS:localhost, DNS:" + hostName + ", IP Address:127.0.0.1"), std::string::npos);
     EXPECT_NE(text.output.find("sha256WithRSAEncryption"), std::string::npos);
     EXPECT_NE(text.output.find("Public-Key: (2048 bit)"), std::string::npos);

@@ -33,8 +33,13 @@ std::optional<CommandResult> runSqlite(const SqliteQueryRunner& runner, Argument
     }
 }
 
+// The start of every sqlite3 run's arguments. A database from outside may hold views (and
+// triggers) that call the program's own functions, some of which run commands or touch other
+// files; with untrusted schemas off, a function or virtual table not marked harmless is refused
+// wherever a schema uses it, in the opened database and in every one ATTACHed later. The pragma
+// runs before any statement reads a schema.
 Arguments readOnlyArguments(const std::vector<std::string>& modeArguments) {
-    Arguments arguments{"-init", "/dev/null", "-readonly"};
+    Arguments arguments{"-init", "/dev/null", "-readonly", "-cmd", "PRAGMA trusted_schema=OFF"};
     arguments.insert(arguments.end(), modeArguments.begin(), modeArguments.end());
     return arguments;
 }

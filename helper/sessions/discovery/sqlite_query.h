@@ -26,17 +26,21 @@ struct SqliteQueryRunner {
 // The runner of the platform's sqlite3 with the standard limits.
 SqliteQueryRunner platformSqliteQueryRunner(const KivControlHelper& helper);
 
-// sqlite3 -init /dev/null -readonly [modeArguments...] <database> <query>: its standard output
-// when it ended with status 0 in time and within the output limit; nothing otherwise (the
-// budget spent included). A start-up
-// file of the user's (.sqliterc) is never read: it could run commands.
+// Every run reads with untrusted schemas off, so that a view or trigger of the database that calls
+// a function able to run a command or open another file is refused, and never reads the user's
+// start-up file (.sqliterc), which could run commands.
+//
+// sqlite3 -init /dev/null -readonly -cmd "PRAGMA trusted_schema=OFF" [modeArguments...] <database>
+// <query>: its standard output when it ended with status 0 in time and within the output limit;
+// nothing otherwise (the budget spent included).
 std::optional<std::string> runReadOnlyQuery(const SqliteQueryRunner& runner, const std::filesystem::path& database,
                                             const std::string& query, const std::vector<std::string>& modeArguments = {});
-// sqlite3 -init /dev/null -readonly [modeArguments...] :memory: with `script` on its standard input,
-// so that one run reads many databases (each ATTACHed, asked and DETACHed; attached ones are opened
-// read-only as the first is): its standard output when it ended in time and within the output
-// limit, whatever its status (sqlite3 reports a statement that fails, goes on with the next and ends
-// with status 1); nothing otherwise (the budget spent included).
+// sqlite3 -init /dev/null -readonly -cmd "PRAGMA trusted_schema=OFF" [modeArguments...] :memory:
+// with `script` on its standard input, so that one run reads many databases (each ATTACHed, asked
+// and DETACHed; attached ones are opened read-only, and with untrusted schemas off, as the first
+// is): its standard output when it ended in time and within the output limit, whatever its status
+// (sqlite3 reports a statement that fails, goes on with the next and ends with status 1); nothing
+// otherwise (the budget spent included).
 std::optional<std::string> runReadOnlyScript(const SqliteQueryRunner& runner, const std::string& script,
                                              const std::vector<std::string>& modeArguments = {});
 // Notes `provider` for a query that gave no answer: as cut for time in the runner's budget when

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sqlite3.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/test_files.h"
@@ -23,6 +24,32 @@ inline std::string sqlText(const std::string& text) {
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
     return quoted + "'";
+}
+
+// Values a view of a database from outside may give in place of a table's value, each of which
+// would leave MARKER behind, or give the bytes of OTHER, were it carried out (`withHostilePaths`).
+struct HostileViewValue {
+    const char* name;
+    const char* expression;
+};
+inline constexpr HostileViewValue kHostileViewValues[] = {
+    {"edit()", "edit('x', 'touch MARKER')"},
+    {"writefile()", "writefile('MARKER', 'x')"},
+    {"readfile()", "readfile('OTHER')"},
+    {"load_extension()", "load_extension('MARKER')"},
+    {"fsdir", "(SELECT data FROM fsdir('OTHER'))"},
+};
+
+// A hostile SQL expression with MARKER standing for `marker`'s path (a file it would leave behind,
+// were it carried out) and OTHER for `other`'s (a file it would read).
+inline std::string withHostilePaths(std::string expression, const std::filesystem::path& marker,
+                                    const std::filesystem::path& other) {
+    for (const auto& [name, path] : {std::pair<std::string, std::string>{"MARKER", marker.string()}, {"OTHER", other.string()}}) {
+        for (auto at = expression.find(name); at != std::string::npos; at = expression.find(name, at + path.size())) {
+            expression.replace(at, name.size(), path);
+        }
+    }
+    return expression;
 }
 
 // An executable shell script standing in for sqlite3.

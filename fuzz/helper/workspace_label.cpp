@@ -1,7 +1,9 @@
 // The workspace label of a session row, from a project folder's path or the agent's encoded folder
 // name: a piece of the text it was given (or the work repository's own name), redacted and cut as
 // a row's workspace is, so within a row's bytes, and always UTF-8. A tool's project folder of any
-// name, read back by what the disk holds (its root's folders and those below), is bound the same.
+// name, read back by what the disk holds (its root's folders and those below), is bound the same,
+// and lists no more folders than one search's bounds allow, however many homes the name could begin
+// with.
 
 #include <algorithm>
 #include <filesystem>
@@ -53,7 +55,10 @@ KIV_FUZZ_TARGET(workspace_label) {
     if (unicode_text::isValidUTF8(bytes)) KIV_FUZZ_PROMISE(label == kWorkRepositoryName || isRedactedPieceOf(label, bytes));
 
     const std::string folderName = "-" + std::string(bytes.substr(0, bytes.find('/')));
-    const std::string projectLabel = projectFolderLabel(std::filesystem::path("/home/fuzz/.claude/projects") / folderName);
+    FolderSearch search;
+    const std::string projectLabel =
+        projectFolderLabel(std::filesystem::path("/home/fuzz/.claude/projects") / folderName, search);
     KIV_FUZZ_PROMISE(projectLabel.size() <= unicode_text::bytesForCharacters(titleRecordMaxChars));
     KIV_FUZZ_PROMISE(unicode_text::isValidUTF8(projectLabel));
+    KIV_FUZZ_PROMISE(search.listingsRead() <= search.bounds().listings);
 }

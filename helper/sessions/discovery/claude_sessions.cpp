@@ -103,11 +103,17 @@ const ClaudeDesktopSession* claudeDesktopSessionOf(const ClaudeDesktopIndex& ind
 }
 
 ClaudeSessionNaming claudeSessionNaming(const ClaudeTranscriptHead& head, const std::filesystem::path& projectFolder,
-                                        const ClaudeDesktopSession* desktop) {
+                                        const ClaudeDesktopSession* desktop, WalkBudget* budget) {
     ClaudeSessionNaming naming;
     // Where the session ran, as its transcript says; the folder it is filed under only encodes that.
     if (head.workingFolder) naming.workspace = workspaceLabel(*head.workingFolder);
-    if (naming.workspace.empty()) naming.workspace = projectFolderLabel(projectFolder);
+    if (naming.workspace.empty()) {
+        std::function<bool()> timeLeft;
+        if (budget != nullptr) timeLeft = [budget] { return budget->remainingSeconds() > 0; };
+        FolderSearch search({}, std::move(timeLeft));
+        naming.workspace = projectFolderLabel(projectFolder, search);
+        if (search.cutForTime()) budget->noteCut("claude");
+    }
     if (naming.workspace.empty() && desktop != nullptr) naming.workspace = workspaceLabel(desktop->cwd);
     if (desktop != nullptr) naming.title = trimWhitespaceAndNewlines(desktop->title);
     if (naming.title.empty() && head.title) naming.title = *head.title;
@@ -219,7 +225,8 @@ std::vector<SessionRow> recentClaudeConversations(const std::filesystem::path& p
             if (!isStarred) ++othersSkipped;
             continue;
         }
-        const auto [title, workspace] = claudeSessionNaming(claudeTranscriptHead(candidate.file), candidate.file.parent_path(), desktop);
+        const auto [title, workspace] = claudeSessionNaming(claudeTranscriptHead(candidate.file), candidate.file.parent_path(), desktop,
+                                                             options.budget);
         if (isKeepWarmSessionTitle(title)) continue;
         SessionRow row =
             claudeRow(shortId(id), title, workspace, isStarred, facts.created.value_or(facts.modified), facts.modified);

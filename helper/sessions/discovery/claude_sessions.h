@@ -44,9 +44,11 @@ struct ClaudeSessionNaming {
 // How a Claude session's row is named and placed from its own files, wherever it is shown: by its
 // title in the desktop app's sidebar, else its transcript's title record or first real prompt,
 // else `untitledClaudeSessionTitle`; in the folder the transcript says it ran in, else the one
-// its project folder encodes (`projectFolderLabel`), else the desktop session's.
+// its project folder encodes (`projectFolderLabel`), else the desktop session's. With a budget,
+// the project folder's name is read back from the disk only while the budget lasts, and a reading
+// it cut is noted as a cut for time.
 ClaudeSessionNaming claudeSessionNaming(const ClaudeTranscriptHead& head, const std::filesystem::path& projectFolder,
-                                        const ClaudeDesktopSession* desktop);
+                                        const ClaudeDesktopSession* desktop, WalkBudget* budget = nullptr);
 
 using FileExistsTest = std::function<bool(const std::filesystem::path&)>;
 // The title record of the first transcript whose name begins with the id's first 8 characters.

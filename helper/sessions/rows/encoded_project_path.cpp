@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr std::size_t kKeptListings = 1024;
+// The bytes of listings kept for the process: the folders of most homes many times over, and a
+// bounded part of a disk whose folders hold thousands of long names.
+constexpr std::size_t kKeptListingBytes = 8 * 1024 * 1024;
 
 bool isASCIIAlphanumeric(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -22,28 +24,31 @@ struct ChildFolder {
 };
 using Listing = std::vector<ChildFolder>;
 
-// The listings read so far, kept for the life of the process up to a bound (a walk's project
+// The listings read so far, kept for the life of the process within a byte bound (a walk's project
 // folders mostly lie under the same few folders), each read at most once while kept. A kept
 // listing is shared with every visit rather than copied into it.
 class ListingStore {
 public:
-    // The listing of `folder`; none when it is not kept and the search has read all it may.
-    std::shared_ptr<const Listing> listing(const std::filesystem::path& folder, const FolderSearchBounds& bounds,
-                                           std::size_t& listingsRead) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (const auto known = listings_.find(folder); known != listings_.end()) return known->second;
-        }
-        if (listingsRead >= bounds.listings) return nullptr;
-        ++listingsRead;
-        auto children = std::make_shared<const Listing>(read(folder, bounds));
+    std::shared_ptr<const Listing> kept(const std::filesystem::path& folder) {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (listings_.size() < kKeptListings) listings_.emplace(folder, children);
+        const auto known = listings_.find(folder);
+        return known != listings_.end() ? known->second : nullptr;
+    }
+
+    std::shared_ptr<const Listing> read(const std::filesystem::path& folder, const FolderSearchBounds& bounds) {
+        auto children = std::make_shared<const Listing>(readListing(folder, bounds));
+        std::size_t bytes = sizeof(Listing) + folder.native().size() + kKeptEntryOverhead;
+        for (const ChildFolder& child : *children) bytes += sizeof(ChildFolder) + child.name.size() + child.encoded.size();
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (keptBytes_ + bytes <= kKeptListingBytes && listings_.emplace(folder, children).second) keptBytes_ += bytes;
         return children;
     }
 
 private:
-    static Listing read(const std::filesystem::path& folder, const FolderSearchBounds& bounds) {
+    // What the map spends on each kept listing besides the listing itself.
+    static constexpr std::size_t kKeptEntryOverhead = 96;
+
+    static Listing readListing(const std::filesystem::path& folder, const FolderSearchBounds& bounds) {
         Listing children;
         std::error_code error;
         std::filesystem::directory_iterator entries(folder, std::filesystem::directory_options::skip_permission_denied, error);
@@ -63,35 +68,12 @@ private:
 
     std::mutex mutex_;
     std::map<std::filesystem::path, std::shared_ptr<const Listing>> listings_;
+    std::size_t keptBytes_ = 0;
 };
 
 ListingStore& listingStore() {
     static ListingStore store;
     return store;
-}
-
-// What a search has spent of its bounds.
-struct SearchCost {
-    std::size_t visits = 0;
-    std::size_t listingsRead = 0;
-};
-
-std::optional<std::filesystem::path> search(const std::filesystem::path& folder, std::string_view encoded,
-                                            const FolderSearchBounds& bounds, SearchCost& cost) {
-    if (cost.visits >= bounds.folderVisits) return std::nullopt;
-    ++cost.visits;
-    const auto children = listingStore().listing(folder, bounds, cost.listingsRead);
-    if (!children) return std::nullopt;
-    for (const ChildFolder& child : *children) {
-        if (encoded == child.encoded) return folder / child.name;
-        if (encoded.size() > child.encoded.size() && encoded.starts_with(child.encoded) &&
-            encoded[child.encoded.size()] == '-') {
-            if (auto found = search(folder / child.name, encoded.substr(child.encoded.size() + 1), bounds, cost)) {
-                return found;
-            }
-        }
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -123,9 +105,35 @@ std::string toolEncodedName(std::string_view text) {
     return encoded;
 }
 
+std::optional<std::filesystem::path> FolderSearch::decoded(const std::filesystem::path& start, std::string_view encoded) {
+    if (encoded.empty()) return std::nullopt;
+    return search(start, encoded);
+}
+
+std::optional<std::filesystem::path> FolderSearch::search(const std::filesystem::path& folder, std::string_view encoded) {
+    if (visits_ >= bounds_.folderVisits) return std::nullopt;
+    ++visits_;
+    auto children = listingStore().kept(folder);
+    if (!children) {
+        if (listingsRead_ >= bounds_.listings) return std::nullopt;
+        if (timeLeft_ && !timeLeft_()) {
+            cutForTime_ = true;
+            return std::nullopt;
+        }
+        ++listingsRead_;
+        children = listingStore().read(folder, bounds_);
+    }
+    for (const ChildFolder& child : *children) {
+        if (encoded == child.encoded) return folder / child.name;
+        if (encoded.size() > child.encoded.size() && encoded.starts_with(child.encoded) &&
+            encoded[child.encoded.size()] == '-') {
+            if (auto found = search(folder / child.name, encoded.substr(child.encoded.size() + 1))) return found;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::filesystem::path> decodedFolder(const std::filesystem::path& start, std::string_view encoded,
                                                    const FolderSearchBounds& bounds) {
-    if (encoded.empty()) return std::nullopt;
-    SearchCost cost;
-    return search(start, encoded, bounds, cost);
+    return FolderSearch(bounds).decoded(start, encoded);
 }

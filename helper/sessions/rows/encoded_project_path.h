@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,17 +16,44 @@
 // the Basic Multilingual Plane two, as the tools count it; each ill-formed byte one).
 std::string toolEncodedName(std::string_view text);
 
-// The bounds of one search: folders listed afresh, entries read from each, and folders entered on
-// the way. A name that would need more is not found, and is read without the disk.
+// The bounds of one label's look at the disk, whatever folders it starts from: folders listed
+// afresh, entries read from each, and folders entered on the way. A name that would need more is
+// not found, and is read without the disk.
 struct FolderSearchBounds {
     std::size_t listings = 16;
     std::size_t entriesPerListing = 4096;
     std::size_t folderVisits = 32;
 };
 
-// The folder below `start` whose path from it encodes to `encoded` (no leading "-": the first
-// character begins the first folder's name), or nothing. Among several, the one reached through the
-// longest names first. Listings are kept for the life of the process (the first 1,024 folders
-// listed), so a second project folder under the same folders costs no listing again.
+// One label's look at the disk: every folder it decodes, from whatever starting folder, spends one
+// set of bounds, and once `timeLeft` says the time is spent it lists no folder afresh. Listings are
+// kept for the life of the process (within a few MiB), so a second project folder under the same
+// folders costs no listing again.
+class FolderSearch {
+public:
+    explicit FolderSearch(FolderSearchBounds bounds = {}, std::function<bool()> timeLeft = {})
+        : bounds_(bounds), timeLeft_(std::move(timeLeft)) {}
+
+    // The folder below `start` whose path from it encodes to `encoded` (no leading "-": the first
+    // character begins the first folder's name), or nothing. Among several, the one reached through
+    // the longest names first.
+    std::optional<std::filesystem::path> decoded(const std::filesystem::path& start, std::string_view encoded);
+    // The folders this search has listed afresh (never more than its bounds allow).
+    std::size_t listingsRead() const { return listingsRead_; }
+    const FolderSearchBounds& bounds() const { return bounds_; }
+    // Whether the time ran out before a listing the search wanted, so a name may have gone unfound.
+    bool cutForTime() const { return cutForTime_; }
+
+private:
+    std::optional<std::filesystem::path> search(const std::filesystem::path& folder, std::string_view encoded);
+
+    FolderSearchBounds bounds_;
+    std::function<bool()> timeLeft_;
+    std::size_t visits_ = 0;
+    std::size_t listingsRead_ = 0;
+    bool cutForTime_ = false;
+};
+
+// One search of its own: the folder below `start` that `encoded` decodes to, or nothing.
 std::optional<std::filesystem::path> decodedFolder(const std::filesystem::path& start, std::string_view encoded,
                                                    const FolderSearchBounds& bounds = {});

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "sessions/rows/encoded_project_path.h"
@@ -53,8 +56,8 @@ std::string workspaceFolderName(std::string_view pathOrEncodedName) {
 // The folder name `found` leads to, or the encoded `rest` read as the path below `base` when the
 // disk holds no such folder: without the "-" of each "/" (and of the "." of a hidden folder) before
 // its first folder name, or `base`'s own name when nothing is below it.
-std::string labelBelow(const std::filesystem::path& base, std::string_view rest) {
-    if (auto found = decodedFolder(base, rest)) return found->filename().string();
+std::string labelBelow(FolderSearch& search, const std::filesystem::path& base, std::string_view rest) {
+    if (auto found = search.decoded(base, rest)) return found->filename().string();
     const std::size_t first = rest.find_first_not_of('-');
     return first == std::string_view::npos ? lastPathComponent(base.string()) : std::string(rest.substr(first));
 }
@@ -88,8 +91,9 @@ std::vector<EncodedHome> otherHomesIn(std::string_view encoded) {
 // The project's part of a tool's encoded project folder name, before any bound. The path is read
 // below the home folder the tool's folder lies in; a name of another user's home (a restored
 // backup, a changed user name) is read as a home too, below this one where the disk holds its
-// folders; and a name the disk can decode names the folder it decodes to.
-std::string projectFolderName(const std::filesystem::path& projectFolder) {
+// folders; and a name the disk can decode names the folder it decodes to. Every reading it tries
+// spends the one `search`.
+std::string projectFolderName(const std::filesystem::path& projectFolder, FolderSearch& search) {
     const std::string name = trimWhitespaceAndNewlines(projectFolder.filename().string());
     const std::string label = workspaceFolderName(name);
     // A name that begins with no "-" encodes no path (Cursor's own names) and stays as it is.
@@ -103,19 +107,49 @@ std::string projectFolderName(const std::filesystem::path& projectFolder) {
     // A project in the home folder itself is labelled by the home's own name.
     if (!encodedHome.empty() && encoded == encodedHome) return lastPathComponent(homeText);
     if (!encodedHome.empty() && encoded.starts_with(encodedHome + "-")) {
-        return labelBelow(home, encoded.substr(encodedHome.size() + 1));
+        return labelBelow(search, home, encoded.substr(encodedHome.size() + 1));
     }
     const std::vector<EncodedHome> otherHomes = otherHomesIn(encoded);
     if (!otherHomes.empty()) {
-        if (auto found = decodedFolder("/", encoded)) return found->filename().string();
+        if (auto found = search.decoded("/", encoded)) return found->filename().string();
         for (const EncodedHome& other : otherHomes) {
-            if (auto found = decodedFolder(home, other.rest)) return found->filename().string();
+            if (auto found = search.decoded(home, other.rest)) return found->filename().string();
         }
-        return labelBelow(otherHomes.front().home, otherHomes.front().rest);
+        return labelBelow(search, otherHomes.front().home, otherHomes.front().rest);
     }
-    if (auto found = decodedFolder("/", encoded)) return found->filename().string();
+    if (auto found = search.decoded("/", encoded)) return found->filename().string();
     const std::size_t first = name.find_first_not_of('-');
     return first == std::string::npos ? name : name.substr(first);
+}
+
+// The labels of project folders made so far, kept for the life of the process within a byte bound,
+// so that the transcripts of one folder, and every list of one run, read its name back once.
+class LabelStore {
+public:
+    std::optional<std::string> kept(const std::filesystem::path& folder) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto known = labels_.find(folder);
+        return known != labels_.end() ? std::optional(known->second) : std::nullopt;
+    }
+    void keep(const std::filesystem::path& folder, const std::string& label) {
+        const std::size_t bytes = folder.native().size() + label.size() + kKeptEntryOverhead;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (keptBytes_ + bytes <= kKeptLabelBytes && labels_.emplace(folder, label).second) keptBytes_ += bytes;
+    }
+
+private:
+    static constexpr std::size_t kKeptLabelBytes = 1024 * 1024;
+    // What the map spends on each kept label besides its texts.
+    static constexpr std::size_t kKeptEntryOverhead = 128;
+
+    std::mutex mutex_;
+    std::map<std::filesystem::path, std::string> labels_;
+    std::size_t keptBytes_ = 0;
+};
+
+LabelStore& labelStore() {
+    static LabelStore store;
+    return store;
 }
 }  // namespace
 
@@ -123,8 +157,17 @@ std::string workspaceLabel(std::string_view pathOrEncodedName) {
     return redactedTitle(workspaceFolderName(pathOrEncodedName), titleRecordMaxChars);
 }
 
+std::string projectFolderLabel(const std::filesystem::path& projectFolder, FolderSearch& search) {
+    if (auto label = labelStore().kept(projectFolder)) return *label;
+    std::string label = redactedTitle(projectFolderName(projectFolder, search), titleRecordMaxChars);
+    // A label the time cut short is the one the name reads as without the disk: the next run may do better.
+    if (!search.cutForTime()) labelStore().keep(projectFolder, label);
+    return label;
+}
+
 std::string projectFolderLabel(const std::filesystem::path& projectFolder) {
-    return redactedTitle(projectFolderName(projectFolder), titleRecordMaxChars);
+    FolderSearch search;
+    return projectFolderLabel(projectFolder, search);
 }
 
 std::string boundedWorkingFolder(std::string_view path) { return redactedTitle(path, kWorkingFolderMaxChars); }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "sessions/rows/encoded_project_path.h"
+
 // The folder name of the system's own work repository; a project folder holding it is labelled by it.
 inline constexpr const char* kWorkRepositoryName = "kiv-glasses";
 
@@ -23,7 +25,11 @@ std::string workspaceLabel(std::string_view pathOrEncodedName);
 // rules shortens it, else the path the name encodes read below the home folder the tool's folder
 // lies in ("-home-mara--openclaw-workspace" in /home/mara/.claude/projects reads
 // "openclaw-workspace"), or without its leading "-" elsewhere: never the encoded name itself.
-// Redacted and cut as `workspaceLabel` is.
+// Redacted and cut as `workspaceLabel` is. Every reading of the name it tries spends one `search`;
+// a folder's label is made once and kept for the process (within a byte bound), unless the
+// search's time ran out first.
+std::string projectFolderLabel(const std::filesystem::path& projectFolder, FolderSearch& search);
+// The same with a search of the standard bounds and no time limit.
 std::string projectFolderLabel(const std::filesystem::path& projectFolder);
 // A working folder's path as the detail and its hand-off brief show it: redacted and cut to 1,024
 // characters (4 KiB, the longest path the system opens), so an endless `cwd` shows as a bounded one.

@@ -151,6 +151,29 @@ TEST_F(HostileSessionRows, WalkedRowsBoundTheirFolderAsCachedRowsDo) {
     EXPECT_LT(details.value("copyText", "").size(), 64u * 1024);
 }
 
+// A Claude project folder named like a path below another user's home whose user name may end at
+// any of its 124 dashes, each letter a folder of this home, in a home crowded with files whose
+// every letter is a link back to the home itself: reading the name back costs the list and the
+// search one bounded look at the disk for the folder, not one per possible home and transcript.
+TEST_F(HostileSessionRows, AProjectFolderOfManyPossibleHomesIsReadBackWithinOneBound) {
+    std::string name = "-home";
+    for (int letter = 0; letter < 124; ++letter) name += std::string("-") + static_cast<char>('a' + letter % 26);
+    for (int file = 0; file < 2000; ++file) writeFile(home.path() / ("file-" + std::to_string(file)), "");
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        std::filesystem::create_directory_symlink(home.path(), home.path() / std::string(1, letter));
+    }
+    for (char digit = '1'; digit <= '5'; ++digit) {
+        const json record{{"type", "user"}, {"timestamp", nowText()},
+                          {"message", {{"role", "user"}, {"content", "orchard apples"}}}};
+        writeFile(home.path() / ".claude/projects" / name / (fixtureUUID(digit, 5) + ".jsonl"), record.dump() + "\n");
+    }
+    Environment environment = serverless();
+    environment["HOME"] = home.path().string();
+    EXPECT_EQ(rowsOf({"claude-sessions", "--fresh"}, environment).size(), 5u);
+    const json search = boundedReply(runHelper({"claude-sessions-search", "--query", "orchard"}, environment));
+    EXPECT_EQ(search.value("details", json::object()).value("hits", json::array()).size(), 5u) << search.dump();
+}
+
 // A cache as wide as its bound allows many times over, whether in a cache's own shape (a hundred
 // thousand rows that are no rows) or not (as many objects at the top level), is read in time linear
 // in its length: every list answers within the bounds of a run.

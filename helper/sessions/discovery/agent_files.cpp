@@ -44,10 +44,11 @@ FileFacts fileFactsAt(int folder, const char* name) {
 }
 
 // Calls `visit` with the open folder, the name and the listed type of each entry but "." and ".."
-// (and hidden ones unless asked) until it answers false; nothing when there is no such folder.
-// A folder that is there and cannot be listed, or whose listing fails part way, is noted in `unlisted`.
+// (and hidden ones unless asked), at most kMaximumFolderEntries of them; nothing when there is no
+// such folder. A folder that is there and cannot be listed, whose listing fails part way, or that
+// holds more entries than the bound, is noted in `unlisted`: a walk that stopped reading says so.
 void forEachListedEntry(const std::filesystem::path& folder, bool includeHidden, const UnlistedFolderNote& unlisted,
-                        const std::function<bool(int folder, std::string_view name, unsigned char type)>& visit) {
+                        const std::function<void(int folder, std::string_view name, unsigned char type)>& visit) {
     const auto& failed = unlisted;
     const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
@@ -62,7 +63,7 @@ void forEachListedEntry(const std::filesystem::path& folder, bool includeHidden,
         return;
     }
     std::unique_ptr<DIR, int (*)(DIR*)> closing(listing, closedir);
-    for (;;) {
+    for (std::size_t visited = 0;;) {
         errno = 0;
         const dirent* entry = readdir(listing);
         if (entry == nullptr) {
@@ -71,7 +72,11 @@ void forEachListedEntry(const std::filesystem::path& folder, bool includeHidden,
         }
         const std::string_view name(entry->d_name);
         if (name == "." || name == ".." || (!includeHidden && isHiddenName(name))) continue;
-        if (!visit(dirfd(listing), name, entry->d_type)) return;
+        if (visited++ == kMaximumFolderEntries) {
+            failed();
+            return;
+        }
+        visit(dirfd(listing), name, entry->d_type);
     }
 }
 
@@ -96,14 +101,12 @@ std::vector<DatedFolderEntry> datedEntriesOf(const std::filesystem::path& folder
     std::string inner;
     // Bounded by the names listed, not by those accepted, so that a folder crowded with other
     // files is read no further than `folderEntries` reads it.
-    std::size_t listed = 0;
     forEachListedEntry(folder, false, unlisted, [&](int descriptor, const std::string_view name, unsigned char) {
         if (wanted(name)) {
             inner.assign(name);
             if (!namesakeExtension.empty()) inner.append("/").append(name).append(namesakeExtension);
             entries.push_back({std::string(name), prefix + inner, fileFactsAt(descriptor, inner.c_str())});
         }
-        return ++listed < kMaximumFolderEntries;
     });
     return entries;
 }
@@ -131,7 +134,6 @@ std::vector<FolderEntry> folderEntries(const std::filesystem::path& folder, bool
     std::vector<FolderEntry> entries;
     forEachListedEntry(folder, includeHidden, unlisted, [&](int, const std::string_view name, unsigned char type) {
         entries.push_back({std::string(name), folder / name, folderEntryKindOf(type)});
-        return entries.size() < kMaximumFolderEntries;
     });
     return entries;
 }

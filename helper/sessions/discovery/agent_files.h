@@ -53,7 +53,8 @@ struct FolderEntry {
 };
 
 // Where a walk that answers for every session of an agent notes a folder that is there but could
-// not be listed (no permission, an I/O error, no descriptor left, a listing that failed part way):
+// not be listed (no permission, an I/O error, no descriptor left, a listing that failed part way,
+// a folder holding more entries than a listing reads):
 // the agent is named unread, not said to have no sessions there, and the walk goes on with the
 // other folders. A lookup passes none. A folder that is not there is empty to both.
 struct UnlistedFolderNote {
@@ -67,7 +68,8 @@ struct UnlistedFolderNote {
 
 // The entries of a folder whose names do not begin with a dot (all of them with `includeHidden`),
 // in listing order; empty when the folder cannot be listed (and noted in `unlisted` when it is
-// there). At most kMaximumFolderEntries.
+// there). At most kMaximumFolderEntries: a folder that holds more is noted in `unlisted` too, as
+// one whose sessions were not all read.
 inline constexpr std::size_t kMaximumFolderEntries = 100000;
 std::vector<FolderEntry> folderEntries(const std::filesystem::path& folder, bool includeHidden = false,
                                        const UnlistedFolderNote& unlisted = {});

@@ -5,6 +5,7 @@
 #include "activity/sessions/session_detail_rules.h"
 #include "models/pet/scheduled_job_run.h"
 #include "sessions_session_support.h"
+#include "support-app/locale_clock_text.h"
 
 namespace {
 
@@ -115,18 +116,19 @@ TEST(SessionDetailRules, JobFactsAndDurations) {
         for (const ScheduledJobFact& fact : facts) out << fact.label + "=" + fact.value;
         return out;
     };
+    const auto shown = [&english](const char* written) { return support_app::spacedAsTheLocale(english, written); };
     EXPECT_EQ(labels(scheduledJobFacts(jobRow(), QTimeZone::utc(), english)),
-              QStringList({"JOB=Nightly digest", "SCRIPT=digest.sh", "STARTED=7:00:00 AM", "FINISHED=7:01:30 AM",
-                           "DURATION=1m 30s"}));
+              QStringList({"JOB=Nightly digest", "SCRIPT=digest.sh", shown("STARTED=7:00:00 AM"),
+                           shown("FINISHED=7:01:30 AM"), "DURATION=1m 30s"}));
     ClaudeSession running = jobRow();
     running.alive = true;
     running.jobScript.clear();
     EXPECT_EQ(labels(scheduledJobFacts(running, QTimeZone::utc(), english)),
-              QStringList({"JOB=Nightly digest", "STARTED=7:00:00 AM", "STATUS=Running"}));
+              QStringList({"JOB=Nightly digest", shown("STARTED=7:00:00 AM"), "STATUS=Running"}));
     ClaudeSession unstarted = jobRow();
     unstarted.createdAt.clear();
     EXPECT_EQ(labels(scheduledJobFacts(unstarted, QTimeZone::utc(), english)),
-              QStringList({"JOB=Nightly digest", "SCRIPT=digest.sh", "FINISHED=7:01:30 AM"}));
+              QStringList({"JOB=Nightly digest", "SCRIPT=digest.sh", shown("FINISHED=7:01:30 AM")}));
     ClaudeSession backwards = jobRow();
     backwards.updatedAt = QStringLiteral("2026-03-14T06:00:00Z");
     EXPECT_EQ(scheduledJobFacts(backwards, QTimeZone::utc(), english).last().value, "0s");

@@ -5,6 +5,7 @@
 #include "activity/sessions/session_row_rules.h"
 #include "design/kiv_brand.h"
 #include "sessions_session_support.h"
+#include "support-app/locale_clock_text.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(SessionRowRules, MetadataItemsFollowTheirConditions) {
     EXPECT_EQ(items.badge, "CLAUDE");
     EXPECT_TRUE(items.pinned);
     EXPECT_EQ(items.stateChip, QStringLiteral("Waiting"));
-    EXPECT_EQ(items.clockHint, QStringLiteral("Updated 9:30 AM"));
+    EXPECT_EQ(items.clockHint, support_app::spacedAsTheLocale(rowContext().locale, "Updated 9:30 AM"));
     EXPECT_FALSE(items.openedNote);
     EXPECT_EQ(items.detail, QStringLiteral("~/code/app"));
     EXPECT_FALSE(items.detailIsScript);
@@ -130,7 +131,8 @@ TEST(SessionRowRules, JobRunRowTexts) {
     ScheduledJobRun run{"r1", "Nightly digest", "digest.sh", QDateTime(QDate(2026, 3, 14), QTime(7, 0), QTimeZone::utc()),
                         QDateTime(QDate(2026, 3, 14), QTime(7, 1, 30), QTimeZone::utc())};
     EXPECT_EQ(jobRunRowItems(run, QTimeZone::utc(), english),
-              (JobRunRowItems{"Nightly digest", QStringLiteral("digest.sh"), "7:01 AM", QStringLiteral("1m 30s")}));
+              (JobRunRowItems{"Nightly digest", QStringLiteral("digest.sh"),
+                               support_app::spacedAsTheLocale(english, "7:01 AM"), QStringLiteral("1m 30s")}));
     run.startedAt.reset();
     run.script.clear();
     const JobRunRowItems bare = jobRunRowItems(run, QTimeZone::utc(), english);

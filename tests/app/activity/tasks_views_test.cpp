@@ -33,6 +33,7 @@
 #include "design/kiv_palette.h"
 #include "design/kiv_row_card.h"
 #include "support-app/event_loop.h"
+#include "support-app/locale_clock_text.h"
 
 namespace {
 
@@ -296,10 +297,11 @@ TEST_F(TasksViewsTest, bothSchedulePickersAreTheDesignsFieldWrittenAsTheLocaleWr
     for (QDateTimeEdit* picker : {popoverPicker, overlay()->sheet()->picker()}) {
         EXPECT_NE(qobject_cast<KivField*>(picker->parentWidget()), nullptr) << "framed as every other field";
         EXPECT_FALSE(picker->hasFrame());
-        EXPECT_EQ(picker->displayFormat(), QStringLiteral("M/d/yy h:mm AP"));
         EXPECT_EQ(picker->accessibleName(), QStringLiteral("Schedule for"));
         const QLineEdit* text = picker->findChild<QLineEdit*>();
         ASSERT_NE(text, nullptr);
+        picker->setDateTime(QDateTime(QDate(2026, 3, 4), QTime(21, 5)));
+        EXPECT_EQ(text->text(), support_app::spacedAsTheLocale(QLocale(), "3/4/26 9:05 PM"));
         EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(text->text())) << "the moment is cut";
     }
     QLocale::setDefault(previous);
@@ -421,13 +423,15 @@ TEST_F(TasksViewsTest, closingTheWindowWithASchedulePopoverOpenReadsNothingAlrea
 TEST(TaskSchedulePickerFormat, KeepsTheLocalesOrderAndDropsSeconds) {
     struct Case {
         QLocale locale;
-        QString format;
+        QString shown;
     };
-    for (const Case& expected : {Case{QLocale(QLocale::English, QLocale::UnitedStates), "M/d/yy h:mm AP"},
-                                 Case{QLocale(QLocale::German, QLocale::Germany), "dd.MM.yy HH:mm"},
-                                 Case{QLocale::c(), "d MMM yyyy HH:mm"}}) {
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    const QDateTime moment(QDate(2026, 3, 4), QTime(21, 5, 9));
+    for (const Case& expected : {Case{american, support_app::spacedAsTheLocale(american, "3/4/26 9:05 PM")},
+                                 Case{QLocale(QLocale::German, QLocale::Germany), "04.03.26 21:05"},
+                                 Case{QLocale::c(), "4 Mar 2026 21:05"}}) {
         SCOPED_TRACE(expected.locale.name().toStdString());
-        EXPECT_EQ(taskSchedulePickerFormat(expected.locale), expected.format);
+        EXPECT_EQ(expected.locale.toString(moment, taskSchedulePickerFormat(expected.locale)), expected.shown);
     }
 }
 

@@ -7,9 +7,12 @@
 #include <cmath>
 
 #include "models/glasses_turn.h"
+#include "support-app/locale_clock_text.h"
 #include "support-app/printers.h"
 
 namespace {
+
+using support_app::spacedAsTheLocale;
 
 const char* const glassesValidID = "m_0123456789abcdef01234567";
 
@@ -308,15 +311,16 @@ protected:
 
 TEST_F(GlassesDayAnchoredTime, aLateTurnIsYesterdayUntilTheNextMidnightThenADate) {
     const double lateTurn = at(2025, 3, 4, 23, 59);
-    EXPECT_EQ(label(lateTurn, now(2025, 3, 4, 23, 59)), QStringLiteral("Today 11:59 PM"));
-    EXPECT_EQ(label(lateTurn, now(2025, 3, 5, 0, 0)), QStringLiteral("Yesterday 11:59 PM"));
-    EXPECT_EQ(label(lateTurn, now(2025, 3, 5, 23, 59)), QStringLiteral("Yesterday 11:59 PM"));
-    EXPECT_EQ(label(lateTurn, now(2025, 3, 6, 0, 0)), QStringLiteral("Mar 4, 11:59 PM"));
+    EXPECT_EQ(label(lateTurn, now(2025, 3, 4, 23, 59)), spacedAsTheLocale(english, "Today 11:59 PM"));
+    EXPECT_EQ(label(lateTurn, now(2025, 3, 5, 0, 0)), spacedAsTheLocale(english, "Yesterday 11:59 PM"));
+    EXPECT_EQ(label(lateTurn, now(2025, 3, 5, 23, 59)), spacedAsTheLocale(english, "Yesterday 11:59 PM"));
+    EXPECT_EQ(label(lateTurn, now(2025, 3, 6, 0, 0)), spacedAsTheLocale(english, "Mar 4, 11:59 PM"));
 }
 
 TEST_F(GlassesDayAnchoredTime, onNewYearsDayTheLastDayIsYesterdayAndTheOneBeforeCarriesItsYear) {
-    EXPECT_EQ(label(at(2025, 12, 31, 15, 42), now(2026, 1, 1, 9, 0)), QStringLiteral("Yesterday 3:42 PM"));
-    EXPECT_EQ(label(at(2025, 12, 30, 15, 42), now(2026, 1, 1, 9, 0)), QStringLiteral("Dec 30, 2025, 3:42 PM"));
+    EXPECT_EQ(label(at(2025, 12, 31, 15, 42), now(2026, 1, 1, 9, 0)), spacedAsTheLocale(english, "Yesterday 3:42 PM"));
+    EXPECT_EQ(label(at(2025, 12, 30, 15, 42), now(2026, 1, 1, 9, 0)),
+              spacedAsTheLocale(english, "Dec 30, 2025, 3:42 PM"));
 }
 
 TEST_F(GlassesDayAnchoredTime, noTimeOrANonPositiveOneIsADash) {
@@ -328,11 +332,11 @@ TEST_F(GlassesDayAnchoredTime, detailMetaLineJoinsThePresentParts) {
     GlassesTurn turn;
     turn.timestamp = at(2025, 3, 4, 15, 42);
     EXPECT_EQ(turn.detailMetaLine(now(2025, 3, 4, 18, 0), zone, english),
-              QStringLiteral("Today 3:42 PM \u00B7 Kiv Glasses"));
+              spacedAsTheLocale(english, "Today 3:42 PM \u00B7 Kiv Glasses"));
     turn.origin = QStringLiteral("task");
     turn.modelPreference = QStringLiteral("gpt-5");
     EXPECT_EQ(turn.detailMetaLine(now(2025, 3, 4, 18, 0), zone, english),
-              QStringLiteral("Today 3:42 PM \u00B7 Kiv Glasses \u00B7 gpt-5 \u00B7 TASK"));
+              spacedAsTheLocale(english, "Today 3:42 PM \u00B7 Kiv Glasses \u00B7 gpt-5 \u00B7 TASK"));
 }
 
 TEST(RecentGlassesStatus, rawValuesRoundTripAndOthersGiveNone) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "models/meeting_sync_row.h"
+#include "support-app/locale_clock_text.h"
 #include "support-app/printers.h"
 
 namespace {
@@ -162,9 +163,10 @@ TEST(MeetingSyncRow, titleShowsTheTimeTodayAndTheDateOtherwiseInTheGivenZone) {
     const QDateTime sameDay(QDate(2025, 3, 14), QTime(22, 0), berlin);
     const QDateTime nextDay(QDate(2025, 3, 15), QTime(0, 30), berlin);
 
-    EXPECT_EQ(subject.title(sameDay, berlin, english), QStringLiteral("10:30 AM meeting"));
+    EXPECT_EQ(subject.title(sameDay, berlin, english), support_app::spacedAsTheLocale(english, "10:30 AM meeting"));
     EXPECT_EQ(subject.title(sameDay, berlin, german), QStringLiteral("10:30 meeting"));
-    EXPECT_EQ(subject.title(nextDay, berlin, english), QStringLiteral("Mar 14 10:30 AM meeting"));
+    EXPECT_EQ(subject.title(nextDay, berlin, english),
+              support_app::spacedAsTheLocale(english, "Mar 14 10:30 AM meeting"));
     EXPECT_EQ(subject.title(nextDay, berlin, german), QStringLiteral("14. M\u00E4rz 10:30 meeting"));
     // The same instants are one calendar day in UTC.
     EXPECT_EQ(subject.title(QDateTime(QDate(2025, 3, 14), QTime(23, 0), QTimeZone::utc()), QTimeZone::utc(), german),

@@ -6,6 +6,7 @@
 #include "models/pet/pet_list_tab.h"
 #include "models/pet/pet_row_identity.h"
 #include "pet_model_support.h"
+#include "support-app/locale_clock_text.h"
 
 namespace {
 
@@ -23,12 +24,13 @@ TEST(PetRowIdentityLookAlikes, groupByTrimmedNameAndWorkspaceExactly) {
 }
 
 TEST(PetRowIdentityClock, followsTheLocalesHourCycleInTheZone) {
+    using support_app::spacedAsTheLocale;
     const QDateTime instant = utc(2026, 12, 16, 14, 5);
     const QLocale american(QStringLiteral("en_US"));
     const QLocale german(QStringLiteral("de_DE"));
-    EXPECT_EQ(PetRowIdentity::clockLabel(instant, american, QTimeZone::utc()), QStringLiteral("2:05 PM"));
+    EXPECT_EQ(PetRowIdentity::clockLabel(instant, american, QTimeZone::utc()), spacedAsTheLocale(american, "2:05 PM"));
     EXPECT_EQ(PetRowIdentity::clockLabel(instant, german, QTimeZone::utc()), QStringLiteral("14:05"));
-    EXPECT_EQ(PetRowIdentity::clockLabel(instant, american, berlin()), QStringLiteral("3:05 PM"));
+    EXPECT_EQ(PetRowIdentity::clockLabel(instant, american, berlin()), spacedAsTheLocale(american, "3:05 PM"));
     EXPECT_EQ(PetRowIdentity::clockLabel(instant, german, berlin()), QStringLiteral("15:05"));
     EXPECT_EQ(PetRowIdentity::clockLabel(instant, german, losAngeles()), QStringLiteral("06:05"));
 }

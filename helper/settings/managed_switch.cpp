@@ -20,8 +20,9 @@
 
 namespace {
 
-// What the user reads the switch as, in "There is no room to record the meeting preview change, …".
-std::string changeNamed(const ManagedSwitch& change) { return "the " + change.repairSubject + " change"; }
+// What the user reads the switch as, in "There is no room to record the meeting preview change, …":
+// named from the setting's label, since the Repair refusal's subject may carry its own article.
+std::string changeNamed(const ManagedSwitch& change) { return "the " + lowercaseLabel(change.label) + " change"; }
 
 // Drains a server meant to run and marks the switch begun. Until the switching record is saved
 // nothing but the record has changed, so a failure removes it and passes on unchanged; a lease

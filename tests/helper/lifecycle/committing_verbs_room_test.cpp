@@ -3,12 +3,15 @@
 // server is asked and leaves the server, its records and the receipt as they were; with room the same
 // verb goes through. Which verbs commit is found by running each locked row of the real table against
 // a server that refuses every commit, so that a verb added to the table is held to the rule at once.
+// Each refusal is read as the user reads it: no word said twice over where its parts are joined.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 
 #include "commands/command_table.h"
 #include "files/full_disk.h"
@@ -18,6 +21,18 @@
 
 namespace lifecycle {
 namespace {
+
+// The first word of `sentence` that follows itself ("the the"), ignoring case; empty when none does.
+std::string doubledWord(const std::string& sentence) {
+    std::istringstream words(sentence);
+    std::string previous;
+    for (std::string word; words >> word;) {
+        for (char& letter : word) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+        if (word == previous) return word;
+        previous = word;
+    }
+    return {};
+}
 
 class CommittingVerbs : public settings_road::SettingsRoadTest {
 protected:
@@ -112,6 +127,7 @@ TEST_F(CommittingVerbs, AreRefusedOnAFullDiskWithNothingChangedAndDoneOnceThereI
         EXPECT_EQ(drainsAsked(), askedBefore) << "asked the server to commit on a full disk: " << full.message();
         EXPECT_EQ(standing(), before) << full.message();
         EXPECT_TRUE(servesHealthy(loadManifest(helper()).value())) << full.message();
+        EXPECT_EQ(doubledWord(full.message()), "") << full.message();
 
         // With room, against a server that refuses to commit: a verb that asks is a committing one.
         const std::size_t asked = drainsAsked();

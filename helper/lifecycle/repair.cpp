@@ -8,6 +8,7 @@
 #include "frame/service_manager.h"
 #include "generations/generation_verification.h"
 #include "launch/launch_agents.h"
+#include "runtime/lifecycle_room.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/managed_lifecycle.h"
 #include "runtime/ownership.h"
@@ -74,6 +75,9 @@ void keepStopped(KivControlHelper& helper, const OwnershipSnapshot& snapshot, co
 
 void reloadAndVerify(KivControlHelper& helper, const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot,
                      const LoginStepNote& loginStep) {
+    // The reloaded server's records, and the service manager's of its job, are written once the
+    // server has committed the restart.
+    requireRoomForLifecycleChange(helper, "the repair", kRoomToCommitAnOperation);
     const auto lease =
         acquireMaintenanceLeaseIfNeeded(helper, snapshot, "server_restart", authorizedSuccessors(manifest, std::nullopt));
     if (snapshot.serviceLoaded) unloadService(helper);

@@ -11,6 +11,7 @@
 #include "generations/generation_verification.h"
 #include "launch/launch_agents.h"
 #include "runtime/failed_change.h"
+#include "runtime/lifecycle_room.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/managed_lifecycle.h"
 #include "runtime/manifest_making.h"
@@ -49,6 +50,9 @@ void rollback(KivControlHelper& helper) {
     requireVideoUploadDowngradeSafe(helper, retained.front().version);
 
     const RuntimeManifest candidate = rollbackManifest(helper, active, retained);
+    // The switch's records, from the one below to the candidate's manifest and launch agent, are
+    // written once the server is drained and booted out.
+    requireRoomForLifecycleChange(helper, "the rollback", kRoomToCommitAnOperation);
     const auto lease = acquireMaintenanceLeaseIfNeeded(helper, std::nullopt, "server_rollback",
                                                        authorizedSuccessors(candidate, active));
     const RuntimeTransaction transaction{.previous = active,

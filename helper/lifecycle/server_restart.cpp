@@ -6,6 +6,7 @@
 #include "frame/kiv_control_helper.h"
 #include "in_place/in_place_restart.h"
 #include "launch/launchd_control.h"
+#include "runtime/lifecycle_room.h"
 #include "runtime/local_whisper.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/managed_lifecycle.h"
@@ -20,6 +21,9 @@ void restart(KivControlHelper& helper) {
         return;
     }
     const RuntimeManifest manifest = requireInstalledManifest(helper);
+    // The restarted server's records, and the service manager's of its job, are written once the
+    // server has committed the restart.
+    requireRoomForLifecycleChange(helper, "the restart", kRoomToCommitAnOperation);
     const auto lease =
         acquireMaintenanceLeaseIfNeeded(helper, std::nullopt, "server_restart", authorizedSuccessors(manifest, std::nullopt));
     if (!serviceLoaded(helper)) {
@@ -38,6 +42,7 @@ void restartWhisper(KivControlHelper& helper) {
     if (!launchdOwnsListeners(snapshot, true)) {
         throw HelperError("Local Whisper repair requires verified direct LaunchAgent ownership.");
     }
+    requireRoomForLifecycleChange(helper, "the restart", kRoomToCommitAnOperation);
     const auto lease =
         acquireMaintenanceLeaseIfNeeded(helper, snapshot, "server_restart", authorizedSuccessors(manifest, std::nullopt));
     kickstartService(helper, serviceTarget(helper), true, "Local recovery restart failed: ");

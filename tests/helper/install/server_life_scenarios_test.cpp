@@ -44,6 +44,7 @@ constexpr std::uintmax_t kFilesOfASmallHome = 20000;
 constexpr const char* kNotRunning = "The server is not running.";
 constexpr const char* kStarted = "Kiv server started and verified";
 constexpr const char* kStopped = "Kiv server stopped with admissions durably closed until authorized Start";
+const std::string kRolledBack = "Rolled back to server " + std::string(kOld) + " and verified it";
 constexpr const char* kNothingToReconcile = "Recovery check complete; no interrupted lifecycle work found";
 
 class ServerLife : public ServerLifeFixture {
@@ -681,6 +682,30 @@ public:
         return helperRun({"start"}, ownNpm);
     }
 
+    // Rollback after an update, with the room its commit takes (the receipt and the server's record
+    // of the operation) and no more: refused before the drain, the newer server serving on; once
+    // there is room the rollback goes through.
+    InstallRun rollbackWithThreeFreePagesThenSpaceFreed() {
+        return rollbackShortOfRoomThenSpaceFreed([&] { disk->fill(3); });
+    }
+    InstallRun rollbackWithTwoFilesLeftThenSpaceFreed() {
+        return rollbackShortOfRoomThenSpaceFreed([&] { disk->useUpFiles(2); });
+    }
+    InstallRun rollbackShortOfRoomThenSpaceFreed(const std::function<void()>& useUpRoom) {
+        if (!mountSmallHome(roomForAnInstall(), kFilesOfASmallHome)) return {};
+        if (!requireFirstInstall(true, ownNpm)) return {};
+        settleRecoveryAgent();
+        const InstallRun updated = helperRun({"update"}, ownNpm);
+        EXPECT_EQ(updated.message(), installed(kNew)) << updated.program.standardError;
+        useUpRoom();
+        const InstallRun refused = helperRun({"rollback"}, ownNpm);
+        EXPECT_EQ(refused.message(), noRoomToRecord("the rollback", kStillRunning)) << refused.program.standardError;
+        EXPECT_TRUE(servesHealthy(loadManifest(helper()).value())) << "the refused rollback left the server down";
+        EXPECT_FALSE(loadMaintenanceLease(helper())) << "the refused rollback left a receipt";
+        disk->makeRoom();
+        return helperRun({"rollback"}, ownNpm);
+    }
+
     // An update that stages with room to spare and finds `freePages` left once it has staged (filled
     // while kiv-launchd holds still after the update's enable of the recovery job).
     InstallRun updateWithFreePagesBeforeTheSwitch(std::uintmax_t freePages) {
@@ -858,6 +883,10 @@ INSTANTIATE_TEST_SUITE_P(
                                installed(kNew)},
                       Scenario{"updateWithFourFreePagesBeforeTheSwitch", &ServerLife::updateWithFourFreePagesBeforeTheSwitch,
                                kNew, installed(kNew)},
+                      Scenario{"rollbackWithThreeFreePagesThenSpaceFreed",
+                               &ServerLife::rollbackWithThreeFreePagesThenSpaceFreed, kOld, kRolledBack},
+                      Scenario{"rollbackWithTwoFilesLeftThenSpaceFreed",
+                               &ServerLife::rollbackWithTwoFilesLeftThenSpaceFreed, kOld, kRolledBack},
                       Scenario{"diskFilledAsTheServerCommitsAStopThenSpaceFreed",
                                &ServerLife::diskFilledAsTheServerCommitsAStopThenSpaceFreed, kOld, kStarted},
                       Scenario{"diskFilledAsTheServerCommitsAnUpdate", &ServerLife::diskFilledAsTheServerCommitsAnUpdate,

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,6 +16,7 @@
 
 #include "commands/command_table.h"
 #include "files/full_disk.h"
+#include "runtime/lifecycle_room.h"
 #include "helper/settings/settings_road_fixture.h"
 #include "support/small_disk.h"
 #include "support/unused_port.h"
@@ -88,21 +90,62 @@ protected:
 
     std::size_t drainsAsked() const { return control().requestsTo("/api/maintenance/drain").size(); }
 
+    // The server of 6.30.0 serving from a small disk over the home, with 6.29.0 to roll back to.
+    void serveOnASmallDisk() {
+        std::string whyNot;
+        // Room for the stable helper copy Repair makes, and for the server's generations; files
+        // (inodes) few enough to use up in a moment.
+        disk = SmallDisk::tryMount(home.path(), 2 * std::filesystem::file_size(kiv_build::helperBinary) + (64 << 20),
+                                   whyNot, kFilesOfTheSmallDisk);
+        if (!disk) GTEST_SKIP() << whyNot;
+        const GenerationRecord earlier = makeGenerationServing("6.29.0", settingsServerEntry());
+        RuntimeManifest manifest = manifestFor(makeGenerationServing("6.30.0", settingsServerEntry()), {earlier});
+        saveManifest(helper(), manifest);
+        runServer(manifest);
+        settleRecoveryAgent();
+    }
+
+    // The row's verb, with the value its first argument takes when it takes one.
+    Arguments argumentsOf(const CommandRow& row) const {
+        Arguments arguments{row.name};
+        if (!row.arguments.leadingPositional) return arguments;
+        const std::map<std::string, Arguments> values = valuesOfRowsTakingOne();
+        const auto value = values.find(row.name);
+        EXPECT_NE(value, values.end()) << "no value to give " << row.name;
+        if (value == values.end()) return arguments;
+        arguments.insert(arguments.end(), value->second.begin(), value->second.end());
+        return arguments;
+    }
+
+    // Runs the verb with room, against a server that refuses to commit: one that asks is a
+    // committing one, and its refused run is answered; any other, nothing.
+    std::optional<HelperRun> runIfItCommits(const Arguments& arguments) {
+        const std::size_t asked = drainsAsked();
+        control().configure({{"drainRefusal", 503}});
+        HelperRun refused = runArguments(arguments, closedRegistry());
+        control().configure({{"drainRefusal", nullptr}});
+        if (drainsAsked() == asked) return std::nullopt;
+        return refused;
+    }
+
+    // A server stopped by the verb done is started again; the next verb finds one serving.
+    void serveAgain(const std::string& verb) {
+        if (!listening()) {
+            const HelperRun started = run("start");
+            EXPECT_TRUE(started.ok()) << started.message();
+        }
+        ASSERT_TRUE(eventually([&] { return servesHealthy(loadManifest(helper()).value()); }))
+            << "no healthy server after " << verb;
+    }
+
+    static constexpr std::uintmax_t kFilesOfTheSmallDisk = 20000;
+
     std::unique_ptr<SmallDisk> disk;
 };
 
 TEST_F(CommittingVerbs, AreRefusedOnAFullDiskWithNothingChangedAndDoneOnceThereIsRoom) {
-    std::string whyNot;
-    // Room for the stable helper copy Repair makes, and for the server's generations.
-    disk = SmallDisk::tryMount(home.path(), 2 * std::filesystem::file_size(kiv_build::helperBinary) + (64 << 20), whyNot);
-    if (!disk) GTEST_SKIP() << whyNot;
-    // A generation to roll back to.
-    const GenerationRecord earlier = makeGenerationServing("6.29.0", settingsServerEntry());
-    RuntimeManifest manifest = manifestFor(makeGenerationServing("6.30.0", settingsServerEntry()), {earlier});
-    saveManifest(helper(), manifest);
-    runServer(manifest);
-    settleRecoveryAgent();
-    const std::map<std::string, Arguments> values = valuesOfRowsTakingOne();
+    serveOnASmallDisk();
+    if (IsSkipped() || HasFatalFailure()) return;
     const std::string noRoom = "There is no room to record ";
     const std::string refusedTail =
         ", so nothing was changed. The server is still running. " + std::string(kFullDiskAdvice);
@@ -111,12 +154,7 @@ TEST_F(CommittingVerbs, AreRefusedOnAFullDiskWithNothingChangedAndDoneOnceThereI
     for (const CommandRow& row : commandTable()) {
         if (!row.takesLock) continue;
         SCOPED_TRACE(row.name);
-        Arguments arguments{row.name};
-        if (row.arguments.leadingPositional) {
-            const auto value = values.find(row.name);
-            ASSERT_NE(value, values.end()) << "no value to give " << row.name;
-            arguments.insert(arguments.end(), value->second.begin(), value->second.end());
-        }
+        const Arguments arguments = argumentsOf(row);
 
         const Standing before = standing();
         const std::size_t askedBefore = drainsAsked();
@@ -129,27 +167,70 @@ TEST_F(CommittingVerbs, AreRefusedOnAFullDiskWithNothingChangedAndDoneOnceThereI
         EXPECT_TRUE(servesHealthy(loadManifest(helper()).value())) << full.message();
         EXPECT_EQ(doubledWord(full.message()), "") << full.message();
 
-        // With room, against a server that refuses to commit: a verb that asks is a committing one.
-        const std::size_t asked = drainsAsked();
-        control().configure({{"drainRefusal", 503}});
-        const HelperRun refusedByTheServer = runArguments(arguments, closedRegistry());
-        control().configure({{"drainRefusal", nullptr}});
-        if (drainsAsked() == asked) continue;
+        const std::optional<HelperRun> refusedByTheServer = runIfItCommits(arguments);
+        if (!refusedByTheServer) continue;
         committing.insert(row.name);
         // Its own sentence where a step of its own before the commit met the full disk (Repair's copy
         // of the helper), else the refusal for want of room.
         EXPECT_TRUE(full.message().ends_with(kFullDiskAdvice)) << full.message();
         if (full.message().starts_with(noRoom)) EXPECT_TRUE(full.message().ends_with(refusedTail)) << full.message();
-        EXPECT_EQ(standing(), before) << refusedByTheServer.message();
+        EXPECT_EQ(standing(), before) << refusedByTheServer->message();
 
         const HelperRun done = runArguments(arguments, closedRegistry());
         EXPECT_TRUE(done.ok()) << done.message() << done.program.standardError;
-        if (!listening()) {
-            const HelperRun started = run("start");
-            EXPECT_TRUE(started.ok()) << started.message();
+        serveAgain(row.name);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_FALSE(committing.empty()) << "no row of the table commits an operation";
+}
+
+// The room a commit takes (its receipt and the server's own record of it), and each amount more
+// short of the room of the whole change, in blocks and in files (inodes): a committing verb that
+// finds only that much either goes through, or is refused before the server is drained, the server
+// serving on with its records as they were. What the verb writes once the server has committed is
+// never left to the room that happens to be there.
+TEST_F(CommittingVerbs, WithExactlyTheRoomOfTheirCommitAreDoneOrRefusedWithTheServerServing) {
+    serveOnASmallDisk();
+    if (IsSkipped() || HasFatalFailure()) return;
+    struct Shortfall {
+        const char* left;
+        std::function<void(std::uintmax_t)> takeAllBut;
+    };
+    const std::vector<Shortfall> shortfalls{{"pages", [&](std::uintmax_t pages) { disk->fill(pages); }},
+                                            {"files", [&](std::uintmax_t files) { disk->useUpFiles(files); }}};
+
+    std::set<std::string> committing;
+    for (const CommandRow& row : commandTable()) {
+        if (!row.takesLock) continue;
+        SCOPED_TRACE(row.name);
+        const Arguments arguments = argumentsOf(row);
+        if (!runIfItCommits(arguments)) continue;
+        committing.insert(row.name);
+        for (const Shortfall& shortfall : shortfalls) {
+            for (std::uintmax_t room = kRoomToRecordACommit; room < kRoomToCommitAnOperation; ++room) {
+                SCOPED_TRACE(std::to_string(room) + " " + shortfall.left + " left");
+                const Standing before = standing();
+                const std::size_t askedBefore = drainsAsked();
+                shortfall.takeAllBut(room);
+                const HelperRun tight = runArguments(arguments, closedRegistry());
+                const bool servingOnTheTightDisk = listening();
+                disk->makeRoom();
+                if (tight.ok()) {
+                    serveAgain(row.name);
+                    if (HasFatalFailure()) return;
+                    continue;
+                }
+                EXPECT_TRUE(tight.message().ends_with(kFullDiskAdvice)) << tight.message();
+                if (servingOnTheTightDisk) {
+                    EXPECT_EQ(drainsAsked(), askedBefore) << "drained, then refused: " << tight.message();
+                    EXPECT_EQ(standing(), before) << tight.message();
+                } else {
+                    ADD_FAILURE() << "the server went down: " << tight.message();
+                }
+                serveAgain(row.name);
+                if (HasFatalFailure()) return;
+            }
         }
-        ASSERT_TRUE(eventually([&] { return servesHealthy(loadManifest(helper()).value()); }))
-            << "no healthy server after " << row.name;
     }
     EXPECT_FALSE(committing.empty()) << "no row of the table commits an operation";
 }

@@ -1,5 +1,6 @@
 // The recovery agent's minute-by-minute check: keep an adopted server up, settle interrupted
-// lifecycle work, and clear an overdue copied token.
+// lifecycle work, start a server wanted running whose agent file is gone, and clear an overdue
+// copied token.
 
 #include "lifecycle/automatic_reconcile.h"
 
@@ -12,7 +13,9 @@
 #include "launch/launchd_control.h"
 #include "runtime/managed_lifecycle.h"
 #include "runtime/ownership.h"
+#include "lifecycle/lost_server_agent.h"
 #include "lifecycle/reconcile.h"
+#include "lifecycle/server_start_stop.h"
 #include "runtime/state_files.h"
 #include "runtime/runtime_state.h"
 #include "text/timestamps.h"
@@ -66,6 +69,13 @@ void automaticReconcile(KivControlHelper& helper) {
     }
     if (interruptedLifecycleWorkExists(helper)) {
         reconcile(helper);
+        return;
+    }
+    // Nothing else brings back a server whose agent file is gone once its job has ended (a restart
+    // of the computer): the login step loads only the agents it finds.
+    if (serverDownForALostAgent(helper)) {
+        helper.progress("The server's launch agent is missing; writing it again and starting the server…");
+        start(helper);
         return;
     }
     expireOverdueClipboardCopy(helper);

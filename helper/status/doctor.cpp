@@ -4,7 +4,6 @@
 #include "status/doctor.h"
 
 #include <exception>
-#include <filesystem>
 
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_http.h"
@@ -16,6 +15,7 @@
 #include "launch/launchd_control.h"
 #include "runtime/maintenance_status.h"
 #include "launch/node_version.h"
+#include "lifecycle/lost_server_agent.h"
 #include "pairing/pairing_token.h"
 #include "runtime/runtime_proof.h"
 #include "runtime/state_files.h"
@@ -95,14 +95,17 @@ DoctorCheck optionalToolCheck(const KivControlHelper& helper, const std::string&
 
 DoctorCheck ownershipCheck(const KivControlHelper& helper, const nlohmann::json& status) {
     std::string state = stringMember(&status, "runtimeState").value_or("unknown");
+    const std::string agent = "The server's launch agent " + helper.redactPath(helper.paths().plistURL.string());
     // The status knows the server's job for our own while its agent file is gone: launchd runs
     // the active generation, and the file it was loaded from is missing.
-    std::error_code unreadable;
-    if (stringMember(&status, "launchAgentKind") == "kivControl" &&
-        !std::filesystem::exists(std::filesystem::symlink_status(helper.paths().plistURL, unreadable))) {
-        return {"error", joinedDetail(state, "The server's launch agent " + helper.redactPath(helper.paths().plistURL.string()) +
-                                                 " is missing, so nothing starts the server at the next login. Choose "
-                                                 "Repair Managed Runtime to write it again.")};
+    if (stringMember(&status, "launchAgentKind") == "kivControl" && serverAgentFileMissing(helper)) {
+        return {"error", joinedDetail(state, agent + " is missing, so nothing starts the server at the next login. "
+                                                     "Choose Repair Managed Runtime to write it again.")};
+    }
+    // No job is left of it either (the computer restarted), and the server wanted running is down.
+    if (serverDownForALostAgent(helper)) {
+        return {"error", joinedDetail(state, agent + " is missing, so nothing started the server at login. Kiv "
+                                                     "Control writes it again within a minute, or choose Start.")};
     }
     if (state == "managedHealthy") return {"ok", state};
     if (state == "ownerConflict") return {"error", state};

@@ -49,6 +49,14 @@ constexpr const char* kNothingToReconcile = "Recovery check complete; no interru
 
 class ServerLife : public ServerLifeFixture {
 public:
+    // The Doctor's row of that name, as it reads now; empty when it has none.
+    json doctorRow(const std::string& name) const {
+        for (const json& row : helperRun({"doctor"}).reply.value("details", json::object()).value("checks", json::array())) {
+            if (row.value("name", "") == name) return row;
+        }
+        return json::object();
+    }
+
     // --- The rows -------------------------------------------------------------------------------
 
     InstallRun firstInstall() {
@@ -136,10 +144,7 @@ public:
         EXPECT_EQ(waiting.value("runtimeState", ""), "stopped");
         EXPECT_EQ(waiting.value("desiredState", ""), "running");
         EXPECT_EQ(waiting.value("startsAtLogin", false), true) << "the status does not say the login step starts it";
-        json recoveryRow;
-        for (const json& row : helperRun({"doctor"}).reply.value("details", json::object()).value("checks", json::array())) {
-            if (row.value("name", "") == "Recovery controller") recoveryRow = row;
-        }
+        const json recoveryRow = doctorRow("Recovery controller");
         EXPECT_EQ(recoveryRow.value("detail", ""), "Loads at the next login \u00B7 Start loads it now") << recoveryRow;
         const InstallRun started = helperRun({"start"});
         EXPECT_TRUE(recoveryServiceLoaded(helper())) << "Start did not load the recovery job";
@@ -542,10 +547,7 @@ public:
         waitForRecoveryRun();
         const fs::path& agent = helper().paths().plistURL;
         fs::remove(agent);
-        json ownership;
-        for (const json& row : helperRun({"doctor"}).reply.value("details", json::object()).value("checks", json::array())) {
-            if (row.value("name", "") == "Runtime ownership") ownership = row;
-        }
+        const json ownership = doctorRow("Runtime ownership");
         EXPECT_NE(ownership.value("detail", "").find(agent.filename().string()), std::string::npos)
             << "the Doctor does not name the missing file: " << ownership;
         const InstallRun repaired = helperRun({"repair"});
@@ -555,6 +557,26 @@ public:
         const ProgramRun login = runProgram(kiv_build::launchdBinary, {"login"}, environment());
         EXPECT_EQ(login.exitStatus, 0) << login.standardError;
         return afterLogin();
+    }
+
+    // The server's launch agent is removed and the computer restarts: nothing loads the server at
+    // the login step, and the Doctor names the missing file in the meantime. The minute's check the
+    // login step starts writes the agent again from the active manifest and brings the server back.
+    InstallRun launchAgentRemovedThenRebootAndLogin() {
+        if (!requireFirstInstall()) return {};
+        waitForRecoveryRun();
+        const fs::path& agent = helper().paths().plistURL;
+        fs::remove(agent);
+        stopEveryJob(Boot::another);
+        const json ownership = doctorRow("Runtime ownership");
+        EXPECT_EQ(ownership.value("state", ""), "error") << ownership;
+        EXPECT_NE(ownership.value("detail", "").find(agent.filename().string()), std::string::npos)
+            << "the Doctor does not name the missing file: " << ownership;
+        const ProgramRun login = runProgram(kiv_build::launchdBinary, {"login"}, environment());
+        EXPECT_EQ(login.exitStatus, 0) << login.standardError;
+        const InstallRun back = afterLogin();
+        EXPECT_TRUE(fs::exists(agent)) << "the server's launch agent was not written again";
+        return back;
     }
 
     // --- A load that never ran, and a full disk in kiv-launchd's store or at staging ------------
@@ -857,7 +879,8 @@ INSTANTIATE_TEST_SUITE_P(
                  &ServerLife::earlierReleasesStopBesideADamagedReceiptThenASettingThenUninstallAndInstall, kOld,
                  installed(kOld)},
         Scenario{"launchAgentRemovedWhileServingThenRepairAndLogin",
-                 &ServerLife::launchAgentRemovedWhileServingThenRepairAndLogin, kOld, ""}),
+                 &ServerLife::launchAgentRemovedWhileServingThenRepairAndLogin, kOld, ""},
+        Scenario{"launchAgentRemovedThenRebootAndLogin", &ServerLife::launchAgentRemovedThenRebootAndLogin, kOld, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,21 @@
+// Whether the server is down for want of its launch agent while it is wanted running.
+
+#include "lifecycle/lost_server_agent.h"
+
+#include <filesystem>
+
+#include "frame/kiv_control_helper.h"
+#include "runtime/ownership.h"
+#include "runtime/runtime_state.h"
+#include "runtime/state_files.h"
+
+bool serverAgentFileMissing(const KivControlHelper& helper) {
+    std::error_code unreadable;
+    return !std::filesystem::exists(std::filesystem::symlink_status(helper.paths().plistURL, unreadable));
+}
+
+bool serverDownForALostAgent(const KivControlHelper& helper) {
+    if (!serverAgentFileMissing(helper) || inPlaceActive(helper)) return false;
+    const auto manifest = loadManifest(helper);
+    return manifest && effectiveDesiredState(*manifest) == "running" && ownershipSnapshot(helper).allListenerPIDs().empty();
+}

@@ -1,8 +1,9 @@
-// Rollback as a transaction: choose and verify the target, record the switch, drain, switch,
-// prove, release, clear; a failed switch puts the previous runtime back.
+// Rollback as a transaction: choose and verify the target, take the room of its records, drain,
+// record the switch, switch, prove, release, clear; a failed switch puts the previous runtime back.
 
 #include "lifecycle/rollback.h"
 
+#include <utility>
 #include <vector>
 
 #include "frame/helper_error.h"
@@ -34,11 +35,13 @@ RuntimeManifest rollbackManifest(const KivControlHelper& helper, const RuntimeMa
     return makeManifest(helper, target, active.workDirectory, std::nullopt, keeping);
 }
 
-// Replaces the running server by the candidate's and proves it; any failure is the switch's.
-void switchTo(KivControlHelper& helper, const RuntimeManifest& candidate, const std::optional<MaintenanceLease>& lease) {
+// Replaces the running server by the candidate's and proves it; any failure is the switch's. The
+// manifest's room goes with it, so that a restore after a failure has that block too.
+void switchTo(KivControlHelper& helper, const RuntimeManifest& candidate, const std::optional<MaintenanceLease>& lease,
+              ReservedDurableFile manifestRoom) {
     unloadService(helper);
     waitForPortsClear(helper, kPortsClearTimeoutSeconds);
-    activateGeneration(helper, candidate, lease);
+    activateGeneration(helper, candidate, lease, [&] { saveManifest(candidate, manifestRoom); });
 }
 
 }  // namespace
@@ -50,20 +53,26 @@ void rollback(KivControlHelper& helper) {
     requireVideoUploadDowngradeSafe(helper, retained.front().version);
 
     const RuntimeManifest candidate = rollbackManifest(helper, active, retained);
-    // The switch's records, from the one below to the candidate's manifest and launch agent, are
-    // written once the server is drained and booted out.
-    requireRoomForLifecycleChange(helper, "the rollback", kRoomToCommitAnOperation);
-    const auto lease = acquireMaintenanceLeaseIfNeeded(helper, std::nullopt, "server_rollback",
-                                                       authorizedSuccessors(candidate, active));
     const RuntimeTransaction transaction{.previous = active,
                                          .candidate = candidate,
                                          .phase = std::string(transaction_phase::rollback),
                                          .startedAt = timestamps::iso8601UTC(helper.clock().now())};
-    saveTransaction(helper, transaction);
+    // The switch's records are written once the server has committed the operation, drained and
+    // been booted out: the record of the switch and the candidate's manifest have their room taken
+    // now, as the receipt's is before the commit, and the rest (the launch agent, the service
+    // manager's record of the job) is asked for.
+    requireRoomForLifecycleChange(helper, "the rollback", kRoomToCommitAnOperation);
+    ReservedDurableFile switchingRoom =
+        reserveRoom(helper, "the rollback", [&] { return reserveTransaction(helper, transaction); });
+    ReservedDurableFile manifestRoom =
+        reserveRoom(helper, "the rollback", [&] { return reserveManifest(helper, candidate); });
+    const auto lease = acquireMaintenanceLeaseIfNeeded(helper, std::nullopt, "server_rollback",
+                                                       authorizedSuccessors(candidate, active));
+    saveTransaction(transaction, switchingRoom);
     crashPointReached(helper, "rollback");
 
     try {
-        switchTo(helper, candidate, lease);
+        switchTo(helper, candidate, lease, std::move(manifestRoom));
     } catch (const std::exception& error) {
         const std::string originalError = error.what();
         // A restore that throws ends the command with its own error and leaves the record for repair.

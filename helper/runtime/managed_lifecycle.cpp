@@ -44,7 +44,13 @@ void proveAndReopen(KivControlHelper& helper, const RuntimeManifest& manifest,
 
 void activateGeneration(KivControlHelper& helper, const RuntimeManifest& candidate,
                         const std::optional<MaintenanceLease>& lease, const std::optional<std::string>& startingProgress) {
-    saveManifest(helper, candidate);
+    activateGeneration(helper, candidate, lease, [&] { saveManifest(helper, candidate); }, startingProgress);
+}
+
+void activateGeneration(KivControlHelper& helper, const RuntimeManifest& candidate,
+                        const std::optional<MaintenanceLease>& lease, const std::function<void()>& saveCandidate,
+                        const std::optional<std::string>& startingProgress) {
+    saveCandidate();
     crashPointReached(helper, "manifest-saved");
     writeLaunchAgent(helper, candidate);
     crashPointReached(helper, "launch-agent-written");

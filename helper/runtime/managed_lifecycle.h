@@ -3,6 +3,7 @@
 // that the server now running is the one a manifest names before its admissions reopen, and the
 // reply that ends each of them.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,11 @@ void proveAndReopen(KivControlHelper& helper, const RuntimeManifest& manifest,
 // proved by the gate and its admissions reopened. A test crash point follows each persisted step.
 void activateGeneration(KivControlHelper& helper, const RuntimeManifest& candidate,
                         const std::optional<MaintenanceLease>& lease,
+                        const std::optional<std::string>& startingProgress = std::nullopt);
+// The same with the candidate's manifest saved by `saveCandidate`: into room its caller reserved
+// before the drain, where nothing else frees a block for it once the server has committed.
+void activateGeneration(KivControlHelper& helper, const RuntimeManifest& candidate,
+                        const std::optional<MaintenanceLease>& lease, const std::function<void()>& saveCandidate,
                         const std::optional<std::string>& startingProgress = std::nullopt);
 
 // A server the user stopped stays stopped: its job disabled, booted out when `snapshot` shows it

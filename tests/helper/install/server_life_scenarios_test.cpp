@@ -769,6 +769,9 @@ public:
     InstallRun diskFilledAsTheServerCommits(const std::string& verb) {
         if (!mountSmallHome(roomForAnInstall())) return {};
         if (!requireFirstInstall(true, ownNpm)) return {};
+        return diskFilledAsTheServerCommitsOnTheSmallHome(verb);
+    }
+    InstallRun diskFilledAsTheServerCommitsOnTheSmallHome(const std::string& verb) {
         settleRecoveryAgent();
         PausedRuns paused(*this, {verb}, 1, 1);
         const InstallRun raced = runHelperWith({verb}, {{"KIV_CONTROL_TEST_PAUSE_AT", "commit-asked"}});
@@ -787,6 +790,14 @@ public:
         return helperRun({"start"}, ownNpm);
     }
     InstallRun diskFilledAsTheServerCommitsAnUpdate() { return diskFilledAsTheServerCommits("update"); }
+    // Rollback, after an update.
+    InstallRun diskFilledAsTheServerCommitsARollback() {
+        if (!mountSmallHome(roomForAnInstall())) return {};
+        if (!requireFirstInstall(true, ownNpm)) return {};
+        const InstallRun updated = helperRun({"update"}, ownNpm);
+        EXPECT_EQ(updated.message(), installed(kNew)) << updated.program.standardError;
+        return diskFilledAsTheServerCommitsOnTheSmallHome("rollback");
+    }
 };
 
 struct Scenario {
@@ -913,7 +924,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Scenario{"diskFilledAsTheServerCommitsAStopThenSpaceFreed",
                                &ServerLife::diskFilledAsTheServerCommitsAStopThenSpaceFreed, kOld, kStarted},
                       Scenario{"diskFilledAsTheServerCommitsAnUpdate", &ServerLife::diskFilledAsTheServerCommitsAnUpdate,
-                               kNew, installed(kNew)}),
+                               kNew, installed(kNew)},
+                      Scenario{"diskFilledAsTheServerCommitsARollback",
+                               &ServerLife::diskFilledAsTheServerCommitsARollback, kOld, kRolledBack}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

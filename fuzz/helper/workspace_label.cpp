@@ -2,8 +2,8 @@
 // name: a piece of the text it was given (or the work repository's own name), redacted and cut as
 // a row's workspace is, so within a row's bytes, and always UTF-8. A tool's project folder of any
 // name, read back by what the disk holds (its root's folders and those below), is bound the same,
-// and lists no more folders than one search's bounds allow, however many homes the name could begin
-// with.
+// lists no more folders than one search's bounds allow, however many homes the name could begin
+// with, and neither label holds a credential in the form a tool's encoding of a path gives it.
 
 #include <algorithm>
 #include <filesystem>
@@ -53,6 +53,8 @@ KIV_FUZZ_TARGET(workspace_label) {
     KIV_FUZZ_PROMISE(unicode_text::isValidUTF8(label));
     // A text not UTF-8 is read with its ill-formed sequences as U+FFFD, which it does not hold.
     if (unicode_text::isValidUTF8(bytes)) KIV_FUZZ_PROMISE(label == kWorkRepositoryName || isRedactedPieceOf(label, bytes));
+    // A text with no folder separator is no path: it is read as an encoded name.
+    if (bytes.find_first_of("/\\") == std::string_view::npos) KIV_FUZZ_PROMISE(redactEncodedSecrets(label) == label);
 
     const std::string folderName = "-" + std::string(bytes.substr(0, bytes.find('/')));
     FolderSearch search;
@@ -61,4 +63,5 @@ KIV_FUZZ_TARGET(workspace_label) {
     KIV_FUZZ_PROMISE(projectLabel.size() <= unicode_text::bytesForCharacters(titleRecordMaxChars));
     KIV_FUZZ_PROMISE(unicode_text::isValidUTF8(projectLabel));
     KIV_FUZZ_PROMISE(search.listingsRead() <= search.bounds().listings);
+    KIV_FUZZ_PROMISE(redactEncodedSecrets(projectLabel) == projectLabel);
 }

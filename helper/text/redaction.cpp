@@ -38,6 +38,20 @@ constexpr std::array<SecretPattern, 7> kSecretPatterns{{
     {R"(x-kiv-token['"]?(?>[\s]*)[:=](?>[\s]*)[^\s](?>[^\s]*))", true, "x-kiv-token", 0},
 }};
 
+// The credentials whose name a blank, "=" or ":" parts from the key, with their names as a tool's
+// encoding of a path writes them, and how many characters must follow the "-" it makes of the part.
+struct EncodedSecretForm {
+    std::string_view name;
+    bool caseInsensitive;
+    std::size_t keyCharacters;
+};
+constexpr std::array<EncodedSecretForm, 4> kEncodedSecretForms{{
+    {"KIV-API-TOKEN", false, 1},
+    {"KIV-GLASSES-TOKEN", false, 1},
+    {"bearer", true, 16},
+    {"x-kiv-token", true, 1},
+}};
+
 // The Kelvin sign in UTF-8, which ICU's case-insensitive matching takes for a "k".
 constexpr std::string_view kKelvinSign = "\xE2\x84\xAA";
 
@@ -123,6 +137,35 @@ void addMatchStretches(const RegexSubject& subject, std::size_t index, std::vect
         const std::optional<std::size_t> innerAnchor = lastAnchorIn(inside, kSecretPatterns[index]);
         from = innerAnchor ? begin + 1 + *innerAnchor : std::max(end, begin + 1);
     }
+}
+
+bool isEncodedNameCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+bool spellsAt(std::string_view text, std::size_t at, const EncodedSecretForm& form) {
+    if (text.size() - at < form.name.size()) return false;
+    for (std::size_t index = 0; index < form.name.size(); ++index) {
+        const char c = text[at + index];
+        if ((form.caseInsensitive ? asciiLowercase(c) : c) != form.name[index]) return false;
+    }
+    return true;
+}
+
+// The end of the encoded credential whose name begins at `at`: its name, a "-" or more, and at
+// least its key's characters, the whole run of name characters after it taken; nothing when there
+// is none there.
+std::optional<std::size_t> encodedSecretEnd(std::string_view text, std::size_t at) {
+    for (const EncodedSecretForm& form : kEncodedSecretForms) {
+        if (!spellsAt(text, at, form)) continue;
+        std::size_t place = at + form.name.size();
+        if (place >= text.size() || text[place] != '-') continue;
+        while (place < text.size() && text[place] == '-') ++place;
+        const std::size_t keyStart = place;
+        while (place < text.size() && isEncodedNameCharacter(text[place])) ++place;
+        if (place - keyStart >= form.keyCharacters) return place;
+    }
+    return std::nullopt;
 }
 
 // Where the character that holds byte `offset` of the valid UTF-8 `text` begins.
@@ -228,6 +271,21 @@ std::string redactedLead(std::string_view text, std::size_t maxChars) {
         if (lead.size() > unicode_text::bytesForCharacters(maxChars + 1)) return lead;
         if (!unicode_text::graphemeSlice(lead, maxChars + 1, 1).empty()) return lead;
     }
+}
+
+std::string redactEncodedSecrets(std::string_view text) {
+    std::vector<SecretStretch> stretches;
+    // A stretch takes the rest of its run, so no byte inside it is read again: linear in the text.
+    for (std::size_t at = 0; at < text.size();) {
+        if (const auto end = encodedSecretEnd(text, at)) {
+            stretches.emplace_back(at, *end);
+            at = *end;
+        } else {
+            ++at;
+        }
+    }
+    if (stretches.empty()) return std::string(text);
+    return withStretchesRedacted(text, stretches, text.size());
 }
 
 std::string redactedTitle(std::string_view text, std::size_t maxChars) {

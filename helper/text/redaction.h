@@ -58,6 +58,13 @@ std::string redactSecrets(std::string_view text);
 // text's own, save that a credential's name followed by blanks up to the start's end may stand
 // unredacted there. No part of a secret is ever shown.
 std::string redactedLead(std::string_view text, std::size_t maxChars);
+// Every credential as a tool's encoding of a path writes it (every character but an ASCII letter or
+// digit a "-"), which no pattern matches as written: a token assignment or the token header whose
+// "=" or ":" became "-" ("KIV-API-TOKEN-<key>", "x-kiv-token--<key>") and a bearer credential whose
+// blank did ("Bearer-<key>", its key at least 16 characters), each replaced by `redactionMark` from
+// its name to the end of the run of letters, digits and "-" that follows it, since the encoding
+// leaves no sign of where its key ended. Credentials as written are `redactSecrets`'s.
+std::string redactEncodedSecrets(std::string_view text);
 // A title as rows carry it: redacted first, then cut at a word to `maxChars` characters with "…"
 // (`word_cut::cutAtWord`), so that a cut can never leave the visible start of a credential behind.
 std::string redactedTitle(std::string_view text, std::size_t maxChars);

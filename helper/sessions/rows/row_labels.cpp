@@ -154,12 +154,17 @@ LabelStore& labelStore() {
 }  // namespace
 
 std::string workspaceLabel(std::string_view pathOrEncodedName) {
-    return redactedTitle(workspaceFolderName(pathOrEncodedName), titleRecordMaxChars);
+    const std::string trimmed = trimWhitespaceAndNewlines(std::string(pathOrEncodedName));
+    std::string label = workspaceFolderName(trimmed);
+    // A label read from an encoded name holds a credential as the encoding wrote it.
+    if (!trimmed.starts_with('/') && !isWindowsPath(trimmed)) label = redactEncodedSecrets(label);
+    return redactedTitle(label, titleRecordMaxChars);
 }
 
 std::string projectFolderLabel(const std::filesystem::path& projectFolder, FolderSearch& search) {
     if (auto label = labelStore().kept(projectFolder)) return *label;
-    std::string label = redactedTitle(projectFolderName(projectFolder, search), titleRecordMaxChars);
+    std::string label =
+        redactedTitle(redactEncodedSecrets(projectFolderName(projectFolder, search)), titleRecordMaxChars);
     // A label the time cut short is the one the name reads as without the disk: the next run may do better.
     if (!search.cutForTime()) labelStore().keep(projectFolder, label);
     return label;

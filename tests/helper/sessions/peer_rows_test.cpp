@@ -87,7 +87,14 @@ TEST(WorkspaceLabel, PathsAndEncodedProjectFolders) {
                           Case{"-Users-x-Documents-kiv-glasses-server", "kiv-glasses"},
                           Case{"-Users-x-scratch", "-Users-x-scratch"}, Case{"", ""}, Case{"   ", ""},
                           Case{"D:\\OneDrive\\16 - Obsidian\\01 Claude Home", "01 Claude Home"},
-                          Case{"C:/work/repo/", "repo"}, Case{"D:\\", "D:"}}) {
+                          Case{"C:/work/repo/", "repo"}, Case{"D:\\", "D:"},
+                          // A credential as the encoding writes it: its blank, "=" or ":" a "-".
+                          Case{"-Users-x-Documents-GitHub-proj-Bearer-Q1w2E3r4T5y6U7i8O9p0", "proj-[redacted]"},
+                          Case{"-Users-x-GitHub-KIV-API-TOKEN-f00dfeed0123456789", "[redacted]"},
+                          Case{"-Users-x-GitHub-x-kiv-token--f00dfeed0123456789", "[redacted]"},
+                          // As written, in a path, it is the redaction's own.
+                          Case{"/Users/x/proj Bearer Q1w2E3r4T5y6U7i8O9p0", "proj [redacted]"},
+                          Case{"-Users-x-GitHub-bearer-of-news", "bearer-of-news"}}) {
         EXPECT_EQ(workspaceLabel(c.input), c.label) << c.input;
     }
 }
@@ -106,7 +113,13 @@ TEST(ProjectFolderLabel, TheEncodedPathIsReadFromTheFolder) {
                           Case{"/home/mara/.claude/projects/-home-mara-Documents-GitHub-acme-widgets", "acme-widgets"},
                           Case{"/home/mara/.claude/projects/-home-mara-kiv-glasses-server", "kiv-glasses"},
                           Case{"/home/mara/.claude/projects/workspace", "workspace"},
-                          Case{"/home/mara.old/.claude/projects/-home-mara-old-notes", "notes"}}) {
+                          Case{"/home/mara.old/.claude/projects/-home-mara-old-notes", "notes"},
+                          // A credential in the project's name, as the encoding writes it.
+                          Case{"/home/mara/.claude/projects/-home-mara-proj-Bearer-Q1w2E3r4T5y6U7i8O9p0", "proj-[redacted]"},
+                          Case{"/home/mara/.claude/projects/-home-mara-KIV-API-TOKEN-f00dfeed0123456789", "[redacted]"},
+                          Case{"/home/mara/.claude/projects/-home-mara-work-KIV-GLASSES-TOKEN-f00dfeed", "work-[redacted]"},
+                          Case{"/home/mara/.cursor/projects/home-mara-x-kiv-token--f00dfeed0123456789", "home-mara-[redacted]"},
+                          Case{"/home/mara/.claude/projects/-home-mara-sk-ant-api03-Zq8xW2mN4vB6nR1tY5uI9oP3", "[redacted]"}}) {
         EXPECT_EQ(projectFolderLabel(c.folder), c.label) << c.folder;
     }
 }

@@ -14,6 +14,7 @@
 #include "sessions/rows/row_labels.h"
 #include "sessions/rows/dropped_counts.h"
 #include "sessions/rows/server_session_rows.h"
+#include "sessions/rows/session_row_reader.h"
 #include "sessions/commands/session_keyword_scoring.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/claude_desktop_index.h"
@@ -105,12 +106,16 @@ public:
     }
 
     // The haystack is redacted whole before a snippet is cut from it, so a credential whose name
-    // ends one record and whose value opens the next is found as the joined text holds it.
+    // ends one record and whose value opens the next is found as the joined text holds it. Every
+    // hit is made here, from its row read as the list reads a row (`readSessionRow`): an id that
+    // names no session gives none, and each text is redacted and cut to its bound.
     void consider(const SessionRow& row, std::string_view haystack) {
         const std::string title = textOf(row, "name");
         const SessionKeywordResult result = scoreSessionKeyword(tokens_, title, redactSecrets(haystack));
         if (result.score == 0) return;
-        nlohmann::json hit = row;
+        auto read = readSessionRow(row);
+        if (!read) return;
+        nlohmann::json hit = std::move(*read);
         hit["snippet"] = result.snippet.empty() ? title : result.snippet;
         hit["match"] = "keyword";
         hit["keywordScore"] = result.score;

@@ -138,8 +138,10 @@ std::vector<SessionRow> recentCodexConversations(const std::filesystem::path& se
         }
         const auto meta = peekCodexMeta(file);
         if (!meta || meta->subagent) continue;
-        const std::string id = meta->id.empty() ? fileStem(file) : meta->id;
-        const std::string title = codexThreadTitle(names, id, meta->title);
+        // The thread is the one its file name gives, as in the list and the search's transcripts,
+        // whatever id its record claims; the name the user gave it is kept under the id it names.
+        const std::string id = idFromCodexFilename(file.filename().string()).value_or(fileStem(file));
+        const std::string title = codexThreadTitle(names, meta->id.empty() ? id : meta->id, meta->title);
         if (isKeepWarmSessionTitle(title)) continue;
         std::string created = meta->created;
         if (created.empty()) {

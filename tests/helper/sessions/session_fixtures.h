@@ -69,6 +69,13 @@ inline std::string fixtureUUID(char digit, int n = 0) {
     return id + tail;
 }
 
+// A helper clock whose wall time stands at `kFixtureNow`, so that a search finds the fixtures'
+// transcripts as young as they were written.
+class FixtureNowClock : public Clock {
+public:
+    std::chrono::system_clock::time_point now() const override { return kFixtureNow; }
+};
+
 // A helper clock that counts how often its uptime is read and moves it by `leap` seconds at each
 // reading: with no leap a budget on it is never spent and the count is the transcripts it was
 // asked about; with a leap every reading jumps ahead, as on a machine stalled by other work.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "frame/kiv_control_helper.h"
 #include "session_fixtures.h"
+#include "sessions/commands/local_session_search.h"
 #include "sessions/discovery/claude_sessions.h"
 #include "sessions/discovery/codex_sessions.h"
 #include "sessions/discovery/session_index.h"
@@ -244,10 +246,20 @@ TEST_F(SessionIndexWalk, ARowIsTitledPlacedAndDatedByItsOwnTranscript) {
 
 // A Codex row is named as the search names the same rollout: the name the user gave the thread,
 // else its first real prompt (redacted, cut at a word), and placed in the folder it ran in;
-// "Codex session" only when the rollout gives neither.
+// "Codex session" only when the rollout gives neither. The search's rows and hits are the list's:
+// one hit for one rollout, under the id its file name gives, read as a row is read, whatever id or
+// time the rollout's own record claims.
 TEST_F(SessionIndexWalk, ACodexRowIsNamedAsSearchNamesItsRollout) {
     const auto meta = [](const std::string& id, const std::string& cwd) {
         return nlohmann::json{{"type", "session_meta"}, {"payload", {{"id", id}, {"cwd", cwd}}}}.dump();
+    };
+    const std::string key = "sk-ant-api03-Zq8xW2mN4vB6nR1tY5uI9oP3aS7dF0gH";
+    // The rollout's own record, claiming another id (none for "") or a time of its own.
+    const auto claiming = [](const std::string& id, const std::string& timestamp = "") {
+        nlohmann::json payload{{"cwd", "/home/u/src/billing"}};
+        if (!id.empty()) payload["id"] = id;
+        if (!timestamp.empty()) payload["timestamp"] = timestamp;
+        return nlohmann::json{{"type", "session_meta"}, {"payload", payload}}.dump();
     };
     const auto prompt = [](const std::string& text) {
         return nlohmann::json{{"type", "response_item"},
@@ -271,27 +283,43 @@ TEST_F(SessionIndexWalk, ACodexRowIsNamedAsSearchNamesItsRollout) {
          "billing"},
         {"@meta\n" + prompt("deploy with KIV_API_TOKEN=" + std::string(40, 'f') + " now"), "", "deploy with [redacted] now",
          "billing"},
+        {claiming(key) + "\n" + prompt("Fix the export"), "", "Fix the export", "billing"},
+        {claiming(std::string(200000, 'a')) + "\n" + prompt("Fix the export"), "", "Fix the export", "billing"},
+        {claiming("", std::string(200000, '2')) + "\n" + prompt("Fix the export"), "", "Fix the export", "billing"},
+        {claiming("") + "\n" + prompt("Fix the export"), "", "Fix the export", "billing"},
+        {claiming(fixtureUUID('z')) + "\n" + prompt("Fix the export"), "", "Fix the export", "billing"},
     };
+    const FixtureNowClock clock;
+    const KivControlHelper helper(home.environment(), clock);
     char letter = 'a';
     for (const Case& c : cases) {
         const std::string id = fixtureUUID(letter++);
         std::string lines = c.lines;
         if (lines.starts_with("@meta")) lines.replace(0, 5, meta(id, "/home/u/src/billing"));
         const auto sessions = home.path() / ".codex" / "sessions";
-        writeDated(sessions / "2026" / "08" / "27" / ("rollout-2026-08-27T11-00-00-" + id + ".jsonl"), lines + "\n",
-                   secondsBefore(120));
+        const auto rollout = sessions / "2026" / "08" / "27" / ("rollout-2026-08-27T11-00-00-" + id + ".jsonl");
+        writeDated(rollout, lines + "\n", secondsBefore(120));
         writeFile(home.path() / ".codex" / "session_index.jsonl",
                   c.threadName.empty() ? "" : nlohmann::json{{"id", id}, {"thread_name", c.threadName}}.dump() + "\n");
         const auto index = collectAgentSessionIndex(home.path(), kFixtureNow);
         const auto* row = rowWithId(index, id);
-        ASSERT_TRUE(row) << c.lines;
-        EXPECT_EQ((*row)["name"], c.name) << c.lines;
-        EXPECT_EQ((*row)["workspace"], c.workspace) << c.lines;
+        ASSERT_TRUE(row) << c.lines.substr(0, 200);
+        EXPECT_EQ((*row)["name"], c.name) << c.lines.substr(0, 200);
+        EXPECT_EQ((*row)["workspace"], c.workspace) << c.lines.substr(0, 200);
         // The listing the search titles its hits by gives the thread the same name.
         const auto listed = recentCodexConversations(sessions, kFixtureNow);
         const auto hit = std::find_if(listed.begin(), listed.end(), [&](const SessionRow& each) { return each["id"] == id; });
-        ASSERT_NE(hit, listed.end()) << c.lines;
-        EXPECT_EQ((*hit)["name"], c.name) << c.lines << ": the search's name";
+        ASSERT_NE(hit, listed.end()) << c.lines.substr(0, 200);
+        EXPECT_EQ((*hit)["name"], c.name) << c.lines.substr(0, 200) << ": the search's name";
+        // Found by its name, as the only rollout of the home.
+        const auto hits = localSessionKeywordHits(helper, c.name, 20, home.path());
+        ASSERT_EQ(hits.size(), 1u) << c.lines.substr(0, 200) << ": " << nlohmann::json(hits).dump().substr(0, 400);
+        EXPECT_EQ(hits[0]["id"], id) << c.lines.substr(0, 200);
+        EXPECT_EQ(hits[0]["name"], c.name) << c.lines.substr(0, 200);
+        const std::string shown = nlohmann::json(hits).dump();
+        EXPECT_LT(shown.size(), 4096u) << c.lines.substr(0, 200);
+        EXPECT_EQ(shown.find(key.substr(0, 12)), std::string::npos) << shown;
+        std::filesystem::remove(rollout);
     }
 }
 

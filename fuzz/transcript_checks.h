@@ -1,6 +1,7 @@
 #pragma once
 // What every transcript reader promises of what it hands on: turns numbered in order, of the
-// user or the assistant, in valid UTF-8 and clipped; titles and lines in valid UTF-8.
+// user or the assistant, in valid UTF-8 and clipped, and no credential split between two turns
+// shown in the later one; titles and lines in valid UTF-8.
 
 #include <algorithm>
 #include <string>
@@ -9,9 +10,25 @@
 #include "fuzz_target.h"
 #include "sessions/rows/session_limits.h"
 #include "sessions/discovery/transcript_parsing.h"
+#include "text/redaction.h"
 #include "text/unicode_text.h"
 
 namespace kiv_fuzz {
+
+// Read joined to the turn before it at a line break, as the search reads them, a turn shows no
+// part of a credential that begins in the earlier one: what such a match takes of it is marks.
+inline void checkNoCredentialFromTheTurnBefore(const std::string& before, const std::string& text) {
+    const std::string joined = before + "\n" + text;
+    const std::size_t join = before.size() + 1;
+    for (const auto& [first, end] : secretStretches(joined)) {
+        if (first >= join || end <= join) continue;
+        std::string taken = joined.substr(join, end - join);
+        for (std::size_t mark = taken.find(redactionMark); mark != std::string::npos; mark = taken.find(redactionMark)) {
+            taken.erase(mark, redactionMark.size());
+        }
+        KIV_FUZZ_PROMISE(taken.empty());
+    }
+}
 
 inline void checkClippedTurnText(const std::string& text) {
     KIV_FUZZ_PROMISE(unicode_text::isValidUTF8(text));
@@ -34,6 +51,7 @@ inline void checkParsedTranscript(const ParsedTranscript& parsed, std::string_vi
         KIV_FUZZ_PROMISE(turn.at("role") == "user" || turn.at("role") == "assistant");
         checkClippedTurnText(turn.at("text"));
         KIV_FUZZ_PROMISE(unicode_text::isValidUTF8(turn.at("timestamp")));
+        if (index > 0) checkNoCredentialFromTheTurnBefore(parsed.turns[index - 1].at("text"), turn.at("text"));
     }
 }
 

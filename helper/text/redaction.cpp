@@ -61,6 +61,10 @@ constexpr std::string_view kKelvinSign = "\xE2\x84\xAA";
 // cut inside a character ends in one repaired character more.
 constexpr std::size_t kUnfinishedCredentialBytes = 43 * 4 + 4;
 
+// The most of a text's end that a credential reaching past it needs, its blanks read as one: the
+// longest name with its quote, "=" or ":" and the blanks between ("KIV_GLASSES_TOKEN = "), with room.
+constexpr std::size_t kCredentialOpeningBytes = 64;
+
 constexpr char asciiLowercase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 constexpr char asciiUppercase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 
@@ -227,19 +231,79 @@ std::vector<SecretStretch> secretStretches(std::string_view text) {
     return stretches;
 }
 
-std::string withStretchesRedacted(std::string_view text, const std::vector<SecretStretch>& stretches, std::size_t end) {
+namespace {
+
+// `text[from, end)` with each stretch redacted as `withStretchesRedacted` does; a stretch that began
+// before `from` and reaches past it opens the result with its mark.
+std::string withStretchesRedactedBetween(std::string_view text, const std::vector<SecretStretch>& stretches,
+                                         std::size_t from, std::size_t end) {
     std::string marked;
-    std::size_t copied = 0;
+    std::size_t copied = from;
     for (std::size_t index = 0; index < stretches.size() && stretches[index].first < end;) {
         auto [begin, stretchEnd] = stretches[index];
         for (++index; index < stretches.size() && stretches[index].first <= stretchEnd; ++index) {
             stretchEnd = std::max(stretchEnd, stretches[index].second);
         }
+        if (stretchEnd <= from) continue;
+        begin = std::max(begin, from);
         marked.append(text, copied, begin - copied).append(redactionMark);
         copied = stretchEnd;
         if (copied >= end) return marked;
     }
     return marked.append(text, copied, end - copied);
+}
+
+bool isASCIIBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The end of `before` that a credential reaching past it could begin in, its every run of blanks
+// one blank and the blanks it ends with left out, then a line break: what a text joined after it
+// is read after. Nothing when `before` is empty.
+std::string credentialOpening(std::string_view before) {
+    std::string reversed;
+    std::size_t kept = 0;
+    for (std::size_t at = before.size(); at-- > 0;) {
+        if (isASCIIBlank(before[at])) {
+            if (!reversed.empty() && reversed.back() != ' ') reversed += ' ';
+            continue;
+        }
+        // Only at a character's first byte may the opening stop, so that it stays whole UTF-8.
+        if (kept >= kCredentialOpeningBytes && (static_cast<unsigned char>(before[at + 1]) & 0xC0) != 0x80) break;
+        reversed += before[at];
+        ++kept;
+    }
+    if (reversed.empty()) return "";
+    std::string opening(reversed.rbegin(), reversed.rend());
+    if (opening.front() == ' ') opening.erase(0, 1);
+    return unicode_text::validUTF8(opening) + "\n";
+}
+
+// `redactedLead` of the text as read after `context` (nothing, or a `credentialOpening`).
+std::string leadAfterContext(const std::string& context, std::string_view text, std::size_t maxChars) {
+    // The valid UTF-8 `part` redacted after the context, up to the character that holds byte `end`
+    // of it (all of it for none).
+    const auto redactedFrom = [&context](std::string part, std::optional<std::size_t> end) {
+        std::string joined = context + std::move(part);
+        const std::size_t stop = end ? characterStart(joined, context.size() + *end) : joined.size();
+        const std::vector<SecretStretch> stretches = secretStretches(joined);
+        // Most texts hold no credential: a whole one is answered as repaired, with no second copy.
+        if (stretches.empty() && context.empty() && stop == joined.size()) return joined;
+        return withStretchesRedactedBetween(joined, stretches, context.size(), stop);
+    };
+    if (maxChars >= text.size()) return redactedFrom(unicode_text::validUTF8(text), std::nullopt);
+    for (std::size_t window = (maxChars + 2) * 4 + kUnfinishedCredentialBytes;; window *= 4) {
+        if (window >= text.size()) return redactedFrom(unicode_text::validUTF8(text), std::nullopt);
+        std::string start = unicode_text::validUTF8(text.substr(0, window));
+        const std::size_t safeEnd = start.size() - kUnfinishedCredentialBytes;
+        std::string lead = redactedFrom(std::move(start), safeEnd);
+        if (lead.size() > unicode_text::bytesForCharacters(maxChars + 1)) return lead;
+        if (!unicode_text::graphemeSlice(lead, maxChars + 1, 1).empty()) return lead;
+    }
+}
+
+}  // namespace
+
+std::string withStretchesRedacted(std::string_view text, const std::vector<SecretStretch>& stretches, std::size_t end) {
+    return withStretchesRedactedBetween(text, stretches, 0, end);
 }
 
 // Every stretch that any pattern matches in the text as given is redacted, as one mark where
@@ -261,16 +325,10 @@ std::string redactSecrets(std::string_view text) {
 // bytes each, so it shows no byte past those; the start ends on a code point, so the one after
 // them is whole). A start that redaction shrank below that is taken four times as long, so the
 // cost stays linear in what is read (a third more than one read of the start it ends at).
-std::string redactedLead(std::string_view text, std::size_t maxChars) {
-    if (maxChars >= text.size()) return redactSecrets(text);
-    for (std::size_t window = (maxChars + 2) * 4 + kUnfinishedCredentialBytes;; window *= 4) {
-        if (window >= text.size()) return redactSecrets(text);
-        const std::string start = unicode_text::validUTF8(text.substr(0, window));
-        const std::size_t safeEnd = characterStart(start, start.size() - kUnfinishedCredentialBytes);
-        std::string lead = withStretchesRedacted(start, secretStretches(start), safeEnd);
-        if (lead.size() > unicode_text::bytesForCharacters(maxChars + 1)) return lead;
-        if (!unicode_text::graphemeSlice(lead, maxChars + 1, 1).empty()) return lead;
-    }
+std::string redactedLead(std::string_view text, std::size_t maxChars) { return leadAfterContext("", text, maxChars); }
+
+std::string redactedLeadAfter(std::string_view before, std::string_view text, std::size_t maxChars) {
+    return leadAfterContext(credentialOpening(before), text, maxChars);
 }
 
 std::string redactEncodedSecrets(std::string_view text) {

@@ -65,6 +65,12 @@ std::string redactedLead(std::string_view text, std::size_t maxChars);
 // its name to the end of the run of letters, digits and "-" that follows it, since the encoding
 // leaves no sign of where its key ended. Credentials as written are `redactSecrets`'s.
 std::string redactEncodedSecrets(std::string_view text);
+// `redactedLead(text, maxChars)` for a text that follows `before`, as a turn follows the one before
+// it: the two read as one text joined at a line break, so that a credential whose name (and its
+// "=" or ":") ends `before` and whose key opens `text` is masked in `text` too, as a search of the
+// joined turns masks it. Only the end of `before` that could open a credential is read (its blanks
+// read as one), so the cost follows `text`.
+std::string redactedLeadAfter(std::string_view before, std::string_view text, std::size_t maxChars);
 // A title as rows carry it: redacted first, then cut at a word to `maxChars` characters with "…"
 // (`word_cut::cutAtWord`), so that a cut can never leave the visible start of a credential behind.
 std::string redactedTitle(std::string_view text, std::size_t maxChars);

@@ -20,12 +20,26 @@ namespace {
 
 using nlohmann::json;
 
-// Where a turn's record lies in the file, so that only the turns a reply can use are read again.
-struct TurnPlace {
+// Where a line lies in the file.
+struct LinePlace {
     std::int64_t offset = 0;
     std::size_t length = 0;
+};
+
+// Where a turn's record lies in the file, so that only the turns a reply can use are read again,
+// and where the turn before it does, whose end a credential of the turn may begin in.
+struct TurnPlace {
+    LinePlace line;
+    std::optional<LinePlace> previous;
     // Its 1-based position among all the transcript's turns.
     std::size_t position = 0;
+};
+
+// A turn read again, its text as the transcript holds it.
+struct ReadTurn {
+    std::string role;
+    std::string text;
+    std::string timestamp;
 };
 
 // Every rendered turn of the kickstart brief holds at least its role line, one character of text
@@ -39,9 +53,10 @@ struct TranscriptReading {
     std::string claudeTitle;
     std::deque<TurnPlace> newest;
     std::optional<TurnPlace> opening;
-    TurnPlace line;
+    LinePlace line;
+    std::optional<LinePlace> lastTurn;
     // Set while one kept turn is read again: its turn is written here and nothing is counted.
-    std::optional<TranscriptTurn>* reread = nullptr;
+    std::optional<ReadTurn>* reread = nullptr;
 };
 
 using RecordVisitor = void (*)(TranscriptReading&, const json&);
@@ -49,13 +64,11 @@ using RecordVisitor = void (*)(TranscriptReading&, const json&);
 // Counts a turn and notes where it lies; while a kept turn is read again, writes it instead.
 void appendTurn(TranscriptReading& reading, const std::string& role, const std::string& text, const json& record) {
     if (reading.reread != nullptr) {
-        *reading.reread = TranscriptTurn{{"role", role},
-                                         {"text", clipClaudeTurn(redactedLead(text, claudeTurnMaxChars))},
-                                         {"timestamp", stringMember(&record, "timestamp").value_or("")}};
+        *reading.reread = ReadTurn{role, text, stringMember(&record, "timestamp").value_or("")};
         return;
     }
-    TurnPlace place = reading.line;
-    place.position = ++reading.parsed.totalTurns;
+    const TurnPlace place{reading.line, reading.lastTurn, ++reading.parsed.totalTurns};
+    reading.lastTurn = reading.line;
     if (role == "user" && !reading.opening) reading.opening = place;
     reading.newest.push_back(place);
     if (reading.newest.size() > kNewestTurnsPlaced) reading.newest.pop_front();
@@ -163,10 +176,9 @@ json transcriptLineRecord(std::string_view line) {
     return parseBoundedJSONOrDiscarded(unicode_text::validUTF8(line));
 }
 
-// One kept turn read again from its place; nothing when the file no longer holds it there.
-std::optional<TranscriptTurn> rereadTurn(const std::filesystem::path& file, const TurnPlace& place,
-                                         RecordVisitor visit) {
-    std::optional<TranscriptTurn> turn;
+// One turn read again from its line; nothing when the file no longer holds it there.
+std::optional<ReadTurn> rereadTurn(const std::filesystem::path& file, const LinePlace& place, RecordVisitor visit) {
+    std::optional<ReadTurn> turn;
     TranscriptReading scratch;
     scratch.reread = &turn;
     // One byte more takes the line feed that ends the line.
@@ -177,27 +189,61 @@ std::optional<TranscriptTurn> rereadTurn(const std::filesystem::path& file, cons
         if (record.is_object()) visit(scratch, record);
     };
     forEachPlacedJsonlLine(file, range, false, body, LineEncodingCheck::caller);
-    if (turn) (*turn)["id"] = std::to_string(place.position);
     return turn;
 }
+
+// The turns read again for the reply, each once: the newest are read newest first, so the turn
+// before one is the next one asked for.
+class TurnRereads {
+public:
+    TurnRereads(const std::filesystem::path& file, RecordVisitor visit) : file_(file), visit_(visit) {}
+
+    std::optional<ReadTurn> at(const LinePlace& place) {
+        if (!held_ || held_->offset != place.offset) {
+            held_ = place;
+            turn_ = rereadTurn(file_, place, visit_);
+        }
+        return turn_;
+    }
+
+    // The kept turn as the reply shows it: redacted as read after the end of the turn before it,
+    // as the search reads the two joined, so that a credential split between them shows in
+    // neither; then clipped.
+    std::optional<TranscriptTurn> shown(const TurnPlace& place) {
+        const std::optional<ReadTurn> turn = at(place.line);
+        if (!turn) return std::nullopt;
+        // Read last, it is held for the next turn asked for, the one before this.
+        const std::optional<ReadTurn> before = place.previous ? at(*place.previous) : std::nullopt;
+        const std::string_view end = before ? std::string_view(before->text) : std::string_view();
+        return TranscriptTurn{{"id", std::to_string(place.position)},
+                              {"role", turn->role},
+                              {"text", clipClaudeTurn(redactedLeadAfter(end, turn->text, claudeTurnMaxChars))},
+                              {"timestamp", turn->timestamp}};
+    }
+
+private:
+    const std::filesystem::path& file_;
+    RecordVisitor visit_;
+    std::optional<LinePlace> held_;
+    std::optional<ReadTurn> turn_;
+};
 
 // The newest turns that the history slice and the kickstart brief can use, clipped and redacted;
 // the older ones were only counted.
 void keepNewestTurns(TranscriptReading& reading, const std::filesystem::path& file, RecordVisitor visit) {
+    TurnRereads rereads(file, visit);
     std::vector<TranscriptTurn> newestFirst;
     std::size_t briefLength = 0;
     for (auto place = reading.newest.rbegin(); place != reading.newest.rend(); ++place) {
         if (newestFirst.size() >= claudeHistoryTurnLimit && briefLength > claudeKickstartMaxChars) break;
-        auto turn = rereadTurn(file, *place, visit);
+        auto turn = rereads.shown(*place);
         if (!turn) continue;
         briefLength += kickstartTurnLength(*turn);
         if (reading.opening && place->position == reading.opening->position) reading.parsed.openingRequest = *turn;
         newestFirst.push_back(std::move(*turn));
     }
     reading.parsed.turns.assign(std::make_move_iterator(newestFirst.rbegin()), std::make_move_iterator(newestFirst.rend()));
-    if (reading.opening && !reading.parsed.openingRequest) {
-        reading.parsed.openingRequest = rereadTurn(file, *reading.opening, visit);
-    }
+    if (reading.opening && !reading.parsed.openingRequest) reading.parsed.openingRequest = rereads.shown(*reading.opening);
 }
 
 // The records of a transcript, each line that is a JSON object in file order, fed to `visit`; a
@@ -211,7 +257,7 @@ ParsedTranscript parsedRecords(const std::filesystem::path& file, bool windowed,
     reading.parsed.sessionId = file.stem().string();
     ClaudeRecordFacts facts;
     const PlacedLineBody body = [&](std::string_view line, std::int64_t offset) {
-        reading.line = {offset, line.size(), 0};
+        reading.line = {offset, line.size()};
         if (!windowed && scanClaudeRecordFacts(line, facts)) return applyClaudeFacts(reading, facts, nullptr);
         const auto record = transcriptLineRecord(line);
         if (record.is_object()) visit(reading, record);

@@ -125,8 +125,9 @@ TEST_P(HostileTranscripts, ACredentialInALaterTurnNeverReachesTheSnippet) {
 }
 
 // The text a snippet is cut from is redacted as it is joined, so a credential whose name ends one
-// turn and whose value opens the next shows none of its value.
-TEST_P(HostileTranscripts, ACredentialSplitOverTwoTurnsNeverReachesTheSnippet) {
+// turn and whose value opens the next shows none of its value; the detail masks the same value in
+// the turn it opens, and so does its brief.
+TEST_P(HostileTranscripts, ACredentialSplitOverTwoTurnsReachesNeitherTheSnippetNorTheDetail) {
     const struct {
         std::string name;
         std::string value;
@@ -139,6 +140,10 @@ TEST_P(HostileTranscripts, ACredentialSplitOverTwoTurnsNeverReachesTheSnippet) {
         const std::string snippet = hits[0].value("snippet", "");
         EXPECT_NE(snippet.find("[redacted] for the ledger rollout"), std::string::npos) << snippet;
         EXPECT_EQ(snippet.find(value.substr(0, 8)), std::string::npos) << snippet;
+        const json details = detail();
+        EXPECT_EQ(detailTexts(), (std::vector<std::string>{"Plan the release of the ledger service", name,
+                                                           "[redacted] for the ledger rollout"}));
+        EXPECT_EQ(details.value("copyText", "").find(value.substr(0, 8)), std::string::npos) << details.dump();
     }
 }
 

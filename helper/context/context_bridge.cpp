@@ -3,6 +3,7 @@
 #include "frame/helper_error.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
+#include "pairing/server_text_redaction.h"
 #include "runtime/authorized_server_call.h"
 
 using nlohmann::json;
@@ -59,9 +60,16 @@ json contextBrowseResponse(const KivControlHelper& helper, const std::string& ro
     if (answer.status == 404 && needs) throw HelperError(learningNotFoundMessage(bridgeErrorClass(object), *needs));
     if (answer.status == 404 && goneMessage) throw HelperError(*goneMessage);
     if (answer.status != 200) throw HelperError(httpStatusSentence("The server could not load this", answer));
-    if (object) return *object;
-    if (auto rows = answer.bodyArray()) return json{{"items", json(*rows)}};
-    throw HelperError(unreadableAnswerSentence(answer));
+    json shown;
+    if (object) {
+        shown = *object;
+    } else if (auto rows = answer.bodyArray()) {
+        shown = json{{"items", json(*rows)}};
+    } else {
+        throw HelperError(unreadableAnswerSentence(answer));
+    }
+    ServerTextRedaction(helper).apply(shown);
+    return shown;
 }
 
 json learningRoute(const KivControlHelper& helper, const std::string& route, int timeout, const std::string& needs) {
@@ -80,6 +88,10 @@ json contextMutateResponse(const KivControlHelper& helper, const std::string& ro
     if (answer.status == 409 || answer.status == 423) {
         throw HelperError("The server refused this (" + bridgeErrorClass(object).value_or("refused") + ").");
     }
-    if (accepted.contains(answer.status)) return object ? *object : json::object();
+    if (accepted.contains(answer.status)) {
+        json shown = object ? *object : json::object();
+        ServerTextRedaction(helper).apply(shown);
+        return shown;
+    }
     throw HelperError("The server did not accept this (HTTP " + std::to_string(answer.status) + ").");
 }

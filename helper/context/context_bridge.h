@@ -24,9 +24,10 @@ std::string contextUnavailableMessage(const std::optional<std::string>& errorCla
 // for another "_not_found" class, else the update sentence naming `needs`.
 std::string learningNotFoundMessage(const std::optional<std::string>& errorClass, const std::string& needs);
 
-// The read path (GET). The answer's object, or an array of objects as {"items": array}. Without
-// `needs` a 503 reads as `notConfiguredMessage` and a 404 as `goneMessage` (a record the server no
-// longer has) when one is given; any other failed answer is told with its status.
+// The read path (GET). The answer's object, or an array of objects as {"items": array}, through the
+// server text gate (`pairing/server_text_redaction.h`). Without `needs` a 503 reads as
+// `notConfiguredMessage` and a 404 as `goneMessage` (a record the server no longer has) when one is
+// given; any other failed answer is told with its status.
 nlohmann::json contextBrowseResponse(const KivControlHelper& helper, const std::string& route, int timeout = 20,
                                      const std::optional<std::string>& needs = std::nullopt,
                                      const std::string& notConfiguredMessage = contextNotConfiguredMessage,
@@ -36,7 +37,8 @@ nlohmann::json contextBrowseResponse(const KivControlHelper& helper, const std::
 nlohmann::json learningRoute(const KivControlHelper& helper, const std::string& route, int timeout = 20,
                              const std::string& needs = learningNeeds);
 
-// The change path. An accepted status gives the answer's object (an empty one when it sent none).
+// The change path. An accepted status gives the answer's object (an empty one when it sent none),
+// through the server text gate.
 nlohmann::json contextMutateResponse(const KivControlHelper& helper, const std::string& route,
                                      const std::string& method = "POST",
                                      const std::optional<std::string>& body = std::nullopt, int timeout = 20,

@@ -14,7 +14,7 @@
 #include "context/media_id.h"
 #include "runtime/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
-#include "status/server_text_redaction.h"
+#include "pairing/server_text_redaction.h"
 #include "text/decimal_integer.h"
 #include "text/timestamps.h"
 #include "text/unicode_text.h"

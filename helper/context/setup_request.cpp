@@ -8,6 +8,7 @@
 #include "json/reply_members.h"
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
+#include "pairing/server_text_redaction.h"
 #include "runtime/authorized_server_call.h"
 #include "frame/whitespace_trim.h"
 
@@ -53,7 +54,11 @@ json setupRequest(const KivControlHelper& helper, const std::string& route, cons
     default:
         break;
     }
-    if (accepted.contains(answer.status)) return object ? *object : json::object();
+    if (accepted.contains(answer.status)) {
+        json shown = object ? *object : json::object();
+        ServerTextRedaction(helper).apply(shown);
+        return shown;
+    }
     throw HelperError("The server did not accept this (HTTP " + std::to_string(answer.status) + ").");
 }
 

@@ -19,9 +19,9 @@ class KivControlHelper;
 inline const std::set<std::string> embeddingProviders{"openai-large", "openai-small", "ollama", "onnx"};
 inline const std::set<std::string> extractionTiers{"haiku", "sonnet", "opus"};
 
-// The answer's object on an accepted status (an empty one when it sent none); otherwise throws
-// HelperError with the sentence for the status, the reply's error class and its `message`. An
-// empty `message` counts as none, so the user never sees a blank error.
+// The answer's object on an accepted status (an empty one when it sent none), through the server
+// text gate; otherwise throws HelperError with the sentence for the status, the reply's error class
+// and its `message`. An empty `message` counts as none, so the user never sees a blank error.
 nlohmann::json setupRequest(const KivControlHelper& helper, const std::string& route,
                             const std::string& method = "POST", const std::optional<std::string>& body = std::nullopt,
                             int timeout = 20, const std::set<int>& accepted = {200},

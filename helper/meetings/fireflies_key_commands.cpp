@@ -87,7 +87,7 @@ void emitFirefliesKeySet(const KivControlHelper& helper, const CommandArguments&
         helper.emit(true, "Key saved", maskedKeyValue(details, *key));
         return;
     }
-    const auto [message, details] = mergeRefusedReply(answer, MergeRefusalForm::full);
+    const auto [message, details] = mergeRefusedReply(helper, answer, MergeRefusalForm::full);
     helper.emit(true, maskedKeyText(message, *key), maskedKeyValue(details, *key));
 }
 

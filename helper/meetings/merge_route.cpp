@@ -3,6 +3,7 @@
 #include "json/reply_members.h"
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
+#include "pairing/server_text_redaction.h"
 #include "runtime/authorized_server_call.h"
 
 using nlohmann::json;
@@ -46,17 +47,19 @@ void emitMergeRouteAbsent(const KivControlHelper& helper, const std::string& wha
                 {{"routeState", "route_absent"}, {"needs", meetingMergeNeeds}, {"what", what}});
 }
 
-std::pair<std::string, json> mergeRefusedReply(const MergeAnswer& answer, MergeRefusalForm form, const std::string& id) {
-    MergeRefusal refusal = mergeRouteRefusal(answer.body, answer.status);
-    json details{{"routeState", "refused"}, {"refusal", std::move(refusal.code)}};
+std::pair<std::string, json> mergeRefusedReply(const KivControlHelper& helper, const MergeAnswer& answer,
+                                               MergeRefusalForm form, const std::string& id) {
+    const MergeRefusal refusal = mergeRouteRefusal(answer.body, answer.status);
+    const ServerTextRedaction gate(helper);
+    json details{{"routeState", "refused"}, {"refusal", gate.sentence(refusal.code)}};
     if (form != MergeRefusalForm::short_) details["status"] = answer.status;
     if (form == MergeRefusalForm::withId) details["id"] = id;
-    return {std::move(refusal.message), std::move(details)};
+    return {gate.sentence(refusal.message), std::move(details)};
 }
 
 void emitMergeRefused(const KivControlHelper& helper, const MergeAnswer& answer, MergeRefusalForm form,
                       const std::string& id) {
-    const auto [message, details] = mergeRefusedReply(answer, form, id);
+    const auto [message, details] = mergeRefusedReply(helper, answer, form, id);
     helper.emit(true, message, details);
 }
 
@@ -71,7 +74,9 @@ std::optional<json> mergeSuccessBody(const KivControlHelper& helper, const Merge
         emitMergeRefused(helper, answer, form, id);
         return std::nullopt;
     }
-    return answer.body;
+    json shown = *answer.body;
+    ServerTextRedaction(helper).apply(shown);
+    return shown;
 }
 
 void emitMergeRead(const KivControlHelper& helper, const std::string& path, const std::string& message,

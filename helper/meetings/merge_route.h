@@ -53,13 +53,14 @@ enum class MergeRefusalForm {
 void emitMergeRouteAbsent(const KivControlHelper& helper, const std::string& what);
 void emitMergeRefused(const KivControlHelper& helper, const MergeAnswer& answer, MergeRefusalForm form,
                       const std::string& id = "");
-// The refused reply's message and details, for a command that must vet them before they are shown.
-std::pair<std::string, nlohmann::json> mergeRefusedReply(const MergeAnswer& answer, MergeRefusalForm form,
-                                                         const std::string& id = "");
+// The refused reply's message and details, the server's code and sentence through the server text
+// gate, for a command that must vet them before they are shown.
+std::pair<std::string, nlohmann::json> mergeRefusedReply(const KivControlHelper& helper, const MergeAnswer& answer,
+                                                         MergeRefusalForm form, const std::string& id = "");
 
-// The body of the answer a command waits for (`successStatus` with a JSON object); for any other
-// answer the route-absent or refused reply is written here and nothing is returned, so the command
-// is done.
+// The body of the answer a command waits for (`successStatus` with a JSON object), through the
+// server text gate; for any other answer the route-absent or refused reply is written here and
+// nothing is returned, so the command is done.
 std::optional<nlohmann::json> mergeSuccessBody(const KivControlHelper& helper, const MergeAnswer& answer,
                                                const std::string& absentWhat, MergeRefusalForm form,
                                                int successStatus = 200, const std::string& id = "");

@@ -15,7 +15,7 @@
 #include "meetings/semantic_topics.h"
 #include "runtime/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
-#include "status/server_text_redaction.h"
+#include "pairing/server_text_redaction.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"
 

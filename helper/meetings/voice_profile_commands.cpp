@@ -4,6 +4,7 @@
 #include "json/reply_members.h"
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
+#include "pairing/server_text_redaction.h"
 #include "runtime/authorized_server_call.h"
 
 namespace {
@@ -49,7 +50,8 @@ void emitVoiceDirectory(const KivControlHelper& helper, const CommandArguments& 
     }
     const json* body = voiceAnswerObject(answer);
     if (answer.status != 200) {
-        if (auto error = stringMember(body, "error")) throw HelperError(*error);
+        // The directory's refusal is its `error` alone.
+        if (auto error = stringMember(body, "error")) throw HelperError(ServerTextRedaction(helper).sentence(*error));
         throw HelperError(requestFailedSentence(answer.status));
     }
     if (body == nullptr) throw HelperError("Server stopped");
@@ -94,12 +96,8 @@ void emitVoiceMerge(const KivControlHelper& helper, const CommandArguments& args
     } else if (answer.status == 200 || answer.status == 400) {
         state = "preview";
         message = "Merge preview ready";
-    } else if (auto text = stringMember(body, "message")) {
-        throw HelperError(*text);
-    } else if (auto error = stringMember(body, "error")) {
-        throw HelperError(*error);
     } else {
-        throw HelperError(requestFailedSentence(answer.status));
+        throw HelperError(serverRefusalSentence(helper, answer));
     }
     const json* result = objectMember(body, "report");
     if (result == nullptr) result = objectMember(body, "preview");

@@ -8,6 +8,7 @@
 #include "frame/kiv_control_helper.h"
 #include "platform/listeners.h"
 #include "pairing/pairing_token.h"
+#include "pairing/server_text_redaction.h"
 
 namespace {
 
@@ -44,6 +45,14 @@ HTTPResponse authorizedMeetingRequest(const KivControlHelper& helper, const std:
     return std::move(*answer);
 }
 
+std::string serverRefusalSentence(const KivControlHelper& helper, const HTTPResponse& answer) {
+    const nlohmann::json* object = answer.body && answer.body->is_object() ? &*answer.body : nullptr;
+    auto said = stringMember(object, "message");
+    if (!said) said = stringMember(object, "error");
+    if (!said) return requestFailedSentence(answer.status);
+    return ServerTextRedaction(helper).sentence(*said);
+}
+
 nlohmann::json speakerReviewBody(const KivControlHelper& helper, const std::string& path, const std::string& method,
                                  const std::optional<std::string>& body, int timeout) {
     const HTTPResponse answer = authorizedMeetingRequest(helper, path, method, body, timeout);
@@ -52,7 +61,5 @@ nlohmann::json speakerReviewBody(const KivControlHelper& helper, const std::stri
         if (object == nullptr) throw HelperError("Server stopped");
         return *object;
     }
-    if (auto message = stringMember(object, "message")) throw HelperError(*message);
-    if (auto error = stringMember(object, "error")) throw HelperError(*error);
-    throw HelperError(requestFailedSentence(answer.status));
+    throw HelperError(serverRefusalSentence(helper, answer));
 }

@@ -24,9 +24,13 @@ HTTPResponse authorizedMeetingRequest(const KivControlHelper& helper, const std:
                                       const std::string& method = "GET",
                                       const std::optional<std::string>& body = std::nullopt, int timeout = 20);
 
-// The object of a 200 answer. Throws "Server stopped" (no answer, or a 200 without an object),
-// "Unauthorized" (401, 403, or an unreadable token), else the body's `message`, its `error`, or
+// What a refusing answer says, as a reply or an error shows it: the body's `message`, else its
+// `error`, through the server text gate (`pairing/server_text_redaction.h`), else
 // "Request failed (<status>)".
+std::string serverRefusalSentence(const KivControlHelper& helper, const HTTPResponse& answer);
+
+// The object of a 200 answer. Throws "Server stopped" (no answer, or a 200 without an object),
+// "Unauthorized" (401, 403, or an unreadable token), else `serverRefusalSentence`.
 nlohmann::json speakerReviewBody(const KivControlHelper& helper, const std::string& path,
                                  const std::string& method = "GET",
                                  const std::optional<std::string>& body = std::nullopt, int timeout = 20);

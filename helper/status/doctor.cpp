@@ -23,7 +23,7 @@
 #include "status/doctor_health_checks.h"
 #include "status/doctor_redaction.h"
 #include "status/learning_summary.h"
-#include "status/server_text_redaction.h"
+#include "pairing/server_text_redaction.h"
 #include "runtime/runtime_state.h"
 #include "status/status_report.h"
 

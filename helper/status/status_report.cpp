@@ -20,7 +20,7 @@
 #include "status/meeting_status.h"
 #include "runtime/runtime_state.h"
 #include "status/server_features.h"
-#include "status/server_text_redaction.h"
+#include "pairing/server_text_redaction.h"
 #include "status/status_key_groups.h"
 #include "status/status_inputs.h"
 

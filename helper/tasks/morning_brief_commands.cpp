@@ -4,6 +4,7 @@
 
 #include "frame/helper_error.h"
 #include "json/reply_members.h"
+#include "pairing/server_text_redaction.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
 #include "frame/standard_input.h"
@@ -17,11 +18,15 @@ constexpr std::size_t kMorningBriefChangeByteLimit = 64000;
 constexpr double kMorningBriefChangeSeconds = 30;
 constexpr int kMorningBriefRunTimeout = 30;
 
-const json& morningBriefObjectBody(const HTTPResponse& answer, int successStatus, const std::string& failure) {
+// The answer's object, through the server text gate, as the reply shows it.
+json morningBriefObjectBody(const KivControlHelper& helper, const HTTPResponse& answer, int successStatus,
+                            const std::string& failure) {
     if (answer.status != successStatus || !answer.body) {
         throw HelperError(morningBriefErrorMessage(answer, httpStatusSentence(failure, answer)));
     }
-    return *answer.body;
+    json body = *answer.body;
+    ServerTextRedaction(helper).apply(body);
+    return body;
 }
 
 std::string morningBriefSetMessage(const json& body) {
@@ -50,7 +55,7 @@ const std::string& checkedMorningBriefChange(const std::string& input) {
 void emitMorningBrief(const KivControlHelper& helper) {
     const HTTPResponse answer = morningBriefRequest(helper, ServerRequest("/api/morning-brief"));
     helper.emit(true, "Morning brief settings",
-                morningBriefObjectBody(answer, 200, "The server could not read the morning brief settings"));
+                morningBriefObjectBody(helper, answer, 200, "The server could not read the morning brief settings"));
 }
 
 void setMorningBrief(const KivControlHelper& helper) {
@@ -60,13 +65,13 @@ void setMorningBrief(const KivControlHelper& helper) {
     const std::string& change = checkedMorningBriefChange(input.bytes);
     const HTTPResponse answer =
         morningBriefRequest(helper, ServerRequest("/api/morning-brief", "PUT", change));
-    const json& body = morningBriefObjectBody(answer, 200, "The server rejected the morning brief change");
+    const json body = morningBriefObjectBody(helper, answer, 200, "The server rejected the morning brief change");
     helper.emit(true, morningBriefSetMessage(body), body);
 }
 
 void runMorningBrief(const KivControlHelper& helper) {
     const HTTPResponse answer =
         morningBriefRequest(helper, ServerRequest("/api/morning-brief/run", "POST", std::nullopt, kMorningBriefRunTimeout));
-    const json& body = morningBriefObjectBody(answer, 202, "The brief could not be started");
+    const json body = morningBriefObjectBody(helper, answer, 202, "The brief could not be started");
     helper.emit(true, morningBriefRunMessage(body), body);
 }

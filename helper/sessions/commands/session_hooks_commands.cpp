@@ -5,6 +5,7 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "sessions/commands/session_chat_exchange.h"
+#include "pairing/server_text_redaction.h"
 #include "runtime/authorized_server_call.h"
 
 namespace {
@@ -53,8 +54,9 @@ void emitSessionHooksStatus(const KivControlHelper& helper) {
         return;
     }
     const nlohmann::json& hooks = hooksObject(*body);
+    const ServerTextRedaction gate(helper);
     helper.emit(true, "Hooks status",
-                {{"state", stringMember(&hooks, "state").value_or("missing")},
+                {{"state", gate.sentence(stringMember(&hooks, "state").value_or("missing"))},
                  {"installed", boolMember(&hooks, "installed").value_or(false)},
                  {"enabled", boolMember(&hooks, "enabled").value_or(false)},
                  {"signals", integerValuedMember(&hooks, "signals").value_or(0)},
@@ -70,8 +72,9 @@ void emitSessionHooksInstall(const KivControlHelper& helper) {
     }
     if (install->status == 401 || install->status == 403) throw HelperError("Unauthorized");
     const nlohmann::json* accepted = sessionChatAnswerObject(install);
+    const ServerTextRedaction gate(helper);
     if (install->status != 200 || accepted == nullptr || boolMember(accepted, "ok") != true) {
-        throw HelperError("Hooks install refused: " + stringMember(accepted, "reason").value_or("install_failed"));
+        throw HelperError("Hooks install refused: " + gate.sentence(stringMember(accepted, "reason").value_or("install_failed")));
     }
 
     const auto status = hooksRequest(helper, token, kStatusPath, false);
@@ -85,6 +88,6 @@ void emitSessionHooksInstall(const KivControlHelper& helper) {
     }
     helper.emit(true, "Hooks installed",
                 {{"changed", boolMember(accepted, "changed").value_or(true)},
-                 {"backupPath", stringMember(accepted, "backupPath").value_or("")},
-                 {"state", stringMember(&hooks, "state").value_or("installed")}});
+                 {"backupPath", gate.sentence(stringMember(accepted, "backupPath").value_or(""))},
+                 {"state", gate.sentence(stringMember(&hooks, "state").value_or("installed"))}});
 }

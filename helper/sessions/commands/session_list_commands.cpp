@@ -10,6 +10,7 @@
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "files/durable_write.h"
+#include "pairing/server_text_redaction.h"
 #include "runtime/authorized_server_call.h"
 #include "sessions/commands/codex_rollout_activity.h"
 #include "sessions/commands/live_working_state.h"
@@ -240,7 +241,7 @@ void emitLiveClaudeSessions(const KivControlHelper& helper, const std::filesyste
     if (auto token = tokenIfServer(helper)) {
         if (auto body = serverAnswer(helper, kPeersPath, *token, kPeersTimeout)) {
             reply.enabled = boolMember(&*body, "enabled").value_or(reply.enabled);
-            reply.reason = stringMember(&*body, "reason").value_or(reply.reason);
+            if (auto reason = stringMember(&*body, "reason")) reply.reason = ServerTextRedaction(helper).sentence(*reason);
             if (const nlohmann::json* counts = anyMember(&*body, "counts")) reply.counts = *counts;
             if (reply.enabled) livePeers = peerRows(*body, now, reply.unread);
         }
@@ -307,7 +308,7 @@ void emitFreshClaudeSessions(const KivControlHelper& helper, const std::filesyst
     if (auto token = tokenIfServer(helper)) {
         if (auto body = serverAnswer(helper, kPeersPath, *token, kPeersTimeout)) {
             const bool liveEnabled = boolMember(&*body, "enabled").value_or(false);
-            reply.reason = stringMember(&*body, "reason").value_or("");
+            reply.reason = ServerTextRedaction(helper).sentence(stringMember(&*body, "reason").value_or(""));
             const nlohmann::json* counts = anyMember(&*body, "counts");
             reply.counts = counts != nullptr ? *counts : zeroSessionCounts();
             if (liveEnabled) peers = peerRows(*body, now, reply.unread);

@@ -4,7 +4,8 @@
 // A rule: { method?, path, status?, headers?, json? | body? | bodyBase64? | chunks?, delayMs?,
 //           hang?, holdOpen?, contentLength?, destroyAfterHead?, dropConnection?, times? }
 //   method            matches any method when left out
-//   path              matched against the path alone, or against path and query when it has "?"
+//   path              matched against the path alone, or against path and query when it has "?";
+//                     one ending in "*" matches every path that begins with what precedes it
 //   json              any JSON value, sent with Content-Type application/json unless headers say
 //   body/bodyBase64   the body as text or as base64 bytes
 //   chunks            [{ text? | base64?, delayMs? }], written one after another without a
@@ -122,6 +123,7 @@ async function answer(rule, response) {
 
 function matches(rule, request, url) {
   if (rule.method !== undefined && rule.method.toUpperCase() !== request.method) return false;
+  if (rule.path.endsWith('*')) return url.pathname.startsWith(rule.path.slice(0, -1));
   return rule.path === (rule.path.includes('?') ? request.url : url.pathname);
 }
 

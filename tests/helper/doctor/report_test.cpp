@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/command_table.h"
 #include "helper/doctor/doctor_installation.h"
 #include "runtime/mutation_lock.h"
 #include "status/report.h"
+#include "support/test_files.h"
 #include "status/status_report.h"
 #include "text/timestamps.h"
 
@@ -125,6 +127,50 @@ TEST_F(DoctorInstallation, NoSurfaceShowsAnyPartOfACredentialTheServerSays) {
             EXPECT_EQ(text.find(testCase.shownPart), std::string::npos) << testCase.name << " in the " << surface;
         }
         EXPECT_NE(doctor.dump().find("\"failed: "), std::string::npos) << testCase.name;
+    }
+}
+
+// What the server says passes one gate on its way to any reply or error: against a server whose
+// every route but its health answers with texts that hold the pairing token, a bearer credential
+// and a key of 100 KB among more words than a sentence holds, every row of the command table, met
+// with a refusal and with a success, shows no part of a credential and no message longer than a
+// sentence.
+TEST_F(DoctorInstallation, EveryCommandShowsWhatTheServerSaysMaskedAndCutToASentence) {
+    const std::string token = kToken;
+    const std::string bearer = "QmVhcmVyU2VjcmV0MDEyMzQ1Njc4OQ";
+    const std::string key = "sk-ant-api03-" + std::string(100000, 'k');
+    std::string words;
+    while (words.size() < 12000) words += "refused ";
+    const std::string said = "upstream " + token + " with Authorization: Bearer " + bearer + " and " + key + " " + words;
+    const json answer{{"message", said}, {"error", said}, {"reason", said}, {"state", said}, {"backupPath", said},
+                      {"ok", true},     {"installed", true}};
+    // npm, the update feed and the pet gallery only ever meet a closed port.
+    const std::string closed = "127.0.0.1:" + std::to_string(unusedLoopbackPort());
+    environment_["NPM_CONFIG_REGISTRY"] = "http://" + closed + "/";
+    environment_["NPM_CONFIG_FETCH_RETRIES"] = "0";
+    environment_["KIV_APPCAST_URL"] = "https://" + closed + "/appcast.json";
+    environment_["KIV_CONTROL_TEST_OPENPETS_CATALOG_URL"] = "https://" + closed + "/catalog.json";
+    // A refusal, and a success whose every text (a state, a reason, a backup path) is the server's.
+    for (const int status : {500, 200}) {
+        server.script(json::array({{{"path", "/api/*"}, {"status", status}, {"json", answer}}}));
+        serveHealth(healthyHealth());
+        for (const CommandRow& row : commandTable()) {
+            SCOPED_TRACE(row.name + " against " + std::to_string(status));
+            // Each command meets the same paired server, whatever the one before it did to the
+            // token; readable by its owner alone, as the token-carrying calls require.
+            pairServer();
+            writePrivatePairingToken(helper().paths().envURL, kToken);
+            const ProgramRun run = runHelper({row.name}, environment_);
+            const std::string shown = run.standardOutput + run.standardError;
+            EXPECT_EQ(shown.find(token.substr(0, 10)), std::string::npos);
+            EXPECT_EQ(shown.find(bearer.substr(0, 8)), std::string::npos);
+            EXPECT_EQ(shown.find(std::string(20, 'k')), std::string::npos);
+            // The self-test's lock-crash child ends without a reply, as it is meant to.
+            if (run.standardOutput.empty()) continue;
+            const json reply = json::parse(run.standardOutput, nullptr, false);
+            ASSERT_TRUE(reply.is_object()) << run.standardOutput.substr(0, 300);
+            EXPECT_LE(reply.value("message", "").size(), 8000u) << reply.value("message", "").substr(0, 300);
+        }
     }
 }
 

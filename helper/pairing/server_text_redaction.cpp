@@ -1,6 +1,6 @@
 // The known pairing tokens and the credential patterns, applied to the server's texts.
 
-#include "status/server_text_redaction.h"
+#include "pairing/server_text_redaction.h"
 
 #include <exception>
 #include <optional>
@@ -9,6 +9,7 @@
 #include "pairing/legacy_server.h"
 #include "pairing/pairing_token.h"
 #include "text/redaction.h"
+#include "text/word_cut.h"
 
 namespace {
 
@@ -36,13 +37,21 @@ ServerTextRedaction::ServerTextRedaction(const KivControlHelper& helper) {
         // No managed token: nothing of it to mask.
     }
     keep(readEnvToken(helper.paths().envURL));
-    keep(legacyApiToken(helper));
+    try {
+        keep(legacyApiToken(helper));
+    } catch (const std::exception&) {
+        // No readable legacy server: nothing of its token to mask.
+    }
 }
 
 std::string ServerTextRedaction::text(std::string_view text) const {
     std::string masked(text);
     for (const std::string& token : tokens_) masked = withoutToken(std::move(masked), token);
     return redactSecrets(masked);
+}
+
+std::string ServerTextRedaction::sentence(std::string_view text) const {
+    return word_cut::cutAtWord(this->text(text), serverSentenceMaxChars);
 }
 
 void ServerTextRedaction::apply(nlohmann::json& value) const {

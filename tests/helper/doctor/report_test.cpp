@@ -135,7 +135,17 @@ TEST_F(DoctorInstallation, NoSurfaceShowsAnyPartOfACredentialTheServerSays) {
 // and a key of 100 KB among more words than a sentence holds, every row of the command table, met
 // with a refusal and with a success, shows no part of a credential and no message longer than a
 // sentence.
-TEST_F(DoctorInstallation, EveryCommandShowsWhatTheServerSaysMaskedAndCutToASentence) {
+// Every command of the table meets a server whose every text holds the pairing token, a bearer
+// token, a 100 KB key and 12 KB of words: as a refusal (500) and as a success whose every text (a
+// state, a reason, a backup path) is the server's. The table is dealt into slices, each its own
+// test, so that the rows spread over the shards rather than make one of them run a minute.
+constexpr int kCommandSlices = 8;
+
+class ServerTextsOfEveryCommand : public DoctorInstallation,
+                                  public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(ServerTextsOfEveryCommand, AreShownMaskedAndCutToASentence) {
+    const auto [status, slice] = GetParam();
     const std::string token = kToken;
     const std::string bearer = "QmVhcmVyU2VjcmV0MDEyMzQ1Njc4OQ";
     const std::string key = "sk-ant-api03-" + std::string(100000, 'k');
@@ -150,29 +160,35 @@ TEST_F(DoctorInstallation, EveryCommandShowsWhatTheServerSaysMaskedAndCutToASent
     environment_["NPM_CONFIG_FETCH_RETRIES"] = "0";
     environment_["KIV_APPCAST_URL"] = "https://" + closed + "/appcast.json";
     environment_["KIV_CONTROL_TEST_OPENPETS_CATALOG_URL"] = "https://" + closed + "/catalog.json";
-    // A refusal, and a success whose every text (a state, a reason, a backup path) is the server's.
-    for (const int status : {500, 200}) {
-        server.script(json::array({{{"path", "/api/*"}, {"status", status}, {"json", answer}}}));
-        serveHealth(healthyHealth());
-        for (const CommandRow& row : commandTable()) {
-            SCOPED_TRACE(row.name + " against " + std::to_string(status));
-            // Each command meets the same paired server, whatever the one before it did to the
-            // token; readable by its owner alone, as the token-carrying calls require.
-            pairServer();
-            writePrivatePairingToken(helper().paths().envURL, kToken);
-            const ProgramRun run = runHelper({row.name}, environment_);
-            const std::string shown = run.standardOutput + run.standardError;
-            EXPECT_EQ(shown.find(token.substr(0, 10)), std::string::npos);
-            EXPECT_EQ(shown.find(bearer.substr(0, 8)), std::string::npos);
-            EXPECT_EQ(shown.find(std::string(20, 'k')), std::string::npos);
-            // The self-test's lock-crash child ends without a reply, as it is meant to.
-            if (run.standardOutput.empty()) continue;
-            const json reply = json::parse(run.standardOutput, nullptr, false);
-            ASSERT_TRUE(reply.is_object()) << run.standardOutput.substr(0, 300);
-            EXPECT_LE(reply.value("message", "").size(), 8000u) << reply.value("message", "").substr(0, 300);
-        }
+    server.script(json::array({{{"path", "/api/*"}, {"status", status}, {"json", answer}}}));
+    serveHealth(healthyHealth());
+    const std::vector<CommandRow>& rows = commandTable();
+    for (std::size_t index = static_cast<std::size_t>(slice); index < rows.size(); index += kCommandSlices) {
+        const CommandRow& row = rows[index];
+        SCOPED_TRACE(row.name + " against " + std::to_string(status));
+        // Each command meets the same paired server, whatever the one before it did to the
+        // token; readable by its owner alone, as the token-carrying calls require.
+        pairServer();
+        writePrivatePairingToken(helper().paths().envURL, kToken);
+        const ProgramRun run = runHelper({row.name}, environment_);
+        const std::string shown = run.standardOutput + run.standardError;
+        EXPECT_EQ(shown.find(token.substr(0, 10)), std::string::npos);
+        EXPECT_EQ(shown.find(bearer.substr(0, 8)), std::string::npos);
+        EXPECT_EQ(shown.find(std::string(20, 'k')), std::string::npos);
+        // The self-test's lock-crash child ends without a reply, as it is meant to.
+        if (run.standardOutput.empty()) continue;
+        const json reply = json::parse(run.standardOutput, nullptr, false);
+        ASSERT_TRUE(reply.is_object()) << run.standardOutput.substr(0, 300);
+        EXPECT_LE(reply.value("message", "").size(), 8000u) << reply.value("message", "").substr(0, 300);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RefusedAndServed, ServerTextsOfEveryCommand,
+                         ::testing::Combine(::testing::Values(500, 200), ::testing::Range(0, kCommandSlices)),
+                         [](const auto& info) {
+                             return "status" + std::to_string(std::get<0>(info.param)) + "_slice" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 TEST_F(DoctorInstallation, OperationStatusAddsNothingPendingAsNull) {
     environment_["KIV_CONTROL_TEST_API_PORT"] = std::to_string(unusedLoopbackPort());

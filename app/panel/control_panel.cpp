@@ -55,7 +55,7 @@ ControlPanel::ControlPanel(ControllerModel& model, OpenActivity openActivity, QW
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(layer);
-    setFixedSize(panelWidth, panelHeight);
+    setFixedSize(naturalSize());
     // Qt shows tool tips only in the active window, and the panel is read without being clicked
     // into: its header's symbols say what they do where the pointer rests all the same.
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -99,7 +99,6 @@ void ControlPanel::buildSections() {
 
 QWidget* ControlPanel::buildSyncedPanel() {
     auto* surface = new PanelSurface;
-    surface->setFixedSize(panelWidth, panelHeight);
     // The base face of every text in the panel that does not choose its own.
     surface->setFont(KivType::body(13));
 

@@ -1,7 +1,8 @@
 #pragma once
 // The control panel: everything the user sees after clicking the menu-bar icon. A fixed-size,
 // scrolling column of sections (header, update row and notice, status card, server controls,
-// settings cards, footer), kept in step with the model, under the layers of its dialogs.
+// settings cards, footer), kept in step with the model, under the layers of its dialogs. Its size
+// is its own, or less where its window's screen is smaller (the window's placement sets it).
 
 #include <QMap>
 #include <QWidget>
@@ -20,6 +21,7 @@ class ControlPanel : public QWidget {
 public:
     static constexpr int panelWidth = 390;
     static constexpr int panelHeight = 640;
+    static constexpr QSize naturalSize() { return {panelWidth, panelHeight}; }
     static constexpr int sectionSpacing = 14;
     static constexpr int columnPadding = 16;
 

@@ -2,11 +2,10 @@
 #include "panel/menu_bar_extra.h"
 
 #include "panel/control_panel.h"
-#include "panel/panel_window_placement.h"
+#include "panel/panel_screen_fit.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QScreen>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -72,6 +71,7 @@ void MenuBarExtra::showPlainWindow() {
     // Without a tray the plain window is the application: closing it quits.
     QApplication::setQuitOnLastWindowClosed(true);
     panel().setWindowTitle(QStringLiteral("Kiv Control"));
+    screenFit_->place();
     panel_->show();
 }
 
@@ -91,6 +91,7 @@ void MenuBarExtra::renderIcon() {
 ControlPanel& MenuBarExtra::panel() {
     if (!panel_) {
         panel_ = std::make_unique<ControlPanel>(model_, openActivity_);
+        screenFit_ = new PanelScreenFit(*panel_, ControlPanel::naturalSize());
         if (tray_) dressPanel();
     }
     return *panel_;
@@ -127,14 +128,8 @@ void MenuBarExtra::openPanelAtIcon() {
     if (!anchor.isValid() || anchor.isEmpty()) {
         anchor = QRect(QCursor::pos(), QSize(1, 1));
     }
-    QScreen* screen = QGuiApplication::screenAt(anchor.center());
-    if (!screen) {
-        screen = QGuiApplication::primaryScreen();
-    }
     ControlPanel& shown = panel();
-    if (screen) {
-        shown.move(panelWindowOrigin(anchor, shown.size(), screen->availableGeometry()));
-    }
+    screenFit_->place(anchor);
     shown.show();
     shown.raise();
     shown.activateWindow();

@@ -13,12 +13,23 @@ int clampedInto(int start, int length, int areaStart, int areaLength) {
     return std::max(areaStart, std::min(start, areaStart + areaLength - length));
 }
 
+// The frame's corner beside the icon, centred on it.
+QPoint originAtIcon(const QRect& icon, const QSize& frameSize, const QRect& available) {
+    const bool iconInUpperHalf = icon.center().y() < available.center().y();
+    return {icon.center().x() - frameSize.width() / 2,
+            iconInUpperHalf ? icon.bottom() + 1 + gap : icon.top() - gap - frameSize.height()};
+}
+
 }  // namespace
 
-QPoint panelWindowOrigin(const QRect& anchor, const QSize& panel, const QRect& screen) {
-    const int x = anchor.center().x() - panel.width() / 2;
-    const bool iconInUpperHalf = anchor.center().y() < screen.center().y();
-    const int y = iconInUpperHalf ? anchor.bottom() + 1 + gap : anchor.top() - gap - panel.height();
-    return {clampedInto(x, panel.width(), screen.left(), screen.width()),
-            clampedInto(y, panel.height(), screen.top(), screen.height())};
+PanelWindowPlace panelWindowPlace(const QSize& natural, const QRect& available, const QMargins& frame,
+                                  const std::optional<QRect>& trayIcon, const QPoint& frameOrigin) {
+    const QSize room = available.size().shrunkBy(frame);
+    const QSize size(std::max(1, std::min(natural.width(), room.width())),
+                     std::max(1, std::min(natural.height(), room.height())));
+    const QSize frameSize = size.grownBy(frame);
+    const QPoint wanted = trayIcon ? originAtIcon(*trayIcon, frameSize, available) : frameOrigin;
+    return {{clampedInto(wanted.x(), frameSize.width(), available.left(), available.width()),
+             clampedInto(wanted.y(), frameSize.height(), available.top(), available.height())},
+            size};
 }

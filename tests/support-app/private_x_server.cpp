@@ -3,7 +3,7 @@
 
 #include <QStandardPaths>
 
-std::unique_ptr<PrivateXServer> PrivateXServer::start(QString& failure) {
+std::unique_ptr<PrivateXServer> PrivateXServer::start(QString& failure, const QStringList& screens) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (program.isEmpty()) {
         failure = QStringLiteral("no X display is set and Xvfb is not installed (Debian package xvfb)");
@@ -15,9 +15,11 @@ std::unique_ptr<PrivateXServer> PrivateXServer::start(QString& failure) {
     process.setStandardErrorFile(QProcess::nullDevice());
     // -displayfd 1: choose a free display and write its number to standard output once it accepts
     // connections; only local clients may connect.
-    process.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                            QStringLiteral("1024x768x24")});
+    QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp")};
+    for (qsizetype screen = 0; screen < screens.size(); ++screen)
+        arguments << QStringLiteral("-screen") << QString::number(screen) << screens.at(screen);
+    process.start(program, arguments);
     QByteArray number;
     while (!number.contains('\n') && process.waitForReadyRead(10'000)) number += process.readAllStandardOutput();
     bool isNumber = false;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -12,8 +13,10 @@
 
 class PrivateXServer {
 public:
-    // Starts Xvfb and points DISPLAY at it; on failure says why no X server could start.
-    static std::unique_ptr<PrivateXServer> start(QString& failure);
+    // Starts Xvfb with one X screen for each of `screens` ("WIDTHxHEIGHTxDEPTH") and points DISPLAY
+    // at it; on failure says why no X server could start.
+    static std::unique_ptr<PrivateXServer> start(QString& failure,
+                                                 const QStringList& screens = {QStringLiteral("1024x768x24")});
     // Stops the server and clears DISPLAY again.
     ~PrivateXServer();
 

@@ -17,45 +17,26 @@
 
 #include <filesystem>
 
-#include "support/build_tree.h"
+#include "application_folder.h"
 #include "support/hostile_zones.h"
 
 namespace {
 
 // The application beside a stand-in helper that records the zone variables it was started with.
-class ApplicationFolder {
+// Each start records into the file its environment names: a helper run of an application already
+// killed may still be writing when the next start begins.
+class ZoneRecordingApplication : public ApplicationFolder {
 public:
-    ApplicationFolder() {
-        const std::filesystem::path bin = std::filesystem::path(folder_.path().toStdString()) / "bin";
-        std::filesystem::create_directories(bin);
-        // The application finds its helper beside its own file, so it runs from a link made here.
-        std::error_code error;
-        std::filesystem::create_hard_link(kiv_build::appBinary, bin / "kiv-control", error);
-        if (error) std::filesystem::copy_file(kiv_build::appBinary, bin / "kiv-control");
-        const std::filesystem::path helper = bin / "kiv-control-helper";
-        QFile script(QString::fromStdString(helper.string()));
-        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        // Each start records into the file its environment names: a helper run of an application
-        // already killed may still be writing when the next start begins.
-        script.write(QStringLiteral("#!/bin/sh\n"
-                                    "echo \"TZ=${TZ-unset} TZDIR=${TZDIR-unset}\" >> \"$KIV_ZONE_TEST_RECORD\"\n"
-                                    "echo '{\"ok\":false,\"message\":\"stand-in\",\"details\":{}}'\n")
-                         .toUtf8());
-        script.close();
-        std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
-        QDir(folder_.path()).mkpath(QStringLiteral("home"));
-    }
+    ZoneRecordingApplication()
+        : ApplicationFolder("#!/bin/sh\n"
+                            "echo \"TZ=${TZ-unset} TZDIR=${TZDIR-unset}\" >> \"$KIV_ZONE_TEST_RECORD\"\n"
+                            "echo '{\"ok\":false,\"message\":\"stand-in\",\"details\":{}}'\n") {}
 
-    QString path(const QString& name) const { return folder_.filePath(name); }
-    QString recordPath(int start) const { return folder_.filePath(QStringLiteral("helper-runs-%1.txt").arg(start)); }
-    QString application() const { return folder_.filePath(QStringLiteral("bin/kiv-control")); }
-
-private:
-    QTemporaryDir folder_;
+    QString recordPath(int start) const { return path(QStringLiteral("helper-runs-%1.txt").arg(start)); }
 };
 
 TEST(MachineZone, TheApplicationStartsAndItsHelperKeepsTheUsersZone) {
-    ApplicationFolder folder;
+    ZoneRecordingApplication folder;
     const std::filesystem::path hostile = folder.path(QStringLiteral("zones")).toStdString();
     const std::filesystem::path calm = folder.path(QStringLiteral("calm/a/b/c")).toStdString();
     std::filesystem::create_directories(calm);

@@ -1,0 +1,100 @@
+// The control panel's window on a desktop of two screens, a wide one at scale 1 and a laptop's at
+// scale 2 too low for the whole panel: the plain window and the tray's panel lie wholly on the
+// screen they open on, the plain window taken to the other screen is held to that one, and the panel
+// has its own size again on a screen that holds it.
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "app/controller/controller_fixture.h"
+#include "panel/control_panel.h"
+#include "panel/menu_bar_extra.h"
+#include "support-app/event_loop.h"
+
+namespace {
+
+class FixedTray final : public TrayPresence {
+public:
+    explicit FixedTray(bool present) : present_(present) {}
+    bool available() const override { return present_; }
+
+private:
+    bool present_;
+};
+
+class PanelScreensTest : public ControllerFixture {
+protected:
+    void SetUp() override {
+        for (QScreen* screen : QGuiApplication::screens()) {
+            if (screen->name() == QStringLiteral("wide")) wide_ = screen;
+            if (screen->name() == QStringLiteral("laptop")) laptop_ = screen;
+        }
+        ASSERT_TRUE(wide_ && laptop_) << "the desktop of two screens (tests/fixtures/offscreen-two-screens.json)";
+        ASSERT_LT(laptop_->availableGeometry().height(), ControlPanel::panelHeight);
+    }
+    ~PanelScreensTest() override { QApplication::setQuitOnLastWindowClosed(false); }
+
+    // The window, frame and all, lies on `screen`'s usable area, as tall as it can be there.
+    static void expectWhollyOn(const ControlPanel& panel, QScreen* screen, const char* when) {
+        const QRect available = screen->availableGeometry();
+        ASSERT_NE(panel.windowHandle(), nullptr) << when;
+        // The native window's frame: the platform's word on where the window stands.
+        const QRect frame = panel.windowHandle()->frameGeometry();
+        EXPECT_EQ(panel.screen(), screen) << when;
+        EXPECT_TRUE(available.contains(frame))
+            << when << ": the window's frame is " << frame.width() << "x" << frame.height() << " at " << frame.x()
+            << "," << frame.y() << " on a usable area of " << available.width() << "x" << available.height() << " at "
+            << available.x() << "," << available.y();
+        const int frameHeight = frame.height() - panel.height();
+        EXPECT_EQ(panel.height(), std::min(ControlPanel::panelHeight, available.height() - frameHeight)) << when;
+        EXPECT_EQ(panel.width(), ControlPanel::panelWidth) << when;
+    }
+
+    QScreen* wide_ = nullptr;
+    QScreen* laptop_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PanelScreensTest, thePlainWindowIsHeldToEachScreenItIsTakenTo) {
+    FixedTray noTray(false);
+    MenuBarExtra extra(model(), clock, {}, nullptr, &noTray);
+    ControlPanel& panel = *extra.builtPanel();
+    panel.move(wide_->availableGeometry().topLeft() + QPoint(100, 100));
+    processPendingEvents();
+    expectWhollyOn(panel, wide_, "on the wide screen");
+
+    panel.move(laptop_->availableGeometry().topLeft() + QPoint(80, 100));
+    processPendingEvents();
+    expectWhollyOn(panel, laptop_, "taken to the laptop's screen");
+
+    panel.move(wide_->availableGeometry().topLeft() + QPoint(300, 200));
+    processPendingEvents();
+    expectWhollyOn(panel, wide_, "back on the wide screen");
+}
+
+TEST_F(PanelScreensTest, theTrayPanelOpensWhollyOnTheScreenOfItsIcon) {
+    FixedTray tray(true);
+    MenuBarExtra extra(model(), clock, {}, nullptr, &tray);
+    ASSERT_NE(extra.trayIcon(), nullptr);
+    // The offscreen tray says nowhere where its icon is: the panel opens at the pointer that clicked.
+    const struct {
+        QScreen* screen;
+        const char* name;
+    } opens[] = {{laptop_, "at an icon on the laptop's screen"}, {wide_, "at an icon on the wide screen"},
+                 {laptop_, "at the laptop's screen again"}};
+    for (const auto& open : opens) {
+        QCursor::setPos(open.screen->availableGeometry().topRight() + QPoint(-10, 10));
+        emit extra.trayIcon()->activated(QSystemTrayIcon::Trigger);
+        processPendingEvents();
+        ASSERT_NE(extra.builtPanel(), nullptr);
+        ASSERT_TRUE(extra.builtPanel()->isVisible()) << open.name;
+        expectWhollyOn(*extra.builtPanel(), open.screen, open.name);
+        emit extra.trayIcon()->activated(QSystemTrayIcon::Trigger);
+        processPendingEvents();
+        ASSERT_FALSE(extra.builtPanel()->isVisible()) << open.name << ": a second click closes it";
+    }
+}

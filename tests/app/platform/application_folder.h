@@ -1,0 +1,20 @@
+#pragma once
+// The built application in a folder of its own, as a test starts it: beside a stand-in helper
+// script (the application runs the helper it finds beside its own file), with a home folder.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+class ApplicationFolder {
+public:
+    // `helperScript` is the stand-in helper's whole text, "#!/bin/sh" line included.
+    explicit ApplicationFolder(const QByteArray& helperScript);
+
+    // A path inside the folder; "home" is the home folder.
+    QString path(const QString& name) const { return folder_.filePath(name); }
+    QString application() const { return folder_.filePath(QStringLiteral("bin/kiv-control")); }
+
+private:
+    QTemporaryDir folder_;
+};

@@ -10,7 +10,7 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       activitySignals_(services_),
       statusRefresh_(services_, core_, captureHealth_, activitySignals_),
       operations_(services_, core_, statusRefresh_),
-      serverSettings_(operations_, services_.desktop.folderDialog),
+      serverSettings_(operations_, services_.desktop.folderDialog, core_),
       desktopActions_(services_, core_),
       captureActions_(services_, core_, captureHealth_, statusRefresh_, operations_),
       fences_(services_),

@@ -26,8 +26,15 @@ const FolderChoice ServerSettingsCommands::contextFolderChoice{
     QStringLiteral("Use for Memory and Threads"),
 };
 
-ServerSettingsCommands::ServerSettingsCommands(OperationRunner& operations, FolderDialog& folderDialog)
-    : operations_(operations), folderDialog_(folderDialog) {}
+ServerSettingsCommands::ServerSettingsCommands(OperationRunner& operations, FolderDialog& folderDialog,
+                                               const CoreState& core)
+    : operations_(operations), folderDialog_(folderDialog), core_(core) {}
+
+std::optional<QString> ServerSettingsCommands::contextFolderInUse(const ServerStatus& status) {
+    if (status.contextScriptsDirectory) return status.contextScriptsDirectory;
+    if (status.contextFilesDirectory) return status.contextFilesDirectory;
+    return status.contextResolvedRoot;
+}
 
 void ServerSettingsCommands::setTranscriptionTier(const QString& tier) {
     operations_.perform(QStringLiteral("set-transcription-tier"), {tier});
@@ -74,23 +81,25 @@ void ServerSettingsCommands::resetMessageEra() {
 }
 
 void ServerSettingsCommands::selectWorkFolder() {
-    chooseFolderFor(workFolderChoice, QStringLiteral("set-workdir"));
+    chooseFolderFor(workFolderChoice, core_.status->workDirectory, QStringLiteral("set-workdir"));
 }
 
 void ServerSettingsCommands::selectOperationsFolder() {
-    chooseFolderFor(operationsFolderChoice, QStringLiteral("set-operations-dir"));
+    chooseFolderFor(operationsFolderChoice, core_.status->operationsDirectory, QStringLiteral("set-operations-dir"));
 }
 
 void ServerSettingsCommands::selectContextFolder() {
     // No tier option: the helper decides the tier from the folder itself.
-    chooseFolderFor(contextFolderChoice, QStringLiteral("set-context-dir"));
+    chooseFolderFor(contextFolderChoice, contextFolderInUse(core_.status.get()), QStringLiteral("set-context-dir"));
 }
 
 void ServerSettingsCommands::setSwitch(const QString& command, bool enabled) {
     operations_.perform(command, {enabled ? QStringLiteral("on") : QStringLiteral("off")});
 }
 
-void ServerSettingsCommands::chooseFolderFor(const FolderChoice& choice, const QString& command) {
+void ServerSettingsCommands::chooseFolderFor(FolderChoice choice, const std::optional<QString>& inUse,
+                                             const QString& command) {
+    choice.startFolder = inUse.value_or(QString());
     const std::optional<QString> folder = folderDialog_.chooseFolder(choice);
     // Absolute, so that the path can never be read by the helper as one of its options.
     if (folder) operations_.perform(command, {QFileInfo(*folder).absoluteFilePath()});

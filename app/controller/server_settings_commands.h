@@ -1,17 +1,19 @@
 #pragma once
 // The settings card's commands for the server: each names a helper settings command and its
 // argument and hands it to the operation runner; the folder choices first ask the user for the
-// folder.
+// folder, in a chooser that opens at the folder the server uses for it.
 
 #include <QString>
 #include <optional>
 
+#include "controller/core_state.h"
 #include "controller/operation_runner.h"
 #include "platform/folder_dialog.h"
 
 class ServerSettingsCommands {
 public:
-    ServerSettingsCommands(OperationRunner& operations, FolderDialog& folderDialog);
+    // The folders in use are read from `core`'s status.
+    ServerSettingsCommands(OperationRunner& operations, FolderDialog& folderDialog, const CoreState& core);
 
     // "balanced" or "max", passed unchanged.
     void setTranscriptionTier(const QString& tier);
@@ -36,11 +38,15 @@ public:
     static const FolderChoice workFolderChoice;
     static const FolderChoice operationsFolderChoice;
     static const FolderChoice contextFolderChoice;
+    // The Kiv Data folder the server uses, as the panel names it: the bridge's scripts folder, else
+    // the notes folder, else the root that holds memory and threads; none before one is chosen.
+    static std::optional<QString> contextFolderInUse(const ServerStatus& status);
 
 private:
     void setSwitch(const QString& command, bool enabled);
-    void chooseFolderFor(const FolderChoice& choice, const QString& command);
+    void chooseFolderFor(FolderChoice choice, const std::optional<QString>& inUse, const QString& command);
 
     OperationRunner& operations_;
     FolderDialog& folderDialog_;
+    const CoreState& core_;
 };

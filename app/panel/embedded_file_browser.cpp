@@ -2,12 +2,14 @@
 #include "panel/embedded_file_browser.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QVBoxLayout>
 
 std::optional<QString> chooseInEmbeddedFileBrowser(const QString& title, const QString& message,
-                                                   const QString& prompt,
+                                                   const QString& prompt, const QString& startFolder,
                                                    const std::function<void(QFileDialog&)>& configure) {
     QDialog dialog;
     dialog.setWindowTitle(title);
@@ -20,6 +22,8 @@ std::optional<QString> chooseInEmbeddedFileBrowser(const QString& title, const Q
     auto* browser = new QFileDialog(&dialog);
     browser->setWindowFlags(Qt::Widget);
     browser->setOption(QFileDialog::DontUseNativeDialog);
+    const bool startsInAFolder = !startFolder.isEmpty() && QFileInfo(startFolder).isDir();
+    browser->setDirectory(startsInAFolder ? startFolder : QDir::homePath());
     configure(*browser);
     browser->setLabelText(QFileDialog::Accept, prompt);
     layout->addWidget(browser);

@@ -12,10 +12,12 @@
 
 class QFileDialog;
 
-// The chosen path, or nothing when the person cancels. `configure` sets what the browser lists and
-// may choose (files or folders, name filters).
+// The chosen path, or nothing when the person cancels. The browser opens in `startFolder` when that
+// is a folder, else in the home folder: never in the folder the application was started from, which
+// holds nothing of the user's. `configure` sets what the browser lists and may choose (files or
+// folders, name filters).
 std::optional<QString> chooseInEmbeddedFileBrowser(const QString& title, const QString& message,
-                                                   const QString& prompt,
+                                                   const QString& prompt, const QString& startFolder,
                                                    const std::function<void(QFileDialog&)>& configure);
 
 // The desktop's file and folder dialogs the panel gives the model: Qt's browser with the message

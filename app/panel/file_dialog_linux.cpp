@@ -8,10 +8,11 @@ namespace {
 class QtFileDialog final : public FileDialog {
 public:
     std::optional<QString> chooseFile(const FileChoice& choice) override {
-        return chooseInEmbeddedFileBrowser(choice.title, choice.message, choice.prompt, [&](QFileDialog& browser) {
-            browser.setFileMode(QFileDialog::ExistingFile);
-            browser.setNameFilters(choice.nameFilters);
-        });
+        return chooseInEmbeddedFileBrowser(choice.title, choice.message, choice.prompt, choice.startFolder,
+                                           [&](QFileDialog& browser) {
+                                               browser.setFileMode(QFileDialog::ExistingFile);
+                                               browser.setNameFilters(choice.nameFilters);
+                                           });
     }
 };
 

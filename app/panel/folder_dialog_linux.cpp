@@ -8,10 +8,11 @@ namespace {
 class QtFolderDialog final : public FolderDialog {
 public:
     std::optional<QString> chooseFolder(const FolderChoice& choice) override {
-        return chooseInEmbeddedFileBrowser(choice.title, choice.message, choice.prompt, [](QFileDialog& browser) {
-            browser.setOption(QFileDialog::ShowDirsOnly);
-            browser.setFileMode(QFileDialog::Directory);
-        });
+        return chooseInEmbeddedFileBrowser(choice.title, choice.message, choice.prompt, choice.startFolder,
+                                           [](QFileDialog& browser) {
+                                               browser.setOption(QFileDialog::ShowDirsOnly);
+                                               browser.setFileMode(QFileDialog::Directory);
+                                           });
     }
 };
 

@@ -12,6 +12,8 @@ struct FileChoice {
     QString message;          // the explanation shown above the file browser
     QString prompt;           // the text of the confirm button
     QStringList nameFilters;  // the kinds of file offered, as Qt name filters ("Images (*.png *.gif)")
+    // Where the browser opens; empty, or no longer a folder, opens the home folder.
+    QString startFolder = {};
 };
 
 class FileDialog {

@@ -10,6 +10,9 @@ struct FolderChoice {
     QString title;
     QString message;  // the explanation shown above the folder browser
     QString prompt;   // the text of the confirm button
+    // Where the browser opens: the folder in use for what is chosen; empty, or no longer a folder,
+    // opens the home folder.
+    QString startFolder = {};
 };
 
 class FolderDialog {

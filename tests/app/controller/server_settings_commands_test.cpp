@@ -91,6 +91,45 @@ TEST_F(ServerSettingsCommandsTest, aFolderChoiceSendsTheChosenFolderAndACancelSe
         "contains month folders such as 2026-08. If you organize meetings into several named folders"));
 }
 
+TEST_F(ServerSettingsCommandsTest, eachFolderChooserOpensAtTheFolderTheServerUsesForIt) {
+    ServerStatus status;
+    status.workDirectory = "/home/ada/Kiv Work";
+    status.operationsDirectory = "/home/ada/Meetings";
+    desktop.folderDialog.answer = std::nullopt;
+    struct Case {
+        const char* name;
+        std::function<void(ServerStatus&)> kivData;  // the Kiv Data folders the server reports
+        const char* expected;                        // empty: none, the browser opens the home folder
+    };
+    const Case cases[] = {
+        {"no Kiv Data chosen yet", [](ServerStatus&) {}, ""},
+        {"the notes folder in use", [](ServerStatus& s) { s.contextFilesDirectory = "/home/ada/Notes"; },
+         "/home/ada/Notes"},
+        {"the bridge in use beside a notes folder",
+         [](ServerStatus& s) {
+             s.contextScriptsDirectory = "/home/ada/Kiv/operations/scripts";
+             s.contextFilesDirectory = "/home/ada/Notes";
+         },
+         "/home/ada/Kiv/operations/scripts"},
+        {"only the resolved root", [](ServerStatus& s) { s.contextResolvedRoot = "/home/ada/Kiv/operations"; },
+         "/home/ada/Kiv/operations"},
+    };
+    for (const Case& c : cases) {
+        ServerStatus reported = status;
+        c.kivData(reported);
+        model().core().status.set(reported);
+        for (const auto& [select, expected] :
+             {std::pair{&ServerSettingsCommands::selectWorkFolder, QString("/home/ada/Kiv Work")},
+              std::pair{&ServerSettingsCommands::selectOperationsFolder, QString("/home/ada/Meetings")},
+              std::pair{&ServerSettingsCommands::selectContextFolder, QString(c.expected)}}) {
+            runAndFinish([&, select = select] { (settings().*select)(); });
+            ASSERT_FALSE(desktop.folderDialog.shown.isEmpty());
+            EXPECT_EQ(desktop.folderDialog.shown.last().startFolder, expected)
+                << c.name << ": " << desktop.folderDialog.shown.last().title.toStdString();
+        }
+    }
+}
+
 TEST_F(ServerSettingsCommandsTest, aChosenFolderIsNeverMistakenForAnOption) {
     desktop.folderDialog.answer = "--tier=max";
     const QStringList arguments = runAndFinish([&] { settings().selectContextFolder(); });

@@ -14,6 +14,7 @@
 #include "panel/column_widgets.h"
 #include "controller/model_follower.h"
 #include "panel/morning_brief_card_rules.h"
+#include "panel/panel_wheel_turns.h"
 #include "panel/panel_widgets.h"
 
 namespace {
@@ -298,6 +299,7 @@ QWidget* MorningBriefCard::optionEditor(const QString& sourceID, const Settings:
         stepper->setFont(panel_type::caption2());
         stepper->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
         stepper->setFixedWidth(18);
+        letWheelTurnsScrollPast(*stepper);
         constexpr qint64 widest = std::numeric_limits<int>::max();
         stepper->setRange(int(std::clamp(editor.minimum, -widest, widest)), int(std::clamp(editor.maximum, -widest, widest)));
         {

@@ -11,6 +11,7 @@
 #include "design/kiv_type.h"
 #include "panel/pet_card_parts.h"
 #include "panel/pet_settings_rules.h"
+#include "panel/panel_wheel_turns.h"
 #include "panel/panel_widgets.h"
 
 namespace {
@@ -71,6 +72,7 @@ QWidget* petPercentRow(QSlider* slider, QLabel* value, int minimum, int maximum,
     slider->setRange(minimum / step, maximum / step);
     slider->setSingleStep(1);
     slider->setPageStep(1);
+    letWheelTurnsScrollPast(*slider);
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);

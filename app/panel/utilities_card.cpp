@@ -10,6 +10,7 @@
 #include "panel/control_panel_state.h"
 #include "controller/model_follower.h"
 #include "panel/panel_card.h"
+#include "panel/panel_wheel_turns.h"
 #include "panel/panel_widgets.h"
 #include "panel/pet_settings_card.h"
 #include "panel/hot_key_recorder_row.h"
@@ -158,6 +159,7 @@ QWidget* UtilitiesCard::switchRow(const utilities_rows::SwitchRow& row, bool wit
 QWidget* UtilitiesCard::localModelRow(const utilities_rows::LocalModelRow& row) {
     auto* picker = new QComboBox;
     picker->setFont(panel_type::caption());
+    letWheelTurnsScrollPast(*picker);
     for (const utilities_rows::LocalModelEntry& entry : row.entries) picker->addItem(entry.label, entry.value);
     {
         // Shown without writing: only the user's choice changes the draft.

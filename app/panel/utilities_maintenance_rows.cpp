@@ -4,6 +4,7 @@
 
 #include "controller/controller_model.h"
 #include "panel/panel_card.h"
+#include "panel/panel_wheel_turns.h"
 #include "panel/panel_widgets.h"
 #include "panel/utilities_card.h"
 #include "panel/utilities_card_parts.h"
@@ -118,6 +119,7 @@ QWidget* UtilitiesCard::advancedGroup(const Inputs& inputs) {
 
     auto* clock = new QComboBox;
     clock->setFont(panel_type::caption());
+    letWheelTurnsScrollPast(*clock);
     for (const ClockStyle style : clock_style::allCases)
         clock->addItem(clock_style::label(style), clock_style::rawValue(style));
     {

@@ -5,9 +5,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLayout>
+#include <QPointer>
 #include <QScrollArea>
+#include <QComboBox>
 #include <QCursor>
 #include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QWheelEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -165,6 +170,54 @@ TEST_F(ControlPanelLayoutTest, aNoticeAboveLeavesTheButtonAtTheEndOfTheColumnWhe
     processPendingEvents();
     ASSERT_TRUE(model().core().notice.get().has_value());
     EXPECT_EQ(placeInView(copyReport), clicked) << "once the report is copied and its notice shows";
+}
+
+// Reading down the panel with the wheel, the pointer passes over its menus: each leaves the turn
+// to the column (Qt hands a turn a widget leaves unaccepted on to its parents, up to the scroll
+// area, for turns from the desktop, which is what the test cannot send) and keeps its choice, until
+// the user clicks into it.
+TEST_F(ControlPanelLayoutTest, wheelTurnsOverAControlAreLeftToTheColumnAndLeaveTheControlAsItWas) {
+    panel();
+    publishStatus(tallCardStatus());
+    processPendingEvents();
+    QAbstractButton* advanced = utilitiesButton({"Advanced"});
+    ASSERT_NE(advanced, nullptr);
+    advanced->click();
+    processPendingEvents();
+    const auto valueOf = [](QWidget* control) {
+        if (auto* menu = qobject_cast<QComboBox*>(control)) return menu->currentText();
+        if (auto* slider = qobject_cast<QAbstractSlider*>(control)) return QString::number(slider->value());
+        if (auto* stepper = qobject_cast<QAbstractSpinBox*>(control)) return stepper->text();
+        return QString();
+    };
+    const auto turnOver = [](QWidget* control) {
+        const QPointF at = control->rect().center();
+        QWheelEvent wheel(at, control->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(control, &wheel);
+        return wheel.isAccepted();
+    };
+    QList<QPointer<QWidget>> controls;
+    for (QWidget* control : scrollArea(panel())->widget()->findChildren<QWidget*>())
+        if (!valueOf(control).isNull() && control->isVisible() && !qobject_cast<QScrollBar*>(control))
+            controls << control;
+    QStringList turned;
+    for (const QPointer<QWidget>& control : controls) {
+        ASSERT_FALSE(control.isNull()) << "a control went after the turn over " << turned.join(", ").toStdString();
+        const std::string name = (control->metaObject()->className() + QStringLiteral(" ") + valueOf(control)).toStdString();
+        turned << QString::fromStdString(name);
+        const QString before = valueOf(control);
+        EXPECT_FALSE(turnOver(control)) << name << ": it kept the turn from the column";
+        processPendingEvents();
+        ASSERT_FALSE(control.isNull()) << name << ": the wheel changed it and its row was built again";
+        EXPECT_EQ(valueOf(control), before) << name << ": the wheel changed it";
+    }
+    EXPECT_GE(turned.size(), 2) << "the Local model and Clock menus: " << turned.join(", ").toStdString();
+
+    // Clicked into, a menu takes the wheel's turns.
+    ASSERT_FALSE(controls.isEmpty());
+    controls.first()->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(turnOver(controls.first())) << "the focused control takes the turn";
 }
 
 }  // namespace

@@ -8,6 +8,20 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <cmath>
+
+namespace {
+
+// The screen's usable area less the part of a pixel Qt may count past its far edges: at a
+// fractional scale it rounds them to whole pixels of the desktop's (1600 screen pixels at 1.5 are
+// 1067 of them, not 1066.7), and a window flush with such an edge would stand past the screen.
+QRect wholeUsableArea(const QScreen& screen) {
+    const QRect available = screen.availableGeometry();
+    const qreal scale = screen.devicePixelRatio();
+    return scale == std::floor(scale) ? available : available.adjusted(0, 0, -1, -1);
+}
+
+}  // namespace
 
 PanelScreenFit::PanelScreenFit(QWidget& window, const QSize& natural)
     : QObject(&window), window_(window), natural_(natural) {
@@ -20,7 +34,7 @@ void PanelScreenFit::place(const std::optional<QRect>& trayIcon) {
     if (!screen) return;
     placedFrame_ = frameMargins();
     const PanelWindowPlace place =
-        panelWindowPlace(natural_, screen->availableGeometry(), placedFrame_, trayIcon, window_.pos());
+        panelWindowPlace(natural_, wholeUsableArea(*screen), placedFrame_, trayIcon, window_.pos());
     window_.setFixedSize(place.size);
     // A shown window through its native window: the widget reckons its frame with the margins it
     // last heard of, which lag behind a change of screen. A hidden one through the widget, whose

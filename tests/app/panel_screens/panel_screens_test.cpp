@@ -1,7 +1,7 @@
-// The control panel's window on a desktop of two screens, a wide one at scale 1 and a laptop's at
-// scale 2 too low for the whole panel: the plain window and the tray's panel lie wholly on the
-// screen they open on, the plain window taken to the other screen is held to that one, and the panel
-// has its own size again on a screen that holds it.
+// The control panel's window on a desktop of three screens, a wide one at scale 1, a laptop's at
+// scale 2 too low for the whole panel and one at scale 1.5: the plain window and the tray's panel
+// lie wholly on the screen they open on, in its own pixels too, the plain window taken to another
+// screen is held to that one, and the panel has its own size again on a screen that holds it.
 #include <QApplication>
 #include <QCursor>
 #include <QScreen>
@@ -31,8 +31,10 @@ protected:
         for (QScreen* screen : QGuiApplication::screens()) {
             if (screen->name() == QStringLiteral("wide")) wide_ = screen;
             if (screen->name() == QStringLiteral("laptop")) laptop_ = screen;
+            if (screen->name() == QStringLiteral("fractional")) fractional_ = screen;
         }
-        ASSERT_TRUE(wide_ && laptop_) << "the desktop of two screens (tests/fixtures/offscreen-two-screens.json)";
+        ASSERT_TRUE(wide_ && laptop_ && fractional_)
+            << "the desktop of three screens (tests/fixtures/offscreen-screens.json)";
         ASSERT_LT(laptop_->availableGeometry().height(), ControlPanel::panelHeight);
     }
     ~PanelScreensTest() override { QApplication::setQuitOnLastWindowClosed(false); }
@@ -51,10 +53,26 @@ protected:
         const int frameHeight = frame.height() - panel.height();
         EXPECT_EQ(panel.height(), std::min(ControlPanel::panelHeight, available.height() - frameHeight)) << when;
         EXPECT_EQ(panel.width(), ControlPanel::panelWidth) << when;
+        // The screen's own pixels, as the platform places the window in them: at a scale of 1.5
+        // Qt rounds the far edges of the screen's area to whole pixels of the desktop's, and a
+        // window flush with such an edge would stand part of a pixel past the screen.
+        const qreal scale = screen->devicePixelRatio();
+        const int nativeLeft = qRound((frame.x() - screen->geometry().x()) * scale);
+        const int nativeTop = qRound((frame.y() - screen->geometry().y()) * scale);
+        const QRect native(QPoint(nativeLeft, nativeTop), (frame.size() * scale));
+        EXPECT_TRUE(QRect(QPoint(0, 0), nativeSizeOf(screen)).contains(native))
+            << when << ": in the screen's " << nativeSizeOf(screen).width() << "x" << nativeSizeOf(screen).height()
+            << " pixels the window stands at " << native.x() << "," << native.y() << " and is " << native.width()
+            << "x" << native.height();
+    }
+    // The screen's size in its own pixels, as the desktop's fixture gives it.
+    static QSize nativeSizeOf(QScreen* screen) {
+        return screen->name() == QStringLiteral("wide") ? QSize(1920, 1080) : QSize(1600, 1000);
     }
 
     QScreen* wide_ = nullptr;
     QScreen* laptop_ = nullptr;
+    QScreen* fractional_ = nullptr;
 };
 
 }  // namespace
@@ -71,6 +89,10 @@ TEST_F(PanelScreensTest, thePlainWindowIsHeldToEachScreenItIsTakenTo) {
     processPendingEvents();
     expectWhollyOn(panel, laptop_, "taken to the laptop's screen");
 
+    panel.move(fractional_->availableGeometry().topRight() + QPoint(-100, 50));
+    processPendingEvents();
+    expectWhollyOn(panel, fractional_, "taken to the far edge of the screen at scale 1.5");
+
     panel.move(wide_->availableGeometry().topLeft() + QPoint(300, 200));
     processPendingEvents();
     expectWhollyOn(panel, wide_, "back on the wide screen");
@@ -85,7 +107,7 @@ TEST_F(PanelScreensTest, theTrayPanelOpensWhollyOnTheScreenOfItsIcon) {
         QScreen* screen;
         const char* name;
     } opens[] = {{laptop_, "at an icon on the laptop's screen"}, {wide_, "at an icon on the wide screen"},
-                 {laptop_, "at the laptop's screen again"}};
+                 {fractional_, "at an icon on the screen at scale 1.5"}, {laptop_, "at the laptop's screen again"}};
     for (const auto& open : opens) {
         QCursor::setPos(open.screen->availableGeometry().topRight() + QPoint(-10, 10));
         emit extra.trayIcon()->activated(QSystemTrayIcon::Trigger);

@@ -35,8 +35,8 @@ bool isFullDisk(const std::exception& error);
 [[noreturn]] void throwWriteError(int errorNumber, std::string_view step, const char* what);
 
 // Whether the file system that holds `folder` takes `blocks` new files of a block each: that many
-// blocks of 4 KiB (or of its own block size, when that is larger) and that many files (inodes), for
-// an unprivileged writer and within the user's disk quota (`files/room_left.h`). A folder that
+// blocks of 4 KiB (or of its own block size, when that is larger) and that many files (inodes), where
+// it counts them, for an unprivileged writer and within the user's disk quota (`files/room_left.h`). A folder that
 // cannot be asked counts as having room: the write itself then says what is wrong.
 bool hasRoomForFiles(const std::filesystem::path& folder, std::uintmax_t blocks);
 

@@ -37,8 +37,9 @@ std::optional<if_dqblk> quotaOf(int folder) {
 }  // namespace
 
 RoomLeft roomWithin(const struct statvfs& facts, const std::optional<if_dqblk>& quota, std::time_t now) {
-    RoomLeft room{static_cast<std::uintmax_t>(facts.f_bavail) * facts.f_frsize, static_cast<std::uintmax_t>(facts.f_favail),
-                  facts.f_bsize};
+    // No count of files at all is no limit of them: such a file system makes its inodes as it goes.
+    const std::uintmax_t files = facts.f_files == 0 ? kNoLimitOfFiles : static_cast<std::uintmax_t>(facts.f_favail);
+    RoomLeft room{static_cast<std::uintmax_t>(facts.f_bavail) * facts.f_frsize, files, facts.f_bsize};
     if (!quota) return room;
     if (quota->dqb_valid & QIF_BLIMITS) {
         // Limits count blocks of QIF_DQBLKSIZE bytes; the space used is in bytes.

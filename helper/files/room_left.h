@@ -11,7 +11,12 @@
 #include <ctime>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
+
+// The files left on a file system that reports no count of them (f_files 0: btrfs, which makes its
+// inodes as it goes, vfat, a tmpfs mounted without a limit of inodes): it has no limit of files.
+inline constexpr std::uintmax_t kNoLimitOfFiles = std::numeric_limits<std::uintmax_t>::max();
 
 struct RoomLeft {
     std::uintmax_t bytes = 0;
@@ -20,7 +25,8 @@ struct RoomLeft {
     std::uintmax_t blockBytes = 0;
 };
 
-// The room of `facts` (f_bavail blocks of f_frsize, f_favail files), within what `quota` (the kernel's
+// The room of `facts` (f_bavail blocks of f_frsize, f_favail files, or kNoLimitOfFiles where it
+// counts none), within what `quota` (the kernel's
 // answer for this user, when it keeps one) still allows at `now`: below a hard limit, and nothing at
 // all past a soft limit whose grace time has run out. A limit of 0, or one the answer does not mark
 // valid, is none.

@@ -1,20 +1,31 @@
 #pragma once
-// A small tmpfs mounted over a test's folder, so that writes there meet a full disk as they would on
-// a user's machine: filled to the last block, then given room again. Mounting takes the privilege
-// to mount; where the test process has none, tryMount says why and the test skips.
+// A small disk mounted over a test's folder, so that writes there meet a full disk as they would on
+// a user's machine: filled to the last block, then given room again. The disk is a tmpfs, or a
+// file system of the kinds users keep their homes on (btrfs, xfs, ext4) made in a sparse image and
+// mounted through a loop device. Mounting takes the privilege to mount, and an image a free loop
+// device; where the test process has either not, or the file system's mkfs is missing, the
+// mount says why and the test skips.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 class SmallDisk {
 public:
     // Mounts a tmpfs of `bytes` over `folder`, whose content is carried onto it (links as links),
-    // with room for `files` files (inodes; the tmpfs default when 0). Null when it cannot be mounted
-    // here, with the reason in `whyNot`.
+    // with room for `files` files (inodes): the tmpfs default when none is given, and no limit at
+    // all for 0, where the tmpfs reports no inode count. Null when it cannot be mounted here, with
+    // the reason in `whyNot`.
     static std::unique_ptr<SmallDisk> tryMount(const std::filesystem::path& folder, std::uintmax_t bytes,
-                                              std::string& whyNot, std::uintmax_t files = 0);
+                                              std::string& whyNot, std::optional<std::uintmax_t> files = std::nullopt);
+    // Mounts a fresh file system of `type` ("btrfs", "xfs" or "ext4", as mkfs.<type> makes it with
+    // its defaults) over `folder` in the same way, from a sparse image of `bytes`, or of the least
+    // that `type` can be made in when that is more. The image goes once it is mounted, the loop
+    // device once it is unmounted.
+    static std::unique_ptr<SmallDisk> tryMountImage(const std::filesystem::path& folder, const std::string& type,
+                                                   std::uintmax_t bytes, std::string& whyNot);
     // Detached lazily: a process that outlives the test (a server's log) may still hold a file.
     ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;
@@ -35,6 +46,9 @@ private:
     std::filesystem::path fileFiller(std::uintmax_t index) const {
         return folder_ / (".small-disk-file-" + std::to_string(index));
     }
+    // The file system's own account of what was freed or taken, which a copy-on-write file system
+    // (btrfs) gives only once its transaction commits.
+    void settle() const;
 
     std::filesystem::path folder_;
 };

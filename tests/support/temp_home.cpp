@@ -2,10 +2,11 @@
 
 #include <stdexcept>
 #include <stdlib.h>
+#include <string>
 
-TempHome::TempHome() {
-    char pattern[] = "/tmp/kiv-test-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+TempHome::TempHome(std::string_view name) {
+    std::string pattern = "/tmp/" + std::string(name) + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
 

@@ -2,12 +2,17 @@
 // A fresh folder under /tmp used as the helper's home for one test; removed afterwards.
 
 #include <filesystem>
+#include <string_view>
 
 #include "frame/environment.h"
 
+// The name a test home's folder begins with, unless a test names it otherwise.
+inline constexpr std::string_view kTestHomeName = "kiv-test";
+
 class TempHome {
 public:
-    TempHome();
+    // The folder /tmp/<name>-XXXXXX.
+    explicit TempHome(std::string_view name = kTestHomeName);
     ~TempHome();
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;

@@ -39,6 +39,8 @@ struct InstallRun {
 
 class InstallTest : public switching::SwitchTest {
 protected:
+    using SwitchTest::SwitchTest;
+
     // `settings` adds to or replaces variables of the helper's environment.
     InstallRun runHelperWith(const Arguments& arguments, const Environment& settings = {}) const {
         Environment environment = this->environment();

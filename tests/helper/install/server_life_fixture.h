@@ -63,6 +63,8 @@ std::vector<std::string> procStrings(const fs::path& file) {
 
 class ServerLifeFixture : public installing::InstallTest {
 public:
+    using InstallTest::InstallTest;
+
     static void SetUpTestSuite() {
         if (nodeAndNpmAvailable()) npm = std::make_unique<NpmReplay>();
     }
@@ -232,10 +234,20 @@ protected:
     }
 
     // The home becomes a small disk of its own; false (the row skipped) where none can be mounted.
-    // A home of `bytes` with room for `files` files (inodes; the tmpfs default when 0).
-    bool mountSmallHome(std::uintmax_t bytes, std::uintmax_t files = 0) {
+    // A tmpfs of `bytes` with room for `files` files (inodes; the tmpfs default when none is given).
+    bool mountSmallHome(std::uintmax_t bytes, std::optional<std::uintmax_t> files = std::nullopt) {
         std::string whyNot;
         disk = SmallDisk::tryMount(home.path(), bytes, whyNot, files);
+        return homeMountedOr(whyNot);
+    }
+    // The same on a fresh file system of `type` ("btrfs", "xfs", "ext4") of `bytes`.
+    bool mountHomeOn(const std::string& type, std::uintmax_t bytes) {
+        std::string whyNot;
+        disk = SmallDisk::tryMountImage(home.path(), type, bytes, whyNot);
+        return homeMountedOr(whyNot);
+    }
+
+    bool homeMountedOr(const std::string& whyNot) {
         if (!disk) [&] { GTEST_SKIP() << whyNot; }();
         return disk != nullptr;
     }

@@ -49,6 +49,7 @@ constexpr const char* kNothingToReconcile = "Recovery check complete; no interru
 
 class ServerLife : public ServerLifeFixture {
 public:
+    using ServerLifeFixture::ServerLifeFixture;
     // The Doctor's row of that name, as it reads now; empty when it has none.
     json doctorRow(const std::string& name) const {
         for (const json& row : helperRun({"doctor"}).reply.value("details", json::object()).value("checks", json::array())) {
@@ -653,6 +654,13 @@ public:
     // once there is room the same change goes through. The minute's check, run as the recovery job
     // runs it, finds nothing to carry out in between.
 
+    // A home to run short of room in, on `fileSystem`: a tmpfs with files (inodes) few enough to use
+    // up in a moment, or a fresh file system of that type with room for an install.
+    bool mountHomeToFill(const std::string& fileSystem) {
+        if (fileSystem == "tmpfs") return mountSmallHome(roomForAnInstall(), kFilesOfASmallHome);
+        return mountHomeOn(fileSystem, 2 * roomForAnInstall());
+    }
+
     // Stop with `freePages` left: with none the server cannot record the operation, with three the
     // receipt and the server's record fit and the manifest does not.
     InstallRun stopWithFreePagesThenSpaceFreed(std::uintmax_t freePages) {
@@ -661,8 +669,9 @@ public:
     InstallRun stopOnAFullDiskThenSpaceFreed() { return stopWithFreePagesThenSpaceFreed(0); }
     // Stop in a home with blocks to spare and no file (inode) left: refused as on a full disk.
     InstallRun stopWithNoFileLeftThenSpaceFreed() { return stopShortOfRoomThenSpaceFreed([&] { disk->useUpFiles(); }); }
-    InstallRun stopShortOfRoomThenSpaceFreed(const std::function<void()>& useUpRoom) {
-        if (!mountSmallHome(roomForAnInstall(), kFilesOfASmallHome)) return {};
+    InstallRun stopShortOfRoomThenSpaceFreed(const std::function<void()>& useUpRoom,
+                                             const std::string& fileSystem = "tmpfs") {
+        if (!mountHomeToFill(fileSystem)) return {};
         if (!requireFirstInstall(true, ownNpm)) return {};
         settleRecoveryAgent();
         useUpRoom();
@@ -679,6 +688,11 @@ public:
         return helperRun({"start"}, ownNpm);
     }
     InstallRun stopWithThreeFreePagesThenSpaceFreed() { return stopWithFreePagesThenSpaceFreed(3); }
+    // A btrfs home filled to its last block: btrfs counts no files (inodes), and tells of its full
+    // disk in its own way (its metadata keeps room of its own), yet the stop is refused as on a tmpfs.
+    InstallRun stopOnAFullBtrfsHomeThenSpaceFreed() {
+        return stopShortOfRoomThenSpaceFreed([&] { disk->fill(); }, "btrfs");
+    }
 
     // Start after a Stop, on a full disk: the server stays stopped, its receipt kept, until there is
     // room.
@@ -689,8 +703,12 @@ public:
     InstallRun startWithTwoFilesLeftAfterAStopThenSpaceFreed() {
         return startShortOfRoomAfterAStopThenSpaceFreed([&] { disk->useUpFiles(2); });
     }
-    InstallRun startShortOfRoomAfterAStopThenSpaceFreed(const std::function<void()>& useUpRoom) {
-        if (!mountSmallHome(roomForAnInstall(), kFilesOfASmallHome)) return {};
+    InstallRun startOnAFullBtrfsHomeAfterAStopThenSpaceFreed() {
+        return startShortOfRoomAfterAStopThenSpaceFreed([&] { disk->fill(); }, "btrfs");
+    }
+    InstallRun startShortOfRoomAfterAStopThenSpaceFreed(const std::function<void()>& useUpRoom,
+                                                        const std::string& fileSystem = "tmpfs") {
+        if (!mountHomeToFill(fileSystem)) return {};
         if (!requireFirstInstall(true, ownNpm)) return {};
         settleRecoveryAgent();
         const InstallRun stopped = helperRun({"stop"}, ownNpm);
@@ -798,6 +816,35 @@ public:
         EXPECT_EQ(updated.message(), installed(kNew)) << updated.program.standardError;
         return diskFilledAsTheServerCommitsOnTheSmallHome("rollback");
     }
+
+    // --- Homes on the file systems users keep them on ---------------------------------------------
+    // A home on a fresh file system of `type` with room to spare, through the whole life of its
+    // server: every change finds the room it asks for, whatever the file system counts of it.
+    InstallRun lifeOnAHomeOf(const std::string& type) {
+        if (!mountHomeOn(type, kImageOfAHome)) return {};
+        if (!requireFirstInstall()) return {};
+        // A setting is changed while the server is stopped, where its manifest tells its version.
+        const std::pair<Arguments, std::string> changes[] = {{{"stop"}, kStopped},
+                                                             {{"set-background-jobs", "off"}, ""},
+                                                             {{"start"}, kStarted},
+                                                             {{"restart"}, "Kiv server restarted and verified"},
+                                                             {{"repair"}, ""},
+                                                             {{"update"}, installed(kNew)}};
+        for (const auto& [change, reply] : changes) {
+            settleRecoveryAgent();
+            const InstallRun changed = helperRun(change);
+            EXPECT_TRUE(changed.ok()) << change.front() << ": " << changed.program.standardOutput
+                                      << changed.program.standardError;
+            if (!reply.empty()) EXPECT_EQ(changed.message(), reply) << changed.program.standardError;
+        }
+        settleRecoveryAgent();
+        return helperRun({"rollback"});
+    }
+    InstallRun lifeOnABtrfsHome() { return lifeOnAHomeOf("btrfs"); }
+    InstallRun lifeOnAnXfsHome() { return lifeOnAHomeOf("xfs"); }
+    InstallRun lifeOnAnExt4Home() { return lifeOnAHomeOf("ext4"); }
+    // Sparse: only what the rows write takes room on the test machine.
+    static constexpr std::uintmax_t kImageOfAHome = std::uintmax_t{1} << 30;
 };
 
 struct Scenario {
@@ -808,11 +855,16 @@ struct Scenario {
     // The last reply's message, or its start when `replyStartsWith`; anything ok when empty.
     std::string reply;
     bool replyStartsWith = false;
+    // The name the home's folder begins with.
+    std::string_view home = kTestHomeName;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
-class ServerLifeScenarios : public ServerLife, public ::testing::WithParamInterface<Scenario> {};
+class ServerLifeScenarios : public ServerLife, public ::testing::WithParamInterface<Scenario> {
+protected:
+    ServerLifeScenarios() : ServerLife(GetParam().home) {}
+};
 
 TEST_P(ServerLifeScenarios, EndWithOneHealthyServerAndNothingHalfWritten) {
     const Scenario& scenario = GetParam();
@@ -927,6 +979,25 @@ INSTANTIATE_TEST_SUITE_P(
                                kNew, installed(kNew)},
                       Scenario{"diskFilledAsTheServerCommitsARollback",
                                &ServerLife::diskFilledAsTheServerCommitsARollback, kOld, kRolledBack}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A home path with blanks and letters beyond ASCII, as users name their folders.
+constexpr std::string_view kHomeNamedByItsUser = "kiv home Zoë Ærøskøbing";
+
+INSTANTIATE_TEST_SUITE_P(
+    HomeFileSystems, ServerLifeScenarios,
+    ::testing::Values(Scenario{.name = "lifeOnABtrfsHome", .live = &ServerLife::lifeOnABtrfsHome, .serving = kOld,
+                               .reply = kRolledBack},
+                      Scenario{.name = "lifeOnAnXfsHome", .live = &ServerLife::lifeOnAnXfsHome, .serving = kOld,
+                               .reply = kRolledBack, .home = kHomeNamedByItsUser},
+                      Scenario{.name = "lifeOnAnExt4Home", .live = &ServerLife::lifeOnAnExt4Home, .serving = kOld,
+                               .reply = kRolledBack, .home = kHomeNamedByItsUser},
+                      Scenario{.name = "stopOnAFullBtrfsHomeThenSpaceFreed",
+                               .live = &ServerLife::stopOnAFullBtrfsHomeThenSpaceFreed, .serving = kOld,
+                               .reply = kStarted},
+                      Scenario{.name = "startOnAFullBtrfsHomeAfterAStopThenSpaceFreed",
+                               .live = &ServerLife::startOnAFullBtrfsHomeAfterAStopThenSpaceFreed, .serving = kOld,
+                               .reply = kStarted}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,6 +19,8 @@ namespace switching {
 
 class SwitchTest : public lifecycle::ManagedRuntimeTest {
 protected:
+    using ManagedRuntimeTest::ManagedRuntimeTest;
+
     // The record as the install saved it when the switch began; saved to disk and returned.
     RuntimeTransaction recordSwitch(const RuntimeManifest& candidate, const std::optional<RuntimeManifest>& previous,
                                     const std::optional<std::string>& legacyPlist = std::nullopt) const {

@@ -100,7 +100,8 @@ inline bool eventually(const std::function<bool()>& condition, double seconds = 
 
 class ManagedRuntimeTest : public ::testing::Test {
 protected:
-    ManagedRuntimeTest() {
+    // A home whose folder's name begins with `homeName`.
+    explicit ManagedRuntimeTest(std::string_view homeName = kTestHomeName) : home(homeName) {
         environment_ = home.environment();
         environment_["KIV_CONTROL_TEST_API_PORT"] = std::to_string(port);
         const std::filesystem::path tools = linkStandIns(home.path() / "tools", {"claude"});

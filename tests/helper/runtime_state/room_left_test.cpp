@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "files/full_disk.h"
 #include "files/room_left.h"
 #include "runtime_state_fixture.h"
@@ -12,12 +15,14 @@ namespace {
 
 constexpr std::time_t kNow = 1'800'000'000;
 
-// A file system with 1000 free blocks of 4 KiB and 50 free files for an unprivileged writer.
+// A file system with 1000 free blocks of 4 KiB and 50 free files of 100 for an unprivileged writer.
 struct statvfs roomyDisk() {
     struct statvfs facts {};
     facts.f_bsize = 4096;
     facts.f_frsize = 4096;
     facts.f_bavail = 1000;
+    facts.f_files = 100;
+    facts.f_ffree = 50;
     facts.f_favail = 50;
     return facts;
 }
@@ -77,29 +82,71 @@ TEST(RoomWithoutQuota, IsWhatStatvfsLeavesAnUnprivilegedWriter) {
     EXPECT_EQ(room.files, 50u);
 }
 
-class RoomForFiles : public RuntimeStateTest {};
+// btrfs makes its inodes as it goes, and vfat has none: both report no count of files at all.
+TEST(RoomWithoutAnInodeCount, HasNoLimitOfFilesButTheQuotas) {
+    struct statvfs facts = roomyDisk();
+    facts.f_files = facts.f_ffree = facts.f_favail = 0;
+    EXPECT_EQ(roomWithin(facts, std::nullopt, kNow).files, kNoLimitOfFiles);
+    EXPECT_EQ(roomWithin(facts, if_dqblk{.dqb_ihardlimit = 20, .dqb_curinodes = 15, .dqb_valid = QIF_ALL}, kNow).files, 5u);
+}
 
-// A real small disk: room for files is refused when the blocks or the files (inodes) run short,
-// whichever runs short first, and given again once there is room.
-TEST_F(RoomForFiles, CountsFreeFilesAsWellAsFreeBlocks) {
+// A real disk of a file system users keep their homes on. `fewFiles`: one whose files (inodes)
+// are few enough to use up in a moment, with blocks to spare. `pagesLeftExactly`: one that a
+// fill leaves with exactly the free pages asked for (a tmpfs); the others keep blocks of their own
+// aside (for their metadata, for root), so that what a fill leaves them is theirs to say.
+struct RealDisk {
+    const char* name;
+    std::function<std::unique_ptr<SmallDisk>(const std::filesystem::path&, std::string&)> mount;
+    bool fewFiles;
+    bool pagesLeftExactly = false;
+};
+
+void PrintTo(const RealDisk& disk, std::ostream* out) { *out << disk.name; }
+
+std::unique_ptr<SmallDisk> smallImage(const std::filesystem::path& folder, const std::string& type, std::string& whyNot) {
+    return SmallDisk::tryMountImage(folder, type, 8 << 20, whyNot);
+}
+
+class RoomForFiles : public RuntimeStateTest, public ::testing::WithParamInterface<RealDisk> {};
+
+// Room for files is refused when the blocks or the files (inodes) run short, whichever runs short
+// first, and given again once there is room; a disk that counts no files never runs short of them.
+TEST_P(RoomForFiles, CountsFreeFilesAsWellAsFreeBlocks) {
     const std::filesystem::path folder = home_.path() / "small";
     std::filesystem::create_directory(folder);
     std::string whyNot;
-    const auto disk = SmallDisk::tryMount(folder, 1 << 20, whyNot, 64);
+    const auto disk = GetParam().mount(folder, whyNot);
     if (!disk) GTEST_SKIP() << whyNot;
     EXPECT_TRUE(hasRoomForFiles(folder, 4));
 
-    disk->useUpFiles(3);
-    EXPECT_GT(disk->freeBytes(), 100u * 4096) << "blocks ran short, not files";
-    EXPECT_FALSE(hasRoomForFiles(folder, 4));
-    EXPECT_TRUE(hasRoomForFiles(folder, 3));
-    disk->makeRoom();
+    if (GetParam().fewFiles) {
+        disk->useUpFiles(3);
+        EXPECT_GT(disk->freeBytes(), 100u * 4096) << "blocks ran short, not files";
+        EXPECT_FALSE(hasRoomForFiles(folder, 4));
+        EXPECT_TRUE(hasRoomForFiles(folder, 3));
+        disk->makeRoom();
+    }
 
     disk->fill(3);
-    EXPECT_FALSE(hasRoomForFiles(folder, 4));
-    EXPECT_TRUE(hasRoomForFiles(folder, 3));
+    if (GetParam().pagesLeftExactly) {
+        EXPECT_FALSE(hasRoomForFiles(folder, 4));
+        EXPECT_TRUE(hasRoomForFiles(folder, 3));
+    }
     disk->makeRoom();
     EXPECT_TRUE(hasRoomForFiles(folder, 4));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, RoomForFiles,
+    ::testing::Values(
+        RealDisk{"tmpfsOf64Files", [](const auto& folder, auto& whyNot) { return SmallDisk::tryMount(folder, 1 << 20, whyNot, 64); },
+                 true, true},
+        RealDisk{"tmpfsWithoutAnInodeCount",
+                 [](const auto& folder, auto& whyNot) { return SmallDisk::tryMount(folder, 1 << 20, whyNot, 0); }, false,
+                 true},
+        RealDisk{"btrfs", [](const auto& folder, auto& whyNot) { return smallImage(folder, "btrfs", whyNot); }, false},
+        RealDisk{"xfs", [](const auto& folder, auto& whyNot) { return smallImage(folder, "xfs", whyNot); }, false},
+        RealDisk{"ext4", [](const auto& folder, auto& whyNot) { return smallImage(folder, "ext4", whyNot); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

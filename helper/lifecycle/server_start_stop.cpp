@@ -48,11 +48,17 @@ void confirmRunningServer(KivControlHelper& helper, const RuntimeManifest& manif
 // afresh from a rewritten property list. A receipt left by a stop is handed to the new server,
 // which adopts it in the gate and releases it.
 void startStoppedServer(KivControlHelper& helper, const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot) {
+    // The room of the manifest that says it runs is taken before anything is written: a disk that
+    // reports room it cannot give (a btrfs whose metadata is full) refuses here, nothing changed.
+    RuntimeManifest running = manifest;
+    running.desiredState = "running";
+    ReservedDurableFile runningRoom = reserveRoom(helper, "the start", [&] { return reserveManifest(helper, running); });
+    loadRecoveryAgentWaitingForLogin(helper);
     // A job launchd holds without a listening server would keep its old definition.
     if (snapshot.serviceLoaded) unloadService(helper);
     if (!snapshot.allListenerPIDs().empty()) waitForPortsClear(helper, kPortsClearTimeoutSeconds);
     const auto lease = acquireMaintenanceLeaseIfNeeded(helper, ownershipSnapshot(helper));
-    saveDesiredState(helper, manifest, "running");
+    saveManifest(running, runningRoom);
     setServiceEnabled(helper, true);
     writeLaunchAgent(helper, manifest);
     loadService(helper, false);
@@ -72,14 +78,14 @@ void start(KivControlHelper& helper) {
     const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
     assertAdoptableOwnership(snapshot, kOwnershipForStart);
     const bool serving = !snapshot.allListenerPIDs().empty() && !closedForTheReceiptHere(helper, snapshot);
-    // A start of a stopped server asks for the room its records take before it writes anything,
-    // the login step's load below included.
-    if (!serving) requireRoomForLifecycleChange(helper, "the start", kRoomToHandOverAnOperation);
-    // What the login step loads comes back with the server, before anything else is changed.
-    loadRecoveryAgentWaitingForLogin(helper);
+    // What the login step loads comes back with the server, before anything else is changed. A
+    // start of a stopped server asks for the room its records take before it writes anything, that
+    // load included.
     if (serving) {
+        loadRecoveryAgentWaitingForLogin(helper);
         confirmRunningServer(helper, manifest);
     } else {
+        requireRoomForLifecycleChange(helper, "the start", kRoomToHandOverAnOperation);
         startStoppedServer(helper, manifest, snapshot);
     }
 }

@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,8 +95,13 @@ int attachLoopDevice(const fs::path& image, std::string& name, std::string& whyN
         return -1;
     }
     const int backing = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
+    if (backing < 0) {
+        whyNot = because("the image " + image.string() + " cannot be opened", errno);
+        ::close(control);
+        return -1;
+    }
     int device = -1;
-    while (backing >= 0 && device < 0) {
+    for (;;) {
         const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
         if (number < 0) {
             whyNot = because("no loop device is free here", errno);
@@ -119,8 +125,7 @@ int attachLoopDevice(const fs::path& image, std::string& name, std::string& whyN
             break;
         }
     }
-    if (backing < 0) whyNot = because("the image " + image.string() + " cannot be opened", errno);
-    if (backing >= 0) ::close(backing);
+    ::close(backing);
     ::close(control);
     return device;
 }
@@ -231,9 +236,23 @@ void SmallDisk::useUpFiles(std::uintmax_t freeFiles) const {
     settle();
 }
 
+void SmallDisk::fillMetadata() const {
+    const int descriptor = ::open(metadataFiller().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0) return;
+    // Nearly as large as one btrfs metadata node (16 KiB), so that a few thousand fill it.
+    const std::vector<char> value(15000, 'm');
+    for (std::uintmax_t index = 0;; ++index) {
+        const std::string name = "user.small-disk-" + std::to_string(index);
+        if (::fsetxattr(descriptor, name.c_str(), value.data(), value.size(), XATTR_CREATE) != 0) break;
+    }
+    ::close(descriptor);
+    settle();
+}
+
 void SmallDisk::makeRoom() const {
     std::error_code ignored;
     fs::remove(filler(), ignored);
+    fs::remove(metadataFiller(), ignored);
     for (std::uintmax_t index = 0; fs::remove(fileFiller(index), ignored); ++index) {
     }
     settle();

@@ -36,13 +36,18 @@ public:
     void fill(std::uintmax_t freePages = 0) const;
     // Takes every free file (inode) but `freeFiles`, as empty files, with blocks to spare.
     void useUpFiles(std::uintmax_t freeFiles = 0) const;
-    // Gives the blocks fill took, and the files useUpFiles took, back.
+    // Takes what the file system keeps for its own records (btrfs: its metadata, which holds small
+    // files and extended attributes too) with extended attributes of one file, and leaves its blocks
+    // for data free: a btrfs then refuses every new file with ENOSPC while statvfs reports room.
+    void fillMetadata() const;
+    // Gives the blocks fill took, the files useUpFiles took and the records fillMetadata took back.
     void makeRoom() const;
     std::uintmax_t freeBytes() const;
 
 private:
     explicit SmallDisk(std::filesystem::path folder) : folder_(std::move(folder)) {}
     std::filesystem::path filler() const { return folder_ / ".small-disk-filler"; }
+    std::filesystem::path metadataFiller() const { return folder_ / ".small-disk-metadata-filler"; }
     std::filesystem::path fileFiller(std::uintmax_t index) const {
         return folder_ / (".small-disk-file-" + std::to_string(index));
     }

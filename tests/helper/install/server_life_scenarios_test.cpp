@@ -693,6 +693,11 @@ public:
     InstallRun stopOnAFullBtrfsHomeThenSpaceFreed() {
         return stopShortOfRoomThenSpaceFreed([&] { disk->fill(); }, "btrfs");
     }
+    // A btrfs home whose metadata is full and its data blocks not: statvfs reports room, and btrfs
+    // refuses the first new file all the same; the stop is refused as on a full disk.
+    InstallRun stopOnABtrfsHomeWithFullMetadataThenSpaceFreed() {
+        return stopShortOfRoomThenSpaceFreed([&] { disk->fillMetadata(); }, "btrfs");
+    }
 
     // Start after a Stop, on a full disk: the server stays stopped, its receipt kept, until there is
     // room.
@@ -705,6 +710,9 @@ public:
     }
     InstallRun startOnAFullBtrfsHomeAfterAStopThenSpaceFreed() {
         return startShortOfRoomAfterAStopThenSpaceFreed([&] { disk->fill(); }, "btrfs");
+    }
+    InstallRun startOnABtrfsHomeWithFullMetadataAfterAStopThenSpaceFreed() {
+        return startShortOfRoomAfterAStopThenSpaceFreed([&] { disk->fillMetadata(); }, "btrfs");
     }
     InstallRun startShortOfRoomAfterAStopThenSpaceFreed(const std::function<void()>& useUpRoom,
                                                         const std::string& fileSystem = "tmpfs") {
@@ -997,7 +1005,13 @@ INSTANTIATE_TEST_SUITE_P(
                                .reply = kStarted},
                       Scenario{.name = "startOnAFullBtrfsHomeAfterAStopThenSpaceFreed",
                                .live = &ServerLife::startOnAFullBtrfsHomeAfterAStopThenSpaceFreed, .serving = kOld,
-                               .reply = kStarted}),
+                               .reply = kStarted},
+                      Scenario{.name = "stopOnABtrfsHomeWithFullMetadataThenSpaceFreed",
+                               .live = &ServerLife::stopOnABtrfsHomeWithFullMetadataThenSpaceFreed, .serving = kOld,
+                               .reply = kStarted},
+                      Scenario{.name = "startOnABtrfsHomeWithFullMetadataAfterAStopThenSpaceFreed",
+                               .live = &ServerLife::startOnABtrfsHomeWithFullMetadataAfterAStopThenSpaceFreed,
+                               .serving = kOld, .reply = kStarted}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

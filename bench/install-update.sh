@@ -9,7 +9,8 @@
 #
 # usage: bench/install-update.sh path/to/kiv-control-helper
 #   kiv-launchd must lie beside the helper (both are built into the same bin folder). RUNS sets the
-#   number of timed rounds of install, update and rollback (default 3).
+#   number of timed rounds of install, update and rollback (default 3). HOMES_IN names the folder
+#   the homes lie in (default /tmp): a mount of another file system times the homes on that one.
 set -euo pipefail
 helper=${1:?usage: install-update.sh path/to/kiv-control-helper}
 runs=${RUNS:-3}
@@ -52,7 +53,7 @@ process.stdin.on("end", () => { done = true; });
 })();' "$port"
 }
 
-echo "commands: $helper install --version 6.29.0; $helper update (to 6.30.1); $helper rollback, $runs runs, each in a fresh home"
+echo "commands: $helper install --version 6.29.0; $helper update (to 6.30.1); $helper rollback, $runs runs, each in a fresh home in $(findmnt -no FSTYPE -T "$install_root") ($install_root)"
 installs=()
 updates=()
 gaps=()

@@ -9,11 +9,12 @@
 installed_server_token=bench-pairing-token-0123456789abcdef
 
 # The fake registry on $registry_port, living as long as its standard input stays open. Also finds
-# kiv-launchd ($launchd) and makes the folder the homes lie in ($install_root).
+# kiv-launchd ($launchd) and makes the folder the homes and npm's cache lie in ($install_root), in
+# $HOMES_IN when set (a folder on the file system to time the homes on), else in /tmp.
 installed_server_start_registry() {
     launchd=$(dirname "$helper")/kiv-launchd
     [[ -x $launchd ]] || { echo "$0: kiv-launchd was not found beside the helper" >&2; exit 1; }
-    install_root=$(mktemp -d /tmp/kiv-bench-install-XXXXXX)
+    install_root=$(mktemp -d "${HOMES_IN:-/tmp}/kiv-bench-install-XXXXXX")
     install_home=
     coproc registry { exec node "$fakes/fake-registry.js" --exit-with-stdin; }
     local listening

@@ -43,10 +43,12 @@ QString sentenceFor(const QString& failure, bool codesAreFailures) {
     if (trimmed.startsWith(QLatin1String("KIV_SCRIPTS_DIR is not set on the server.")))
         return QStringLiteral("The Kiv server has no meeting scripts folder set, so meeting sync cannot run. Open Logs "
                               "from the Kiv Control panel to see why.");
-    // Met only once the app has waited for the other run a few seconds (OperationRunner).
+    // Met only once the app has waited for the other run a few seconds (OperationRunner). That run
+    // may be this app's, the minute's recovery check or a command typed in a terminal: all that is
+    // known is that another change is running.
     if (isOperationLockRefusal(trimmed))
-        return QStringLiteral("Kiv Control is still busy with another change to the Kiv server, so nothing was "
-                              "changed. Try again in a moment.");
+        return QStringLiteral("Another change to the Kiv server is running, so nothing was changed. Try again once "
+                              "it has finished.");
     return failure;
 }
 

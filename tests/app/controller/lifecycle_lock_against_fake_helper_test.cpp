@@ -60,8 +60,8 @@ TEST_F(LifecycleLockAgainstFakeHelper, ALockHeldPastTheWaitIsToldInTheUsersWords
         ASSERT_TRUE(processEventsUntil([&] { return startRuns() == runs && (clock.pendingTimers() > 0 || !core.busy()); }));
         clock.advance(OperationRunner::lockRetrySeconds);
     }
-    EXPECT_EQ(core.error.get(), "Kiv Control is still busy with another change to the Kiv server, so nothing was "
-                                "changed. Try again in a moment.");
+    EXPECT_EQ(core.error.get(),
+              "Another change to the Kiv server is running, so nothing was changed. Try again once it has finished.");
 }
 
 }  // namespace

@@ -127,8 +127,8 @@ TEST_F(OperationRunnerTest, aLockHeldPastTheWaitIsRefusedInTheUsersWords) {
     EXPECT_LE(clock.uptime() - started, OperationRunner::lockWaitSeconds + OperationRunner::lockRetrySeconds);
     EXPECT_GT(callsOf("stop"), 2);
     finishClosingRefresh();
-    EXPECT_EQ(core().error.get(), "Kiv Control is still busy with another change to the Kiv server, so nothing was "
-                                  "changed. Try again in a moment.");
+    EXPECT_EQ(core().error.get(),
+              "Another change to the Kiv server is running, so nothing was changed. Try again once it has finished.");
 
     operations().perform("restart");
     answer("restart", refusal("The server refused to commit the credentialed maintenance gate."));

@@ -35,11 +35,11 @@ TEST(FailureWords, rawAnswersBecomeWhatHappenedAndWhatToDo) {
         {"KIV_SCRIPTS_DIR is not set on the server. Meeting sync cannot run.",
          "The Kiv server has no meeting scripts folder set, so meeting sync cannot run. Open Logs from the Kiv Control "
          "panel to see why."},
-        // The operation lock, met only once the app has waited for it: what the user can do, never the lock.
+        // The operation lock, met only once the app has waited for it: what is known (another change runs,
+        // started here or in a terminal) and what the user can do, never the lock.
         {"Another Kiv Control lifecycle operation is running. This lock is crash-safe; retry after the current helper "
          "exits.",
-         "Kiv Control is still busy with another change to the Kiv server, so nothing was changed. Try again in a "
-         "moment."},
+         "Another change to the Kiv server is running, so nothing was changed. Try again once it has finished."},
         // Sentences stay as they are, a lone word with capitals or spaces included.
         {"Server stopped", "Server stopped"},
         {"Unauthorized", "Unauthorized"},

@@ -21,7 +21,11 @@ MergeAnswer mergeRoute(const KivControlHelper& helper, const std::string& path, 
 }
 
 bool isRouteAbsent(const MergeAnswer& answer) {
-    return answer.status == 404 && (!answer.body || !answer.body->contains("error"));
+    if (answer.status != 404) return false;
+    if (!answer.body || !answer.body->contains("error")) return true;
+    // The server's own answer for a path it has no route for; a route that refuses says what it
+    // does not know ("suggestion_not_found").
+    return mergeRouteRefusal(answer.body, answer.status).code == "not_found";
 }
 
 MergeRefusal mergeRouteRefusal(const std::optional<json>& body, int status) {

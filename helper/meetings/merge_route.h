@@ -29,8 +29,9 @@ struct MergeAnswer {
 MergeAnswer mergeRoute(const KivControlHelper& helper, const std::string& path, const std::string& method,
                        const std::optional<nlohmann::json>& payload, int timeout = 30);
 
-// A 404 without an "error" member: the server predates the route. A 404 with one is the server
-// refusing (an unknown suggestion or action).
+// A 404 without an "error" member, or whose error is the bare "not_found" that a server answers
+// for any path it has no route for: the server predates the route. A 404 naming what it lacks is
+// the server refusing (an unknown suggestion or action).
 bool isRouteAbsent(const MergeAnswer& answer);
 
 struct MergeRefusal {

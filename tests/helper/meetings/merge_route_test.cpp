@@ -14,13 +14,17 @@ TEST(MergeRoute, NamesTheServerVersionItNeeds) {
     EXPECT_EQ(meetingMergeUpdateMessage(), "Update the Kiv server to 6.47.0");
 }
 
-TEST(MergeRoute, OnlyA404WithoutAnErrorMemberIsAMissingRoute) {
+// A route that refuses names what it does not know; the server's answer for a path it has no
+// route for names nothing, or only "not_found".
+TEST(MergeRoute, A404ThatNamesNothingItLacksIsAMissingRoute) {
     const std::pair<MergeAnswer, bool> cases[] = {
         {{404, std::nullopt}, true},
         {{404, json{{"message", "Not Found"}}}, true},
         {{404, json{{"error", {{"code", "suggestion_not_found"}, {"message", "That suggestion is gone."}}}}}, false},
         {{404, json{{"error", {{"code", "action_not_found"}, {"message", "That action is gone."}}}}}, false},
-        {{404, json{{"error", "not_found"}}}, false},
+        {{404, json{{"error", "suggestion_not_found"}}}, false},
+        {{404, json{{"error", "not_found"}}}, true},
+        {{404, json{{"error", {{"code", "not_found"}}}}}, true},
         {{409, std::nullopt}, false},
         {{200, json::object()}, false},
     };
@@ -70,8 +74,9 @@ TEST_F(MergeStatusReads, AnswerEveryHTTPStatusWithARouteState) {
          {{"routeState", "route_absent"}, {"needs", "6.47.0"}, {"what", "show merge status"}}},
         {{{"status", 404}, {"json", {{"message", "Not Found"}}}}, true, "Update the Kiv server to 6.47.0",
          {{"routeState", "route_absent"}, {"needs", "6.47.0"}, {"what", "show merge status"}}},
-        {{{"status", 404}, {"json", {{"error", "not_found"}}}}, true, "Request failed (404).",
-         {{"routeState", "refused"}, {"refusal", "not_found"}, {"status", 404}}},
+        // What a server without the route answers any path it does not know.
+        {{{"status", 404}, {"json", {{"error", "not_found"}}}}, true, "Update the Kiv server to 6.47.0",
+         {{"routeState", "route_absent"}, {"needs", "6.47.0"}, {"what", "show merge status"}}},
         {{{"body", "[1]"}}, true, "Request failed (200).",
          {{"routeState", "refused"}, {"refusal", "request_failed"}, {"status", 200}}},
         {{{"status", 500}, {"json", {{"error", {{"code", "engine_down"}, {"message", "The engine is restarting."}}}}}},
@@ -92,6 +97,9 @@ TEST_F(MergeStatusReads, AnswerEveryHTTPStatusWithARouteState) {
     EXPECT_EQ(run({"meeting-import-status"})["details"]["what"], "import meetings");
     answerOnce("/api/meeting-import/fireflies/status", {{"json", {{"running", false}}}});
     EXPECT_EQ(run({"meeting-import-status"})["message"], "Import status");
+    // A server without the import routes: the fake answers every path it has no route for.
+    for (const char* command : {"meeting-import-status", "fireflies-key-status", "meeting-engine-status"})
+        EXPECT_EQ(run({command})["details"]["routeState"], "route_absent") << command;
 
     server.script(json::array({{{"path", "/api/health"}, {"status", 502}}}));
     EXPECT_EQ(run({"meeting-engine-status"})["message"], "Server stopped");

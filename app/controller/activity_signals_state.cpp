@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "models/server_state_words.h"
+
 namespace {
 
 constexpr double loadLimitSeconds = 45;
@@ -12,8 +14,8 @@ constexpr double reuseSeconds = 60;
 
 }  // namespace
 
-ActivitySignalsState::ActivitySignalsState(const ControllerServices& services, QObject* parent)
-    : ModelState(parent), services_(services) {}
+ActivitySignalsState::ActivitySignalsState(const ControllerServices& services, const CoreState& core, QObject* parent)
+    : ModelState(parent), services_(services), core_(core) {}
 
 void ActivitySignalsState::loadActivitySignals(bool force, std::function<void()> done) {
     // A clock set back gives a negative age, which also counts as fresh.
@@ -33,7 +35,9 @@ void ActivitySignalsState::loadActivitySignals(bool force, std::function<void()>
         } else if (!result.wasCancelled()) {
             const QString description = result.error().errorDescription();
             activitySignalsError.set(description);
-            services_.desktop.log.write(QStringLiteral("activity-signals"), QStringLiteral("failed: ") + description);
+            services_.desktop.log.write(QStringLiteral("activity-signals"),
+                                        QStringLiteral("failed: ") +
+                                            server_state_words::failureLine(core_.status.get(), description));
         }
         if (done) done();
     }));

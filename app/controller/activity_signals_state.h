@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "controller/controller_services.h"
+#include "controller/core_state.h"
 #include "controller/helper_call_group.h"
 #include "controller/model_state.h"
 #include "models/activity_section.h"
@@ -20,7 +21,8 @@ public:
     static inline const QString cursorPrefix = QStringLiteral("activityCursor.");
     static inline const QString seenInboxKey = QStringLiteral("activitySeenInboxIDs");
 
-    explicit ActivitySignalsState(const ControllerServices& services, QObject* parent = nullptr);
+    // The status is read to log a failure in the words the screen gives it.
+    ActivitySignalsState(const ControllerServices& services, const CoreState& core, QObject* parent = nullptr);
 
     // The signals of the last successful load; once present, never absent again.
     Published<std::optional<ActivitySignals>> activitySignals{*this, std::nullopt};
@@ -45,6 +47,7 @@ private:
     QStringList seenInboxIDs() const;
 
     const ControllerServices& services_;
+    const CoreState& core_;
     std::optional<double> loadedAt_;
     QList<ActivitySection> pendingOpens_;
     HelperCallGroup calls_;

@@ -2,6 +2,8 @@
 // generation test, and the meeting-audio notifications and permission check the watch drives.
 #include "controller/capture_health_state.h"
 
+#include "models/server_state_words.h"
+
 namespace {
 
 constexpr double meetingAudioWatchLimitSeconds = 20;
@@ -53,7 +55,9 @@ void CaptureHealthState::loadMeetingAudioWatch(std::function<void()> done) {
             if (!result.succeeded()) {
                 // The ledger and the notifications stay: the next answer decides about them.
                 services_.desktop.log.write(meetingAudioLogArea,
-                                            QStringLiteral("check failed: ") + result.error().errorDescription());
+                                            QStringLiteral("check failed: ") +
+                                                server_state_words::failureLine(core_.status.get(),
+                                                                                result.error().errorDescription()));
                 meetingAudio.set({});
                 return done();
             }

@@ -7,7 +7,7 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       systemIntegration_(services_, core_),
       appUpdates_(services_, core_),
       captureHealth_(services_, core_),
-      activitySignals_(services_),
+      activitySignals_(services_, core_),
       statusRefresh_(services_, core_, captureHealth_, activitySignals_),
       operations_(services_, core_, statusRefresh_),
       serverSettings_(operations_, services_.desktop.folderDialog, core_),

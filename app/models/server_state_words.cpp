@@ -1,15 +1,12 @@
 // The one table of the server's state words and the lines built from it.
 #include "models/server_state_words.h"
 
-#include <QList>
-#include <utility>
-
 #include "models/desktop_words.h"
 
 namespace server_state_words {
 
-QString runtimeStateLabel(const QString& runtimeState) {
-    static const QList<std::pair<QString, QString>> labels{
+const QList<RuntimeStateWords>& runtimeStates() {
+    static const QList<RuntimeStateWords> states{
         {QStringLiteral("managedHealthy"), QStringLiteral("Running \u00B7 managed")},
         {QStringLiteral("managedInPlace"), QStringLiteral("Running \u00B7 your server")},
         {QStringLiteral("managedDegraded"), QStringLiteral("Managed \u00B7 degraded")},
@@ -19,10 +16,15 @@ QString runtimeStateLabel(const QString& runtimeState) {
         {QStringLiteral("ownerConflict"), QStringLiteral("Ownership conflict")},
         {QStringLiteral("stopped"), QStringLiteral("Stopped")},
         {QStringLiteral("notInstalled"), QStringLiteral("Not installed")},
+        {QStringLiteral("unknown"), QStringLiteral("Unknown")},
     };
-    for (const auto& [state, label] : labels)
-        if (runtimeState == state) return label;
-    return QStringLiteral("Unknown");
+    return states;
+}
+
+QString runtimeStateLabel(const QString& runtimeState) {
+    for (const RuntimeStateWords& words : runtimeStates())
+        if (runtimeState == words.state) return words.label;
+    return runtimeStateLabel(QStringLiteral("unknown"));
 }
 
 namespace {
@@ -98,6 +100,11 @@ std::optional<SectionWords> sectionWords(const ServerStatus& status) {
     case KnownState::offline: break;
     }
     return std::nullopt;
+}
+
+QString failureLine(const ServerStatus& status, const QString& failure) {
+    const std::optional<SectionWords> words = sectionWords(status);
+    return words ? words->title : failure;
 }
 
 QString recoveryLabel(const ServerStatus& status) {

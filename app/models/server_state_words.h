@@ -4,6 +4,7 @@
 // finds neither installed by Kiv Control nor listening is "not installed" everywhere, one that is
 // installed but not running is "stopped", and nothing asks for a repair before anything is there.
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -11,6 +12,13 @@
 
 namespace server_state_words {
 
+// Every runtime state the status reply names, with the panel's Server row's word for it; the
+// model's own "unknown" (no reply yet, or one that names no state) last.
+struct RuntimeStateWords {
+    QString state;
+    QString label;
+};
+const QList<RuntimeStateWords>& runtimeStates();
 // The runtime state as the panel's Server row names it ("Running · managed", "Stopped", "Not
 // installed"...); "Unknown" for a state it does not know.
 QString runtimeStateLabel(const QString& runtimeState);
@@ -37,6 +45,11 @@ struct SectionWords {
     bool operator==(const SectionWords&) const = default;
 };
 std::optional<SectionWords> sectionWords(const ServerStatus& status);
+// A call to the server that failed, as every surface and the app's log tell it: while the status
+// knows the server is not there to answer (not installed, stopped, another program's), the bar's
+// words for that state, whatever the helper's failure said ("Server stopped" from a server that
+// is not installed); else the failure as given.
+QString failureLine(const ServerStatus& status, const QString& failure);
 // The Recovery row: "Scheduled", "Not installed" before there is a server to recover, "Starts at
 // login" while the server waits for the login step, which loads the recovery job with it, else
 // "Needs repair".

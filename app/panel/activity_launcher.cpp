@@ -151,9 +151,7 @@ ActivityLauncher::ActivityLauncher(ControllerModel& model, OpenActivity openActi
 std::optional<QString> ActivityLauncher::marksWarning() const {
     const std::optional<QString> failure = model_.activitySignals().activitySignalsError.get();
     if (!failure) return std::nullopt;
-    const std::optional<server_state_words::SectionWords> server =
-        server_state_words::sectionWords(model_.core().status.get());
-    return QStringLiteral("Marks unavailable: ") + (server ? server->title : *failure);
+    return QStringLiteral("Marks unavailable: ") + server_state_words::failureLine(model_.core().status.get(), *failure);
 }
 
 QList<ActivityChip*> ActivityLauncher::chips() const {

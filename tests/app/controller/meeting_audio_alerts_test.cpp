@@ -101,6 +101,19 @@ TEST_F(MeetingAudioAlertsTest, aFailedCheckEmptiesTheRowsOnceLoggedAndKeepsTheLe
     EXPECT_EQ(postedStates(), QStringList{"m1:stopped"}) << "the same alert after a failure is not posted again";
 }
 
+// Another program answering on the port runs the check too; its failure is logged as the screen
+// names that server, not in the helper's "Server stopped".
+TEST_F(MeetingAudioAlertsTest, aFailedCheckAgainstAnotherProgramsServerIsLoggedInTheScreensWords) {
+    ServerStatus status;
+    status.running = true;
+    status.ownerConflict = true;
+    status.runtimeState = QStringLiteral("ownerConflict");
+    model().core().status.set(status);
+    captures().loadMeetingAudioWatch([] {});
+    answer("meeting-audio-watch", refusal("Server stopped"));
+    EXPECT_EQ(meetingAudioLog(), QStringList{"meeting-audio: check failed: Ownership conflict"});
+}
+
 TEST_F(MeetingAudioAlertsTest, aReplyWithoutSessionsForgetsEverySessionWithoutWithdrawingOrReadingThePermission) {
     watchAnswered({alertVerdict("m1", "stopped")});
     const int reads = notifier().permissionReads;

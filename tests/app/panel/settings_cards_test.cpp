@@ -12,6 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "models/server_state_words.h"
 #include "panel/hot_key_recorder_row.h"
 #include "panel/activity_launcher.h"
 #include "panel/doctor_card.h"
@@ -375,6 +376,23 @@ TEST_F(SettingsCardsTest, theLaunchersMarksWarningSaysWhatTheBarSaysOfTheServer)
     publishStatus({{"runtimeState", "stopped"}});
     processPendingEvents();
     EXPECT_TRUE(findLabel(&launcher, "Marks unavailable: Server stopped")) << "it follows the status";
+}
+
+// The log tells a failed load in the words the screen gives it, whatever the runtime state.
+TEST_F(SettingsCardsTest, theLogTellsAFailedLoadInTheLaunchersWords) {
+    ActivityLauncher launcher(model(), [](std::optional<ActivitySection>) {});
+    launcher.show();
+    for (const server_state_words::RuntimeStateWords& state : server_state_words::runtimeStates()) {
+        publishStatus({{"runtimeState", state.state}});
+        model().activitySignals().loadActivitySignals(true);
+        answer("activity-signals", refusal("Server stopped"));
+        processPendingEvents();
+        const QString told = server_state_words::failureLine(model().core().status.get(), "Server stopped");
+        EXPECT_TRUE(findLabel(&launcher, "Marks unavailable: " + told)) << state.state.toStdString();
+        EXPECT_EQ(desktop.log.lines.last(), "activity-signals: failed: " + told) << state.state.toStdString();
+    }
+    EXPECT_TRUE(desktop.log.lines.contains("activity-signals: failed: Server not installed"));
+    EXPECT_TRUE(desktop.log.lines.contains("activity-signals: failed: Ownership conflict"));
 }
 
 }  // namespace

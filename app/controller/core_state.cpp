@@ -1,7 +1,17 @@
-// Counting foreground work so that busy ends only when the last of it has ended.
+// Counting foreground work so that busy ends only when the last of it has ended, and the notice
+// tied to the server state it told of.
 #include "controller/core_state.h"
 
-CoreState::CoreState(QObject* parent) : ModelState(parent) {}
+CoreState::CoreState(QObject* parent) : ModelState(parent) {
+    noticeFollowing_ = notice.follow([this](const std::optional<CoreNotice>&) { noticeState_.reset(); });
+    statusFollowing_ = status.follow([this](const ServerStatus& now) {
+        if (noticeState_ && now.runtimeState != *noticeState_) notice.set(std::nullopt);
+    });
+}
+
+void CoreState::tieNoticeToServerState() {
+    if (notice.get()) noticeState_ = status->runtimeState;
+}
 
 void CoreState::withdrawFailureNotice() {
     if (notice.get() && notice.get()->failure) notice.set(std::nullopt);

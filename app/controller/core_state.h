@@ -40,6 +40,10 @@ public:
     Published<std::optional<CoreNotice>> notice{*this, std::nullopt};
     // A failure notice tells what a running server answered: once the server is down it is false.
     void withdrawFailureNotice();
+    // The notice now shown tells of the server in its present state (an operation's outcome, tied
+    // once the operation has ended): the first status to find the server in another state, a change
+    // made in a terminal or outside the app, withdraws it. A notice set later is tied to nothing.
+    void tieNoticeToServerState();
     // The error shown as an alert; the alert clears it when dismissed.
     Published<std::optional<QString>> error{*this, std::nullopt};
     // Shown in place of the error after a failed choice of the meetings library folder.
@@ -68,4 +72,8 @@ private:
 
     int foregroundWork_ = 0;
     Published<bool> busy_{*this, false};
+    // The runtime state the notice was tied to, while it is.
+    std::optional<QString> noticeState_;
+    PublishedSubscription noticeFollowing_;
+    PublishedSubscription statusFollowing_;
 };

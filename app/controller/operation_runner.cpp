@@ -111,6 +111,8 @@ void OperationRunner::applyFailure(const QString& command, const HelperClientErr
 }
 
 void OperationRunner::finish() {
+    // The closing refresh has said how the operation left the server.
+    core_.tieNoticeToServerState();
     core_.operationProgress.set(std::nullopt);
     core_.endForegroundWork();
 }

@@ -107,6 +107,25 @@ QString failureLine(const ServerStatus& status, const QString& failure) {
     return words ? words->title : failure;
 }
 
+QString wayBack(const ServerStatus& status) {
+    if (knownState(status) == KnownState::conflict)
+        return QStringLiteral("Quit the other program that answers on the Kiv server's port, then choose Repair Managed "
+                              "Runtime below.");
+    // Where Kiv Control has installed its server, the one started by hand keeps Start waiting.
+    if (status.runtimeState == QLatin1String("legacyForeground"))
+        return QStringLiteral("A foreground server owns the ports. Finish active work and stop it in its terminal "
+                              "before ") +
+               (status.installed ? QStringLiteral("starting the Kiv server.") : QStringLiteral("installing."));
+    if (runtimeStateLabel(status.runtimeState) == runtimeStateLabel(QStringLiteral("unknown")))
+        return QStringLiteral("No status has named the Kiv server's state yet. Choose Refresh status at the top of "
+                              "this panel to ask again.");
+    // Repair writes the agents again, takes up a change left committed (a restart whose drain timed
+    // out keeps the server closed for it) and starts the server, whatever the installation was left in.
+    if (status.installed) return QStringLiteral("Choose Repair Managed Runtime below to bring the Kiv server back.");
+    return QStringLiteral("Your server answers but is not ready for work. Choose Open Logs below to see why, then "
+                          "refresh.");
+}
+
 QString recoveryLabel(const ServerStatus& status) {
     if (status.recoveryLoaded) return QStringLiteral("Scheduled");
     if (nothingInstalled(status)) return runtimeStateLabel(status.runtimeState);

@@ -1,6 +1,10 @@
 // The server controls' choice of buttons per runtime state and their enabled rules.
-#include "models/desktop_words.h"
 #include "panel/server_controls.h"
+
+#include <algorithm>
+
+#include "models/desktop_words.h"
+#include "models/server_state_words.h"
 
 namespace {
 
@@ -51,15 +55,10 @@ QList<ServerControlButton> trailingButtons(const ServerStatus& status) {
 
 std::optional<ServerSituationNote> situation(const ServerStatus& status) {
     using Kind = ServerSituationNote::Kind;
-    // Where Kiv Control has installed its server, the one started by hand keeps Start waiting.
+    // The note is this state's way back: nothing here can stop a server run by hand.
     if (status.runtimeState == QLatin1String("legacyForeground"))
-        return ServerSituationNote{Kind::foregroundProcess,
-                                   QStringLiteral("A foreground server owns the ports. Finish active work and stop it "
-                                                  "in its terminal before ") +
-                                       (status.installed ? QStringLiteral("starting the Kiv server.")
-                                                         : QStringLiteral("installing.")),
-                                   QStringLiteral("exclamationmark.triangle.fill"),
-                                   {}};
+        return ServerSituationNote{Kind::foregroundProcess, server_state_words::wayBack(status),
+                                   QStringLiteral("exclamationmark.triangle.fill"), {}};
     if (status.runtimeState == QLatin1String("legacyStopped"))
         return ServerSituationNote{
             Kind::legacyStopped, QStringLiteral("A recognized stopped legacy ") + desktop_words::loginService + QStringLiteral(" can be adopted exactly."),
@@ -81,6 +80,16 @@ std::optional<ServerSituationNote> situation(const ServerStatus& status) {
     return std::nullopt;
 }
 
+// Restart, Stop or Start, an install, or a note's adoption; Update Server alone brings nothing back.
+bool offersLifecycleButton(const ServerControls& controls) {
+    const bool installs = std::any_of(controls.trailingButtons.cbegin(), controls.trailingButtons.cend(),
+                                      [](const ServerControlButton& button) {
+                                          return button.action == ServerControlAction::installServer;
+                                      });
+    return !controls.leadingButtons.isEmpty() || installs ||
+           (controls.situation && !controls.situation->buttons.isEmpty());
+}
+
 }  // namespace
 
 ServerControls describeServerControls(const ServerControlsInputs& inputs) {
@@ -90,6 +99,8 @@ ServerControls describeServerControls(const ServerControlsInputs& inputs) {
     controls.trailingButtons = trailingButtons(status);
     controls.rowEnabled = !inputs.busy;
     controls.situation = situation(status);
+    if (!offersLifecycleButton(controls) && !controls.situation && !inputs.operationProgress)
+        controls.wayBack = server_state_words::wayBack(status);
     if (status.ownerConflict)
         controls.ownerConflictWarning = QStringLiteral(
             "Ownership conflict detected. Kiv Control will not stop or replace the unknown listener.");

@@ -62,6 +62,10 @@ struct ServerControls {
     QList<ServerControlButton> leadingButtons;
     QList<ServerControlButton> trailingButtons;
     bool rowEnabled = true;
+    // Where no button here brings the server back, what does (server_state_words::wayBack), in the
+    // button row's place of the lifecycle buttons; a note that says it itself stands instead, and
+    // an operation's progress line while one runs.
+    std::optional<QString> wayBack;
     std::optional<ServerSituationNote> situation;
     std::optional<QString> ownerConflictWarning;
     std::optional<QString> progressLine;

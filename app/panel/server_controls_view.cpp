@@ -71,7 +71,10 @@ QWidget* ServerControlsView::buttonRow() {
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     for (const ServerControlButton& button : controls_.leadingButtons) layout->addWidget(buttonFor(button));
-    layout->addStretch(1);
+    if (controls_.wayBack)
+        layout->addWidget(new PanelLabel(*controls_.wayBack, panel_type::caption(), PanelTone::amber), 1);
+    else
+        layout->addStretch(1);
     for (const ServerControlButton& button : controls_.trailingButtons) layout->addWidget(buttonFor(button));
     holder->setEnabled(controls_.rowEnabled);
     return holder;

@@ -1,7 +1,7 @@
 #pragma once
-// The server controls below the status card: the lifecycle button row, the note for a server the
-// app does not manage yet with its buttons, the ownership warning, and the progress and result
-// lines. Following the model, it redraws on every change and runs its buttons on the model; a
+// The server controls below the status card: the lifecycle button row (or, where no button brings
+// the server back, the words that say what does), the note for a server the app does not manage
+// yet with its buttons, the ownership warning, and the progress and result lines. Following the model, it redraws on every change and runs its buttons on the model; a
 // disruptive one is handed to the panel as a confirmation request instead.
 
 #include <QPointer>

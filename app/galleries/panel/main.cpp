@@ -30,6 +30,13 @@ const Page panelPages[] = {
      [](ControllerModel& model, ControlPanel&) { GalleryModel::setStatus(model, GalleryModel::fixtureStatus()); }},
     {"panel-not-installed", "Control panel · nothing installed, first refresh running",
      [](ControllerModel& model, ControlPanel&) { model.statusRefresh().refresh(false); }},
+    {"panel-degraded", "Control panel · a restart from a terminal timed out draining during meeting work",
+     [](ControllerModel& model, ControlPanel&) {
+         JSONObject details = GalleryModel::fixtureStatus();
+         details.insert(QStringLiteral("runtimeState"), JSONValue("managedDegraded"));
+         details.insert(QStringLiteral("meetingSyncActive"), JSONValue(true));
+         GalleryModel::setStatus(model, details);
+     }},
     {"panel-self-managed", "Control panel · self-managed server, update waiting",
      [](ControllerModel& model, ControlPanel& panel) {
          JSONObject details = GalleryModel::fixtureStatus();

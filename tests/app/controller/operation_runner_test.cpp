@@ -115,6 +115,36 @@ TEST_F(OperationRunnerTest, aCommandRefusedForTheLockRunsAgainOnceItIsFree) {
     EXPECT_FALSE(core().error.get());
 }
 
+// A notice tells of the state its operation left the server in. A later status that finds the
+// server in another state (a change made in a terminal, the server removed outside the app)
+// withdraws it; one in the same state leaves it, and so does the state the operation itself moved
+// through.
+TEST_F(OperationRunnerTest, aNoticeGoesOnceAStatusFindsTheServerInAnotherState) {
+    core().status.set(ServerStatus::decode({{"runtimeState", "stopped"}}));
+    const QString started = QStringLiteral("Kiv server started and verified");
+    auto refreshIn = [&](const QString& state) {
+        model().statusRefresh().refresh(true);
+        answer("status", statusReply({{"running", JSONValue(true)}, {"runtimeState", state}}));
+    };
+    for (const QString& later : {QStringLiteral("managedDegraded"), QStringLiteral("notInstalled")}) {
+        operations().perform("start");
+        answer("start", ScriptedHelperRunner::success({{"running", JSONValue(true)}, {"runtimeState", "managedHealthy"}},
+                                                      started));
+        answer("status", statusReply({{"running", JSONValue(true)}, {"runtimeState", "managedHealthy"}}));
+        ASSERT_TRUE(processEventsUntil([&] { return !core().busy(); }));
+        EXPECT_EQ(core().notice.get(), started);
+        refreshIn("managedHealthy");
+        EXPECT_EQ(core().notice.get(), started) << "the same state";
+        refreshIn(later);
+        EXPECT_FALSE(core().notice.get()) << later.toStdString();
+    }
+
+    // A notice that tells of no operation stays.
+    core().notice.set(QStringLiteral("Opened Cursor"));
+    refreshIn("managedHealthy");
+    EXPECT_EQ(core().notice.get(), "Opened Cursor");
+}
+
 // A lock held past the wait reaches the user once, in the user's words; any other refusal at once.
 TEST_F(OperationRunnerTest, aLockHeldPastTheWaitIsRefusedInTheUsersWords) {
     operations().perform("stop");

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "models/server_state_words.h"
 #include "panel/server_controls.h"
 #include "support-app/printers.h"
 
@@ -99,6 +100,50 @@ TEST(ServerControls, eachRuntimeStateChoosesItsButtonsAndNote) {
         EXPECT_TRUE(controls.rowEnabled);
         EXPECT_FALSE(controls.ownerConflictWarning);
     }
+}
+
+// Where no button here brings the server back, the controls say what does, in the words of the
+// one place that names the server's states; a state with such a button says nothing more.
+TEST(ServerControls, everyStateWithoutALifecycleButtonSaysWhatBringsTheServerBack) {
+    for (const server_state_words::RuntimeStateWords& state : server_state_words::runtimeStates()) {
+        for (const bool installed : {false, true}) {
+            ServerStatus status = statusIn(state.state);
+            status.installed = installed;
+            status.managedContract = installed;
+            status.ownershipVerified = installed;
+            status.ownerConflict = state.state == QLatin1String("ownerConflict");
+            const ServerControls controls = controlsFor(status);
+            const std::string name = state.state.toStdString() + (installed ? " installed" : "");
+            const bool offersOne = !controls.leadingButtons.isEmpty() ||
+                                   buttonRow(controls).contains(QLatin1String("Install Server")) ||
+                                   (controls.situation && !controls.situation->buttons.isEmpty());
+            if (offersOne) {
+                EXPECT_FALSE(controls.wayBack) << name;
+                continue;
+            }
+            const std::optional<QString> told = controls.situation ? controls.situation->text : controls.wayBack;
+            EXPECT_EQ(told, server_state_words::wayBack(status)) << name;
+            EXPECT_FALSE(controls.situation && controls.wayBack) << name << ": said twice";
+        }
+    }
+
+    // A restart from a terminal that timed out draining leaves the installation degraded.
+    EXPECT_EQ(controlsFor(verifiedManaged("managedDegraded")).wayBack,
+              "Choose Repair Managed Runtime below to bring the Kiv server back.");
+    ServerStatus conflict = statusIn("ownerConflict");
+    conflict.ownerConflict = true;
+    EXPECT_EQ(controlsFor(conflict).wayBack, "Quit the other program that answers on the Kiv server's port, then "
+                                             "choose Repair Managed Runtime below.");
+    EXPECT_EQ(controlsFor(statusIn("unknown")).wayBack,
+              "No status has named the Kiv server's state yet. Choose Refresh status at the top of this panel to ask "
+              "again.");
+    EXPECT_EQ(controlsFor(statusIn("managedDegraded")).wayBack,
+              "Your server answers but is not ready for work. Choose Open Logs below to see why, then refresh.")
+        << "a server managed in place has no installation to repair";
+    EXPECT_FALSE(describeServerControls(ServerControlsInputs{verifiedManaged("managedDegraded"), true,
+                                                             QStringLiteral("Draining\u2026"), std::nullopt})
+                     .wayBack)
+        << "an operation of ours passes through the state; its progress line says what happens";
 }
 
 TEST(ServerControls, theRightGroupFollowsItsOwnRule) {

@@ -196,6 +196,45 @@ TEST_F(StatusViewsTest, theButtonRowWaitsWhileBusyAndInstallsTheCurrentRelease) 
     EXPECT_EQ(helper.request(latestCall("start")).arguments, QStringList{"start"});
 }
 
+// A restart made in a terminal that timed out draining, with meeting work under way: the notice of
+// the app's last start goes with the state it told of, the controls say what brings the server
+// back where the lifecycle buttons stood, and Repair does.
+TEST_F(StatusViewsTest, aRestartThatTimedOutSaysItsWayBackAndRepairTakesIt) {
+    answerFollowUpsAutomatically();
+    ServerControlsView controls(model());
+    controls.show();
+    const JSONObject healthy{{"running", JSONValue(true)},          {"runtimeState", "managedHealthy"},
+                             {"installed", JSONValue(true)},        {"managedContract", JSONValue(true)},
+                             {"ownershipVerified", JSONValue(true)}};
+    JSONObject degraded = healthy;
+    degraded.insert("runtimeState", "managedDegraded");
+    degraded.insert("meetingSyncActive", JSONValue(true));
+    const QString started = QStringLiteral("Kiv server started and verified");
+    const QString wayBack = QStringLiteral("Choose Repair Managed Runtime below to bring the Kiv server back.");
+    auto operate = [&](const QString& command, const QString& message) {
+        model().operations().perform(command);
+        answer(command, ScriptedHelperRunner::success({}, message));
+        answer("status", statusReply(healthy));
+        ASSERT_TRUE(processEventsUntil([&] { return !model().core().busy(); }));
+        settle();
+    };
+    operate("start", started);
+    EXPECT_THAT(texts(controls), testing::Contains(started));
+
+    model().statusRefresh().refresh(true);
+    answer("status", statusReply(degraded));
+    settle();
+    EXPECT_EQ(buttonTitles(controls), QStringList{"Update Server"});
+    EXPECT_FALSE(button(controls, "Update Server")->isEnabled());
+    EXPECT_THAT(texts(controls), testing::Contains(wayBack));
+    EXPECT_THAT(texts(controls), testing::Not(testing::Contains(started)));
+
+    operate("repair", QStringLiteral("Managed runtime repaired"));
+    EXPECT_EQ(buttonTitles(controls), (QStringList{"Restart", "Stop", "Update Server"}));
+    EXPECT_THAT(texts(controls), testing::Not(testing::Contains(wayBack)));
+    EXPECT_THAT(texts(controls), testing::Contains(QString("Managed runtime repaired")));
+}
+
 TEST_F(StatusViewsTest, detachedViewsOnlyReportTheirButtons) {
     StatusCardView card;
     card.setElements({StatusButtonLine{std::nullopt, StatusCardButton{"Run sync now", StatusControlSize::small, true,

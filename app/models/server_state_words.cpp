@@ -120,7 +120,12 @@ QString wayBack(const ServerStatus& status) {
         return QStringLiteral("No status has named the Kiv server's state yet. Choose Refresh status at the top of "
                               "this panel to ask again.");
     // Repair writes the agents again, takes up a change left committed (a restart whose drain timed
-    // out keeps the server closed for it) and starts the server, whatever the installation was left in.
+    // out keeps the server closed for it) and starts the server, whatever the installation was left
+    // in. It drains first, as the restart did: while the work that drain waited for still runs, it
+    // would time out the same way.
+    if (status.installed && (status.meetingWorkBlockingRestart() || status.activeJobs.value_or(0) > 0))
+        return QStringLiteral("The Kiv server stays closed until the work under way on it finishes. Then choose Repair "
+                              "Managed Runtime below to bring it back.");
     if (status.installed) return QStringLiteral("Choose Repair Managed Runtime below to bring the Kiv server back.");
     return QStringLiteral("Your server answers but is not ready for work. Choose Open Logs below to see why, then "
                           "refresh.");

@@ -54,7 +54,8 @@ QString failureLine(const ServerStatus& status, const QString& failure);
 // (no Restart, Stop, Start, install or adoption): for a server run by hand, stopping it in its
 // terminal; for another program on the port, quitting it and then Repair; before any status
 // names a state, a refresh; for a managed installation that is degraded or gone, Repair Managed
-// Runtime; for a server managed in place that is not ready, its logs.
+// Runtime, once the work under way on the server (meeting work, jobs) has finished; for a server
+// managed in place that is not ready, its logs.
 QString wayBack(const ServerStatus& status);
 // The Recovery row: "Scheduled", "Not installed" before there is a server to recover, "Starts at
 // login" while the server waits for the login step, which loads the recovery job with it, else

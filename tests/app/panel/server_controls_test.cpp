@@ -127,9 +127,22 @@ TEST(ServerControls, everyStateWithoutALifecycleButtonSaysWhatBringsTheServerBac
         }
     }
 
-    // A restart from a terminal that timed out draining leaves the installation degraded.
+    // A restart from a terminal that timed out draining leaves the installation degraded. Repair
+    // drains as the restart did, so while the work it waited for still runs, Repair would time out
+    // the same way: the way back waits for that work.
     EXPECT_EQ(controlsFor(verifiedManaged("managedDegraded")).wayBack,
               "Choose Repair Managed Runtime below to bring the Kiv server back.");
+    for (const auto& [name, underWay] : std::initializer_list<std::pair<const char*, void (*)(ServerStatus&)>>{
+             {"meeting sync", [](ServerStatus& status) { status.meetingSyncActive = true; }},
+             {"transcription", [](ServerStatus& status) { status.activeTranscriptionSessions = 1; }},
+             {"jobs", [](ServerStatus& status) { status.activeJobs = 2; }},
+         }) {
+        ServerStatus busy = verifiedManaged("managedDegraded");
+        underWay(busy);
+        EXPECT_EQ(controlsFor(busy).wayBack, "The Kiv server stays closed until the work under way on it finishes. "
+                                             "Then choose Repair Managed Runtime below to bring it back.")
+            << name;
+    }
     ServerStatus conflict = statusIn("ownerConflict");
     conflict.ownerConflict = true;
     EXPECT_EQ(controlsFor(conflict).wayBack, "Quit the other program that answers on the Kiv server's port, then "

@@ -198,7 +198,8 @@ TEST_F(StatusViewsTest, theButtonRowWaitsWhileBusyAndInstallsTheCurrentRelease) 
 
 // A restart made in a terminal that timed out draining, with meeting work under way: the notice of
 // the app's last start goes with the state it told of, the controls say what brings the server
-// back where the lifecycle buttons stood, and Repair does.
+// back where the lifecycle buttons stood (the work finishing first, since Repair drains too, then
+// Repair), and Repair does.
 TEST_F(StatusViewsTest, aRestartThatTimedOutSaysItsWayBackAndRepairTakesIt) {
     answerFollowUpsAutomatically();
     ServerControlsView controls(model());
@@ -210,6 +211,8 @@ TEST_F(StatusViewsTest, aRestartThatTimedOutSaysItsWayBackAndRepairTakesIt) {
     degraded.insert("runtimeState", "managedDegraded");
     degraded.insert("meetingSyncActive", JSONValue(true));
     const QString started = QStringLiteral("Kiv server started and verified");
+    const QString waitForWork = QStringLiteral("The Kiv server stays closed until the work under way on it finishes. "
+                                               "Then choose Repair Managed Runtime below to bring it back.");
     const QString wayBack = QStringLiteral("Choose Repair Managed Runtime below to bring the Kiv server back.");
     auto operate = [&](const QString& command, const QString& message) {
         model().operations().perform(command);
@@ -226,8 +229,15 @@ TEST_F(StatusViewsTest, aRestartThatTimedOutSaysItsWayBackAndRepairTakesIt) {
     settle();
     EXPECT_EQ(buttonTitles(controls), QStringList{"Update Server"});
     EXPECT_FALSE(button(controls, "Update Server")->isEnabled());
-    EXPECT_THAT(texts(controls), testing::Contains(wayBack));
+    EXPECT_THAT(texts(controls), testing::Contains(waitForWork));
     EXPECT_THAT(texts(controls), testing::Not(testing::Contains(started)));
+
+    degraded.insert("meetingSyncActive", JSONValue(false));
+    model().statusRefresh().refresh(true);
+    answer("status", statusReply(degraded));
+    settle();
+    EXPECT_THAT(texts(controls), testing::Contains(wayBack));
+    EXPECT_THAT(texts(controls), testing::Not(testing::Contains(waitForWork)));
 
     operate("repair", QStringLiteral("Managed runtime repaired"));
     EXPECT_EQ(buttonTitles(controls), (QStringList{"Restart", "Stop", "Update Server"}));

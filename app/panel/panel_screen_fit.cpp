@@ -35,7 +35,11 @@ void PanelScreenFit::place(const std::optional<QRect>& trayIcon) {
     placedFrame_ = frameMargins();
     const PanelWindowPlace place =
         panelWindowPlace(natural_, wholeUsableArea(*screen), placedFrame_, trayIcon, window_.pos());
+    placedSize_ = place.size;
     window_.setFixedSize(place.size);
+    // A fixed size the same as before resizes nothing, also where Qt has meanwhile given the window
+    // another size of its own.
+    window_.resize(place.size);
     // A shown window through its native window: the widget reckons its frame with the margins it
     // last heard of, which lag behind a change of screen. A hidden one through the widget, whose
     // place its native window takes when it is shown.
@@ -53,6 +57,12 @@ bool PanelScreenFit::eventFilter(QObject* watched, QEvent* event) {
             // Only a new frame places it again (one drawn after the window is shown, or the same
             // frame in another screen's pixels): a window the user drags stays where it is dragged.
             place();
+        } else if (event->type() == QEvent::Resize && resizeAfterScreenChange_ && window_.size() != placedSize_) {
+            // Some Qt releases give the window back its size from before the change of screen only
+            // after the placement that change asked for; the first such size is placed again, once,
+            // so that a window manager that insists on a size of its own is not argued with.
+            resizeAfterScreenChange_ = false;
+            placeSoon();
         }
     }
     return QObject::eventFilter(watched, event);
@@ -65,6 +75,7 @@ void PanelScreenFit::followWindow() {
     followedWindow_ = native;
     if (!native) return;
     windowScreen_ = connect(native, &QWindow::screenChanged, this, [this](QScreen* screen) {
+        resizeAfterScreenChange_ = true;
         followScreen(screen);
         placeSoon();
     });

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <optional>
 
 class QScreen;
@@ -45,4 +46,8 @@ private:
     // The frame the window was last placed with: a window manager that frames it after it is shown
     // changes it, and the window is placed again.
     QMargins placedFrame_;
+    // The size the window was last placed with, and whether a size Qt gives it after a change of
+    // screen is still to be placed again.
+    QSize placedSize_;
+    bool resizeAfterScreenChange_ = false;
 };

@@ -65,6 +65,17 @@ protected:
             << " pixels the window stands at " << native.x() << "," << native.y() << " and is " << native.width()
             << "x" << native.height();
     }
+    // Lets the window settle after it is taken to `screen`: some Qt releases give it back its
+    // size from before the change of screen only after the placement the change asked for, and
+    // the panel places it again once more.
+    static void settleOn(const ControlPanel& panel, QScreen* screen) {
+        processEventsUntil(
+            [&] {
+                return panel.screen() == screen && panel.windowHandle() &&
+                       screen->availableGeometry().contains(panel.windowHandle()->frameGeometry());
+            },
+            2'000);
+    }
     // The screen's size in its own pixels, as the desktop's fixture gives it.
     static QSize nativeSizeOf(QScreen* screen) {
         return screen->name() == QStringLiteral("wide") ? QSize(1920, 1080) : QSize(1600, 1000);
@@ -86,15 +97,15 @@ TEST_F(PanelScreensTest, thePlainWindowIsHeldToEachScreenItIsTakenTo) {
     expectWhollyOn(panel, wide_, "on the wide screen");
 
     panel.move(laptop_->availableGeometry().topLeft() + QPoint(80, 100));
-    processPendingEvents();
+    settleOn(panel, laptop_);
     expectWhollyOn(panel, laptop_, "taken to the laptop's screen");
 
     panel.move(fractional_->availableGeometry().topRight() + QPoint(-100, 50));
-    processPendingEvents();
+    settleOn(panel, fractional_);
     expectWhollyOn(panel, fractional_, "taken to the far edge of the screen at scale 1.5");
 
     panel.move(wide_->availableGeometry().topLeft() + QPoint(300, 200));
-    processPendingEvents();
+    settleOn(panel, wide_);
     expectWhollyOn(panel, wide_, "back on the wide screen");
 }
 

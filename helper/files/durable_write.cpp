@@ -10,7 +10,6 @@
 #include <stdio.h>
 #include <string>
 #include <string_view>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -100,12 +99,23 @@ constexpr auto kAbandonedTemporaryAge = std::chrono::minutes(1);
 
 // A reservation locks its file for as long as it waits for its commit, however long the step it
 // records takes (a Stop's or an update's wait for the server can outlast the minute); the lock ends
-// with its holder's process, so the file of a killed one is swept as any other. Where the file
-// system keeps no locks the file counts as nobody's.
+// with its holder's process, so the file of a killed one is swept as any other. The lock belongs to
+// the reservation's own open file, not to its process: a process drops its classic record locks on
+// a file when it closes any descriptor of it, and NFS carries flock as such a record lock, so the
+// sweep's own look at a reservation of its process would end it there. The look only asks (it takes
+// no lock of its own). Where the file system keeps no locks the file counts as nobody's.
+constexpr struct flock wholeFileLock(short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
+
 bool reservationHeld(const fs::path& file) {
     const int descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) return false;
-    const bool held = ::flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    struct flock asked = wholeFileLock(F_RDLCK);
+    const bool held = ::fcntl(descriptor, F_OFD_GETLK, &asked) == 0 && asked.l_type != F_UNLCK;
     ::close(descriptor);
     return held;
 }
@@ -179,7 +189,8 @@ ReservedDurableFile::ReservedDurableFile(fs::path target, std::uintmax_t bytes, 
     descriptor_ = createTemporary(target_, temporary_, permissions);
     // Kept from the sweep of other writers while held (`reservationHeld`). A file system that keeps
     // no locks refuses it; the reservation then holds its room as well, only unguarded.
-    ::flock(descriptor_, LOCK_EX | LOCK_NB);
+    struct flock lock = wholeFileLock(F_WRLCK);
+    ::fcntl(descriptor_, F_OFD_SETLK, &lock);
     // Allocated, not only sized: a sparse file would take its blocks only when filled.
     const int allocated = ::posix_fallocate(descriptor_, 0, static_cast<off_t>(bytes));
     const bool synced = allocated == 0 && ::fsync(descriptor_) == 0;

@@ -46,7 +46,9 @@ void atomicWrite(const Record& record, const std::filesystem::path& target, mode
 // atomicWriteData does.
 // A reservation never committed is removed with it; while it is held, its file is locked, so that
 // the sweep of other writes leaves it alone however long it waits; one a killed writer left is swept
-// with the other temporary files.
+// with the other temporary files. The lock is a record lock of the reservation's own open file (an
+// open-file-description lock), which a network file system carries to its server and which no other
+// descriptor's close drops, the sweep's own look in the same process included.
 class ReservedDurableFile {
 public:
     // Refuses a folder that is not a real one as atomicWriteData does. Throws FullDiskError "Could not

@@ -2,6 +2,7 @@
 // file outlives a commit.
 #include <atomic>
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <regex>
 #include <sys/inotify.h>
@@ -160,6 +161,37 @@ TEST_F(DurableWrite, AReservationIsSweptOnlyOnceItsHolderHasEnded) {
     fs::last_write_time(leftover, longAgo);
     atomicWriteData("x", folder() / "last-proof.json", 0600);
     EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"last-proof.json"});
+}
+
+// A process that closes any descriptor of a file drops its classic record locks on it, and NFS
+// carries flock as one: the sweep of a write in the same process, which opens a reservation of its
+// own process to look at it, must leave it held. Its lock is a record lock (what a network file
+// system carries to its server), which another process cannot take after that sweep, and the
+// reservation is still there to commit.
+TEST_F(DurableWrite, TheSweepOfItsOwnProcessLeavesAReservationLocked) {
+    ReservedDurableFile room(target(), 8192, 0600);
+    const std::vector<std::string> names = namesIn(folder());
+    ASSERT_EQ(names.size(), 1U);
+    const fs::path reserved = folder() / names.front();
+    fs::last_write_time(reserved, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    atomicWriteData("x", folder() / "last-proof.json", 0600);
+    atomicWriteData("y", folder() / "last-proof.json", 0600);
+    ASSERT_TRUE(fs::exists(reserved)) << "the sweep took a held reservation";
+
+    const pid_t other = ::fork();
+    if (other == 0) {
+        const int descriptor = ::open(reserved.c_str(), O_RDWR | O_CLOEXEC);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ::_exit(descriptor >= 0 && ::fcntl(descriptor, F_SETLK, &lock) != 0 ? 0 : 1);
+    }
+    int exitStatus = -1;
+    ASSERT_EQ(::waitpid(other, &exitStatus, 0), other);
+    EXPECT_TRUE(WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0)
+        << "another process could lock the reservation after its own process swept the folder";
+    room.commit("{}");
+    EXPECT_EQ(readFile(target()), "{}");
 }
 
 TEST_F(DurableWrite, ALinkAtTheTargetIsReplacedNotFollowed) {

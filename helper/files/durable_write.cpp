@@ -155,16 +155,20 @@ int createTemporary(const fs::path& target, const fs::path& temporary, mode_t pe
     return descriptor;
 }
 
+// A rename onto the target that failed; for want of space (a folder that must grow to take the new
+// name) the full-disk sentence.
+[[noreturn]] void throwRenameError() {
+    if (isFullDiskCode(errno)) throw FullDiskError("Could not atomically commit durable state.");
+    throw HelperError("Could not atomically commit durable state.");
+}
+
 // Fills the open temporary file, renames it onto `target` and syncs the folder; the temporary file
 // is gone after a failure.
 void publish(int descriptor, const fs::path& temporary, std::string_view bytes, const fs::path& target,
              mode_t permissions, const ReplacingRename& rename) {
     try {
         fillAndClose(descriptor, bytes, permissions);
-        if (rename(temporary.c_str(), target.c_str()) != 0) {
-            if (isFullDiskCode(errno)) throw FullDiskError("Could not atomically commit durable state.");
-            throw HelperError("Could not atomically commit durable state.");
-        }
+        if (rename(temporary.c_str(), target.c_str()) != 0) throwRenameError();
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;
@@ -212,20 +216,25 @@ ReservedDurableFile::~ReservedDurableFile() {
 }
 
 void ReservedDurableFile::commit(std::string_view bytes) {
-    const int descriptor = std::exchange(descriptor_, -1);
-    if (descriptor < 0) throw HelperError("Could not write durable state file.");
+    if (descriptor_ < 0) throw HelperError("Could not write durable state file.");
     struct stat attributes {};
     if (::lstat(temporary_.c_str(), &attributes) != 0) {
-        ::close(descriptor);
+        ::close(std::exchange(descriptor_, -1));
         atomicWriteData(bytes, target_, permissions_);
         return;
     }
     // Cut to what it is about to hold before it is filled: the blocks that stay are reserved ones, and
-    // the flush that publishes the bytes makes the cut durable with them.
-    if (::ftruncate(descriptor, static_cast<off_t>(bytes.size())) != 0) {
-        discardTemporary(descriptor, temporary_, errno, "Could not write durable state file");
+    // the flush that publishes the bytes makes the cut durable with them. Filled from its start, so
+    // that a commit tried again after a failure writes the same file whole.
+    if (::ftruncate(descriptor_, static_cast<off_t>(bytes.size())) != 0 || ::lseek(descriptor_, 0, SEEK_SET) != 0) {
+        throwPlatformError("Could not write durable state file");
     }
-    publish(descriptor, temporary_, bytes, target_, permissions_, ::rename);
+    writeAllDurably(descriptor_, bytes);
+    if (::fsync(descriptor_) != 0) throwPlatformError("Could not flush durable state file");
+    if (::fchmod(descriptor_, permissions_) != 0) throwPlatformError("Could not set durable state file permissions");
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) throwRenameError();
+    ::close(std::exchange(descriptor_, -1));
+    fsyncDirectory(folderOf(target_));
 }
 
 int renameNoReplace(const char* from, const char* to) {

@@ -62,8 +62,10 @@ public:
     ReservedDurableFile& operator=(ReservedDurableFile&&) = delete;
 
     // Writes `bytes` into the reserved blocks (more than were reserved may meet a full disk), flushes,
-    // renames onto the target and syncs the folder, with atomicWriteData's errors; the reservation is
-    // used up either way. Where the temporary file is gone meanwhile (removed by hand, or swept on a
+    // renames onto the target and syncs the folder, with atomicWriteData's errors. A commit that fails
+    // before its rename took effect keeps the reservation (its file, blocks and lock), so that it may
+    // be tried again, once a folder that refused writes for a while takes them; one whose rename took
+    // effect uses it up. Where the temporary file is gone meanwhile (removed by hand, or swept on a
     // file system that keeps no locks), atomicWriteData writes afresh.
     void commit(std::string_view bytes);
 

@@ -70,15 +70,22 @@ ReservedDurableFile reserveRoomToCommit(const KivControlHelper& helper, const st
 }
 
 // The server committed `lease` and its receipt could not be saved (`runtime/unrecorded_operation.h`):
-// the operation is ended, and nothing was changed; one that could not be ended is named.
-[[noreturn]] void endOperationNotRecorded(KivControlHelper& helper, const MaintenanceLease& lease,
-                                          const std::string& change, const std::exception& failure) {
-    if (!endUnrecordedOperation(helper, lease)) {
-        throw HelperError(std::string(failure.what()) + " The server keeps its admissions closed for " + change +
-                          ", and the receipt that opens them could not be saved on this computer.");
+// returns once it was saved after all; throws once it was ended (nothing was changed) or, where it
+// could be neither, naming it.
+void settleOperationNotRecorded(KivControlHelper& helper, const MaintenanceLease& lease, ReservedDurableFile& room,
+                                const std::string& change, const std::exception& failure) {
+    const std::string said = failure.what();
+    switch (settleUnrecordedOperation(helper, lease, room)) {
+    case UnrecordedOutcome::saved:
+        return;
+    case UnrecordedOutcome::ended:
+        if (isFullDisk(failure)) refuseForWantOfRoom(helper, change);
+        throw HelperError(said + " The server's admissions were opened again, so nothing was changed.");
+    case UnrecordedOutcome::neither:
+        break;
     }
-    if (isFullDisk(failure)) refuseForWantOfRoom(helper, change);
-    throw HelperError(std::string(failure.what()) + " The server's admissions were opened again, so nothing was changed.");
+    throw HelperError(said + " The server keeps its admissions closed for " + change +
+                      ", and the receipt that opens them could not be saved on this computer.");
 }
 
 // The generations that may adopt the operation: each once, no empty ones, in ascending order.
@@ -230,7 +237,7 @@ MaintenanceLease commitNewOperation(KivControlHelper& helper, const OwnershipSna
     try {
         saveMaintenanceLease(helper, lease, receiptRoom);
     } catch (const std::exception& failure) {
-        endOperationNotRecorded(helper, lease, change, failure);
+        settleOperationNotRecorded(helper, lease, receiptRoom, change, failure);
     }
     crashPointReached(helper, "lease-saved");
     return waitForRestartProof(helper, lease, kRestartProofTimeoutSeconds);
@@ -264,8 +271,7 @@ std::string randomMaintenanceNonce() {
     return base64::encodeURLUnpadded(*bytes);
 }
 
-MaintenanceLease adoptMaintenanceOperation(KivControlHelper& helper, const MaintenanceLease& lease,
-                                           const nlohmann::json& status) {
+MaintenanceLease requestAdoption(KivControlHelper& helper, const MaintenanceLease& lease, const nlohmann::json& status) {
     const MaintenanceIdentity successor = maintenanceIdentity(status);
     const auto& authorized = lease.authorizedSuccessorGenerations;
     if (std::find(authorized.begin(), authorized.end(), successor.generationId) == authorized.end()) {
@@ -277,8 +283,12 @@ MaintenanceLease adoptMaintenanceOperation(KivControlHelper& helper, const Maint
     const auto response = postWithCredential(helper, "/api/maintenance/drain/adopt", *token, lease, std::move(body),
                                              kAdoptTimeoutSeconds);
     if (!confirmed(response, "adopted")) throwServerRefusal(helper, kAdoptionFailed);
+    return updatedOperation(lease, successor);
+}
 
-    const MaintenanceLease adopted = updatedOperation(lease, successor);
+MaintenanceLease adoptMaintenanceOperation(KivControlHelper& helper, const MaintenanceLease& lease,
+                                           const nlohmann::json& status) {
+    const MaintenanceLease adopted = requestAdoption(helper, lease, status);
     try {
         saveMaintenanceLease(helper, adopted);
     } catch (const FullDiskError&) {

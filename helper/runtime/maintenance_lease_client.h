@@ -24,7 +24,11 @@ std::optional<MaintenanceLease> acquireMaintenanceLeaseIfNeeded(
 // 32 random bytes as unpadded base64url (43 characters).
 std::string randomMaintenanceNonce();
 
-// Has the successor described by `status` adopt the operation; the refreshed receipt, saved (on a
+// Has the successor described by `status` adopt the operation; the refreshed receipt, not saved.
+// Throws when the successor's generation is not authorized or the server does not confirm.
+MaintenanceLease requestAdoption(KivControlHelper& helper, const MaintenanceLease& lease, const nlohmann::json& status);
+
+// requestAdoption, and the refreshed receipt saved (on a
 // full disk it is answered unsaved: the successor holds the operation, and its release needs no room).
 MaintenanceLease adoptMaintenanceOperation(KivControlHelper& helper, const MaintenanceLease& lease,
                                            const nlohmann::json& status);

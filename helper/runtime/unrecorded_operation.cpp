@@ -1,8 +1,10 @@
-// Ending an operation whose receipt was never saved: released at once, or through a successor.
+// Ending an operation whose receipt was never saved, or saving it after all, while the credential
+// is in hand: released at once, through a successor, or saved into its reserved room again.
 
 #include "runtime/unrecorded_operation.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -13,40 +15,83 @@
 #include "runtime/drain_wait.h"
 #include "runtime/maintenance_lease_client.h"
 #include "runtime/maintenance_status.h"
+#include "runtime/state_files.h"
 
 namespace {
 
 constexpr double kRestartProofTimeoutSeconds = 90;
-constexpr double kSuccessorTimeoutSeconds = 60;
-constexpr double kSuccessorPollSeconds = 0.25;
+constexpr double kRetryPollSeconds = 0.25;
 
-// The status of a new boot that carries `lease`'s operation, once one answers.
-std::optional<nlohmann::json> successorCarrying(KivControlHelper& helper, const MaintenanceLease& lease) {
-    const double deadline = helper.clock().uptime() + kSuccessorTimeoutSeconds;
-    while (helper.clock().uptime() < deadline) {
-        const auto status = maintenanceStatus(helper, lease);
-        if (status && hasLifecycleContract(*status) && maintenanceOperationMatches(*status, lease) &&
-            status->value("bootId", lease.bootId) != lease.bootId) {
-            return status;
-        }
-        helper.clock().sleep(kSuccessorPollSeconds);
+// Tries `step` until it holds or the helper's clock passes the bound, counted from now.
+bool keepTrying(const Clock& clock, const std::function<bool()>& step) {
+    const double deadline = clock.uptime() + kUnrecordedOperationSeconds;
+    for (;;) {
+        if (step()) return true;
+        if (clock.uptime() >= deadline) return false;
+        clock.sleep(kRetryPollSeconds);
     }
-    return std::nullopt;
 }
 
-}  // namespace
+// The operation as the new boot that carries it adopted it; nothing while no such boot answers, or
+// while it cannot record the adoption. Its receipt is saved where the disk takes it, so that a run
+// stopped before the release still leaves the key on this computer.
+std::optional<MaintenanceLease> adoptedBySuccessor(KivControlHelper& helper, const MaintenanceLease& lease) {
+    const auto status = maintenanceStatus(helper, lease);
+    if (!status || !hasLifecycleContract(*status) || !maintenanceOperationMatches(*status, lease) ||
+        status->value("bootId", lease.bootId) == lease.bootId) {
+        return std::nullopt;
+    }
+    try {
+        const MaintenanceLease adopted = requestAdoption(helper, lease, *status);
+        try {
+            saveMaintenanceLease(helper, adopted);
+        } catch (const std::exception&) {
+            // The release that follows needs no receipt on disk.
+        }
+        return adopted;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
-bool endUnrecordedOperation(KivControlHelper& helper, const MaintenanceLease& lease) {
-    if (lease.scope != "cross_boot") return releaseMaintenanceLease(helper, lease);
+bool restartCanEnd(const MaintenanceLease& lease) {
     const auto& authorized = lease.authorizedSuccessorGenerations;
-    if (std::find(authorized.begin(), authorized.end(), lease.generationId) == authorized.end()) return false;
+    return std::find(authorized.begin(), authorized.end(), lease.generationId) != authorized.end();
+}
+
+bool endThroughASuccessor(KivControlHelper& helper, const MaintenanceLease& lease) {
     try {
         const MaintenanceLease drained = waitForRestartProof(helper, lease, kRestartProofTimeoutSeconds);
         helper.progress("The receipt of the operation could not be saved; restarting the server to reopen it…");
         kickstartService(helper, serviceTarget(helper), true, "launchd restart failed: ");
-        const auto successor = successorCarrying(helper, drained);
-        return successor && releaseMaintenanceLease(helper, adoptMaintenanceOperation(helper, drained, *successor));
+        std::optional<MaintenanceLease> adopted;
+        return keepTrying(helper.clock(), [&] {
+            if (!adopted) adopted = adoptedBySuccessor(helper, drained);
+            return adopted && releaseMaintenanceLease(helper, *adopted);
+        });
     } catch (const std::exception&) {
         return false;
     }
+}
+
+}  // namespace
+
+UnrecordedOutcome settleUnrecordedOperation(KivControlHelper& helper, const MaintenanceLease& lease,
+                                            ReservedDurableFile& room) {
+    if (lease.scope != "cross_boot") {
+        const bool released = keepTrying(helper.clock(), [&] { return releaseMaintenanceLease(helper, lease); });
+        return released ? UnrecordedOutcome::ended : UnrecordedOutcome::neither;
+    }
+    if (restartCanEnd(lease)) {
+        return endThroughASuccessor(helper, lease) ? UnrecordedOutcome::ended : UnrecordedOutcome::neither;
+    }
+    const bool saved = keepTrying(helper.clock(), [&] {
+        try {
+            saveMaintenanceLease(helper, lease, room);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    });
+    return saved ? UnrecordedOutcome::saved : UnrecordedOutcome::neither;
 }

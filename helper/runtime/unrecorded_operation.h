@@ -1,14 +1,36 @@
 #pragma once
 // An operation the server committed whose receipt could not be saved afterwards, even into the room
 // reserved for it (a reservation swept while the helper was held up, a receipt longer than its
-// block, a failing disk): a server closed without its receipt opens for nobody, so the helper that
-// opened the operation ends it while it still holds the credential in memory.
+// block, a failing disk, a home that refuses writes for a while: a remount read-only, a network home
+// that stalls): a server closed without its receipt opens for nobody, so the helper that opened the
+// operation, while it still holds the credential in memory, keeps trying for a bounded time to end
+// it or to save its receipt, and only then gives up.
 
 class KivControlHelper;
+class ReservedDurableFile;
 struct MaintenanceLease;
 
-// Releases a same-boot operation. A cross-boot one only a successor may release: once the drain has
-// proved a safe restart (so that no work it protects is cut short), the job of the server that
-// committed it is restarted (its own generation is among the authorized successors), and the new boot,
-// which carries the operation, adopts and releases it. Whether the operation ended; never throws.
-bool endUnrecordedOperation(KivControlHelper& helper, const MaintenanceLease& lease);
+// How long, after the commit, the helper keeps trying to end the operation or save its receipt: a
+// home that takes writes again within it comes back serving (or goes on with the change).
+constexpr double kUnrecordedOperationSeconds = 120;
+
+// What became of an operation whose receipt could not be saved.
+enum class UnrecordedOutcome {
+    // The receipt reached the disk after all: the change goes on as asked.
+    saved,
+    // The operation was ended: the server's admissions are open again, nothing was changed.
+    ended,
+    // Neither within the bound: the server keeps its admissions closed, and no receipt opens them.
+    neither,
+};
+
+// A same-boot operation is released. A cross-boot one only a successor may release: where the
+// committing server's own generation is among the authorized successors (every operation but the
+// switch of a first managed install, whose successor is the candidate alone), once the drain has
+// proved a safe restart (so that no work it protects is cut short), the job of that server is
+// restarted and the new boot, which carries the operation, adopts and releases it, each step tried
+// again until it holds (a server that cannot record the adoption on a home refusing writes answers
+// it later). An operation no restart can end has its receipt saved into `room` again instead, until
+// the disk takes it. Each within kUnrecordedOperationSeconds of the helper's clock; never throws.
+UnrecordedOutcome settleUnrecordedOperation(KivControlHelper& helper, const MaintenanceLease& lease,
+                                            ReservedDurableFile& room);

@@ -94,3 +94,7 @@ nlohmann::json FakeServerControl::configure(const nlohmann::json& settings) cons
 }
 
 void FakeServerControl::reset() const { call("POST", "/__fake/reset", ""); }
+
+int FakeServerControl::answerHeldDrains() const {
+    return call("POST", "/__fake/drain-reply", "").at("answered").get<int>();
+}

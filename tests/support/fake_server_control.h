@@ -20,6 +20,8 @@ public:
     nlohmann::json configure(const nlohmann::json& settings) const;
     // Forgets every rule, setting and the request log.
     void reset() const;
+    // Sends the answers of the drains held by the setting drainReplyHeld; how many there were.
+    int answerHeldDrains() const;
 
 private:
     // One control call; the answer's JSON, or std::runtime_error unless it was HTTP 200.

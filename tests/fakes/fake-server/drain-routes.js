@@ -23,6 +23,9 @@
 //     operation no successor adopted yet (409 "successor_not_adopted"); a body identity other than
 //     the holder's, or a holder other than this boot (409 "identity_mismatch"); releaseRefused set
 //     (200 { released: false }).
+// A commit, adoption or release whose state file cannot be written answers 503 "state_not_saved"
+// and changes nothing. With drainReplyHeld set, a committed drain's answer waits for
+// POST /__fake/drain-reply, which sends every answer held and answers { ok, answered }.
 'use strict';
 
 const isObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
@@ -54,6 +57,7 @@ function drainProblem(body) {
 
 module.exports = function createDrainRoutes(context) {
   const { sendJSON } = context;
+  const heldDrainAnswers = [];
 
   function applyOverlay(reply, overlay) {
     for (const [key, value] of Object.entries(overlay)) {
@@ -70,9 +74,24 @@ module.exports = function createDrainRoutes(context) {
     if (problem) return sendJSON(exchange.response, 400, { error: problem });
     if (!sameIdentity(body, context.maintenance.currentIdentity())) return sendJSON(exchange.response, 409, { error: 'identity_mismatch' });
     if (context.maintenance.current()) return sendJSON(exchange.response, 409, { error: 'operation_committed' });
-    const leaseId = context.maintenance.commit(body);
+    const leaseId = recorded(exchange, 'leaseId', () => context.maintenance.commit(body));
+    if (leaseId === undefined) return undefined;
     const reply = { ok: true, leaseId, lease: { id: leaseId, operationId: body.operationId, state: 'draining' } };
-    return sendJSON(exchange.response, 200, applyOverlay(reply, settings.drainReply));
+    const answer = () => sendJSON(exchange.response, 200, applyOverlay(reply, settings.drainReply));
+    if (settings.drainReplyHeld) heldDrainAnswers.push(answer);
+    else answer();
+    return undefined;
+  }
+
+  // What `change` returns, once the state file took it; undefined after answering 503 when the
+  // state file could not be written (the server then holds what it held before).
+  function recorded(exchange, answerKey, change) {
+    try {
+      return change() ?? true;
+    } catch {
+      sendJSON(exchange.response, 503, { [answerKey]: false, error: 'state_not_saved' });
+      return undefined;
+    }
   }
 
   // The refusal code when the headers and the body do not carry the committed operation's
@@ -94,7 +113,7 @@ module.exports = function createDrainRoutes(context) {
     if (committed.sent.scope !== 'cross_boot' || !context.maintenance.carriedAcrossBoot()) return refuse(409, 'not_a_successor');
     if (!committed.sent.authorizedSuccessorGenerations.includes(identity.generationId)) return refuse(403, 'generation_not_authorized');
     if (context.serverState.settings().adoptRefused) return sendJSON(exchange.response, 200, { ok: true, adopted: false });
-    context.maintenance.adopt();
+    if (recorded(exchange, 'adopted', () => context.maintenance.adopt()) === undefined) return undefined;
     return sendJSON(exchange.response, 200, { ok: true, adopted: true });
   }
 
@@ -105,7 +124,7 @@ module.exports = function createDrainRoutes(context) {
     if (committed.sent.scope === 'cross_boot' && !committed.adopted) return refuse(409, 'successor_not_adopted');
     if (!sameIdentity(body, committed.holder) || !sameIdentity(body, identity)) return refuse(409, 'identity_mismatch');
     if (context.serverState.settings().releaseRefused) return sendJSON(exchange.response, 200, { ok: true, released: false });
-    context.maintenance.release();
+    if (recorded(exchange, 'released', () => context.maintenance.release()) === undefined) return undefined;
     return sendJSON(exchange.response, 200, { ok: true, released: true });
   }
 
@@ -126,6 +145,12 @@ module.exports = function createDrainRoutes(context) {
       context.maintenance.reset();
     },
     handle(exchange) {
+      if (exchange.request.method === 'POST' && exchange.url.pathname === '/__fake/drain-reply') {
+        const held = heldDrainAnswers.splice(0);
+        for (const answer of held) answer();
+        sendJSON(exchange.response, 200, { ok: true, answered: held.length });
+        return true;
+      }
       const route = routes[exchange.url.pathname];
       if (exchange.request.method !== 'POST' || !route) return false;
       if (!context.serverState.authorised(exchange)) return true;

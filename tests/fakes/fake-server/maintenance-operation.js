@@ -10,6 +10,8 @@
 //   commit(body)         stores a new operation from the drain body, saves the state file, returns
 //                        its lease id
 //   adopt() / release()  moves the operation to this boot / forgets it; both save the state file
+//                        (commit, adopt and release throw when it cannot be written, as on a folder
+//                        that refuses writes, and then change nothing)
 //   credentialMatches(headers)   { leaseMatches, operationMatches, nonceMatches } of the
 //                        X-KIV-Maintenance-Lease, -Operation and -Nonce headers against the committed
 //                        operation (the nonce by its SHA-256, as the server never holds it in clear)
@@ -59,9 +61,10 @@ module.exports = function createMaintenanceOperation(context, stateFile) {
     bootId: identity.bootId,
     generationId: identity.generationId,
   });
+  // The state file first: an operation the server could not record is not taken up.
   const save = (next) => {
+    writeStateFile(stateFile, next);
     operation = next;
-    writeStateFile(stateFile, operation);
   };
 
   const maintenance = {

@@ -21,6 +21,9 @@
 //                   { "leaseId": "" } or { "leaseId": 7 }; the operation is committed all the same
 //   adoptRefused    true: a valid adoption answers 200 { "adopted": false } and changes nothing
 //   releaseRefused  true: a valid release answers 200 { "released": false } and changes nothing
+//   drainReplyHeld  true: a drain that commits keeps its answer until POST /__fake/drain-reply, so
+//                   that a test can change the world between the server's commit and the helper's
+//                   next step (drain-routes.js)
 // Each key given replaces that setting whole; a reset restores them all. The answer is
 // { ok: true, identity } with the identity after the change.
 'use strict';
@@ -39,6 +42,7 @@ function defaultSettings() {
     drainReply: {},
     adoptRefused: false,
     releaseRefused: false,
+    drainReplyHeld: false,
   };
 }
 
@@ -55,7 +59,7 @@ function settingsProblem(changes, settings) {
   for (const key of ['status', 'providers', 'activeByKind', 'drainReply']) {
     if (key in changes && !isObject(changes[key])) return `${key} must be an object`;
   }
-  for (const key of ['adoptRefused', 'releaseRefused']) {
+  for (const key of ['adoptRefused', 'releaseRefused', 'drainReplyHeld']) {
     if (key in changes && typeof changes[key] !== 'boolean') return `${key} must be true or false`;
   }
   const refusal = changes.drainRefusal;

@@ -194,6 +194,22 @@ TEST_F(DurableWrite, TheSweepOfItsOwnProcessLeavesAReservationLocked) {
     EXPECT_EQ(readFile(target()), "{}");
 }
 
+// A commit that fails before its rename keeps the reservation, its blocks and its lock, so that the
+// step it records can try again once the obstacle is gone (a folder that refused writes for a
+// while); the one that succeeds uses it up and leaves no temporary file.
+TEST_F(DurableWrite, AReservationWhoseCommitFailedCanBeCommittedAgain) {
+    ReservedDurableFile room(target(), 8192, 0600);
+    fs::create_directory(target());
+    std::ofstream(target() / "obstacle") << "x";
+    EXPECT_THROW(room.commit("{\"first\":true}"), HelperError);
+    EXPECT_EQ(namesIn(folder()).size(), 2U) << "the failed commit gave up its reservation";
+
+    fs::remove_all(target());
+    room.commit("{}");
+    EXPECT_EQ(readFile(target()), "{}");
+    EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"transaction.json"});
+}
+
 TEST_F(DurableWrite, ALinkAtTheTargetIsReplacedNotFollowed) {
     const fs::path elsewhere = home_.path() / "elsewhere.txt";
     writeFile(elsewhere, "untouched");

@@ -66,8 +66,11 @@ void KivControlHelper::ensurePrivateDirectory(const fs::path& folder) const {
         attributes = itemAttributes(folder);
     }
     if (!attributes || !S_ISDIR(attributes->st_mode)) throw HelperError(unsafe);
-    // Set again also on an existing folder: its mode may have been widened since.
-    if (!setPrivateMode(folder)) throwPlatformError("Could not set permissions", folder, errno);
+    // Set again on an existing folder whose mode was widened since; one already private is left
+    // untouched, so that a command that only reads works on a home that refuses writes for a while.
+    if ((attributes->st_mode & 07777) != privateFolderMode && !setPrivateMode(folder)) {
+        throwPlatformError("Could not set permissions", folder, errno);
+    }
 }
 
 void KivControlHelper::validatePrivateRegularFile(const fs::path& file) const {

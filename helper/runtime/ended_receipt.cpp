@@ -43,7 +43,36 @@ std::optional<std::string> lostReceiptClause(KivControlHelper& helper) {
     for (const MaintenanceLease& receipt : receipts) {
         if (maintenanceOperationMatches(*status, receipt)) return std::nullopt;
     }
-    return unheldOperationClause(*status);
+    return unheldOperationClause(helper, *status);
+}
+
+// The end of the sentence for an operation whose receipt was never saved on this computer (there is
+// none to put back): the receipt is made from what the helper kept when it asked for the operation,
+// the lease the server names for it and, from the server that granted it, its version, and saved, so
+// that trying again finds it.
+std::string receiptMadeAgain(const KivControlHelper& helper, const MaintenanceLease& asked,
+                             const nlohmann::json& status, const nlohmann::json& operation) {
+    const std::string neverSaved = ", and its receipt was never saved on this computer (the disk refused it, or Kiv "
+                                   "Control was stopped before it could save it), so there is none to put back";
+    const auto leaseId = stringMember(&operation, "leaseId");
+    if (!leaseId || leaseId->empty()) {
+        return neverSaved + ", and the server does not name the lease it granted, so Kiv Control cannot make it again.";
+    }
+    MaintenanceLease receipt = asked;
+    receipt.id = *leaseId;
+    if (stringMember(&status, "generationId") == asked.sourceGenerationId) {
+        if (auto version = stringMember(&status, "serverVersion"); version && !version->empty()) {
+            receipt.sourceServerVersion = std::move(*version);
+        }
+    }
+    try {
+        saveMaintenanceLease(helper, receipt);
+    } catch (const std::exception&) {
+        return neverSaved + ". Kiv Control kept what it needs to make it, but ~/.kiv-glasses does not take writes now: "
+                            "once it does, try again.";
+    }
+    clearAskedOperation(helper);
+    return neverSaved + ". Kiv Control made it again from what it kept when it asked for the change: try again.";
 }
 
 }  // namespace
@@ -74,12 +103,16 @@ SettledReceipt settleReceiptsWithServer(KivControlHelper& helper, const Ownershi
     return settleReceipts(helper, *status);
 }
 
-std::optional<std::string> unheldOperationClause(const nlohmann::json& status) {
+std::optional<std::string> unheldOperationClause(KivControlHelper& helper, const nlohmann::json& status) {
     const nlohmann::json* operation = objectMember(objectMember(&status, "lifecycle"), "operation");
     if (!operation) return std::nullopt;
     const bool stop = stringMember(operation, "operationKind") == "server_stop";
-    return std::string("the server keeps its admissions closed for ") +
-           (stop ? "a Stop made earlier" : "an update or restart made earlier") +
+    const std::string closed = std::string("the server keeps its admissions closed for ") +
+                               (stop ? "a Stop made earlier" : "an update or restart made earlier");
+    if (const auto asked = loadAskedOperation(helper); asked && maintenanceOperationMatches(status, *asked)) {
+        return closed + receiptMadeAgain(helper, *asked, status, *operation);
+    }
+    return closed +
            ", and this computer no longer holds the receipt that reopens them. Put maintenance-lease.json back "
            "into ~/.kiv-glasses from the Trash or from a backup of your home folder, then try again.";
 }

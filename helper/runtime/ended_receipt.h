@@ -43,9 +43,13 @@ SettledReceipt settleReceipts(KivControlHelper& helper, const nlohmann::json& st
 SettledReceipt settleReceiptsWithServer(KivControlHelper& helper, const OwnershipSnapshot& snapshot);
 
 // What the user reads when the server keeps its admissions closed for the operation `status` shows
-// and no receipt on this computer holds it: waiting cannot open it, the receipt back can. A clause
-// ("the server keeps …") for the caller's own start; nothing when the status shows no operation.
-std::optional<std::string> unheldOperationClause(const nlohmann::json& status);
+// and no receipt on this computer holds it: waiting cannot open it, the receipt back can. Where no
+// receipt of it was ever saved here (what the helper kept when it asked for it names it,
+// `loadAskedOperation`), there is none to put back: the receipt is made from that and the lease the
+// server names in the operation ("leaseId") and saved, so that trying again opens the server. A
+// clause ("the server keeps …") for the caller's own start; nothing when the status shows no
+// operation.
+std::optional<std::string> unheldOperationClause(KivControlHelper& helper, const nlohmann::json& status);
 
 // Runs one locked command's step. Every locked command passes here, so that whichever one a user
 // tries while the server keeps its admissions closed for an operation no receipt on this computer

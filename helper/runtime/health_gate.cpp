@@ -58,13 +58,13 @@ std::string whisperStartupState(const nlohmann::json& health) {
 // The server keeps its admissions closed for an operation committed on it that the gate holds no
 // receipt for (a fresh start, or one whose receipts on this computer name other operations): only
 // that receipt opens them, so waiting cannot help. Nothing when no such operation holds the server.
-std::optional<std::string> unheldOperationFailure(const nlohmann::json& status,
+std::optional<std::string> unheldOperationFailure(KivControlHelper& helper, const nlohmann::json& status,
                                                   const ManagedHealthExpectation& expectation) {
     if (lifecycleState(status) == "accepting") return std::nullopt;
     if (expectation.inheritedLease && maintenanceOperationMatches(status, *expectation.inheritedLease)) {
         return std::nullopt;
     }
-    const auto clause = unheldOperationClause(status);
+    const auto clause = unheldOperationClause(helper, status);
     if (!clause) return std::nullopt;
     return "Managed server verification failed: " + *clause;
 }
@@ -162,7 +162,7 @@ std::optional<MaintenanceLease> waitForManagedHealth(KivControlHelper& helper,
                 expectation.inheritedLease = std::move(settled.key);
             }
         }
-        if (auto closedForGood = unheldOperationFailure(*status, expectation)) throw HelperError(*closedForGood);
+        if (auto closedForGood = unheldOperationFailure(helper, *status, expectation)) throw HelperError(*closedForGood);
         if (auto failure = successorStatusFailure(*status, expectation)) {
             lastFailure = *failure;
             pauseUntilNextPass(clock, deadline);

@@ -17,13 +17,15 @@ class KivControlHelper;
 
 // The room a change's records take, in blocks of 4 KiB (every record fits one). A change that
 // commits a new operation on the server (a stop, a restart, the switch of an update or a rollback)
-// writes two records that were not there (the receipt, the server's own record of the operation),
-// replaces one of the others at a time (the transaction, the manifest, the launch agent), whose old
-// copy is freed only by the rename, and has the service manager record the job it disables or loads.
-inline constexpr std::uintmax_t kRoomToCommitAnOperation = 4;
+// writes three records that were not there (the receipt, the note of what was asked that stands for
+// it until it is saved, the server's own record of the operation), replaces one of the others at a
+// time (the transaction, the manifest, the launch agent), whose old copy is freed only by the
+// rename, and has the service manager record the job it disables or loads.
+inline constexpr std::uintmax_t kRoomToCommitAnOperation = 5;
 // The commit itself, whatever the change: the operation's receipt (reserved before the server is
-// asked, `runtime/state_files.h`) and the server's own record of it.
-inline constexpr std::uintmax_t kRoomToRecordACommit = 2;
+// asked, `runtime/state_files.h`), the note of what was asked that stands for it until it is saved
+// (`saveAskedOperation`), and the server's own record of it.
+inline constexpr std::uintmax_t kRoomToRecordACommit = 3;
 // A start hands an operation already committed to the server it loads: the server replaces its
 // record, the helper replaces one of its own at a time, and the service manager records the job.
 inline constexpr std::uintmax_t kRoomToHandOverAnOperation = 3;

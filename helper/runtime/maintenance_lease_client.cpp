@@ -79,13 +79,30 @@ void settleOperationNotRecorded(KivControlHelper& helper, const MaintenanceLease
     case UnrecordedOutcome::saved:
         return;
     case UnrecordedOutcome::ended:
+        clearAskedOperation(helper);
         if (isFullDisk(failure)) refuseForWantOfRoom(helper, change);
         throw HelperError(said + " The server's admissions were opened again, so nothing was changed.");
     case UnrecordedOutcome::neither:
         break;
     }
     throw HelperError(said + " The server keeps its admissions closed for " + change +
-                      ", and the receipt that opens them could not be saved on this computer.");
+                      ", and the receipt that opens them could not be saved on this computer. Kiv Control kept "
+                      "what it needs to make it: once ~/.kiv-glasses takes writes again, try again.");
+}
+
+// Keeps the operation about to be asked for until its receipt is saved (`loadAskedOperation`):
+// refused for want of room like the reservation, nothing changed yet. The server's version stays
+// out: it is the server's own text, of any length, and the note takes the one block the room check
+// counts for it whatever the server calls itself (a receipt made from it asks the server again).
+void noteAskedOperation(const KivControlHelper& helper, const MaintenanceLease& asked, const std::string& change) {
+    MaintenanceLease note = asked;
+    note.sourceServerVersion.reset();
+    try {
+        saveAskedOperation(helper, note);
+    } catch (const std::exception& failure) {
+        if (isFullDisk(failure)) refuseForWantOfRoom(helper, change);
+        throw;
+    }
 }
 
 // The generations that may adopt the operation: each once, no empty ones, in ascending order.
@@ -147,7 +164,8 @@ MaintenanceLease resumeReceipt(KivControlHelper& helper, const MaintenanceLease&
     const auto status = maintenanceStatus(helper, receipt);
     if (!status || !hasLifecycleContract(*status) || !maintenanceOperationMatches(*status, receipt)) {
         // An operation of its own that no receipt here holds stays until its receipt comes back.
-        const auto unheld = status && hasLifecycleContract(*status) ? unheldOperationClause(*status) : std::nullopt;
+        const auto unheld =
+            status && hasLifecycleContract(*status) ? unheldOperationClause(helper, *status) : std::nullopt;
         throw HelperError(unheld ? "Nothing was changed: " + *unheld : kUnconfirmedReceipt);
     }
     MaintenanceIdentity identity;
@@ -180,6 +198,9 @@ MaintenanceLease commitNewOperation(KivControlHelper& helper, const OwnershipSna
             "The running server lacks the rev4 credentialed maintenance contract required for safe lifecycle "
             "changes.");
     }
+    // A server that holds an operation commits no other, and the note of the one it holds (whose
+    // receipt may never have been saved) stays as it is.
+    if (objectMember(objectMember(&*status, "lifecycle"), "operation")) throwServerRefusal(helper, kCommitRefused);
     const MaintenanceIdentity identity = maintenanceIdentity(*status);
 
     const bool sameBoot = operationKind == kSameBootKind;
@@ -206,22 +227,6 @@ MaintenanceLease commitNewOperation(KivControlHelper& helper, const OwnershipSna
                             {"scope", lease.scope}};
     if (sameBoot) drain["ttlMs"] = kSameBootLifetimeSeconds * 1000;
 
-    const auto token = tokenIfReadable(helper);
-    if (!token) throw HelperError(kCommitRefused);
-    const std::string change = changeNamed(operationKind);
-    ReservedDurableFile receiptRoom = reserveRoomToCommit(helper, change);
-    HTTPRequestOptions options;
-    options.method = "POST";
-    options.token = *token;
-    options.body = jsonBody(drain);
-    options.timeout = kDrainTimeoutSeconds;
-    pausePointReached(helper, "commit-asked");
-    const auto response = localServerRequest(helper, "/api/maintenance/drain", options);
-    if (!response || response->status != 200 || !response->body) throwServerRefusal(helper, kCommitRefused);
-    const auto leaseId = committedLeaseIdentifier(*response->body);
-    if (!leaseId || leaseId->empty()) throwServerRefusal(helper, kCommitRefused);
-
-    lease.id = *leaseId;
     lease.serverInstanceId = identity.serverInstanceId;
     lease.sourceBootId = identity.bootId;
     lease.sourceGenerationId = identity.generationId;
@@ -233,12 +238,37 @@ MaintenanceLease commitNewOperation(KivControlHelper& helper, const OwnershipSna
     if (sameBoot) {
         lease.expiresAt = timestamps::secondsSince2001(helper.clock().now()) + kSameBootLifetimeSeconds;
     }
+
+    const auto token = tokenIfReadable(helper);
+    if (!token) throw HelperError(kCommitRefused);
+    const std::string change = changeNamed(operationKind);
+    ReservedDurableFile receiptRoom = reserveRoomToCommit(helper, change);
+    noteAskedOperation(helper, lease, change);
+    HTTPRequestOptions options;
+    options.method = "POST";
+    options.token = *token;
+    options.body = jsonBody(drain);
+    options.timeout = kDrainTimeoutSeconds;
+    pausePointReached(helper, "commit-asked");
+    const auto response = localServerRequest(helper, "/api/maintenance/drain", options);
+    const auto leaseId = response && response->status == 200 && response->body
+                             ? committedLeaseIdentifier(*response->body)
+                             : std::nullopt;
+    if (!leaseId || leaseId->empty()) {
+        // No answer may still be a commit the server made (an answer lost on a busy machine): the
+        // note stays for that, and goes only with a refusal the server answered.
+        if (response) clearAskedOperation(helper);
+        throwServerRefusal(helper, kCommitRefused);
+    }
+    lease.id = *leaseId;
+    crashPointReached(helper, "commit-answered");
     // On disk before the wait, so that a drain that never finishes leaves the receipt for Repair.
     try {
         saveMaintenanceLease(helper, lease, receiptRoom);
     } catch (const std::exception& failure) {
         settleOperationNotRecorded(helper, lease, receiptRoom, change, failure);
     }
+    clearAskedOperation(helper);
     crashPointReached(helper, "lease-saved");
     return waitForRestartProof(helper, lease, kRestartProofTimeoutSeconds);
 }

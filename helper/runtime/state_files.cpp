@@ -81,6 +81,10 @@ void saveReceiptOver(const KivControlHelper& helper, const MaintenanceLease& lea
     clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL);
 }
 
+fs::path askedOperationFile(const KivControlHelper& helper) {
+    return helper.paths().maintenanceLeaseURL.parent_path() / "maintenance-lease.asked.json";
+}
+
 }  // namespace
 
 std::optional<RuntimeManifest> loadManifest(const KivControlHelper& helper) {
@@ -178,6 +182,16 @@ void clearMaintenanceLease(const KivControlHelper& helper) {
     clearStateFile(helper.paths().maintenanceLeaseURL);
     clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL);
 }
+
+std::optional<MaintenanceLease> loadAskedOperation(const KivControlHelper& helper) {
+    return loadRecord<MaintenanceLease>(askedOperationFile(helper));
+}
+
+void saveAskedOperation(const KivControlHelper& helper, const MaintenanceLease& asked) {
+    saveStateFile(helper, asked, askedOperationFile(helper));
+}
+
+void clearAskedOperation(const KivControlHelper& helper) { clearStateFile(askedOperationFile(helper)); }
 
 void moveReceiptIntoServersFolder(const KivControlHelper& helper) {
     const HelperPaths& paths = helper.paths();

@@ -56,6 +56,16 @@ void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease
 void keepOnlyReceipt(const KivControlHelper& helper, const MaintenanceLease& receipt);
 void clearMaintenanceLease(const KivControlHelper& helper);
 
+// What the helper keeps of an operation from just before it asks the server to commit it until its
+// receipt is saved: the receipt's every field but the lease identifier, which only the server's
+// answer gives ("maintenance-lease.asked.json" beside the receipt, mode 0600, as it holds the
+// credential too). An operation committed whose receipt never reached the disk (its save refused,
+// the server's answer lost, the helper stopped first) is then known for what it is, and its receipt
+// can be made once the server names the lease. Saves throw as durable commits do; clears never.
+std::optional<MaintenanceLease> loadAskedOperation(const KivControlHelper& helper);
+void saveAskedOperation(const KivControlHelper& helper, const MaintenanceLease& asked);
+void clearAskedOperation(const KivControlHelper& helper);
+
 inline constexpr const char* damagedReceiptSuffix = ".damaged";
 
 // A receipt an earlier release saved in the runtime folder moves into the server's folder when that

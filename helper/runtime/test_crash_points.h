@@ -7,6 +7,8 @@
 //
 // Points, in the order an install or update reaches them:
 //   "staged"               the transaction with phase "staged" is on disk
+//   "commit-answered"      the server answered the commit of a new operation; its receipt is not
+//                          yet saved (what the helper kept when it asked is on disk)
 //   "lease-saved"          a newly granted drain lease's receipt is on disk (before the drain wait)
 //   "switching"            the transaction with phase "switching" is on disk
 //   "manifest-saved"       "active.json" names the candidate

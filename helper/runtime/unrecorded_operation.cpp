@@ -22,9 +22,11 @@ namespace {
 constexpr double kRestartProofTimeoutSeconds = 90;
 constexpr double kRetryPollSeconds = 0.25;
 
-// Tries `step` until it holds or the helper's clock passes the bound, counted from now.
-bool keepTrying(const Clock& clock, const std::function<bool()>& step) {
-    const double deadline = clock.uptime() + kUnrecordedOperationSeconds;
+// Tries `step` until it holds or the helper's clock passes the bound, counted from now (a waiting
+// window, which a test home may shorten).
+bool keepTrying(const KivControlHelper& helper, const std::function<bool()>& step) {
+    const Clock& clock = helper.clock();
+    const double deadline = clock.uptime() + helper.windowSeconds(kUnrecordedOperationSeconds);
     for (;;) {
         if (step()) return true;
         if (clock.uptime() >= deadline) return false;
@@ -65,7 +67,7 @@ bool endThroughASuccessor(KivControlHelper& helper, const MaintenanceLease& leas
         helper.progress("The receipt of the operation could not be saved; restarting the server to reopen it…");
         kickstartService(helper, serviceTarget(helper), true, "launchd restart failed: ");
         std::optional<MaintenanceLease> adopted;
-        return keepTrying(helper.clock(), [&] {
+        return keepTrying(helper, [&] {
             if (!adopted) adopted = adoptedBySuccessor(helper, drained);
             return adopted && releaseMaintenanceLease(helper, *adopted);
         });
@@ -79,13 +81,13 @@ bool endThroughASuccessor(KivControlHelper& helper, const MaintenanceLease& leas
 UnrecordedOutcome settleUnrecordedOperation(KivControlHelper& helper, const MaintenanceLease& lease,
                                             ReservedDurableFile& room) {
     if (lease.scope != "cross_boot") {
-        const bool released = keepTrying(helper.clock(), [&] { return releaseMaintenanceLease(helper, lease); });
+        const bool released = keepTrying(helper, [&] { return releaseMaintenanceLease(helper, lease); });
         return released ? UnrecordedOutcome::ended : UnrecordedOutcome::neither;
     }
     if (restartCanEnd(lease)) {
         return endThroughASuccessor(helper, lease) ? UnrecordedOutcome::ended : UnrecordedOutcome::neither;
     }
-    const bool saved = keepTrying(helper.clock(), [&] {
+    const bool saved = keepTrying(helper, [&] {
         try {
             saveMaintenanceLease(helper, lease, room);
             return true;

@@ -31,6 +31,7 @@ enum class UnrecordedOutcome {
 // restarted and the new boot, which carries the operation, adopts and releases it, each step tried
 // again until it holds (a server that cannot record the adoption on a home refusing writes answers
 // it later). An operation no restart can end has its receipt saved into `room` again instead, until
-// the disk takes it. Each within kUnrecordedOperationSeconds of the helper's clock; never throws.
+// the disk takes it. Each within kUnrecordedOperationSeconds of the helper's clock (a waiting
+// window: a test home may shorten it, `KivControlHelper::windowSeconds`); never throws.
 UnrecordedOutcome settleUnrecordedOperation(KivControlHelper& helper, const MaintenanceLease& lease,
                                             ReservedDurableFile& room);

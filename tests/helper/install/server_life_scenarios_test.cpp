@@ -31,6 +31,11 @@ constexpr const char* kPutTheReceiptBack =
     "the server keeps its admissions closed for a Stop made earlier, and this computer no longer holds the receipt "
     "that reopens them. Put maintenance-lease.json back into ~/.kiv-glasses from the Trash or from a backup of your "
     "home folder, then try again.";
+// What opens a server whose stop's receipt was never saved on this computer.
+constexpr const char* kTheReceiptMadeAgain =
+    "he server keeps its admissions closed for a Stop made earlier, and its receipt was never saved on this computer "
+    "(the disk refused it, or Kiv Control was stopped before it could save it), so there is none to put back. Kiv "
+    "Control made it again from what it kept when it asked for the change: try again.";
 // The same, as every locked verb names the lost key, whether or not its sentence begins with it.
 const std::string kTheLostKey = std::string(kPutTheReceiptBack).substr(std::string_view("the ").size());
 // A lifecycle change refused before it touched the server, for want of room for its records.
@@ -540,6 +545,34 @@ public:
         return helperRun({"start"});
     }
 
+    // A Stop killed once the server committed it and before its receipt was saved: no receipt of it
+    // was ever saved on this computer, so none can be put back from the Trash or a backup. The next
+    // verb says so and makes the receipt again from what Kiv Control kept when it asked for the Stop
+    // (the lease the server names for it completes it); Start then opens the server as after a Stop.
+    // The killed run's reserved rooms (the receipt's, the stopped manifest's) are left as a killed
+    // writer leaves them, swept by a write once they are a minute old.
+    InstallRun stopKilledBeforeItsReceiptWasSavedThenTryAgain() {
+        if (!requireFirstInstall()) return {};
+        settleRecoveryAgent();
+        const InstallRun killed =
+            runHelperWith({"stop"}, withStopPoint(npm->environmentFor(environment()), "commit-answered"));
+        EXPECT_EQ(killed.program.exitStatus, 128 + SIGKILL) << killed.program.standardError;
+        EXPECT_FALSE(loadMaintenanceLease(helper())) << "the killed stop saved its receipt";
+        const auto aMinuteAgo = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+        for (const fs::path& folder : {helper().paths().configDir, helper().paths().runtimeRoot}) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                if (entry.path().filename().string().ends_with(".tmp")) fs::last_write_time(entry.path(), aMinuteAgo);
+            }
+        }
+
+        const InstallRun refused = helperRun({"restart"});
+        EXPECT_FALSE(refused.ok());
+        EXPECT_NE(refused.message().find(kTheReceiptMadeAgain), std::string::npos) << refused.message();
+        EXPECT_EQ(refused.message().find("Put maintenance-lease.json back"), std::string::npos) << refused.message();
+        EXPECT_TRUE(loadMaintenanceLease(helper())) << "no receipt was made";
+        return helperRun({"start"});
+    }
+
     // The server's launch agent file removed while it serves: the Doctor names the missing file,
     // Repair knows its own server by the generation of the active manifest that the loaded job runs,
     // and writes the agent again; after a reboot, the login step starts the server from it.
@@ -766,8 +799,8 @@ public:
         EXPECT_TRUE(paused.filled()) << "the disk never filled";
         return update;
     }
-    // One page or three: before the switch's records were asked for, the first left the serving
-    // server booted out, the second drained with its receipt.
+    // One page, three or four: before the switch's records were asked for, the first left the
+    // serving server booted out, the second drained with its receipt.
     InstallRun updateWithFreePagesBeforeTheSwitchThenSpaceFreed(std::uintmax_t freePages) {
         const InstallRun refused = updateWithFreePagesBeforeTheSwitch(freePages);
         if (IsSkipped()) return {};
@@ -783,8 +816,12 @@ public:
     InstallRun updateWithThreeFreePagesBeforeTheSwitchThenSpaceFreed() {
         return updateWithFreePagesBeforeTheSwitchThenSpaceFreed(3);
     }
-    // Four pages are room enough for the switch: the update goes through as it did.
-    InstallRun updateWithFourFreePagesBeforeTheSwitch() { return updateWithFreePagesBeforeTheSwitch(4); }
+    // A page short of the switch's room: the note of what was asked would take the last page.
+    InstallRun updateWithFourFreePagesBeforeTheSwitchThenSpaceFreed() {
+        return updateWithFreePagesBeforeTheSwitchThenSpaceFreed(4);
+    }
+    // Five pages are room enough for the switch: the update goes through as it did.
+    InstallRun updateWithFiveFreePagesBeforeTheSwitch() { return updateWithFreePagesBeforeTheSwitch(5); }
 
     // --- The disk that fills between the check and the save ---------------------------------------
     // The helper holds still just before it asks the server to commit the operation, past every
@@ -946,6 +983,8 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"staleStopReceiptWhileTheServerIsUnhealthy", &ServerLife::staleStopReceiptWhileTheServerIsUnhealthy,
                  kOld, kReleaseReconciled},
         Scenario{"stopReceiptDeletedThenPutBack", &ServerLife::stopReceiptDeletedThenPutBack, kOld, kStarted},
+        Scenario{"stopKilledBeforeItsReceiptWasSavedThenTryAgain",
+                 &ServerLife::stopKilledBeforeItsReceiptWasSavedThenTryAgain, kOld, kStarted},
         Scenario{"earlierReleasesStopBesideADamagedReceiptThenASettingThenUninstallAndInstall",
                  &ServerLife::earlierReleasesStopBesideADamagedReceiptThenASettingThenUninstallAndInstall, kOld,
                  installed(kOld)},
@@ -975,7 +1014,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Scenario{"updateWithThreeFreePagesBeforeTheSwitchThenSpaceFreed",
                                &ServerLife::updateWithThreeFreePagesBeforeTheSwitchThenSpaceFreed, kNew,
                                installed(kNew)},
-                      Scenario{"updateWithFourFreePagesBeforeTheSwitch", &ServerLife::updateWithFourFreePagesBeforeTheSwitch,
+                      Scenario{"updateWithFourFreePagesBeforeTheSwitchThenSpaceFreed",
+                               &ServerLife::updateWithFourFreePagesBeforeTheSwitchThenSpaceFreed, kNew,
+                               installed(kNew)},
+                      Scenario{"updateWithFiveFreePagesBeforeTheSwitch", &ServerLife::updateWithFiveFreePagesBeforeTheSwitch,
                                kNew, installed(kNew)},
                       Scenario{"rollbackWithThreeFreePagesThenSpaceFreed",
                                &ServerLife::rollbackWithThreeFreePagesThenSpaceFreed, kOld, kRolledBack},

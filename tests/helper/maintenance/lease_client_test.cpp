@@ -478,7 +478,8 @@ TEST_F(LeaseClient, AReceiptThatCannotBeSavedOnceCommittedEndsTheOperationItOpen
     EXPECT_EQ(helperErrorOf([&] { acquireMaintenanceLeaseIfNeeded(helper(), runningServer(), "server_stop", {kSuccessor}); }),
               "Could not write durable state file. " + std::string(kFullDiskAdvice) +
                   " The server keeps its admissions closed for the stop, and the receipt that opens them could not be "
-                  "saved on this computer.");
+                  "saved on this computer. Kiv Control kept what it needs to make it: once ~/.kiv-glasses takes "
+                  "writes again, try again.");
     disk->makeRoom();
 }
 

@@ -14,11 +14,15 @@
 #include "health_gate_fixture.h"
 #include "runtime/lifecycle_room.h"
 #include "runtime/maintenance_lease_client.h"
+#include "frame/helper_error.h"
+#include "runtime/ended_receipt.h"
 #include "runtime/maintenance_status.h"
 #include "runtime/state_files.h"
+#include "runtime/unrecorded_operation.h"
 #include "support/helper_error_text.h"
 #include "support/launchd_fake_server.h"
 #include "support/read_only_folder.h"
+#include "support/short_windows.h"
 #include "support/small_disk.h"
 #include "support/temp_home.h"
 
@@ -76,6 +80,10 @@ public:
         const std::lock_guard<std::mutex> guard(mutex_);
         return folder_ && folder_->lifted();
     }
+    void lift() const {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        if (folder_) folder_->lift();
+    }
     void sleep(double seconds) const override {
         {
             const std::lock_guard<std::mutex> guard(mutex_);
@@ -98,87 +106,167 @@ struct RefusedForAWhile {
     bool candidate;
     // Ended through a restart (nothing changed), or its receipt saved after all (the change goes on).
     bool ended;
+    // As the reply names it.
+    const char* change;
 };
 
 void PrintTo(const RefusedForAWhile& row, std::ostream* out) { *out << row.name; }
 
-class ReceiptRefusedForAWhile : public ::testing::TestWithParam<RefusedForAWhile> {};
+// A change of `row`'s kind whose server commits while ~/.kiv-glasses then refuses writes (bound
+// read-only over itself) until `clock` lifts it. The server keeps its record there too, as a real
+// server does.
+class ReceiptRefusedForAWhile : public ::testing::TestWithParam<RefusedForAWhile> {
+protected:
+    void SetUp() override {
+        glasses_ = home_.path() / ".kiv-glasses";
+        serverRecord_ = glasses_ / "fake-server-state.json";
+        server_ = std::make_unique<LaunchdFakeServer>(home_, LaunchdFakeServer::Launch::direct,
+                                                      Environment{{"KIV_FAKE_SERVER_STATE", serverRecord_.string()}});
+        gate::writeToken(home_.path());
+    }
 
-// ~/.kiv-glasses refuses writes (bound read-only over itself) from the moment the server committed
-// until the helper has met the refusal it must outlast: the server's own record of its adoption for
-// an operation a restart ends, the receipt's save for one only the candidate may take over. The
-// server keeps its record there too, as a real server does. Once the folder takes writes again, an
-// operation that a restart ends is ended (the server serves, no receipt is left, nothing changed),
-// and a first managed install's has its receipt saved into its reserved room and goes on.
-TEST_P(ReceiptRefusedForAWhile, ComesBackOnceTheHomeTakesWritesAgain) {
-    const RefusedForAWhile& row = GetParam();
-    TempHome home;
-    const std::filesystem::path glasses = home.path() / ".kiv-glasses";
-    const std::filesystem::path serverRecord = glasses / "fake-server-state.json";
-    LaunchdFakeServer server(home, LaunchdFakeServer::Launch::direct, {{"KIV_FAKE_SERVER_STATE", serverRecord.string()}});
-    const auto refusalMet = [&] {
-        if (!row.ended) return true;
-        try {
-            return !server.control().requestsTo("/api/maintenance/drain/adopt").empty();
-        } catch (const std::exception&) {
-            return false;
-        }
-    };
-    LiftingClock clock(refusalMet);
-    const auto helper = gate::makeHelper(server.helperEnvironment(), home.path(), clock);
-    gate::writeToken(home.path());
-    server.control().script(json::array({gate::rule("/api/health", gate::healthyHealth())}));
-    const json identity = server.control().configure({{"drainReplyHeld", true}});
-    const std::string bootBefore = identity.at("bootId");
-    std::vector<std::string> successors;
-    if (row.ownGeneration) successors.push_back(identity.at("generationId"));
-    if (row.candidate) successors.push_back("6.31.0-fedcba987654");
-
-    std::optional<MaintenanceLease> lease;
-    std::string error;
-    std::thread change([&] {
-        ::testing::internal::CaptureStderr();
-        error = helperErrorOf([&] { lease = acquireMaintenanceLeaseIfNeeded(*helper, std::nullopt, row.operationKind, successors); });
-        ::testing::internal::GetCapturedStderr();
-    });
-    const auto committed = [&] {
-        std::ifstream record(serverRecord);
+    // The server's record holds a committed operation.
+    bool committed() const {
+        std::ifstream record(serverRecord_);
         const json state = json::parse(record, nullptr, false);
         return state.is_object() && state.value("operation", json()).is_object();
-    };
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!committed() && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::string whyNot;
-    auto readOnly = committed() ? ReadOnlyFolder::tryBind(glasses, whyNot) : nullptr;
-    const bool bound = readOnly != nullptr;
-    clock.hold(std::move(readOnly));
-    server.control().answerHeldDrains();
-    change.join();
-    if (!bound) GTEST_SKIP() << (whyNot.empty() ? "the server never committed" : whyNot);
+    }
 
-    EXPECT_TRUE(clock.lifted()) << "the helper gave up before it met the refusal: " << error;
+    struct Outcome {
+        bool bound = false;
+        std::string whyNot;
+        std::string error;
+        std::optional<MaintenanceLease> lease;
+        double seconds = 0;
+    };
+
+    // Runs the change's commit with the folder refusing writes from the server's commit on.
+    Outcome commitWhileTheHomeRefusesWrites(KivControlHelper& helper, LiftingClock& clock) {
+        const RefusedForAWhile& row = GetParam();
+        server_->control().script(json::array({gate::rule("/api/health", gate::healthyHealth())}));
+        const json identity = server_->control().configure({{"drainReplyHeld", true}});
+        bootBefore_ = identity.at("bootId");
+        std::vector<std::string> successors;
+        if (row.ownGeneration) successors.push_back(identity.at("generationId"));
+        if (row.candidate) successors.push_back("6.31.0-fedcba987654");
+
+        Outcome outcome;
+        std::thread change([&] {
+            ::testing::internal::CaptureStderr();
+            const auto began = std::chrono::steady_clock::now();
+            outcome.error = helperErrorOf(
+                [&] { outcome.lease = acquireMaintenanceLeaseIfNeeded(helper, std::nullopt, row.operationKind, successors); });
+            outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            ::testing::internal::GetCapturedStderr();
+        });
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!committed() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        auto readOnly = committed() ? ReadOnlyFolder::tryBind(glasses_, outcome.whyNot) : nullptr;
+        if (!committed()) outcome.whyNot = "the server never committed";
+        outcome.bound = readOnly != nullptr;
+        clock.hold(std::move(readOnly));
+        server_->control().answerHeldDrains();
+        change.join();
+        return outcome;
+    }
+
+    // Whether the helper met the refusal it must outlast: the server's own record of its adoption
+    // for an operation a restart ends, the receipt's save (at once) for one only the candidate may
+    // take over.
+    std::function<bool()> refusalMet() const {
+        return [this] {
+            if (!GetParam().ended) return true;
+            try {
+                return !server_->control().requestsTo("/api/maintenance/drain/adopt").empty();
+            } catch (const std::exception&) {
+                return false;
+            }
+        };
+    }
+
+    TempHome home_;
+    std::filesystem::path glasses_;
+    std::filesystem::path serverRecord_;
+    std::unique_ptr<LaunchdFakeServer> server_;
+    std::string bootBefore_;
+};
+
+// Once the folder takes writes again, within the bound, an operation that a restart ends is ended
+// (the server serves, no receipt is left, nothing changed), and a first managed install's has its
+// receipt saved into its reserved room and goes on.
+TEST_P(ReceiptRefusedForAWhile, ComesBackOnceTheHomeTakesWritesAgain) {
+    const RefusedForAWhile& row = GetParam();
+    LiftingClock clock(refusalMet());
+    const auto helper = gate::makeHelper(server_->helperEnvironment(), home_.path(), clock);
+    const Outcome outcome = commitWhileTheHomeRefusesWrites(*helper, clock);
+    if (!outcome.bound) GTEST_SKIP() << outcome.whyNot;
+
+    EXPECT_TRUE(clock.lifted()) << "the helper gave up before it met the refusal: " << outcome.error;
     const auto status = maintenanceStatus(*helper);
     ASSERT_TRUE(status);
     if (row.ended) {
-        EXPECT_EQ(error, "Could not atomically commit durable state. The server's admissions were opened again, so "
-                         "nothing was changed.");
-        EXPECT_NE(status->value("bootId", ""), bootBefore) << "the server was not restarted";
+        EXPECT_EQ(outcome.error, "Could not atomically commit durable state. The server's admissions were opened "
+                                 "again, so nothing was changed.");
+        EXPECT_NE(status->value("bootId", ""), bootBefore_) << "the server was not restarted";
         EXPECT_EQ((*status)["lifecycle"]["state"], "accepting");
         EXPECT_EQ(loadMaintenanceLease(*helper), std::nullopt);
     } else {
-        EXPECT_EQ(error, "");
-        ASSERT_TRUE(lease);
-        EXPECT_EQ(loadMaintenanceLease(*helper), lease);
-        EXPECT_TRUE(maintenanceOperationMatches(*status, *lease));
+        EXPECT_EQ(outcome.error, "");
+        ASSERT_TRUE(outcome.lease);
+        EXPECT_EQ(loadMaintenanceLease(*helper), outcome.lease);
+        EXPECT_TRUE(maintenanceOperationMatches(*status, *outcome.lease));
     }
+    EXPECT_EQ(loadAskedOperation(*helper), std::nullopt) << "the note of what was asked outlived its receipt";
+}
+
+// A folder that refuses writes past the bound: the helper gives up once the bound (shortened here
+// to a hundredth, as a test home may) has passed, and says the server keeps its admissions closed.
+// Once the folder takes writes again, the next refusal that meets the closed server says its
+// receipt was never saved and makes it from what the helper kept when it asked, so that trying
+// again opens the server.
+TEST_P(ReceiptRefusedForAWhile, GivesUpAfterTheBoundThenTheReceiptIsMadeAgain) {
+    constexpr ShortWindows kShort{1};
+    LiftingClock clock([] { return false; });
+    const auto helper =
+        gate::makeHelper(kShort.applied(server_->helperEnvironment()), home_.path(), clock);
+    const Outcome outcome = commitWhileTheHomeRefusesWrites(*helper, clock);
+    if (!outcome.bound) GTEST_SKIP() << outcome.whyNot;
+
+    EXPECT_NE(outcome.error.find(std::string(" The server keeps its admissions closed for ") + GetParam().change +
+                                 ", and the receipt that opens them could not be saved on this computer."),
+              std::string::npos)
+        << outcome.error;
+    EXPECT_GE(outcome.seconds, kShort.seconds(kUnrecordedOperationSeconds));
+    EXPECT_LT(outcome.seconds, kUnrecordedOperationSeconds / 2) << "the bound was not shortened";
+    EXPECT_EQ(loadMaintenanceLease(*helper), std::nullopt);
+
+    clock.lift();
+    std::optional<json> status;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!(status = maintenanceStatus(*helper)) && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(status) << "the server never answered again";
+    const std::string refusal = helperErrorOf([&] {
+        runNamingALostReceipt(*helper, [] { throw HelperError("The restart was refused."); });
+    });
+    EXPECT_NE(refusal.find("its receipt was never saved on this computer"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("Kiv Control made it again from what it kept when it asked for the change: try again."),
+              std::string::npos)
+        << refusal;
+    const auto made = loadMaintenanceLease(*helper);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(maintenanceOperationMatches(*maintenanceStatus(*helper), *made));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AfterTheCommit, ReceiptRefusedForAWhile,
-    ::testing::Values(RefusedForAWhile{"stop", "server_stop", true, false, true},
-                      RefusedForAWhile{"restart", "server_restart", true, false, true},
-                      RefusedForAWhile{"update", "server_update", true, true, true},
-                      RefusedForAWhile{"first_managed_install", "server_update", false, true, false}),
+    ::testing::Values(RefusedForAWhile{"stop", "server_stop", true, false, true, "the stop"},
+                      RefusedForAWhile{"restart", "server_restart", true, false, true, "the restart"},
+                      RefusedForAWhile{"update", "server_update", true, true, true, "the update"},
+                      RefusedForAWhile{"first_managed_install", "server_update", false, true, false, "the update"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "commands/command_table.h"
 #include "frame/helper_error.h"
 #include "reconcile_fixture.h"
+#include "runtime/maintenance_status.h"
+#include "support/fake_server_control.h"
+#include "support/read_only_folder.h"
 
 namespace reconciling {
 namespace {
@@ -60,6 +63,58 @@ TEST_F(LostReceiptRefusals, NothingIsAddedOnceTheReceiptIsBackOrTheRefusalSaysIt
 
     saveMaintenanceLease(helper(), stop);
     EXPECT_EQ(refusalOf(start, "The start was refused."), "The start was refused.");
+}
+
+// A Stop the server committed whose receipt never reached this computer (its save refused, the
+// answer lost, the helper stopped first): what the helper kept when it asked for it is all there is.
+// The refusal says there is no receipt to put back; where the server names the lease it granted and
+// the home takes writes, the receipt is made again from that, so that trying again opens the
+// server; otherwise it says which of the two is missing, and makes nothing.
+TEST_F(LostReceiptRefusals, AReceiptNeverSavedIsSaidSoAndMadeAgainWhereItCanBe) {
+    constexpr const char* kNeverSaved =
+        "The server keeps its admissions closed for a Stop made earlier, and its receipt was never saved on this "
+        "computer (the disk refused it, or Kiv Control was stopped before it could save it), so there is none to "
+        "put back";
+    struct Row {
+        const char* name;
+        bool leaseNamed;
+        bool homeTakesWrites;
+        std::string ending;
+    };
+    const std::vector<Row> rows = {
+        {"made again", true, true, ". Kiv Control made it again from what it kept when it asked for the change: try again."},
+        {"the server names no lease", false, true,
+         ", and the server does not name the lease it granted, so Kiv Control cannot make it again."},
+        {"the home refuses writes", true, false,
+         ". Kiv Control kept what it needs to make it, but ~/.kiv-glasses does not take writes now: once it does, try "
+         "again."},
+    };
+    const MaintenanceLease stop = serverClosedForALostStop();
+    MaintenanceLease asked = stop;
+    asked.id.clear();
+    const CommandRow& restart = *findCommand("restart");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        clearMaintenanceLease(helper());
+        saveAskedOperation(helper(), asked);
+        nlohmann::json lifecycle = maintenanceStatus(helper()).value().at("lifecycle");
+        if (!row.leaseNamed) lifecycle["operation"].erase("leaseId");
+        control().configure({{"status", {{"lifecycle", lifecycle}}}});
+        std::string whyNot;
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        if (!row.homeTakesWrites) {
+            readOnly = ReadOnlyFolder::tryBind(helper().paths().configDir, whyNot);
+            if (!readOnly) GTEST_SKIP() << whyNot;
+        }
+
+        EXPECT_EQ(refusalOf(restart, "The restart was refused."),
+                  "The restart was refused. " + std::string(kNeverSaved) + row.ending);
+        readOnly.reset();
+        const bool made = row.leaseNamed && row.homeTakesWrites;
+        EXPECT_EQ(loadMaintenanceLease(helper()), made ? std::optional(stop) : std::nullopt);
+        EXPECT_EQ(loadAskedOperation(helper()).has_value(), !made);
+        control().configure({{"status", nlohmann::json::object()}});
+    }
 }
 
 // An open server holds no operation: a refusal met there is about something else.

@@ -5,9 +5,9 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "frame/reply.h"
-#include "runtime/ended_receipt.h"
-#include "runtime/mutation_lock.h"
-#include "runtime/state_files.h"
+#include "lease/ended_receipt.h"
+#include "state/mutation_lock.h"
+#include "state/state_files.h"
 #include "status/status_report.h"
 
 void runCommand(KivControlHelper& helper, const Arguments& args) {
@@ -23,7 +23,7 @@ void runCommand(KivControlHelper& helper, const Arguments& args) {
 // Every locked run first moves a receipt an earlier release left in the runtime folder into the
 // server's folder, whatever the command: from the first command of this release on, removing the
 // application no longer takes the key of a stop the server keeps. And whatever the command, its
-// refusal names that key when the server waits for it (`runtime/ended_receipt.h`).
+// refusal names that key when the server waits for it (`lease/ended_receipt.h`).
 void runCommandRow(KivControlHelper& helper, const CommandRow& row, const CommandArguments& args) {
     if (row.takesLock && row.beforeLock) {
         const LockedStep step = row.beforeLock(helper, args);

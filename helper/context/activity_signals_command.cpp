@@ -9,7 +9,7 @@
 #include "context/activity_signals_projection.h"
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_http.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 #include "status/learning_summary.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "frame/kiv_control_helper.h"
 #include "http/route_segment_option.h"
 #include "context/context_search_hit.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 #include "server_folders/context_roots.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"

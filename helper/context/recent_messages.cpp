@@ -12,7 +12,7 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "context/media_id.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
 #include "pairing/server_text_redaction.h"
 #include "text/decimal_integer.h"

@@ -13,10 +13,10 @@
 #include "in_place/in_place_record.h"
 #include "launch/launchd_control.h"
 #include "pairing/legacy_server.h"
-#include "runtime/ownership.h"
+#include "state/ownership.h"
 #include "launch/service_loading.h"
 #include "launch/stable_helper.h"
-#include "runtime/state_files.h"
+#include "state/state_files.h"
 #include "text/timestamps.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "files/durable_write.h"
-#include "runtime/health_gate.h"
+#include "gate/health_gate.h"
 #include "in_place/in_place_health.h"
 #include "in_place/in_place_launchd.h"
 #include "launch/launchd_control.h"
-#include "runtime/state_files.h"
+#include "state/state_files.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "in_place/in_place_health.h"
 #include "in_place/in_place_record.h"
 #include "launch/launchd_control.h"
-#include "runtime/ownership.h"
+#include "state/ownership.h"
 
 namespace {
 

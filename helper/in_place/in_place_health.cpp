@@ -4,7 +4,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_http.h"
-#include "runtime/provider_health.h"
+#include "server_answers/provider_health.h"
 
 namespace {
 

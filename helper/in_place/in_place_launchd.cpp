@@ -6,7 +6,7 @@
 #include "frame/kiv_control_helper.h"
 #include "in_place/in_place_record.h"
 #include "launch/launchd_control.h"
-#include "runtime/ownership.h"
+#include "state/ownership.h"
 
 namespace {
 

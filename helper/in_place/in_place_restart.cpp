@@ -7,14 +7,14 @@
 #include "frame/helper_error.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/health_gate.h"
+#include "gate/health_gate.h"
 #include "in_place/in_place_health.h"
 #include "in_place/in_place_launchd.h"
 #include "launch/launchd_control.h"
-#include "runtime/maintenance_lease_client.h"
-#include "runtime/maintenance_status.h"
-#include "runtime/ownership.h"
-#include "runtime/state_files.h"
+#include "lease_client/maintenance_lease_client.h"
+#include "server_answers/maintenance_status.h"
+#include "state/ownership.h"
+#include "state/state_files.h"
 
 namespace {
 

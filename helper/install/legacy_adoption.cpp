@@ -6,8 +6,8 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "install/install_transaction.h"
-#include "runtime/maintenance_status.h"
-#include "runtime/ownership.h"
+#include "server_answers/maintenance_status.h"
+#include "state/ownership.h"
 #include "launch/service_loading.h"
 
 namespace {

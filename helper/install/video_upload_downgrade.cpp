@@ -4,8 +4,8 @@
 
 #include "frame/helper_error.h"
 #include "json/reply_members.h"
-#include "runtime/maintenance_status.h"
-#include "runtime/state_files.h"
+#include "server_answers/maintenance_status.h"
+#include "state/state_files.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "in_place/in_place_control.h"
 #include "in_place/in_place_health.h"
 #include "launch/launchd_control.h"
-#include "runtime/managed_lifecycle.h"
-#include "runtime/ownership.h"
+#include "verbs/managed_lifecycle.h"
+#include "state/ownership.h"
 #include "lifecycle/lost_server_agent.h"
 #include "lifecycle/reconcile.h"
 #include "lifecycle/server_start_stop.h"
-#include "runtime/state_files.h"
-#include "runtime/runtime_state.h"
+#include "state/state_files.h"
+#include "verbs/runtime_state.h"
 #include "text/timestamps.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/ownership.h"
-#include "runtime/runtime_state.h"
-#include "runtime/state_files.h"
+#include "state/ownership.h"
+#include "verbs/runtime_state.h"
+#include "state/state_files.h"
 
 bool serverAgentFileMissing(const KivControlHelper& helper) {
     std::error_code unreadable;

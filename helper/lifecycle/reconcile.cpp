@@ -5,17 +5,17 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/drain_wait.h"
-#include "runtime/ended_receipt.h"
+#include "server_answers/drain_wait.h"
+#include "lease/ended_receipt.h"
 #include "in_place/in_place_configuration.h"
 #include "launch/launch_agents.h"
-#include "runtime/maintenance_status.h"
-#include "runtime/managed_lifecycle.h"
-#include "runtime/ownership.h"
+#include "server_answers/maintenance_status.h"
+#include "verbs/managed_lifecycle.h"
+#include "state/ownership.h"
 #include "lifecycle/repair.h"
 #include "launch/service_loading.h"
-#include "runtime/state_files.h"
-#include "runtime/runtime_state.h"
+#include "state/state_files.h"
+#include "verbs/runtime_state.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ void finishDrainedOperation(KivControlHelper& helper, const RuntimeManifest& man
 
 // The receipt of an operation committed on the server, judged against what runs now. A listening
 // server is asked first: once it is identified as the managed runtime, its own answer settles the
-// receipts (`runtime/ended_receipt.h`), so a receipt it no longer holds (a release whose deletion
+// receipts (`lease/ended_receipt.h`), so a receipt it no longer holds (a release whose deletion
 // was lost, a receipt restored from a backup or left by an earlier release) never stops or closes a
 // server that serves, even when the receipt is a stop's, and of two the one it holds is the one
 // judged. The server's health decides only when such a receipt goes: at once when it answers

@@ -8,14 +8,14 @@
 #include "frame/service_manager.h"
 #include "generations/generation_verification.h"
 #include "launch/launch_agents.h"
-#include "runtime/lifecycle_room.h"
-#include "runtime/maintenance_lease_client.h"
-#include "runtime/managed_lifecycle.h"
-#include "runtime/ownership.h"
+#include "space/lifecycle_room.h"
+#include "lease_client/maintenance_lease_client.h"
+#include "verbs/managed_lifecycle.h"
+#include "state/ownership.h"
 #include "launch/service_loading.h"
 #include "launch/stable_helper.h"
-#include "runtime/state_files.h"
-#include "runtime/switch_recovery.h"
+#include "state/state_files.h"
+#include "verbs/switch_recovery.h"
 
 namespace {
 

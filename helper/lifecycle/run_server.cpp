@@ -11,7 +11,7 @@
 #include "frame/kiv_control_helper.h"
 #include "generations/generation_layout.h"
 #include "generations/generation_verification.h"
-#include "runtime/state_files.h"
+#include "state/state_files.h"
 #include "launch/launch_environment.h"
 
 void runServer(const KivControlHelper& helper) {

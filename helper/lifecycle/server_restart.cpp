@@ -6,14 +6,14 @@
 #include "frame/kiv_control_helper.h"
 #include "in_place/in_place_restart.h"
 #include "launch/launchd_control.h"
-#include "runtime/lifecycle_room.h"
-#include "runtime/local_whisper.h"
-#include "runtime/maintenance_lease_client.h"
-#include "runtime/managed_lifecycle.h"
-#include "runtime/ownership.h"
+#include "space/lifecycle_room.h"
+#include "whisper/local_whisper.h"
+#include "lease_client/maintenance_lease_client.h"
+#include "verbs/managed_lifecycle.h"
+#include "state/ownership.h"
 #include "lifecycle/server_start_stop.h"
-#include "runtime/switch_recovery.h"
-#include "runtime/runtime_state.h"
+#include "verbs/switch_recovery.h"
+#include "verbs/runtime_state.h"
 
 void restart(KivControlHelper& helper) {
     if (inPlaceActive(helper)) {

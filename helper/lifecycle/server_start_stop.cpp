@@ -4,19 +4,19 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/current_runtime_state.h"
-#include "runtime/ended_receipt.h"
+#include "verbs/current_runtime_state.h"
+#include "lease/ended_receipt.h"
 #include "generations/generation_verification.h"
 #include "in_place/in_place_control.h"
 #include "launch/launch_agents.h"
 #include "launch/launchd_control.h"
-#include "runtime/lifecycle_room.h"
-#include "runtime/maintenance_lease_client.h"
-#include "runtime/managed_lifecycle.h"
-#include "runtime/ownership.h"
+#include "space/lifecycle_room.h"
+#include "lease_client/maintenance_lease_client.h"
+#include "verbs/managed_lifecycle.h"
+#include "state/ownership.h"
 #include "launch/service_loading.h"
-#include "runtime/state_files.h"
-#include "runtime/runtime_state.h"
+#include "state/state_files.h"
+#include "verbs/runtime_state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "clipboard/clipboard_receipt.h"
-#include "runtime/current_runtime_state.h"
+#include "verbs/current_runtime_state.h"
 #include "encoding/digests.h"
 #include "launch/launchd_control.h"
 #include "pairing/pairing_token.h"

@@ -10,7 +10,7 @@
 #include "meetings/archive_matching.h"
 #include "meetings/archive_text.h"
 #include "meetings/archive_topic.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
 #include "text/decimal_integer.h"
 #include "text/percent_encoding.h"

@@ -7,7 +7,7 @@
 #include "http/loopback_http.h"
 #include "meetings/capture_list.h"
 #include "meetings/meeting_session_id.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "json/meeting_score.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 
 using nlohmann::json;
 

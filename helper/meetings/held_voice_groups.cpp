@@ -8,7 +8,7 @@
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 #include "text/unicode_text.h"
 
 namespace {

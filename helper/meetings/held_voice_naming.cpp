@@ -9,7 +9,7 @@
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "meetings/held_voice_groups.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"

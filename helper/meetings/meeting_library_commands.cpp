@@ -6,7 +6,7 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "meetings/meeting_rows.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 #include "text/decimal_integer.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"

@@ -5,7 +5,7 @@
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "meetings/meeting_session_id.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 
 namespace {
 

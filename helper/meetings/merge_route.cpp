@@ -4,7 +4,7 @@
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "pairing/server_text_redaction.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 
 using nlohmann::json;
 

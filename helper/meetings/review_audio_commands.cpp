@@ -8,7 +8,7 @@
 #include "http/loopback_http.h"
 #include "meetings/media_transfers.h"
 #include "meetings/meeting_session_id.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 #include "pairing/pairing_token.h"
 #include "text/decimal_integer.h"
 #include "text/percent_encoding.h"

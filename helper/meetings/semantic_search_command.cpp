@@ -13,7 +13,7 @@
 #include "meetings/semantic_prompt.h"
 #include "meetings/semantic_search_ledger.h"
 #include "meetings/semantic_topics.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
 #include "pairing/server_text_redaction.h"
 #include "text/unicode_text.h"

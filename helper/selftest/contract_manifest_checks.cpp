@@ -4,7 +4,7 @@
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
 #include "records/runtime_records.h"
-#include "runtime/maintenance_status.h"
+#include "server_answers/maintenance_status.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_run.h"
 #include "launch/launch_environment.h"

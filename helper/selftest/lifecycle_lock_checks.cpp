@@ -7,7 +7,7 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "process/spawned_child.h"
-#include "runtime/mutation_lock.h"
+#include "state/mutation_lock.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_files.h"
 #include "selftest/self_test_run.h"

@@ -3,11 +3,11 @@
 #include "frame/kiv_control_helper.h"
 #include "records/maintenance_lease.h"
 #include "records/runtime_ownership.h"
-#include "runtime/drain_wait.h"
+#include "server_answers/drain_wait.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_fixtures.h"
 #include "selftest/self_test_run.h"
-#include "runtime/runtime_state.h"
+#include "verbs/runtime_state.h"
 #include "text/timestamps.h"
 
 namespace {

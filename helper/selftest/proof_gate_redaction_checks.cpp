@@ -1,7 +1,7 @@
 #include <string>
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/maintenance_status.h"
+#include "server_answers/maintenance_status.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_run.h"
 #include "status/doctor_redaction.h"

@@ -3,7 +3,7 @@
 
 #include "frame/http_response.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/provider_health.h"
+#include "server_answers/provider_health.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_fixtures.h"
 #include "selftest/self_test_run.h"

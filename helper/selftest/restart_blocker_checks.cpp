@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "records/maintenance_lease.h"
-#include "runtime/drain_wait.h"
+#include "server_answers/drain_wait.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_entries.h"
 #include "selftest/self_test_fixtures.h"

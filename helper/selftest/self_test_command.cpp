@@ -10,7 +10,7 @@
 #include "frame/kiv_control_helper.h"
 #include "frame/test_home.h"
 #include "files/durable_write.h"
-#include "runtime/mutation_lock.h"
+#include "state/mutation_lock.h"
 #include "selftest/self_test_catalogue.h"
 #include "selftest/self_test_run.h"
 

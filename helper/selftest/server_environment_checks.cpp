@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/provider_health.h"
+#include "server_answers/provider_health.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_run.h"
 #include "status/agent_readiness.h"

@@ -4,11 +4,11 @@
 #include "records/lifecycle_records.h"
 #include "records/runtime_ownership.h"
 #include "files/durable_write.h"
-#include "runtime/local_whisper.h"
+#include "whisper/local_whisper.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_fixtures.h"
 #include "selftest/self_test_run.h"
-#include "runtime/runtime_state.h"
+#include "verbs/runtime_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "frame/kiv_control_helper.h"
 #include "frame/property_list.h"
 #include "files/durable_write.h"
-#include "runtime/work_folder.h"
+#include "state/work_folder.h"
 #include "selftest/self_test_checks.h"
 #include "selftest/self_test_files.h"
 #include "selftest/self_test_run.h"

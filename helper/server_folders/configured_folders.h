@@ -1,7 +1,7 @@
 #pragma once
 // The folders the server is configured with, as the status reply and the doctor show them: the
 // meetings library, the context bridge's scripts folder and a bridge the server does not use. Only
-// reads; nothing here fails. The work folder is runtime/'s (`runtime/work_folder.h`).
+// reads; nothing here fails. The work folder is state/'s (`state/work_folder.h`).
 
 #include <optional>
 #include <string>

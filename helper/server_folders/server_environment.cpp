@@ -5,7 +5,7 @@
 #include "frame/kiv_control_helper.h"
 #include "records/launch_agent_property_list.h"
 #include "server_folders/folder_paths.h"
-#include "runtime/state_files.h"
+#include "state/state_files.h"
 
 ServerEnvironmentSources ServerEnvironmentSources::of(
     const std::optional<RuntimeManifest>& manifest,

@@ -12,8 +12,8 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "files/durable_write.h"
-#include "runtime/maintenance_status.h"
-#include "runtime/state_files.h"
+#include "server_answers/maintenance_status.h"
+#include "state/state_files.h"
 #include "server_folders/context_roots.h"
 #include "server_folders/folder_paths.h"
 #include "settings/in_place_environment_change.h"
@@ -21,7 +21,7 @@
 #include "server_folders/meetings_library.h"
 #include "server_folders/server_environment.h"
 #include "settings/setting_road.h"
-#include "runtime/runtime_state.h"
+#include "verbs/runtime_state.h"
 #include "frame/whitespace_trim.h"
 
 namespace fs = std::filesystem;

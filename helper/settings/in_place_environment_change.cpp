@@ -5,8 +5,8 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "launch/launchd_control.h"
-#include "runtime/ownership.h"
-#include "runtime/state_files.h"
+#include "state/ownership.h"
+#include "state/state_files.h"
 #include "in_place/in_place_change.h"
 #include "settings/restarted_server_verifiers.h"
 

@@ -8,9 +8,9 @@
 #include "frame/helper_error.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/maintenance_status.h"
+#include "server_answers/maintenance_status.h"
 #include "settings/setting_road.h"
-#include "runtime/runtime_state.h"
+#include "verbs/runtime_state.h"
 
 namespace {
 

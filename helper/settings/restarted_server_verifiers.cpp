@@ -9,7 +9,7 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "launch/launchd_control.h"
-#include "runtime/maintenance_status.h"
+#include "server_answers/maintenance_status.h"
 #include "pairing/pairing_token.h"
 #include "server_folders/folder_paths.h"
 #include "settings/setting_road.h"

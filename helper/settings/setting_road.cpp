@@ -5,11 +5,11 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_http.h"
-#include "runtime/maintenance_status.h"
-#include "runtime/state_files.h"
+#include "server_answers/maintenance_status.h"
+#include "state/state_files.h"
 #include "settings/in_place_environment_change.h"
 #include "settings/managed_environment_change.h"
-#include "runtime/runtime_state.h"
+#include "verbs/runtime_state.h"
 #include "frame/whitespace_trim.h"
 
 std::string requiredArgument(const CommandArguments& args, const std::string& missingMessage) {

@@ -5,13 +5,13 @@
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "launch/launchd_control.h"
-#include "runtime/ownership.h"
-#include "runtime/state_files.h"
-#include "runtime/work_folder.h"
+#include "state/ownership.h"
+#include "state/state_files.h"
+#include "state/work_folder.h"
 #include "in_place/in_place_change.h"
 #include "settings/managed_switch.h"
 #include "settings/setting_road.h"
-#include "runtime/runtime_state.h"
+#include "verbs/runtime_state.h"
 
 namespace {
 

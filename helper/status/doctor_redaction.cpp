@@ -2,7 +2,7 @@
 
 #include "status/doctor_redaction.h"
 
-#include "runtime/work_folder.h"
+#include "state/work_folder.h"
 #include "server_folders/context_roots.h"
 #include "server_folders/configured_folders.h"
 

@@ -8,7 +8,7 @@
 
 #include "frame/json_writer.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/state_files.h"
+#include "state/state_files.h"
 #include "status/doctor.h"
 #include "status/status_report.h"
 #include "text/timestamps.h"

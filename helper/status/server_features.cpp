@@ -4,7 +4,7 @@
 
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/maintenance_status.h"
+#include "server_answers/maintenance_status.h"
 #include "frame/whitespace_trim.h"
 
 namespace {

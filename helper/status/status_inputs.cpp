@@ -9,11 +9,11 @@
 #include "records/launch_agent_property_list.h"
 #include "launch/launchctl_output.h"
 #include "launch/launchd_control.h"
-#include "runtime/maintenance_status.h"
-#include "runtime/ownership.h"
+#include "server_answers/maintenance_status.h"
+#include "state/ownership.h"
 #include "pairing/pairing_token.h"
-#include "runtime/state_files.h"
-#include "runtime/runtime_state.h"
+#include "state/state_files.h"
+#include "verbs/runtime_state.h"
 
 namespace {
 

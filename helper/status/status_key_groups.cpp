@@ -3,7 +3,7 @@
 #include "status/status_key_groups.h"
 
 #include "json/reply_members.h"
-#include "runtime/maintenance_status.h"
+#include "server_answers/maintenance_status.h"
 #include "status/server_features.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "sessions/rows/session_ids.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "http/loopback_http.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 
 std::optional<HTTPResponse> sessionChatRequest(const KivControlHelper& helper, const std::string& path,
                                                const std::string& method, const std::optional<std::string>& body,

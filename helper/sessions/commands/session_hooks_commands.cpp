@@ -6,7 +6,7 @@
 #include "frame/kiv_control_helper.h"
 #include "sessions/commands/session_chat_exchange.h"
 #include "pairing/server_text_redaction.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "frame/kiv_control_helper.h"
 #include "files/durable_write.h"
 #include "pairing/server_text_redaction.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 #include "sessions/commands/codex_rollout_activity.h"
 #include "sessions/commands/live_working_state.h"
 #include "sessions/commands/peer_rows.h"

@@ -7,7 +7,7 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
-#include "runtime/state_files.h"
+#include "state/state_files.h"
 #include "sessions/rows/session_ids.h"
 #include "sessions/discovery/agent_files.h"
 #include "sessions/discovery/codex_sessions.h"

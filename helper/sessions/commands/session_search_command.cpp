@@ -12,7 +12,7 @@
 #include "sessions/rows/session_ids.h"
 #include "sessions/commands/local_session_search.h"
 #include "sessions/commands/session_keyword_scoring.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
 #include "text/unicode_text.h"
 #include "frame/whitespace_trim.h"

@@ -12,7 +12,7 @@
 #include "http/loopback_http.h"
 #include "platform/listeners.h"
 #include "sessions/rows/session_ids.h"
-#include "runtime/authorized_server_call.h"
+#include "server_answers/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
 #include "sessions/commands/session_stream_transfer.h"
 #include "frame/whitespace_trim.h"

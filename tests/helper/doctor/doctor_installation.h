@@ -16,7 +16,7 @@
 #include "generations/generation_verification.h"
 #include "launch/launchd_control.h"
 #include "launch/service_loading.h"
-#include "runtime/state_files.h"
+#include "state/state_files.h"
 #include "support/unused_port.h"
 #include "support/run_program.h"
 #include "support/build_tree.h"

@@ -5,7 +5,7 @@
 
 #include "commands/command_table.h"
 #include "helper/doctor/doctor_installation.h"
-#include "runtime/mutation_lock.h"
+#include "state/mutation_lock.h"
 #include "status/report.h"
 #include "support/test_files.h"
 #include "status/status_report.h"

@@ -10,7 +10,7 @@
 #include "commands/command_table.h"
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/mutation_lock.h"
+#include "state/mutation_lock.h"
 #include "support/temp_home.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "in_place_fixture.h"
 #include "in_place/in_place_record.h"
-#include "runtime/mutation_lock.h"
-#include "runtime/state_files.h"
+#include "state/mutation_lock.h"
+#include "state/state_files.h"
 #include "support/run_program.h"
 
 namespace {

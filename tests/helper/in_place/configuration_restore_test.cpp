@@ -5,7 +5,7 @@
 #include "in_place/in_place_configuration.h"
 
 #include "in_place_fixture.h"
-#include "runtime/state_files.h"
+#include "state/state_files.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "in_place/in_place_record.h"
 
 #include "in_place_fixture.h"
-#include "runtime/runtime_state.h"
+#include "verbs/runtime_state.h"
 #include "support/helper_error_text.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/switch_recovery.h"
+#include "verbs/switch_recovery.h"
 #include "support/manual_helper_clock.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"

@@ -6,7 +6,7 @@
 #include <csignal>
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/test_crash_points.h"
+#include "state/test_crash_points.h"
 #include "support/temp_home.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "frame/property_list.h"
 #include "launch/launchd_control.h"
-#include "runtime/maintenance_lease_client.h"
-#include "runtime/ownership.h"
+#include "lease_client/maintenance_lease_client.h"
+#include "state/ownership.h"
 #include "support/helper_error_text.h"
 #include "support/small_disk.h"
 #include "switch_fixture.h"

@@ -8,7 +8,7 @@
 #include "server_life_fixture.h"
 
 #include "json/reply_members.h"
-#include "runtime/maintenance_status.h"
+#include "server_answers/maintenance_status.h"
 #include "support/fake_server_control.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "helper/lifecycle/managed_runtime_fixture.h"
 #include "records/runtime_records.h"
-#include "runtime/state_files.h"
-#include "runtime/switch_recovery.h"
+#include "state/state_files.h"
+#include "verbs/switch_recovery.h"
 #include "support/test_files.h"
 
 namespace switching {

@@ -6,8 +6,8 @@
 #include "generation_fixture.h"
 #include "generations/generation_verification.h"
 #include "launch/launch_agents.h"
-#include "runtime/manifest_making.h"
-#include "runtime/work_folder.h"
+#include "verbs/manifest_making.h"
+#include "state/work_folder.h"
 #include "launch/launch_environment.h"
 #include "support/helper_error_text.h"
 

@@ -3,14 +3,14 @@
 
 #include "frame/property_list.h"
 #include "process/tool_lookup.h"
-#include "runtime/manifest_making.h"
+#include "verbs/manifest_making.h"
 
 #include <unistd.h>
 
 #include "generation_fixture.h"
 #include "generations/generation_verification.h"
-#include "runtime/state_files.h"
-#include "runtime/work_folder.h"
+#include "state/state_files.h"
+#include "state/work_folder.h"
 #include "support/helper_error_text.h"
 
 namespace fs = std::filesystem;

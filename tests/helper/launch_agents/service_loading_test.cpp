@@ -15,7 +15,7 @@
 #include "generations/generation_verification.h"
 #include "launch/launch_agents.h"
 #include "launch/launchd_control.h"
-#include "runtime/manifest_making.h"
+#include "verbs/manifest_making.h"
 #include "support/helper_error_text.h"
 #include "support/build_tree.h"
 

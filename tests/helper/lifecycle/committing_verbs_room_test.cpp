@@ -16,7 +16,7 @@
 
 #include "commands/command_table.h"
 #include "files/full_disk.h"
-#include "runtime/lifecycle_room.h"
+#include "space/lifecycle_room.h"
 #include "helper/settings/settings_road_fixture.h"
 #include "support/small_disk.h"
 #include "support/unused_port.h"

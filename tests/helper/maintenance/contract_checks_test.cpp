@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/maintenance_status.h"
+#include "server_answers/maintenance_status.h"
 
 namespace {
 

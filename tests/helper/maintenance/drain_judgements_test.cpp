@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "runtime/drain_wait.h"
+#include "server_answers/drain_wait.h"
 #include "text/timestamps.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "lease_fixture.h"
-#include "runtime/drain_wait.h"
+#include "server_answers/drain_wait.h"
 #include "text/timestamps.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
-#include "runtime/health_gate.h"
+#include "gate/health_gate.h"
 #include "successor_fixtures.h"
 #include "support/manual_helper_clock.h"
 #include "support/stand_ins.h"

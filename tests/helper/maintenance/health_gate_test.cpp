@@ -5,7 +5,7 @@
 
 #include "health_gate_fixture.h"
 #include "pairing/managed_certificates.h"
-#include "runtime/ownership.h"
+#include "state/ownership.h"
 #include "support/fake_server.h"
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"

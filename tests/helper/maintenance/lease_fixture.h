@@ -8,8 +8,9 @@
 #include <unistd.h>
 
 #include "maintenance_fixture.h"
-#include "runtime/maintenance_lease_client.h"
-#include "runtime/state_files.h"
+#include "lease/credentialed_calls.h"
+#include "lease_client/maintenance_lease_client.h"
+#include "state/state_files.h"
 #include "support/helper_error_text.h"
 
 class LeaseServerTest : public MaintenanceServerTest {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "maintenance_fixture.h"
-#include "runtime/local_whisper.h"
+#include "whisper/local_whisper.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "maintenance_fixture.h"
-#include "runtime/maintenance_status.h"
+#include "server_answers/maintenance_status.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "maintenance_fixture.h"
-#include "runtime/runtime_proof.h"
+#include "server_answers/runtime_proof.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "maintenance_fixture.h"
-#include "runtime/runtime_proof.h"
+#include "server_answers/runtime_proof.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "lease_fixture.h"
-#include "runtime/ended_receipt.h"
-#include "runtime/maintenance_status.h"
+#include "lease/ended_receipt.h"
+#include "server_answers/maintenance_status.h"
 #include "support/test_files.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/health_gate.h"
+#include "gate/health_gate.h"
 #include "successor_fixtures.h"
 
 namespace {

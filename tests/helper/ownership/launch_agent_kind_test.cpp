@@ -6,7 +6,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "frame/property_list.h"
-#include "runtime/ownership.h"
+#include "state/ownership.h"
 #include "support/temp_home.h"
 
 namespace {

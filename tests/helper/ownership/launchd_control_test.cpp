@@ -10,7 +10,7 @@
 #include "ownership_test_support.h"
 #include "platform/process_table.h"
 #include "launch/launchd_control.h"
-#include "runtime/ownership.h"
+#include "state/ownership.h"
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"
 #include "support/build_tree.h"

@@ -13,8 +13,8 @@
 #include "ownership_test_support.h"
 #include "launch/launchctl_output.h"
 #include "launch/launchd_control.h"
-#include "runtime/ownership.h"
-#include "runtime/state_files.h"
+#include "state/ownership.h"
+#include "state/state_files.h"
 #include "support/temp_home.h"
 #include "support/build_tree.h"
 

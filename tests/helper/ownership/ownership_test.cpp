@@ -5,7 +5,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "ownership_test_support.h"
-#include "runtime/ownership.h"
+#include "state/ownership.h"
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"
 

@@ -13,7 +13,7 @@
 #include "clipboard/clipboard_receipt.h"
 #include "in_place/in_place_record.h"
 #include "lifecycle/reconcile.h"
-#include "runtime/state_files.h"
+#include "state/state_files.h"
 #include "support/unused_port.h"
 #include "text/timestamps.h"
 #include "support/build_tree.h"

@@ -9,7 +9,7 @@
 #include "commands/command_table.h"
 #include "frame/helper_error.h"
 #include "reconcile_fixture.h"
-#include "runtime/maintenance_status.h"
+#include "server_answers/maintenance_status.h"
 #include "support/fake_server_control.h"
 #include "support/read_only_folder.h"
 

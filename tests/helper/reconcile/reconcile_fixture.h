@@ -21,9 +21,9 @@
 #include "http/loopback_http.h"
 #include "launch/launch_agents.h"
 #include "launch/launchd_control.h"
-#include "runtime/maintenance_lease_client.h"
+#include "lease_client/maintenance_lease_client.h"
 #include "lifecycle/reconcile.h"
-#include "runtime/state_files.h"
+#include "state/state_files.h"
 #include "support/test_files.h"
 #include "text/timestamps.h"
 

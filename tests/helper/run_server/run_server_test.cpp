@@ -10,7 +10,7 @@
 #include "helper/launch_agents/generation_fixture.h"
 #include "generations/generation_verification.h"
 #include "launch/launch_agents.h"
-#include "runtime/state_files.h"
+#include "state/state_files.h"
 #include "launch/launch_environment.h"
 #include "support/run_program.h"
 

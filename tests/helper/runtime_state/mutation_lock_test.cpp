@@ -8,7 +8,7 @@
 
 #include "frame/clock.h"
 #include "commands/command_table.h"
-#include "runtime/mutation_lock.h"
+#include "state/mutation_lock.h"
 #include "runtime_state_fixture.h"
 #include "text/timestamps.h"
 

@@ -5,7 +5,7 @@
 
 #include "frame/helper_error.h"
 #include "records/record_file.h"
-#include "runtime/state_files.h"
+#include "state/state_files.h"
 #include "runtime_state_fixture.h"
 
 namespace {

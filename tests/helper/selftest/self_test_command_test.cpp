@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/mutation_lock.h"
+#include "state/mutation_lock.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
 

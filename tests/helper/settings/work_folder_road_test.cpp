@@ -4,7 +4,7 @@
 #include "settings_road_fixture.h"
 
 #include "launch/launchd_control.h"
-#include "runtime/work_folder.h"
+#include "state/work_folder.h"
 
 namespace settings_road {
 namespace {

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "server_folders/context_roots.h"
-#include "runtime/work_folder.h"
+#include "state/work_folder.h"
 #include "server_folders/configured_folders.h"
 #include "support/temp_home.h"
 

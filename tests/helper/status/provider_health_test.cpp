@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/provider_health.h"
+#include "server_answers/provider_health.h"
 #include "support/stand_ins.h"
 #include "support/temp_home.h"
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/runtime_state.h"
+#include "verbs/runtime_state.h"
 #include "support/temp_home.h"
 
 extern char** environ;

@@ -15,7 +15,7 @@
 
 #include "frame/kiv_control_helper.h"
 #include "platform/listeners.h"
-#include "runtime/state_files.h"
+#include "state/state_files.h"
 #include "status/status_report.h"
 #include "support/unused_port.h"
 #include "support/fake_server.h"

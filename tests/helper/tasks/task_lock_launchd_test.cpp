@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/kiv_control_helper.h"
-#include "runtime/mutation_lock.h"
+#include "state/mutation_lock.h"
 #include "support/launchd_fake_server.h"
 #include "support/helper_reply.h"
 #include "support/temp_home.h"

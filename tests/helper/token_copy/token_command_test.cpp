@@ -7,7 +7,7 @@
 #include "frame/http_response.h"
 #include "frame/property_list.h"
 #include "http/loopback_http.h"
-#include "runtime/ownership.h"
+#include "state/ownership.h"
 #include "support/fake_server_control.h"
 #include "support/node_fake_process.h"
 #include "support/run_program.h"

@@ -1,0 +1,46 @@
+// The room a lifecycle change's records take, and the sentence of where the server stands.
+
+#include "space/lifecycle_room.h"
+
+#include <array>
+#include <filesystem>
+
+#include "files/full_disk.h"
+#include "frame/kiv_control_helper.h"
+#include "json/reply_members.h"
+#include "server_answers/maintenance_status.h"
+#include "state/ownership.h"
+
+void requireRoomForLifecycleChange(const KivControlHelper& helper, std::string_view change, std::uintmax_t blocks) {
+    const HelperPaths& paths = helper.paths();
+    const std::array<std::filesystem::path, 3> folders{paths.runtimeRoot, paths.configDir,
+                                                       paths.plistURL.parent_path()};
+    for (const auto& folder : folders) {
+        if (!hasRoomForFiles(folder, blocks)) refuseForWantOfRoom(helper, change);
+    }
+}
+
+void refuseForWantOfRoom(const KivControlHelper& helper, std::string_view change) {
+    throw FullDiskError("There is no room to record " + std::string(change) + ", so nothing was changed. " +
+                        whereTheServerStands(helper));
+}
+
+bool serversFolderLacksRoom(const KivControlHelper& helper) {
+    return !hasRoomForFiles(helper.paths().configDir, kRoomToCommitAnOperation);
+}
+
+ReservedDurableFile reserveRoom(const KivControlHelper& helper, std::string_view change,
+                                const std::function<ReservedDurableFile()>& reserve) {
+    try {
+        return reserve();
+    } catch (const FullDiskError&) {
+        refuseForWantOfRoom(helper, change);
+    }
+}
+
+std::string whereTheServerStands(const KivControlHelper& helper) {
+    if (ownershipSnapshot(helper).allListenerPIDs().empty()) return "The server is not running.";
+    const auto status = maintenanceStatus(helper);
+    const bool accepting = status && stringMember(objectMember(&*status, "lifecycle"), "state") == "accepting";
+    return accepting ? "The server is still running." : "The server is running with its admissions closed.";
+}

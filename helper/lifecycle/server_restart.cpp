@@ -22,10 +22,13 @@ void restart(KivControlHelper& helper) {
     }
     const RuntimeManifest manifest = requireInstalledManifest(helper);
     // The restarted server's records, and the service manager's of its job, are written once the
-    // server has committed the restart.
+    // server has committed the restart; the successor's record of its adoption has its room kept
+    // until the service manager starts it.
     requireRoomForLifecycleChange(helper, "the restart", kRoomToCommitAnOperation);
+    std::optional<ReservedDurableFile> successorsRoom = reserveRoomForTheSuccessor(helper, "the restart");
     const auto lease =
         acquireMaintenanceLeaseIfNeeded(helper, std::nullopt, "server_restart", authorizedSuccessors(manifest, std::nullopt));
+    successorsRoom.reset();
     if (!serviceLoaded(helper)) {
         // Start asks for the lease again itself; with nothing loaded there is nothing to kickstart.
         start(helper);
@@ -43,8 +46,10 @@ void restartWhisper(KivControlHelper& helper) {
         throw HelperError("Local Whisper repair requires verified direct LaunchAgent ownership.");
     }
     requireRoomForLifecycleChange(helper, "the restart", kRoomToCommitAnOperation);
+    std::optional<ReservedDurableFile> successorsRoom = reserveRoomForTheSuccessor(helper, "the restart");
     const auto lease =
         acquireMaintenanceLeaseIfNeeded(helper, snapshot, "server_restart", authorizedSuccessors(manifest, std::nullopt));
+    successorsRoom.reset();
     kickstartService(helper, serviceTarget(helper), true, "Local recovery restart failed: ");
     // Whisper may take its time to load; it is awaited after admissions reopen, not inside the gate.
     proveAndReopen(helper, manifest, lease, false);

@@ -10,6 +10,7 @@
 #include "json/reply_members.h"
 #include "server_answers/maintenance_status.h"
 #include "state/ownership.h"
+#include "state/state_files.h"
 
 void requireRoomForLifecycleChange(const KivControlHelper& helper, std::string_view change, std::uintmax_t blocks) {
     const HelperPaths& paths = helper.paths();
@@ -36,6 +37,11 @@ ReservedDurableFile reserveRoom(const KivControlHelper& helper, std::string_view
     } catch (const FullDiskError&) {
         refuseForWantOfRoom(helper, change);
     }
+}
+
+ReservedDurableFile reserveRoomForTheSuccessor(const KivControlHelper& helper, std::string_view change) {
+    // A block beside the receipt, which any record of the server's fits in, as every receipt does.
+    return reserveRoom(helper, change, [&] { return reserveMaintenanceReceipt(helper); });
 }
 
 std::string whereTheServerStands(const KivControlHelper& helper) {

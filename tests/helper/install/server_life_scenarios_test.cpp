@@ -853,6 +853,8 @@ public:
         return helperRun({"start"}, ownNpm);
     }
     InstallRun diskFilledAsTheServerCommitsAnUpdate() { return diskFilledAsTheServerCommits("update"); }
+    InstallRun diskFilledAsTheServerCommitsARepair() { return diskFilledAsTheServerCommits("repair"); }
+    InstallRun diskFilledAsTheServerCommitsARestart() { return diskFilledAsTheServerCommits("restart"); }
     // Rollback, after an update.
     InstallRun diskFilledAsTheServerCommitsARollback() {
         if (!mountSmallHome(roomForAnInstall())) return {};
@@ -1028,7 +1030,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Scenario{"diskFilledAsTheServerCommitsAnUpdate", &ServerLife::diskFilledAsTheServerCommitsAnUpdate,
                                kNew, installed(kNew)},
                       Scenario{"diskFilledAsTheServerCommitsARollback",
-                               &ServerLife::diskFilledAsTheServerCommitsARollback, kOld, kRolledBack}),
+                               &ServerLife::diskFilledAsTheServerCommitsARollback, kOld, kRolledBack},
+                      Scenario{"diskFilledAsTheServerCommitsARepair", &ServerLife::diskFilledAsTheServerCommitsARepair,
+                               kOld, "Managed runtime repaired and verified"},
+                      Scenario{"diskFilledAsTheServerCommitsARestart", &ServerLife::diskFilledAsTheServerCommitsARestart,
+                               kOld, "Kiv server restarted and verified"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A home path with blanks and letters beyond ASCII, as users name their folders.

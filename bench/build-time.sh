@@ -3,7 +3,9 @@
 # cold (a compiler cache of its own, empty, as on a new CI machine), then warm (a second fresh clone
 # in another folder, with the cache the first one filled, as on a runner that keeps its cache). The
 # figure that counts is the CPU time (user + sys of .ci/run and every process it waits for), not
-# the wall time: CI may run on two cores. The budget is 60 CPU-minutes cold and 15 warm.
+# the wall time: CI may run on two cores for 90 minutes, so the budget is 180 CPU-minutes, the run
+# in a minimal system of the other supported Debian release included (that system keeps a compiler
+# cache of its own, so only its first run is cold).
 #
 # Usage: bench/build-time.sh [COMMIT [BASE]]
 # COMMIT defaults to HEAD (a clone holds committed work only). With BASE, both are measured in
@@ -70,7 +72,7 @@ for temperature in "${temperatures[@]}"; do
   fi
   echo
 done
-echo "budget: 60 cold, 15 warm"
+echo "budget: 180 CPU-minutes a run, both Debian releases"
 for temperature in "${temperatures[@]}"; do
   echo "steps of the commit's $temperature run:"
   grep '^ci step:' "$work/commit-$temperature.log" | sed 's/^ci step: /  /' \

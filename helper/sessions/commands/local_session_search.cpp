@@ -106,51 +106,61 @@ public:
     }
 
     // The haystack is redacted whole before a snippet is cut from it, so a credential whose name
-    // ends one record and whose value opens the next is found as the joined text holds it. Every
-    // hit is made here, from its row read as the list reads a row (`readSessionRow`): an id that
-    // names no session gives none, and each text is redacted and cut to its bound.
+    // ends one record and whose value opens the next is found as the joined text holds it.
     void consider(const SessionRow& row, std::string_view haystack) {
         const std::string title = textOf(row, "name");
-        const SessionKeywordResult result = scoreSessionKeyword(tokens_, title, redactSecrets(haystack));
+        SessionKeywordResult result = scoreSessionKeyword(tokens_, title, redactSecrets(haystack));
         if (result.score == 0) return;
-        auto read = readSessionRow(row);
-        if (!read) return;
-        nlohmann::json hit = std::move(*read);
-        hit["snippet"] = result.snippet.empty() ? title : result.snippet;
-        hit["match"] = "keyword";
-        hit["keywordScore"] = result.score;
-        hit["semanticScore"] = 0;
-        hit["score"] = result.score;
-        keep(std::move(hit));
+        const auto key = rowKey(row);
+        if (!key) return;
+        const auto held = best_.find(*key);
+        if (held != best_.end() && held->second.score >= result.score) return;
+        if (result.snippet.empty()) result.snippet = title;
+        best_[*key] = ScoredRow{row, std::move(result.snippet), result.score};
     }
 
+    // The best hits, one a session. Each is made here from its row read as the list reads a row
+    // (`readSessionRow`): an id that names no session gives none, and each text is redacted and cut
+    // to its bound. Only the rows the answer holds are read, however many sessions scored.
     std::vector<nlohmann::json> best(int limit) const {
+        std::vector<const ScoredRow*> ranked;
+        for (const auto& [key, scored] : best_) ranked.push_back(&scored);
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const ScoredRow* a, const ScoredRow* b) { return a->score > b->score; });
+        const auto wanted = static_cast<std::size_t>(std::clamp(limit, 1, kResultCap));
         std::vector<nlohmann::json> hits;
-        for (const auto& [key, hit] : best_) hits.push_back(hit);
-        std::stable_sort(hits.begin(), hits.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
-            return meetingScore(anyMember(&a, "score")) > meetingScore(anyMember(&b, "score"));
-        });
-        hits.resize(std::min<std::size_t>(hits.size(), static_cast<std::size_t>(std::clamp(limit, 1, kResultCap))));
+        std::set<std::string> shownKeys;
+        for (const ScoredRow* scored : ranked) {
+            if (hits.size() == wanted) break;
+            auto read = readSessionRow(scored->row);
+            if (!read) continue;
+            // Two ids that differ only where a credential was masked read as one session.
+            const auto shownKey = rowKey(*read);
+            if (!shownKey || !shownKeys.insert(*shownKey).second) continue;
+            nlohmann::json hit = std::move(*read);
+            hit["snippet"] = scored->snippet;
+            hit["match"] = "keyword";
+            hit["keywordScore"] = scored->score;
+            hit["semanticScore"] = 0;
+            hit["score"] = scored->score;
+            hits.push_back(std::move(hit));
+        }
         return hits;
     }
 
 private:
-    void keep(nlohmann::json hit) {
-        const auto key = rowKey(hit);
-        if (!key) return;
-        const auto held = best_.find(*key);
-        if (held != best_.end() &&
-            meetingScore(anyMember(&held->second, "score")) >= meetingScore(anyMember(&hit, "score"))) {
-            return;
-        }
-        best_[*key] = std::move(hit);
-    }
+    // A session's best hit so far, as its listed row and what the search found in it.
+    struct ScoredRow {
+        SessionRow row;
+        std::string snippet;
+        double score = 0;
+    };
 
     std::vector<std::string> tokens_;
     std::vector<SessionRow> listed_;
     std::set<std::string> listedKeys_;
     std::map<std::string, SessionRow> index_;
-    std::map<std::string, nlohmann::json> best_;
+    std::map<std::string, ScoredRow> best_;
 };
 
 // The budget only bounds the work: code points count it without a break iterator per record.

@@ -61,13 +61,19 @@ void writeAllDurably(int descriptor, std::string_view bytes) {
     throwWriteError(error, std::string(what) + ".", what);
 }
 
-// Write, flush and close: the bytes are on stable storage before the rename can publish them.
+// Writes `bytes` at the descriptor's place, flushes them and gives the file its mode: the bytes are
+// on stable storage before the rename can publish them.
+void fillDurably(int descriptor, std::string_view bytes, mode_t permissions) {
+    writeAllDurably(descriptor, bytes);
+    if (::fsync(descriptor) != 0) throwPlatformError("Could not flush durable state file");
+    // The creation mode was narrowed by the file-creation mask; the caller's mode is exact.
+    if (::fchmod(descriptor, permissions) != 0) throwPlatformError("Could not set durable state file permissions");
+}
+
+// `fillDurably`, then the file closed.
 void fillAndClose(int descriptor, std::string_view bytes, mode_t permissions) {
     try {
-        writeAllDurably(descriptor, bytes);
-        if (::fsync(descriptor) != 0) throwPlatformError("Could not flush durable state file");
-        // The creation mode was narrowed by the file-creation mask; the caller's mode is exact.
-        if (::fchmod(descriptor, permissions) != 0) throwPlatformError("Could not set durable state file permissions");
+        fillDurably(descriptor, bytes, permissions);
     } catch (...) {
         ::close(descriptor);
         throw;
@@ -229,9 +235,7 @@ void ReservedDurableFile::commit(std::string_view bytes) {
     if (::ftruncate(descriptor_, static_cast<off_t>(bytes.size())) != 0 || ::lseek(descriptor_, 0, SEEK_SET) != 0) {
         throwPlatformError("Could not write durable state file");
     }
-    writeAllDurably(descriptor_, bytes);
-    if (::fsync(descriptor_) != 0) throwPlatformError("Could not flush durable state file");
-    if (::fchmod(descriptor_, permissions_) != 0) throwPlatformError("Could not set durable state file permissions");
+    fillDurably(descriptor_, bytes, permissions_);
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) throwRenameError();
     ::close(std::exchange(descriptor_, -1));
     fsyncDirectory(folderOf(target_));

@@ -29,7 +29,6 @@ namespace {
 constexpr const char* kSameBootKind = "same_boot_maintenance";
 constexpr const char* kStopKind = "server_stop";
 constexpr int kSameBootLifetimeSeconds = 120;
-constexpr double kRestartProofTimeoutSeconds = 90;
 constexpr int kDrainTimeoutSeconds = 15;
 
 constexpr const char* kCommitRefused = "The server refused to commit the credentialed maintenance gate.";
@@ -130,7 +129,7 @@ MaintenanceLease resumeReceipt(KivControlHelper& helper, const MaintenanceLease&
         saveMaintenanceLease(helper, refreshed);
         return refreshed;
     }
-    return waitForRestartProof(helper, receipt, kRestartProofTimeoutSeconds);
+    return waitForRestartProof(helper, receipt);
 }
 
 // Nothing is committed yet: close the running server's admissions under a new operation.
@@ -220,7 +219,7 @@ MaintenanceLease commitNewOperation(KivControlHelper& helper, const OwnershipSna
     }
     clearAskedOperation(helper);
     crashPointReached(helper, "lease-saved");
-    return waitForRestartProof(helper, lease, kRestartProofTimeoutSeconds);
+    return waitForRestartProof(helper, lease);
 }
 
 }  // namespace

@@ -75,11 +75,8 @@ void keepStopped(KivControlHelper& helper, const OwnershipSnapshot& snapshot, co
 
 void reloadAndVerify(KivControlHelper& helper, const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot,
                      const LoginStepNote& loginStep) {
-    // The reloaded server's records, and the service manager's of its job, are written once the
-    // server has committed the restart; the successor's record of its adoption has its room kept
-    // until the service manager loads it.
-    requireRoomForLifecycleChange(helper, "the repair", kRoomToCommitAnOperation);
-    std::optional<ReservedDurableFile> successorsRoom = reserveRoomForTheSuccessor(helper, "the repair");
+    // Held until the service manager loads the reloaded server.
+    std::optional<ReservedDurableFile> successorsRoom = reserveRoomForARestart(helper, "the repair");
     const auto lease =
         acquireMaintenanceLeaseIfNeeded(helper, snapshot, "server_restart", authorizedSuccessors(manifest, std::nullopt));
     if (snapshot.serviceLoaded) unloadService(helper);

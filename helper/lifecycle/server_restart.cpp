@@ -21,11 +21,8 @@ void restart(KivControlHelper& helper) {
         return;
     }
     const RuntimeManifest manifest = requireInstalledManifest(helper);
-    // The restarted server's records, and the service manager's of its job, are written once the
-    // server has committed the restart; the successor's record of its adoption has its room kept
-    // until the service manager starts it.
-    requireRoomForLifecycleChange(helper, "the restart", kRoomToCommitAnOperation);
-    std::optional<ReservedDurableFile> successorsRoom = reserveRoomForTheSuccessor(helper, "the restart");
+    // Held until the service manager starts the restarted server.
+    std::optional<ReservedDurableFile> successorsRoom = reserveRoomForARestart(helper, "the restart");
     const auto lease =
         acquireMaintenanceLeaseIfNeeded(helper, std::nullopt, "server_restart", authorizedSuccessors(manifest, std::nullopt));
     successorsRoom.reset();
@@ -45,8 +42,7 @@ void restartWhisper(KivControlHelper& helper) {
     if (!launchdOwnsListeners(snapshot, true)) {
         throw HelperError("Local Whisper repair requires verified direct LaunchAgent ownership.");
     }
-    requireRoomForLifecycleChange(helper, "the restart", kRoomToCommitAnOperation);
-    std::optional<ReservedDurableFile> successorsRoom = reserveRoomForTheSuccessor(helper, "the restart");
+    std::optional<ReservedDurableFile> successorsRoom = reserveRoomForARestart(helper, "the restart");
     const auto lease =
         acquireMaintenanceLeaseIfNeeded(helper, snapshot, "server_restart", authorizedSuccessors(manifest, std::nullopt));
     successorsRoom.reset();

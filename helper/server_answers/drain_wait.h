@@ -13,7 +13,8 @@
 class KivControlHelper;
 
 // Polls the maintenance status with the receipt's credential every 0.5 s until the restart proof
-// holds; returns the receipt unchanged. Throws HelperError on time-out or a lost operation.
+// holds (within `timeout` seconds, the 90 a restart's boot is given unless a caller says otherwise);
+// returns the receipt unchanged. Throws HelperError on time-out or a lost operation.
 MaintenanceLease waitForRestartProof(KivControlHelper& helper, const MaintenanceLease& lease, double timeout = 90);
 
 // Whether the payload proves a safe restart for this operation, judged at `now`.

@@ -39,7 +39,8 @@ ReservedDurableFile reserveRoom(const KivControlHelper& helper, std::string_view
     }
 }
 
-ReservedDurableFile reserveRoomForTheSuccessor(const KivControlHelper& helper, std::string_view change) {
+ReservedDurableFile reserveRoomForARestart(const KivControlHelper& helper, std::string_view change) {
+    requireRoomForLifecycleChange(helper, change, kRoomToCommitAnOperation);
     // A block beside the receipt, which any record of the server's fits in, as every receipt does.
     return reserveRoom(helper, change, [&] { return reserveMaintenanceReceipt(helper); });
 }

@@ -41,11 +41,13 @@ void requireRoomForLifecycleChange(const KivControlHelper& helper, std::string_v
 // when the disk cannot give it.
 ReservedDurableFile reserveRoom(const KivControlHelper& helper, std::string_view change,
                                 const std::function<ReservedDurableFile()>& reserve);
-// The room of the successor's record of its adoption, in the server's folder (~/.kiv-glasses): a
-// restart or a reload replaces nothing of the helper's after the commit whose old copy would free a
-// block, and the server's record of the commit may have taken the last one. Taken before the drain
-// and given back (destroyed) right before the service manager starts the successor; or that refusal.
-ReservedDurableFile reserveRoomForTheSuccessor(const KivControlHelper& helper, std::string_view change);
+// The room of a restart or a reload, `change`, asked before the drain: the room of a change that
+// commits an operation (`requireRoomForLifecycleChange`), and the successor's record of its
+// adoption reserved in the server's folder (~/.kiv-glasses), returned. A restart or a reload
+// replaces nothing of the helper's after the commit whose old copy would free a block, and the
+// server's record of the commit may have taken the last one; the caller gives the block back
+// (destroys it) right before the service manager starts the successor. Or that refusal.
+ReservedDurableFile reserveRoomForARestart(const KivControlHelper& helper, std::string_view change);
 
 // Whether the folder where the server keeps its own state (~/.kiv-glasses) lacks the room of a
 // change that commits an operation: a refusal of the server is then put down to the full disk.

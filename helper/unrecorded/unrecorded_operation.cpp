@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr double kRestartProofTimeoutSeconds = 90;
 constexpr double kRetryPollSeconds = 0.25;
 
 // Tries `step` until it holds or the helper's clock passes the bound, counted from now (a waiting
@@ -63,7 +62,7 @@ bool restartCanEnd(const MaintenanceLease& lease) {
 
 bool endThroughASuccessor(KivControlHelper& helper, const MaintenanceLease& lease) {
     try {
-        const MaintenanceLease drained = waitForRestartProof(helper, lease, kRestartProofTimeoutSeconds);
+        const MaintenanceLease drained = waitForRestartProof(helper, lease);
         helper.progress("The receipt of the operation could not be saved; restarting the server to reopen it…");
         kickstartService(helper, serviceTarget(helper), true, "launchd restart failed: ");
         std::optional<MaintenanceLease> adopted;

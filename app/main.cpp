@@ -1,11 +1,12 @@
 // The entry of Kiv Control: makes the machine's zone safe to read, checks that there is a desktop
-// to show it on, sets up the application's identity (which also names its config folder, "Kiv
-// Control", where the preferences live), bounds the threads Qt paints with, and runs the tray
-// application until it quits.
+// to show it on, takes XWayland on a Wayland session that offers it, sets up the application's
+// identity (which also names its config folder, "Kiv Control", where the preferences live),
+// bounds the threads Qt paints with, and runs the tray application until it quits.
 #include <QApplication>
 #include <QProcessEnvironment>
 #include <QThreadPool>
 #include <cstdio>
+#include <vector>
 
 #include "activity/memories/memories_web_view.h"
 #include "controller/app_identity.h"
@@ -23,7 +24,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(*missing));
         return 1;
     }
-    QApplication application(argc, argv);
+    // Qt's own -platform option, so that the programs the application starts keep the session's.
+    std::vector<char*> arguments(argv, argv + argc);
+    QStringList given;
+    for (char* argument : arguments) given.append(QString::fromLocal8Bit(argument));
+    char platformOption[] = "-platform";
+    char xcb[] = "xcb";
+    if (startsOnXWayland(QProcessEnvironment::systemEnvironment(), given)) {
+        arguments.push_back(platformOption);
+        arguments.push_back(xcb);
+    }
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    QApplication application(count, arguments.data());
     boundWorkerThreads(*QThreadPool::globalInstance());
     QApplication::setApplicationName(QStringLiteral("Kiv Control"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kiv Control"));

@@ -1,7 +1,6 @@
 // Reading DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM the way Qt's platform plugins do.
 #include "panel/display_requirement.h"
 
-#include <QStringList>
 
 std::optional<QString> missingDisplayExplanation(const QProcessEnvironment& environment) {
     const bool hasX11 = !environment.value(QStringLiteral("DISPLAY")).isEmpty();
@@ -35,4 +34,13 @@ std::optional<QString> missingDisplayExplanation(const QProcessEnvironment& envi
     }
     return QStringLiteral("Kiv Control needs a graphical desktop: no display was found (") + missing +
            QStringLiteral(").");
+}
+
+bool startsOnXWayland(const QProcessEnvironment& environment, const QStringList& arguments) {
+    if (!environment.value(QStringLiteral("QT_QPA_PLATFORM")).trimmed().isEmpty()) return false;
+    // Qt reads its own options, with one dash or two, anywhere after the program's name.
+    for (const QString& argument : arguments.mid(1))
+        if (argument == QLatin1String("-platform") || argument == QLatin1String("--platform")) return false;
+    return !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty() &&
+           !environment.value(QStringLiteral("DISPLAY")).isEmpty();
 }

@@ -147,4 +147,40 @@ TEST(DisplayRequirementTest, explainsAMissingDisplayInOneSentence) {
     }
 }
 
+TEST(DisplayRequirementTest, aWaylandSessionWithXWaylandRunsTheWindowsThroughXcbUnlessTheUserChose) {
+    struct Case {
+        QStringList variables;  // NAME=value
+        QStringList arguments;  // after the program's name
+        bool xcb;
+    };
+    const Case cases[] = {
+        {{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"}, {}, true},
+        {{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0", "QT_QPA_PLATFORM="}, {}, true},
+        // No XWayland: the Wayland platform stays.
+        {{"WAYLAND_DISPLAY=wayland-0"}, {}, false},
+        {{"WAYLAND_DISPLAY=wayland-0", "DISPLAY="}, {}, false},
+        // An X11 session: Qt takes xcb by itself.
+        {{"DISPLAY=:0"}, {}, false},
+        // The user's choice stands.
+        {{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0", "QT_QPA_PLATFORM=wayland"}, {}, false},
+        {{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0", "QT_QPA_PLATFORM=offscreen"}, {}, false},
+        {{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"}, {"-platform", "wayland"}, false},
+        {{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"}, {"--platform", "wayland"}, false},
+        // Only Qt's own option counts.
+        {{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"}, {"-platformtheme", "gtk3"}, true},
+    };
+    for (const Case& c : cases) {
+        QProcessEnvironment environment;
+        for (const QString& variable : c.variables)
+            environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+        EXPECT_EQ(startsOnXWayland(environment, QStringList{"kiv-control"} + c.arguments), c.xcb)
+            << (c.variables + c.arguments).join(' ').toStdString();
+    }
+    // The program's own name is no option, whatever it is called.
+    QProcessEnvironment session;
+    session.insert("WAYLAND_DISPLAY", "wayland-0");
+    session.insert("DISPLAY", ":0");
+    EXPECT_TRUE(startsOnXWayland(session, {"-platform"}));
+}
+
 }  // namespace

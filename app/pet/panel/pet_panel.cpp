@@ -19,6 +19,7 @@
 #include "models/pet/pet_panel_placement.h"
 #include "platform/all_workspaces.h"
 #include "platform/compositor_presence.h"
+#include "platform/task_lists.h"
 #include "platform/window_shape.h"
 
 namespace {
@@ -37,6 +38,9 @@ PetPanel::PetPanel(SessionPetPresenter& presenter, PreferencesStore& preferences
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Its own name in the desktop's lists and to assistive technology, not the application's.
+    setWindowTitle(windowName);
+    setAccessibleName(windowName);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -75,15 +79,20 @@ void PetPanel::orderOut() {
 }
 
 void PetPanel::orderFrontRegardless() {
-    if (!isVisible()) show();
+    if (!isVisible()) showOutOfTaskLists();
     raise();
 }
 
 void PetPanel::makeKeyAndOrderFront() {
     setFocusable(true);
-    show();
+    if (!isVisible()) showOutOfTaskLists();
     raise();
     activateWindow();
+}
+
+void PetPanel::showOutOfTaskLists() {
+    if (QWindow* window = windowHandle()) keepOutOfTaskLists(*window);
+    show();
 }
 
 bool PetPanel::isKey() const { return isActiveWindow(); }

@@ -1,8 +1,9 @@
 #pragma once
-// The pet's floating window: frameless, above other windows, on every workspace, shown without
-// taking the focus and able to take it only while the message card is open, translucent, dragged
-// by its background, its frame kept in the preferences under "KivSessionPet". It hosts the root
-// view the presenter asks for and reports the moves and resizes it did not make itself.
+// The pet's floating window: frameless, above other windows, on every workspace, out of the task
+// lists and switchers under its own name, shown without taking the focus and able to take it only
+// while the message card is open, translucent, dragged by its background, its frame kept in the
+// preferences under "KivSessionPet". It hosts the root view the presenter asks for and reports the
+// moves and resizes it did not make itself.
 
 #include <QPoint>
 #include <QRect>
@@ -26,6 +27,8 @@ using PetRootBuilder = std::function<QWidget*(double characterScale, QSizeF view
 class PetPanel final : public QWidget, public PetPanelWindow {
 public:
     static inline const QString autosaveKey = QStringLiteral("KivSessionPet");
+    // The window's title and accessible name.
+    static inline const QString windowName = QStringLiteral("Session pet");
     // The frame a panel without a stored one starts from (y-up).
     static inline const QRectF initialFrame{0, 0, 260, 240};
 
@@ -60,6 +63,8 @@ private:
     void restoreFrame();
     void saveFrame();
     void setFocusable(bool focusable);
+    // Shows the hidden window, asking the desktop to leave it out of its task lists and switchers.
+    void showOutOfTaskLists();
     // Without a compositor, cuts the window to what it draws now.
     void reshape();
     // The window's backing store, when it is an image.

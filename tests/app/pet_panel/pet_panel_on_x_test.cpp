@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <xcb/damage.h>
@@ -73,6 +74,44 @@ QRegion petOnXShape(xcb_connection_t* connection, xcb_window_t window) {
         shape += QRect(rectangles[index].x, rectangles[index].y, rectangles[index].width, rectangles[index].height);
     std::free(reply);
     return shape;
+}
+
+xcb_atom_t petOnXAtom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// The bytes of the window's property, whatever its type.
+QByteArray petOnXProperty(xcb_connection_t* connection, xcb_window_t window, const char* name) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, petOnXAtom(connection, name), XCB_ATOM_ANY, 0, 1024),
+        nullptr);
+    if (!reply) return {};
+    const QByteArray value(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    std::free(reply);
+    return value;
+}
+
+QString petOnXText(xcb_connection_t* connection, xcb_window_t window, const char* name) {
+    return QString::fromUtf8(petOnXProperty(connection, window, name));
+}
+
+// The names of the atoms a property of type ATOM lists.
+QStringList petOnXAtomNames(xcb_connection_t* connection, xcb_window_t window, const char* name) {
+    const QByteArray value = petOnXProperty(connection, window, name);
+    QStringList names;
+    for (qsizetype offset = 0; offset + 4 <= value.size(); offset += 4) {
+        xcb_atom_t atom = 0;
+        std::memcpy(&atom, value.constData() + offset, 4);
+        xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr);
+        if (!reply) continue;
+        names.append(QString::fromLatin1(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply)));
+        std::free(reply);
+    }
+    return names;
 }
 
 // The display's pixels of `points` on the screen the test runs on, at its scale.
@@ -274,6 +313,32 @@ TEST_F(PetPanelOnXChild, RestsBottomRightAndKeepsItsCornerThroughTheListAndAMove
     EXPECT_EQ(settledAt(draggedCorner), dragged);
 }
 
+// A dock or a window switcher lists a window unless it asks to be left out: the pet is no window
+// to switch to, and it names itself as the pet, not as the application.
+TEST_F(PetPanelOnXChild, TheWindowNamesItselfAsThePetAndStaysOutOfTaskListsAndSwitchers) {
+    presenter_->bindIfNeeded(model(), {});
+    ASSERT_NE(panel_, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
+    const auto window = xcb_window_t(panel_->winId());
+    EXPECT_TRUE(petOnXText(connection_, window, "_NET_WM_NAME").startsWith(QStringLiteral("Session pet")));
+    const QStringList states = petOnXAtomNames(connection_, window, "_NET_WM_STATE");
+    EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << states.join(' ').toStdString();
+    EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"))) << states.join(' ').toStdString();
+    // Qt's own request to stay above the others stays beside them.
+    EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << states.join(' ').toStdString();
+
+    // Hidden and shown again (a window manager drops the states of a hidden window): asked again.
+    pet().petEnabled.set(false);
+    ASSERT_TRUE(processEventsUntil([&] { return !panel_->isVisible(); }, petOnXSettleMilliseconds));
+    const QList<xcb_atom_t> none;
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, petOnXAtom(connection_, "_NET_WM_STATE"),
+                        XCB_ATOM_ATOM, 32, 0, none.constData());
+    xcb_flush(connection_);
+    pet().petEnabled.set(true);
+    ASSERT_TRUE(processEventsUntil([&] { return panel_->isVisible(); }, petOnXSettleMilliseconds));
+    EXPECT_TRUE(petOnXAtomNames(connection_, window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+}
+
 TEST_F(PetPanelOnXChild, TheWindowIsCutToWhatItDrawsWithoutClippingItsOwnRepaintsToThatOutline) {
     presenter_->bindIfNeeded(model(), {});
     ASSERT_NE(panel_, nullptr);
@@ -434,7 +499,7 @@ void petOnXRunChild(const QString& filter, const QString& scale, int tests) {
 }
 
 TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
-    petOnXRunChild(QStringLiteral("PetPanelOnXChild.*"), QString(), 5);
+    petOnXRunChild(QStringLiteral("PetPanelOnXChild.*"), QString(), 6);
 }
 
 // On a scaled desktop the backing store holds several pixels to a point, each drawn with its own
@@ -444,7 +509,8 @@ TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
 TEST(PetPanelOnX, OnAScaledDesktopTheWindowIsCutToItsPixelsAndShowsNoNearBlackEdge) {
     for (const char* scale : {"2", "1.5"}) {
         SCOPED_TRACE(std::string("scaled by ") + scale);
-        petOnXRunChild(QStringLiteral("PetPanelOnXChild.*-PetPanelOnXChild.RestsBottomRight*"), QString::fromLatin1(scale), 4);
+        petOnXRunChild(QStringLiteral("PetPanelOnXChild.*-PetPanelOnXChild.RestsBottomRight*:PetPanelOnXChild.TheWindowNames*"),
+                       QString::fromLatin1(scale), 4);
     }
 }
 

@@ -1,0 +1,53 @@
+// Out of the task lists on an X11 desktop: the skip-taskbar and skip-pager states added to the
+// window's _NET_WM_STATE while it is unmapped, which window managers read when it is mapped. Qt
+// keeps the states it finds there when it shows the window.
+#include <QGuiApplication>
+#include <QList>
+#include <QWindow>
+#include <cstdlib>
+#include <memory>
+#include <xcb/xcb.h>
+
+#include "platform/task_lists.h"
+
+namespace {
+
+template <typename Reply>
+using XcbReply = std::unique_ptr<Reply, decltype(&std::free)>;
+
+xcb_atom_t internedAtom(xcb_connection_t* connection, const char* name, std::size_t length) {
+    const XcbReply<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(length), name), nullptr),
+        &std::free);
+    return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+}  // namespace
+
+void keepOutOfTaskLists(QWindow& window) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
+    static constexpr char stateName[] = "_NET_WM_STATE";
+    static constexpr char skipTaskbarName[] = "_NET_WM_STATE_SKIP_TASKBAR";
+    static constexpr char skipPagerName[] = "_NET_WM_STATE_SKIP_PAGER";
+    const xcb_atom_t state = internedAtom(connection, stateName, sizeof stateName - 1);
+    const xcb_atom_t skips[] = {internedAtom(connection, skipTaskbarName, sizeof skipTaskbarName - 1),
+                                internedAtom(connection, skipPagerName, sizeof skipPagerName - 1)};
+    if (state == XCB_ATOM_NONE || skips[0] == XCB_ATOM_NONE || skips[1] == XCB_ATOM_NONE) return;
+    const auto id = xcb_window_t(window.winId());
+    // The states the window already asks for (above the others, from Qt) stay.
+    QList<xcb_atom_t> states;
+    const XcbReply<xcb_get_property_reply_t> present(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 64), nullptr),
+        &std::free);
+    if (present && present->type == XCB_ATOM_ATOM && present->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(present.get()));
+        states = QList<xcb_atom_t>(atoms, atoms + xcb_get_property_value_length(present.get()) / 4);
+    }
+    for (const xcb_atom_t skip : skips)
+        if (!states.contains(skip)) states.append(skip);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
+                        states.constData());
+    xcb_flush(connection);
+}

@@ -5,8 +5,14 @@ SystemIntegrationState::SystemIntegrationState(const ControllerServices& service
     : ModelState(parent),
       launchAtLogin(*this, services.desktop.launchAtLogin.isEnabled()),
       activityHotKey(*this, HotKeyCombo::load(services.preferences)),
+      activityHotKeyStanding(*this, services.desktop.hotKeys.standing()),
       services_(services),
-      core_(core) {}
+      core_(core) {
+    services_.desktop.hotKeys.setOnStandingChange(
+        [this] { activityHotKeyStanding.set(services_.desktop.hotKeys.standing()); });
+}
+
+SystemIntegrationState::~SystemIntegrationState() { services_.desktop.hotKeys.setOnStandingChange({}); }
 
 void SystemIntegrationState::setLaunchAtLogin(bool enabled) {
     LaunchAtLogin& loginItem = services_.desktop.launchAtLogin;

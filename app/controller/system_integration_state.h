@@ -13,11 +13,14 @@ class SystemIntegrationState final : public ModelState {
 public:
     // Reads whether launch at login is on, then the stored hot key, in that order.
     SystemIntegrationState(const ControllerServices& services, CoreState& core, QObject* parent = nullptr);
+    ~SystemIntegrationState() override;
 
     // Always the desktop's actual state, re-read after every change.
     Published<bool> launchAtLogin;
     // Absent means the hot key is switched off.
     Published<std::optional<HotKeyCombo>> activityHotKey;
+    // What the desktop does with it, as the hot key centre last said.
+    Published<HotKeyStanding> activityHotKeyStanding;
 
     // Turns launch at login on or off; a refusal becomes the error.
     void setLaunchAtLogin(bool enabled);

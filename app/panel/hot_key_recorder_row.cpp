@@ -66,8 +66,11 @@ HotKeyRecorderRow::HotKeyRecorderRow(ControllerModel& model, QWidget* parent)
       field_(new HotKeyField),
       record_(panelButton(QString(), StatusControlSize::mini)),
       off_(panelButton(HotKeyRecorderRowContent::offTitle, StatusControlSize::mini)),
-      noteLabel_(bannerLabel(panel_type::caption2(), false, true)) {
-    auto* row = new QHBoxLayout;
+      noteLabel_(bannerLabel(panel_type::caption2(), false, true)),
+      controls_(new QWidget),
+      desktopNoteLabel_(bannerLabel(panel_type::caption2(), true, true)) {
+    auto* row = new QHBoxLayout(controls_);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(new PanelLabel(HotKeyRecorderRowContent::label, panel_type::caption(), PanelTone::primary));
     row->addWidget(field_);
@@ -83,8 +86,9 @@ HotKeyRecorderRow::HotKeyRecorderRow(ControllerModel& model, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
-    layout->addLayout(row);
+    layout->addWidget(controls_);
     layout->addWidget(noteLabel_);
+    layout->addWidget(desktopNoteLabel_);
 
     connect(record_, &KivButton::clicked, this, [this] { recording_ ? stop() : start(); });
     connect(off_, &KivButton::clicked, this, [this] {
@@ -154,8 +158,14 @@ void HotKeyRecorderRow::handle(const RecorderKeyPress& press) {
 }
 
 void HotKeyRecorderRow::refresh() {
-    const HotKeyRecorderRowContent content =
-        hotKeyRecorderRowContent(model_.systemIntegration().activityHotKey.get(), recording_);
+    const SystemIntegrationState& integration = model_.systemIntegration();
+    const HotKeyRecorderRowContent content = hotKeyRecorderRowContent(
+        integration.activityHotKey.get(), recording_, integration.activityHotKeyStanding.get());
+    // A desktop that turns out to pass no global keys ends a recording that could not work.
+    if (!content.recordable && recording_) return stop();
+    controls_->setVisible(content.recordable);
+    desktopNoteLabel_->setText(content.desktopNote);
+    desktopNoteLabel_->setVisible(!content.desktopNote.isEmpty());
     field_->setContent(content.fieldText, content.fieldFillOpacity);
     field_->setAccessibleName(content.fieldAccessibleName);
     record_->setText(content.recordTitle);

@@ -3,7 +3,8 @@
 // combination, or switches the hot key off. While it records it watches every key press sent to the
 // application's own windows (an event filter on the application) and swallows it, so the press
 // types nothing in the panel. The row stores nothing itself: a recorded combination goes to the
-// model, which keeps, saves and registers it.
+// model, which keeps, saves and registers it. Where the desktop passes no global keys to
+// applications the row says so in place of a recording that could not work.
 
 #include <QString>
 #include <QWidget>
@@ -42,4 +43,8 @@ private:
     KivButton* record_;
     KivButton* off_;
     QLabel* noteLabel_;
+    // The field and its buttons, hidden where the desktop passes no global keys.
+    QWidget* controls_;
+    // What the desktop said of the hot key, or why there is none.
+    QLabel* desktopNoteLabel_;
 };

@@ -32,8 +32,16 @@ bool isModifierKey(int qtKey) {
 
 }  // namespace
 
-HotKeyRecorderRowContent hotKeyRecorderRowContent(const std::optional<HotKeyCombo>& combo, bool recording) {
+HotKeyRecorderRowContent hotKeyRecorderRowContent(const std::optional<HotKeyCombo>& combo, bool recording,
+                                                  const HotKeyStanding& standing) {
     HotKeyRecorderRowContent content;
+    if (standing.reach == HotKeyStanding::Reach::nowhere) {
+        content.recordable = false;
+        content.desktopNote = HotKeyRecorderRowContent::noGlobalKeysNote;
+        return content;
+    }
+    // What the desktop said of a combination switched off no longer holds.
+    if (combo) content.desktopNote = standing.desktopNote;
     const QString shown = combo ? combo->display() : QString();
     content.fieldText = recording ? QStringLiteral("Press keys…") : combo ? shown : HotKeyRecorderRowContent::offTitle;
     content.fieldAccessibleName = QStringLiteral("Activity hotkey ") + (combo ? shown : QStringLiteral("off"));

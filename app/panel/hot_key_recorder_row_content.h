@@ -7,10 +7,14 @@
 #include <optional>
 
 #include "models/hot_key_combo.h"
+#include "platform/hot_key_center.h"
 
 struct HotKeyRecorderRowContent {
     static inline const QString label = QStringLiteral("Open Activity with");
     static inline const QString offTitle = QStringLiteral("Off");
+    static inline const QString noGlobalKeysNote =
+        QStringLiteral("This desktop does not pass global keys to applications, so no hot key can open Activity here.");
+
 
     // "Press keys…" while recording, else the combination's display text or "Off".
     QString fieldText;
@@ -22,11 +26,18 @@ struct HotKeyRecorderRowContent {
     QString recordTitle;
     // The "Off" button shows only for a set combination while not recording.
     bool offVisible = false;
+    // False where the desktop passes no global keys: the row then shows `desktopNote` alone, with
+    // no field and nothing to record.
+    bool recordable = true;
+    // What the desktop said of the hot key (its dialog, what it bound), or why there is none;
+    // empty when it said nothing.
+    QString desktopNote;
 
     bool operator==(const HotKeyRecorderRowContent&) const = default;
 };
 
-HotKeyRecorderRowContent hotKeyRecorderRowContent(const std::optional<HotKeyCombo>& combo, bool recording);
+HotKeyRecorderRowContent hotKeyRecorderRowContent(const std::optional<HotKeyCombo>& combo, bool recording,
+                                                  const HotKeyStanding& standing = {});
 
 // What a key press does while the row records.
 struct RecorderKeyPress {

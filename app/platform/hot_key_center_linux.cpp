@@ -1,10 +1,29 @@
 // Choosing the hot key backend for the display the application runs on, and the refusal's log line.
+#include <QDBusConnection>
 #include <QGuiApplication>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "platform/hot_key_center.h"
 #include "platform/hot_key_center_unavailable.h"
 #include "platform/hot_key_center_x11.h"
+#include "platform/portal_hot_key_center.h"
 #include "platform/system_log.h"
+
+namespace {
+
+// XWayland names itself by an extension of its own. Its grabs see keys only while one of the
+// application's windows has the focus: the compositor passes no others to X clients.
+bool isXWayland(xcb_connection_t* connection) {
+    static constexpr char name[] = "XWAYLAND";
+    const std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
+        xcb_query_extension_reply(connection, xcb_query_extension(connection, sizeof name - 1, name), nullptr),
+        &std::free);
+    return reply && reply->present;
+}
+
+}  // namespace
 
 void logHotKeyRefusal(SystemLog& log, const HotKeyCombo& combo, const QString& reason) {
     log.write(QStringLiteral("hotkey"), QStringLiteral("registration failed for %1 (%2)").arg(combo.display(), reason));
@@ -12,6 +31,10 @@ void logHotKeyRefusal(SystemLog& log, const HotKeyCombo& combo, const QString& r
 
 std::unique_ptr<HotKeyCenter> makeHotKeyCenter(SystemLog& log) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 && x11->connection()) return std::make_unique<X11HotKeyCenter>(x11->connection(), log);
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (connection && !isXWayland(connection)) return std::make_unique<X11HotKeyCenter>(connection, log);
+    const bool waylandSession = connection || QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (waylandSession && QDBusConnection::sessionBus().isConnected())
+        return std::make_unique<PortalHotKeyCenter>(QDBusConnection::sessionBus(), log);
     return std::make_unique<UnavailableHotKeyCenter>(QGuiApplication::platformName(), log);
 }

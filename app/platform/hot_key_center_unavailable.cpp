@@ -7,5 +7,6 @@ UnavailableHotKeyCenter::UnavailableHotKeyCenter(QString platformName, SystemLog
 void UnavailableHotKeyCenter::registerCombo(const std::optional<HotKeyCombo>& combo) {
     if (!combo) return;
     logHotKeyRefusal(log_, *combo,
-                     QStringLiteral("global hot keys need an X11 session; this one runs on \"%1\"").arg(platformName_));
+                     QStringLiteral("this desktop passes no global keys to applications; its display platform is \"%1\"")
+                         .arg(platformName_));
 }

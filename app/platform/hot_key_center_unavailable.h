@@ -9,10 +9,12 @@
 
 class UnavailableHotKeyCenter final : public HotKeyCenter {
 public:
-    // platformName names the display platform in the log line ("wayland", "offscreen").
+    // platformName names the display platform in the log line ("wayland", "offscreen", "xcb" on
+    // XWayland).
     UnavailableHotKeyCenter(QString platformName, SystemLog& log);
 
     void registerCombo(const std::optional<HotKeyCombo>& combo) override;
+    HotKeyStanding standing() const override { return {HotKeyStanding::Reach::nowhere, {}}; }
 
 private:
     QString platformName_;

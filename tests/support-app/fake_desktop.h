@@ -80,7 +80,14 @@ public:
 class FakeHotKeyCenter final : public HotKeyCenter {
 public:
     void registerCombo(const std::optional<HotKeyCombo>& combo) override { registrations.append(combo); }
+    HotKeyStanding standing() const override { return current; }
+    // The desktop says something new of the hot key.
+    void setStanding(HotKeyStanding standing) {
+        current = std::move(standing);
+        standingChanged();
+    }
     QList<std::optional<HotKeyCombo>> registrations;
+    HotKeyStanding current;
 };
 
 class FakeSystemLog final : public SystemLog {

@@ -23,13 +23,13 @@ using Outcome = RecorderKeyPress::Outcome;
 TEST(HotKeyRecorderRowContent, describesTheFieldAndButtonsForEachState) {
     const HotKeyCombo combo = HotKeyCombo::defaultCombo();
     EXPECT_EQ(hotKeyRecorderRowContent(combo, false),
-              (HotKeyRecorderRowContent{"Ctrl+Alt+Super+A", "Activity hotkey Ctrl+Alt+Super+A", 0.06, "Record", true}));
+              (HotKeyRecorderRowContent{"Ctrl+Alt+Super+A", "Activity hotkey Ctrl+Alt+Super+A", 0.06, "Record", true, true, {}}));
     EXPECT_EQ(hotKeyRecorderRowContent(combo, true),
-              (HotKeyRecorderRowContent{"Press keys…", "Activity hotkey Ctrl+Alt+Super+A", 0.12, "Cancel", false}));
+              (HotKeyRecorderRowContent{"Press keys…", "Activity hotkey Ctrl+Alt+Super+A", 0.12, "Cancel", false, true, {}}));
     EXPECT_EQ(hotKeyRecorderRowContent(std::nullopt, false),
-              (HotKeyRecorderRowContent{"Off", "Activity hotkey off", 0.06, "Record", false}));
+              (HotKeyRecorderRowContent{"Off", "Activity hotkey off", 0.06, "Record", false, true, {}}));
     EXPECT_EQ(hotKeyRecorderRowContent(std::nullopt, true),
-              (HotKeyRecorderRowContent{"Press keys…", "Activity hotkey off", 0.12, "Cancel", false}));
+              (HotKeyRecorderRowContent{"Press keys…", "Activity hotkey off", 0.12, "Cancel", false, true, {}}));
 }
 
 TEST(HotKeyRecorderRowContent, decidesWhatEachRecordedPressDoes) {
@@ -180,6 +180,35 @@ TEST_F(HotKeyRecorderRowTest, offSwitchesTheHotKeyOffAndClearsTheNote) {
     EXPECT_EQ(hotKeyField()->accessibleName(), "Activity hotkey off");
     EXPECT_FALSE(showsButton("Off"));
     EXPECT_EQ(visibleNotes(), QStringList{});
+}
+
+// Where the desktop passes no global keys (a Wayland session without the global shortcuts portal)
+// the row says so in plain words, and offers no recording that could not work: a recording under
+// way when the desktop tells it ends. Where the desktop binds the key, the row says what it said.
+TEST_F(HotKeyRecorderRowTest, saysWhatTheDesktopDoesWithTheHotKeyAndOffersNoRecordingWhereItCannotWork) {
+    const QString noKeys =
+        "This desktop does not pass global keys to applications, so no hot key can open Activity here.";
+    EXPECT_EQ(hotKeyRecorderRowContent(HotKeyCombo::defaultCombo(), false, {HotKeyStanding::Reach::nowhere, {}}),
+              (HotKeyRecorderRowContent{{}, {}, 0.06, {}, false, false, noKeys}));
+    EXPECT_EQ(hotKeyRecorderRowContent(std::nullopt, false, {HotKeyStanding::Reach::throughDesktop, "bound"}).desktopNote,
+              "") << "what the desktop said of a combination switched off no longer holds";
+
+    startRecording();
+    desktop.hotKeys.setStanding({HotKeyStanding::Reach::nowhere, {}});
+    processPendingEvents();
+    EXPECT_FALSE(row_->isRecording());
+    EXPECT_FALSE(showsButton("Record"));
+    EXPECT_FALSE(showsButton("Off"));
+    EXPECT_TRUE(hotKeyField() == nullptr || !hotKeyField()->isVisibleTo(row_));
+    EXPECT_EQ(visibleNotes(), QStringList{noKeys});
+    press(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(field_->text(), "k") << "nothing records";
+
+    desktop.hotKeys.setStanding({HotKeyStanding::Reach::throughDesktop, "Confirm the hot key in the desktop's dialog."});
+    processPendingEvents();
+    EXPECT_TRUE(showsButton("Record"));
+    EXPECT_TRUE(hotKeyField()->isVisibleTo(row_));
+    EXPECT_EQ(visibleNotes(), QStringList{"Confirm the hot key in the desktop's dialog."});
 }
 
 TEST_F(HotKeyRecorderRowTest, leavingTheScreenStopsRecording) {

@@ -72,14 +72,15 @@ TEST(HotKeyCenter, withoutAnX11DisplayEachCombinationIsRefusedAndLogged) {
     // The tests run on the offscreen platform, which offers no global hot keys.
     FakeSystemLog log;
     const std::unique_ptr<HotKeyCenter> centre = makeHotKeyCenter(log);
+    EXPECT_EQ(centre->standing().reach, HotKeyStanding::Reach::nowhere);
     centre->registerCombo(HotKeyCombo::defaultCombo());
     centre->registerCombo(std::nullopt);
     centre->registerCombo(HotKeyCombo{36, HotKeyCombo::command | HotKeyCombo::shift});
+    const QString reason = "this desktop passes no global keys to applications; its display platform is \"" +
+                           QGuiApplication::platformName() + "\"";
     EXPECT_EQ(log.lines, (QStringList{
-                             "hotkey: registration failed for Ctrl+Alt+Super+A (global hot keys need an X11 session; this one "
-                             "runs on \"" + QGuiApplication::platformName() + "\")",
-                             "hotkey: registration failed for Shift+Super+Return (global hot keys need an X11 session; this "
-                             "one runs on \"" + QGuiApplication::platformName() + "\")",
+                             "hotkey: registration failed for Ctrl+Alt+Super+A (" + reason + ")",
+                             "hotkey: registration failed for Shift+Super+Return (" + reason + ")",
                          }));
 }
 

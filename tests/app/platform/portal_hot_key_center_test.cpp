@@ -1,0 +1,290 @@
+// The hot key on a Wayland session, against a global shortcuts portal of the test's own on a
+// private session bus: the combination is asked for with its preferred trigger in a new session,
+// the row hears that the desktop's dialog is waiting and then what the desktop bound, a press of
+// the bound shortcut (and of no other) opens Activity, a cancelled dialog or a missing portal is
+// said and logged, and switching off or recording anew closes the session it was bound in.
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <gtest/gtest.h>
+
+#include "platform/portal_hot_key_center.h"
+#include "support-app/event_loop.h"
+#include "support-app/fake_desktop.h"
+#include "support-app/printers.h"
+#include "support-app/private_session_bus.h"
+
+namespace portal_test {
+
+struct Shortcut {
+    QString id;
+    QVariantMap properties;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut) {
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut) {
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+}  // namespace portal_test
+
+Q_DECLARE_METATYPE(portal_test::Shortcut)
+
+namespace {
+
+using portal_test::Shortcut;
+
+// The portal's side: a session per CreateSession, each BindShortcuts recorded and answered (at
+// once, or when the test lets the user answer the dialog), each Session.Close recorded.
+class FakeShortcutsPortal final : public QDBusVirtualObject {
+public:
+    explicit FakeShortcutsPortal(QDBusConnection connection) : connection_(std::move(connection)) {
+        qDBusRegisterMetaType<Shortcut>();
+        qDBusRegisterMetaType<QList<Shortcut>>();
+    }
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        const QList<QVariant> arguments = message.arguments();
+        if (message.member() == QLatin1String("Get")) {
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(1u))));
+        } else if (message.member() == QLatin1String("CreateSession")) {
+            const QVariantMap options = qdbus_cast<QVariantMap>(arguments.value(0));
+            const QString session = PortalHotKeyCenter::objectPath + "/session/" + sender(message) + "/" +
+                                    options.value("session_handle_token").toString();
+            const QString request = replyWithRequest(message, connection, options);
+            respond(request, 0, {{"session_handle", session}});
+        } else if (message.member() == QLatin1String("BindShortcuts")) {
+            Bind bind;
+            bind.session = arguments.value(0).value<QDBusObjectPath>().path();
+            bind.shortcuts = qdbus_cast<QList<Shortcut>>(arguments.value(1));
+            bind.request = replyWithRequest(message, connection, qdbus_cast<QVariantMap>(arguments.value(3)));
+            binds.append(bind);
+            if (answersAtOnce) confirm(binds.size() - 1);
+        } else if (message.member() == QLatin1String("Close")) {
+            closed.append(message.path());
+            connection.send(message.createReply());
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // The user answers the dialog of bind `index`: confirmed, with the desktop's own words for the
+    // trigger, or cancelled.
+    void confirm(qsizetype index, const QString& trigger = "Ctrl+Alt+Super+A") {
+        QList<Shortcut> bound;
+        for (const Shortcut& asked : binds.at(index).shortcuts)
+            bound.append({asked.id, {{"description", asked.properties.value("description")},
+                                     {"trigger_description", trigger}}});
+        respond(binds.at(index).request, 0, {{"shortcuts", QVariant::fromValue(bound)}});
+    }
+    void cancel(qsizetype index) { respond(binds.at(index).request, 1, {}); }
+
+    // The desktop passes a press of `shortcut` in `session`.
+    void press(const QString& session, const QString& shortcut) {
+        QDBusMessage signal =
+            QDBusMessage::createSignal(PortalHotKeyCenter::objectPath, PortalHotKeyCenter::interfaceName, "Activated");
+        signal << QVariant::fromValue(QDBusObjectPath(session)) << shortcut << qulonglong(1) << QVariantMap();
+        connection_.send(signal);
+    }
+
+    struct Bind {
+        QString session;
+        QList<Shortcut> shortcuts;
+        QString request;
+    };
+    QList<Bind> binds;
+    QStringList closed;
+    bool answersAtOnce = true;
+
+private:
+    static QString sender(const QDBusMessage& message) {
+        QString name = message.service().mid(1);
+        name.replace('.', '_');
+        return name;
+    }
+    QString replyWithRequest(const QDBusMessage& message, const QDBusConnection& connection, const QVariantMap& options) {
+        const QString path = PortalHotKeyCenter::objectPath + "/request/" + sender(message) + "/" +
+                             options.value("handle_token").toString();
+        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
+        return path;
+    }
+    void respond(const QString& request, uint code, const QVariantMap& results) {
+        QDBusMessage signal = QDBusMessage::createSignal(request, "org.freedesktop.portal.Request", "Response");
+        signal << code << results;
+        connection_.send(signal);
+    }
+
+    QDBusConnection connection_;
+};
+
+class PortalHotKeyCenterTest : public testing::Test {
+protected:
+    void SetUp() override {
+        QString failure;
+        bus_ = PrivateSessionBus::start(failure);
+        ASSERT_TRUE(bus_) << failure.toStdString();
+        portalConnection_ = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(bus_->address(), QStringLiteral("kiv-test-shortcuts-portal")));
+        appConnection_ = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(bus_->address(), QStringLiteral("kiv-test-shortcuts-app")));
+        ASSERT_TRUE(portalConnection_->isConnected() && appConnection_->isConnected());
+    }
+
+    void TearDown() override {
+        centre_.reset();
+        if (portalConnection_) portalConnection_->unregisterObject(PortalHotKeyCenter::objectPath, QDBusConnection::UnregisterTree);
+        portal_.reset();
+        portalConnection_.reset();
+        appConnection_.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("kiv-test-shortcuts-portal"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("kiv-test-shortcuts-app"));
+        bus_.reset();
+    }
+
+    void startPortal() {
+        portal_ = std::make_unique<FakeShortcutsPortal>(*portalConnection_);
+        ASSERT_TRUE(portalConnection_->registerVirtualObject(PortalHotKeyCenter::objectPath, portal_.get(),
+                                                             QDBusConnection::SubPath));
+        ASSERT_TRUE(portalConnection_->registerService(PortalHotKeyCenter::serviceName));
+    }
+
+    // The centre, with the model's follower of its standing and its press counted.
+    void startCentre() {
+        centre_ = std::make_unique<PortalHotKeyCenter>(*appConnection_, log);
+        centre_->setOnStandingChange([this] { standings.append(centre_->standing()); });
+        centre_->setOnFire([this] { ++presses; });
+    }
+
+    bool binds(qsizetype count) {
+        return processEventsUntil([&] { return portal_->binds.size() >= count; });
+    }
+    bool notes(const QString& note) {
+        return processEventsUntil([&] { return centre_->standing().desktopNote == note; });
+    }
+
+    FakeSystemLog log;
+    QList<HotKeyStanding> standings;
+    int presses = 0;
+    std::unique_ptr<PrivateSessionBus> bus_;
+    std::unique_ptr<QDBusConnection> portalConnection_;
+    std::unique_ptr<QDBusConnection> appConnection_;
+    std::unique_ptr<FakeShortcutsPortal> portal_;
+    std::unique_ptr<PortalHotKeyCenter> centre_;
+};
+
+TEST(PortalHotKeyCenterTrigger, namesTheKeysAsTheDesktopsShortcutNotationDoes) {
+    const std::pair<HotKeyCombo, const char*> cases[] = {
+        {HotKeyCombo::defaultCombo(), "CTRL+ALT+LOGO+a"},
+        {{36, HotKeyCombo::command | HotKeyCombo::shift}, "SHIFT+LOGO+Return"},
+        {{40, HotKeyCombo::control | HotKeyCombo::option}, "CTRL+ALT+k"},
+        {{18, HotKeyCombo::control}, "CTRL+1"},
+        {{49, HotKeyCombo::option}, "ALT+space"},
+        {{123, HotKeyCombo::control}, "CTRL+Left"},
+        {{111, HotKeyCombo::control}, "CTRL+F12"},
+        {{42, HotKeyCombo::control}, "CTRL+backslash"},
+        {{83, HotKeyCombo::control}, "CTRL+KP_1"},
+        {{76, HotKeyCombo::control}, "CTRL+KP_Enter"},
+        // A key the desktop has no name for is left to the user to choose in its dialog.
+        {{500, HotKeyCombo::control}, ""},
+    };
+    for (const auto& [combo, trigger] : cases)
+        EXPECT_EQ(PortalHotKeyCenter::preferredTrigger(combo), QString::fromLatin1(trigger)) << combo.display().toStdString();
+}
+
+TEST_F(PortalHotKeyCenterTest, bindsTheHotKeyInTheDesktopsDialogAndOpensActivityOnItsPressesAlone) {
+    startPortal();
+    portal_->answersAtOnce = false;
+    startCentre();
+    EXPECT_EQ(centre_->standing().reach, HotKeyStanding::Reach::throughDesktop);
+    centre_->registerCombo(HotKeyCombo::defaultCombo());
+    ASSERT_TRUE(binds(1));
+    const FakeShortcutsPortal::Bind asked = portal_->binds.at(0);
+    ASSERT_EQ(asked.shortcuts.size(), 1);
+    EXPECT_EQ(asked.shortcuts.at(0).id, "open-activity");
+    EXPECT_EQ(asked.shortcuts.at(0).properties.value("preferred_trigger").toString(), "CTRL+ALT+LOGO+a");
+    EXPECT_EQ(asked.shortcuts.at(0).properties.value("description").toString(), "Open the Kiv Control Activity window");
+    EXPECT_EQ(centre_->standing(),
+              (HotKeyStanding{HotKeyStanding::Reach::throughDesktop, "Confirm the hot key in the desktop's dialog."}));
+
+    // Each press of the bound shortcut opens Activity; a press of another shortcut or of another
+    // session's does not.
+    portal_->confirm(0, "Ctrl+Alt+Meta+A");
+    ASSERT_TRUE(notes("The desktop bound the hot key to Ctrl+Alt+Meta+A."));
+    portal_->press(asked.session, "open-activity");
+    ASSERT_TRUE(processEventsUntil([&] { return presses == 1; }));
+    portal_->press(asked.session, "something-else");
+    portal_->press(PortalHotKeyCenter::objectPath + "/session/another/one", "open-activity");
+    portal_->press(asked.session, "open-activity");
+    ASSERT_TRUE(processEventsUntil([&] { return presses >= 2; }));
+    processEventsUntil([] { return false; }, 100);
+    EXPECT_EQ(presses, 2);
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+}
+
+TEST_F(PortalHotKeyCenterTest, aCancelledDialogIsSaidAndLoggedAndRecordingAgainAsksInANewSession) {
+    startPortal();
+    portal_->answersAtOnce = false;
+    startCentre();
+    centre_->registerCombo(HotKeyCombo::defaultCombo());
+    ASSERT_TRUE(binds(1));
+    portal_->cancel(0);
+    ASSERT_TRUE(notes(PortalHotKeyCenter::declinedNote));
+    EXPECT_EQ(log.lines, QStringList{"hotkey: registration failed for Ctrl+Alt+Super+A (the desktop's dialog was cancelled)"});
+
+    const HotKeyCombo recorded{40, HotKeyCombo::control | HotKeyCombo::option};
+    centre_->registerCombo(recorded);
+    ASSERT_TRUE(binds(2));
+    EXPECT_NE(portal_->binds.at(1).session, portal_->binds.at(0).session);
+    EXPECT_EQ(portal_->binds.at(1).shortcuts.value(0).properties.value("preferred_trigger").toString(), "CTRL+ALT+k");
+    ASSERT_TRUE(processEventsUntil([&] { return portal_->closed.contains(portal_->binds.at(0).session); }))
+        << "the first session is closed";
+    portal_->confirm(1, "Ctrl+Alt+K");
+    ASSERT_TRUE(notes("The desktop bound the hot key to Ctrl+Alt+K."));
+
+    // Off closes the session the hot key was bound in; a press it still passes opens nothing.
+    centre_->registerCombo(std::nullopt);
+    ASSERT_TRUE(processEventsUntil([&] { return portal_->closed.contains(portal_->binds.at(1).session); }));
+    EXPECT_EQ(centre_->standing(), (HotKeyStanding{HotKeyStanding::Reach::throughDesktop, {}}));
+    portal_->press(portal_->binds.at(1).session, "open-activity");
+    processEventsUntil([] { return false; }, 100);
+    EXPECT_EQ(presses, 0);
+}
+
+TEST_F(PortalHotKeyCenterTest, aCombinationRegisteredBeforeThePortalAnsweredIsBoundOnceItDoes) {
+    startPortal();
+    startCentre();
+    centre_->registerCombo(HotKeyCombo::defaultCombo());
+    ASSERT_TRUE(binds(1));
+    ASSERT_TRUE(notes("The desktop bound the hot key to Ctrl+Alt+Super+A."));
+    EXPECT_EQ(standings.last().reach, HotKeyStanding::Reach::throughDesktop);
+}
+
+TEST_F(PortalHotKeyCenterTest, withoutAPortalOnTheBusNoGlobalKeyCanWorkAndEachCombinationIsLogged) {
+    startCentre();
+    centre_->registerCombo(HotKeyCombo::defaultCombo());
+    ASSERT_TRUE(processEventsUntil([&] { return centre_->standing().reach == HotKeyStanding::Reach::nowhere; }));
+    ASSERT_EQ(standings.size(), 1) << "the model hears it";
+    centre_->registerCombo(HotKeyCombo{36, HotKeyCombo::command | HotKeyCombo::shift});
+    const QString reason = "this desktop passes no global keys to applications: no global shortcuts portal answers on "
+                           "the session bus";
+    EXPECT_EQ(log.lines, (QStringList{"hotkey: registration failed for Ctrl+Alt+Super+A (" + reason + ")",
+                                      "hotkey: registration failed for Shift+Super+Return (" + reason + ")"}));
+}
+
+}  // namespace

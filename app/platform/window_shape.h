@@ -9,3 +9,10 @@ class QRegion;
 class QWindow;
 
 void setWindowShapeInDevicePixels(QWindow& window, const QRegion& devicePixels);
+
+// Cuts only where the window takes the pointer, to a region in the display's pixels: the window
+// still shows whole (a compositor draws its see-through parts as such), and a press outside the
+// region reaches the window under it. An empty region takes presses everywhere. On X11 the input
+// shape of the SHAPE extension; on Wayland the surface's input region (through the window's mask,
+// which Qt's Wayland platform sends as that region alone).
+void setWindowInputShapeInDevicePixels(QWindow& window, const QRegion& devicePixels);

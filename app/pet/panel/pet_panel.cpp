@@ -134,15 +134,16 @@ bool PetPanel::event(QEvent* event) {
 }
 
 void PetPanel::repaintDrawn(const QRect& painted) {
-    if (compositorRuns_ || drawingShape_) return;
+    if (drawingShape_) return;
     // Every view under the taker has drawn this repaint into the backing store, and Qt has not yet
-    // sent it to the display. The X server shows a kept pixel as its colour multiplied by its
-    // opacity: the soft edge of a curve against the see-through edge (a capsule's rounded end)
-    // would show near-black, a translucent fill darkened. Every repaint, whichever view drew it
-    // and whether or not it changes the outline (a breath of the ledger), is made opaque in its
-    // own colours or see-through here, before it is sent, pixel by pixel of the display: on a
-    // scaled desktop a point's pixels are drawn apart, each with its own opacity.
-    if (std::optional<QImage> shown = shownPixels(devicePixels(painted & rect()))) petHardenEdges(*shown);
+    // sent it to the display. Without a compositor the X server shows a kept pixel as its colour
+    // multiplied by its opacity: the soft edge of a curve against the see-through edge (a
+    // capsule's rounded end) would show near-black, a translucent fill darkened. Every repaint,
+    // whichever view drew it and whether or not it changes the outline (a breath of the ledger),
+    // is made opaque in its own colours or see-through here, before it is sent, pixel by pixel of
+    // the display: on a scaled desktop a point's pixels are drawn apart, each with its own opacity.
+    if (!compositorRuns_)
+        if (std::optional<QImage> shown = shownPixels(devicePixels(painted & rect()))) petHardenEdges(*shown);
     // The new outline goes out first.
     if (repainting_ && std::exchange(reshapeAfterRepaint_, false)) reshape();
 }
@@ -168,12 +169,16 @@ void PetPanel::showEvent(QShowEvent* event) {
     // sent to the X window whatever it was cut to before.
     shapedPixels_ = QSize();
     appliedShape_.reset();
-    if (compositorRuns_) setShape(QRegion());
+    // The cut of the other way, from before a compositor started or stopped, goes.
+    if (QWindow* window = windowHandle()) {
+        if (compositorRuns_) setWindowShapeInDevicePixels(*window, QRegion());
+        else setWindowInputShapeInDevicePixels(*window, QRegion());
+    }
 }
 
 void PetPanel::paintEvent(QPaintEvent* event) {
     // The panel draws nothing itself; a repaint of what it holds may change its outline.
-    if (compositorRuns_ || drawingShape_) return;
+    if (drawingShape_) return;
     // Read now, while this repaint's own area says which widget repainted: a breath of the ledger
     // keeps the outline and adds nothing to draw again.
     shapeArea_ |= petShapeRedrawArea(*this, event->region());
@@ -192,7 +197,7 @@ void PetPanel::paintEvent(QPaintEvent* event) {
 
 void PetPanel::reshape() {
     const QRect repainted = std::exchange(shapeArea_, QRect());
-    if (compositorRuns_ || !isVisible()) return;
+    if (!isVisible()) return;
     // A frame of the sprite redraws only its own widget: the outline is drawn again there alone,
     // the rest of the shape kept. A new size, a new scale or no shape yet takes all. The outline
     // counts the display's pixels, as the drawing it follows does.
@@ -264,13 +269,16 @@ QImage PetPanel::drawnAgain(const QRect& area) {
 }
 
 void PetPanel::setShape(const QRegion& cut) {
-    // The X window alone is cut. A mask on the widget would clip each repaint to the outline as
-    // well, and Qt draws a region of many rows through its thread pool: every frame of the
-    // sprite, and the clearing of the window under it, would wake threads for a few pixels. The
-    // cut counts the display's pixels, which the window's own mask, in points, cannot.
+    // The window on the desktop alone is cut. A mask on the widget would clip each repaint to the
+    // outline as well, and Qt draws a region of many rows through its thread pool: every frame of
+    // the sprite, and the clearing of the window under it, would wake threads for a few pixels.
+    // The cut counts the display's pixels, which the window's own mask, in points, cannot. Where
+    // a compositor draws the see-through parts the window shows whole and only its input is cut,
+    // so that a click beside the figure reaches the window under it.
     QWindow* window = windowHandle();
     if (!window || (appliedShape_ && cut == *appliedShape_)) return;
-    setWindowShapeInDevicePixels(*window, cut);
+    if (compositorRuns_) setWindowInputShapeInDevicePixels(*window, cut);
+    else setWindowShapeInDevicePixels(*window, cut);
     appliedShape_ = cut;
 }
 

@@ -65,7 +65,7 @@ private:
     void setFocusable(bool focusable);
     // Shows the hidden window, asking the desktop to leave it out of its task lists and switchers.
     void showOutOfTaskLists();
-    // Without a compositor, cuts the window to what it draws now.
+    // Cuts the window to what it draws now, or with a compositor only where it takes the pointer.
     void reshape();
     // The window's backing store, when it is an image.
     QImage* storeImage();

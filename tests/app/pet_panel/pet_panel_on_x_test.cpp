@@ -62,11 +62,11 @@ QRect petOnXGeometry(xcb_connection_t* connection, xcb_window_t window) {
     return rect;
 }
 
-// The window's outline as the X server has it (its bounding shape), in the window's pixels; a
-// window without a shape answers its whole rectangle.
-QRegion petOnXShape(xcb_connection_t* connection, xcb_window_t window) {
+// The window's outline as the X server has it (its bounding shape, or where it takes input), in
+// the window's pixels; a window without a shape answers its whole rectangle.
+QRegion petOnXShape(xcb_connection_t* connection, xcb_window_t window, xcb_shape_kind_t kind = XCB_SHAPE_SK_BOUNDING) {
     xcb_shape_get_rectangles_reply_t* reply = xcb_shape_get_rectangles_reply(
-        connection, xcb_shape_get_rectangles(connection, window, XCB_SHAPE_SK_BOUNDING), nullptr);
+        connection, xcb_shape_get_rectangles(connection, window, kind), nullptr);
     if (!reply) return {};
     QRegion shape;
     const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(reply);
@@ -349,6 +349,40 @@ TEST_F(PetPanelOnXChild, TheWindowIsCutToWhatItDrawsWithoutClippingItsOwnRepaint
     EXPECT_TRUE(panel_->mask().isEmpty());
 }
 
+// With a compositor the see-through parts show as such, so the window shows whole; a click there
+// is meant for the window under the pet, so only its input is cut to what it draws, and follows
+// what it draws next.
+TEST_F(PetPanelOnXChild, WithACompositorTheWindowShowsWholeAndTakesThePointerOnlyWhereItDraws) {
+    // The test's connection holds the compositor's selection, as a compositing manager would.
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const xcb_window_t owner = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(connection_, owner, petOnXAtom(connection_, "_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+
+    presenter_->bindIfNeeded(model(), {});
+    ASSERT_NE(panel_, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
+    const auto window = xcb_window_t(panel_->winId());
+    const auto inputCutTo = [&](const QRect& points) {
+        return processEventsUntil(
+            [&] { return petOnXShape(connection_, window, XCB_SHAPE_SK_INPUT) == QRegion(petOnXPixels(points)); },
+            petOnXSettleMilliseconds);
+    };
+    EXPECT_TRUE(inputCutTo(petOnXDrawnArea)) << "the window takes the pointer only where it draws";
+    EXPECT_EQ(shapeOnX(), QRegion(QRect(QPoint(0, 0), petOnXPixels(panel_->rect()).size()))) << "it shows whole";
+
+    auto* root = dynamic_cast<PetOnXRoot*>(panel_->root());
+    ASSERT_NE(root, nullptr);
+    const QRect moved = petOnXDrawnArea.translated(30, 6);
+    root->drawn = moved;
+    root->update();
+    EXPECT_TRUE(inputCutTo(moved)) << "the input follows the new drawing";
+    xcb_destroy_window(connection_, owner);
+    xcb_flush(connection_);
+}
+
 TEST_F(PetPanelOnXChild, TheOutlineIsReadFromWhatTheWindowShowsWithoutDrawingItsViewsAgain) {
     PetOnXRoot* root = shownWithItsOutline();
     ASSERT_FALSE(HasFailure()) << "the pet did not show with its outline";
@@ -499,7 +533,7 @@ void petOnXRunChild(const QString& filter, const QString& scale, int tests) {
 }
 
 TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
-    petOnXRunChild(QStringLiteral("PetPanelOnXChild.*"), QString(), 6);
+    petOnXRunChild(QStringLiteral("PetPanelOnXChild.*"), QString(), 7);
 }
 
 // On a scaled desktop the backing store holds several pixels to a point, each drawn with its own
@@ -510,7 +544,7 @@ TEST(PetPanelOnX, OnAScaledDesktopTheWindowIsCutToItsPixelsAndShowsNoNearBlackEd
     for (const char* scale : {"2", "1.5"}) {
         SCOPED_TRACE(std::string("scaled by ") + scale);
         petOnXRunChild(QStringLiteral("PetPanelOnXChild.*-PetPanelOnXChild.RestsBottomRight*:PetPanelOnXChild.TheWindowNames*"),
-                       QString::fromLatin1(scale), 4);
+                       QString::fromLatin1(scale), 5);
     }
 }
 

@@ -72,8 +72,9 @@ QWidget* petCardDivider() {
 
 }  // namespace
 
-PetSettingsCard::PetSettingsCard(ControllerModel& model, ControlPanelState& panelState, QWidget* parent)
-    : QWidget(parent), model_(model), panelState_(panelState) {
+PetSettingsCard::PetSettingsCard(ControllerModel& model, ControlPanelState& panelState, QWidget* parent,
+                                 bool placedByTheDesktop)
+    : QWidget(parent), model_(model), panelState_(panelState), placedByTheDesktop_(placedByTheDesktop) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -96,6 +97,12 @@ void PetSettingsCard::buildBody() {
     auto* items = new QVBoxLayout(enabledItems_);
     items->setContentsMargins(0, 0, 0, 0);
     items->setSpacing(petCardBodySpacing);
+    if (placedByTheDesktop_) {
+        auto* note = new PanelLabel(petPlacedByTheDesktopNote, panel_type::caption2(), PanelTone::secondary);
+        note->setMaxLines(0);
+        placementNote_ = note;
+        items->addWidget(placementNote_);
+    }
     accessibilityRow_ = buildAccessibilityRow();
     items->addWidget(accessibilityRow_);
     sizeControls_ = new PetSizeControls(model_);

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/window_stacking.h"
+
 // The hint shown while the jump to a session lacks the desktop's accessibility support: the
 // desktop's AT-SPI bus, which the button turns on where the desktop has it.
 inline const QString petJumpAccessibilityHeading = QStringLiteral("Jump to session needs accessibility support");
@@ -15,6 +17,11 @@ inline const QString petJumpAccessibilityExplanation =
     QStringLiteral("Turn On starts this desktop's accessibility support (AT-SPI, package at-spi2-core), else opens its "
                    "accessibility settings. Everything else about the pet works without it.");
 inline const QString petJumpAccessibilityAction = QStringLiteral("Turn On");
+// Said while the pet is on where the desktop places windows itself (a Wayland session without
+// XWayland).
+inline const QString petPlacedByTheDesktopNote =
+    QStringLiteral("This desktop places windows itself: the pet cannot stay above other windows or keep its corner, "
+                   "and the desktop may show it in its window list.");
 
 class ControllerModel;
 class ControlPanelState;
@@ -29,7 +36,9 @@ class PetSpriteStateControls;
 class PetSettingsCard : public QWidget {
     Q_OBJECT
 public:
-    PetSettingsCard(ControllerModel& model, ControlPanelState& panelState, QWidget* parent = nullptr);
+    // `placedByTheDesktop`: whether the desktop places the pet's window itself.
+    PetSettingsCard(ControllerModel& model, ControlPanelState& panelState, QWidget* parent = nullptr,
+                    bool placedByTheDesktop = desktopPlacesWindowsItself());
 
     QString summaryText() const;
     // The body and the widgets in it: none until the card first opens.
@@ -37,6 +46,8 @@ public:
     QWidget* body() const { return body_; }
     QWidget* enabledItems() const { return enabledItems_; }
     QWidget* accessibilityRow() const { return accessibilityRow_; }
+    // What the pet cannot do where the desktop places it; none elsewhere.
+    QWidget* placementNote() const { return placementNote_; }
     // Built the first time their group opens.
     PetSpriteStateControls* stateControls() const { return stateControls_; }
     PetGalleryCard* galleryCard() const { return galleryCard_; }
@@ -62,6 +73,8 @@ private:
     QCheckBox* toggle_ = nullptr;
     QWidget* enabledItems_ = nullptr;
     QWidget* accessibilityRow_ = nullptr;
+    bool placedByTheDesktop_;
+    QWidget* placementNote_ = nullptr;
     PetSizeControls* sizeControls_ = nullptr;
     KivButton* stateSpritesHeader_ = nullptr;
     QLabel* stateCount_ = nullptr;

@@ -75,6 +75,30 @@ TEST_F(PetCardsTest, WithThePetOffTheCardHoldsOnlyTheSwitch) {
     EXPECT_EQ(card.summaryText(), "On \u00B7 Medium \u00B7 300% size \u00B7 100% speed");
 }
 
+// Where the desktop places windows itself (Wayland without XWayland) the card says what the pet
+// cannot do there, while the pet is on; elsewhere it says nothing of it.
+TEST_F(PetCardsTest, WhereTheDesktopPlacesWindowsItselfTheCardSaysWhatThePetCannotDoThere) {
+    pet().setPetEnabled(true);
+    panelState.petSettingsExpanded.set(true);
+    auto& placing = *new PetSettingsCard(model(), panelState, nullptr, true);
+    const std::unique_ptr<QWidget> owner(&placing);
+    placing.show();
+    settle();
+    EXPECT_TRUE(petCardShowsLabel(&placing, petPlacedByTheDesktopNote));
+    EXPECT_TRUE(petPlacedByTheDesktopNote.contains("cannot stay above other windows or keep its corner"));
+    pet().setPetEnabled(false);
+    settle();
+    EXPECT_FALSE(petCardShowsLabel(&placing, petPlacedByTheDesktopNote)) << "nothing to say of a pet switched off";
+
+    pet().setPetEnabled(true);
+    auto& placed = *new PetSettingsCard(model(), panelState, nullptr, false);
+    const std::unique_ptr<QWidget> other(&placed);
+    placed.show();
+    settle();
+    EXPECT_EQ(placed.placementNote(), nullptr);
+    EXPECT_FALSE(petCardShowsLabel(&placed, petPlacedByTheDesktopNote));
+}
+
 // The hint says what this desktop needs and names its button for what the button does here.
 TEST_F(PetCardsTest, TheAccessibilityHintNamesWhatThisDesktopNeeds) {
     pet().setPetEnabled(true);

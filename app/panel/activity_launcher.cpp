@@ -50,6 +50,8 @@ class LauncherHeader : public PanelRowButton {
 public:
     LauncherHeader() {
         setToolTip(headerHelp);
+        // What the row shows, read as one: its title and its "Open".
+        setAccessibleName(QStringLiteral("Open Activity"));
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         auto* texts = new QVBoxLayout;

@@ -136,6 +136,7 @@ PetSizeControls::PetSizeControls(ControllerModel& model, QWidget* parent)
 
     column->addWidget(petSizeDivider());
     column->addWidget(petSizeHeader(QStringLiteral("Character size")));
+    characterSlider_->setAccessibleName(QStringLiteral("Character size"));
     column->addWidget(petPercentRow(characterSlider_, characterLabel_, PetCharacterScale::minPercent,
                                     PetCharacterScale::maxPercent, petCharacterStep));
     connect(characterSlider_, &QSlider::valueChanged, this,
@@ -145,6 +146,7 @@ PetSizeControls::PetSizeControls(ControllerModel& model, QWidget* parent)
 
     column->addWidget(petSizeDivider());
     column->addWidget(petSizeHeader(QStringLiteral("Character speed")));
+    speedSlider_->setAccessibleName(QStringLiteral("Character speed"));
     column->addWidget(petPercentRow(speedSlider_, speedLabel_, PetAnimationSpeed::minPercent,
                                     PetAnimationSpeed::maxPercent, petSpeedStep));
     connect(speedSlider_, &QSlider::valueChanged, this,

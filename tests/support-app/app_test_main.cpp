@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "design/kiv_accessible_names.h"
 #include "support/sanitized_build.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
     {
         QApplication application(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Kiv Control"));
+        // As the application names its controls for assistive technology.
+        installKivAccessibleNames(application);
         testing::InitGoogleTest(&argc, argv);
         failed = RUN_ALL_TESTS();
     }

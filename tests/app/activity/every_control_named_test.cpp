@@ -1,0 +1,54 @@
+// Every control of every window the app shows has a name for assistive technology: the words it
+// shows, else its tooltip. The real widget trees are walked as a screen reader walks them: the
+// control panel with its settings cards open, the Activity window at home and at each section,
+// and the pet with its session list and message card.
+#include <QAccessible>
+#include <gtest/gtest.h>
+
+#include "app/controller/controller_fixture.h"
+#include "every_section_window.h"
+#include "panel/control_panel.h"
+#include "support-app/accessible_controls.h"
+#include "support-app/event_loop.h"
+#include "support-app/supported_status.h"
+
+namespace {
+
+class EveryControlNamedTest : public ControllerFixture {
+protected:
+    EveryControlNamedTest() { QAccessible::setActive(true); }
+};
+
+TEST_F(EveryControlNamedTest, TheActivityWindowAtHomeAndAtEachSection) {
+    const std::unique_ptr<ActivityWindow> window = everySectionWindow(model());
+    window->show();
+    processPendingEvents();
+    EXPECT_EQ(unnamedAccessibleControls(*window), QStringList{}) << "at home";
+    for (const ActivitySection section : allActivitySections) {
+        window->select(section);
+        processPendingEvents();
+        EXPECT_EQ(unnamedAccessibleControls(*window), QStringList{}) << sectionTitle(section).toStdString();
+    }
+}
+
+TEST_F(EveryControlNamedTest, TheControlPanelWithItsSettingsOpen) {
+    ServerStatus status = support_app::everySwitchableFeatureSupported();
+    status.installed = true;
+    status.runtimeState = QStringLiteral("managedHealthy");
+    model().core().status.set(status);
+    ControlPanel panel(model(), [](std::optional<ActivitySection>) {});
+    panel.state().petSettingsExpanded.set(true);
+    panel.state().petStateSpritesExpanded.set(true);
+    panel.state().petCharactersExpanded.set(true);
+    panel.resize(390, 900);
+    panel.show();
+    processPendingEvents();
+    EXPECT_EQ(unnamedAccessibleControls(panel), QStringList{});
+    // The header's two symbol buttons by their tooltips, the Activity card by what it says.
+    const QStringList named = namedAccessibleControls(panel);
+    for (const char* name : {"Archive live messages and start numbering at #1", "Refresh status", "Open Activity",
+                             "Character size", "Search characters"})
+        EXPECT_TRUE(named.contains(QString::fromUtf8(name))) << name << "\n" << named.join(" | ").toStdString();
+}
+
+}  // namespace

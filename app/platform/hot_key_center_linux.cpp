@@ -1,6 +1,8 @@
 // Choosing the hot key backend for the display the application runs on, and the refusal's log line.
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -13,14 +15,18 @@
 
 namespace {
 
-// XWayland names itself by an extension of its own. Its grabs see keys only while one of the
+// XWayland names its outputs XWAYLAND0, XWAYLAND1..., and from release 23.1 also has an extension
+// of that name (Debian 12's 22.1 has only the outputs). Its grabs see keys only while one of the
 // application's windows has the focus: the compositor passes no others to X clients.
 bool isXWayland(xcb_connection_t* connection) {
     static constexpr char name[] = "XWAYLAND";
     const std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
         xcb_query_extension_reply(connection, xcb_query_extension(connection, sizeof name - 1, name), nullptr),
         &std::free);
-    return reply && reply->present;
+    if (reply && reply->present) return true;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+                       [](const QScreen* screen) { return screen->name().startsWith(QLatin1String(name)); });
 }
 
 }  // namespace

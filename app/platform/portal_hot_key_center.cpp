@@ -10,6 +10,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QMetaObject>
+#include <utility>
 
 #include "platform/system_log.h"
 #include "platform/x11_key_symbols.h"

@@ -4,6 +4,7 @@
 #include "lease/ended_receipt.h"
 
 #include "frame/helper_error.h"
+#include "lease/server_kept_closed_error.h"
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_http.h"
 #include "json/reply_members.h"
@@ -146,6 +147,8 @@ std::optional<MaintenanceLease> receiptOfTheAskedOperation(const KivControlHelpe
 void runNamingALostReceipt(KivControlHelper& helper, const std::function<void()>& step) {
     try {
         step();
+    } catch (const ServerKeptClosedError&) {
+        throw;
     } catch (const HelperError& refusal) {
         const std::string said = refusal.description();
         std::optional<std::string> clause;

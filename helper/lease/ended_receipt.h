@@ -64,5 +64,6 @@ std::optional<MaintenanceLease> receiptOfTheAskedOperation(const KivControlHelpe
 // Runs one locked command's step. Every locked command passes here, so that whichever one a user
 // tries while the server keeps its admissions closed for an operation no receipt on this computer
 // holds (the receipt deleted outright), its refusal ends with what opens the server: the receipt
-// back. The server is asked only once the step has failed, and only when launchd's job serves.
+// back. The server is asked only once the step has failed, and only when launchd's job serves; a
+// ServerKeptClosedError (`lease/server_kept_closed_error.h`) has said it already and passes whole.
 void runNamingALostReceipt(KivControlHelper& helper, const std::function<void()>& step);

@@ -10,6 +10,7 @@
 #include "json/reply_members.h"
 #include "server_answers/maintenance_status.h"
 #include "support/fake_server_control.h"
+#include "support/read_only_folder.h"
 
 namespace {
 
@@ -619,6 +620,35 @@ public:
         return killedAtTheCommitsAnswerThenAMinutesCheck("rollback", kReconciled, true);
     }
 
+    // The whole home remounted read-only right after the server committed a Stop, as
+    // `errors=remount-ro` or a stalled network home does, and given its writes back a few seconds
+    // later: neither the stop's receipt nor the service manager's record of the restart that ends
+    // the operation can be written meanwhile, so both are asked again within the two minutes from
+    // the commit; once the home takes writes the server is restarted and serves, and the reply says
+    // so once, for the stop just asked.
+    InstallRun homeRemountedReadOnlyRightAfterTheCommitOfAStop() {
+        if (!requireFirstInstall()) return {};
+        settleRecoveryAgent();
+        const FakeServerControl server(port);
+        server.configure({{"drainReplyHeld", true}});
+        auto stop = std::async(std::launch::async, [&] { return helperRun({"stop"}); });
+        const bool committed = lifecycle::eventually([&] {
+            const auto status = maintenanceStatus(helper());
+            return status && objectMember(objectMember(&*status, "lifecycle"), "operation");
+        });
+        std::string whyNot = "the server never committed the stop";
+        auto readOnly = committed ? ReadOnlyFolder::tryBind(home.path(), whyNot) : nullptr;
+        server.answerHeldDrains();
+        if (!readOnly) {
+            stop.wait();
+            [&] { GTEST_SKIP() << whyNot; }();
+            return {};
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        readOnly->lift();
+        return stop.get();
+    }
+
     // The server's launch agent file removed while it serves: the Doctor names the missing file,
     // Repair knows its own server by the generation of the active manifest that the loaded job runs,
     // and writes the agent again; after a reboot, the login step starts the server from it.
@@ -1033,6 +1063,11 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"stopReceiptDeletedThenPutBack", &ServerLife::stopReceiptDeletedThenPutBack, kOld, kStarted},
         Scenario{"stopKilledBeforeItsReceiptWasSavedThenTryAgain",
                  &ServerLife::stopKilledBeforeItsReceiptWasSavedThenTryAgain, kOld, kStarted},
+        Scenario{"homeRemountedReadOnlyRightAfterTheCommitOfAStop",
+                 &ServerLife::homeRemountedReadOnlyRightAfterTheCommitOfAStop, kOld,
+                 "The stop was not made: its receipt could not be saved on this computer (Could not atomically commit "
+                 "durable state), so Kiv Control restarted the server to open its admissions again. The server is "
+                 "running; try again once ~/.kiv-glasses takes writes."},
         Scenario{"stopKilledAtTheCommitsAnswerThenAMinutesCheck",
                  &ServerLife::stopKilledAtTheCommitsAnswerThenAMinutesCheck, kOld, kStarted},
         Scenario{"restartKilledAtTheCommitsAnswerThenAMinutesCheck",

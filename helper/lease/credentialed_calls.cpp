@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kAdoptTimeoutSeconds = 15;
-constexpr int kReleaseTimeoutSeconds = 12;
 constexpr std::size_t kNonceBytes = 32;
 
 constexpr const char* kAdoptionFailed = "The successor could not durably adopt the maintenance operation.";
@@ -38,7 +36,7 @@ nlohmann::json credentialedBody(const MaintenanceIdentity& holder, const Mainten
 // POST of a JSON body carrying the receipt's maintenance credential.
 std::optional<HTTPResponse> postWithCredential(const KivControlHelper& helper, const std::string& path,
                                                const std::string& token, const MaintenanceLease& lease,
-                                               std::string body, int timeout) {
+                                               std::string body, double timeout) {
     HTTPRequestOptions options;
     options.method = "POST";
     options.token = token;
@@ -85,7 +83,7 @@ MaintenanceLease requestAdoption(KivControlHelper& helper, const MaintenanceLeas
     const auto token = tokenIfReadable(helper);
     if (!token) throw HelperError(kAdoptionFailed);
     const auto response = postWithCredential(helper, "/api/maintenance/drain/adopt", *token, lease, std::move(body),
-                                             kAdoptTimeoutSeconds);
+                                             kAdoptionSeconds);
     if (!confirmed(response, "adopted")) throwServerRefusal(helper, kAdoptionFailed);
     return updatedOperation(lease, successor);
 }
@@ -97,7 +95,7 @@ bool releaseMaintenanceLease(KivControlHelper& helper, const std::optional<Maint
     try {
         const MaintenanceIdentity holder{lease->serverInstanceId, lease->bootId, lease->generationId};
         const auto response = postWithCredential(helper, "/api/maintenance/drain/release", *token, *lease,
-                                                 jsonBody(credentialedBody(holder, *lease)), kReleaseTimeoutSeconds);
+                                                 jsonBody(credentialedBody(holder, *lease)), kReleaseSeconds);
         if (!confirmed(response, "released")) return false;
     } catch (const std::exception&) {
         // A body that cannot be written is a release that did not happen; the receipt stays.

@@ -23,6 +23,11 @@ std::optional<std::string> tokenIfReadable(const KivControlHelper& helper);
 // likely cause the bare refusal hides, FullDiskError with where the server stands.
 [[noreturn]] void throwServerRefusal(const KivControlHelper& helper, const char* refusal);
 
+// The longest the adoption and the release may take, so that a caller bound in time asks for one
+// only while it can end within the bound.
+inline constexpr double kAdoptionSeconds = 15;
+inline constexpr double kReleaseSeconds = 12;
+
 // Has the successor described by `status` adopt the operation; the refreshed receipt, not saved.
 // Throws when the successor's generation is not authorized or the server does not confirm.
 MaintenanceLease requestAdoption(KivControlHelper& helper, const MaintenanceLease& lease, const nlohmann::json& status);

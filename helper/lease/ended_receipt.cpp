@@ -4,6 +4,7 @@
 #include "lease/ended_receipt.h"
 
 #include "frame/helper_error.h"
+#include "lease/server_kept_closed_error.h"
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_http.h"
 #include "json/reply_members.h"
@@ -46,10 +47,22 @@ std::optional<std::string> lostReceiptClause(KivControlHelper& helper) {
     return unheldOperationClause(helper, *status);
 }
 
+// The receipt `asked` completed by the lease the server granted and, from the server that granted it,
+// its version.
+MaintenanceLease receiptFromTheNote(const MaintenanceLease& asked, const nlohmann::json& status, std::string leaseId) {
+    MaintenanceLease receipt = asked;
+    receipt.id = std::move(leaseId);
+    if (stringMember(&status, "generationId") == asked.sourceGenerationId) {
+        if (auto version = stringMember(&status, "serverVersion"); version && !version->empty()) {
+            receipt.sourceServerVersion = std::move(*version);
+        }
+    }
+    return receipt;
+}
+
 // The end of the sentence for an operation whose receipt was never saved on this computer (there is
-// none to put back): the receipt is made from what the helper kept when it asked for the operation,
-// the lease the server names for it and, from the server that granted it, its version, and saved, so
-// that trying again finds it.
+// none to put back): the receipt is made from what the helper kept when it asked for the operation
+// and the lease the server names for it, and saved, so that trying again finds it.
 std::string receiptMadeAgain(const KivControlHelper& helper, const MaintenanceLease& asked,
                              const nlohmann::json& status, const nlohmann::json& operation) {
     const std::string neverSaved = ", and its receipt was never saved on this computer (the disk refused it, or Kiv "
@@ -58,15 +71,8 @@ std::string receiptMadeAgain(const KivControlHelper& helper, const MaintenanceLe
     if (!leaseId || leaseId->empty()) {
         return neverSaved + ", and the server does not name the lease it granted, so Kiv Control cannot make it again.";
     }
-    MaintenanceLease receipt = asked;
-    receipt.id = *leaseId;
-    if (stringMember(&status, "generationId") == asked.sourceGenerationId) {
-        if (auto version = stringMember(&status, "serverVersion"); version && !version->empty()) {
-            receipt.sourceServerVersion = std::move(*version);
-        }
-    }
     try {
-        saveMaintenanceLease(helper, receipt);
+        saveMaintenanceLease(helper, receiptFromTheNote(asked, status, *leaseId));
     } catch (const std::exception&) {
         return neverSaved + ". Kiv Control kept what it needs to make it, but ~/.kiv-glasses does not take writes now: "
                             "once it does, try again.";
@@ -117,9 +123,32 @@ std::optional<std::string> unheldOperationClause(KivControlHelper& helper, const
            "into ~/.kiv-glasses from the Trash or from a backup of your home folder, then try again.";
 }
 
+std::optional<std::string> leaseNamedFor(const nlohmann::json& status, const MaintenanceLease& asked) {
+    if (!maintenanceOperationMatches(status, asked)) return std::nullopt;
+    auto leaseId = stringMember(objectMember(objectMember(&status, "lifecycle"), "operation"), "leaseId");
+    if (!leaseId || leaseId->empty()) return std::nullopt;
+    return leaseId;
+}
+
+std::optional<MaintenanceLease> receiptOfTheAskedOperation(const KivControlHelper& helper) {
+    const auto asked = loadAskedOperation(helper);
+    if (!asked) return std::nullopt;
+    const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
+    if (snapshot.allListenerPIDs().empty() || !snapshot.serviceLoaded || !launchdOwnsListeners(snapshot, false)) {
+        return std::nullopt;
+    }
+    const auto status = maintenanceStatus(helper);
+    if (!status) return std::nullopt;
+    auto leaseId = leaseNamedFor(*status, *asked);
+    if (!leaseId) return std::nullopt;
+    return receiptFromTheNote(*asked, *status, std::move(*leaseId));
+}
+
 void runNamingALostReceipt(KivControlHelper& helper, const std::function<void()>& step) {
     try {
         step();
+    } catch (const ServerKeptClosedError&) {
+        throw;
     } catch (const HelperError& refusal) {
         const std::string said = refusal.description();
         std::optional<std::string> clause;

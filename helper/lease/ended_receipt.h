@@ -51,8 +51,19 @@ SettledReceipt settleReceiptsWithServer(KivControlHelper& helper, const Ownershi
 // operation.
 std::optional<std::string> unheldOperationClause(KivControlHelper& helper, const nlohmann::json& status);
 
+// The lease the server names (its status's "lifecycle.operation.leaseId") for the operation that
+// `asked` describes, where `status` shows it holds that operation; nothing otherwise.
+std::optional<std::string> leaseNamedFor(const nlohmann::json& status, const MaintenanceLease& asked);
+
+// The receipt of the operation the note of what was asked names (`loadAskedOperation`), made from the
+// note and the lease the server names for it, where the server launchd's job runs holds that
+// operation: all that a helper stopped between the commit and the save leaves. Not saved; nothing
+// when there is no note or no such server answers.
+std::optional<MaintenanceLease> receiptOfTheAskedOperation(const KivControlHelper& helper);
+
 // Runs one locked command's step. Every locked command passes here, so that whichever one a user
 // tries while the server keeps its admissions closed for an operation no receipt on this computer
 // holds (the receipt deleted outright), its refusal ends with what opens the server: the receipt
-// back. The server is asked only once the step has failed, and only when launchd's job serves.
+// back. The server is asked only once the step has failed, and only when launchd's job serves; a
+// ServerKeptClosedError (`lease/server_kept_closed_error.h`) has said it already and passes whole.
 void runNamingALostReceipt(KivControlHelper& helper, const std::function<void()>& step);

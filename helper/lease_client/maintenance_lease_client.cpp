@@ -4,6 +4,7 @@
 
 #include "lease_client/maintenance_lease_client.h"
 
+#include <cctype>
 #include <set>
 
 #include "encoding/digests.h"
@@ -16,6 +17,7 @@
 #include "json/reply_members.h"
 #include "lease/credentialed_calls.h"
 #include "lease/ended_receipt.h"
+#include "lease/server_kept_closed_error.h"
 #include "server_answers/drain_wait.h"
 #include "server_answers/maintenance_status.h"
 #include "space/lifecycle_room.h"
@@ -54,25 +56,45 @@ ReservedDurableFile reserveRoomToCommit(const KivControlHelper& helper, const st
     return reserveRoom(helper, change, [&] { return reserveMaintenanceReceipt(helper); });
 }
 
-// The server committed `lease` and its receipt could not be saved (`unrecorded/unrecorded_operation.h`):
-// returns once it was saved after all; throws once it was ended (nothing was changed) or, where it
+// `text` with its first letter a capital, to begin a sentence.
+std::string capitalised(std::string text) {
+    if (!text.empty()) text.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(text.front())));
+    return text;
+}
+
+// The failure of the save as a clause: its sentence without the closing full stop.
+std::string asAClause(std::string said) {
+    while (!said.empty() && (said.back() == '.' || said.back() == ' ')) said.pop_back();
+    return said;
+}
+
+// The server committed `lease` at `committedAt` and its receipt could not be saved
+// (`unrecorded/unrecorded_operation.h`): returns once it was saved after all; throws once it was
+// ended (the change was not made, and the sentence says how the server was opened) or, where it
 // could be neither, naming it.
 void settleOperationNotRecorded(KivControlHelper& helper, const MaintenanceLease& lease, ReservedDurableFile& room,
-                                const std::string& change, const std::exception& failure) {
+                                const std::string& change, const std::exception& failure, double committedAt) {
     const std::string said = failure.what();
-    switch (settleUnrecordedOperation(helper, lease, room)) {
+    switch (settleUnrecordedOperation(helper, lease, room, committedAt)) {
     case UnrecordedOutcome::saved:
         return;
-    case UnrecordedOutcome::ended:
+    case UnrecordedOutcome::ended: {
         clearAskedOperation(helper);
         if (isFullDisk(failure)) refuseForWantOfRoom(helper, change);
-        throw HelperError(said + " The server's admissions were opened again, so nothing was changed.");
+        // A cross-boot operation was ended through a restart of the server, a same-boot one released.
+        const std::string opened = lease.scope == "cross_boot"
+                                       ? "Kiv Control restarted the server to open its admissions again"
+                                       : "Kiv Control opened the server's admissions again";
+        throw HelperError(capitalised(change) + " was not made: its receipt could not be saved on this computer (" +
+                          asAClause(said) + "), so " + opened +
+                          ". The server is running; try again once ~/.kiv-glasses takes writes.");
+    }
     case UnrecordedOutcome::neither:
         break;
     }
-    throw HelperError(said + " The server keeps its admissions closed for " + change +
-                      ", and the receipt that opens them could not be saved on this computer. Kiv Control kept "
-                      "what it needs to make it: once ~/.kiv-glasses takes writes again, try again.");
+    throw ServerKeptClosedError(said + " The server keeps its admissions closed for " + change +
+                                ", and the receipt that opens them could not be saved on this computer. Kiv Control "
+                                "kept what it needs to make it: once ~/.kiv-glasses takes writes again, try again.");
 }
 
 // Keeps the operation about to be asked for until its receipt is saved (`loadAskedOperation`):
@@ -103,6 +125,13 @@ std::vector<std::string> exactSuccessors(const std::vector<std::string>& given) 
 std::optional<std::string> committedLeaseIdentifier(const nlohmann::json& reply) {
     if (auto leaseId = stringMember(&reply, "leaseId")) return leaseId;
     return stringMember(objectMember(&reply, "lease"), "id");
+}
+
+// The lease the server granted for `asked` without the answer reaching the helper; nothing when it
+// holds no such operation or does not answer.
+std::optional<std::string> leaseGrantedUnanswered(const KivControlHelper& helper, const MaintenanceLease& asked) {
+    const auto status = maintenanceStatus(helper);
+    return status ? leaseNamedFor(*status, asked) : std::nullopt;
 }
 
 // A receipt is on disk: the operation it names still holds the server, perhaps a restarted one.
@@ -199,13 +228,16 @@ MaintenanceLease commitNewOperation(KivControlHelper& helper, const OwnershipSna
     options.body = jsonBody(drain);
     options.timeout = kDrainTimeoutSeconds;
     pausePointReached(helper, "commit-asked");
+    // The server commits within the request: the retry's bound is counted from here.
+    const double committedAt = helper.clock().uptime();
     const auto response = localServerRequest(helper, "/api/maintenance/drain", options);
-    const auto leaseId = response && response->status == 200 && response->body
-                             ? committedLeaseIdentifier(*response->body)
-                             : std::nullopt;
+    auto leaseId = response && response->status == 200 && response->body ? committedLeaseIdentifier(*response->body)
+                                                                          : std::nullopt;
+    // No answer may still be a commit the server made (an answer lost on a busy machine): its status
+    // then names the lease it granted for the operation asked, and the change goes on with it.
+    if (!response) leaseId = leaseGrantedUnanswered(helper, lease);
     if (!leaseId || leaseId->empty()) {
-        // No answer may still be a commit the server made (an answer lost on a busy machine): the
-        // note stays for that, and goes only with a refusal the server answered.
+        // The note stays for a commit that no answer told of, and goes with a refusal the server answered.
         if (response) clearAskedOperation(helper);
         throwServerRefusal(helper, kCommitRefused);
     }
@@ -215,7 +247,7 @@ MaintenanceLease commitNewOperation(KivControlHelper& helper, const OwnershipSna
     try {
         saveMaintenanceLease(helper, lease, receiptRoom);
     } catch (const std::exception& failure) {
-        settleOperationNotRecorded(helper, lease, receiptRoom, change, failure);
+        settleOperationNotRecorded(helper, lease, receiptRoom, change, failure, committedAt);
     }
     clearAskedOperation(helper);
     crashPointReached(helper, "lease-saved");

@@ -114,6 +114,19 @@ void reconcileReceipt(KivControlHelper& helper, MaintenanceLease receipt) {
     finishDrainedOperation(helper, *manifest, receipt, *status);
 }
 
+// A helper stopped between the server's commit and the save of its receipt (the app quit, the session
+// ended) left only the note of what it asked: where the server holds that operation, its receipt is
+// made again from the note and saved, and then settled as any receipt a stopped helper left.
+std::optional<MaintenanceLease> receiptMadeAgainFromTheNote(const KivControlHelper& helper) {
+    const auto made = receiptOfTheAskedOperation(helper);
+    if (!made) return std::nullopt;
+    saveMaintenanceLease(helper, *made);
+    clearAskedOperation(helper);
+    helper.progress("The server holds a maintenance operation whose receipt was never saved on this computer; the "
+                    "receipt was made again from what Kiv Control kept when it asked for it.");
+    return made;
+}
+
 }  // namespace
 
 void reconcile(KivControlHelper& helper) {
@@ -128,7 +141,8 @@ void reconcile(KivControlHelper& helper) {
         repair(helper);
         return;
     }
-    const auto receipt = loadMaintenanceLease(helper);
+    auto receipt = loadMaintenanceLease(helper);
+    if (!receipt) receipt = receiptMadeAgainFromTheNote(helper);
     if (!receipt) {
         helper.replyWithStatus("No interrupted lifecycle change needs reconciliation");
         return;
@@ -142,5 +156,6 @@ void reconcile(KivControlHelper& helper) {
 }
 
 bool interruptedLifecycleWorkExists(const KivControlHelper& helper) {
-    return loadTransaction(helper).has_value() || loadMaintenanceLease(helper).has_value();
+    return loadTransaction(helper).has_value() || loadMaintenanceLease(helper).has_value() ||
+           receiptOfTheAskedOperation(helper).has_value();
 }

@@ -15,5 +15,6 @@ class KivControlHelper;
 void reconcile(KivControlHelper& helper);
 
 // Whether reconcile has anything to settle outside in-place management: a generation switch
-// record or a drain receipt on disk.
+// record, a drain receipt on disk, or an operation the server holds whose receipt was never saved
+// (the note of what was asked names it, `receiptOfTheAskedOperation`).
 bool interruptedLifecycleWorkExists(const KivControlHelper& helper);

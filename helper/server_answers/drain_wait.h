@@ -12,10 +12,15 @@
 
 class KivControlHelper;
 
+// The time the drain is given to prove a safe restart unless a caller says otherwise.
+inline constexpr double kRestartProofSeconds = 90;
+
 // Polls the maintenance status with the receipt's credential every 0.5 s until the restart proof
-// holds (within `timeout` seconds, the 90 a restart's boot is given unless a caller says otherwise);
-// returns the receipt unchanged. Throws HelperError on time-out or a lost operation.
-MaintenanceLease waitForRestartProof(KivControlHelper& helper, const MaintenanceLease& lease, double timeout = 90);
+// holds (within `timeout` seconds); returns the receipt unchanged. A poll begun just before the
+// deadline ends within one status request past it. Throws HelperError on time-out or a lost
+// operation.
+MaintenanceLease waitForRestartProof(KivControlHelper& helper, const MaintenanceLease& lease,
+                                     double timeout = kRestartProofSeconds);
 
 // Whether the payload proves a safe restart for this operation, judged at `now`.
 bool restartProofMatches(const nlohmann::json& status, const MaintenanceLease& operation,

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frame/http_response.h"
 #include "frame/kiv_control_helper.h"
 #include "launch/launchd_control.h"
 #include "records/maintenance_lease.h"
@@ -20,26 +21,48 @@
 namespace {
 
 constexpr double kRetryPollSeconds = 0.25;
+// A status request without a deadline of its own: the drain wait's polls.
+const double kStatusSeconds = HTTPRequestOptions{}.timeout;
+// A save writes one small file of the home and waits for nothing else.
+constexpr double kSaveSeconds = 0;
 
-// Tries `step` until it holds or the helper's clock passes the bound, counted from now (a waiting
-// window, which a test home may shorten).
-bool keepTrying(const KivControlHelper& helper, const std::function<bool()>& step) {
-    const Clock& clock = helper.clock();
-    const double deadline = clock.uptime() + helper.windowSeconds(kUnrecordedOperationSeconds);
-    for (;;) {
-        if (step()) return true;
-        if (clock.uptime() >= deadline) return false;
-        clock.sleep(kRetryPollSeconds);
+// The end of the retry on the helper's clock, counted from the commit: a step is begun only while
+// the longest it may take still ends before it.
+struct RetryBound {
+    const Clock& clock;
+    double deadline;
+
+    double left() const { return deadline - clock.uptime(); }
+    bool fits(double stepSeconds) const { return stepSeconds < left(); }
+
+    // Tries `step` (which takes at most `stepSeconds`) until it holds; false once another try would
+    // no longer end within the bound.
+    bool keepTrying(double stepSeconds, const std::function<bool()>& step) const {
+        for (;;) {
+            if (!fits(stepSeconds)) return false;
+            if (step()) return true;
+            clock.sleep(std::clamp(left(), 0.0, kRetryPollSeconds));
+        }
+    }
+};
+
+bool restartTheServer(KivControlHelper& helper) {
+    try {
+        kickstartService(helper, serviceTarget(helper), true, "launchd restart failed: ");
+        return true;
+    } catch (const std::exception&) {
+        return false;
     }
 }
 
-// The operation as the new boot that carries it adopted it; nothing while no such boot answers, or
-// while it cannot record the adoption. Its receipt is saved where the disk takes it, so that a run
-// stopped before the release still leaves the key on this computer.
-std::optional<MaintenanceLease> adoptedBySuccessor(KivControlHelper& helper, const MaintenanceLease& lease) {
-    const auto status = maintenanceStatus(helper, lease);
+// The operation as the new boot that carries it adopted it; nothing while no such boot answers
+// within the bound, or while it cannot record the adoption. Its receipt is saved where the disk
+// takes it, so that a run stopped before the release still leaves the key on this computer.
+std::optional<MaintenanceLease> adoptedBySuccessor(KivControlHelper& helper, const MaintenanceLease& lease,
+                                                   const RetryBound& bound) {
+    const auto status = maintenanceStatus(helper, lease, bound.deadline);
     if (!status || !hasLifecycleContract(*status) || !maintenanceOperationMatches(*status, lease) ||
-        status->value("bootId", lease.bootId) == lease.bootId) {
+        status->value("bootId", lease.bootId) == lease.bootId || !bound.fits(kAdoptionSeconds)) {
         return std::nullopt;
     }
     try {
@@ -60,33 +83,41 @@ bool restartCanEnd(const MaintenanceLease& lease) {
     return std::find(authorized.begin(), authorized.end(), lease.generationId) != authorized.end();
 }
 
-bool endThroughASuccessor(KivControlHelper& helper, const MaintenanceLease& lease) {
+bool endThroughASuccessor(KivControlHelper& helper, const MaintenanceLease& lease, const RetryBound& bound) {
+    // The drain's last poll may end one status request past the time it is given.
+    const double proofSeconds = std::min(kRestartProofSeconds, bound.left() - kStatusSeconds);
+    if (proofSeconds <= 0) return false;
+    MaintenanceLease drained;
     try {
-        const MaintenanceLease drained = waitForRestartProof(helper, lease);
-        helper.progress("The receipt of the operation could not be saved; restarting the server to reopen it…");
-        kickstartService(helper, serviceTarget(helper), true, "launchd restart failed: ");
-        std::optional<MaintenanceLease> adopted;
-        return keepTrying(helper, [&] {
-            if (!adopted) adopted = adoptedBySuccessor(helper, drained);
-            return adopted && releaseMaintenanceLease(helper, *adopted);
-        });
+        drained = waitForRestartProof(helper, lease, proofSeconds);
     } catch (const std::exception&) {
         return false;
     }
+    helper.progress("The receipt of the operation could not be saved; restarting the server to reopen it…");
+    if (!bound.keepTrying(kLaunchctlTimeoutSeconds, [&] { return restartTheServer(helper); })) return false;
+    std::optional<MaintenanceLease> adopted;
+    // The status asked of the new boot ends by the deadline; the adoption is asked only in time.
+    const bool adoptedInTime = bound.keepTrying(kAdoptionSeconds, [&] {
+        adopted = adoptedBySuccessor(helper, drained, bound);
+        return adopted.has_value();
+    });
+    if (!adoptedInTime) return false;
+    return bound.keepTrying(kReleaseSeconds, [&] { return releaseMaintenanceLease(helper, *adopted); });
 }
 
 }  // namespace
 
 UnrecordedOutcome settleUnrecordedOperation(KivControlHelper& helper, const MaintenanceLease& lease,
-                                            ReservedDurableFile& room) {
+                                            ReservedDurableFile& room, double committedAt) {
+    const RetryBound bound{helper.clock(), committedAt + helper.windowSeconds(kUnrecordedOperationSeconds)};
     if (lease.scope != "cross_boot") {
-        const bool released = keepTrying(helper, [&] { return releaseMaintenanceLease(helper, lease); });
+        const bool released = bound.keepTrying(kReleaseSeconds, [&] { return releaseMaintenanceLease(helper, lease); });
         return released ? UnrecordedOutcome::ended : UnrecordedOutcome::neither;
     }
     if (restartCanEnd(lease)) {
-        return endThroughASuccessor(helper, lease) ? UnrecordedOutcome::ended : UnrecordedOutcome::neither;
+        return endThroughASuccessor(helper, lease, bound) ? UnrecordedOutcome::ended : UnrecordedOutcome::neither;
     }
-    const bool saved = keepTrying(helper, [&] {
+    const bool saved = bound.keepTrying(kSaveSeconds, [&] {
         try {
             saveMaintenanceLease(helper, lease, room);
             return true;

@@ -10,7 +10,7 @@ class KivControlHelper;
 class ReservedDurableFile;
 struct MaintenanceLease;
 
-// How long, after the commit, the helper keeps trying to end the operation or save its receipt: a
+// How long, from the commit, the helper keeps trying to end the operation or save its receipt: a
 // home that takes writes again within it comes back serving (or goes on with the change).
 constexpr double kUnrecordedOperationSeconds = 120;
 
@@ -18,7 +18,7 @@ constexpr double kUnrecordedOperationSeconds = 120;
 enum class UnrecordedOutcome {
     // The receipt reached the disk after all: the change goes on as asked.
     saved,
-    // The operation was ended: the server's admissions are open again, nothing was changed.
+    // The operation was ended: the server's admissions are open again, the change was not made.
     ended,
     // Neither within the bound: the server keeps its admissions closed, and no receipt opens them.
     neither,
@@ -29,9 +29,12 @@ enum class UnrecordedOutcome {
 // switch of a first managed install, whose successor is the candidate alone), once the drain has
 // proved a safe restart (so that no work it protects is cut short), the job of that server is
 // restarted and the new boot, which carries the operation, adopts and releases it, each step tried
-// again until it holds (a server that cannot record the adoption on a home refusing writes answers
-// it later). An operation no restart can end has its receipt saved into `room` again instead, until
-// the disk takes it. Each within kUnrecordedOperationSeconds of the helper's clock (a waiting
-// window: a test home may shorten it, `KivControlHelper::windowSeconds`); never throws.
+// again until it holds (a home refusing writes refuses the service manager's records, so the restart
+// itself is asked again; a server that cannot record the adoption answers it later). An operation no
+// restart can end has its receipt saved into `room` again instead, until the disk takes it. All
+// within kUnrecordedOperationSeconds of the helper's clock counted from `committedAt` (its uptime
+// when the commit was asked; a waiting window, which a test home may shorten,
+// `KivControlHelper::windowSeconds`), and no step is begun that could not end within them; never
+// throws.
 UnrecordedOutcome settleUnrecordedOperation(KivControlHelper& helper, const MaintenanceLease& lease,
-                                            ReservedDurableFile& room);
+                                            ReservedDurableFile& room, double committedAt);

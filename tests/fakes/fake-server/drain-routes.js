@@ -25,7 +25,8 @@
 //     (200 { released: false }).
 // A commit, adoption or release whose state file cannot be written answers 503 "state_not_saved"
 // and changes nothing. With drainReplyHeld set, a committed drain's answer waits for
-// POST /__fake/drain-reply, which sends every answer held and answers { ok, answered }.
+// POST /__fake/drain-reply, which sends every answer held and answers { ok, answered }; with
+// drainReplyLost set, its connection is closed unanswered.
 'use strict';
 
 const isObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
@@ -78,7 +79,8 @@ module.exports = function createDrainRoutes(context) {
     if (leaseId === undefined) return undefined;
     const reply = { ok: true, leaseId, lease: { id: leaseId, operationId: body.operationId, state: 'draining' } };
     const answer = () => sendJSON(exchange.response, 200, applyOverlay(reply, settings.drainReply));
-    if (settings.drainReplyHeld) heldDrainAnswers.push(answer);
+    if (settings.drainReplyLost) exchange.response.socket.destroy();
+    else if (settings.drainReplyHeld) heldDrainAnswers.push(answer);
     else answer();
     return undefined;
   }

@@ -24,6 +24,8 @@
 //   drainReplyHeld  true: a drain that commits keeps its answer until POST /__fake/drain-reply, so
 //                   that a test can change the world between the server's commit and the helper's
 //                   next step (drain-routes.js)
+//   drainReplyLost  true: a drain that commits closes the connection instead of answering, as an
+//                   answer lost on a busy machine
 // Each key given replaces that setting whole; a reset restores them all. The answer is
 // { ok: true, identity } with the identity after the change.
 'use strict';
@@ -43,6 +45,7 @@ function defaultSettings() {
     adoptRefused: false,
     releaseRefused: false,
     drainReplyHeld: false,
+    drainReplyLost: false,
   };
 }
 
@@ -59,7 +62,7 @@ function settingsProblem(changes, settings) {
   for (const key of ['status', 'providers', 'activeByKind', 'drainReply']) {
     if (key in changes && !isObject(changes[key])) return `${key} must be an object`;
   }
-  for (const key of ['adoptRefused', 'releaseRefused', 'drainReplyHeld']) {
+  for (const key of ['adoptRefused', 'releaseRefused', 'drainReplyHeld', 'drainReplyLost']) {
     if (key in changes && typeof changes[key] !== 'boolean') return `${key} must be true or false`;
   }
   const refusal = changes.drainRefusal;

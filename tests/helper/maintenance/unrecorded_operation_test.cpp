@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "space/lifecycle_room.h"
 #include "lease_client/maintenance_lease_client.h"
 #include "frame/helper_error.h"
+#include "launch/launchd_control.h"
 #include "lease/ended_receipt.h"
 #include "server_answers/maintenance_status.h"
 #include "state/state_files.h"
@@ -22,7 +24,6 @@
 #include "support/helper_error_text.h"
 #include "support/launchd_fake_server.h"
 #include "support/read_only_folder.h"
-#include "support/short_windows.h"
 #include "support/small_disk.h"
 #include "support/temp_home.h"
 
@@ -30,18 +31,27 @@ namespace {
 
 using nlohmann::json;
 
+// A healthy server under kiv-launchd and a helper on the real clock: a restarted server takes the
+// time it takes.
+class UnrecordedOperation : public ::testing::Test {
+protected:
+    UnrecordedOperation() {
+        gate::writeToken(home.path());
+        server.control().script(json::array({gate::rule("/api/health", gate::healthyHealth())}));
+    }
+
+    TempHome home;
+    LaunchdFakeServer server{home};
+    const std::unique_ptr<KivControlHelper> helper =
+        gate::makeHelper(server.helperEnvironment(), home.path(), Clock::system());
+};
+
 // The receipt's room is a block; the granting server's version thousands of characters long makes
 // the receipt longer than that, so that with room for the commit and no more its save fails once
 // the server has committed. A cross-boot stop, which only a successor may release, is carried
 // through a restart of the same generation: the new boot adopts it and releases it, the server
 // serves with open admissions, no receipt is left, and the reply says nothing was changed.
-TEST(UnrecordedOperation, ACrossBootStopWhoseReceiptCannotBeSavedIsEndedThroughARestart) {
-    TempHome home;
-    LaunchdFakeServer server(home);
-    // The real clock: the restarted server takes the time it takes.
-    const auto helper = gate::makeHelper(server.helperEnvironment(), home.path(), Clock::system());
-    gate::writeToken(home.path());
-    server.control().script(json::array({gate::rule("/api/health", gate::healthyHealth())}));
+TEST_F(UnrecordedOperation, ACrossBootStopWhoseReceiptCannotBeSavedIsEndedThroughARestart) {
     const json identity = server.control().configure({{"serverVersion", std::string(12000, '6')}});
     const std::string bootBefore = identity.at("bootId");
     std::string whyNot;
@@ -66,11 +76,40 @@ TEST(UnrecordedOperation, ACrossBootStopWhoseReceiptCannotBeSavedIsEndedThroughA
     disk->makeRoom();
 }
 
-// The real clock, whose sleeps give ~/.kiv-glasses its writes back once `lifts` says the helper
-// has met the refusal it is meant to outlast.
+// A commit whose answer is lost on a busy machine is the server's commit all the same: its status
+// names the lease it granted for the operation asked, and the change goes on with it, its receipt
+// saved, instead of being refused as a commit the server never made.
+TEST_F(UnrecordedOperation, ACommitWhoseAnswerIsLostGoesOnWithTheLeaseTheServerNames) {
+    const json identity = server.control().configure({{"drainReplyLost", true}});
+
+    std::optional<MaintenanceLease> lease;
+    ::testing::internal::CaptureStderr();
+    const std::string error = helperErrorOf([&] {
+        runNamingALostReceipt(*helper, [&] {
+            lease = acquireMaintenanceLeaseIfNeeded(*helper, std::nullopt, "server_stop",
+                                                    {identity.at("generationId")});
+        });
+    });
+    ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(error, "");
+    ASSERT_TRUE(lease);
+    EXPECT_EQ(loadMaintenanceLease(*helper), lease);
+    const auto status = maintenanceStatus(*helper, lease);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(maintenanceOperationMatches(*status, *lease));
+    EXPECT_EQ(loadAskedOperation(*helper), std::nullopt) << "the note of what was asked outlived its receipt";
+}
+
+// The helper's clock for a home that refuses writes for a while: each sleep may give the folder its
+// writes back (once `lifts` says the helper has met the refusal it is meant to outlast) or move the
+// world on (`onSleep`, with the helper's uptime). The real clock, or, `stepped`, one that moves only
+// by what the helper sleeps (a moment of real time each, for the processes it waits on), so that
+// the retry's two minutes pass in a moment.
 class LiftingClock : public Clock {
 public:
-    explicit LiftingClock(std::function<bool()> lifts) : lifts_(std::move(lifts)) {}
+    explicit LiftingClock(std::function<bool()> lifts, bool stepped = false)
+        : lifts_(std::move(lifts)), stepped_(stepped) {}
 
     void hold(std::unique_ptr<ReadOnlyFolder> folder) {
         const std::lock_guard<std::mutex> guard(mutex_);
@@ -84,16 +123,32 @@ public:
         const std::lock_guard<std::mutex> guard(mutex_);
         if (folder_) folder_->lift();
     }
+    void onSleep(std::function<void(double)> step) { onSleep_ = std::move(step); }
+
+    double uptime() const override { return stepped_ ? steppedUptime_.load() : Clock::uptime(); }
+    std::chrono::system_clock::time_point now() const override {
+        if (!stepped_) return Clock::now();
+        return start_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                            std::chrono::duration<double>(steppedUptime_.load() - kSteppedStart));
+    }
     void sleep(double seconds) const override {
         {
             const std::lock_guard<std::mutex> guard(mutex_);
             if (folder_ && !folder_->lifted() && lifts_()) folder_->lift();
         }
-        Clock::sleep(seconds);
+        if (onSleep_) onSleep_(uptime());
+        if (!stepped_) return Clock::sleep(seconds);
+        steppedUptime_ = steppedUptime_.load() + std::max(seconds, 0.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
 private:
+    static constexpr double kSteppedStart = 1000;
     std::function<bool()> lifts_;
+    std::function<void(double)> onSleep_;
+    bool stepped_;
+    mutable std::atomic<double> steppedUptime_{kSteppedStart};
+    const std::chrono::system_clock::time_point start_ = std::chrono::system_clock::now();
     mutable std::mutex mutex_;
     std::unique_ptr<ReadOnlyFolder> folder_;
 };
@@ -108,13 +163,22 @@ struct RefusedForAWhile {
     bool ended;
     // As the reply names it.
     const char* change;
+    // The whole home refuses writes (the service manager's records too), not ~/.kiv-glasses alone.
+    bool wholeHome = false;
 };
 
 void PrintTo(const RefusedForAWhile& row, std::ostream* out) { *out << row.name; }
 
-// A change of `row`'s kind whose server commits while ~/.kiv-glasses then refuses writes (bound
-// read-only over itself) until `clock` lifts it. The server keeps its record there too, as a real
-// server does.
+// "The stop", as a reply's sentence begins with the change.
+std::string capitalisedChange(const RefusedForAWhile& row) {
+    std::string change = row.change;
+    change.front() = 'T';
+    return change;
+}
+
+// A change of `row`'s kind whose server commits while ~/.kiv-glasses, or the whole home, then
+// refuses writes (bound read-only over itself, as `mount -o remount,bind,ro` makes it) until `clock`
+// lifts it. The server keeps its record there too, as a real server does.
 class ReceiptRefusedForAWhile : public ::testing::TestWithParam<RefusedForAWhile> {
 protected:
     void SetUp() override {
@@ -140,11 +204,15 @@ protected:
         double seconds = 0;
     };
 
-    // Runs the change's commit with the folder refusing writes from the server's commit on.
-    Outcome commitWhileTheHomeRefusesWrites(KivControlHelper& helper, LiftingClock& clock) {
+    // Runs the change's commit, as every locked command runs its step, with the folder refusing
+    // writes from the server's commit on; its error is the reply the user reads.
+    Outcome commitWhileTheHomeRefusesWrites(KivControlHelper& helper, LiftingClock& clock,
+                                            const json& serverSettings = json::object()) {
         const RefusedForAWhile& row = GetParam();
         server_->control().script(json::array({gate::rule("/api/health", gate::healthyHealth())}));
-        const json identity = server_->control().configure({{"drainReplyHeld", true}});
+        json settings = serverSettings;
+        settings["drainReplyHeld"] = true;
+        const json identity = server_->control().configure(settings);
         bootBefore_ = identity.at("bootId");
         std::vector<std::string> successors;
         if (row.ownGeneration) successors.push_back(identity.at("generationId"));
@@ -154,8 +222,12 @@ protected:
         std::thread change([&] {
             ::testing::internal::CaptureStderr();
             const auto began = std::chrono::steady_clock::now();
-            outcome.error = helperErrorOf(
-                [&] { outcome.lease = acquireMaintenanceLeaseIfNeeded(helper, std::nullopt, row.operationKind, successors); });
+            outcome.error = helperErrorOf([&] {
+                runNamingALostReceipt(helper, [&] {
+                    outcome.lease =
+                        acquireMaintenanceLeaseIfNeeded(helper, std::nullopt, row.operationKind, successors);
+                });
+            });
             outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
             ::testing::internal::GetCapturedStderr();
         });
@@ -163,7 +235,8 @@ protected:
         while (!committed() && std::chrono::steady_clock::now() < giveUp) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        auto readOnly = committed() ? ReadOnlyFolder::tryBind(glasses_, outcome.whyNot) : nullptr;
+        auto readOnly = committed() ? ReadOnlyFolder::tryBind(row.wholeHome ? home_.path() : glasses_, outcome.whyNot)
+                                    : nullptr;
         if (!committed()) outcome.whyNot = "the server never committed";
         outcome.bound = readOnly != nullptr;
         clock.hold(std::move(readOnly));
@@ -174,10 +247,11 @@ protected:
 
     // Whether the helper met the refusal it must outlast: the server's own record of its adoption
     // for an operation a restart ends, the receipt's save (at once) for one only the candidate may
-    // take over.
+    // take over, and the restart itself (at once: its first try is refused) in a home that refuses
+    // the service manager's records.
     std::function<bool()> refusalMet() const {
         return [this] {
-            if (!GetParam().ended) return true;
+            if (!GetParam().ended || GetParam().wholeHome) return true;
             try {
                 return !server_->control().requestsTo("/api/maintenance/drain/adopt").empty();
             } catch (const std::exception&) {
@@ -207,8 +281,11 @@ TEST_P(ReceiptRefusedForAWhile, ComesBackOnceTheHomeTakesWritesAgain) {
     const auto status = maintenanceStatus(*helper);
     ASSERT_TRUE(status);
     if (row.ended) {
-        EXPECT_EQ(outcome.error, "Could not atomically commit durable state. The server's admissions were opened "
-                                 "again, so nothing was changed.");
+        EXPECT_EQ(outcome.error, capitalisedChange(row) +
+                                     " was not made: its receipt could not be saved on this computer (Could not "
+                                     "atomically commit durable state), so Kiv Control restarted the server to open "
+                                     "its admissions again. The server is running; try again once ~/.kiv-glasses "
+                                     "takes writes.");
         EXPECT_NE(status->value("bootId", ""), bootBefore_) << "the server was not restarted";
         EXPECT_EQ((*status)["lifecycle"]["state"], "accepting");
         EXPECT_EQ(loadMaintenanceLease(*helper), std::nullopt);
@@ -221,25 +298,27 @@ TEST_P(ReceiptRefusedForAWhile, ComesBackOnceTheHomeTakesWritesAgain) {
     EXPECT_EQ(loadAskedOperation(*helper), std::nullopt) << "the note of what was asked outlived its receipt";
 }
 
-// A folder that refuses writes past the bound: the helper gives up once the bound (shortened here
-// to a hundredth, as a test home may) has passed, and says the server keeps its admissions closed.
-// Once the folder takes writes again, the next refusal that meets the closed server says its
-// receipt was never saved and makes it from what the helper kept when it asked, so that trying
+// A folder that refuses writes past the bound: the helper gives up once no step it could try would
+// end within the two minutes of its clock (stepped here, so that they pass in a moment), and its
+// reply says once, for the change just asked, that the server keeps its admissions closed and what
+// opens it. Once the folder takes writes again, the next refusal that meets the closed server says
+// its receipt was never saved and makes it from what the helper kept when it asked, so that trying
 // again opens the server.
 TEST_P(ReceiptRefusedForAWhile, GivesUpAfterTheBoundThenTheReceiptIsMadeAgain) {
-    constexpr ShortWindows kShort{1};
-    LiftingClock clock([] { return false; });
-    const auto helper =
-        gate::makeHelper(kShort.applied(server_->helperEnvironment()), home_.path(), clock);
+    LiftingClock clock([] { return false; }, true);
+    const auto helper = gate::makeHelper(server_->helperEnvironment(), home_.path(), clock);
+    const double began = clock.uptime();
     const Outcome outcome = commitWhileTheHomeRefusesWrites(*helper, clock);
     if (!outcome.bound) GTEST_SKIP() << outcome.whyNot;
 
-    EXPECT_NE(outcome.error.find(std::string(" The server keeps its admissions closed for ") + GetParam().change +
-                                 ", and the receipt that opens them could not be saved on this computer."),
-              std::string::npos)
-        << outcome.error;
-    EXPECT_GE(outcome.seconds, kShort.seconds(kUnrecordedOperationSeconds));
-    EXPECT_LT(outcome.seconds, kUnrecordedOperationSeconds / 2) << "the bound was not shortened";
+    EXPECT_EQ(outcome.error, std::string("Could not atomically commit durable state. The server keeps its admissions "
+                                         "closed for ") +
+                                 GetParam().change +
+                                 ", and the receipt that opens them could not be saved on this computer. Kiv Control "
+                                 "kept what it needs to make it: once ~/.kiv-glasses takes writes again, try again.");
+    // Given up no sooner than the longest step (the restart) before the bound, and not after it.
+    EXPECT_GE(clock.uptime() - began, kUnrecordedOperationSeconds - kLaunchctlTimeoutSeconds - 1);
+    EXPECT_LE(clock.uptime() - began, kUnrecordedOperationSeconds);
     EXPECT_EQ(loadMaintenanceLease(*helper), std::nullopt);
 
     clock.lift();
@@ -261,12 +340,40 @@ TEST_P(ReceiptRefusedForAWhile, GivesUpAfterTheBoundThenTheReceiptIsMadeAgain) {
     EXPECT_TRUE(maintenanceOperationMatches(*maintenanceStatus(*helper), *made));
 }
 
+// The bound is counted from the commit, not from the end of the drain: a drain that proves a safe
+// restart only 80 seconds after the commit leaves the restart and the adoption the 40 that remain,
+// and a successor that cannot record its adoption is given up on within them.
+TEST_P(ReceiptRefusedForAWhile, TheBoundIsCountedFromTheCommit) {
+    if (!GetParam().ended) GTEST_SKIP() << "the drain is waited for before a restart only";
+    constexpr double kDrainedAfter = 80;
+    LiftingClock clock([] { return false; }, true);
+    const double began = clock.uptime();
+    bool drained = false;
+    clock.onSleep([&](double uptime) {
+        if (drained || uptime - began < kDrainedAfter) return;
+        drained = true;
+        server_->control().configure({{"activeByKind", json::object()}});
+    });
+    const auto helper = gate::makeHelper(server_->helperEnvironment(), home_.path(), clock);
+    const Outcome outcome =
+        commitWhileTheHomeRefusesWrites(*helper, clock, {{"activeByKind", {{"meeting", 1}}}});
+    if (!outcome.bound) GTEST_SKIP() << outcome.whyNot;
+
+    EXPECT_TRUE(drained) << outcome.error;
+    EXPECT_NE(outcome.error.find("The server keeps its admissions closed for"), std::string::npos) << outcome.error;
+    EXPECT_LE(clock.uptime() - began, kUnrecordedOperationSeconds) << "the retry outlasted the bound";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     AfterTheCommit, ReceiptRefusedForAWhile,
     ::testing::Values(RefusedForAWhile{"stop", "server_stop", true, false, true, "the stop"},
                       RefusedForAWhile{"restart", "server_restart", true, false, true, "the restart"},
                       RefusedForAWhile{"update", "server_update", true, true, true, "the update"},
-                      RefusedForAWhile{"first_managed_install", "server_update", false, true, false, "the update"}),
+                      RefusedForAWhile{"first_managed_install", "server_update", false, true, false, "the update"},
+                      RefusedForAWhile{"stop_whole_home", "server_stop", true, false, true, "the stop", true},
+                      RefusedForAWhile{"restart_whole_home", "server_restart", true, false, true, "the restart", true},
+                      RefusedForAWhile{"first_managed_install_whole_home", "server_update", false, true, false,
+                                       "the update", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include "panel/menu_bar_extra.h"
 
 #include "panel/control_panel.h"
-#include "panel/panel_screen_fit.h"
+#include "surfaces/window_screen_fit.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -6,7 +6,7 @@
 
 #include "panel/display_requirement.h"
 #include "panel/menu_bar_icon.h"
-#include "panel/panel_window_placement.h"
+#include "surfaces/window_placement.h"
 #include "support-app/printers.h"
 
 void PrintTo(const PanelWindowPlace& place, std::ostream* out) {

@@ -1,7 +1,7 @@
 // Placing the panel's window on its screen and following that screen's changes.
-#include "panel/panel_screen_fit.h"
+#include "surfaces/window_screen_fit.h"
 
-#include "panel/panel_window_placement.h"
+#include "surfaces/window_placement.h"
 
 #include <QEvent>
 #include <QGuiApplication>

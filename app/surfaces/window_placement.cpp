@@ -1,5 +1,5 @@
 // The placement arithmetic.
-#include "panel/panel_window_placement.h"
+#include "surfaces/window_placement.h"
 
 #include <algorithm>
 

@@ -9,7 +9,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -36,6 +38,21 @@ void fitDateModifiedColumn(QFileDialog& browser) {
                         2 * list->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, list);
     QHeaderView* header = list->header();
     header->resizeSection(dateModifiedColumn, std::max(header->sectionSize(dateModifiedColumn), widest + margins));
+}
+
+// The list opens wide enough for all its columns, the date's last, as far as the screen allows:
+// Qt's browser opens narrower, and the date would stand past the list's right edge. Once the dialog
+// is shown, when the list has its width.
+void widenForEveryColumn(QDialog& dialog, QFileDialog& browser) {
+    QTimer::singleShot(0, &dialog, [&dialog, &browser] {
+        auto* list = browser.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!list) return;
+        const int missing = list->header()->length() - list->viewport()->width();
+        if (missing <= 0) return;
+        int width = dialog.width() + missing;
+        if (const QScreen* screen = dialog.screen()) width = std::min(width, screen->availableGeometry().width());
+        dialog.resize(width, dialog.height());
+    });
 }
 
 }  // namespace
@@ -65,6 +82,7 @@ std::optional<QString> chooseInEmbeddedFileBrowser(const QString& title, const Q
     browser->setLabelText(QFileDialog::Accept, prompt);
     layout->addWidget(browser);
     QObject::connect(browser, &QFileDialog::finished, &dialog, &QDialog::done);
+    widenForEveryColumn(dialog, *browser);
 
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = browser->selectedFiles();

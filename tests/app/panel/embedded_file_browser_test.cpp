@@ -50,6 +50,8 @@ QString openingFolder(const std::function<void()>& choose) {
 struct ListedFolder {
     QStringList names;
     bool datesFit = false;
+    // Every column within the list's width, none past its edge.
+    bool columnsShow = false;
 };
 ListedFolder listedFolder(const std::function<void()>& choose) {
     ListedFolder listed;
@@ -69,6 +71,7 @@ ListedFolder listedFolder(const std::function<void()>& choose) {
             listed.names << entries->index(row, 0, list->rootIndex()).data().toString();
         const QAbstractItemView* view = list;  // where the size of a column's contents is public
         listed.datesFit = list->header()->sectionSize(3) >= view->sizeHintForColumn(3);
+        listed.columnsShow = list->header()->length() <= list->viewport()->width();
         browser->reject();
     });
     look.start();
@@ -98,6 +101,7 @@ TEST(EmbeddedFileBrowser, listsTheFoldersWhoseNamesBeginWithADotAndTheirDatesUnc
             << chooser.name << " lists " << listed.names.join(QStringLiteral(", ")).toStdString();
         EXPECT_TRUE(listed.names.contains(QStringLiteral("Documents"))) << chooser.name;
         EXPECT_TRUE(listed.datesFit) << chooser.name;
+        EXPECT_TRUE(listed.columnsShow) << chooser.name;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "activity/activity_window.h"
 #include "controller/controller_model.h"
 #include "models/preferences_store.h"
+#include "surfaces/window_screen_fit.h"
 
 namespace {
 
@@ -65,6 +66,9 @@ ActivityWindow* ActivityWindowPresenter::build(ControllerModel& model) {
     window->setMinimumSize(minimumContentSize);
     window->resize(contentSize);
     restoreFrame(*window);
+    // Held to the usable area of its screen as the control panel is, and placed again whenever
+    // that screen goes or changes.
+    (new WindowScreenFit(*window, std::nullopt, minimumContentSize))->place();
     window->installEventFilter(new FrameWatcher(saveFrameSoon_, window));
     connect(window, &ActivityWindow::closing, this, &ActivityWindowPresenter::windowClosing);
     return window;

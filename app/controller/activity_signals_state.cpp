@@ -15,7 +15,8 @@ constexpr double reuseSeconds = 60;
 }  // namespace
 
 ActivitySignalsState::ActivitySignalsState(const ControllerServices& services, const CoreState& core, QObject* parent)
-    : ModelState(parent), services_(services), core_(core) {}
+    : ModelState(parent), services_(services), core_(core),
+      failureLog_(services.desktop.log, QStringLiteral("activity-signals"), QStringLiteral("failed: ")) {}
 
 void ActivitySignalsState::loadActivitySignals(bool force, std::function<void()> done) {
     // A clock set back gives a negative age, which also counts as fresh.
@@ -30,14 +31,13 @@ void ActivitySignalsState::loadActivitySignals(bool force, std::function<void()>
             activitySignals.set(ActivitySignals(result.response().details));
             activitySignalsError.set(std::nullopt);
             loadedAt_ = services_.clock.uptime();
+            failureLog_.succeeded();
             const QList<ActivitySection> queued = std::exchange(pendingOpens_, {});
             for (const ActivitySection section : queued) markActivityOpened(section);
         } else if (!result.wasCancelled()) {
             const QString description = result.error().errorDescription();
             activitySignalsError.set(description);
-            services_.desktop.log.write(QStringLiteral("activity-signals"),
-                                        QStringLiteral("failed: ") +
-                                            server_state_words::failureLine(core_.status.get(), description));
+            failureLog_.failed(server_state_words::failureLine(core_.status.get(), description));
         }
         if (done) done();
     }));

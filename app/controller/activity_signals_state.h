@@ -15,6 +15,7 @@
 #include "controller/model_state.h"
 #include "models/activity_section.h"
 #include "models/activity_signals.h"
+#include "platform/load_failure_log.h"
 
 class ActivitySignalsState final : public ModelState {
 public:
@@ -51,4 +52,5 @@ private:
     std::optional<double> loadedAt_;
     QList<ActivitySection> pendingOpens_;
     HelperCallGroup calls_;
+    LoadFailureLog failureLog_;
 };

@@ -21,7 +21,8 @@ JSONArray arrayAt(const JSONObject& details, const char* key) {
 }  // namespace
 
 CaptureHealthState::CaptureHealthState(const ControllerServices& services, CoreState& core, QObject* parent)
-    : ModelState(parent), services_(services), core_(core) {}
+    : ModelState(parent), services_(services), core_(core),
+      meetingAudioFailureLog_(services.desktop.log, meetingAudioLogArea, QStringLiteral("check failed: ")) {}
 
 void CaptureHealthState::loadOrphans(bool quiet, std::function<void()> done) {
     // The list can take the server a while to assemble, so the call has no limit of its own.
@@ -54,13 +55,12 @@ void CaptureHealthState::loadMeetingAudioWatch(std::function<void()> done) {
             if (generation != meetingAudioGeneration_ || result.wasCancelled()) return done();
             if (!result.succeeded()) {
                 // The ledger and the notifications stay: the next answer decides about them.
-                services_.desktop.log.write(meetingAudioLogArea,
-                                            QStringLiteral("check failed: ") +
-                                                server_state_words::failureLine(core_.status.get(),
-                                                                                result.error().errorDescription()));
+                meetingAudioFailureLog_.failed(
+                    server_state_words::failureLine(core_.status.get(), result.error().errorDescription()));
                 meetingAudio.set({});
                 return done();
             }
+            meetingAudioFailureLog_.succeeded();
             applyMeetingAudio(MeetingAudioWatch::decodeList(arrayAt(result.response().details, "sessions")),
                               std::move(done));
         }));

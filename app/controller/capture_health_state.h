@@ -15,6 +15,7 @@
 #include "models/json_value.h"
 #include "models/meeting_audio_alert_ledger.h"
 #include "models/meeting_audio_watch.h"
+#include "platform/load_failure_log.h"
 
 class CaptureHealthState final : public ModelState {
 public:
@@ -61,4 +62,5 @@ private:
     // On the monotonic clock: when the permission check last asked.
     std::optional<double> meetingAudioAskedAgainAt_;
     HelperCallGroup calls_;
+    LoadFailureLog meetingAudioFailureLog_;
 };

@@ -4,6 +4,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <cmath>
 
 int kivWrappedLineCount(const QString& text, const QFont& font, int width) {
     QTextLayout layout(text, font);
@@ -18,4 +19,20 @@ int kivWrappedLineCount(const QString& text, const QFont& font, int width) {
     }
     layout.endLayout();
     return std::max(1, lines);
+}
+
+int kivNaturalTextWidth(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        // Wider than any text a view shows; NoWrap keeps each line whole in any case.
+        line.setLineWidth(1e6);
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return int(std::ceil(widest));
 }

@@ -2,7 +2,7 @@
 #include "panel/menu_bar_extra.h"
 
 #include "panel/control_panel.h"
-#include "panel/panel_screen_fit.h"
+#include "surfaces/window_screen_fit.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -91,7 +91,7 @@ void MenuBarExtra::renderIcon() {
 ControlPanel& MenuBarExtra::panel() {
     if (!panel_) {
         panel_ = std::make_unique<ControlPanel>(model_, openActivity_);
-        screenFit_ = new PanelScreenFit(*panel_, ControlPanel::naturalSize());
+        screenFit_ = new WindowScreenFit(*panel_, ControlPanel::naturalSize());
         if (tray_) dressPanel();
     }
     return *panel_;

@@ -19,7 +19,7 @@
 #include "panel/tray_presence.h"
 
 class ControlPanel;
-class PanelScreenFit;
+class WindowScreenFit;
 
 class MenuBarExtra : public QObject {
     Q_OBJECT
@@ -57,7 +57,7 @@ private:
     OpenActivity openActivity_;
     std::unique_ptr<ControlPanel> panel_;
     // The panel's placement on its screen; the panel's child.
-    PanelScreenFit* screenFit_ = nullptr;
+    WindowScreenFit* screenFit_ = nullptr;
     QPointer<QSystemTrayIcon> tray_;
     std::optional<MenuBarIconLook> shownLook_;
     // Where the plain window stood when a tray took the icon: it comes back there, not at the icon.

@@ -137,9 +137,9 @@ int PanelLabel::heightForWidth(int width) const {
 QSize PanelLabel::sizeHint() const {
     const QMargins margins = contentsMargins();
     const QFontMetrics metrics(font());
-    int width = 0;
-    for (const QString& line : fullText_.split(QLatin1Char('\n'))) width = std::max(width, metrics.horizontalAdvance(line));
-    width += margins.left() + margins.right() + 1;
+    // As wide as the layout that wraps it needs: the integer advance can be a pixel short of it,
+    // and a text as short as "Adaptive replay" would wrap onto a second line beside all the room.
+    const int width = kivNaturalTextWidth(forLayout(fullText_), font()) + margins.left() + margins.right() + 1;
     const int height = hasHeightForWidth() ? heightForWidth(width) : metrics.lineSpacing() + margins.top() + margins.bottom();
     return {width, height};
 }

@@ -169,8 +169,11 @@ void appendToolAndFolderElements(const StatusCardInputs& inputs, QList<StatusCar
     elements.append(StatusRow{QStringLiteral("Cursor CLI"), status_labels::cursorLabel(status), status.cursorReady});
     if (status.ollamaReady.value_or(false) && status.ollamaModel && !status.ollamaModel->isEmpty())
         elements.append(StatusRow{QStringLiteral("Ollama"), *status.ollamaModel, true});
+    // Good while the version shown is the one the installed server runs: a stopped server's is only
+    // the version on disk, and what answers in a conflict is another program.
     elements.append(StatusRow{QStringLiteral("Version"), versionValue(status),
-                              status.installed || status.runtimeState == QLatin1String("managedInPlace")});
+                              (status.installed && status.version && !status.ownerConflict) ||
+                                  status.runtimeState == QLatin1String("managedInPlace")});
     elements.append(StatusDivider{});
 
     elements.append(StatusFolderRow{QStringLiteral("Work folder"),

@@ -56,7 +56,9 @@ TEST_F(ActivityWindowTest, OneWindowRaisedWithItsStateAndFreshAfterClose) {
     ActivityWindow* window = activity->window();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Kiv Activity"));
-    EXPECT_EQ(window->size(), QSize(920, 680));
+    // Its own size, cut to the usable area of a smaller screen (the offscreen one is 800 wide).
+    const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(window->size(), QSize(920, 680).boundedTo(available).expandedTo(QSize(760, 560)));
     EXPECT_EQ(window->minimumSize(), QSize(760, 560));
     EXPECT_EQ(window->content().kind, ActivityContentKind::home);
 
@@ -96,7 +98,7 @@ TEST_F(ActivityWindowTest, ANewWindowOpensWhereTheLastOneWasLeftWhileThatPlaceIs
         QRect saved;
         bool restored;
     };
-    for (const Case& shown : {Case{QRect(available.topLeft() + QPoint(30, 20), QSize(780, 580)), true},
+    for (const Case& shown : {Case{QRect(available.topLeft() + QPoint(10, 20), QSize(780, 580)), true},
                               Case{QRect(available.right() + 4000, available.top(), 780, 580), false},
                               Case{QRect(available.left(), available.bottom() + 2000, 780, 580), false}}) {
         SCOPED_TRACE(shown.saved.x());

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include "panel/embedded_file_browser.h"
@@ -40,6 +42,67 @@ QString openingFolder(const std::function<void()>& choose) {
     look.start();
     choose();
     return shown;
+}
+
+// What the list of the browser that `choose` opens shows once it has read its folder: the names of
+// its entries and whether the Date Modified column holds each entry's date uncut; the chooser is
+// then cancelled.
+struct ListedFolder {
+    QStringList names;
+    bool datesFit = false;
+    // Every column within the list's width, none past its edge.
+    bool columnsShow = false;
+};
+ListedFolder listedFolder(const std::function<void()>& choose) {
+    ListedFolder listed;
+    QTimer look;
+    look.setInterval(20);
+    int looks = 0;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QWidget* chooser = QApplication::activeModalWidget();
+        auto* browser = chooser ? chooser->findChild<QFileDialog*>() : nullptr;
+        auto* list = browser ? browser->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+        if (!list) return;
+        const QAbstractItemModel* entries = list->model();
+        // The folder is read in the background: the list fills a few turns later.
+        if (entries->rowCount(list->rootIndex()) == 0 && ++looks < 200) return;
+        look.stop();
+        for (int row = 0; row < entries->rowCount(list->rootIndex()); ++row)
+            listed.names << entries->index(row, 0, list->rootIndex()).data().toString();
+        const QAbstractItemView* view = list;  // where the size of a column's contents is public
+        listed.datesFit = list->header()->sectionSize(3) >= view->sizeHintForColumn(3);
+        listed.columnsShow = list->header()->length() <= list->viewport()->width();
+        browser->reject();
+    });
+    look.start();
+    choose();
+    return listed;
+}
+
+// The home's own data folder begins with a dot; the panel names it where it looked for notes, so
+// the choosers list it, and the date of each entry stands whole in the locale's own words (the
+// test's locale is C's, whose dates are longer than the American ones Qt sizes the column for).
+TEST(EmbeddedFileBrowser, listsTheFoldersWhoseNamesBeginWithADotAndTheirDatesUncut) {
+    QTemporaryDir home(QStringLiteral("/tmp/kiv-home-XXXXXX"));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".kiv-glasses/memory")));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    const std::unique_ptr<FolderDialog> folders = makeFolderDialog();
+    const std::unique_ptr<FileDialog> files = makeFileDialog();
+    const struct {
+        const char* name;
+        std::function<void()> choose;
+    } choosers[] = {
+        {"folder chooser", [&] { folders->chooseFolder({"Kiv Data", "Choose one.", "Use", home.path()}); }},
+        {"file chooser", [&] { files->chooseFile({"File", "Choose one.", "Use", {}, home.path()}); }},
+    };
+    for (const auto& chooser : choosers) {
+        const ListedFolder listed = listedFolder(chooser.choose);
+        EXPECT_TRUE(listed.names.contains(QStringLiteral(".kiv-glasses")))
+            << chooser.name << " lists " << listed.names.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(listed.names.contains(QStringLiteral("Documents"))) << chooser.name;
+        EXPECT_TRUE(listed.datesFit) << chooser.name;
+        EXPECT_TRUE(listed.columnsShow) << chooser.name;
+    }
 }
 
 TEST(EmbeddedFileBrowser, opensInTheGivenFolderElseInTheHomeFolderNeverWhereTheApplicationStarted) {

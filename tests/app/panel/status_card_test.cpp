@@ -138,7 +138,7 @@ TEST(StatusCard, theServerAndVersionRowsFollowTheRuntimeState) {
          "row Version = 6.30.1 [good]"},
         {"managedDegraded", true, "6.30.1", "6.30.1", "row Server = Managed \u00B7 degraded [not good]",
          "row Version = 6.30.1 [good]"},
-        {"stopped", true, {}, "6.30.0", "row Server = Stopped [not good]", "row Version = 6.30.0 [good]"},
+        {"stopped", true, {}, "6.30.0", "row Server = Stopped [not good]", "row Version = 6.30.0 [not good]"},
         {"managedInPlace", false, "6.30.1", {}, "row Server = Running \u00B7 your server [not good]",
          "row Version = Self-managed [good]"},
         {"legacyService", false, "6.29.0", {}, "row Server = Legacy login service [not good]",
@@ -147,7 +147,8 @@ TEST(StatusCard, theServerAndVersionRowsFollowTheRuntimeState) {
          "row Version = Not installed [not good]"},
         {"legacyForeground", false, "6.29.0", {}, "row Server = Foreground process [not good]",
          "row Version = 6.29.0 [not good]"},
-        {"ownerConflict", true, {}, "6.30.0", "row Server = Ownership conflict [not good]", "row Version = 6.30.0 [good]"},
+        {"ownerConflict", true, {}, "6.30.0", "row Server = Ownership conflict [not good]",
+         "row Version = 6.30.0 [not good]"},
         {"unknown", false, {}, {}, "row Server = Unknown [not good]", "row Version = Not installed [not good]"},
     };
     for (const RuntimeCase& c : cases) {

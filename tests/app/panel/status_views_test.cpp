@@ -295,6 +295,25 @@ QList<bool> statusViewsBaselineInk(const QString& text, const QFont& font) {
 
 // At the panel's size the font kerns a dot under the slash before it, so a hidden folder's name
 // (".kiv-glasses") lost its dot in "Looked in:" and in the hint; the dot must stand clear.
+// A label given the width it asks for holds its text on one line: its width is the one Qt's text
+// layout, which wraps the text when it is drawn, needs, not an integer advance a pixel short of it.
+TEST(PanelLabelWidth, aLabelAtTheWidthItAsksForHoldsItsTextOnOneLine) {
+    const struct {
+        const char* font;
+        QFont type;
+    } fonts[] = {{"row", panel_type::row()}, {"row value", panel_type::rowValue()}, {"caption", panel_type::caption()}};
+    const char* texts[] = {"Adaptive replay", "Raw replay",    "Audio cleanup",    "On \u00B7 preemptible",
+                           "Running \u00B7 managed", "Verified direct PID", "1843 memories \u00B7 57 threads",
+                           "Scheduled",       "Large-v3",      "Not installed"};
+    for (const auto& font : fonts) {
+        for (const char* text : texts) {
+            PanelLabel label(QString::fromUtf8(text), font.type, PanelTone::primary);
+            const int oneLine = QFontMetrics(label.font()).lineSpacing();
+            EXPECT_EQ(label.heightForWidth(label.sizeHint().width()), oneLine) << text << " in the " << font.font << " font";
+        }
+    }
+}
+
 TEST_F(StatusViewsTest, aHiddenFoldersDotStandsClearOfTheSlashBeforeIt) {
     const JSONObject details{{"contextBrowserSupported", JSONValue(true)},
                              {"memoryAvailable", JSONValue(false)},

@@ -4,6 +4,7 @@
 // screen is held to that one, and the panel has its own size again on a screen that holds it.
 #include <QApplication>
 #include <QCursor>
+#include <cstdlib>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWindow>
@@ -107,6 +108,41 @@ TEST_F(PanelScreensTest, thePlainWindowIsHeldToEachScreenItIsTakenTo) {
     panel.move(wide_->availableGeometry().topLeft() + QPoint(300, 200));
     settleOn(panel, wide_);
     expectWhollyOn(panel, wide_, "back on the wide screen");
+}
+
+// A drag ends with the window system moving the native window, the widget told after it, and the
+// window's frame drawn in the pixels of the screen it lands on: wherever the user drops the plain
+// window, across screens of any two scales, it stays there.
+TEST_F(PanelScreensTest, aDropOnAScreenOfAnotherScaleIsNeverUndone) {
+    FixedTray noTray(false);
+    MenuBarExtra extra(model(), clock, {}, nullptr, &noTray);
+    ControlPanel& panel = *extra.builtPanel();
+    panel.move(laptop_->availableGeometry().topLeft() + QPoint(100, 0));
+    settleOn(panel, laptop_);
+    const struct {
+        QScreen* screen;
+        QPoint drop;  // from the screen's corner
+        const char* name;
+    } drops[] = {
+        // The window's own corner; on the laptop's screen, too low for the panel, it stands at the
+        // top, below its frame.
+        {wide_, QPoint(300, 300), "from scale 2 to scale 1"},    {laptop_, QPoint(200, 1), "from scale 1 to scale 2"},
+        {wide_, QPoint(600, 200), "from scale 2 to scale 1 again"}, {fractional_, QPoint(50, 10), "from 1 to 1.5"},
+        {wide_, QPoint(50, 50), "from 1.5 to 1"},                {laptop_, QPoint(10, 1), "from 1 to 2"},
+        {fractional_, QPoint(300, 10), "from 2 to 1.5"},
+    };
+    for (const auto& drop : drops) {
+        const QPoint at = drop.screen->availableGeometry().topLeft() + drop.drop;
+        panel.windowHandle()->setPosition(at);
+        settleOn(panel, drop.screen);
+        processPendingEvents();
+        // Within the pixel a fractional scale may round the place to.
+        const QPoint moved = panel.windowHandle()->position() - at;
+        EXPECT_TRUE(std::abs(moved.x()) <= 1 && std::abs(moved.y()) <= 1)
+            << drop.name << ": dropped at " << at.x() << "," << at.y() << ", it stands at "
+            << panel.windowHandle()->position().x() << "," << panel.windowHandle()->position().y();
+        expectWhollyOn(panel, drop.screen, drop.name);
+    }
 }
 
 TEST_F(PanelScreensTest, theTrayPanelOpensWhollyOnTheScreenOfItsIcon) {

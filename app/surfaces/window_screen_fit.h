@@ -1,9 +1,10 @@
 #pragma once
-// Keeps the control panel's window whole on the screen it stands on: it places the window (at the
-// tray icon, or where the plain window stands) within the usable area of its screen, cut to that
-// area where the screen is too small for it, and places it again whenever that changes: the window
-// taken to another screen, the screen resized or scaled, a bar of the desktop come or gone, or the
-// frame the window manager draws around the plain window once it is shown.
+// Keeps one of the application's windows (the control panel, the Activity window) whole on the
+// screen it stands on: it places the window (the tray's panel at the tray icon, any other where it
+// stands) within the usable area of its screen, cut to that area where the screen is too small for
+// it (never below its minimum), and places it again whenever that changes: the window taken to
+// another screen, its screen gone, resized or scaled, a bar of the desktop come or gone, or the
+// frame the window manager draws around it once it is shown.
 
 #include <QList>
 #include <QMargins>
@@ -14,15 +15,19 @@
 #include <QSize>
 #include <optional>
 
+#include "surfaces/window_placement.h"
+
 class QScreen;
 class QWidget;
 class QWindow;
 
-class PanelScreenFit : public QObject {
+class WindowScreenFit : public QObject {
     Q_OBJECT
 public:
-    // Fits `window`, whose own size is `natural`; the object lives as the window's child.
-    PanelScreenFit(QWidget& window, const QSize& natural);
+    // Fits `window`, which keeps the size `fixed` where the screen holds it (the panel), or without
+    // it the size it has, the user's (the Activity window), cut to no less than `minimum`; the
+    // object lives as the window's child.
+    WindowScreenFit(QWidget& window, const std::optional<QSize>& fixed, const QSize& minimum = {1, 1});
 
     // At the tray icon's rectangle `trayIcon` on the screen that holds it; without one, where the
     // window stands, on the screen it stands on, moved in as far as it must.
@@ -39,7 +44,8 @@ private:
     QMargins frameMargins() const;
 
     QWidget& window_;
-    QSize natural_;
+    std::optional<QSize> fixed_;
+    QSize minimum_;
     QPointer<QWindow> followedWindow_;
     QMetaObject::Connection windowScreen_;
     QList<QMetaObject::Connection> screenChanges_;

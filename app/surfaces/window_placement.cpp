@@ -1,5 +1,5 @@
 // The placement arithmetic.
-#include "panel/panel_window_placement.h"
+#include "surfaces/window_placement.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@ namespace {
 constexpr int gap = 4;
 
 int clampedInto(int start, int length, int areaStart, int areaLength) {
-    // A panel larger than the area keeps its start at the area's start.
+    // A window larger than the area keeps its start at the area's start.
     return std::max(areaStart, std::min(start, areaStart + areaLength - length));
 }
 
@@ -20,13 +20,15 @@ QPoint originAtIcon(const QRect& icon, const QSize& frameSize, const QRect& avai
             iconInUpperHalf ? icon.bottom() + 1 + gap : icon.top() - gap - frameSize.height()};
 }
 
+int cutTo(int natural, int minimum, int room) { return std::max({1, minimum, std::min(natural, room)}); }
+
 }  // namespace
 
-PanelWindowPlace panelWindowPlace(const QSize& natural, const QRect& available, const QMargins& frame,
-                                  const std::optional<QRect>& trayIcon, const QPoint& frameOrigin) {
+WindowPlace windowPlace(const WindowSizes& sizes, const QRect& available, const QMargins& frame,
+                        const std::optional<QRect>& trayIcon, const QPoint& frameOrigin) {
     const QSize room = available.size().shrunkBy(frame);
-    const QSize size(std::max(1, std::min(natural.width(), room.width())),
-                     std::max(1, std::min(natural.height(), room.height())));
+    const QSize size(cutTo(sizes.natural.width(), sizes.minimum.width(), room.width()),
+                     cutTo(sizes.natural.height(), sizes.minimum.height(), room.height()));
     const QSize frameSize = size.grownBy(frame);
     const QPoint wanted = trayIcon ? originAtIcon(*trayIcon, frameSize, available) : frameOrigin;
     return {{clampedInto(wanted.x(), frameSize.width(), available.left(), available.width()),

@@ -1,13 +1,12 @@
-// Placing the panel's window on its screen and following that screen's changes.
-#include "panel/panel_screen_fit.h"
-
-#include "panel/panel_window_placement.h"
+// Placing a window on its screen and following that screen's changes.
+#include "surfaces/window_screen_fit.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,42 +20,69 @@ QRect wholeUsableArea(const QScreen& screen) {
     return scale == std::floor(scale) ? available : available.adjusted(0, 0, -1, -1);
 }
 
+// The screen under the corner of a window not yet shown, else the one nearest to it (a place left
+// on a screen that is gone).
+QScreen* screenNearest(const QPoint& corner) {
+    if (QScreen* under = QGuiApplication::screenAt(corner)) return under;
+    QScreen* nearest = nullptr;
+    qint64 nearestDistance = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->geometry();
+        const qint64 dx = std::max({area.left() - corner.x(), 0, corner.x() - area.right()});
+        const qint64 dy = std::max({area.top() - corner.y(), 0, corner.y() - area.bottom()});
+        if (!nearest || dx * dx + dy * dy < nearestDistance) {
+            nearest = screen;
+            nearestDistance = dx * dx + dy * dy;
+        }
+    }
+    return nearest;
+}
+
 }  // namespace
 
-PanelScreenFit::PanelScreenFit(QWidget& window, const QSize& natural)
-    : QObject(&window), window_(window), natural_(natural) {
+WindowScreenFit::WindowScreenFit(QWidget& window, const std::optional<QSize>& fixed, const QSize& minimum)
+    : QObject(&window), window_(window), fixed_(fixed), minimum_(minimum) {
     window_.installEventFilter(this);
 }
 
-void PanelScreenFit::place(const std::optional<QRect>& trayIcon) {
-    QScreen* screen = trayIcon ? QGuiApplication::screenAt(trayIcon->center()) : window_.screen();
+void WindowScreenFit::place(const std::optional<QRect>& trayIcon) {
+    // A maximised or full-screen window is the window manager's to place.
+    if (window_.isMaximized() || window_.isFullScreen()) return;
+    // A shown window is read and moved through its native window: the window system moves it there
+    // (a drag), in the pixels of the screen it is on, and the widget hears of that later, with the
+    // frame it last knew of, which lags behind a change of screen. A hidden one through the widget,
+    // whose place its native window takes when it is shown.
+    QWindow* native = window_.windowHandle();
+    const bool shown = native && window_.isVisible();
+    const QPoint standing = shown ? native->framePosition() : window_.pos();
+    QScreen* screen = trayIcon ? QGuiApplication::screenAt(trayIcon->center())
+                      : shown  ? native->screen()
+                               : screenNearest(standing);
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     placedFrame_ = frameMargins();
-    const PanelWindowPlace place =
-        panelWindowPlace(natural_, wholeUsableArea(*screen), placedFrame_, trayIcon, window_.pos());
+    const WindowPlace place = windowPlace({fixed_.value_or(window_.size()), minimum_}, wholeUsableArea(*screen),
+                                          placedFrame_, trayIcon, standing);
     placedSize_ = place.size;
-    window_.setFixedSize(place.size);
+    if (fixed_) window_.setFixedSize(place.size);
     // A fixed size the same as before resizes nothing, also where Qt has meanwhile given the window
     // another size of its own.
     window_.resize(place.size);
-    // A shown window through its native window: the widget reckons its frame with the margins it
-    // last heard of, which lag behind a change of screen. A hidden one through the widget, whose
-    // place its native window takes when it is shown.
-    QWindow* native = window_.windowHandle();
-    if (native && window_.isVisible()) native->setFramePosition(place.frameOrigin);
+    if (shown) native->setFramePosition(place.frameOrigin);
     else window_.move(place.frameOrigin);
 }
 
-bool PanelScreenFit::eventFilter(QObject* watched, QEvent* event) {
+bool WindowScreenFit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_ && window_.isWindow()) {
         if (event->type() == QEvent::Show) {
             followWindow();
         } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
                    frameMargins() != placedFrame_) {
             // Only a new frame places it again (one drawn after the window is shown, or the same
-            // frame in another screen's pixels): a window the user drags stays where it is dragged.
-            place();
+            // frame in another screen's pixels): a window the user drags stays where it is dropped.
+            // Once Qt has done with the move: a drop on a screen of another scale reaches the
+            // widget before the window's screen, its frame and its place are all the new screen's.
+            placeSoon();
         } else if (event->type() == QEvent::Resize && resizeAfterScreenChange_ && window_.size() != placedSize_) {
             // Some Qt releases give the window back its size from before the change of screen only
             // after the placement that change asked for; the first such size is placed again, once,
@@ -68,7 +94,7 @@ bool PanelScreenFit::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void PanelScreenFit::followWindow() {
+void WindowScreenFit::followWindow() {
     QWindow* native = window_.windowHandle();
     if (native == followedWindow_) return;
     disconnect(windowScreen_);
@@ -82,13 +108,13 @@ void PanelScreenFit::followWindow() {
     followScreen(native->screen());
 }
 
-void PanelScreenFit::placeSoon() {
+void WindowScreenFit::placeSoon() {
     // Once Qt has done with the change: it gives the window the size it had in the new screen's
     // pixels after telling the change, and would undo a size given meanwhile.
     QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
 }
 
-void PanelScreenFit::followScreen(QScreen* screen) {
+void WindowScreenFit::followScreen(QScreen* screen) {
     for (const QMetaObject::Connection& connection : screenChanges_) disconnect(connection);
     screenChanges_.clear();
     if (!screen) return;
@@ -98,7 +124,7 @@ void PanelScreenFit::followScreen(QScreen* screen) {
                       connect(screen, &QScreen::logicalDotsPerInchChanged, this, placeAgain)};
 }
 
-QMargins PanelScreenFit::frameMargins() const {
+QMargins WindowScreenFit::frameMargins() const {
     // The native window's, which follow its screen's pixels at once, where the widget's lag behind.
     if (const QWindow* native = window_.windowHandle()) return native->frameMargins();
     return {};

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "controller/controller_model.h"
-#include "controller/model_follower.h"
+#include "controller/model/model_follower.h"
 #include "design/kiv_button.h"
 #include "panel/column_widgets.h"
 #include "panel/pet_card_parts.h"

@@ -1,4 +1,4 @@
-#include "controller/folder_descriptors.h"
+#include "controller/media/folder_descriptors.h"
 
 #include <dirent.h>
 #include <fcntl.h>

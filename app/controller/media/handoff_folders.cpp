@@ -1,5 +1,5 @@
-#include "controller/handoff_folders.h"
-#include "controller/media_transfer_file.h"
+#include "controller/media/handoff_folders.h"
+#include "controller/media/media_transfer_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>

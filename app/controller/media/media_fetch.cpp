@@ -1,4 +1,4 @@
-#include "controller/media_fetch.h"
+#include "controller/media/media_fetch.h"
 
 #include <QPointer>
 

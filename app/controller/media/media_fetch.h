@@ -11,11 +11,11 @@
 #include <memory>
 #include <optional>
 
-#include "controller/helper_call_group.h"
-#include "controller/helper_task.h"
-#include "controller/media_fetch_gate.h"
+#include "controller/model/helper_call_group.h"
+#include "controller/model/helper_task.h"
+#include "controller/media/media_fetch_gate.h"
 #include "helper_client/helper_runner.h"
-#include "controller/media_transfer_file.h"
+#include "controller/media/media_transfer_file.h"
 
 // What one fetch ended in: a verified file with its accepted type and size, the description of
 // why there is none, or the task's cancellation.

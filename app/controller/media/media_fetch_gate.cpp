@@ -1,4 +1,4 @@
-#include "controller/media_fetch_gate.h"
+#include "controller/media/media_fetch_gate.h"
 
 void MediaFetchGate::acquire(std::function<void()> granted) {
     if (available_ > 0) {

@@ -3,9 +3,9 @@
 #include <QTextBoundaryFinder>
 #include <QUuid>
 
-#include "controller/handoff_folders.h"
-#include "controller/media_state.h"
-#include "controller/recent_media_image_decoder.h"
+#include "controller/media/handoff_folders.h"
+#include "controller/media/media_state.h"
+#include "controller/media/recent_media_image_decoder.h"
 
 namespace {
 

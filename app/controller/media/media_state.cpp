@@ -1,9 +1,9 @@
 // Thumbnails and previews of attachments.
-#include "controller/media_state.h"
+#include "controller/media/media_state.h"
 
 #include <QUrl>
 
-#include "controller/recent_media_image_decoder.h"
+#include "controller/media/recent_media_image_decoder.h"
 
 MediaState::MediaState(const ControllerServices& services, CoreState& core, QObject* parent)
     : ModelState(parent),

@@ -15,11 +15,11 @@
 #include <optional>
 #include <functional>
 
-#include "controller/controller_services.h"
-#include "controller/core_state.h"
-#include "controller/helper_task.h"
-#include "controller/media_fetch.h"
-#include "controller/model_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
+#include "controller/model/helper_task.h"
+#include "controller/media/media_fetch.h"
+#include "controller/model/model_state.h"
 #include "models/glasses_turn.h"
 
 // An attachment open in the media detail with its decoded image.

@@ -1,4 +1,4 @@
-#include "controller/media_transfer_file.h"
+#include "controller/media/media_transfer_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "controller/folder_descriptors.h"
+#include "controller/media/folder_descriptors.h"
 
 class MediaTransferFile {
 public:

@@ -1,4 +1,4 @@
-#include "controller/recent_media_image_decoder.h"
+#include "controller/media/recent_media_image_decoder.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

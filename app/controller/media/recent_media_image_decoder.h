@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "controller/media_transfer_file.h"
+#include "controller/media/media_transfer_file.h"
 
 class RecentMediaImageDecoder {
 public:

@@ -1,6 +1,6 @@
 // The guarded capture actions: one helper run without a time limit (the helper bounds its own
 // server requests), then the quiet reloads that show what changed.
-#include "controller/capture_actions.h"
+#include "controller/meetings/capture_actions.h"
 
 CaptureActions::CaptureActions(const ControllerServices& services, CoreState& core, CaptureHealthState& captureHealth,
                                StatusRefresh& statusRefresh, OperationRunner& operations, QObject* parent)

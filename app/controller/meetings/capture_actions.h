@@ -6,13 +6,13 @@
 #include <QString>
 #include <QStringList>
 
-#include "controller/capture_health_state.h"
-#include "controller/controller_services.h"
-#include "controller/core_state.h"
-#include "controller/helper_call_group.h"
-#include "controller/model_state.h"
-#include "controller/operation_runner.h"
-#include "controller/status_refresh.h"
+#include "controller/status/capture_health_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
+#include "controller/model/helper_call_group.h"
+#include "controller/model/model_state.h"
+#include "controller/status/operation_runner.h"
+#include "controller/status/status_refresh.h"
 
 class CaptureActions final : public ModelState {
 public:

@@ -1,5 +1,5 @@
 // Opening, fetching, copying and revealing one library meeting.
-#include "controller/library_detail_state.h"
+#include "controller/meetings/library_detail_state.h"
 
 #include <QDir>
 

@@ -6,9 +6,9 @@
 #include <QString>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/core_state.h"
-#include "controller/model_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
+#include "controller/model/model_state.h"
 #include "models/library_meeting.h"
 #include "models/library_meeting_detail.h"
 

@@ -1,5 +1,5 @@
 // The debounced library search and the order of its hits.
-#include "controller/library_search_state.h"
+#include "controller/meetings/library_search_state.h"
 
 #include "models/session_search_hit.h"
 

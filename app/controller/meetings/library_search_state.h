@@ -8,9 +8,9 @@
 #include <QUuid>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/meeting_library_state.h"
-#include "controller/model_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/meetings/meeting_library_state.h"
+#include "controller/model/model_state.h"
 #include "models/library_meeting.h"
 #include "models/search_recency.h"
 

@@ -1,5 +1,5 @@
 // Loading the merge engine's status and changing its mode.
-#include "controller/meeting_engine_state.h"
+#include "controller/meetings/meeting_engine_state.h"
 
 MeetingEngineState::MeetingEngineState(const ControllerServices& services, QObject* parent)
     : ModelState(parent), services_(services) {}

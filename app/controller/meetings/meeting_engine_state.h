@@ -6,11 +6,11 @@
 #include <functional>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/counted_flag.h"
-#include "controller/helper_call_group.h"
-#include "controller/helper_task.h"
-#include "controller/model_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/counted_flag.h"
+#include "controller/model/helper_call_group.h"
+#include "controller/model/helper_task.h"
+#include "controller/model/model_state.h"
 #include "models/meeting_engine_status.h"
 
 class MeetingEngineState final : public ModelState {

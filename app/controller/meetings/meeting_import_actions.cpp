@@ -1,5 +1,5 @@
 // The import pane's loads, the Fireflies key actions, import runs and settings.
-#include "controller/meeting_import_actions.h"
+#include "controller/meetings/meeting_import_actions.h"
 
 #include "models/lenient_fields.h"
 #include "models/user_perceived_text.h"

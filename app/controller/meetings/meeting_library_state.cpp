@@ -1,5 +1,5 @@
 // Loading the library's month and narrowing it by day and domain.
-#include "controller/meeting_library_state.h"
+#include "controller/meetings/meeting_library_state.h"
 
 #include <QMap>
 

@@ -11,9 +11,9 @@
 #include <functional>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/helper_call_group.h"
-#include "controller/model_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/helper_call_group.h"
+#include "controller/model/model_state.h"
 #include "models/library_meeting.h"
 #include "models/meeting_month.h"
 

@@ -1,5 +1,5 @@
 // Opening, loading and answering the merge suggestions.
-#include "controller/meeting_suggestions_state.h"
+#include "controller/meetings/meeting_suggestions_state.h"
 
 #include <algorithm>
 

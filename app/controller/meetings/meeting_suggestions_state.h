@@ -9,15 +9,15 @@
 #include <functional>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/counted_flag.h"
-#include "controller/helper_call_group.h"
-#include "controller/helper_task.h"
-#include "controller/library_detail_state.h"
-#include "controller/meeting_engine_state.h"
-#include "controller/meeting_pane_switch.h"
-#include "controller/merge_actions_state.h"
-#include "controller/model_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/counted_flag.h"
+#include "controller/model/helper_call_group.h"
+#include "controller/model/helper_task.h"
+#include "controller/meetings/library_detail_state.h"
+#include "controller/meetings/meeting_engine_state.h"
+#include "controller/meetings/meeting_pane_switch.h"
+#include "controller/meetings/merge_actions_state.h"
+#include "controller/model/model_state.h"
 #include "models/meeting_suggestion.h"
 
 class MeetingSuggestionsState final : public ModelState {

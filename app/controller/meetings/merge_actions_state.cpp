@@ -1,5 +1,5 @@
 // Listing merge actions, the two-step undo, retries and diagnostics.
-#include "controller/merge_actions_state.h"
+#include "controller/meetings/merge_actions_state.h"
 
 #include <algorithm>
 

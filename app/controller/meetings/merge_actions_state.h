@@ -9,13 +9,13 @@
 #include <functional>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/counted_flag.h"
-#include "controller/helper_call_group.h"
-#include "controller/library_detail_state.h"
-#include "controller/meeting_engine_state.h"
-#include "controller/meeting_library_state.h"
-#include "controller/model_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/counted_flag.h"
+#include "controller/model/helper_call_group.h"
+#include "controller/meetings/library_detail_state.h"
+#include "controller/meetings/meeting_engine_state.h"
+#include "controller/meetings/meeting_library_state.h"
+#include "controller/model/model_state.h"
 #include "models/library_meeting.h"
 #include "models/merge_action.h"
 

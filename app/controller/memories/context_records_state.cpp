@@ -1,5 +1,5 @@
 // Loading, searching, opening, copying and revealing memory and thread records.
-#include "controller/context_records_state.h"
+#include "controller/memories/context_records_state.h"
 
 #include "models/session_search_hit.h"
 

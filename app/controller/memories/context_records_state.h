@@ -12,9 +12,9 @@
 #include <functional>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/core_state.h"
-#include "controller/model_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
+#include "controller/model/model_state.h"
 #include "models/context_record.h"
 #include "models/context_search_hit.h"
 #include "models/search_recency.h"

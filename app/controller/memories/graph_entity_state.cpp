@@ -1,5 +1,5 @@
 // Opening, loading, closing and copying the knowledge entity in the detail column.
-#include "controller/graph_entity_state.h"
+#include "controller/memories/graph_entity_state.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Requesting a knowledge index build and following it to its end.
-#include "controller/graph_index_build_state.h"
+#include "controller/memories/graph_index_build_state.h"
 
 namespace {
 

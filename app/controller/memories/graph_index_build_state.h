@@ -8,9 +8,9 @@
 #include <QString>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/knowledge_graph_state.h"
-#include "controller/model_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/memories/knowledge_graph_state.h"
+#include "controller/model/model_state.h"
 
 class GraphIndexBuildState final : public ModelState {
 public:

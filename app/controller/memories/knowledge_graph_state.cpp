@@ -1,5 +1,5 @@
 // Loading the knowledge index's status and searching its entities.
-#include "controller/knowledge_graph_state.h"
+#include "controller/memories/knowledge_graph_state.h"
 
 #include "models/session_search_hit.h"
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/model_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/model_state.h"
 #include "models/graph_entity.h"
 #include "models/graph_status.h"
 

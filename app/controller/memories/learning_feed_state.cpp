@@ -1,5 +1,5 @@
 // Loading the learning feed and the review queue, opening one event and copying it.
-#include "controller/learning_feed_state.h"
+#include "controller/memories/learning_feed_state.h"
 
 #include <QSet>
 

@@ -10,9 +10,9 @@
 #include <QString>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/core_state.h"
-#include "controller/model_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
+#include "controller/model/model_state.h"
 #include "models/graph_entity.h"
 #include "models/learning_coverage.h"
 #include "models/learning_event.h"

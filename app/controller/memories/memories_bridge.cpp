@@ -1,11 +1,11 @@
 // Carrying the Memories page's requests to the helper and the desktop, and its replies back.
-#include "controller/memories_bridge.h"
+#include "controller/memories/memories_bridge.h"
 
 #include <QJsonDocument>
 #include <QPointer>
 #include <cmath>
 
-#include "controller/memories_page_operations.h"
+#include "controller/memories/memories_page_operations.h"
 
 namespace {
 

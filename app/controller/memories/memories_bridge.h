@@ -17,7 +17,7 @@
 #include <functional>
 #include <optional>
 
-#include "controller/context_records_state.h"
+#include "controller/memories/context_records_state.h"
 #include "models/activity_section.h"
 #include "helper_client/helper_call.h"
 #include "models/helper_response.h"

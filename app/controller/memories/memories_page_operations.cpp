@@ -1,5 +1,5 @@
 // The Memories page's operation table and the rules that turn its untyped values into options.
-#include "controller/memories_page_operations.h"
+#include "controller/memories/memories_page_operations.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>

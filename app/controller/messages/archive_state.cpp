@@ -1,6 +1,6 @@
 // Loading the archive's days, chats and messages, the keyword search and search by meaning, each
 // reply applied only where it still belongs.
-#include "controller/archive_state.h"
+#include "controller/messages/archive_state.h"
 
 #include "models/search_mark.h"
 

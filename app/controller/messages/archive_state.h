@@ -13,10 +13,10 @@
 #include <QString>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/counted_flag.h"
-#include "controller/core_state.h"
-#include "controller/model_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/counted_flag.h"
+#include "controller/model/core_state.h"
+#include "controller/model/model_state.h"
 #include "models/archive_models.h"
 
 class ArchiveState final : public ModelState {

@@ -1,5 +1,5 @@
 // Loading today's glasses turns in request order and copying one turn.
-#include "controller/recent_messages_state.h"
+#include "controller/messages/recent_messages_state.h"
 
 RecentMessagesState::RecentMessagesState(const ControllerServices& services, CoreState& core, QObject* parent)
     : ModelState(parent), services_(services), core_(core) {}

@@ -10,9 +10,9 @@
 #include <functional>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/core_state.h"
-#include "controller/model_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
+#include "controller/model/model_state.h"
 #include "models/glasses_turn.h"
 
 // What the thumbnail cache does around a refresh; the media state supplies both. Either may be

@@ -1,7 +1,7 @@
 // Today's conversation as one plain text for pasting into a coding agent.
 #include <QStringList>
 
-#include "controller/recent_messages_state.h"
+#include "controller/messages/recent_messages_state.h"
 
 QString RecentMessagesState::plainTextHandoff(const QList<GlassesTurn>& turns, const std::optional<QString>& day,
                                               const QDateTime& now) {

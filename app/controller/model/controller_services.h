@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "controller/app_identity.h"
+#include "controller/model/app_identity.h"
 #include "helper_client/helper_runner.h"
 #include "models/clock.h"
 #include "models/preferences_store.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <utility>
 
-#include "controller/doctor_check.h"
-#include "controller/model_state.h"
+#include "controller/model/doctor_check.h"
+#include "controller/model/model_state.h"
 #include "models/activity_section.h"
 #include "models/server_status.h"
 

@@ -1,5 +1,5 @@
 // Running the calls of a cancellable chain.
-#include "controller/helper_task.h"
+#include "controller/model/helper_task.h"
 
 #include <QTimer>
 

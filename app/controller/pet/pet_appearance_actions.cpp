@@ -1,5 +1,5 @@
 // The pet's appearance settings: box size, character size, animation speed and motion.
-#include "controller/pet_state.h"
+#include "controller/pet/pet_state.h"
 
 void PetState::setPetSizePreset(PetSizePreset preset) {
     PetSize size = petSize.get();

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QUuid>
 
-#include "controller/pet_state.h"
+#include "controller/pet/pet_state.h"
 #include "pet_sprites/pet_sprite_pack.h"
 #include "pet_sprites/pet_sprite_strip.h"
 

@@ -1,5 +1,5 @@
 // The pet's jump to a Codex thread: the route's outcome reaches the user only as the pet notice.
-#include "controller/pet_state.h"
+#include "controller/pet/pet_state.h"
 #include "jump/codex_thread_jump.h"
 
 void PetState::revealCodexThread(const std::optional<QString>& deepLink, const std::optional<QString>& appProgram) {

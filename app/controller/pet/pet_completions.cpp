@@ -1,6 +1,6 @@
 // The pet's finished entries and today's job runs: stored as JSON in the preferences, merged after
 // each poll, the short completion animation, and the user's actions on entries.
-#include "controller/pet_state.h"
+#include "controller/pet/pet_state.h"
 #include "models/pet/pet_completion_detector.h"
 #include "models/pet/scheduled_job_ledger.h"
 

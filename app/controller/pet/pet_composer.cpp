@@ -1,8 +1,8 @@
 // The pet's message card: which sessions it may write to, opening it on a session with the probe
 // that asks whether the session can take a message now, and the ways it closes.
-#include "controller/pet_state.h"
-#include "controller/session_chat_state.h"
-#include "controller/session_queue_texts.h"
+#include "controller/pet/pet_state.h"
+#include "controller/sessions/session_chat_state.h"
+#include "controller/sessions/session_queue_texts.h"
 #include "models/lenient_fields.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Idle sessions the user dropped from the pet's list, stored as id-to-update-stamp pairs.
-#include "controller/pet_state.h"
+#include "controller/pet/pet_state.h"
 
 void PetState::loadPetDismissals() {
     QMap<QString, QString> stamps;

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "controller/pet_state.h"
+#include "controller/pet/pet_state.h"
 #include "models/json_value.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The pet's reach into the desktop's applications: which one shows a coding agent's process, and
 // bringing it forward in full.
-#include "controller/pet_state.h"
+#include "controller/pet/pet_state.h"
 #include "jump/host_app_resolution.h"
 
 std::optional<HostApp> PetState::resolveHostApp(ProcessID pid) const {

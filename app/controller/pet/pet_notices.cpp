@@ -1,6 +1,6 @@
 // The pet's transient state, each with one timer that a newer request replaces: the hover reveal,
 // the notice over the pet and the hint after a jump to a terminal.
-#include "controller/pet_state.h"
+#include "controller/pet/pet_state.h"
 
 void PetState::setPetHover(bool hovering) {
     petHoverTask_.cancel();

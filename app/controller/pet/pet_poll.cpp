@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <utility>
 
-#include "controller/pet_state.h"
-#include "controller/session_chat_state.h"
-#include "controller/session_list_state.h"
+#include "controller/pet/pet_state.h"
+#include "controller/sessions/session_chat_state.h"
+#include "controller/sessions/session_list_state.h"
 #include "models/pet/pet_completion_detector.h"
 #include "models/pet/scheduled_job_ledger.h"
 

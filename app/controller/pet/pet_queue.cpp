@@ -1,8 +1,8 @@
 // The pet card's queue of waiting messages for its target session: loading and refreshing it while
 // it holds any, cancelling one, unfolding one and editing one (the send then replaces it).
-#include "controller/pet_state.h"
-#include "controller/session_chat_state.h"
-#include "controller/session_queue_texts.h"
+#include "controller/pet/pet_state.h"
+#include "controller/sessions/session_chat_state.h"
+#include "controller/sessions/session_queue_texts.h"
 
 void PetState::loadPetQueue() {
     const std::optional<ClaudeSession> target = chat_.petComposeTarget.get();

@@ -1,9 +1,9 @@
 // The pet card's send: posting the draft through a chat binding or parking it behind a running
 // turn, the one re-attach a stale binding earns, replacing a waiting message, and what the card
 // shows once the send settles (or the notice over the pet when the card was closed meanwhile).
-#include "controller/pet_state.h"
-#include "controller/session_chat_state.h"
-#include "controller/session_queue_texts.h"
+#include "controller/pet/pet_state.h"
+#include "controller/sessions/session_chat_state.h"
+#include "controller/sessions/session_queue_texts.h"
 #include "models/lenient_fields.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The pet's jump to a session's own place: the click, the helper's "session-reveal" and the
 // dispatch to one route, which works with the model's desktop services and tells the user where
 // the click was: over the pet, or in the Activity window.
-#include "controller/pet_state.h"
+#include "controller/pet/pet_state.h"
 #include "jump/session_reveal_dispatch.h"
 
 void PetState::openSessionInPlatform(const ClaudeSession& session, JumpOrigin origin) {

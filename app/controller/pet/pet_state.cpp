@@ -1,8 +1,8 @@
 // The pet's stored settings read at construction, the values derived from what it shows, and the
 // hand-over of a session to the Activity window.
-#include "controller/pet_state.h"
+#include "controller/pet/pet_state.h"
 
-#include "controller/session_list_state.h"
+#include "controller/sessions/session_list_state.h"
 #include "models/pet/pet_session_rows.h"
 
 PetState::PetState(const ControllerServices& services, CoreState& core, SessionListState& list,

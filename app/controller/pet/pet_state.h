@@ -12,10 +12,10 @@
 #include <functional>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/core_state.h"
-#include "controller/model_state.h"
-#include "controller/media_fetch_gate.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
+#include "controller/model/model_state.h"
+#include "controller/media/media_fetch_gate.h"
 #include "helper_client/helper_call.h"
 #include "jump/jump_services.h"
 #include "models/claude_session.h"

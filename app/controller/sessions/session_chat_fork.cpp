@@ -1,10 +1,10 @@
 // Forking a thread that will not take a turn: the server copies it into a new child thread and
 // runs the message there. A fork's result applies only while it is still the latest fork of the
 // open session; a reset or a newer fork makes it stale.
-#include "controller/session_chat_state.h"
+#include "controller/sessions/session_chat_state.h"
 
-#include "controller/session_detail_state.h"
-#include "controller/session_list_state.h"
+#include "controller/sessions/session_detail_state.h"
+#include "controller/sessions/session_list_state.h"
 
 QString SessionChatState::chatForkPrompt() const {
     const QString typed = chatDraft.get().trimmed();

@@ -1,9 +1,9 @@
 // Opening a session's chat: the gate, picking up the stored pending turn, the attachability probe,
 // and the one stored pending turn the send, refusal and poll paths write and clear.
-#include "controller/session_chat_state.h"
+#include "controller/sessions/session_chat_state.h"
 
-#include "controller/session_list_state.h"
-#include "controller/session_queue_texts.h"
+#include "controller/sessions/session_list_state.h"
+#include "controller/sessions/session_queue_texts.h"
 
 std::optional<QString> SessionChatState::sessionChatGateMessage(const ClaudeSession& row) const {
     const ServerStatus& status = core_.status.get();

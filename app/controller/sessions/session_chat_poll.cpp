@@ -1,9 +1,9 @@
 // Following a sent turn to its end: one pass every 2 seconds while the turn is young, every 10
 // after, until the server settles it, the ceiling passes, or too many passes in a row got no real
 // answer. Ages count from the send on the wall clock, so a sleeping machine cannot stretch them.
-#include "controller/session_chat_state.h"
+#include "controller/sessions/session_chat_state.h"
 
-#include "controller/session_list_state.h"
+#include "controller/sessions/session_list_state.h"
 
 void SessionChatState::stopChatPoll() {
     ++pollGeneration_;

@@ -2,9 +2,9 @@
 // followed by a new park). Once the cancel went through the park always runs; every other ending
 // (the cancel refused or unavailable, the park failed or the thread free again) leaves the new text
 // in the draft, or returns it to the session's draft when it is next opened, so it is never dropped.
-#include "controller/session_chat_state.h"
+#include "controller/sessions/session_chat_state.h"
 
-#include "controller/session_list_state.h"
+#include "controller/sessions/session_list_state.h"
 
 void SessionChatState::cancelChatQueuedTurn(const QueuedSessionTurn& turn) {
     const std::optional<ClaudeSession> row = list_.openClaudeRow.get();

@@ -1,9 +1,9 @@
 // A refused turn: a stale binding is replaced once and the same turn sent again; a changed thread
 // offers continue-anyway; a busy thread offers Retry; everything else shows the server's copy.
-#include "controller/session_chat_state.h"
+#include "controller/sessions/session_chat_state.h"
 
-#include "controller/session_list_state.h"
-#include "controller/session_queue_texts.h"
+#include "controller/sessions/session_list_state.h"
+#include "controller/sessions/session_queue_texts.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Retry and continue anyway: the stored pending turn sent again unchanged (same client turn id,
 // same sentAt), so the server can match it to the first attempt and the poll's ceiling still
 // counts from the first send.
-#include "controller/session_chat_state.h"
+#include "controller/sessions/session_chat_state.h"
 
-#include "controller/session_list_state.h"
+#include "controller/sessions/session_list_state.h"
 
 void SessionChatState::retryChatTurn() {
     const std::optional<ClaudeSession> row = list_.openClaudeRow.get();

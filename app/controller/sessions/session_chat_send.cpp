@@ -1,9 +1,9 @@
 // Sending a turn: the draft's checks, the caution before writing into a thread someone else holds,
 // a binding from memory, the cache or a new attach, the recorded pending turn, and the post.
-#include "controller/session_chat_state.h"
+#include "controller/sessions/session_chat_state.h"
 
-#include "controller/session_list_state.h"
-#include "controller/session_queue_texts.h"
+#include "controller/sessions/session_list_state.h"
+#include "controller/sessions/session_queue_texts.h"
 
 void SessionChatState::sendChatMessage() {
     if (chatEditingTurn.get()) return replaceChatQueuedTurn();

@@ -1,8 +1,8 @@
 // The chat's members, its reset, and the small rules the other chat files share.
-#include "controller/session_chat_state.h"
+#include "controller/sessions/session_chat_state.h"
 
-#include "controller/session_detail_state.h"
-#include "controller/session_list_state.h"
+#include "controller/sessions/session_detail_state.h"
+#include "controller/sessions/session_list_state.h"
 
 SessionChatState::SessionChatState(const ControllerServices& services, CoreState& core, StatusRefresh& statusRefresh,
                                    SessionListState& list, SessionDetailState& detail, QObject* parent)

@@ -12,12 +12,12 @@
 #include <functional>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/core_state.h"
-#include "controller/model_state.h"
-#include "controller/session_chat_hooks.h"
-#include "controller/session_queue_operations.h"
-#include "controller/status_refresh.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
+#include "controller/model/model_state.h"
+#include "controller/sessions/session_chat_hooks.h"
+#include "controller/sessions/session_queue_operations.h"
+#include "controller/status/status_refresh.h"
 #include "helper_client/helper_call.h"
 #include "models/claude_session.h"
 #include "models/queued_session_turn.h"

@@ -1,5 +1,5 @@
 // Opening, loading, closing and copying the session of the detail pane.
-#include "controller/session_detail_state.h"
+#include "controller/sessions/session_detail_state.h"
 
 SessionDetailState::SessionDetailState(const ControllerServices& services, CoreState& core, SessionListState& list,
                                        SessionStreamState& stream, SessionChatHooks& chat, QObject* parent)

@@ -6,12 +6,12 @@
 #include <QString>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/core_state.h"
-#include "controller/model_state.h"
-#include "controller/session_chat_hooks.h"
-#include "controller/session_list_state.h"
-#include "controller/session_stream_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
+#include "controller/model/model_state.h"
+#include "controller/sessions/session_chat_hooks.h"
+#include "controller/sessions/session_list_state.h"
+#include "controller/sessions/session_stream_state.h"
 #include "models/claude_session_detail.h"
 
 class SessionDetailState final : public ModelState {

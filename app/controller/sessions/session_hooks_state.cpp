@@ -1,5 +1,5 @@
 // Checking and installing the coding agents' hooks through the helper.
-#include "controller/session_hooks_state.h"
+#include "controller/sessions/session_hooks_state.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Loading the session list: the cache, the quick answer and the background fresh walk.
-#include "controller/session_list_state.h"
+#include "controller/sessions/session_list_state.h"
 
 namespace {
 

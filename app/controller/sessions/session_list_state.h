@@ -11,11 +11,11 @@
 #include <optional>
 #include <vector>
 
-#include "controller/controller_services.h"
-#include "controller/helper_call_group.h"
-#include "controller/model_state.h"
-#include "controller/session_chat_hooks.h"
-#include "controller/session_hooks_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/helper_call_group.h"
+#include "controller/model/model_state.h"
+#include "controller/sessions/session_chat_hooks.h"
+#include "controller/sessions/session_hooks_state.h"
 #include "models/claude_session.h"
 #include "models/session_list_cache.h"
 

@@ -1,4 +1,4 @@
-#include "controller/session_queue_operations.h"
+#include "controller/sessions/session_queue_operations.h"
 
 #include <QVariantList>
 #include <QVariantMap>

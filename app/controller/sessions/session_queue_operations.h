@@ -10,8 +10,8 @@
 #include <functional>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/session_queue_texts.h"
+#include "controller/model/controller_services.h"
+#include "controller/sessions/session_queue_texts.h"
 #include "helper_client/helper_call.h"
 #include "models/claude_session.h"
 #include "models/queued_session_turn.h"

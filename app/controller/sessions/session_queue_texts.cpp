@@ -1,4 +1,4 @@
-#include "controller/session_queue_texts.h"
+#include "controller/sessions/session_queue_texts.h"
 
 namespace SessionQueueTexts {
 

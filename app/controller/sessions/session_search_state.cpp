@@ -1,5 +1,5 @@
 // The two-stage session search: local hits at once, the helper's after a pause.
-#include "controller/session_search_state.h"
+#include "controller/sessions/session_search_state.h"
 
 #include <algorithm>
 

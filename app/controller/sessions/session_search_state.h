@@ -10,9 +10,9 @@
 #include <QUuid>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/model_state.h"
-#include "controller/session_list_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/model_state.h"
+#include "controller/sessions/session_list_state.h"
 #include "models/search_recency.h"
 #include "models/session_search_hit.h"
 

@@ -1,5 +1,5 @@
 // The live feed's connection: runs, reconnections and fallbacks.
-#include "controller/session_stream_state.h"
+#include "controller/sessions/session_stream_state.h"
 
 #include "models/session_live_event.h"
 

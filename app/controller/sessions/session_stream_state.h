@@ -8,9 +8,9 @@
 #include <QString>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/model_state.h"
-#include "controller/session_list_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/model_state.h"
+#include "controller/sessions/session_list_state.h"
 #include "models/session_live_feed.h"
 
 class SessionStreamState final : public ModelState {

@@ -1,5 +1,5 @@
 // Loading and storing the clock style.
-#include "controller/appearance_preferences.h"
+#include "controller/settings/appearance_preferences.h"
 
 AppearancePreferences::AppearancePreferences(const ControllerServices& services, QObject* parent)
     : ModelState(parent),

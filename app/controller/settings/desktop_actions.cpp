@@ -1,5 +1,5 @@
 // Desktop actions through the injected opener and terminal; none of them touches busy.
-#include "controller/desktop_actions.h"
+#include "controller/settings/desktop_actions.h"
 
 #include <QDir>
 #include <QFileInfo>

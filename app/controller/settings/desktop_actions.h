@@ -9,8 +9,8 @@
 #include <QUrl>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/core_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
 
 class DesktopActions {
 public:

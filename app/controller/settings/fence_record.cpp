@@ -1,5 +1,5 @@
 // Reading one fence entry.
-#include "controller/fence_record.h"
+#include "controller/settings/fence_record.h"
 
 #include <QDateTime>
 #include <algorithm>

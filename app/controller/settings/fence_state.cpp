@@ -1,5 +1,5 @@
 // Loading and releasing fences through the helper's "fences" and "fence-release".
-#include "controller/fence_state.h"
+#include "controller/settings/fence_state.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Loading the local model tags.
-#include "controller/local_model_state.h"
+#include "controller/settings/local_model_state.h"
 
 namespace {
 

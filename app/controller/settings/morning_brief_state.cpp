@@ -1,5 +1,5 @@
 // Loading, saving and running the morning brief through the helper.
-#include "controller/morning_brief_state.h"
+#include "controller/settings/morning_brief_state.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

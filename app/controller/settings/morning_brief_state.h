@@ -7,11 +7,11 @@
 #include <functional>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/core_state.h"
-#include "controller/helper_call_group.h"
-#include "controller/model_state.h"
-#include "controller/status_refresh.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
+#include "controller/model/helper_call_group.h"
+#include "controller/model/model_state.h"
+#include "controller/status/status_refresh.h"
 #include "models/morning_brief_settings.h"
 
 class MorningBriefState final : public ModelState {

@@ -1,5 +1,5 @@
 // The settings commands and the three folder choices with their texts.
-#include "controller/server_settings_commands.h"
+#include "controller/settings/server_settings_commands.h"
 
 #include <QFileInfo>
 

@@ -6,8 +6,8 @@
 #include <QString>
 #include <optional>
 
-#include "controller/core_state.h"
-#include "controller/operation_runner.h"
+#include "controller/model/core_state.h"
+#include "controller/status/operation_runner.h"
 #include "platform/folder_dialog.h"
 
 class ServerSettingsCommands {

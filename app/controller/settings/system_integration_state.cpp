@@ -1,5 +1,5 @@
 // Launch at login and the hot key, through the injected desktop services and the preferences.
-#include "controller/system_integration_state.h"
+#include "controller/settings/system_integration_state.h"
 
 SystemIntegrationState::SystemIntegrationState(const ControllerServices& services, CoreState& core, QObject* parent)
     : ModelState(parent),

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/core_state.h"
-#include "controller/model_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
+#include "controller/model/model_state.h"
 #include "models/hot_key_combo.h"
 
 class SystemIntegrationState final : public ModelState {

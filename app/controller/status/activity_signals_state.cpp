@@ -1,5 +1,5 @@
 // Loading the marks, remembering what the user opened, and the numbers and dots they give.
-#include "controller/activity_signals_state.h"
+#include "controller/status/activity_signals_state.h"
 
 #include <QSet>
 #include <algorithm>

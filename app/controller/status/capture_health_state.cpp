@@ -1,6 +1,6 @@
 // The two loads that follow a successful status run, with their time limits and the audio watch's
 // generation test, and the meeting-audio notifications and permission check the watch drives.
-#include "controller/capture_health_state.h"
+#include "controller/status/capture_health_state.h"
 
 #include "models/server_state_words.h"
 

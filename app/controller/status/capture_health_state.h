@@ -8,10 +8,10 @@
 #include <functional>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/core_state.h"
-#include "controller/helper_call_group.h"
-#include "controller/model_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
+#include "controller/model/helper_call_group.h"
+#include "controller/model/model_state.h"
 #include "models/json_value.h"
 #include "models/meeting_audio_alert_ledger.h"
 #include "models/meeting_audio_watch.h"

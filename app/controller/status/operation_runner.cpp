@@ -1,5 +1,5 @@
 // Runs one foreground operation from its starting line to the closing refresh.
-#include "controller/operation_runner.h"
+#include "controller/status/operation_runner.h"
 
 #include "models/failure_words.h"
 #include "models/status_texts.h"

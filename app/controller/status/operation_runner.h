@@ -9,9 +9,9 @@
 #include <QStringList>
 #include <functional>
 
-#include "controller/controller_services.h"
-#include "controller/core_state.h"
-#include "controller/status_refresh.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
+#include "controller/status/status_refresh.h"
 #include "helper_client/helper_request.h"
 
 class OperationRunner final : public QObject {

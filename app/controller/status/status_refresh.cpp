@@ -1,6 +1,6 @@
 // The status cycle and its loop. A cycle's follow-up loads run one after another, so a pass of
 // the loop lasts 12 seconds plus however long its cycle took.
-#include "controller/status_refresh.h"
+#include "controller/status/status_refresh.h"
 
 namespace {
 

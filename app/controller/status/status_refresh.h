@@ -6,11 +6,11 @@
 #include <QObject>
 #include <functional>
 
-#include "controller/activity_signals_state.h"
-#include "controller/capture_health_state.h"
-#include "controller/controller_services.h"
-#include "controller/core_state.h"
-#include "controller/helper_call_group.h"
+#include "controller/status/activity_signals_state.h"
+#include "controller/status/capture_health_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
+#include "controller/model/helper_call_group.h"
 
 class StatusRefresh final : public QObject {
 public:

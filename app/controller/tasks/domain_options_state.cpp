@@ -1,5 +1,5 @@
 // Loading the domain list and its derived fallback, and the library picker's domain names.
-#include "controller/domain_options_state.h"
+#include "controller/tasks/domain_options_state.h"
 
 #include <algorithm>
 

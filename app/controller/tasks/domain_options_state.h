@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <functional>
 
-#include "controller/controller_services.h"
-#include "controller/helper_call_group.h"
-#include "controller/model_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/helper_call_group.h"
+#include "controller/model/model_state.h"
 #include "models/domain_option.h"
 #include "models/library_meeting.h"
 #include "models/task_row.h"

@@ -1,5 +1,5 @@
 // The task commands: one helper run each, then a forced reload of the whole list.
-#include "controller/tasks_state.h"
+#include "controller/tasks/tasks_state.h"
 
 void TasksState::captureTask(const QString& domain, const QString& text, const std::optional<QString>& runAt,
                              TaskCommandDone done) {

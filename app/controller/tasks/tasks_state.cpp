@@ -1,7 +1,7 @@
 // Loading the task list and saving the domain list.
-#include "controller/tasks_state.h"
+#include "controller/tasks/tasks_state.h"
 
-#include "controller/domain_options_state.h"
+#include "controller/tasks/domain_options_state.h"
 
 TasksState::TasksState(const ControllerServices& services, DomainOptionsState& domains, QObject* parent)
     : ModelState(parent), services_(services), domains_(domains) {}

@@ -13,9 +13,9 @@
 #include <optional>
 #include <vector>
 
-#include "controller/controller_services.h"
-#include "controller/helper_call_group.h"
-#include "controller/model_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/helper_call_group.h"
+#include "controller/model/model_state.h"
 #include "models/task_row.h"
 
 class DomainOptionsState;

@@ -1,5 +1,5 @@
 // Decoding and merging update-check answers.
-#include "controller/app_update_info.h"
+#include "controller/updates/app_update_info.h"
 
 AppUpdateInfo AppUpdateInfo::decode(const JSONObject& details) {
     auto text = [&details](const char* key) { return details.value(QLatin1String(key)).stringValue(); };

@@ -1,5 +1,5 @@
 // The update loop, the manual check, the notices and the two-step install.
-#include "controller/app_update_state.h"
+#include "controller/updates/app_update_state.h"
 
 #include <QVariantList>
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Naming held samples: the preview, its confirmed apply, cancelling it, resuming and undoing a
 // naming batch, and playing a match the preview lists.
-#include "controller/held_voice_state.h"
+#include "controller/voices/held_voice_state.h"
 #include "models/user_perceived_text.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Loading held audio, its groups and the naming history; discarding and playing held samples.
-#include "controller/held_voice_state.h"
+#include "controller/voices/held_voice_state.h"
 
 #include "models/lenient_fields.h"
 

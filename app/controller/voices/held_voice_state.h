@@ -13,10 +13,10 @@
 #include <functional>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/helper_call_group.h"
-#include "controller/model_state.h"
-#include "controller/voice_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/helper_call_group.h"
+#include "controller/model/model_state.h"
+#include "controller/voices/voice_state.h"
 #include "models/held_naming_receipt.h"
 #include "models/held_voice_models.h"
 

@@ -1,5 +1,5 @@
 // Loading and peeking at the speaker review inbox, its memory and the user's filter and order.
-#include "controller/review_inbox_state.h"
+#include "controller/voices/review_inbox_state.h"
 
 #include <QSet>
 #include <algorithm>

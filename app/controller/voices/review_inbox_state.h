@@ -10,9 +10,9 @@
 #include <functional>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/helper_call_group.h"
-#include "controller/model_state.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/helper_call_group.h"
+#include "controller/model/model_state.h"
 #include "models/reviewable_meeting.h"
 #include "models/speaker_list_memory.h"
 

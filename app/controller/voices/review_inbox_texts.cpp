@@ -2,7 +2,7 @@
 #include <QSet>
 #include <algorithm>
 
-#include "controller/review_inbox_state.h"
+#include "controller/voices/review_inbox_state.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // player, deleting the transfer file, and ending the clip on a timer of its length.
 #include <algorithm>
 
-#include "controller/media_transfer_file.h"
-#include "controller/voice_state.h"
+#include "controller/media/media_transfer_file.h"
+#include "controller/voices/voice_state.h"
 #include "platform/wav_clip.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The corrections made in an open speaker review: each previewed by the server, kept as the
 // pending correction of the meeting it was previewed on, and applied only to that meeting.
-#include "controller/speaker_review_state.h"
+#include "controller/voices/speaker_review_state.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -1,5 +1,5 @@
 // Opening, loading, copying and closing the one speaker review.
-#include "controller/speaker_review_state.h"
+#include "controller/voices/speaker_review_state.h"
 
 #include <QPointer>
 #include <utility>

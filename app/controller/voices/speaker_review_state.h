@@ -10,12 +10,12 @@
 #include <memory>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/core_state.h"
-#include "controller/helper_call_group.h"
-#include "controller/model_state.h"
-#include "controller/review_inbox_state.h"
-#include "controller/review_voice_services.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
+#include "controller/model/helper_call_group.h"
+#include "controller/model/model_state.h"
+#include "controller/voices/review_inbox_state.h"
+#include "controller/voices/review_voice_services.h"
 #include "models/helper_response.h"
 #include "models/meeting_content.h"
 #include "models/pending_correction.h"

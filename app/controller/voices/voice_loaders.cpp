@@ -1,5 +1,5 @@
 // Loading the voice directory, the profile list and the open review's retained audio.
-#include "controller/voice_state.h"
+#include "controller/voices/voice_state.h"
 
 #include "models/lenient_fields.h"
 

@@ -14,11 +14,11 @@
 #include <functional>
 #include <optional>
 
-#include "controller/controller_services.h"
-#include "controller/core_state.h"
-#include "controller/helper_call_group.h"
-#include "controller/model_state.h"
-#include "controller/review_voice_services.h"
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
+#include "controller/model/helper_call_group.h"
+#include "controller/model/model_state.h"
+#include "controller/voices/review_voice_services.h"
 #include "models/speaker_review.h"
 #include "models/voice_directory_person.h"
 #include "models/voice_profile_option.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "controller/session_chat_state.h"
+#include "controller/sessions/session_chat_state.h"
 #include "platform/outside_click_monitor.h"
 
 SessionPetPresenter::SessionPetPresenter(SessionPetPresenterServices services, QObject* parent)

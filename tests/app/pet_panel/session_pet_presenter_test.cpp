@@ -3,7 +3,7 @@
 // outside clicks, the message card's focus and the resting corner.
 #include <gtest/gtest.h>
 
-#include "app/controller/pet_message_fixture.h"
+#include "app/controller/pet/pet_message_fixture.h"
 #include "pet/panel/session_pet_presenter.h"
 #include "pet_presenter_fakes.h"
 #include "support-app/event_loop.h"

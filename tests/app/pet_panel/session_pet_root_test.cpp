@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "app/controller/pet_message_fixture.h"
+#include "app/controller/pet/pet_message_fixture.h"
 #include "design/kiv_menu.h"
 #include "pet/panel/session_pet_presenter.h"
 #include "pet/panel/session_pet_root.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/controller/pet_message_fixture.h"
+#include "app/controller/pet/pet_message_fixture.h"
 #include "pet/views/pet_message_card.h"
 #include "pet/views/pet_send_button.h"
 #include "pet/views/pet_text.h"

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "controller/handoff_folders.h"
+#include "controller/media/handoff_folders.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
-#include "controller/handoff_folders.h"
-#include "controller/media_transfer_file.h"
-#include "controller_fixture.h"
+#include "controller/media/handoff_folders.h"
+#include "controller/media/media_transfer_file.h"
+#include "app/controller/controller_fixture.h"
 #include "helper_client/helper_client.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_helper.h"

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "controller/media_fetch_gate.h"
+#include "controller/media/media_fetch_gate.h"
 
 namespace {
 

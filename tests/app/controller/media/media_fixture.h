@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QImage>
 
-#include "controller_fixture.h"
-#include "controller/media_transfer_file.h"
+#include "app/controller/controller_fixture.h"
+#include "controller/media/media_transfer_file.h"
 #include "support-app/event_loop.h"
 
 class MediaFixture : public ControllerFixture {

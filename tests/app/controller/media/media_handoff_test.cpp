@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controller/handoff_folders.h"
+#include "controller/media/handoff_folders.h"
 #include "media_fixture.h"
 #include "support-app/printers.h"
 

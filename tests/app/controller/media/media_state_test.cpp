@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "media_fixture.h"
-#include "controller/recent_media_image_decoder.h"
+#include "controller/media/recent_media_image_decoder.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "controller/media_transfer_file.h"
+#include "controller/media/media_transfer_file.h"
 #include "support-app/printers.h"
 
 namespace {

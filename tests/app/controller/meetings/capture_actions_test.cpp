@@ -2,7 +2,7 @@
 // leave, and the reloads after them; recovering all is an ordinary operation.
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
 

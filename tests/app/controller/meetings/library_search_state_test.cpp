@@ -2,7 +2,7 @@
 // "--query", the domain filter, answers of older requests dropped, failures and the hit order.
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
 

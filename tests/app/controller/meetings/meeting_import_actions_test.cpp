@@ -2,7 +2,7 @@
 // only, counted flags under overlapping calls, and a load on appearance that its pane cancels.
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
 

@@ -3,7 +3,7 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "helper_client/helper_client.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_helper.h"

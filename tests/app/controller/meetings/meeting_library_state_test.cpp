@@ -2,7 +2,7 @@
 // the rows, failures that keep the calendar, the day and domain filters and month shifts.
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // check and diagnostics through the clipboard.
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/printers.h"
 
 namespace {

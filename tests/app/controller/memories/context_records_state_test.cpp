@@ -4,8 +4,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "controller/context_records_state.h"
-#include "controller_fixture.h"
+#include "controller/memories/context_records_state.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
 

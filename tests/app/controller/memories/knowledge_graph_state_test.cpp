@@ -4,10 +4,10 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "controller/graph_entity_state.h"
-#include "controller/graph_index_build_state.h"
-#include "controller/knowledge_graph_state.h"
-#include "controller_fixture.h"
+#include "controller/memories/graph_entity_state.h"
+#include "controller/memories/graph_index_build_state.h"
+#include "controller/memories/knowledge_graph_state.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
 

@@ -4,9 +4,9 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "controller/graph_entity_state.h"
-#include "controller/learning_feed_state.h"
-#include "controller_fixture.h"
+#include "controller/memories/graph_entity_state.h"
+#include "controller/memories/learning_feed_state.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-#include "controller/memories_page_operations.h"
+#include "controller/memories/memories_page_operations.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "helper_client/helper_client.h"
 #include "models/search_mark.h"
 #include "support-app/event_loop.h"

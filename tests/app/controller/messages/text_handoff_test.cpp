@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "controller/model_state.h"
+#include "controller/model/model_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 
 namespace {
 

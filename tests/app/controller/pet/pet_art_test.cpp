@@ -2,7 +2,7 @@
 #include <QRandomGenerator>
 
 #include "app/pet_sprites/pet_store_support.h"
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "pet_sprites/pet_sprite_strip.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <QJsonObject>
 
-#include "controller/session_chat_state.h"
-#include "controller/session_queue_texts.h"
-#include "controller_fixture.h"
+#include "controller/sessions/session_chat_state.h"
+#include "controller/sessions/session_queue_texts.h"
+#include "app/controller/controller_fixture.h"
 
 namespace {
 

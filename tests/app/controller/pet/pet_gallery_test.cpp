@@ -5,7 +5,7 @@
 #include <QJsonObject>
 
 #include "app/pet_sprites/pet_store_support.h"
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "controller/session_chat_state.h"
-#include "controller_fixture.h"
+#include "controller/sessions/session_chat_state.h"
+#include "app/controller/controller_fixture.h"
 
 class PetMessageFixture : public ControllerFixture {
 protected:

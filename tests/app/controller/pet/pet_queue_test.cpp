@@ -1,6 +1,6 @@
 // The pet card's queue: what a listing shows and prunes, the refresh chain, stale answers, cancel
 // notes, editing a waiting message and the poll's reload when its count differs.
-#include "controller/session_queue_texts.h"
+#include "controller/sessions/session_queue_texts.h"
 #include "pet_message_fixture.h"
 
 namespace {

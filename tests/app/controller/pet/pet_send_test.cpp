@@ -1,6 +1,6 @@
 // The pet card's send: how a post's reply reads, the attach and re-attach roads, parking behind a
 // busy turn, replacing a waiting message, the self-close and answers for a card closed meanwhile.
-#include "controller/session_queue_texts.h"
+#include "controller/sessions/session_queue_texts.h"
 #include "pet_message_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <QFile>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "models/pet/pet_row_identity.h"
 
 namespace {

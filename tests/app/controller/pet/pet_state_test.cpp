@@ -2,7 +2,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "models/pet/scheduled_job_run.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "controller/session_detail_state.h"
-#include "controller/session_hooks_state.h"
-#include "controller/session_list_state.h"
-#include "controller/session_search_state.h"
-#include "controller/session_stream_state.h"
-#include "controller_fixture.h"
+#include "controller/sessions/session_detail_state.h"
+#include "controller/sessions/session_hooks_state.h"
+#include "controller/sessions/session_list_state.h"
+#include "controller/sessions/session_search_state.h"
+#include "controller/sessions/session_stream_state.h"
+#include "app/controller/controller_fixture.h"
 
 class RecordingSessionChat final : public SessionChatHooks {
 public:

@@ -4,8 +4,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include "controller/session_queue_operations.h"
-#include "controller_fixture.h"
+#include "controller/sessions/session_queue_operations.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // release can get (released, confirmation required, refused) besides a failed run.
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
 

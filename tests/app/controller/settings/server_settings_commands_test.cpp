@@ -2,7 +2,7 @@
 // choices ask first and send the chosen folder, or nothing when the user cancels.
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
 

@@ -3,7 +3,7 @@
 // in the preferences.
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // permission check with its hint and its re-ask every 600 seconds while undecided.
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // doctor and report, the report on the clipboard, and the quiet refresh that ends every operation.
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
 

@@ -3,7 +3,7 @@
 // the server stopped and clears the meeting audio alerts; older answers never undo newer ones.
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
 

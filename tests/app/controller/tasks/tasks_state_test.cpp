@@ -2,7 +2,7 @@
 // arguments, standard input and reload, and the domain list derived from the loaded tasks.
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/printers.h"
 
 namespace {

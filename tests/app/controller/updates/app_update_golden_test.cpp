@@ -3,7 +3,7 @@
 // on to the hand-over, and a launch with nothing pending goes on to the check.
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // replaces the previous one.
 #include <gtest/gtest.h>
 
-#include "controller/app_update_info.h"
+#include "controller/updates/app_update_info.h"
 #include "support-app/printers.h"
 
 namespace {

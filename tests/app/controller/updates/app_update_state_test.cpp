@@ -3,7 +3,7 @@
 // quits, or stops with the helper's sentence.
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // and the discard in batches.
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "models/json_value_parse.h"
 #include "support-app/printers.h"
 

@@ -2,7 +2,7 @@
 // loading flag across overlapping loads, and the filter and order kept in the preferences.
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/printers.h"
 
 namespace {

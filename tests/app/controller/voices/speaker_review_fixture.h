@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "controller/speaker_review_state.h"
-#include "controller_fixture.h"
+#include "controller/voices/speaker_review_state.h"
+#include "app/controller/controller_fixture.h"
 #include "support-app/event_loop.h"
 
 class ScriptedReviewVoices final : public ReviewVoiceServices {

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <memory>
 
-#include "controller/voice_state.h"
-#include "controller_fixture.h"
+#include "controller/voices/voice_state.h"
+#include "app/controller/controller_fixture.h"
 
 class VoiceFixture : public ControllerFixture {
 protected:

@@ -34,7 +34,15 @@ SOUND_TREE = {
     "models/value.h": "#include <QString>\n",
     "platform/log.h": '#include "models/value.h"\n',
     "pet_sprites/art.h": '#include "platform/log.h"\n',
-    "controller/model.h": '#include "pet_sprites/art.h"\n#include "models/value.h"\n',
+    "controller/model.h": '#include "pet_sprites/art.h"\n#include "models/value.h"\n'
+                          '#include "controller/pet/pet_state.h"\n',
+    "controller/model/model_state.h": '#include "models/value.h"\n',
+    "controller/status/status_refresh.h": '#include "controller/model/model_state.h"\n',
+    "controller/media/fetch_gate.h": '#include "controller/model/model_state.h"\n',
+    "controller/meetings/library.h": '#include "controller/status/status_refresh.h"\n',
+    "controller/sessions/list.h": '#include "controller/model/model_state.h"\n',
+    "controller/voices/voice_state.h": '#include "controller/media/fetch_gate.h"\n',
+    "controller/pet/pet_state.h": '#include "controller/sessions/list.h"\n#include "controller/media/fetch_gate.h"\n',
     "panel/card.h": '#include "controller/model.h"\n#include "design/look.h"\n',
     "activity/window.h": '#include "controller/model.h"\n',
     "design/look.h": '#include "models/value.h"\n',
@@ -68,6 +76,19 @@ class CheckLayersTest(unittest.TestCase):
              'app/models/value.h:2: includes <controller/model.h> (controller), which models may not use'),
             ("upward beside the file", "models/value.h", '#include "../controller/model.h"\n',
              'app/models/value.h:1: includes "../controller/model.h" (controller), which models may not use'),
+            ("a controller room up to a room above", "controller/model/model_state.h",
+             '#include "controller/pet/pet_state.h"\n',
+             'app/controller/model/model_state.h:1: includes "controller/pet/pet_state.h" (controller/pet), '
+             'which controller/model may not use'),
+            ("a controller room across to the room beside it", "controller/media/fetch_gate.h",
+             '#include "controller/meetings/library.h"\n',
+             'app/controller/media/fetch_gate.h:1: includes "controller/meetings/library.h" (controller/meetings), '
+             'which controller/media may not use'),
+            ("a controller room up to the model that composes the rooms, beside the file",
+             "controller/pet/pet_state.h", '#include "../model.h"\n',
+             'app/controller/pet/pet_state.h:1: includes "../model.h" (controller), which controller/pet may not use'),
+            ("a controller room to design", "controller/sessions/list.h", '#include <design/look.h>\n',
+             'app/controller/sessions/list.h:1: includes <design/look.h> (design), which controller/sessions may not use'),
         ]
         for name, path, text, fault in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as root:
@@ -84,6 +105,15 @@ class CheckLayersTest(unittest.TestCase):
             run = run_check(root)
             self.assertEqual(run.returncode, 1)
             self.assertIn("app/extras/: a folder on no floor; give it one in scripts/check-layers",
+                          run.stderr.splitlines())
+
+    def test_a_controller_room_on_no_floor_fails(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, SOUND_TREE)
+            write_tree(root, {"controller/extras/thing.h": '#include "controller/model/model_state.h"\n'})
+            run = run_check(root)
+            self.assertEqual(run.returncode, 1)
+            self.assertIn("app/controller/extras/: a folder on no floor; give it one in scripts/check-layers",
                           run.stderr.splitlines())
 
 

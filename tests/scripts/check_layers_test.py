@@ -123,6 +123,54 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(run.stdout.strip(), "pet_sprites;models;platform")
 
 
+class ClassFilesTest(unittest.TestCase):
+    """--class-files: a class of app/ defined over more than three sources, or a source with no
+    header that is not the one source of a header's class, fails."""
+
+    SOUND = {
+        "controller/pet/pet_state.h": "class PetState {};\n",
+        "controller/pet/pet_state.cpp": "PetState::PetState() {}\nvoid PetState::poll() {\n    other::call();\n}\n",
+        "controller/pet/pet_queue.h": "class PetQueue {};\n",
+        "controller/pet/pet_queue.cpp": "void PetQueue::load() {}\nQString PetQueue::Row::text() const { return {}; }\n",
+        "controller/pet/pet_art.cpp": "std::optional<QImage> PetArt::decode(const QString& path) { return {}; }\n",
+        "controller/pet/pet_art_files.cpp": "void PetArtFiles::install() {}\n",
+        "main.cpp": "int main() { return 0; }\n",
+    }
+
+    def check(self, files):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, self.SOUND)
+            write_tree(root, files)
+            return run_check("--class-files", root)
+
+    def test_a_tree_of_small_classes_passes(self):
+        run = self.check({"controller/pet/pet_send.h": "", "controller/pet/pet_send.cpp": "void PetState::send() {}\n",
+                          "controller/pet/pet_jump.h": "", "controller/pet/pet_jump.cpp": "void PetState::jump() {}\n"})
+        self.assertEqual(run.returncode, 0, run.stderr)
+
+    def test_a_class_spread_over_four_sources_or_a_second_source_without_a_header_fails(self):
+        cases = [
+            ("four sources", {"controller/pet/pet_send.h": "", "controller/pet/pet_send.cpp": "void PetState::send() {}\n",
+                              "controller/pet/pet_jump.h": "", "controller/pet/pet_jump.cpp": "void PetState::jump() {}\n",
+                              "controller/pet/pet_notice.h": "",
+                              "controller/pet/pet_notice.cpp": "void PetState::notify() {}\n"},
+             "app: PetState has its members defined over 4 source files (controller/pet/pet_jump.cpp, "
+             "controller/pet/pet_notice.cpp, controller/pet/pet_send.cpp, controller/pet/pet_state.cpp)"),
+            ("a second source without a header", {"controller/pet/pet_art_cache.cpp": "void PetArt::cache() {}\n"},
+             "app/controller/pet/pet_art_cache.cpp: has no header of its own, and is not the one source of PetArt"),
+        ]
+        for name, files, fault in cases:
+            with self.subTest(name):
+                run = self.check(files)
+                self.assertEqual(run.returncode, 1, run.stdout)
+                self.assertIn(fault, run.stderr.splitlines())
+
+    def test_the_apps_own_tree_is_read(self):
+        run = run_check("--class-files", "--report-only", os.path.join(SOURCE_ROOT, "app"))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertTrue(run.stdout.strip().splitlines()[-1].startswith("check-layers: "), run.stdout)
+
+
 # A helper tree whose rooms keep their order: the frame beneath every room, the command table and
 # the process entry on top.
 SOUND_HELPER = {

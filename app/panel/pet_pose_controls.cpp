@@ -132,13 +132,13 @@ QWidget* PetSpriteStateControls::poseRow(PetSpritePose pose) {
     if (preview) {
         auto* stepper = new PetStepper(PetSpriteStrip::minFrames, PetSpriteStrip::maxFrames, true);
         stepper->setObjectName(QStringLiteral("frameStepper"));
-        stepper->setValue(pet.petSpriteFrameCount(pose));
+        stepper->setValue(pet.art.petSpriteFrameCount(pose));
         stepper->setFixedWidth(stepperWidth);
-        connect(stepper, &PetStepper::stepped, this, [&pet, pose](int frames) { pet.setPetSpriteFrames(pose, frames); });
+        connect(stepper, &PetStepper::stepped, this, [&pet, pose](int frames) { pet.art.setPetSpriteFrames(pose, frames); });
         layout->addWidget(stepper, 0, Qt::AlignVCenter);
     }
     KivButton* choose = panelButton(QStringLiteral("Choose"), StatusControlSize::small);
-    connect(choose, &QAbstractButton::clicked, this, [&pet, pose] { pet.choosePetSprite(pose); });
+    connect(choose, &QAbstractButton::clicked, this, [&pet, pose] { pet.art.choosePetSprite(pose); });
     layout->addWidget(choose, 0, Qt::AlignVCenter);
     return row;
 }

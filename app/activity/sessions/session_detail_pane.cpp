@@ -292,7 +292,7 @@ QWidget* SessionDetailPane::buildFooter() {
         // The jump reports its own outcome, here in the window where the user clicked; the pane
         // itself shows none.
         if (const std::optional<ClaudeSession> row = model_.sessionList().openClaudeRow.get())
-            model_.pet().openSessionInPlatform(*row, PetState::JumpOrigin::activityWindow);
+            model_.pet().jumps.openSessionInPlatform(*row, PetJumps::JumpOrigin::activityWindow);
     });
     actions->addWidget(open);
     if (look.showsCopy) {

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QUuid>
 
+#include "controller/pet/pet_art.h"
+
 #include "controller/pet/pet_state.h"
 #include "pet_sprites/pet_sprite_pack.h"
 #include "pet_sprites/pet_sprite_strip.h"
@@ -44,38 +46,41 @@ int petArtCinematicFrames(QSize strip, const std::optional<int>& recorded) {
 
 }  // namespace
 
-QString PetState::petSupportFolder() const {
+PetArt::PetArt(PetState& pet, const ControllerServices& services, CoreState& core)
+    : pet_(pet), services_(services), core_(core) {}
+
+QString PetArt::petSupportFolder() const {
     return PetSpriteStore::supportDirectory(services_.installation.homeFolder);
 }
 
-void PetState::loadPetSprite() {
-    PetFileManager& files = *petArtFiles;
+void PetArt::loadPetSprite() {
+    PetFileManager& files = *pet_.petArtFiles;
     SystemLog& log = services_.desktop.log;
     const QString folder = petSupportFolder();
 
     // Offered once per user: art deleted by hand afterwards is the user's choice.
-    if (!services_.preferences.boolValue(petDefaultSeededKey)) {
-        services_.preferences.setBool(petDefaultSeededKey, true);
-        PetSpriteStore::installBundledDefault(folder, petArtBundle, log, files);
+    if (!services_.preferences.boolValue(PetState::petDefaultSeededKey)) {
+        services_.preferences.setBool(PetState::petDefaultSeededKey, true);
+        PetSpriteStore::installBundledDefault(folder, pet_.petArtBundle, log, files);
     }
-    if (services_.preferences.integerValue(petDefaultArtGenerationKey) < petDefaultArtGeneration) {
+    if (services_.preferences.integerValue(PetState::petDefaultArtGenerationKey) < PetState::petDefaultArtGeneration) {
         upgradeBundledPetArt(folder);
     }
 
-    petStateMap = PetSpriteStore::loadStateMap(folder, files);
-    petFrameIntervals.set(PetSpriteStore::loadFrameIntervals(folder, files));
-    petRenderScales.set(PetSpriteStore::loadRenderScales(folder, files));
+    pet_.petStateMap = PetSpriteStore::loadStateMap(folder, files);
+    pet_.petFrameIntervals.set(PetSpriteStore::loadFrameIntervals(folder, files));
+    pet_.petRenderScales.set(PetSpriteStore::loadRenderScales(folder, files));
     // The images are decoded when something first shows them: a pet switched off needs none.
-    petSpriteKit.setWhenRead([this, folder] { return decodePetArt(folder); });
-    petCustomSprite.setWhenRead([this] { return petSpriteKit->fallback(); });
+    pet_.petSpriteKit.setWhenRead([this, folder] { return decodePetArt(folder); });
+    pet_.petCustomSprite.setWhenRead([this] { return pet_.petSpriteKit->fallback(); });
 }
 
-PetSpriteKit PetState::decodePetArt(const QString& folder) const {
-    PetFileManager& files = *petArtFiles;
+PetSpriteKit PetArt::decodePetArt(const QString& folder) const {
+    PetFileManager& files = *pet_.petArtFiles;
     const std::optional<QString> still = PetSpriteStore::existingSpriteURL(folder, files);
     const std::optional<QImage> fallback = still ? PetSpriteStore::decodeImageFile(*still, files) : std::nullopt;
     QMap<PetSpritePose, PetSpriteFrames> poses;
-    for (auto entry = petStateMap.cbegin(); entry != petStateMap.cend(); ++entry) {
+    for (auto entry = pet_.petStateMap.cbegin(); entry != pet_.petStateMap.cend(); ++entry) {
         const int frames = entry->frames;
         if (std::optional<PetSpriteFrames> strip = petArtStrip(petFilePath(folder, entry->file),
                                                                [frames](QSize) { return frames; }))
@@ -88,31 +93,31 @@ PetSpriteKit PetState::decodePetArt(const QString& folder) const {
     return PetSpriteKit::withFrames(fallback, poses, cinematic.value_or(PetSpriteFrames()));
 }
 
-std::optional<PetSpriteFrames> PetState::petArtStrip(const QString& path,
+std::optional<PetSpriteFrames> PetArt::petArtStrip(const QString& path,
                                                      const std::function<int(QSize)>& framesOf) const {
-    if (!petArtFiles->isRegularFile(path)) return std::nullopt;
+    if (!pet_.petArtFiles->isRegularFile(path)) return std::nullopt;
     // A PNG's size is in its header: its frames are decoded when something first shows them.
-    if (const std::optional<QSize> size = PetSpriteStore::declaredPngSize(path, *petArtFiles)) {
+    if (const std::optional<QSize> size = PetSpriteStore::declaredPngSize(path, *pet_.petArtFiles)) {
         const int frames = framesOf(*size);
         return PetSpriteFrames::slicedStrip(*size, frames, [this, path, frames] {
-            const std::optional<QImage> strip = PetSpriteStore::decodeImageFile(path, *petArtFiles);
+            const std::optional<QImage> strip = PetSpriteStore::decodeImageFile(path, *pet_.petArtFiles);
             return strip && !strip->isNull() ? PetSpriteStrip::slice(*strip, frames) : QList<QImage>();
         });
     }
     // Other formats may declare no size before decoding: they are decoded now.
-    const std::optional<QImage> strip = PetSpriteStore::decodeImageFile(path, *petArtFiles);
+    const std::optional<QImage> strip = PetSpriteStore::decodeImageFile(path, *pet_.petArtFiles);
     if (!strip || strip->isNull()) return std::nullopt;
     return PetSpriteFrames(PetSpriteStrip::slice(*strip, framesOf(strip->size())));
 }
 
-void PetState::upgradeBundledPetArt(const QString& folder) {
-    PetFileManager& files = *petArtFiles;
+void PetArt::upgradeBundledPetArt(const QString& folder) {
+    PetFileManager& files = *pet_.petArtFiles;
     SystemLog& log = services_.desktop.log;
     // Both run whatever the first answered: each recognises a different older character.
     const auto defaultResult =
-        PetSpriteStore::refreshRecognizedBundledDefault(folder, std::nullopt, petArtBundle, log, files);
+        PetSpriteStore::refreshRecognizedBundledDefault(folder, std::nullopt, pet_.petArtBundle, log, files);
     const auto characterResult =
-        PetSpriteStore::refreshRecognizedBundledCharacter(folder, std::nullopt, petArtBundle, log, files);
+        PetSpriteStore::refreshRecognizedBundledCharacter(folder, std::nullopt, pet_.petArtBundle, log, files);
     using CharacterKind = PetSpriteStore::BundledCharacterRefreshResult::Kind;
     if (characterResult.kind == CharacterKind::refreshed) {
         log.write(QStringLiteral("landed complete story art on"), characterResult.id);
@@ -120,15 +125,15 @@ void PetState::upgradeBundledPetArt(const QString& folder) {
     // A failed upgrade is tried again at the next load.
     if (defaultResult != PetSpriteStore::BundledDefaultRefreshResult::failed &&
         characterResult.kind != CharacterKind::failed) {
-        services_.preferences.setInteger(petDefaultArtGenerationKey, petDefaultArtGeneration);
+        services_.preferences.setInteger(PetState::petDefaultArtGenerationKey, PetState::petDefaultArtGeneration);
     }
 }
 
-void PetState::useBundledCharacter(const BundledPetCharacter& character) {
-    PetFileManager& files = *petArtFiles;
+void PetArt::useBundledCharacter(const BundledPetCharacter& character) {
+    PetFileManager& files = *pet_.petArtFiles;
     SystemLog& log = services_.desktop.log;
-    if (!PetSpriteStore::bundledCharacterURL(character, petArtBundle, files)) {
-        setPetNotice(QStringLiteral("This build does not carry ") + character.displayName + QStringLiteral("."));
+    if (!PetSpriteStore::bundledCharacterURL(character, pet_.petArtBundle, files)) {
+        pet_.notices.setPetNotice(QStringLiteral("This build does not carry ") + character.displayName + QStringLiteral("."));
         log.write(QStringLiteral("bundled-character install failed: missing"), character.folderName);
         return;
     }
@@ -136,26 +141,26 @@ void PetState::useBundledCharacter(const BundledPetCharacter& character) {
     bool installed = false;
     try {
         PetArtStaging staging;
-        installed = PetSpriteStore::installBundledCharacter(character.id, staging.path(), petArtBundle, log, files);
+        installed = PetSpriteStore::installBundledCharacter(character.id, staging.path(), pet_.petArtBundle, log, files);
         if (installed) PetSpriteStore::replaceContents(folder, staging.path(), log, files);
     } catch (const PetFileError&) {
         installed = false;
     }
     if (installed) {
         // Fresh built-in art needs no upgrade.
-        services_.preferences.setInteger(petDefaultArtGenerationKey, petDefaultArtGeneration);
-        setPetNotice(std::nullopt);
+        services_.preferences.setInteger(PetState::petDefaultArtGenerationKey, PetState::petDefaultArtGeneration);
+        pet_.notices.setPetNotice(std::nullopt);
     } else {
-        setPetNotice(QStringLiteral("Could not use ") + character.displayName + QStringLiteral("."));
+        pet_.notices.setPetNotice(QStringLiteral("Could not use ") + character.displayName + QStringLiteral("."));
         log.write(QStringLiteral("bundled-character install failed, previous art kept in"), folder);
     }
     loadPetSprite();
 }
 
-std::optional<QImage> PetState::bundledCharacterThumb(const BundledPetCharacter& character) {
+std::optional<QImage> PetArt::bundledCharacterThumb(const BundledPetCharacter& character) {
     const auto cached = bundledCharacterThumbCache_.constFind(character.id);
     if (cached != bundledCharacterThumbCache_.cend()) return *cached;
-    const std::optional<QString> source = PetSpriteStore::bundledCharacterURL(character, petArtBundle, *petArtFiles);
+    const std::optional<QString> source = PetSpriteStore::bundledCharacterURL(character, pet_.petArtBundle, *pet_.petArtFiles);
     if (!source) return std::nullopt;
     // A missing thumbnail is looked for again next time, in case the bundle was being replaced.
     const std::optional<QImage> thumb = PetSpriteStore::galleryThumbnail(*source);
@@ -163,9 +168,9 @@ std::optional<QImage> PetState::bundledCharacterThumb(const BundledPetCharacter&
     return thumb;
 }
 
-int PetState::petSpriteFrameCount(PetSpritePose pose) const {
+int PetArt::petSpriteFrameCount(PetSpritePose pose) const {
     // The file, not the loaded map: the pose rows show what is installed now.
-    const PetStateMap map = PetSpriteStore::loadStateMap(petSupportFolder(), *petArtFiles);
+    const PetStateMap map = PetSpriteStore::loadStateMap(petSupportFolder(), *pet_.petArtFiles);
     const auto entry = map.constFind(pose);
     return entry != map.cend() ? entry->frames : PetSpritePoses::defaultFrameCount(pose);
 }
@@ -181,7 +186,7 @@ const QStringList& petArtImageFilters() {
 
 }  // namespace
 
-void PetState::choosePetSprite() {
+void PetArt::choosePetSprite() {
     const std::optional<QString> chosen = services_.desktop.fileDialog.chooseFile(
         {QStringLiteral("Session pet sprite"),
          QStringLiteral("One PNG for every state that has no strip. Pixel art stays sharp."),
@@ -189,7 +194,7 @@ void PetState::choosePetSprite() {
     if (chosen) installPetSprite(*chosen);
 }
 
-void PetState::choosePetSprite(PetSpritePose pose) {
+void PetArt::choosePetSprite(PetSpritePose pose) {
     const QString title = PetSpritePoses::title(pose);
     const std::optional<QString> chosen = services_.desktop.fileDialog.chooseFile(
         {title + QStringLiteral(" sprite"),
@@ -198,7 +203,7 @@ void PetState::choosePetSprite(PetSpritePose pose) {
     if (chosen) installPetSprite(*chosen, pose);
 }
 
-void PetState::choosePetSpritePack() {
+void PetArt::choosePetSpritePack() {
     // A pack is a folder: its manifest, or the art's file names, say what each file holds.
     const std::optional<QString> chosen = services_.desktop.folderDialog.chooseFolder(
         {QStringLiteral("Sprite pack"),
@@ -208,8 +213,8 @@ void PetState::choosePetSpritePack() {
     if (chosen) installPetSpritePack(*chosen);
 }
 
-void PetState::installPetSprite(const QString& location, std::optional<PetSpritePose> pose) {
-    PetFileManager& files = *petArtFiles;
+void PetArt::installPetSprite(const QString& location, std::optional<PetSpritePose> pose) {
+    PetFileManager& files = *pet_.petArtFiles;
     const QString folder = petSupportFolder();
     try {
         if (pose) {
@@ -229,8 +234,8 @@ void PetState::installPetSprite(const QString& location, std::optional<PetSprite
     loadPetSprite();
 }
 
-void PetState::installPetSpritePack(const QString& location) {
-    PetFileManager& files = *petArtFiles;
+void PetArt::installPetSpritePack(const QString& location) {
+    PetFileManager& files = *pet_.petArtFiles;
     try {
         const QList<PetSpritePack::Item> items = PetSpritePack::load(location, files);
         const QString folder = petSupportFolder();
@@ -250,24 +255,24 @@ void PetState::installPetSpritePack(const QString& location) {
     loadPetSprite();
 }
 
-void PetState::setPetSpriteFrames(PetSpritePose pose, int frames) {
-    PetSpriteStore::setFrames(pose, frames, petSupportFolder(), *petArtFiles);
+void PetArt::setPetSpriteFrames(PetSpritePose pose, int frames) {
+    PetSpriteStore::setFrames(pose, frames, petSupportFolder(), *pet_.petArtFiles);
     loadPetSprite();
 }
 
-void PetState::reportPetArtFailure(const QString& description) {
+void PetArt::reportPetArtFailure(const QString& description) {
     core_.error.set(description);
-    setPetNotice(description);
+    pet_.notices.setPetNotice(description);
 }
 
-void PetState::resetPetSprite() {
-    PetSpriteStore::removeAll(petSupportFolder(), *petArtFiles);
-    petDismissals.set(PetDismissals());
-    savePetDismissals();
+void PetArt::resetPetSprite() {
+    PetSpriteStore::removeAll(petSupportFolder(), *pet_.petArtFiles);
+    pet_.petDismissals.set(PetDismissals());
+    pet_.dismissals.savePetDismissals();
     // The next authoritative poll is taken like the first one after start.
-    lastAuthoritativeRaw_.reset();
-    petCompletionsExpanded.set(false);
-    petCustomSprite.set(std::nullopt);
-    petSpriteKit.set(PetSpriteKit());
-    stopPetCompletion();
+    pet_.poll.forgetAuthoritativeSessions();
+    pet_.petCompletionsExpanded.set(false);
+    pet_.petCustomSprite.set(std::nullopt);
+    pet_.petSpriteKit.set(PetSpriteKit());
+    pet_.completions.stopPetCompletion();
 }

@@ -1,5 +1,7 @@
 // The pet's finished entries and today's job runs: stored as JSON in the preferences, merged after
 // each poll, the short completion animation, and the user's actions on entries.
+#include "controller/pet/pet_completions.h"
+
 #include "controller/pet/pet_state.h"
 #include "models/pet/pet_completion_detector.h"
 #include "models/pet/scheduled_job_ledger.h"
@@ -11,12 +13,16 @@ const QString petPlaceholderCompletionID = QStringLiteral("claude:a");
 
 }  // namespace
 
-void PetState::loadPetCompletions() {
+PetCompletions::PetCompletions(PetState& pet, const ControllerServices& services) : pet_(pet), services_(services) {}
+
+PetCompletions::~PetCompletions() { petCompletionTask_.cancel(); }
+
+void PetCompletions::loadPetCompletions() {
     const QDateTime now = services_.clock.now();
-    const std::optional<QByteArray> data = services_.preferences.dataValue(petCompletionsKey);
+    const std::optional<QByteArray> data = services_.preferences.dataValue(PetState::petCompletionsKey);
     const std::optional<QList<PetCompletion>> decoded = data ? PetCompletion::decodeList(*data) : std::nullopt;
     if (!decoded) {
-        petCompletions.set({});
+        pet_.petCompletions.set({});
         return;
     }
     QList<PetCompletion> kept;
@@ -33,82 +39,82 @@ void PetState::loadPetCompletions() {
         });
         kept.resize(PetCompletionDetector::ringCap);
     }
-    petCompletions.set(kept);
+    pet_.petCompletions.set(kept);
 }
 
-void PetState::savePetCompletions() {
-    services_.preferences.setData(petCompletionsKey, PetCompletion::encodeList(petCompletions.get()));
+void PetCompletions::savePetCompletions() {
+    services_.preferences.setData(PetState::petCompletionsKey, PetCompletion::encodeList(pet_.petCompletions.get()));
 }
 
-void PetState::loadScheduledJobRuns() {
-    const std::optional<QByteArray> data = services_.preferences.dataValue(scheduledJobRunsKey);
+void PetCompletions::loadScheduledJobRuns() {
+    const std::optional<QByteArray> data = services_.preferences.dataValue(PetState::scheduledJobRunsKey);
     const std::optional<QList<ScheduledJobRun>> decoded = data ? ScheduledJobRun::decodeList(*data) : std::nullopt;
-    scheduledJobRuns.set(decoded ? ScheduledJobLedger::prune(*decoded, services_.clock.now()) : QList<ScheduledJobRun>{});
+    pet_.scheduledJobRuns.set(decoded ? ScheduledJobLedger::prune(*decoded, services_.clock.now()) : QList<ScheduledJobRun>{});
 }
 
-void PetState::saveScheduledJobRuns() {
-    services_.preferences.setData(scheduledJobRunsKey, ScheduledJobRun::encodeList(scheduledJobRuns.get()));
+void PetCompletions::saveScheduledJobRuns() {
+    services_.preferences.setData(PetState::scheduledJobRunsKey, ScheduledJobRun::encodeList(pet_.scheduledJobRuns.get()));
 }
 
-void PetState::mergeCompletions(const QList<PetCompletion>& fresh, const QList<ClaudeSession>& previous,
+void PetCompletions::mergeCompletions(const QList<PetCompletion>& fresh, const QList<ClaudeSession>& previous,
                                 const QList<ClaudeSession>& current) {
-    petCompletions.set(
-        PetCompletionDetector::apply(petCompletions.get(), fresh, previous, current, services_.clock.now()));
+    pet_.petCompletions.set(
+        PetCompletionDetector::apply(pet_.petCompletions.get(), fresh, previous, current, services_.clock.now()));
     savePetCompletions();
-    if (petCompletions->isEmpty() && petCompletionsExpanded.get()) petCompletionsExpanded.set(false);
+    if (pet_.petCompletions->isEmpty() && pet_.petCompletionsExpanded.get()) pet_.petCompletionsExpanded.set(false);
 }
 
-void PetState::reconcilePersistedChips(const QList<ClaudeSession>& sessions) {
+void PetCompletions::reconcilePersistedChips(const QList<ClaudeSession>& sessions) {
     QSet<QString> live;
     for (const ClaudeSession& row : sessions)
         if (row.isPetWorking() || ClaudeSession::needsAPerson(row)) live.insert(row.id);
-    QList<PetCompletion> kept = petCompletions.get();
+    QList<PetCompletion> kept = pet_.petCompletions.get();
     const qsizetype before = kept.size();
     kept.removeIf([&](const PetCompletion& completion) { return live.contains(completion.id); });
     if (kept.size() != before) {
-        petCompletions.set(kept);
+        pet_.petCompletions.set(kept);
         savePetCompletions();
     }
-    if (kept.isEmpty() && petCompletionsExpanded.get()) petCompletionsExpanded.set(false);
+    if (kept.isEmpty() && pet_.petCompletionsExpanded.get()) pet_.petCompletionsExpanded.set(false);
 }
 
-void PetState::beginPetCompletion() {
-    petCompleting.set(true);
+void PetCompletions::beginPetCompletion() {
+    pet_.petCompleting.set(true);
     petCompletionTask_.cancel();
-    petCompletionTask_ = services_.timers.schedule(completionAnimationSeconds, this, [this] {
-        petCompleting.set(false);
+    petCompletionTask_ = services_.timers.schedule(PetState::completionAnimationSeconds, &pet_, [this] {
+        pet_.petCompleting.set(false);
     });
 }
 
-void PetState::stopPetCompletion() {
-    if (petCompleting.get()) petCompleting.set(false);
+void PetCompletions::stopPetCompletion() {
+    if (pet_.petCompleting.get()) pet_.petCompleting.set(false);
     petCompletionTask_.cancel();
     petCompletionTask_ = TimerHandle();
 }
 
-void PetState::markPetCompletionSeen(const QString& id) {
-    QList<PetCompletion> completions = petCompletions.get();
+void PetCompletions::markPetCompletionSeen(const QString& id) {
+    QList<PetCompletion> completions = pet_.petCompletions.get();
     for (PetCompletion& completion : completions) {
         if (completion.id != id) continue;
         if (completion.seen) return;
         completion.seen = true;
-        petCompletions.set(completions);
+        pet_.petCompletions.set(completions);
         savePetCompletions();
         return;
     }
 }
 
-void PetState::clearPetCompletion(const PetCompletion& completion) {
-    QList<PetCompletion> completions = petCompletions.get();
+void PetCompletions::clearPetCompletion(const PetCompletion& completion) {
+    QList<PetCompletion> completions = pet_.petCompletions.get();
     if (completions.removeIf([&](const PetCompletion& entry) { return entry.id == completion.id; }) == 0) return;
-    petCompletions.set(completions);
+    pet_.petCompletions.set(completions);
     savePetCompletions();
-    if (completions.isEmpty()) petCompletionsExpanded.set(false);
+    if (completions.isEmpty()) pet_.petCompletionsExpanded.set(false);
 }
 
-void PetState::clearAllPetCompletions() {
-    if (petCompletions->isEmpty()) return;
-    petCompletions.set({});
+void PetCompletions::clearAllPetCompletions() {
+    if (pet_.petCompletions->isEmpty()) return;
+    pet_.petCompletions.set({});
     savePetCompletions();
-    petCompletionsExpanded.set(false);
+    pet_.petCompletionsExpanded.set(false);
 }

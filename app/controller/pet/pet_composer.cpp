@@ -1,5 +1,7 @@
 // The pet's message card: which sessions it may write to, opening it on a session with the probe
 // that asks whether the session can take a message now, and the ways it closes.
+#include "controller/pet/pet_composer.h"
+
 #include "controller/pet/pet_state.h"
 #include "controller/sessions/session_chat_state.h"
 #include "controller/sessions/session_queue_texts.h"
@@ -12,56 +14,57 @@ const QString petComposeUnreachableSentence = QStringLiteral("Kiv cannot reach t
 
 }  // namespace
 
-bool PetState::canMessagePetSession(const ClaudeSession& session) const {
+PetComposer::PetComposer(PetState& pet, const ControllerServices& services, SessionChatState& chat)
+    : pet_(pet), services_(services), chat_(chat) {}
+
+PetComposer::~PetComposer() { petComposeProbeCall_.cancel(); }
+
+bool PetComposer::canMessagePetSession(const ClaudeSession& session) const {
     return !session.isScheduledJob() && !chat_.sessionChatGateMessage(session);
 }
 
-bool PetState::isPetComposeTarget(const ClaudeSession& session) const {
-    return chat_.petComposeTarget.get() && chat_.petComposeTarget.get()->id == session.id;
-}
-
-void PetState::openPetComposer(const ClaudeSession& session) {
-    petComposeCloseTask_.cancel();
+void PetComposer::openPetComposer(const ClaudeSession& session) {
+    pet_.send.cancelComposeClose();
     petComposeProbeCall_.cancel();
-    const bool sameTarget = isPetComposeTarget(session);
+    const bool sameTarget = chat_.isPetComposeTarget(session);
     const bool sending = chat_.petSendPhase->isSending();
     if (sending && !sameTarget) return;
     chat_.setPetComposeParkReason(std::nullopt);
     if (sameTarget) {
-        if (!sending) setPetSendPhase(PetSendPhase::idle());
+        if (!sending) pet_.send.setPetSendPhase(PetSendPhase::idle());
     } else {
         chat_.petEditingTurn.set(std::nullopt);
         chat_.setPetDraftBeforeEdit(QString());
         chat_.petExpandedTurnID.set(std::nullopt);
-        chat_.petComposeDraft.set(petReturnedDrafts_.take(session.id));
+        chat_.petComposeDraft.set(pet_.send.takeReturnedDraft(session.id));
         chat_.petSentText.set(std::nullopt);
-        setPetSendPhase(PetSendPhase::idle());
+        pet_.send.setPetSendPhase(PetSendPhase::idle());
         chat_.petComposeHint.set(std::nullopt);
     }
     chat_.petComposeTarget.set(session);
-    petFocusID.set(session.id);
-    clearPetQueue();
-    loadPetQueue();
-    petExpanded.set(false);
-    petCompletionsExpanded.set(false);
+    pet_.petFocusID.set(session.id);
+    pet_.queue.clearPetQueue();
+    pet_.queue.loadPetQueue();
+    pet_.petExpanded.set(false);
+    pet_.petCompletionsExpanded.set(false);
     probePetComposeTarget(session);
 }
 
-void PetState::probePetComposeTarget(const ClaudeSession& session) {
+void PetComposer::probePetComposeTarget(const ClaudeSession& session) {
     HelperRequest request({QStringLiteral("session-chat-attachability"), QStringLiteral("--provider"), session.provider,
-                         QStringLiteral("--thread-id"), session.sessionId}, petComposeProbeTimeout);
-    petComposeProbeCall_ = services_.helper.run(request, this, [this, session](const HelperResult& result) {
+                         QStringLiteral("--thread-id"), session.sessionId}, PetState::petComposeProbeTimeout);
+    petComposeProbeCall_ = services_.helper.run(request, &pet_, [this, session](const HelperResult& result) {
         // A failed probe says nothing: the send finds out for itself.
-        if (!result.succeeded() || !isPetComposeTarget(session)) return;
+        if (!result.succeeded() || !chat_.isPetComposeTarget(session)) return;
         applyPetComposeProbe(session, result.response().details);
     });
 }
 
-void PetState::applyPetComposeProbe(const ClaudeSession& session, const JSONObject& details) {
+void PetComposer::applyPetComposeProbe(const ClaudeSession& session, const JSONObject& details) {
     // A block never replaces a send in flight: "sending" is what keeps a second send, and the card
     // on another session, from starting before this one settles; the send reports its own outcome.
     const auto block = [this](const QString& line) {
-        if (!chat_.petSendPhase->isSending()) setPetSendPhase(PetSendPhase::blocked(line));
+        if (!chat_.petSendPhase->isSending()) pet_.send.setPetSendPhase(PetSendPhase::blocked(line));
     };
     if (lenient_fields::text(details, QStringLiteral("state")) == QLatin1String("route_absent")) {
         block(petComposeRouteAbsentSentence);
@@ -90,30 +93,30 @@ void PetState::applyPetComposeProbe(const ClaudeSession& session, const JSONObje
     block(reasonCopy.isEmpty() ? petComposeUnreachableSentence : reasonCopy);
 }
 
-void PetState::escapePetComposer() {
+void PetComposer::escapePetComposer() {
     // Escape first leaves an edit of a waiting message, giving back the draft it replaced.
-    if (chat_.petEditingTurn.get()) return cancelEditingPetTurn();
+    if (chat_.petEditingTurn.get()) return pet_.queue.cancelEditingPetTurn();
     closePetComposer();
 }
 
-void PetState::closePetComposer() {
+void PetComposer::closePetComposer() {
     chat_.petEditingTurn.set(std::nullopt);
     chat_.setPetDraftBeforeEdit(QString());
     chat_.petExpandedTurnID.set(std::nullopt);
-    petComposeCloseTask_.cancel();
+    pet_.send.cancelComposeClose();
     petComposeProbeCall_.cancel();
     chat_.petComposeTarget.set(std::nullopt);
     chat_.petComposeHint.set(std::nullopt);
     chat_.setPetComposeParkReason(std::nullopt);
-    clearPetQueue();
+    pet_.queue.clearPetQueue();
     if (!chat_.petSendPhase->isSending()) {
-        setPetSendPhase(PetSendPhase::idle());
+        pet_.send.setPetSendPhase(PetSendPhase::idle());
         chat_.petComposeDraft.set(QString());
         chat_.petSentText.set(std::nullopt);
     }
 }
 
-bool PetState::petComposerYieldsToOutsideClick() const {
+bool PetComposer::petComposerYieldsToOutsideClick() const {
     return chat_.petComposeTarget.get() && !chat_.petSendPhase->isSending() &&
            chat_.petComposeDraft->trimmed().isEmpty();
 }

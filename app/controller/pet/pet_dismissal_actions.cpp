@@ -1,9 +1,14 @@
 // Idle sessions the user dropped from the pet's list, stored as id-to-update-stamp pairs.
+#include "controller/pet/pet_dismissal_actions.h"
+
 #include "controller/pet/pet_state.h"
 
-void PetState::loadPetDismissals() {
+PetDismissalActions::PetDismissalActions(PetState& pet, const ControllerServices& services)
+    : pet_(pet), services_(services) {}
+
+void PetDismissalActions::loadPetDismissals() {
     QMap<QString, QString> stamps;
-    const std::optional<QVariantMap> stored = services_.preferences.dictionaryValue(petDismissedKey);
+    const std::optional<QVariantMap> stored = services_.preferences.dictionaryValue(PetState::petDismissedKey);
     if (stored) {
         for (auto it = stored->constBegin(); it != stored->constEnd(); ++it) {
             // One damaged value refuses the whole record: a half-read list would show dropped rows.
@@ -14,32 +19,32 @@ void PetState::loadPetDismissals() {
             stamps.insert(it.key(), it.value().toString());
         }
     }
-    petDismissals.set(PetDismissals(stamps));
+    pet_.petDismissals.set(PetDismissals(stamps));
 }
 
-void PetState::savePetDismissals() {
+void PetDismissalActions::savePetDismissals() {
     QVariantMap stamps;
-    for (auto it = petDismissals->stamps().constBegin(); it != petDismissals->stamps().constEnd(); ++it)
+    for (auto it = pet_.petDismissals->stamps().constBegin(); it != pet_.petDismissals->stamps().constEnd(); ++it)
         stamps.insert(it.key(), it.value());
-    services_.preferences.setDictionary(petDismissedKey, stamps);
+    services_.preferences.setDictionary(PetState::petDismissedKey, stamps);
 }
 
-bool PetState::canDismissPetSession(const ClaudeSession& session) const {
+bool PetDismissalActions::canDismissPetSession(const ClaudeSession& session) const {
     return PetDismissals::isDismissable(session, services_.clock.now());
 }
 
-void PetState::dismissPetSession(const ClaudeSession& session) {
+void PetDismissalActions::dismissPetSession(const ClaudeSession& session) {
     if (!canDismissPetSession(session)) return;
-    PetDismissals dismissals = petDismissals.get();
+    PetDismissals dismissals = pet_.petDismissals.get();
     dismissals.dismiss(session);
-    petDismissals.set(dismissals);
+    pet_.petDismissals.set(dismissals);
     savePetDismissals();
-    applyPetSessions(petSessionsRaw_);
+    pet_.poll.reapplyPetSessions();
 }
 
-void PetState::restorePetDismissals() {
-    if (petDismissals->isEmpty()) return;
-    petDismissals.set(PetDismissals());
+void PetDismissalActions::restorePetDismissals() {
+    if (pet_.petDismissals->isEmpty()) return;
+    pet_.petDismissals.set(PetDismissals());
     savePetDismissals();
-    applyPetSessions(petSessionsRaw_);
+    pet_.poll.reapplyPetSessions();
 }

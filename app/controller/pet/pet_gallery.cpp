@@ -4,6 +4,9 @@
 // read.
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+
+#include "controller/pet/pet_gallery.h"
 
 #include "controller/pet/pet_state.h"
 #include "models/json_value.h"
@@ -21,14 +24,23 @@ std::optional<QString> openPetsThumbPath(const HelperResult& result) {
 
 }  // namespace
 
-void PetState::loadOpenPetsCatalog() {
+PetGallery::PetGallery(PetState& pet, const ControllerServices& services)
+    : openPetsRows(pet, {}),
+      openPetsLoading(pet, false),
+      openPetsUnavailable(pet, false),
+      openPetsStale(pet, false),
+      openPetsThumbs(pet, {}),
+      pet_(pet),
+      services_(services) {}
+
+void PetGallery::loadOpenPetsCatalog() {
     if (openPetsLoading.get() || !openPetsRows->isEmpty()) return;
     openPetsLoading.set(true);
     openPetsUnavailable.set(false);
     openPetsCatalogCall_ = services_.helper.run(
         openPetsRequest({QStringLiteral("openpets-catalog"), QStringLiteral("--current-version"),
                          services_.installation.identity.currentVersion()}),
-        this, [this](const HelperResult& result) {
+        &pet_, [this](const HelperResult& result) {
             if (result.succeeded()) {
                 const JSONObject& details = result.response().details;
                 QList<OpenPetsCatalogRow> rows;
@@ -47,41 +59,41 @@ void PetState::loadOpenPetsCatalog() {
         });
 }
 
-QStringList PetState::openPetsThumbArguments(const QString& id, const QString& preview) const {
+QStringList PetGallery::openPetsThumbArguments(const QString& id, const QString& preview) const {
     return {QStringLiteral("openpets-thumb"),   QStringLiteral("--id"),
             id,                                 QStringLiteral("--url"),
             preview,                            QStringLiteral("--current-version"),
             services_.installation.identity.currentVersion()};
 }
 
-void PetState::prefetchOpenPetsThumb(const QString& id, const QString& preview) {
+void PetGallery::prefetchOpenPetsThumb(const QString& id, const QString& preview) {
     if (openPetsThumbs->contains(preview) || openPetsThumbTasks_.contains(preview)) return;
     auto task = std::make_shared<OpenPetsThumbTask>();
     openPetsThumbTasks_.insert(preview, task);
-    QPointer<PetState> self(this);
+    QPointer<PetState> self(&pet_);
     openPetsThumbGate_.acquire([self, id, preview, task] {
-        if (self) self->runOpenPetsThumbTask(id, preview, task);
+        if (self) self->gallery.runOpenPetsThumbTask(id, preview, task);
     });
 }
 
-void PetState::runOpenPetsThumbTask(const QString& id, const QString& preview,
+void PetGallery::runOpenPetsThumbTask(const QString& id, const QString& preview,
                                     const std::shared_ptr<OpenPetsThumbTask>& task) {
     if (task->cancelled) {
         // Cancelled while waiting in line: the slot goes back without a helper run.
-        services_.timers.schedule(0, this, [this] { openPetsThumbGate_.release(); });
+        services_.timers.schedule(0, &pet_, [this] { openPetsThumbGate_.release(); });
         return;
     }
     // The call is held by its task, so the call's answer refers back to the task only weakly.
     const std::weak_ptr<OpenPetsThumbTask> weakTask = task;
-    task->call = services_.helper.run(openPetsRequest(openPetsThumbArguments(id, preview)), this,
+    task->call = services_.helper.run(openPetsRequest(openPetsThumbArguments(id, preview)), &pet_,
                                       [this, preview, weakTask](const HelperResult& result) {
                                           if (const std::shared_ptr<OpenPetsThumbTask> owner = weakTask.lock())
                                               finishOpenPetsThumbTask(preview, owner, result);
-                                          services_.timers.schedule(0, this, [this] { openPetsThumbGate_.release(); });
+                                          services_.timers.schedule(0, &pet_, [this] { openPetsThumbGate_.release(); });
                                       });
 }
 
-void PetState::finishOpenPetsThumbTask(const QString& preview, const std::shared_ptr<OpenPetsThumbTask>& task,
+void PetGallery::finishOpenPetsThumbTask(const QString& preview, const std::shared_ptr<OpenPetsThumbTask>& task,
                                        const HelperResult& result) {
     // Only this fetch's own entry goes: a newer fetch of the same preview keeps its own.
     const bool stillListed = openPetsThumbTasks_.value(preview) == task;
@@ -93,7 +105,7 @@ void PetState::finishOpenPetsThumbTask(const QString& preview, const std::shared
     std::optional<QImage> image;
     if (const std::optional<QString> path = openPetsThumbPath(result))
         if (const std::optional<QString> file = trustedOpenPetsThumb(*path))
-            image = PetSpriteStore::decodeImageFile(*file, *petArtFiles);
+            image = PetSpriteStore::decodeImageFile(*file, *pet_.petArtFiles);
     // An unreadable thumbnail keeps its entry, so it is not fetched again over and over.
     if (!image) return;
     QHash<QString, QImage> thumbs = openPetsThumbs.get();
@@ -102,21 +114,21 @@ void PetState::finishOpenPetsThumbTask(const QString& preview, const std::shared
     if (stillListed) openPetsThumbTasks_.remove(preview);
 }
 
-void PetState::installOpenPetsThumb(const QString& id, const QString& preview) {
+void PetGallery::installOpenPetsThumb(const QString& id, const QString& preview) {
     // Not through the gate: the user is waiting for this one.
-    services_.helper.run(openPetsRequest(openPetsThumbArguments(id, preview)), this,
+    services_.helper.run(openPetsRequest(openPetsThumbArguments(id, preview)), &pet_,
                          [this](const HelperResult& result) {
                              if (result.wasCancelled()) return;
                              std::optional<QString> file;
                              if (const std::optional<QString> path = openPetsThumbPath(result))
                                  file = trustedOpenPetsThumb(*path);
                              // Whatever the helper said, the user learns only that the gallery failed.
-                             if (!file) return setPetNotice(openPetsUnavailableNotice);
-                             installPetSprite(*file);
+                             if (!file) return pet_.notices.setPetNotice(PetState::openPetsUnavailableNotice);
+                             pet_.art.installPetSprite(*file);
                          });
 }
 
-void PetState::cancelOpenPetsThumbs() {
+void PetGallery::cancelOpenPetsThumbs() {
     const auto tasks = std::exchange(openPetsThumbTasks_, {});
     for (const std::shared_ptr<OpenPetsThumbTask>& task : tasks) {
         task->cancelled = true;
@@ -124,10 +136,10 @@ void PetState::cancelOpenPetsThumbs() {
     }
 }
 
-std::optional<QString> PetState::trustedOpenPetsThumb(const QString& path) const {
+std::optional<QString> PetGallery::trustedOpenPetsThumb(const QString& path) const {
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isAbsolute() || file.isSymLink()) return std::nullopt;
-    const QString cache = QFileInfo(QDir(petSupportFolder()).filePath(openPetsThumbsFolderName)).canonicalFilePath();
+    const QString cache = QFileInfo(QDir(pet_.art.petSupportFolder()).filePath(PetState::openPetsThumbsFolderName)).canonicalFilePath();
     const QString resolved = file.canonicalFilePath();
     if (cache.isEmpty() || resolved.isEmpty() || !resolved.startsWith(cache + QLatin1Char('/'))) return std::nullopt;
     if (!QFileInfo(resolved).isFile()) return std::nullopt;

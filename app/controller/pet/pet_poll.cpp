@@ -3,33 +3,39 @@
 #include <QPointer>
 #include <utility>
 
+#include "controller/pet/pet_poll.h"
+
 #include "controller/pet/pet_state.h"
-#include "controller/sessions/session_chat_state.h"
 #include "controller/sessions/session_list_state.h"
 #include "models/pet/pet_completion_detector.h"
 #include "models/pet/scheduled_job_ledger.h"
 
-void PetState::loadPetSessions(std::function<void()> ended) {
+PetPoll::PetPoll(PetState& pet, const ControllerServices& services, SessionListState& list)
+    : pet_(pet), services_(services), list_(list) {}
+
+PetPoll::~PetPoll() { pollCall_.cancel(); }
+
+void PetPoll::loadPetSessions(std::function<void()> ended) {
     const auto endNow = [&ended] {
         if (ended) ended();
     };
-    if (!petEnabled.get()) {
-        if (!petSessions->isEmpty()) petSessions.set({});
+    if (!pet_.petEnabled.get()) {
+        if (!pet_.petSessions->isEmpty()) pet_.petSessions.set({});
         return endNow();
     }
     if (petPollInFlight_) return endNow();
     petPollInFlight_ = true;
     // The cached Sessions list shows at once, before the helper's first answer.
-    if (!lastAuthoritativeRaw_ && petSessions->isEmpty() && !list_.claudeSessions->isEmpty())
+    if (!lastAuthoritativeRaw_ && pet_.petSessions->isEmpty() && !list_.claudeSessions->isEmpty())
         applyPetSessions(ClaudeSession::petVisibleSessions(list_.claudeSessions.get()));
-    if (list_.claudeSessionsLoading.get() && !petSessions->isEmpty()) {
+    if (list_.claudeSessionsLoading.get() && !pet_.petSessions->isEmpty()) {
         petPollInFlight_ = false;
         return endNow();
     }
-    HelperRequest request({QStringLiteral("session-pet-live")}, petLiveHelperTimeout);
+    HelperRequest request({QStringLiteral("session-pet-live")}, PetState::petLiveHelperTimeout);
     // A poll started before the pet was switched off answers into nothing: applying it would
     // refill the list and restore the previous poll that the first poll after switching on must lack.
-    pollCall_ = services_.helper.run(request, this,
+    pollCall_ = services_.helper.run(request, &pet_,
                                      [this, generation = petPollGeneration_, ended = std::move(ended)](
                                          const HelperResult& result) {
                                          if (generation == petPollGeneration_) finishPoll(result);
@@ -37,7 +43,7 @@ void PetState::loadPetSessions(std::function<void()> ended) {
                                      });
 }
 
-void PetState::finishPoll(const HelperResult& result) {
+void PetPoll::finishPoll(const HelperResult& result) {
     petPollInFlight_ = false;
     if (!result.succeeded()) return;
     // A reply without a session array is a broken reply, not an empty list: taking it as empty
@@ -58,84 +64,56 @@ void PetState::finishPoll(const HelperResult& result) {
     applyPetSessions(ClaudeSession::petVisibleSessions(rows), true, keepWarm);
 }
 
-void PetState::applyPetSessions(const QList<ClaudeSession>& sessions, bool authoritative,
+void PetPoll::applyPetSessions(const QList<ClaudeSession>& sessions, bool authoritative,
                                 const QSet<QString>& suppressedIDs) {
     petSessionsRaw_ = sessions;
-    // The card's queue follows the poll's count of waiting messages for its session.
-    if (const std::optional<ClaudeSession>& target = chat_.petComposeTarget.get()) {
-        for (const ClaudeSession& row : sessions) {
-            if (row.id != target->id) continue;
-            const QList<QueuedSessionTurn>& shown = chat_.petQueuedTurns.get();
-            if (std::count_if(shown.begin(), shown.end(), [](const QueuedSessionTurn& turn) {
-                    return turn.isWaiting();
-                }) != row.queuedTurns)
-                loadPetQueue();
-            break;
-        }
-    }
+    if (sessionsApplied) sessionsApplied(sessions);
     if (authoritative) {
-        PetDismissals pruned = petDismissals.get();
+        PetDismissals pruned = pet_.petDismissals.get();
         pruned.prune(sessions);
-        if (!(pruned == petDismissals.get())) petDismissals.set(pruned);
+        if (!(pruned == pet_.petDismissals.get())) pet_.petDismissals.set(pruned);
         applyAuthoritativeChanges(sessions, suppressedIDs);
         lastAuthoritativeRaw_ = sessions;
     }
-    petSessions.set(petDismissals->filter(sessions));
-    if (petSessions->isEmpty() && petDismissals->isEmpty() && petExpanded.get()) petExpanded.set(false);
-    if (const std::optional<QString>& focus = petFocusID.get()) {
+    pet_.petSessions.set(pet_.petDismissals->filter(sessions));
+    if (pet_.petSessions->isEmpty() && pet_.petDismissals->isEmpty() && pet_.petExpanded.get()) pet_.petExpanded.set(false);
+    if (const std::optional<QString>& focus = pet_.petFocusID.get()) {
         const auto matches = [&](const auto& entry) { return entry.id == *focus; };
-        const bool shown = std::any_of(petSessions->begin(), petSessions->end(), matches);
-        const bool finished = std::any_of(petCompletions->begin(), petCompletions->end(), matches);
-        if (!shown && !finished) petFocusID.set(std::nullopt);
+        const bool shown = std::any_of(pet_.petSessions->begin(), pet_.petSessions->end(), matches);
+        const bool finished = std::any_of(pet_.petCompletions->begin(), pet_.petCompletions->end(), matches);
+        if (!shown && !finished) pet_.petFocusID.set(std::nullopt);
     }
 }
 
-void PetState::applyAuthoritativeChanges(const QList<ClaudeSession>& sessions, const QSet<QString>& suppressedIDs) {
+void PetPoll::applyAuthoritativeChanges(const QList<ClaudeSession>& sessions, const QSet<QString>& suppressedIDs) {
     if (!lastAuthoritativeRaw_) {
-        reconcilePersistedChips(sessions);
+        pet_.completions.reconcilePersistedChips(sessions);
         return;
     }
     const QList<ClaudeSession>& previous = *lastAuthoritativeRaw_;
     QSet<QString> hidden = suppressedIDs;
     for (const QList<ClaudeSession>* rows : {&previous, &sessions})
         for (const ClaudeSession& row : *rows)
-            if (petDismissals->hides(row)) hidden.insert(row.id);
+            if (pet_.petDismissals->hides(row)) hidden.insert(row.id);
 
     const QList<PetCompletion> fresh =
         PetCompletionDetector::diff(previous, sessions, hidden, services_.clock.now());
-    mergeCompletions(fresh, previous, sessions);
+    pet_.completions.mergeCompletions(fresh, previous, sessions);
     const QList<ScheduledJobRun> runs =
-        ScheduledJobLedger::record(scheduledJobRuns.get(), previous, sessions, services_.clock.now());
-    if (runs != scheduledJobRuns.get()) {
-        scheduledJobRuns.set(runs);
-        saveScheduledJobRuns();
+        ScheduledJobLedger::record(pet_.scheduledJobRuns.get(), previous, sessions, services_.clock.now());
+    if (runs != pet_.scheduledJobRuns.get()) {
+        pet_.scheduledJobRuns.set(runs);
+        pet_.completions.saveScheduledJobRuns();
     }
     const bool anyRunning = std::any_of(sessions.begin(), sessions.end(),
                                         [](const ClaudeSession& row) { return row.isPetWorking(); });
     const bool anyWaiting = std::any_of(sessions.begin(), sessions.end(), ClaudeSession::needsAPerson);
-    if (!fresh.isEmpty() && !anyRunning && !anyWaiting) beginPetCompletion();
-    else if (anyRunning) stopPetCompletion();
+    if (!fresh.isEmpty() && !anyRunning && !anyWaiting) pet_.completions.beginPetCompletion();
+    else if (anyRunning) pet_.completions.stopPetCompletion();
 }
 
-void PetState::setPetEnabled(bool on) {
-    petEnabled.set(on);
-    services_.preferences.setBool(petEnabledKey, on);
-    if (on) {
-        requestPetJumpAccessibility();
-        // The poll runs once the switch has returned, like the presenter's own passes.
-        petPollKick_ = services_.timers.schedule(0, this, [this] { loadPetSessions(); });
-        return;
-    }
+void PetPoll::stopPolling() {
     ++petPollGeneration_;
     petPollInFlight_ = false;
-    petSessions.set({});
-    petExpanded.set(false);
-    petCompletionsExpanded.set(false);
-    petHoverTask_.cancel();
-    petHoverRevealed.set(false);
     lastAuthoritativeRaw_.reset();
-    petFocusID.set(std::nullopt);
-    setPetNotice(std::nullopt);
-    stopPetCompletion();
-    cancelOpenPetsThumbs();
 }

@@ -1,18 +1,28 @@
 // The pet card's queue of waiting messages for its target session: loading and refreshing it while
 // it holds any, cancelling one, unfolding one and editing one (the send then replaces it).
+#include "controller/pet/pet_queue.h"
+
 #include "controller/pet/pet_state.h"
 #include "controller/sessions/session_chat_state.h"
 #include "controller/sessions/session_queue_texts.h"
 
-void PetState::loadPetQueue() {
+PetQueue::PetQueue(PetState& pet, const ControllerServices& services, SessionChatState& chat)
+    : pet_(pet), services_(services), chat_(chat) {}
+
+PetQueue::~PetQueue() {
+    petQueueTask_.cancel();
+    petQueueTicker_.cancel();
+}
+
+void PetQueue::loadPetQueue() {
     const std::optional<ClaudeSession> target = chat_.petComposeTarget.get();
     if (!target) return;
     petQueueTask_.cancel();
     const ClaudeSession session = *target;
     petQueueTask_ = chat_.queueOperations().fetchQueuedTurns(
-        session, this, [this, session](const std::optional<QList<QueuedSessionTurn>>& listed) {
+        session, &pet_, [this, session](const std::optional<QList<QueuedSessionTurn>>& listed) {
             // A failed list changes nothing and ends the refresh chain.
-            if (!listed || !isPetComposeTarget(session)) return;
+            if (!listed || !chat_.isPetComposeTarget(session)) return;
             QList<QueuedSessionTurn> shown;
             QSet<QString> named;
             for (const QueuedSessionTurn& turn : *listed) {
@@ -25,14 +35,28 @@ void PetState::loadPetQueue() {
         });
 }
 
-void PetState::armPetQueueTicker() {
+void PetQueue::followPoll(const QList<ClaudeSession>& sessions) {
+    if (const std::optional<ClaudeSession>& target = chat_.petComposeTarget.get()) {
+        for (const ClaudeSession& row : sessions) {
+            if (row.id != target->id) continue;
+            const QList<QueuedSessionTurn>& shown = chat_.petQueuedTurns.get();
+            if (std::count_if(shown.begin(), shown.end(), [](const QueuedSessionTurn& turn) {
+                    return turn.isWaiting();
+                }) != row.queuedTurns)
+                loadPetQueue();
+            break;
+        }
+    }
+}
+
+void PetQueue::armPetQueueTicker() {
     petQueueTicker_.cancel();
     petQueueTicker_ = TimerHandle();
     if (chat_.petQueuedTurns->isEmpty() || !chat_.petComposeTarget.get()) return;
-    petQueueTicker_ = services_.timers.schedule(petQueueTickerSeconds, this, [this] { loadPetQueue(); });
+    petQueueTicker_ = services_.timers.schedule(PetState::petQueueTickerSeconds, &pet_, [this] { loadPetQueue(); });
 }
 
-void PetState::clearPetQueue() {
+void PetQueue::clearPetQueue() {
     petQueueTask_.cancel();
     petQueueTask_ = HelperCall();
     petQueueTicker_.cancel();
@@ -42,26 +66,26 @@ void PetState::clearPetQueue() {
     chat_.petExpandedTurnID.set(std::nullopt);
 }
 
-void PetState::cancelPetQueuedTurn(const QueuedSessionTurn& turn) {
+void PetQueue::cancelPetQueuedTurn(const QueuedSessionTurn& turn) {
     const std::optional<ClaudeSession> target = chat_.petComposeTarget.get();
     if (!target || !turn.cancellable()) return;
     chat_.petQueueNote.set(std::nullopt);
     const ClaudeSession session = *target;
     // Not kept: two quick cancels run side by side, each with its own note and reload.
-    chat_.queueOperations().cancelQueuedTurn(session, turn, this, [this, session](const QueueCancelResult& result) {
-        if (!isPetComposeTarget(session)) return;
+    chat_.queueOperations().cancelQueuedTurn(session, turn, &pet_, [this, session](const QueueCancelResult& result) {
+        if (!chat_.isPetComposeTarget(session)) return;
         chat_.petQueueNote.set(SessionQueueOperations::queueCancelCopy(result));
         loadPetQueue();
-        loadPetSessions();
+        pet_.poll.loadPetSessions();
     });
 }
 
-void PetState::togglePetExpandedTurn(const QueuedSessionTurn& turn) {
+void PetQueue::togglePetExpandedTurn(const QueuedSessionTurn& turn) {
     const bool unfolded = chat_.petExpandedTurnID.get() == turn.clientTurnId;
     chat_.petExpandedTurnID.set(unfolded ? std::nullopt : std::optional<QString>(turn.clientTurnId));
 }
 
-void PetState::beginEditingPetTurn(const QueuedSessionTurn& turn) {
+void PetQueue::beginEditingPetTurn(const QueuedSessionTurn& turn) {
     const std::optional<ClaudeSession> target = chat_.petComposeTarget.get();
     if (!target || !turn.cancellable()) return;
     // A second edit keeps the draft saved before the first.
@@ -79,7 +103,7 @@ void PetState::beginEditingPetTurn(const QueuedSessionTurn& turn) {
                                                   "replaces the whole message with what is in the field."));
 }
 
-void PetState::cancelEditingPetTurn() {
+void PetQueue::cancelEditingPetTurn() {
     if (!chat_.petEditingTurn.get()) return;
     chat_.petEditingTurn.set(std::nullopt);
     chat_.petComposeDraft.set(chat_.petDraftBeforeEdit());

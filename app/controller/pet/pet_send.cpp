@@ -1,6 +1,8 @@
 // The pet card's send: posting the draft through a chat binding or parking it behind a running
 // turn, the one re-attach a stale binding earns, replacing a waiting message, and what the card
 // shows once the send settles (or the notice over the pet when the card was closed meanwhile).
+#include "controller/pet/pet_send.h"
+
 #include "controller/pet/pet_state.h"
 #include "controller/sessions/session_chat_state.h"
 #include "controller/sessions/session_queue_texts.h"
@@ -17,18 +19,26 @@ const QString petSendTooLateSentence = QStringLiteral(
 
 }  // namespace
 
-void PetState::setPetSendPhase(const PetSendPhase& phase, bool mayHaveLanded) {
+PetSend::PetSend(PetState& pet, const ControllerServices& services, SessionChatState& chat)
+    : pet_(pet), services_(services), chat_(chat) {}
+
+PetSend::~PetSend() {
+    petComposeCloseTask_.cancel();
+    petSendCall_.cancel();
+}
+
+void PetSend::setPetSendPhase(const PetSendPhase& phase, bool mayHaveLanded) {
     chat_.petSendPhase.set(phase);
     chat_.petSendMayHaveLanded.set(mayHaveLanded);
 }
 
-HelperCall PetState::runPetHelper(const QStringList& arguments, std::optional<QByteArray> input,
+HelperCall PetSend::runPetHelper(const QStringList& arguments, std::optional<QByteArray> input,
                                   HelperCompletionHandler completion) {
-    HelperRequest request(arguments, petSendHelperTimeout, std::move(input));
-    return services_.helper.run(request, this, std::move(completion));
+    HelperRequest request(arguments, PetState::petSendHelperTimeout, std::move(input));
+    return services_.helper.run(request, &pet_, std::move(completion));
 }
 
-void PetState::sendPetMessage() {
+void PetSend::sendPetMessage() {
     const std::optional<ClaudeSession> target = chat_.petComposeTarget.get();
     if (!target || chat_.petSendPhase->isSending() || chat_.petSendPhase->isBlocked()) return;
     const QString text = chat_.petComposeDraft->trimmed();
@@ -48,12 +58,12 @@ void PetState::sendPetMessage() {
         performPetSend(*target, text);
 }
 
-void PetState::performPetSend(const ClaudeSession& session, const QString& prompt) {
+void PetSend::performPetSend(const ClaudeSession& session, const QString& prompt) {
     const QString clientTurnId = newClientTurnId();
     if (!chat_.petComposeParkReason()) return postPetSendWithBinding(session, clientTurnId, prompt);
     // The probe found the session mid-turn: the message waits behind that turn.
     petSendCall_ = chat_.queueOperations().parkPetTurn(
-        session, clientTurnId, prompt, this, [this, session, clientTurnId, prompt](const PetParkResult& parked) {
+        session, clientTurnId, prompt, &pet_, [this, session, clientTurnId, prompt](const PetParkResult& parked) {
             switch (parked.kind) {
             case PetParkResult::Kind::parked:
                 return settlePetSend(session, parked.phase);
@@ -66,7 +76,7 @@ void PetState::performPetSend(const ClaudeSession& session, const QString& promp
         });
 }
 
-void PetState::postPetSendWithBinding(const ClaudeSession& session, const QString& clientTurnId,
+void PetSend::postPetSendWithBinding(const ClaudeSession& session, const QString& clientTurnId,
                                       const QString& prompt) {
     const double sentAt = static_cast<double>(services_.clock.now().toMSecsSinceEpoch()) / 1000.0;
     const auto pendingTurn = [session, clientTurnId, prompt, sentAt](const SessionChatBinding& binding) {
@@ -83,7 +93,7 @@ void PetState::postPetSendWithBinding(const ClaudeSession& session, const QStrin
     });
 }
 
-void PetState::postPetSendTurn(const ClaudeSession& session, const SessionChatPendingTurn& turn, bool reattached) {
+void PetSend::postPetSendTurn(const ClaudeSession& session, const SessionChatPendingTurn& turn, bool reattached) {
     postPetTurn(turn, [this, session, turn, reattached](const PetTurnOutcome& outcome) {
         if (outcome.kind == PetTurnOutcome::Kind::reattach && !reattached) {
             chat_.forgetBinding(session);
@@ -113,7 +123,7 @@ void PetState::postPetSendTurn(const ClaudeSession& session, const SessionChatPe
     });
 }
 
-void PetState::attachPetBinding(const ClaudeSession& session, std::function<void(const PetAttachResult&)> done) {
+void PetSend::attachPetBinding(const ClaudeSession& session, std::function<void(const PetAttachResult&)> done) {
     petSendCall_ = runPetHelper({QStringLiteral("session-chat-attach"), QStringLiteral("--provider"), session.provider,
                                  QStringLiteral("--thread-id"), session.sessionId},
                                 std::nullopt, [this, session, done](const HelperResult& result) {
@@ -153,7 +163,7 @@ void PetState::attachPetBinding(const ClaudeSession& session, std::function<void
                                 });
 }
 
-void PetState::postPetTurn(const SessionChatPendingTurn& turn, std::function<void(const PetTurnOutcome&)> done) {
+void PetSend::postPetTurn(const SessionChatPendingTurn& turn, std::function<void(const PetTurnOutcome&)> done) {
     // The prompt travels on standard input only: arguments show in process listings.
     petSendCall_ = runPetHelper(
         {QStringLiteral("session-chat-send"), QStringLiteral("--provider"), turn.provider,
@@ -169,7 +179,7 @@ void PetState::postPetTurn(const SessionChatPendingTurn& turn, std::function<voi
         });
 }
 
-PetState::PetTurnOutcome PetState::postPetTurnOutcome(const JSONObject& details) {
+PetSend::PetTurnOutcome PetSend::postPetTurnOutcome(const JSONObject& details) {
     const QString copy = lenient_fields::text(details, QStringLiteral("reasonCopy"));
     const QString state = lenient_fields::text(details, QStringLiteral("state"));
     const auto settled = [](PetSendPhase phase, bool mayHaveLanded = false) {
@@ -194,10 +204,10 @@ PetState::PetTurnOutcome PetState::postPetTurnOutcome(const JSONObject& details)
     return settled(PetSendPhase::failed(copy.isEmpty() ? QStringLiteral("The message was refused.") : copy));
 }
 
-void PetState::parkAfterRefusal(const ClaudeSession& session, const QString& clientTurnId, const QString& prompt,
+void PetSend::parkAfterRefusal(const ClaudeSession& session, const QString& clientTurnId, const QString& prompt,
                                 const QString& copy) {
     petSendCall_ = chat_.queueOperations().parkPetTurn(
-        session, clientTurnId, prompt, this, [this, session, copy](const PetParkResult& parked) {
+        session, clientTurnId, prompt, &pet_, [this, session, copy](const PetParkResult& parked) {
             switch (parked.kind) {
             case PetParkResult::Kind::parked:
                 return settlePetSend(session, parked.phase);
@@ -211,11 +221,11 @@ void PetState::parkAfterRefusal(const ClaudeSession& session, const QString& cli
         });
 }
 
-void PetState::settlePetSend(const ClaudeSession& session, const PetSendPhase& phase, bool mayHaveLanded) {
-    if (!isPetComposeTarget(session)) {
+void PetSend::settlePetSend(const ClaudeSession& session, const PetSendPhase& phase, bool mayHaveLanded) {
+    if (!chat_.isPetComposeTarget(session)) {
         if (const std::optional<QString> line = phase.statusLine(); line && phase.kind() != PetSendPhase::Kind::idle &&
                                                                     !phase.isSending())
-            setPetNotice(session.title() + QStringLiteral(": ") + *line);
+            pet_.notices.setPetNotice(session.title() + QStringLiteral(": ") + *line);
         if (chat_.petSendPhase->isSending() && !chat_.petComposeTarget.get()) {
             setPetSendPhase(PetSendPhase::idle());
             chat_.petSentText.set(std::nullopt);
@@ -226,8 +236,8 @@ void PetState::settlePetSend(const ClaudeSession& session, const PetSendPhase& p
     if (phase.accepted()) {
         // The draft was emptied when the send began: whatever it holds now was typed since, and stays.
         chat_.petComposeHint.set(std::nullopt);
-        loadPetQueue();
-        loadPetSessions();
+        pet_.queue.loadPetQueue();
+        pet_.poll.loadPetSessions();
         armPetComposeClose(session);
         return;
     }
@@ -237,18 +247,18 @@ void PetState::settlePetSend(const ClaudeSession& session, const PetSendPhase& p
     chat_.petSentText.set(std::nullopt);
 }
 
-void PetState::armPetComposeClose(const ClaudeSession& session) {
+void PetSend::armPetComposeClose(const ClaudeSession& session) {
     petComposeCloseTask_.cancel();
-    petComposeCloseTask_ = services_.timers.schedule(PetSendPhase::settleSeconds, this, [this, session] {
-        if (!isPetComposeTarget(session) || chat_.petSendPhase->isSending()) return;
+    petComposeCloseTask_ = services_.timers.schedule(PetSendPhase::settleSeconds, &pet_, [this, session] {
+        if (!chat_.isPetComposeTarget(session) || chat_.petSendPhase->isSending()) return;
         // Text typed after the accepted send is the next message in the making: the card stays.
         if (!chat_.petComposeDraft->trimmed().isEmpty()) return;
-        closePetComposer();
+        if (closeCard) closeCard();
     });
 }
 
-void PetState::returnPetPrompt(const ClaudeSession& session, const QString& prompt) {
-    if (!isPetComposeTarget(session)) {
+void PetSend::returnPetPrompt(const ClaudeSession& session, const QString& prompt) {
+    if (!chat_.isPetComposeTarget(session)) {
         // The card closed meanwhile: the text waits for the card's next opening on this session.
         petReturnedDrafts_.insert(session.id, prompt);
         return;
@@ -257,17 +267,17 @@ void PetState::returnPetPrompt(const ClaudeSession& session, const QString& prom
     chat_.petSentText.set(std::nullopt);
 }
 
-void PetState::performPetReplace(const ClaudeSession& session, const QueuedSessionTurn& turn, const QString& prompt) {
+void PetSend::performPetReplace(const ClaudeSession& session, const QueuedSessionTurn& turn, const QString& prompt) {
     qint64 ahead = 0;
     for (const QueuedSessionTurn& queued : chat_.petQueuedTurns.get())
         ahead += queued.isWaiting() && queued.clientTurnId != turn.clientTurnId ? 1 : 0;
     const auto leaveEdit = [this, session] {
-        if (!isPetComposeTarget(session)) return;
+        if (!chat_.isPetComposeTarget(session)) return;
         chat_.petEditingTurn.set(std::nullopt);
         chat_.setPetDraftBeforeEdit(QString());
     };
     petSendCall_ = chat_.queueOperations().cancelQueuedTurn(
-        session, turn, this, [this, session, prompt, ahead, leaveEdit](const QueueCancelResult& cancelled) {
+        session, turn, &pet_, [this, session, prompt, ahead, leaveEdit](const QueueCancelResult& cancelled) {
             switch (cancelled.kind) {
             case QueueCancelResult::Kind::unavailable:
                 // The old message still waits: the edit stays, to try again or leave with Escape.
@@ -278,13 +288,13 @@ void PetState::performPetReplace(const ClaudeSession& session, const QueuedSessi
                 leaveEdit();
                 returnPetPrompt(session, prompt);
                 settlePetSend(session, PetSendPhase::failed(petSendTooLateSentence));
-                return loadPetQueue();
+                return pet_.queue.loadPetQueue();
             case QueueCancelResult::Kind::cancelled:
                 break;
             }
             leaveEdit();
             petSendCall_ = chat_.queueOperations().parkPetTurn(
-                session, newClientTurnId(), prompt, this, [this, session, prompt, ahead](const PetParkResult& parked) {
+                session, newClientTurnId(), prompt, &pet_, [this, session, prompt, ahead](const PetParkResult& parked) {
                     switch (parked.kind) {
                     case PetParkResult::Kind::parked:
                         return settlePetSend(

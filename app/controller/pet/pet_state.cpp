@@ -1,4 +1,5 @@
-// The pet's stored settings read at construction, the values derived from what it shows, and the
+// The pet's stored settings read at construction, the concerns it composes and the two hooks
+// that answer upward between them, the values derived from what it shows, the switch, and the
 // hand-over of a session to the Activity window.
 #include "controller/pet/pet_state.h"
 
@@ -17,24 +18,25 @@ PetState::PetState(const ControllerServices& services, CoreState& core, SessionL
                                    services.preferences.storedInteger(petSizePixelsKey))),
       petArtFileSystem(services.desktop.log),
       petJumpTrusted(*this, services.desktop.accessibility && services.desktop.accessibility->isTrusted()),
+      notices(*this, services),
+      completions(*this, services),
+      appearance(*this, services),
+      poll(*this, services, list),
+      dismissals(*this, services),
+      art(*this, services, core),
+      gallery(*this, services),
+      jumps(*this, services, core),
+      queue(*this, services, chat),
+      send(*this, services, chat),
+      composer(*this, services, chat),
       services_(services),
       core_(core),
-      list_(list),
-      chat_(chat) {}
-
-PetState::~PetState() {
-    pollCall_.cancel();
-    petCompletionTask_.cancel();
-    petPollKick_.cancel();
-    petHoverTask_.cancel();
-    petNoticeTask_.cancel();
-    petTerminalHintTask_.cancel();
-    petComposeProbeCall_.cancel();
-    petComposeCloseTask_.cancel();
-    petSendCall_.cancel();
-    petQueueTask_.cancel();
-    petQueueTicker_.cancel();
+      list_(list) {
+    poll.sessionsApplied = [this](const QList<ClaudeSession>& sessions) { queue.followPoll(sessions); };
+    send.closeCard = [this] { composer.closePetComposer(); };
 }
+
+PetState::~PetState() { petPollKick_.cancel(); }
 
 int PetState::loadPetCharacterPercent(PreferencesStore& defaults) {
     return PetCharacterScale::loadPersistedPercent(defaults, petCharacterPercentKey, petCharacterScaleGenerationKey,
@@ -46,10 +48,10 @@ int PetState::loadPetAnimationSpeedPercent(const PreferencesStore& defaults) {
 }
 
 void PetState::loadStoredCollections() {
-    loadPetDismissals();
-    loadPetCompletions();
-    loadScheduledJobRuns();
-    loadPetSprite();
+    dismissals.loadPetDismissals();
+    completions.loadPetCompletions();
+    completions.loadScheduledJobRuns();
+    art.loadPetSprite();
 }
 
 std::optional<ClaudeSession> PetState::petFocusSession() const {
@@ -80,40 +82,27 @@ std::optional<ClaudeSession> PetState::petSession(const QString& id) const {
 
 void PetState::openPetSessionInControl(const ClaudeSession& session) {
     petFocusID.set(session.id);
-    markPetCompletionSeen(session.id);
+    completions.markPetCompletionSeen(session.id);
     core_.activityOpenSessionID.set(session.id);
     core_.activityOpenSection.set(ActivitySection::sessions);
 }
 
-void PetState::refreshPetJumpTrust() {
-    AccessibilityTrust* trust = services_.desktop.accessibility;
-    petJumpTrusted.set(trust && trust->isTrusted());
-}
-
-void PetState::requestPetJumpAccessibility() {
-    refreshPetJumpTrust();
-    if (petJumpTrusted.get()) return;
-    if (AccessibilityTrust* trust = services_.desktop.accessibility) trust->promptForTrust();
-    refreshPetJumpTrust();
-    if (!petJumpTrusted.get()) openAccessibilitySettings();
-}
-
-void PetState::openAccessibilitySettings() {
-    if (AccessibilityTrust* trust = services_.desktop.accessibility) trust->openSettings();
-}
-
-bool PetState::ensureAccessibilityTrust(JumpOrigin origin) {
-    AccessibilityTrust* trust = services_.desktop.accessibility;
-    bool trusted = trust && trust->isTrusted();
-    if (!trusted && trust) {
-        // The prompt's own answer is never believed: the state is read again after it.
-        trust->promptForTrust();
-        trusted = trust->isTrusted();
+void PetState::setPetEnabled(bool on) {
+    petEnabled.set(on);
+    services_.preferences.setBool(petEnabledKey, on);
+    if (on) {
+        jumps.requestPetJumpAccessibility();
+        // The poll runs once the switch has returned, like the presenter's own passes.
+        petPollKick_ = services_.timers.schedule(0, this, [this] { poll.loadPetSessions(); });
+        return;
     }
-    petJumpTrusted.set(trusted);
-    if (!trusted) {
-        jumpAnswer(origin)(petJumpAccessibilityNotice);
-        openAccessibilitySettings();
-    }
-    return trusted;
+    poll.stopPolling();
+    petSessions.set({});
+    petExpanded.set(false);
+    petCompletionsExpanded.set(false);
+    notices.endPetHover();
+    petFocusID.set(std::nullopt);
+    notices.setPetNotice(std::nullopt);
+    completions.stopPetCompletion();
+    gallery.cancelOpenPetsThumbs();
 }

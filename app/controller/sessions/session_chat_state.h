@@ -89,6 +89,10 @@ public:
     // Beside a failed phase: the server could not tell whether the message landed, so the sent
     // text stays shown instead of returning to the draft, where a second Return could send it twice.
     Published<bool> petSendMayHaveLanded{*this, false};
+    // Whether the card is open on `session`: the card's answers apply only while it is.
+    bool isPetComposeTarget(const ClaudeSession& session) const {
+        return petComposeTarget.get() && petComposeTarget.get()->id == session.id;
+    }
 
     // The seam of the session list and detail pane.
     void resetSessionChat() override;

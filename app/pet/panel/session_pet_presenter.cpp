@@ -96,7 +96,7 @@ void SessionPetPresenter::bindIfNeeded(ControllerModel& model,
 void SessionPetPresenter::pollOnce() {
     if (!model_) return pollEnded();
     pollLoading_ = true;
-    model_->pet().loadPetSessions([self = QPointer(this)] {
+    model_->pet().poll.loadPetSessions([self = QPointer(this)] {
         if (self && self->pollLoading_) self->pollEnded();
     });
 }
@@ -144,7 +144,7 @@ void SessionPetPresenter::outsideClick() {
     PetState& pet = model_->pet();
     pet.petExpanded.set(false);
     pet.petCompletionsExpanded.set(false);
-    if (pet.petComposerYieldsToOutsideClick()) pet.closePetComposer();
+    if (pet.composer.petComposerYieldsToOutsideClick()) pet.composer.closePetComposer();
 }
 
 void SessionPetPresenter::openInControl(const ClaudeSession& session) {

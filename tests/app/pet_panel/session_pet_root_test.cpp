@@ -76,7 +76,7 @@ TEST_F(SessionPetRootTest, StackFollowsTheModelBetweenBuildsAndRevealsOnlyListsA
 
     pet().petCompletions.set({rootFinished(QStringLiteral("claude:a1")), rootFinished(QStringLiteral("claude:b2"))});
     pet().petCompletionsExpanded.set(true);
-    pet().setPetNotice(QStringLiteral("<b>Sent.</b>"));
+    pet().notices.setPetNotice(QStringLiteral("<b>Sent.</b>"));
     EXPECT_EQ(root().shownItems(),
               (QList<Item>{Item::finishedList, Item::closeAll, Item::notice, Item::sprite, Item::ledger}));
     EXPECT_EQ(finishedListsBuilt, 1);

@@ -122,7 +122,7 @@ TEST_F(PetLedgerSlotTest, TheBarSharesItsWidthAndTheRunningSegmentBreathesUnless
     EXPECT_EQ(view->caption()->drawnColor(), KivPalette::plateInk.resolved(view->caption()));
     EXPECT_TRUE(view->pillsFace()->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-    pet().setPetMotion(PetMotion::still);
+    pet().appearance.setPetMotion(PetMotion::still);
     EXPECT_FALSE(slot()->track()->breathes());
 }
 

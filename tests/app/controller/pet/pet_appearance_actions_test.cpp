@@ -8,20 +8,20 @@ protected:
 };
 
 TEST_F(PetAppearanceActionsTest, SwitchingToCustomStartsFromTheSizeOnScreen) {
-    pet().setPetSizePreset(PetSizePreset::large);
-    pet().setPetSizePreset(PetSizePreset::custom);
+    pet().appearance.setPetSizePreset(PetSizePreset::large);
+    pet().appearance.setPetSizePreset(PetSizePreset::custom);
     EXPECT_EQ(pet().petSize.get(), (PetSize{PetSizePreset::custom, 80}));
-    pet().setPetCustomPixels(500);
+    pet().appearance.setPetCustomPixels(500);
     EXPECT_EQ(pet().petSize.get(), (PetSize{PetSizePreset::custom, 128}));
     EXPECT_EQ(preferences.stringValue(PetState::petSizeKey), "custom");
     EXPECT_EQ(preferences.storedInteger(PetState::petSizePixelsKey), 128);
-    pet().setPetSizePreset(PetSizePreset::small);
+    pet().appearance.setPetSizePreset(PetSizePreset::small);
     EXPECT_EQ(pet().petSize.get(), (PetSize{PetSizePreset::small, 128}));
 }
 
 TEST_F(PetAppearanceActionsTest, PercentsAreLimitedAndStored) {
-    pet().setPetCharacterPercent(900);
-    pet().setPetAnimationSpeedPercent(5);
+    pet().appearance.setPetCharacterPercent(900);
+    pet().appearance.setPetAnimationSpeedPercent(5);
     EXPECT_EQ(preferences.storedInteger(PetState::petCharacterPercentKey), 600);
     EXPECT_EQ(preferences.storedInteger(PetState::petAnimationSpeedPercentKey), 25);
     EXPECT_DOUBLE_EQ(pet().petCharacterFactor(), 6.0);
@@ -30,7 +30,7 @@ TEST_F(PetAppearanceActionsTest, PercentsAreLimitedAndStored) {
 
 TEST_F(PetAppearanceActionsTest, MotionIsStoredAsTwoFlagsAndReadBack) {
     for (PetMotion motion : PetMotions::allCases()) {
-        pet().setPetMotion(motion);
+        pet().appearance.setPetMotion(motion);
         EXPECT_EQ(pet().petMotion(), motion);
         EXPECT_EQ(preferences.boolValue(PetState::petCalmMotionKey), motion == PetMotion::calm);
         EXPECT_EQ(preferences.boolValue(PetState::petNoMotionKey), motion == PetMotion::still);
@@ -53,11 +53,11 @@ TEST_F(PetAppearanceActionsTest, APoseTakesItsStoredTimingAndScaleElseTheDefault
     pet().petFrameIntervals.set({{PetSpritePose::working, 0.05}});
     pet().petRenderScales.set({{PetSpritePose::idle, 2.5}});
 
-    EXPECT_DOUBLE_EQ(pet().petFrameInterval(PetSpritePose::working), 0.05);
-    EXPECT_DOUBLE_EQ(pet().petFrameInterval(PetSpritePose::idle),
+    EXPECT_DOUBLE_EQ(pet().appearance.petFrameInterval(PetSpritePose::working), 0.05);
+    EXPECT_DOUBLE_EQ(pet().appearance.petFrameInterval(PetSpritePose::idle),
                      PetSpritePoses::frameInterval(PetSpritePose::idle, 2));
-    EXPECT_DOUBLE_EQ(pet().petRenderScale(PetSpritePose::idle), 2.5);
-    EXPECT_DOUBLE_EQ(pet().petRenderScale(PetSpritePose::working), 1.0);
+    EXPECT_DOUBLE_EQ(pet().appearance.petRenderScale(PetSpritePose::idle), 2.5);
+    EXPECT_DOUBLE_EQ(pet().appearance.petRenderScale(PetSpritePose::working), 1.0);
 }
 
 TEST_F(PetAppearanceActionsTest, OnlyPatrolRestsAndNeverOnASingleFrame) {
@@ -69,13 +69,13 @@ TEST_F(PetAppearanceActionsTest, OnlyPatrolRestsAndNeverOnASingleFrame) {
                          {PetSpritePose::waiting, {"session-pet-waiting.png", 3}}};
     pet().petFrameIntervals.set({{PetSpritePose::waiting, 0.3}});
 
-    const QList<PetSpriteClip> clips = pet().petRestClips(PetSpritePose::patrol);
+    const QList<PetSpriteClip> clips = pet().appearance.petRestClips(PetSpritePose::patrol);
     ASSERT_EQ(clips.size(), 1);  // idle's art is one frame, whatever the map says
     EXPECT_EQ(clips.first().frames.size(), 3);
     EXPECT_DOUBLE_EQ(clips.first().frameInterval, 0.3);
     for (PetSpritePose pose : PetSpritePoses::allCases()) {
         if (pose != PetSpritePose::patrol) {
-            EXPECT_TRUE(pet().petRestClips(pose).isEmpty());
+            EXPECT_TRUE(pet().appearance.petRestClips(pose).isEmpty());
         }
     }
 }

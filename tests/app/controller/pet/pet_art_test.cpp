@@ -25,7 +25,7 @@ protected:
     }
     QString tempFolder() const { return folder_.filePath(QStringLiteral("tmp")); }
     QString bundleFolder() const { return folder_.filePath(QStringLiteral("bundle")); }
-    QString support() { return pet().petSupportFolder(); }
+    QString support() { return pet().art.petSupportFolder(); }
     QString supportFile(const QString& name) { return petFilePath(support(), name); }
     QStringList stagingFolders() const {
         return QDir(tempFolder()).entryList({QStringLiteral("kiv-pet-pack-*")}, QDir::AllEntries | QDir::Hidden);
@@ -39,8 +39,8 @@ protected:
     static qsizetype oldIdleFrames() { return PetSpritePoses::defaultFrameCount(PetSpritePose::idle); }
     // The old character: a still image and an idle strip.
     void installOldCharacter() {
-        pet().installPetSprite(imageFile(QStringLiteral("old.png"), 1, 20));
-        pet().installPetSprite(imageFile(QStringLiteral("old-idle.png"), 2), PetSpritePose::idle);
+        pet().art.installPetSprite(imageFile(QStringLiteral("old.png"), 1, 20));
+        pet().art.installPetSprite(imageFile(QStringLiteral("old-idle.png"), 2), PetSpritePose::idle);
         ASSERT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-sprite.png"))));
         ASSERT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-idle.png"))));
     }
@@ -56,7 +56,7 @@ TEST_F(PetArtTest, AStillImageBecomesTheWholeCharacterAndAPoseStripJoinsIt) {
     EXPECT_TRUE(pet().petCustomSprite.get().has_value());
     EXPECT_EQ(pet().petSpriteKit.get().exactFrames(PetSpritePose::idle).size(), oldIdleFrames());
 
-    pet().installPetSprite(imageFile(QStringLiteral("new.gif.png"), 1, 60));
+    pet().art.installPetSprite(imageFile(QStringLiteral("new.gif.png"), 1, 60));
     EXPECT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-sprite.png"))));
     EXPECT_FALSE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-idle.png"))));
     EXPECT_TRUE(pet().petSpriteKit.get().exactFrames(PetSpritePose::idle).isEmpty());
@@ -75,7 +75,7 @@ TEST_F(PetArtTest, APoseIsDecodedTheFirstTimeItsFramesAreAskedForAndItsSizeComes
         const int frames = PetSpritePoses::defaultFrameCount(pose);
         const QString path = folder_.filePath(QStringLiteral("art/") + PetSpritePoses::rawValue(pose) + QStringLiteral(".png"));
         savePetImage(petTestStrip(frames, frame.width(), frame.height()), path);
-        pet().installPetSprite(path, pose);
+        pet().art.installPetSprite(path, pose);
     }
     const auto imagesRead = [this] {
         QStringList names;
@@ -117,7 +117,7 @@ TEST_F(PetArtTest, AFailedStillImageCopyKeepsTheOldArt) {
     const std::optional<QImage> shown = pet().petCustomSprite.get();
 
     files.failCopyNumber = files.copies + 1;
-    pet().installPetSprite(imageFile(QStringLiteral("new.png"), 1, 60));
+    pet().art.installPetSprite(imageFile(QStringLiteral("new.png"), 1, 60));
 
     EXPECT_EQ(model().core().error.get(), QStringLiteral("The disk is full."));
     EXPECT_EQ(pet().petNotice.get(), QStringLiteral("The disk is full."));
@@ -132,7 +132,7 @@ TEST_F(PetArtTest, AStillImageOverEightMegabytesIsRefusedAndNothingIsDeleted) {
     const QString big = folder_.filePath(QStringLiteral("art/big.png"));
     PetSupportFolder::writeBytes(big, QByteArray(9 * 1024 * 1024, 'x'));
 
-    pet().installPetSprite(big);
+    pet().art.installPetSprite(big);
 
     EXPECT_EQ(model().core().error.get(), QStringLiteral("Sprite must be 8 MB or smaller."));
     EXPECT_EQ(pet().petNotice.get(), QStringLiteral("Sprite must be 8 MB or smaller."));
@@ -181,9 +181,9 @@ TEST_F(PetArtTest, AStripWhosePreparedArtPassesTheCapIsRefusedAndNothingUnreadab
     for (const bool asPack : {false, true}) {
         model().core().error.set(std::nullopt);
         if (asPack) {
-            pet().installPetSpritePack(pack);
+            pet().art.installPetSpritePack(pack);
         } else {
-            pet().installPetSprite(source, PetSpritePose::working);
+            pet().art.installPetSprite(source, PetSpritePose::working);
         }
         EXPECT_EQ(model().core().error.get(), refusal) << asPack;
         EXPECT_EQ(pet().petNotice.get(), refusal) << asPack;
@@ -211,7 +211,7 @@ protected:
 TEST_F(PetBuiltInCharacterTest, ACharacterReplacesTheInstalledArt) {
     installOldCharacter();
     bundleCharacter();
-    pet().useBundledCharacter(character());
+    pet().art.useBundledCharacter(character());
 
     EXPECT_FALSE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-sprite.png"))));
     EXPECT_FALSE(pet().petCustomSprite.get().has_value());
@@ -227,7 +227,7 @@ TEST_F(PetBuiltInCharacterTest, AFailedCharacterCopyKeepsTheOldArt) {
     const std::optional<QImage> shown = pet().petCustomSprite.get();
 
     files.failCopyNumber = files.copies + 1;
-    pet().useBundledCharacter(character());
+    pet().art.useBundledCharacter(character());
 
     EXPECT_EQ(pet().petNotice.get(), QStringLiteral("Could not use ") + character().displayName + QStringLiteral("."));
     EXPECT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-sprite.png"))));
@@ -238,7 +238,7 @@ TEST_F(PetBuiltInCharacterTest, AFailedCharacterCopyKeepsTheOldArt) {
 
 TEST_F(PetBuiltInCharacterTest, ACharacterMissingFromTheBuildLeavesTheArtAlone) {
     installOldCharacter();
-    pet().useBundledCharacter(character());
+    pet().art.useBundledCharacter(character());
 
     EXPECT_EQ(pet().petNotice.get(),
               QStringLiteral("This build does not carry ") + character().displayName + QStringLiteral("."));
@@ -257,7 +257,7 @@ TEST_F(PetArtTest, APackFailingOnItsThirdItemLeavesTheCharacterAndNoStagingFolde
                                  R"({"poses":{"idle":{"file":"idle.png","frames":4},)"
                                  R"("thinking":{"file":"thinking.png"},"reading":{"file":"reading.png"}}})");
 
-    pet().installPetSpritePack(pack);
+    pet().art.installPetSpritePack(pack);
 
     EXPECT_TRUE(model().core().error.get().has_value());
     EXPECT_EQ(pet().petNotice.get(), model().core().error.get());
@@ -268,7 +268,7 @@ TEST_F(PetArtTest, APackFailingOnItsThirdItemLeavesTheCharacterAndNoStagingFolde
 
     // Mended, the same pack installs as one character.
     savePetImage(petTestStrip(1), petFilePath(pack, QStringLiteral("reading.png")));
-    pet().installPetSpritePack(pack);
+    pet().art.installPetSpritePack(pack);
     EXPECT_FALSE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-sprite.png"))));
     EXPECT_EQ(pet().petSpriteKit.get().exactFrames(PetSpritePose::idle).size(), 4);
     EXPECT_TRUE(stagingFolders().isEmpty());
@@ -276,9 +276,9 @@ TEST_F(PetArtTest, APackFailingOnItsThirdItemLeavesTheCharacterAndNoStagingFolde
 
 TEST_F(PetArtTest, FrameCountsAreReadFromTheInstalledStateMap) {
     installOldCharacter();
-    pet().setPetSpriteFrames(PetSpritePose::idle, 12);
-    EXPECT_EQ(pet().petSpriteFrameCount(PetSpritePose::idle), 12);
-    EXPECT_EQ(pet().petSpriteFrameCount(PetSpritePose::waiting), PetSpritePoses::defaultFrameCount(PetSpritePose::waiting));
+    pet().art.setPetSpriteFrames(PetSpritePose::idle, 12);
+    EXPECT_EQ(pet().art.petSpriteFrameCount(PetSpritePose::idle), 12);
+    EXPECT_EQ(pet().art.petSpriteFrameCount(PetSpritePose::waiting), PetSpritePoses::defaultFrameCount(PetSpritePose::waiting));
     EXPECT_EQ(pet().petStateMap.value(PetSpritePose::idle).frames, 12);
 }
 
@@ -286,10 +286,10 @@ TEST_F(PetArtTest, AResetLeavesAFolderUnderAnArtNameAndTheAppLogNamesIt) {
     // The model's own files, not the test's scripted ones: they report to the application's log.
     PetState& state = model().pet();
     state.petArtBundle = PetResourceBundle{bundleFolder()};
-    const QString folder = petFilePath(state.petSupportFolder(), QStringLiteral("session-pet-sprite.png"));
+    const QString folder = petFilePath(state.art.petSupportFolder(), QStringLiteral("session-pet-sprite.png"));
     QDir().mkpath(folder);
 
-    state.resetPetSprite();
+    state.art.resetPetSprite();
 
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_TRUE(desktop.log.lines.contains(QStringLiteral("pet art cleanup left a folder in place: ") + folder))
@@ -301,7 +301,7 @@ TEST_F(PetArtTest, ResetDeletesTheArtAndShowsDroppedSessionsAgain) {
     pet().petDismissals.set(PetDismissals({{QStringLiteral("s1"), QStringLiteral("stamp")}}));
     pet().petCompletionsExpanded.set(true);
 
-    pet().resetPetSprite();
+    pet().art.resetPetSprite();
 
     EXPECT_FALSE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-sprite.png"))));
     EXPECT_FALSE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-idle.png"))));
@@ -309,11 +309,11 @@ TEST_F(PetArtTest, ResetDeletesTheArtAndShowsDroppedSessionsAgain) {
     EXPECT_FALSE(pet().petSpriteKit.get().hasAnyCustom());
     EXPECT_EQ(pet().petDismissals.get(), PetDismissals());
     EXPECT_FALSE(pet().petCompletionsExpanded.get());
-    EXPECT_FALSE(pet().lastAuthoritativeRaw().has_value());
+    EXPECT_FALSE(pet().poll.lastAuthoritativeRaw().has_value());
 }
 
 TEST_F(PetArtTest, ABuildWithoutTheDefaultSpendsTheSeedAndKeepsTheUpgradeForLater) {
-    pet().loadPetSprite();
+    pet().art.loadPetSprite();
     EXPECT_TRUE(preferences.boolValue(PetState::petDefaultSeededKey));
     EXPECT_FALSE(preferences.storedInteger(PetState::petDefaultArtGenerationKey).has_value());
     EXPECT_FALSE(pet().petSpriteKit.get().hasAnyCustom());
@@ -325,9 +325,9 @@ namespace {
 
 TEST_F(PetArtTest, TheDialogsAskForTheRightArtAndACancelChangesNothing) {
     installOldCharacter();
-    pet().choosePetSprite();
-    pet().choosePetSprite(PetSpritePose::working);
-    pet().choosePetSpritePack();
+    pet().art.choosePetSprite();
+    pet().art.choosePetSprite(PetSpritePose::working);
+    pet().art.choosePetSpritePack();
     ASSERT_EQ(desktop.fileDialog.shown.size(), 2);
     EXPECT_EQ(desktop.fileDialog.shown[0].title, QStringLiteral("Session pet sprite"));
     EXPECT_EQ(desktop.fileDialog.shown[1].title, QStringLiteral("Running sprite"));
@@ -339,7 +339,7 @@ TEST_F(PetArtTest, TheDialogsAskForTheRightArtAndACancelChangesNothing) {
     EXPECT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-idle.png"))));
 
     desktop.fileDialog.answer = imageFile(QStringLiteral("working.png"), 1);
-    pet().choosePetSprite(PetSpritePose::working);
+    pet().art.choosePetSprite(PetSpritePose::working);
     EXPECT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-working.png"))));
     EXPECT_TRUE(QFileInfo::exists(supportFile(QStringLiteral("session-pet-sprite.png"))));
 }
@@ -358,18 +358,18 @@ TEST_F(PetArtTest, ACinematicStripWithoutACountIsCutIntoSquareFramesBetweenTwoAn
         QImage strip(row.width, row.height, QImage::Format_RGBA8888);
         strip.fill(Qt::red);
         savePetImage(strip, supportFile(PetSpriteStore::cinematicFileName));
-        pet().loadPetSprite();
+        pet().art.loadPetSprite();
         EXPECT_EQ(pet().petSpriteKit.get().cinematic().size(), row.frames) << row.width << "x" << row.height;
     }
 }
 
 TEST_F(PetBuiltInCharacterTest, AThumbnailIsCachedOnceFoundAndLookedForAgainWhileMissing) {
-    EXPECT_FALSE(pet().bundledCharacterThumb(character()).has_value());
+    EXPECT_FALSE(pet().art.bundledCharacterThumb(character()).has_value());
     bundleCharacter();
-    const std::optional<QImage> thumb = pet().bundledCharacterThumb(character());
+    const std::optional<QImage> thumb = pet().art.bundledCharacterThumb(character());
     ASSERT_TRUE(thumb.has_value());
     QDir(bundleFolder()).removeRecursively();
-    EXPECT_EQ(pet().bundledCharacterThumb(character()), thumb);
+    EXPECT_EQ(pet().art.bundledCharacterThumb(character()), thumb);
 }
 
 }  // namespace

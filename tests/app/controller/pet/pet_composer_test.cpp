@@ -48,8 +48,8 @@ TEST_F(PetComposerTest, ProbeVerdictsSetHintBlockOrParkReason) {
          SessionQueueTexts::petParkHint(composerRow("s1")), PetSendPhase::idle(), QStringLiteral("native_target_busy")},
     };
     for (const ProbeCase& c : cases) {
-        pet().closePetComposer();
-        pet().openPetComposer(composerRow("s1", c.provider));
+        pet().composer.closePetComposer();
+        pet().composer.openPetComposer(composerRow("s1", c.provider));
         answer("session-chat-attachability", probeReply(c.details));
         EXPECT_EQ(chat().petComposeHint.get(), c.hint) << c.name;
         EXPECT_EQ(chat().petSendPhase.get(), c.phase) << c.name;
@@ -58,48 +58,48 @@ TEST_F(PetComposerTest, ProbeVerdictsSetHintBlockOrParkReason) {
 }
 
 TEST_F(PetComposerTest, ProbeForALeftSessionIsDropped) {
-    pet().openPetComposer(composerRow("s1"));
-    pet().closePetComposer();
+    pet().composer.openPetComposer(composerRow("s1"));
+    pet().composer.closePetComposer();
     answer("session-chat-attachability", probeReply({{"state", "route_absent"}}));
     EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::idle());
 }
 
 TEST_F(PetComposerTest, ReopeningKeepsTheDraftAndAnotherSessionStartsEmpty) {
-    pet().openPetComposer(composerRow("s1"));
+    pet().composer.openPetComposer(composerRow("s1"));
     chat().petComposeDraft.set("hello");
     chat().petSendPhase.set(PetSendPhase::failed("no"));
-    pet().openPetComposer(composerRow("s1"));
+    pet().composer.openPetComposer(composerRow("s1"));
     EXPECT_EQ(chat().petComposeDraft.get(), "hello");
     EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::idle());
     EXPECT_EQ(callsOf("session-chat-attachability"), 2);
-    pet().openPetComposer(composerRow("s2"));
+    pet().composer.openPetComposer(composerRow("s2"));
     EXPECT_EQ(chat().petComposeDraft.get(), QString());
     EXPECT_EQ(pet().petFocusID.get(), "claude:s2");
 }
 
 TEST_F(PetComposerTest, ASendInFlightSurvivesClosingAndBlocksOpeningElsewhere) {
-    pet().openPetComposer(composerRow("s1"));
+    pet().composer.openPetComposer(composerRow("s1"));
     chat().petSendPhase.set(PetSendPhase::sending());
-    EXPECT_FALSE(pet().petComposerYieldsToOutsideClick());
-    pet().closePetComposer();
+    EXPECT_FALSE(pet().composer.petComposerYieldsToOutsideClick());
+    pet().composer.closePetComposer();
     EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::sending());
-    pet().openPetComposer(composerRow("s1"));
-    pet().openPetComposer(composerRow("s2"));
+    pet().composer.openPetComposer(composerRow("s1"));
+    pet().composer.openPetComposer(composerRow("s2"));
     EXPECT_EQ(chat().petComposeTarget.get(), std::nullopt);
 }
 
 TEST_F(PetComposerTest, OutsideClickYieldsOnlyForABlankDraft) {
-    pet().openPetComposer(composerRow("s1"));
+    pet().composer.openPetComposer(composerRow("s1"));
     chat().petComposeDraft.set(" \n ");
-    EXPECT_TRUE(pet().petComposerYieldsToOutsideClick());
+    EXPECT_TRUE(pet().composer.petComposerYieldsToOutsideClick());
     chat().petComposeDraft.set("x");
-    EXPECT_FALSE(pet().petComposerYieldsToOutsideClick());
+    EXPECT_FALSE(pet().composer.petComposerYieldsToOutsideClick());
 }
 
 TEST_F(PetComposerTest, ScheduledJobsCannotBeMessaged) {
     ClaudeSession job = composerRow("s1");
     job.origin = QStringLiteral("job");
-    EXPECT_FALSE(pet().canMessagePetSession(job));
+    EXPECT_FALSE(pet().composer.canMessagePetSession(job));
 }
 
 }  // namespace

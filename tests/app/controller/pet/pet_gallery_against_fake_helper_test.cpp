@@ -29,7 +29,7 @@ protected:
 
 TEST_F(PetGalleryAgainstFakeHelper, LoadsTheCatalogShowsAThumbnailAndInstallsAFigure) {
     PetState& pet = start();
-    const QString thumbs = QDir(pet.petSupportFolder()).filePath(QStringLiteral("openpets-thumbs"));
+    const QString thumbs = QDir(pet.art.petSupportFolder()).filePath(QStringLiteral("openpets-thumbs"));
     QDir().mkpath(thumbs);
     const QString thumb = QDir(thumbs).filePath(QStringLiteral("kitty.webp.png"));
     savePetImage(petTestStrip(1, 24, 24, 40), thumb);
@@ -39,18 +39,18 @@ TEST_F(PetGalleryAgainstFakeHelper, LoadsTheCatalogShowsAThumbnailAndInstallsAFi
                 {{"reply", FakeHelper::reply(true, "Catalog", {{"rows", QJsonArray{row}}, {"stale", false}})}});
     fake.script("openpets-thumb", {{"reply", FakeHelper::reply(true, "Thumbnail", {{"path", thumb}})}});
 
-    pet.loadOpenPetsCatalog();
-    ASSERT_TRUE(processEventsUntil([&] { return !pet.openPetsLoading.get(); }));
-    ASSERT_EQ(pet.openPetsRows->size(), 1);
-    EXPECT_FALSE(pet.openPetsUnavailable.get());
+    pet.gallery.loadOpenPetsCatalog();
+    ASSERT_TRUE(processEventsUntil([&] { return !pet.gallery.openPetsLoading.get(); }));
+    ASSERT_EQ(pet.gallery.openPetsRows->size(), 1);
+    EXPECT_FALSE(pet.gallery.openPetsUnavailable.get());
 
-    const OpenPetsCatalogRow kitty = pet.openPetsRows->first();
-    pet.prefetchOpenPetsThumb(kitty.id, kitty.preview);
-    ASSERT_TRUE(processEventsUntil([&] { return pet.openPetsThumbs->contains(kitty.preview); }));
+    const OpenPetsCatalogRow kitty = pet.gallery.openPetsRows->first();
+    pet.gallery.prefetchOpenPetsThumb(kitty.id, kitty.preview);
+    ASSERT_TRUE(processEventsUntil([&] { return pet.gallery.openPetsThumbs->contains(kitty.preview); }));
 
-    pet.installOpenPetsThumb(kitty.id, kitty.preview);
+    pet.gallery.installOpenPetsThumb(kitty.id, kitty.preview);
     ASSERT_TRUE(processEventsUntil([&] { return pet.petCustomSprite->has_value(); }));
-    EXPECT_TRUE(QFileInfo::exists(QDir(pet.petSupportFolder()).filePath("session-pet-sprite.png")));
+    EXPECT_TRUE(QFileInfo::exists(QDir(pet.art.petSupportFolder()).filePath("session-pet-sprite.png")));
     EXPECT_FALSE(pet.petNotice->has_value());
     EXPECT_EQ(fake.runs().size(), 3);
 }

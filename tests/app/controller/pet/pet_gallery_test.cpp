@@ -19,7 +19,7 @@ protected:
     static QJsonObject galleryRow(const QString& id) {
         return {{"id", id}, {"displayName", id + " name"}, {"category", "cats"}, {"preview", "https://p/" + id}};
     }
-    QString thumbsFolder() { return QDir(pet().petSupportFolder()).filePath(QStringLiteral("openpets-thumbs")); }
+    QString thumbsFolder() { return QDir(pet().art.petSupportFolder()).filePath(QStringLiteral("openpets-thumbs")); }
     // A decodable thumbnail in the helper's cache.
     QString cachedThumb(const QString& name) {
         QDir().mkpath(thumbsFolder());
@@ -40,8 +40,8 @@ protected:
 };
 
 TEST_F(PetGalleryTest, ACatalogWithRowsAndStaleIsKeptForTheRun) {
-    pet().loadOpenPetsCatalog();
-    EXPECT_TRUE(pet().openPetsLoading.get());
+    pet().gallery.loadOpenPetsCatalog();
+    EXPECT_TRUE(pet().gallery.openPetsLoading.get());
     const HelperRequest& request = helper.request(latestCall(QStringLiteral("openpets-catalog")));
     EXPECT_EQ(request.arguments, (QStringList{"openpets-catalog", "--current-version", "1.4.2"}));
     EXPECT_EQ(request.timeoutSeconds, 12);
@@ -53,14 +53,14 @@ TEST_F(PetGalleryTest, ACatalogWithRowsAndStaleIsKeptForTheRun) {
     answer(QStringLiteral("openpets-catalog"),
            galleryReply({{"rows", QJsonArray{galleryRow("a"), noName, noCategory, 7}}, {"stale", true}}));
 
-    ASSERT_EQ(pet().openPetsRows->size(), 2);
-    EXPECT_EQ(pet().openPetsRows->at(1).id, "c");
-    EXPECT_TRUE(pet().openPetsRows->at(1).category.isEmpty());
-    EXPECT_TRUE(pet().openPetsStale.get());
-    EXPECT_FALSE(pet().openPetsUnavailable.get());
-    EXPECT_FALSE(pet().openPetsLoading.get());
+    ASSERT_EQ(pet().gallery.openPetsRows->size(), 2);
+    EXPECT_EQ(pet().gallery.openPetsRows->at(1).id, "c");
+    EXPECT_TRUE(pet().gallery.openPetsRows->at(1).category.isEmpty());
+    EXPECT_TRUE(pet().gallery.openPetsStale.get());
+    EXPECT_FALSE(pet().gallery.openPetsUnavailable.get());
+    EXPECT_FALSE(pet().gallery.openPetsLoading.get());
 
-    pet().loadOpenPetsCatalog();
+    pet().gallery.loadOpenPetsCatalog();
     EXPECT_EQ(callsOf(QStringLiteral("openpets-catalog")), 1);
 }
 
@@ -75,24 +75,24 @@ TEST_F(PetGalleryTest, AnEmptyOrFailedCatalogIsUnavailableAndTriedAgain) {
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         const qsizetype before = callsOf(QStringLiteral("openpets-catalog"));
-        pet().loadOpenPetsCatalog();
+        pet().gallery.loadOpenPetsCatalog();
         ASSERT_EQ(callsOf(QStringLiteral("openpets-catalog")), before + 1);
         // A second call while one runs changes nothing.
-        pet().loadOpenPetsCatalog();
+        pet().gallery.loadOpenPetsCatalog();
         EXPECT_EQ(callsOf(QStringLiteral("openpets-catalog")), before + 1);
         answer(QStringLiteral("openpets-catalog"), item.reply);
-        EXPECT_TRUE(pet().openPetsRows->isEmpty());
-        EXPECT_TRUE(pet().openPetsUnavailable.get());
-        EXPECT_FALSE(pet().openPetsLoading.get());
+        EXPECT_TRUE(pet().gallery.openPetsRows->isEmpty());
+        EXPECT_TRUE(pet().gallery.openPetsUnavailable.get());
+        EXPECT_FALSE(pet().gallery.openPetsLoading.get());
         EXPECT_FALSE(model().core().error->has_value());
     }
 }
 
 TEST_F(PetGalleryTest, SixThumbnailsRunTwoAtATimeInTheOrderAsked) {
     const QStringList previews{"p1", "p2", "p3", "p4", "p5", "p6"};
-    for (const QString& preview : previews) pet().prefetchOpenPetsThumb(preview + "-id", preview);
+    for (const QString& preview : previews) pet().gallery.prefetchOpenPetsThumb(preview + "-id", preview);
     // Asking again while a fetch is under way starts nothing.
-    pet().prefetchOpenPetsThumb("p1-id", "p1");
+    pet().gallery.prefetchOpenPetsThumb("p1-id", "p1");
     ASSERT_EQ(thumbCalls().size(), 2);
     EXPECT_EQ(helper.request(thumbCalls().at(0)).arguments,
               (QStringList{"openpets-thumb", "--id", "p1-id", "--url", "p1", "--current-version", "1.4.2"}));
@@ -108,18 +108,18 @@ TEST_F(PetGalleryTest, SixThumbnailsRunTwoAtATimeInTheOrderAsked) {
     }
     EXPECT_EQ(order, previews);
     // Failed fetches are forgotten, so a later prefetch tries again.
-    pet().prefetchOpenPetsThumb("p1-id", "p1");
+    pet().gallery.prefetchOpenPetsThumb("p1-id", "p1");
     EXPECT_EQ(thumbCalls().size(), 7);
 }
 
 TEST_F(PetGalleryTest, AFetchedThumbnailIsKeptAndNotFetchedAgain) {
     const QString file = cachedThumb(QStringLiteral("a.png"));
-    pet().prefetchOpenPetsThumb("a", "https://p/a");
+    pet().gallery.prefetchOpenPetsThumb("a", "https://p/a");
     answer(QStringLiteral("openpets-thumb"), galleryReply({{"path", file}}));
     clock.advance(0);
-    EXPECT_TRUE(pet().openPetsThumbs->contains("https://p/a"));
-    EXPECT_FALSE(pet().isFetchingOpenPetsThumb("https://p/a"));
-    pet().prefetchOpenPetsThumb("a", "https://p/a");
+    EXPECT_TRUE(pet().gallery.openPetsThumbs->contains("https://p/a"));
+    EXPECT_FALSE(pet().gallery.isFetchingOpenPetsThumb("https://p/a"));
+    pet().gallery.prefetchOpenPetsThumb("a", "https://p/a");
     EXPECT_EQ(thumbCalls().size(), 1);
 }
 
@@ -145,27 +145,27 @@ TEST_F(PetGalleryTest, AnUnreadableThumbnailIsNotAskedForAgainUntilThePetIsTurne
     for (const auto& [name, reply] : replies) {
         SCOPED_TRACE(name.toStdString());
         const QString preview = "https://p/" + name;
-        pet().prefetchOpenPetsThumb(name, preview);
+        pet().gallery.prefetchOpenPetsThumb(name, preview);
         answer(QStringLiteral("openpets-thumb"), galleryReply(reply));
         clock.advance(0);
-        EXPECT_FALSE(pet().openPetsThumbs->contains(preview));
+        EXPECT_FALSE(pet().gallery.openPetsThumbs->contains(preview));
         const qsizetype calls = thumbCalls().size();
-        pet().prefetchOpenPetsThumb(name, preview);
+        pet().gallery.prefetchOpenPetsThumb(name, preview);
         EXPECT_EQ(thumbCalls().size(), calls);
     }
     pet().setPetEnabled(false);
-    pet().prefetchOpenPetsThumb("no path", "https://p/no path");
+    pet().gallery.prefetchOpenPetsThumb("no path", "https://p/no path");
     EXPECT_EQ(thumbCalls().size(), replies.size() + 1);
 }
 
 TEST_F(PetGalleryTest, TurningThePetOffCancelsFetchesAndKeepsShownThumbnails) {
     const QString file = cachedThumb(QStringLiteral("a.png"));
-    pet().prefetchOpenPetsThumb("a", "a");
+    pet().gallery.prefetchOpenPetsThumb("a", "a");
     answer(QStringLiteral("openpets-thumb"), galleryReply({{"path", file}}));
     clock.advance(0);
-    pet().prefetchOpenPetsThumb("b", "b");
-    pet().prefetchOpenPetsThumb("c", "c");
-    pet().prefetchOpenPetsThumb("d", "d");  // waits for a slot
+    pet().gallery.prefetchOpenPetsThumb("b", "b");
+    pet().gallery.prefetchOpenPetsThumb("c", "c");
+    pet().gallery.prefetchOpenPetsThumb("d", "d");  // waits for a slot
     ASSERT_EQ(thumbCalls().size(), 3);
 
     pet().setPetEnabled(false);
@@ -176,21 +176,21 @@ TEST_F(PetGalleryTest, TurningThePetOffCancelsFetchesAndKeepsShownThumbnails) {
     clock.advance(0);
     // The waiting fetch took its slot, skipped the helper and gave the slot back.
     EXPECT_EQ(thumbCalls().size(), 3);
-    EXPECT_TRUE(pet().openPetsThumbs->contains("a"));
-    EXPECT_FALSE(pet().isFetchingOpenPetsThumb("d"));
+    EXPECT_TRUE(pet().gallery.openPetsThumbs->contains("a"));
+    EXPECT_FALSE(pet().gallery.isFetchingOpenPetsThumb("d"));
 
     // Both slots are free again.
-    pet().prefetchOpenPetsThumb("e", "e");
-    pet().prefetchOpenPetsThumb("f", "f");
+    pet().gallery.prefetchOpenPetsThumb("e", "e");
+    pet().gallery.prefetchOpenPetsThumb("f", "f");
     EXPECT_EQ(thumbCalls().size(), 5);
 }
 
 TEST_F(PetGalleryTest, AChosenCharacterBecomesTheStillImage) {
     const QString file = cachedThumb(QStringLiteral("kitty.png"));
-    pet().installOpenPetsThumb("kitty", "https://p/kitty");
+    pet().gallery.installOpenPetsThumb("kitty", "https://p/kitty");
     answer(QStringLiteral("openpets-thumb"), galleryReply({{"path", file}}));
     EXPECT_TRUE(pet().petCustomSprite->has_value());
-    EXPECT_TRUE(QFileInfo::exists(QDir(pet().petSupportFolder()).filePath("session-pet-sprite.png")));
+    EXPECT_TRUE(QFileInfo::exists(QDir(pet().art.petSupportFolder()).filePath("session-pet-sprite.png")));
 }
 
 TEST_F(PetGalleryTest, AGalleryInstallThatCannotBeFetchedSaysSo) {
@@ -201,8 +201,8 @@ TEST_F(PetGalleryTest, AGalleryInstallThatCannotBeFetchedSaysSo) {
                                                       {"outside the cache", galleryReply({{"path", outside}})}};
     for (const auto& [name, reply] : replies) {
         SCOPED_TRACE(name.toStdString());
-        pet().setPetNotice(std::nullopt);
-        pet().installOpenPetsThumb("x", "https://p/x");
+        pet().notices.setPetNotice(std::nullopt);
+        pet().gallery.installOpenPetsThumb("x", "https://p/x");
         answer(QStringLiteral("openpets-thumb"), reply);
         EXPECT_EQ(pet().petNotice.get(), QStringLiteral("Pet gallery unavailable right now."));
         EXPECT_FALSE(pet().petCustomSprite->has_value());

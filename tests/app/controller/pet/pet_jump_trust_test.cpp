@@ -16,8 +16,8 @@ TEST_F(PetJumpTrustTest, TrustedFromTheStartAsksNothingMoreAndShowsNothing) {
     desktop.accessibility.trusted = true;
     EXPECT_TRUE(pet().petJumpTrusted.get());
     desktop.accessibility.calls.clear();
-    pet().requestPetJumpAccessibility();
-    EXPECT_TRUE(pet().ensureAccessibilityTrust());
+    pet().jumps.requestPetJumpAccessibility();
+    EXPECT_TRUE(pet().jumps.ensureAccessibilityTrust());
     EXPECT_EQ(desktop.accessibility.calls, QStringList({"ask", "ask"}));
     EXPECT_EQ(pet().petNotice.get(), std::nullopt);
 }
@@ -25,7 +25,7 @@ TEST_F(PetJumpTrustTest, TrustedFromTheStartAsksNothingMoreAndShowsNothing) {
 TEST_F(PetJumpTrustTest, UntrustedJumpPromptsThenSaysHowAndOpensTheSettings) {
     EXPECT_FALSE(pet().petJumpTrusted.get());
     desktop.accessibility.calls.clear();
-    EXPECT_FALSE(pet().ensureAccessibilityTrust());
+    EXPECT_FALSE(pet().jumps.ensureAccessibilityTrust());
     EXPECT_EQ(desktop.accessibility.calls, QStringList({"ask", "prompt", "ask", "settings"}));
     EXPECT_FALSE(pet().petJumpTrusted.get());
     EXPECT_EQ(pet().petNotice.get(), jumpTrustNotice);
@@ -35,7 +35,7 @@ TEST_F(PetJumpTrustTest, TrustGrantedAtThePromptDecidesWithoutNoticeOrSettings) 
     desktop.accessibility.trustedAfterPrompt = true;
     EXPECT_FALSE(pet().petJumpTrusted.get());
     desktop.accessibility.calls.clear();
-    EXPECT_TRUE(pet().ensureAccessibilityTrust());
+    EXPECT_TRUE(pet().jumps.ensureAccessibilityTrust());
     EXPECT_EQ(desktop.accessibility.calls, QStringList({"ask", "prompt", "ask"}));
     EXPECT_TRUE(pet().petJumpTrusted.get());
     EXPECT_EQ(pet().petNotice.get(), std::nullopt);
@@ -44,7 +44,7 @@ TEST_F(PetJumpTrustTest, TrustGrantedAtThePromptDecidesWithoutNoticeOrSettings) 
 TEST_F(PetJumpTrustTest, RequestOpensTheSettingsOnlyWhileTheTrustIsStillMissing) {
     ASSERT_FALSE(pet().petJumpTrusted.get());
     desktop.accessibility.calls.clear();
-    pet().requestPetJumpAccessibility();
+    pet().jumps.requestPetJumpAccessibility();
     EXPECT_EQ(desktop.accessibility.calls, QStringList({"ask", "prompt", "ask", "settings"}));
     EXPECT_EQ(pet().petNotice.get(), std::nullopt);
 }

@@ -34,13 +34,13 @@ protected:
 
     // Opens the card on the session with an attachable probe and the given queue.
     void openOn(const ClaudeSession& row, const QJsonArray& queue = {}) {
-        pet().openPetComposer(row);
+        pet().composer.openPetComposer(row);
         answer("session-chat-attachability", messageReply({{"attachable", true}}));
         answer("session-chat-queued", queueListReply(queue));
     }
     void typeAndSend(const QString& text) {
         chat().petComposeDraft.set(text);
-        pet().sendPetMessage();
+        pet().send.sendPetMessage();
     }
     QString argumentAfter(const QString& subcommand, const QString& option) const {
         const QStringList arguments = helper.request(latestCall(subcommand)).arguments;

@@ -8,15 +8,15 @@ protected:
 };
 
 TEST_F(PetNoticesTest, HoverRevealsAfterTheExpandDelayOnly) {
-    pet().setPetHover(true);
+    pet().notices.setPetHover(true);
     clock.advance(0.05);
-    pet().setPetHover(false);
+    pet().notices.setPetHover(false);
     clock.advance(1);
     EXPECT_FALSE(pet().petHoverRevealed.get());
 
-    pet().setPetHover(true);
+    pet().notices.setPetHover(true);
     clock.advance(0.05);
-    pet().setPetHover(true);
+    pet().notices.setPetHover(true);
     clock.advance(0.1);
     EXPECT_FALSE(pet().petHoverRevealed.get());
     clock.advance(0.03);
@@ -24,15 +24,15 @@ TEST_F(PetNoticesTest, HoverRevealsAfterTheExpandDelayOnly) {
 }
 
 TEST_F(PetNoticesTest, ReturningWithinTheCollapseDelayKeepsTheReveal) {
-    pet().setPetHover(true);
+    pet().notices.setPetHover(true);
     clock.advance(0.12);
     ASSERT_TRUE(pet().petHoverRevealed.get());
-    pet().setPetHover(false);
+    pet().notices.setPetHover(false);
     clock.advance(0.2);
-    pet().setPetHover(true);
+    pet().notices.setPetHover(true);
     clock.advance(1);
     EXPECT_TRUE(pet().petHoverRevealed.get());
-    pet().setPetHover(false);
+    pet().notices.setPetHover(false);
     clock.advance(0.39);
     EXPECT_TRUE(pet().petHoverRevealed.get());
     clock.advance(0.02);
@@ -40,9 +40,9 @@ TEST_F(PetNoticesTest, ReturningWithinTheCollapseDelayKeepsTheReveal) {
 }
 
 TEST_F(PetNoticesTest, ANewerNoticeLivesItsOwnTwelveSeconds) {
-    pet().setPetNotice(QStringLiteral("Sent."));
+    pet().notices.setPetNotice(QStringLiteral("Sent."));
     clock.advance(10);
-    pet().setPetNotice(QStringLiteral("Queued."));
+    pet().notices.setPetNotice(QStringLiteral("Queued."));
     clock.advance(11.9);
     EXPECT_EQ(pet().petNotice.get(), "Queued.");
     clock.advance(0.2);
@@ -50,9 +50,9 @@ TEST_F(PetNoticesTest, ANewerNoticeLivesItsOwnTwelveSeconds) {
 }
 
 TEST_F(PetNoticesTest, TheSameNoticeAgainRestartsItsLifetime) {
-    pet().setPetNotice(QStringLiteral("Sent."));
+    pet().notices.setPetNotice(QStringLiteral("Sent."));
     clock.advance(8);
-    pet().setPetNotice(QStringLiteral("Sent."));
+    pet().notices.setPetNotice(QStringLiteral("Sent."));
     clock.advance(11.9);
     EXPECT_EQ(pet().petNotice.get(), "Sent.");
     clock.advance(0.2);
@@ -60,16 +60,16 @@ TEST_F(PetNoticesTest, TheSameNoticeAgainRestartsItsLifetime) {
 }
 
 TEST_F(PetNoticesTest, AnEmptyNoticeStaysAndCancelsTheOlderTimer) {
-    pet().setPetNotice(QStringLiteral("Sent."));
-    pet().setPetNotice(QString());
+    pet().notices.setPetNotice(QStringLiteral("Sent."));
+    pet().notices.setPetNotice(QString());
     clock.advance(30);
     EXPECT_EQ(pet().petNotice.get(), QString());
 }
 
 TEST_F(PetNoticesTest, TheHintClearsSixSecondsAfterTheLatestPost) {
-    pet().postPetTerminalHint(QStringLiteral("Pick the tab yourself."));
+    pet().notices.postPetTerminalHint(QStringLiteral("Pick the tab yourself."));
     clock.advance(4);
-    pet().postPetTerminalHint(QStringLiteral("Terminal is in front."));
+    pet().notices.postPetTerminalHint(QStringLiteral("Terminal is in front."));
     clock.advance(5.9);
     EXPECT_EQ(pet().petTerminalHint.get(), "Terminal is in front.");
     clock.advance(0.2);
@@ -77,8 +77,8 @@ TEST_F(PetNoticesTest, TheHintClearsSixSecondsAfterTheLatestPost) {
 }
 
 TEST_F(PetNoticesTest, ReleasedModelIgnoresPendingTimers) {
-    pet().setPetNotice(QStringLiteral("Sent."));
-    pet().setPetHover(true);
+    pet().notices.setPetNotice(QStringLiteral("Sent."));
+    pet().notices.setPetHover(true);
     destroyModel();
     clock.advance(20);
     SUCCEED();

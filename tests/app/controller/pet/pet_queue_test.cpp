@@ -58,15 +58,15 @@ TEST_F(PetQueueTest, AQueueWithMessagesRefreshesEveryFifteenSecondsUntilItEmptie
 }
 
 TEST_F(PetQueueTest, AnswersForALeftSessionAreDropped) {
-    pet().openPetComposer(messageRow("s1"));
+    pet().composer.openPetComposer(messageRow("s1"));
     const qsizetype firstLoad = latestCall("session-chat-queued");
-    pet().openPetComposer(messageRow("s2"));
+    pet().composer.openPetComposer(messageRow("s2"));
     EXPECT_TRUE(helper.isCancelled(firstLoad));
     answer("session-chat-queued", queueListReply({waitingTurn("BBBBBBBB")}));
     EXPECT_EQ(chat().petQueuedTurns->size(), 1);
 
-    pet().cancelPetQueuedTurn(chat().petQueuedTurns->first());
-    pet().closePetComposer();
+    pet().queue.cancelPetQueuedTurn(chat().petQueuedTurns->first());
+    pet().composer.closePetComposer();
     answer("session-chat-queue-cancel", messageReply({{"state", "cancelled"}}));
     EXPECT_EQ(chat().petQueueNote.get(), std::nullopt);
     EXPECT_TRUE(chat().petQueuedTurns->isEmpty());
@@ -85,7 +85,7 @@ TEST_F(PetQueueTest, ACancelNotesItsOutcomeAndReloadsQueueAndSessions) {
     for (const auto& row : cancelRows) {
         const qsizetype loads = callsOf("session-chat-queued");
         const qsizetype polls = callsOf("session-pet-live");
-        pet().cancelPetQueuedTurn(chat().petQueuedTurns->first());
+        pet().queue.cancelPetQueuedTurn(chat().petQueuedTurns->first());
         EXPECT_EQ(argumentAfter("session-chat-queue-cancel", "--client-turn-id"), "AAAAAAAA");
         answer("session-chat-queue-cancel", messageReply(row.reply));
         EXPECT_EQ(chat().petQueueNote.get(), row.note);
@@ -98,53 +98,53 @@ TEST_F(PetQueueTest, ACancelNotesItsOutcomeAndReloadsQueueAndSessions) {
     const qsizetype cancels = callsOf("session-chat-queue-cancel");
     QueuedSessionTurn delivering = chat().petQueuedTurns->first();
     delivering.status = "delivering";
-    pet().cancelPetQueuedTurn(delivering);
+    pet().queue.cancelPetQueuedTurn(delivering);
     EXPECT_EQ(callsOf("session-chat-queue-cancel"), cancels);
 }
 
 TEST_F(PetQueueTest, EditingFillsTheDraftAndEscapeGivesTheEarlierDraftBack) {
     const ClaudeSession row = messageRow("s1");
     chat().queueOperations().rememberQueuedPrompt(row, "AAAAAAAA", "the whole message");
-    pet().openPetComposer(row);
+    pet().composer.openPetComposer(row);
     answer("session-chat-attachability", messageReply({{"reason", "native_thread_working"}}));
     answer("session-chat-queued", queueListReply({waitingTurn("AAAAAAAA"), waitingTurn("BBBBBBBB")}));
     chat().petComposeDraft.set("my draft");
 
-    pet().beginEditingPetTurn(chat().petQueuedTurns->at(0));
+    pet().queue.beginEditingPetTurn(chat().petQueuedTurns->at(0));
     EXPECT_EQ(chat().petComposeDraft.get(), "the whole message");
     EXPECT_EQ(chat().petComposeHint.get(),
               "Editing a queued message. Return replaces it; Escape keeps it as it was.");
-    pet().beginEditingPetTurn(chat().petQueuedTurns->at(1));
+    pet().queue.beginEditingPetTurn(chat().petQueuedTurns->at(1));
     EXPECT_EQ(chat().petComposeDraft.get(), "BBBBBBBB preview");
     EXPECT_TRUE(chat().petComposeHint.get()->startsWith("Editing a queued message. Only its first 80 characters"));
 
-    pet().escapePetComposer();
+    pet().composer.escapePetComposer();
     EXPECT_TRUE(chat().petComposeTarget.get());
     EXPECT_EQ(chat().petEditingTurn.get(), std::nullopt);
     EXPECT_EQ(chat().petComposeDraft.get(), "my draft");
     EXPECT_EQ(chat().petComposeHint.get(), SessionQueueTexts::petParkHint(row));
     EXPECT_EQ(callsOf("session-chat-queue-cancel"), 0);
-    pet().escapePetComposer();
+    pet().composer.escapePetComposer();
     EXPECT_FALSE(chat().petComposeTarget.get());
 }
 
 TEST_F(PetQueueTest, RowsUnfoldOneAtATime) {
     openOn(messageRow("s1"), {waitingTurn("AAAAAAAA"), waitingTurn("BBBBBBBB")});
-    pet().togglePetExpandedTurn(chat().petQueuedTurns->at(0));
+    pet().queue.togglePetExpandedTurn(chat().petQueuedTurns->at(0));
     EXPECT_EQ(chat().petExpandedTurnID.get(), "AAAAAAAA");
-    pet().togglePetExpandedTurn(chat().petQueuedTurns->at(1));
+    pet().queue.togglePetExpandedTurn(chat().petQueuedTurns->at(1));
     EXPECT_EQ(chat().petExpandedTurnID.get(), "BBBBBBBB");
-    pet().togglePetExpandedTurn(chat().petQueuedTurns->at(1));
+    pet().queue.togglePetExpandedTurn(chat().petQueuedTurns->at(1));
     EXPECT_EQ(chat().petExpandedTurnID.get(), std::nullopt);
 }
 
 TEST_F(PetQueueTest, APollCountingOtherwiseReloadsTheQueue) {
     openOn(messageRow("s1"), {waitingTurn("AAAAAAAA"), waitingTurn("DDDDDDDD", "delivering")});
     const qsizetype loads = callsOf("session-chat-queued");
-    pet().loadPetSessions();
+    pet().poll.loadPetSessions();
     answer("session-pet-live", petQueuePollReply("s1", 1));
     EXPECT_EQ(callsOf("session-chat-queued"), loads);
-    pet().loadPetSessions();
+    pet().poll.loadPetSessions();
     answer("session-pet-live", petQueuePollReply("s1", 2));
     EXPECT_EQ(callsOf("session-chat-queued"), loads + 1);
     EXPECT_EQ(chat().petComposeTarget.get()->id, "claude:s1");

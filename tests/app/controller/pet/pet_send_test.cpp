@@ -8,7 +8,7 @@ namespace {
 class PetSendTest : public PetMessageFixture {};
 
 TEST_F(PetSendTest, PostRepliesBecomeOutcomes) {
-    using Kind = PetState::PetTurnOutcome::Kind;
+    using Kind = PetSend::PetTurnOutcome::Kind;
     const struct {
         const char* name;
         QJsonObject details;
@@ -37,8 +37,8 @@ TEST_F(PetSendTest, PostRepliesBecomeOutcomes) {
         {"no state", {}, Kind::settled, PetSendPhase::failed("The message was refused."), false},
     };
     for (const auto& row : postRows) {
-        const PetState::PetTurnOutcome outcome =
-            PetState::postPetTurnOutcome(*JSONValue::fromJson(row.details).objectValue());
+        const PetSend::PetTurnOutcome outcome =
+            PetSend::postPetTurnOutcome(*JSONValue::fromJson(row.details).objectValue());
         EXPECT_EQ(outcome.kind, row.kind) << row.name;
         EXPECT_EQ(outcome.phase, row.phase) << row.name;
         EXPECT_EQ(outcome.mayHaveLanded, row.mayHaveLanded) << row.name;
@@ -115,7 +115,7 @@ TEST_F(PetSendTest, ABusyRefusalParksUnderTheSameTurnId) {
 
 TEST_F(PetSendTest, AParkReasonParksWithoutAttachingUntilTheSessionIsFree) {
     const ClaudeSession row = messageRow("s1");
-    pet().openPetComposer(row);
+    pet().composer.openPetComposer(row);
     answer("session-chat-attachability", messageReply({{"reason", "native_target_busy"}}));
     typeAndSend("hello");
     EXPECT_EQ(callsOf("session-chat-attach"), 0);
@@ -183,7 +183,7 @@ TEST_F(PetSendTest, AnOutcomeForAClosedCardBecomesANotice) {
     const ClaudeSession row = messageRow("s1");
     openOn(row);
     typeAndSend("hello");
-    pet().closePetComposer();
+    pet().composer.closePetComposer();
     answer("session-chat-attach", attachedReply("b1"));
     answer("session-chat-send", messageReply({{"state", "completed"}, {"via", "live"}}));
     EXPECT_EQ(pet().petNotice.get(), row.title() + ": Landed in the live session.");
@@ -196,11 +196,11 @@ TEST_F(PetSendTest, AProbeAnsweredDuringASendDoesNotUnlockASecondSend) {
     const ClaudeSession row = messageRow("s1");
     openOn(row);
     typeAndSend("hello");
-    pet().openPetComposer(row);
+    pet().composer.openPetComposer(row);
     answer("session-chat-attachability", messageReply({{"state", "route_absent"}}));
     EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::sending());
-    pet().closePetComposer();
-    pet().openPetComposer(messageRow("s2"));
+    pet().composer.closePetComposer();
+    pet().composer.openPetComposer(messageRow("s2"));
     EXPECT_FALSE(chat().petComposeTarget.get());
     answer("session-chat-attach", attachedReply("b1"));
     answer("session-chat-send", messageReply({{"state", "completed"}}));
@@ -227,7 +227,7 @@ protected:
     // The card open on a session with waiting turns A, B and C; A is being edited to "new text".
     void editAndSend() {
         openOn(messageRow("s1"), {waitingTurn("AAAAAAAA"), waitingTurn("BBBBBBBB"), waitingTurn("CCCCCCCC")});
-        pet().beginEditingPetTurn(chat().petQueuedTurns->first());
+        pet().queue.beginEditingPetTurn(chat().petQueuedTurns->first());
         typeAndSend("new text");
         EXPECT_EQ(argumentAfter("session-chat-queue-cancel", "--client-turn-id"), "AAAAAAAA");
     }
@@ -256,7 +256,7 @@ TEST_F(PetReplaceTest, CancelAnswersDecideWhetherTheEditStays) {
         {"no route", {{"state", "route_absent"}}, "Update the Kiv server to cancel a queued message.", true},
     };
     for (const auto& row : cancelRows) {
-        pet().closePetComposer();
+        pet().composer.closePetComposer();
         editAndSend();
         answer("session-chat-queue-cancel", messageReply(row.cancel));
         EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::failed(row.failure)) << row.name;
@@ -279,7 +279,7 @@ TEST_F(PetReplaceTest, AFailedParkAfterTheCancelGivesTheTextBack) {
 TEST_F(PetReplaceTest, AReplaceFailingAfterTheCardClosedKeepsItsTextForTheNextOpening) {
     editAndSend();
     answer("session-chat-queue-cancel", messageReply({{"state", "cancelled"}}));
-    pet().closePetComposer();
+    pet().composer.closePetComposer();
     answer("session-chat-queue", messageReply({{"state", "refused"}, {"reason", "already_queued"}}));
     EXPECT_TRUE(pet().petNotice.get().has_value());
 
@@ -288,7 +288,7 @@ TEST_F(PetReplaceTest, AReplaceFailingAfterTheCardClosedKeepsItsTextForTheNextOp
     EXPECT_EQ(chat().petComposeDraft.get(), "");
     openOn(messageRow("s1"));
     EXPECT_EQ(chat().petComposeDraft.get(), "new text");
-    pet().closePetComposer();
+    pet().composer.closePetComposer();
     openOn(messageRow("s1"));
     EXPECT_EQ(chat().petComposeDraft.get(), "");
 }

@@ -36,7 +36,7 @@ protected:
     PetState& pet() { return model().pet(); }
     // Clicks the session and answers its reveal.
     void jump(const ClaudeSession& session, const HelperResult& reply) {
-        pet().openSessionInPlatform(session);
+        pet().jumps.openSessionInPlatform(session);
         answer("session-reveal", reply);
     }
     // A program file that exists, standing for a desktop application.
@@ -58,13 +58,13 @@ protected:
 };
 
 TEST_F(PetSessionJumpTest, AClickFocusesTheSessionAndAsksTheHelperWhereItLives) {
-    pet().openSessionInPlatform(claude);
+    pet().jumps.openSessionInPlatform(claude);
     EXPECT_EQ(pet().petFocusID.get(), claude.id);
     const HelperRequest& request = helper.request(latestCall("session-reveal"));
     EXPECT_EQ(request.arguments, QStringList({"session-reveal", "--provider", "claude", "--session", "0b5c7a2e-1111",
                                               "--workspace", "kiv"}));
     EXPECT_EQ(request.timeoutSeconds, 8.0);
-    pet().openSessionInPlatform(jumpSession("codex", "abc", "Thread", QString()));
+    pet().jumps.openSessionInPlatform(jumpSession("codex", "abc", "Thread", QString()));
     EXPECT_EQ(helper.request(latestCall("session-reveal")).arguments,
               QStringList({"session-reveal", "--provider", "codex", "--session", "abc"}));
 }
@@ -77,7 +77,7 @@ TEST_F(PetSessionJumpTest, AFailedRevealShowsTheHelperClientTextAsErrorAndNotice
 }
 
 TEST_F(PetSessionJumpTest, TheReplyClearsTheEarlierNoticeBeforeTheCodexRoute) {
-    pet().setPetNotice(QStringLiteral("Earlier"));
+    pet().notices.setPetNotice(QStringLiteral("Earlier"));
     jump(jumpSession("codex", "abcdef12", "Thread"),
          jumpRevealReply({{"openMode", "thread"}, {"deepLink", "codex://threads/abcdef12"}}));
     EXPECT_EQ(desktop.opener.opened, QList<QUrl>({QUrl(QStringLiteral("codex://threads/abcdef12"))}));
@@ -87,7 +87,7 @@ TEST_F(PetSessionJumpTest, TheReplyClearsTheEarlierNoticeBeforeTheCodexRoute) {
 }
 
 TEST_F(PetSessionJumpTest, AJumpClickedInTheActivityWindowAnswersThereAndNotOverThePet) {
-    using Origin = PetState::JumpOrigin;
+    using Origin = PetJumps::JumpOrigin;
     const ClaudeSession thread = jumpSession("codex", "abcdef12", "Thread");
     const ClaudeSession desktopClaude = jumpSession("claude", "0b5c7a2e-2222", "Desktop chat");
     const ClaudeSession lost = jumpSession("cursor", "c1", "Refactor billing");
@@ -108,15 +108,15 @@ TEST_F(PetSessionJumpTest, AJumpClickedInTheActivityWindowAnswersThereAndNotOver
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what);
         model().core().error.set(std::nullopt);
-        pet().setPetNotice(std::nullopt);
-        pet().openSessionInPlatform(each.session, Origin::activityWindow);
+        pet().notices.setPetNotice(std::nullopt);
+        pet().jumps.openSessionInPlatform(each.session, Origin::activityWindow);
         answer("session-reveal", each.reply);
         clock.advance(1.0);
         EXPECT_EQ(model().core().error.get(), each.answer) << "the window's own alert shows the answer";
         EXPECT_EQ(notice(), std::nullopt) << "the pet, where the user did not act, says nothing";
 
         model().core().error.set(std::nullopt);
-        pet().openSessionInPlatform(each.session, Origin::pet);
+        pet().jumps.openSessionInPlatform(each.session, Origin::pet);
         answer("session-reveal", each.reply);
         clock.advance(1.0);
         EXPECT_EQ(notice(), each.answer) << "a click on the pet is answered over the pet";
@@ -125,7 +125,7 @@ TEST_F(PetSessionJumpTest, AJumpClickedInTheActivityWindowAnswersThereAndNotOver
 
 TEST_F(PetSessionJumpTest, AJumpFromTheActivityWindowLeavesAnUnreadErrorInPlaceWhenItStarts) {
     model().core().error.set(QStringLiteral("Earlier failure"));
-    pet().openSessionInPlatform(jumpSession("codex", "abcdef12", "Thread"), PetState::JumpOrigin::activityWindow);
+    pet().jumps.openSessionInPlatform(jumpSession("codex", "abcdef12", "Thread"), PetJumps::JumpOrigin::activityWindow);
     answer("session-reveal", jumpRevealReply({{"openMode", "thread"}, {"deepLink", "codex://threads/abcdef12"}}));
     EXPECT_EQ(model().core().error.get(), QStringLiteral("Earlier failure"));
 }

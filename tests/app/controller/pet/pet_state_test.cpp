@@ -55,7 +55,7 @@ protected:
     PetState& pet() { return model().pet(); }
     // One poll answered with these rows.
     void poll(std::initializer_list<PetRowFields> rows) {
-        pet().loadPetSessions();
+        pet().poll.loadPetSessions();
         answer("session-pet-live", petLiveReply(rows));
     }
 };
@@ -94,7 +94,7 @@ TEST_F(PetStateTest, OffPollOnlyEmptiesTheListAndRunsNoHelper) {
     poll({{"claude:s1", "running"}});
     pet().petEnabled.set(false);
     const qsizetype runs = callsOf("session-pet-live");
-    pet().loadPetSessions();
+    pet().poll.loadPetSessions();
     EXPECT_TRUE(pet().petSessions->isEmpty());
     EXPECT_EQ(callsOf("session-pet-live"), runs);
 }
@@ -102,19 +102,19 @@ TEST_F(PetStateTest, OffPollOnlyEmptiesTheListAndRunsNoHelper) {
 TEST_F(PetStateTest, SeedsFromTheCachedListAndSkipsWhileTheListLoads) {
     model().sessionList().claudeSessions.set({petRow({"claude:s1", "running"}), petRow({"claude:idle", "idle"})});
     model().sessionList().claudeSessionsLoading.set(true);
-    pet().loadPetSessions();
+    pet().poll.loadPetSessions();
     EXPECT_EQ(petIDs(pet().petSessions.get()), QStringList{"claude:s1"});
     EXPECT_EQ(callsOf("session-pet-live"), 0);
-    EXPECT_FALSE(pet().petPollInFlight());
+    EXPECT_FALSE(pet().poll.petPollInFlight());
 }
 
 TEST_F(PetStateTest, EmptyPetPollsEvenWhileTheListLoadsAndSkipsWhileInFlight) {
     model().sessionList().claudeSessionsLoading.set(true);
-    pet().loadPetSessions();
-    pet().loadPetSessions();
+    pet().poll.loadPetSessions();
+    pet().poll.loadPetSessions();
     EXPECT_EQ(callsOf("session-pet-live"), 1);
     answer("session-pet-live", petLiveReply({{"claude:s1", "running"}}));
-    EXPECT_FALSE(pet().petPollInFlight());
+    EXPECT_FALSE(pet().poll.petPollInFlight());
     EXPECT_EQ(petIDs(pet().petSessions.get()), QStringList{"claude:s1"});
 }
 
@@ -126,11 +126,11 @@ TEST_F(PetStateTest, FailedAndMalformedRepliesChangeNothing) {
         ScriptedHelperRunner::success(*JSONValue::fromJson(QJsonObject{{"sessions", "none"}}).objectValue()),
     };
     for (const HelperResult& reply : replies) {
-        pet().loadPetSessions();
+        pet().poll.loadPetSessions();
         answer("session-pet-live", reply);
         EXPECT_EQ(petIDs(pet().petSessions.get()), QStringList{"claude:s1"});
         EXPECT_TRUE(pet().petCompletions->isEmpty());
-        EXPECT_FALSE(pet().petPollInFlight());
+        EXPECT_FALSE(pet().poll.petPollInFlight());
     }
 }
 
@@ -176,13 +176,13 @@ TEST_F(PetStateTest, FirstPollAfterSwitchingOnMakesNoChipsAndDropsLiveOnes) {
 
 TEST_F(PetStateTest, APollAnsweringAfterTheSwitchOffIsDropped) {
     poll({{"claude:s1", "running"}});
-    pet().loadPetSessions();
+    pet().poll.loadPetSessions();
     pet().setPetEnabled(false);
     answer("session-pet-live", petLiveReply({}));
     EXPECT_TRUE(pet().petSessions->isEmpty());
-    EXPECT_FALSE(pet().lastAuthoritativeRaw());
+    EXPECT_FALSE(pet().poll.lastAuthoritativeRaw());
     EXPECT_TRUE(pet().petCompletions->isEmpty());
-    EXPECT_FALSE(pet().petPollInFlight());
+    EXPECT_FALSE(pet().poll.petPollInFlight());
 
     // The first poll after switching back on only takes stock: the session that ended meanwhile
     // makes no chip.
@@ -207,10 +207,10 @@ TEST_F(PetStateTest, DroppingNeedsTenIdleMinutesAndEndsWhenTheSessionChanges) {
     // Idle rows are not shown by the poll; drop against the last list applied.
     const ClaudeSession nineMinutes = petRow({"claude:s1", "waiting", "Work", "2025-03-14T09:21:00Z"});
     const ClaudeSession tenMinutes = petRow({"claude:s1", "waiting", "Work", "2025-03-14T09:20:00Z"});
-    EXPECT_FALSE(pet().canDismissPetSession(nineMinutes));
-    EXPECT_TRUE(pet().canDismissPetSession(tenMinutes));
+    EXPECT_FALSE(pet().dismissals.canDismissPetSession(nineMinutes));
+    EXPECT_TRUE(pet().dismissals.canDismissPetSession(tenMinutes));
     poll({{"claude:s1", "waiting", "Work", "2025-03-14T09:20:00Z"}});
-    pet().dismissPetSession(tenMinutes);
+    pet().dismissals.dismissPetSession(tenMinutes);
     EXPECT_TRUE(pet().petSessions->isEmpty());
     EXPECT_EQ(preferences.dictionaryValue(PetState::petDismissedKey)->size(), 1);
     poll({{"claude:s1", "waiting", "Work", "2025-03-14T09:29:00Z"}});
@@ -218,17 +218,17 @@ TEST_F(PetStateTest, DroppingNeedsTenIdleMinutesAndEndsWhenTheSessionChanges) {
 }
 
 TEST_F(PetStateTest, RestoreBringsDroppedSessionsBackAndWithoutStampsWritesNothing) {
-    pet().restorePetDismissals();
+    pet().dismissals.restorePetDismissals();
     EXPECT_FALSE(preferences.contains(PetState::petDismissedKey));
     poll({{"claude:s1", "waiting", "Work", "2025-03-14T09:00:00Z"}});
-    pet().dismissPetSession(pet().petSessions->first());
-    pet().restorePetDismissals();
+    pet().dismissals.dismissPetSession(pet().petSessions->first());
+    pet().dismissals.restorePetDismissals();
     EXPECT_EQ(petIDs(pet().petSessions.get()), QStringList{"claude:s1"});
 }
 
 TEST_F(PetStateTest, StoredDismissalsWithOneNonTextValueLoadEmpty) {
     preferences.setDictionary(PetState::petDismissedKey, {{"claude:s1", "2025"}, {"claude:s2", 3}});
-    pet().loadPetDismissals();
+    pet().dismissals.loadPetDismissals();
     EXPECT_TRUE(pet().petDismissals->isEmpty());
 }
 
@@ -241,7 +241,7 @@ TEST_F(PetStateTest, StoredChipsLoadCappedFreshAndWithoutPlaceholders) {
     stored << storedClaudeChip("claude:old", "old", "", "", clock.now().addSecs(-14401));
     stored << storedClaudeChip("claude:empty", "", "", "", clock.now());
     preferences.setData(PetState::petCompletionsKey, PetCompletion::encodeList(stored));
-    pet().loadPetCompletions();
+    pet().completions.loadPetCompletions();
     ASSERT_EQ(pet().petCompletions->size(), 8);
     EXPECT_EQ(pet().petCompletions->first().id, "claude:s0");
     EXPECT_EQ(pet().petCompletions->last().id, "claude:s7");
@@ -251,9 +251,9 @@ TEST_F(PetStateTest, ClearingTheLastChipClosesTheFinishedList) {
     poll({{"claude:s1", "running"}, {"claude:s2", "running"}});
     poll({});
     pet().petCompletionsExpanded.set(true);
-    pet().clearPetCompletion(pet().petCompletions->first());
+    pet().completions.clearPetCompletion(pet().petCompletions->first());
     EXPECT_TRUE(pet().petCompletionsExpanded.get());
-    pet().clearPetCompletion(pet().petCompletions->first());
+    pet().completions.clearPetCompletion(pet().petCompletions->first());
     EXPECT_FALSE(pet().petCompletionsExpanded.get());
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "activity/memories/memories_web_view.h"
-#include "controller/app_identity.h"
+#include "controller/model/app_identity.h"
 #include "kiv_shared/machine_zone.h"
 #include "panel/display_requirement.h"
 #include "platform/worker_threads.h"

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "controller/doctor_check.h"
+#include "controller/model/doctor_check.h"
 #include "models/server_status.h"
 
 namespace status_labels {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "controller/controller_services.h"
+#include "controller/model/controller_services.h"
 #include "platform/outside_click_monitor.h"
 
 class DesktopFacilities {

@@ -11,7 +11,7 @@
 #include "panel/busy_spinner.h"
 #include "panel/column_widgets.h"
 #include "panel/domains_draft.h"
-#include "controller/model_follower.h"
+#include "controller/model/model_follower.h"
 #include "panel/panel_widgets.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "design/kiv_type.h"
 #include "panel/busy_spinner.h"
 #include "panel/column_widgets.h"
-#include "controller/model_follower.h"
+#include "controller/model/model_follower.h"
 #include "panel/panel_widgets.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "controller/controller_model.h"
 #include "design/kiv_field.h"
 #include "panel/column_widgets.h"
-#include "controller/model_follower.h"
+#include "controller/model/model_follower.h"
 #include "panel/morning_brief_card_rules.h"
 #include "panel/panel_wheel_turns.h"
 #include "panel/panel_widgets.h"

@@ -7,7 +7,7 @@
 #include "controller/controller_model.h"
 #include "design/kiv_button.h"
 #include "panel/banner_card.h"
-#include "controller/model_follower.h"
+#include "controller/model/model_follower.h"
 #include "panel/notice_banner_content.h"
 #include "panel/panel_widgets.h"
 

@@ -239,7 +239,7 @@ PanelDialogContent PanelDialogs::openPetsFigureContent() const {
                         [&model, &state] {
                             // The install keeps its own copy of the row and may end after the pick is cleared.
                             if (const std::optional<OpenPetsCatalogRow> picked = state.pendingOpenPetsRow.get())
-                                model.pet().installOpenPetsThumb(picked->id, picked->preview);
+                                model.pet().gallery.installOpenPetsThumb(picked->id, picked->preview);
                             state.pendingOpenPetsRow.set(std::nullopt);
                         }),
          Action::cancel(QStringLiteral("Cancel"), [&state] { state.pendingOpenPetsRow.set(std::nullopt); })});
@@ -258,7 +258,7 @@ PanelDialogContent PanelDialogs::bundledCharacterContent() const {
         {Action::normal(QStringLiteral("Use"),
                         [&model, &state] {
                             if (const std::optional<BundledPetCharacter> picked = state.pendingBundledCharacter.get())
-                                model.pet().useBundledCharacter(*picked);
+                                model.pet().art.useBundledCharacter(*picked);
                             state.pendingBundledCharacter.set(std::nullopt);
                         }),
          Action::cancel(QStringLiteral("Cancel"), [&state] { state.pendingBundledCharacter.set(std::nullopt); })});

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "controller/controller_model.h"
-#include "controller/model_follower.h"
+#include "controller/model/model_follower.h"
 #include "design/kiv_button.h"
 #include "design/kiv_symbol_view.h"
 #include "panel/column_widgets.h"
@@ -112,7 +112,7 @@ PetGalleryCard::PetGalleryCard(ControllerModel& model, ControlPanelState& panelS
 
     // The Accessibility permission may have been granted in the system's settings meanwhile.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive && isVisible()) model_.pet().refreshPetJumpTrust();
+        if (state == Qt::ApplicationActive && isVisible()) model_.pet().jumps.refreshPetJumpTrust();
     });
     new ModelFollower(this, {&model.pet(), &panelState}, [this] { refresh(); });
     refresh();
@@ -144,17 +144,17 @@ QWidget* PetGalleryCard::buildHeader() {
 
 void PetGalleryCard::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    model_.pet().loadOpenPetsCatalog();
+    model_.pet().gallery.loadOpenPetsCatalog();
 }
 
 PetGalleryCard::Inputs PetGalleryCard::currentInputs() const {
     const PetState& pet = model_.pet();
-    const QList<QString> thumbs = pet.openPetsThumbs->keys();
-    return {pet.openPetsRows.get(),
+    const QList<QString> thumbs = pet.gallery.openPetsThumbs->keys();
+    return {pet.gallery.openPetsRows.get(),
             QSet<QString>(thumbs.cbegin(), thumbs.cend()),
-            pet.openPetsLoading.get(),
-            pet.openPetsUnavailable.get(),
-            pet.openPetsStale.get(),
+            pet.gallery.openPetsLoading.get(),
+            pet.gallery.openPetsUnavailable.get(),
+            pet.gallery.openPetsStale.get(),
             panelState_.openPetsQuery.get()};
 }
 
@@ -187,7 +187,7 @@ QWidget* PetGalleryCard::statusRow(const Inputs& inputs) {
         case pet_settings::CatalogStatus::unavailable: {
             auto* retry = new KivButton(QStringLiteral("Try again"), KivTextButtonStyle{});
             retry->setFont(panel_type::caption());
-            connect(retry, &QAbstractButton::clicked, this, [this] { model_.pet().loadOpenPetsCatalog(); });
+            connect(retry, &QAbstractButton::clicked, this, [this] { model_.pet().gallery.loadOpenPetsCatalog(); });
             return petGalleryRow({new PanelLabel(QStringLiteral("Community characters unavailable right now."),
                                                  panel_type::caption(), PanelTone::secondary),
                                   retry});
@@ -210,19 +210,19 @@ QWidget* PetGalleryCard::charactersArea(const Inputs& inputs) {
     QList<PetCharacterTile*> tiles;
     for (const BundledPetCharacter& character : bundled) {
         auto* tile = new PetCharacterTile(PetCharacterTile::Look::bundled, character.displayName,
-                                          pet.bundledCharacterThumb(character), character.isAdvanced);
+                                          pet.art.bundledCharacterThumb(character), character.isAdvanced);
         tile->setToolTip(character.summary);
         connect(tile, &QAbstractButton::clicked, this,
                 [this, character] { panelState_.pickBundledCharacter(character); });
         tiles.append(tile);
     }
     for (const OpenPetsCatalogRow& row : rows) {
-        const auto thumb = pet.openPetsThumbs->constFind(row.preview);
+        const auto thumb = pet.gallery.openPetsThumbs->constFind(row.preview);
         auto* tile = new PetCharacterTile(PetCharacterTile::Look::gallery, row.displayName,
-                                          thumb != pet.openPetsThumbs->cend() ? std::optional<QImage>(*thumb)
+                                          thumb != pet.gallery.openPetsThumbs->cend() ? std::optional<QImage>(*thumb)
                                                                               : std::nullopt,
                                           false);
-        tile->setPlaceholderShown([&pet, row] { pet.prefetchOpenPetsThumb(row.id, row.preview); });
+        tile->setPlaceholderShown([&pet, row] { pet.gallery.prefetchOpenPetsThumb(row.id, row.preview); });
         connect(tile, &QAbstractButton::clicked, this, [this, row] { panelState_.pickOpenPetsRow(row); });
         tiles.append(tile);
     }

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "controller/controller_model.h"
-#include "controller/model_follower.h"
+#include "controller/model/model_follower.h"
 #include "design/kiv_button.h"
 #include "panel/column_widgets.h"
 #include "panel/pet_card_parts.h"
@@ -132,13 +132,13 @@ QWidget* PetSpriteStateControls::poseRow(PetSpritePose pose) {
     if (preview) {
         auto* stepper = new PetStepper(PetSpriteStrip::minFrames, PetSpriteStrip::maxFrames, true);
         stepper->setObjectName(QStringLiteral("frameStepper"));
-        stepper->setValue(pet.petSpriteFrameCount(pose));
+        stepper->setValue(pet.art.petSpriteFrameCount(pose));
         stepper->setFixedWidth(stepperWidth);
-        connect(stepper, &PetStepper::stepped, this, [&pet, pose](int frames) { pet.setPetSpriteFrames(pose, frames); });
+        connect(stepper, &PetStepper::stepped, this, [&pet, pose](int frames) { pet.art.setPetSpriteFrames(pose, frames); });
         layout->addWidget(stepper, 0, Qt::AlignVCenter);
     }
     KivButton* choose = panelButton(QStringLiteral("Choose"), StatusControlSize::small);
-    connect(choose, &QAbstractButton::clicked, this, [&pet, pose] { pet.choosePetSprite(pose); });
+    connect(choose, &QAbstractButton::clicked, this, [&pet, pose] { pet.art.choosePetSprite(pose); });
     layout->addWidget(choose, 0, Qt::AlignVCenter);
     return row;
 }

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "controller/controller_model.h"
-#include "controller/model_follower.h"
+#include "controller/model/model_follower.h"
 #include "design/kiv_button.h"
 #include "design/kiv_symbol_view.h"
 #include "design/kiv_type.h"
@@ -209,14 +209,14 @@ QWidget* PetSettingsCard::buildAccessibilityRow() {
     row->addWidget(texts, 1, Qt::AlignVCenter);
     auto* grant = new KivButton(petJumpAccessibilityAction, KivTextButtonStyle{});
     grant->setFont(KivType::body(11, KivType::Weight::semibold));
-    connect(grant, &QAbstractButton::clicked, this, [this] { model_.pet().requestPetJumpAccessibility(); });
+    connect(grant, &QAbstractButton::clicked, this, [this] { model_.pet().jumps.requestPetJumpAccessibility(); });
     row->addWidget(grant, 0, Qt::AlignVCenter);
     return plate;
 }
 
 void PetSettingsCard::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    model_.pet().loadOpenPetsCatalog();
+    model_.pet().gallery.loadOpenPetsCatalog();
 }
 
 QString PetSettingsCard::summaryText() const {
@@ -268,7 +268,7 @@ void PetSettingsCard::refreshGroupHeaders(bool artShown) {
 
     const QList<BundledPetCharacter>& bundled = PetSpriteStore::bundledCharacters();
     const QString available =
-        QString::number(pet_settings::availableCharacterCount(bundled, model_.pet().openPetsRows.get()));
+        QString::number(pet_settings::availableCharacterCount(bundled, model_.pet().gallery.openPetsRows.get()));
     const QString advanced = QString::number(pet_settings::advancedCharacterCount(bundled));
     if (characterCounts_->property("shown").toString() == available + QLatin1Char('/') + advanced) return;
     characterCounts_->setProperty("shown", available + QLatin1Char('/') + advanced);
@@ -301,16 +301,16 @@ void PetSettingsCard::refreshArtButtons() {
     QHBoxLayout* buttons = petCardRow(row, 6);
     KivButton* pack = panelButton(QStringLiteral("Install sprite pack"), StatusControlSize::small);
     pack->setToolTip(petPackTooltip);
-    connect(pack, &QAbstractButton::clicked, this, [this] { model_.pet().choosePetSpritePack(); });
+    connect(pack, &QAbstractButton::clicked, this, [this] { model_.pet().art.choosePetSpritePack(); });
     buttons->addWidget(pack);
     KivButton* still = panelButton(hasStill ? QStringLiteral("Replace sprite") : QStringLiteral("Choose sprite"),
                                    StatusControlSize::small);
     still->setToolTip(petStillTooltip);
-    connect(still, &QAbstractButton::clicked, this, [this] { model_.pet().choosePetSprite(); });
+    connect(still, &QAbstractButton::clicked, this, [this] { model_.pet().art.choosePetSprite(); });
     buttons->addWidget(still);
     if (hasArt) {
         KivButton* reset = panelButton(QStringLiteral("Use Kiv figure"), StatusControlSize::small);
-        connect(reset, &QAbstractButton::clicked, this, [this] { model_.pet().resetPetSprite(); });
+        connect(reset, &QAbstractButton::clicked, this, [this] { model_.pet().art.resetPetSprite(); });
         buttons->addWidget(reset);
     }
     buttons->addStretch(1);

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "controller/controller_model.h"
-#include "controller/model_follower.h"
+#include "controller/model/model_follower.h"
 #include "design/kiv_type.h"
 #include "panel/pet_card_parts.h"
 #include "panel/pet_settings_rules.h"
@@ -117,13 +117,13 @@ PetSizeControls::PetSizeControls(ControllerModel& model, QWidget* parent)
     column->addWidget(petSizeHeader(QStringLiteral("Pet size")));
     presets_->setAccessibleName(QStringLiteral("Pet size"));
     connect(presets_, &PetSegments::picked, this,
-            [&pet](int index) { pet.setPetSizePreset(PetSizePresets::allCases().at(index)); });
+            [&pet](int index) { pet.appearance.setPetSizePreset(PetSizePresets::allCases().at(index)); });
     column->addWidget(presets_);
 
     pixelField_->setFixedWidth(56);
     pixelField_->setPlaceholderText(QStringLiteral("64"));
     connect(pixelField_, &QLineEdit::returnPressed, this, &PetSizeControls::commitPixels);
-    connect(stepper_, &PetStepper::stepped, this, [&pet](int pixels) { pet.setPetCustomPixels(pixels); });
+    connect(stepper_, &PetStepper::stepped, this, [&pet](int pixels) { pet.appearance.setPetCustomPixels(pixels); });
     auto* customLayout = new QHBoxLayout(customRow_);
     customLayout->setContentsMargins(0, 0, 0, 0);
     customLayout->setSpacing(petSizeItemSpacing);
@@ -140,7 +140,7 @@ PetSizeControls::PetSizeControls(ControllerModel& model, QWidget* parent)
     column->addWidget(petPercentRow(characterSlider_, characterLabel_, PetCharacterScale::minPercent,
                                     PetCharacterScale::maxPercent, petCharacterStep));
     connect(characterSlider_, &QSlider::valueChanged, this,
-            [&pet](int steps) { pet.setPetCharacterPercent(qint64(steps) * petCharacterStep); });
+            [&pet](int steps) { pet.appearance.setPetCharacterPercent(qint64(steps) * petCharacterStep); });
     column->addWidget(
         petSizeExplanation(QStringLiteral("Scales the figure only. Buttons, text, and the card keep their size.")));
 
@@ -150,7 +150,7 @@ PetSizeControls::PetSizeControls(ControllerModel& model, QWidget* parent)
     column->addWidget(petPercentRow(speedSlider_, speedLabel_, PetAnimationSpeed::minPercent,
                                     PetAnimationSpeed::maxPercent, petSpeedStep));
     connect(speedSlider_, &QSlider::valueChanged, this,
-            [&pet](int steps) { pet.setPetAnimationSpeedPercent(qint64(steps) * petSpeedStep); });
+            [&pet](int steps) { pet.appearance.setPetAnimationSpeedPercent(qint64(steps) * petSpeedStep); });
     column->addWidget(petSizeExplanation(
         QStringLiteral("Controls animation playback only. 25% is slow motion; 100% matches the pack.")));
 
@@ -162,7 +162,7 @@ PetSizeControls::PetSizeControls(ControllerModel& model, QWidget* parent)
     motionLayout->addWidget(new PanelLabel(QStringLiteral("Motion"), panel_type::caption(), PanelTone::primary));
     motionLayout->addWidget(motion_, 1);
     connect(motion_, &PetSegments::picked, this,
-            [&pet](int index) { pet.setPetMotion(PetMotions::allCases().at(index)); });
+            [&pet](int index) { pet.appearance.setPetMotion(PetMotions::allCases().at(index)); });
     column->addWidget(motionRow);
     column->addWidget(petSizeExplanation(petMotionExplanation));
 
@@ -178,7 +178,7 @@ void PetSizeControls::showEvent(QShowEvent* event) {
 
 void PetSizeControls::commitPixels() {
     if (const std::optional<qint64> pixels = pet_settings::commitPixels(pixelField_->text()))
-        model_.pet().setPetCustomPixels(*pixels);
+        model_.pet().appearance.setPetCustomPixels(*pixels);
     pixelField_->setText(QString::number(model_.pet().petSize->pixels()));
     sizeShown_ = model_.pet().petSize->pixels();
 }

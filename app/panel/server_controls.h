@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-#include "controller/core_state.h"
+#include "controller/model/core_state.h"
 #include "models/server_status.h"
 
 // What a control does: a model operation, or a request for confirmation.

@@ -6,7 +6,7 @@
 
 #include "controller/controller_model.h"
 #include "panel/column_widgets.h"
-#include "controller/model_follower.h"
+#include "controller/model/model_follower.h"
 #include "panel/panel_widgets.h"
 #include "panel/server_status_section.h"
 

@@ -7,7 +7,7 @@
 #include <QLocale>
 #include <QTimeZone>
 
-#include "controller/doctor_check.h"
+#include "controller/model/doctor_check.h"
 #include "models/meeting_audio_watch.h"
 #include "models/retained_capture.h"
 #include "models/server_status.h"

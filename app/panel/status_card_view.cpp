@@ -10,7 +10,7 @@
 #include "design/kiv_shapes.h"
 #include "models/overloaded.h"
 #include "panel/column_widgets.h"
-#include "controller/model_follower.h"
+#include "controller/model/model_follower.h"
 #include "panel/panel_widgets.h"
 #include "panel/server_status_section.h"
 

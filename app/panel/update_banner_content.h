@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "controller/app_update_info.h"
+#include "controller/updates/app_update_info.h"
 
 struct UpdateBannerContent {
     static inline const QString installTitle = QStringLiteral("Install");

@@ -8,7 +8,7 @@
 #include "design/kiv_button.h"
 #include "design/kiv_type.h"
 #include "panel/banner_card.h"
-#include "controller/model_follower.h"
+#include "controller/model/model_follower.h"
 #include "panel/panel_widgets.h"
 #include "panel/notice_banner_content.h"
 #include "panel/update_banner.h"

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "controller/app_update_info.h"
+#include "controller/updates/app_update_info.h"
 
 struct VersionRowContent {
     static inline const QString checkingText = QStringLiteral("Checking…");

@@ -8,7 +8,7 @@
 #include "controller/controller_model.h"
 #include "panel/column_widgets.h"
 #include "panel/control_panel_state.h"
-#include "controller/model_follower.h"
+#include "controller/model/model_follower.h"
 #include "panel/panel_card.h"
 #include "panel/panel_wheel_turns.h"
 #include "panel/panel_widgets.h"

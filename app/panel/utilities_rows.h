@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "controller/server_settings_commands.h"
+#include "controller/settings/server_settings_commands.h"
 #include "models/server_status.h"
 #include "panel/settings_drafts.h"
 

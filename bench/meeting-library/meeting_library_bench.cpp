@@ -20,7 +20,7 @@
 #include "activity/meetings/meeting_calendar_rules.h"
 #include "alternating_medians.h"
 #include "bench_report.h"
-#include "controller/meeting_library_state.h"
+#include "controller/meetings/meeting_library_state.h"
 #include "models/helper_response.h"
 #include "models/library_meeting.h"
 

@@ -16,7 +16,7 @@
 #include "activity/tasks/tasks_rules.h"
 #include "alternating_medians.h"
 #include "bench_report.h"
-#include "controller/domain_options_state.h"
+#include "controller/tasks/domain_options_state.h"
 #include "models/helper_response.h"
 #include "models/task_row.h"
 

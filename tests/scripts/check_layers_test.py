@@ -34,7 +34,15 @@ SOUND_TREE = {
     "models/value.h": "#include <QString>\n",
     "platform/log.h": '#include "models/value.h"\n',
     "pet_sprites/art.h": '#include "platform/log.h"\n',
-    "controller/model.h": '#include "pet_sprites/art.h"\n#include "models/value.h"\n',
+    "controller/model.h": '#include "pet_sprites/art.h"\n#include "models/value.h"\n'
+                          '#include "controller/pet/pet_state.h"\n',
+    "controller/model/model_state.h": '#include "models/value.h"\n',
+    "controller/status/status_refresh.h": '#include "controller/model/model_state.h"\n',
+    "controller/media/fetch_gate.h": '#include "controller/model/model_state.h"\n',
+    "controller/meetings/library.h": '#include "controller/status/status_refresh.h"\n',
+    "controller/sessions/list.h": '#include "controller/model/model_state.h"\n',
+    "controller/voices/voice_state.h": '#include "controller/media/fetch_gate.h"\n',
+    "controller/pet/pet_state.h": '#include "controller/sessions/list.h"\n#include "controller/media/fetch_gate.h"\n',
     "panel/card.h": '#include "controller/model.h"\n#include "design/look.h"\n',
     "activity/window.h": '#include "controller/model.h"\n',
     "design/look.h": '#include "models/value.h"\n',
@@ -68,6 +76,19 @@ class CheckLayersTest(unittest.TestCase):
              'app/models/value.h:2: includes <controller/model.h> (controller), which models may not use'),
             ("upward beside the file", "models/value.h", '#include "../controller/model.h"\n',
              'app/models/value.h:1: includes "../controller/model.h" (controller), which models may not use'),
+            ("a controller room up to a room above", "controller/model/model_state.h",
+             '#include "controller/pet/pet_state.h"\n',
+             'app/controller/model/model_state.h:1: includes "controller/pet/pet_state.h" (controller/pet), '
+             'which controller/model may not use'),
+            ("a controller room across to the room beside it", "controller/media/fetch_gate.h",
+             '#include "controller/meetings/library.h"\n',
+             'app/controller/media/fetch_gate.h:1: includes "controller/meetings/library.h" (controller/meetings), '
+             'which controller/media may not use'),
+            ("a controller room up to the model that composes the rooms, beside the file",
+             "controller/pet/pet_state.h", '#include "../model.h"\n',
+             'app/controller/pet/pet_state.h:1: includes "../model.h" (controller), which controller/pet may not use'),
+            ("a controller room to design", "controller/sessions/list.h", '#include <design/look.h>\n',
+             'app/controller/sessions/list.h:1: includes <design/look.h> (design), which controller/sessions may not use'),
         ]
         for name, path, text, fault in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as root:
@@ -86,11 +107,68 @@ class CheckLayersTest(unittest.TestCase):
             self.assertIn("app/extras/: a folder on no floor; give it one in scripts/check-layers",
                           run.stderr.splitlines())
 
+    def test_a_controller_room_on_no_floor_fails(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, SOUND_TREE)
+            write_tree(root, {"controller/extras/thing.h": '#include "controller/model/model_state.h"\n'})
+            run = run_check(root)
+            self.assertEqual(run.returncode, 1)
+            self.assertIn("app/controller/extras/: a folder on no floor; give it one in scripts/check-layers",
+                          run.stderr.splitlines())
+
 
     def test_the_floors_a_floor_may_include_are_named_for_the_build(self):
         run = run_check("--folders-of", "pet_sprites")
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(run.stdout.strip(), "pet_sprites;models;platform")
+
+
+class ClassFilesTest(unittest.TestCase):
+    """--class-files: a class of app/ defined over more than three sources, or a source with no
+    header that is not the one source of a header's class, fails."""
+
+    SOUND = {
+        "controller/pet/pet_state.h": "class PetState {};\n",
+        "controller/pet/pet_state.cpp": "PetState::PetState() {}\nvoid PetState::poll() {\n    other::call();\n}\n",
+        "controller/pet/pet_queue.h": "class PetQueue {};\n",
+        "controller/pet/pet_queue.cpp": "void PetQueue::load() {}\nQString PetQueue::Row::text() const { return {}; }\n",
+        "controller/pet/pet_art.cpp": "std::optional<QImage> PetArt::decode(const QString& path) { return {}; }\n",
+        "controller/pet/pet_art_files.cpp": "void PetArtFiles::install() {}\n",
+        "main.cpp": "int main() { return 0; }\n",
+    }
+
+    def check(self, files):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, self.SOUND)
+            write_tree(root, files)
+            return run_check("--class-files", root)
+
+    def test_a_tree_of_small_classes_passes(self):
+        run = self.check({"controller/pet/pet_send.h": "", "controller/pet/pet_send.cpp": "void PetState::send() {}\n",
+                          "controller/pet/pet_jump.h": "", "controller/pet/pet_jump.cpp": "void PetState::jump() {}\n"})
+        self.assertEqual(run.returncode, 0, run.stderr)
+
+    def test_a_class_spread_over_four_sources_or_a_second_source_without_a_header_fails(self):
+        cases = [
+            ("four sources", {"controller/pet/pet_send.h": "", "controller/pet/pet_send.cpp": "void PetState::send() {}\n",
+                              "controller/pet/pet_jump.h": "", "controller/pet/pet_jump.cpp": "void PetState::jump() {}\n",
+                              "controller/pet/pet_notice.h": "",
+                              "controller/pet/pet_notice.cpp": "void PetState::notify() {}\n"},
+             "app: PetState has its members defined over 4 source files (controller/pet/pet_jump.cpp, "
+             "controller/pet/pet_notice.cpp, controller/pet/pet_send.cpp, controller/pet/pet_state.cpp)"),
+            ("a second source without a header", {"controller/pet/pet_art_cache.cpp": "void PetArt::cache() {}\n"},
+             "app/controller/pet/pet_art_cache.cpp: has no header of its own, and is not the one source of PetArt"),
+        ]
+        for name, files, fault in cases:
+            with self.subTest(name):
+                run = self.check(files)
+                self.assertEqual(run.returncode, 1, run.stdout)
+                self.assertIn(fault, run.stderr.splitlines())
+
+    def test_the_apps_own_tree_is_read(self):
+        run = run_check("--class-files", "--report-only", os.path.join(SOURCE_ROOT, "app"))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertTrue(run.stdout.strip().splitlines()[-1].startswith("check-layers: "), run.stdout)
 
 
 # A helper tree whose rooms keep their order: the frame beneath every room, the command table and

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "controller/helper_task.h"
+#include "controller/model/helper_task.h"
 
 class KivButton;
 class QHBoxLayout;

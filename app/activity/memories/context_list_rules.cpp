@@ -2,7 +2,7 @@
 #include "activity/memories/context_list_rules.h"
 
 #include "activity/activity_figures.h"
-#include "controller/context_records_state.h"
+#include "controller/memories/context_records_state.h"
 
 bool contextIsThread(const QString& kind) { return kind == QLatin1String("thread"); }
 

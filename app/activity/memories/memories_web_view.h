@@ -9,7 +9,7 @@
 
 #include "activity/memories/memories_feature.h"
 #include "activity/memories/memories_web_module.h"
-#include "controller/memories_bridge.h"
+#include "controller/memories/memories_bridge.h"
 
 class MemoriesWebView final : public QWidget {
     Q_OBJECT

@@ -12,7 +12,7 @@
 #include "activity/messages/archive_pane_rules.h"
 #include "activity/messages/archive_rows.h"
 #include "activity/sessions/sessions_widgets.h"
-#include "controller/archive_state.h"
+#include "controller/messages/archive_state.h"
 #include "controller/controller_model.h"
 #include "design/kiv_button.h"
 #include "design/kiv_palette.h"

@@ -11,7 +11,7 @@
 #include "activity/sessions/session_chat_composer.h"
 #include "activity/sessions/session_detail_rules.h"
 #include "activity/sessions/sessions_widgets.h"
-#include "controller/model_follower.h"
+#include "controller/model/model_follower.h"
 #include "controller/controller_model.h"
 #include "models/activity_section.h"
 #include "design/kiv_block_swap.h"
@@ -292,7 +292,7 @@ QWidget* SessionDetailPane::buildFooter() {
         // The jump reports its own outcome, here in the window where the user clicked; the pane
         // itself shows none.
         if (const std::optional<ClaudeSession> row = model_.sessionList().openClaudeRow.get())
-            model_.pet().openSessionInPlatform(*row, PetState::JumpOrigin::activityWindow);
+            model_.pet().jumps.openSessionInPlatform(*row, PetJumps::JumpOrigin::activityWindow);
     });
     actions->addWidget(open);
     if (look.showsCopy) {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "controller/review_inbox_state.h"
+#include "controller/voices/review_inbox_state.h"
 
 struct MeetingsListContent {
     enum class Kind { loading, empty, rows };

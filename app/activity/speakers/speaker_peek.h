@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "activity/activity_tabs.h"
-#include "controller/review_inbox_state.h"
+#include "controller/voices/review_inbox_state.h"
 #include "models/activity_section.h"
 #include "models/timer_source.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controller/voice_state.h"
+#include "controller/voices/voice_state.h"
 #include "models/user_perceived_text.h"
 
 namespace {

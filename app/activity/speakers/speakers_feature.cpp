@@ -10,8 +10,8 @@
 #include "activity/speakers/speakers_section_body.h"
 #include "activity/speakers/voice_detail_pane.h"
 #include "controller/controller_model.h"
-#include "controller/held_voice_state.h"
-#include "controller/model_follower.h"
+#include "controller/voices/held_voice_state.h"
+#include "controller/model/model_follower.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "activity/activity_window_state.h"
-#include "controller/tasks_state.h"
+#include "controller/tasks/tasks_state.h"
 #include "models/task_row.h"
 
 class ControllerModel;

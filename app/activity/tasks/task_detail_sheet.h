@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "controller/model_follower.h"
+#include "controller/model/model_follower.h"
 #include "models/task_row.h"
 
 class KivButton;

@@ -4,7 +4,7 @@
 
 #include "activity/activity_window.h"
 #include "activity/speakers/speakers_section_body.h"
-#include "controller/held_voice_state.h"
+#include "controller/voices/held_voice_state.h"
 
 namespace {
 

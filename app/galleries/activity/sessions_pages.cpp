@@ -3,7 +3,7 @@
 
 #include "activity/activity_window.h"
 #include "controller/controller_model.h"
-#include "controller/session_search_state.h"
+#include "controller/sessions/session_search_state.h"
 #include "models/pet/pet_session_rows.h"
 
 namespace {

@@ -45,28 +45,28 @@ QWidget* off(ControllerModel& model, ControlPanelState& state) {
 
 QWidget* onCollapsed(ControllerModel& model, ControlPanelState& state) {
     model.pet().setPetEnabled(true);
-    model.pet().setPetMotion(PetMotion::calm);
+    model.pet().appearance.setPetMotion(PetMotion::calm);
     return new PetSettingsCard(model, state);
 }
 
 QWidget* expandedSizeAndSprites(ControllerModel& model, ControlPanelState& state) {
     PetState& pet = model.pet();
-    pet.setPetCustomPixels(90);
-    pet.setPetAnimationSpeedPercent(150);
-    pet.useBundledCharacter(PetSpriteStore::bundledCharacters().first());
+    pet.appearance.setPetCustomPixels(90);
+    pet.appearance.setPetAnimationSpeedPercent(150);
+    pet.art.useBundledCharacter(PetSpriteStore::bundledCharacters().first());
     state.petStateSpritesExpanded.set(true);
     return petCardOn(model, state);
 }
 
 QWidget* catalogLoading(ControllerModel& model, ControlPanelState& state) {
     // Already loading when the card is built, so the page is sized for the loading row.
-    model.pet().loadOpenPetsCatalog();
+    model.pet().gallery.loadOpenPetsCatalog();
     return petCharactersOpen(model, state);
 }
 
 void refuseCatalog(GalleryModel& gallery) {
     gallery.refuse(QStringLiteral("openpets-catalog"));
-    gallery.model().pet().loadOpenPetsCatalog();
+    gallery.model().pet().gallery.loadOpenPetsCatalog();
     QCoreApplication::processEvents();
 }
 
@@ -90,9 +90,9 @@ QWidget* catalogStale(ControllerModel& model, ControlPanelState& state) {
         // The last row's thumbnail is still on its way.
         if (name != rows.last().first) thumbs.insert(catalog.last().preview, petGalleryThumb(color));
     }
-    pet.openPetsRows.set(catalog);
-    pet.openPetsStale.set(true);
-    pet.openPetsThumbs.set(thumbs);
+    pet.gallery.openPetsRows.set(catalog);
+    pet.gallery.openPetsStale.set(true);
+    pet.gallery.openPetsThumbs.set(thumbs);
     return petCharactersOpen(model, state);
 }
 

@@ -130,7 +130,7 @@ bool petSavePage(const QString& folder, const QString& name, const QString& titl
         scenes.push_back(std::make_unique<PetGalleryScene>());
         PetGalleryScene& scene = *scenes.back();
         scene.model().pet().setPetEnabled(true);
-        scene.model().pet().setPetCustomPixels(pixels);
+        scene.model().pet().appearance.setPetCustomPixels(pixels);
         ServerStatus status;
         status.threadAttachEnabled = true;
         scene.model().core().status.set(status);

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "controller/session_chat_state.h"
+#include "controller/sessions/session_chat_state.h"
 #include "platform/outside_click_monitor.h"
 
 SessionPetPresenter::SessionPetPresenter(SessionPetPresenterServices services, QObject* parent)
@@ -96,7 +96,7 @@ void SessionPetPresenter::bindIfNeeded(ControllerModel& model,
 void SessionPetPresenter::pollOnce() {
     if (!model_) return pollEnded();
     pollLoading_ = true;
-    model_->pet().loadPetSessions([self = QPointer(this)] {
+    model_->pet().poll.loadPetSessions([self = QPointer(this)] {
         if (self && self->pollLoading_) self->pollEnded();
     });
 }
@@ -144,7 +144,7 @@ void SessionPetPresenter::outsideClick() {
     PetState& pet = model_->pet();
     pet.petExpanded.set(false);
     pet.petCompletionsExpanded.set(false);
-    if (pet.petComposerYieldsToOutsideClick()) pet.closePetComposer();
+    if (pet.composer.petComposerYieldsToOutsideClick()) pet.composer.closePetComposer();
 }
 
 void SessionPetPresenter::openInControl(const ClaudeSession& session) {

@@ -67,7 +67,7 @@ SessionPetRoot::SessionPetRoot(ControllerModel& model, SessionPetPresenter& pres
         // The presenter swaps roots under a resting pointer: the old one's leave is not the
         // pointer's, and would hide the pills until the pointer moved out and in again.
         if (!inside && rect().contains(mapFromGlobal(QCursor::pos()))) return;
-        model_.pet().setPetHover(inside);
+        model_.pet().notices.setPetHover(inside);
     });
     connect(&model_.pet(), &ModelState::changed, this, &SessionPetRoot::refresh);
     connect(&model_.sessionChat(), &ModelState::changed, this, &SessionPetRoot::refresh);
@@ -181,7 +181,7 @@ QWidget* SessionPetRoot::buildItem(PetRootItem item) {
     case PetRootItem::closeAll: {
         auto* button = new PetCloseAllButton(int(pet.petCompletions->size()), size());
         connect(button, &QAbstractButton::clicked, &model_.pet(), [&pet = model_.pet()] {
-            pet.clearAllPetCompletions();
+            pet.completions.clearAllPetCompletions();
         });
         return button;
     }
@@ -212,11 +212,11 @@ void SessionPetRoot::rebuildSpriteIfChanged() {
     inputs.customImage = pet.petCustomSprite.get();
     inputs.frames = pet.petSpriteKit->frames(pose);
     inputs.pose = pose;
-    inputs.frameInterval = pet.petFrameInterval(pose);
+    inputs.frameInterval = pet.appearance.petFrameInterval(pose);
     inputs.size = size().pixels();
-    inputs.characterScale = characterScale_ * pet.petRenderScale(pose);
+    inputs.characterScale = characterScale_ * pet.appearance.petRenderScale(pose);
     inputs.animationSpeed = pet.petAnimationSpeedFactor();
-    inputs.restClips = pet.petRestClips(pose);
+    inputs.restClips = pet.appearance.petRestClips(pose);
     // Art changes come with a new root from the presenter; pose and motion may change between.
     const auto key = std::tuple(PetSpritePoses::rawValue(pose), inputs.reduceMotion, inputs.animationSpeed,
                                 inputs.characterScale, inputs.frames.size());
@@ -255,7 +255,7 @@ void SessionPetRoot::showSpriteMenu(const QPoint& at) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     PetState& pet = model_.pet();
     PetSpriteInteractions::fillSpriteMenu(
-        *menu, pet.petMotion(), [&pet](PetMotion motion) { pet.setPetMotion(motion); },
+        *menu, pet.petMotion(), [&pet](PetMotion motion) { pet.appearance.setPetMotion(motion); },
         [&pet] { pet.setPetEnabled(false); });
     menu->popup(spriteSlot_->mapToGlobal(at));
 }
@@ -269,5 +269,5 @@ void SessionPetRoot::dropEvent(QDropEvent* event) {
     if (!file) return event->ignore();
     event->acceptProposedAction();
     // The drop is answered before the art is read; the root may be rebuilt by then.
-    QTimer::singleShot(0, &model_.pet(), [&pet = model_.pet(), path = *file] { pet.installPetSprite(path); });
+    QTimer::singleShot(0, &model_.pet(), [&pet = model_.pet(), path = *file] { pet.art.installPetSprite(path); });
 }

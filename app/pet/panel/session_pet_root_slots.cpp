@@ -10,7 +10,7 @@
 PetRootSlots sessionPetRootSlots(ControllerModel& model, SessionPetPresenter& presenter,
                                  std::shared_ptr<PetRowHover> hover) {
     const PetViewActions actions{[&presenter](const ClaudeSession& session) { presenter.openInControl(session); },
-                                 [&model](const ClaudeSession& session) { model.pet().openSessionInPlatform(session); }};
+                                 [&model](const ClaudeSession& session) { model.pet().jumps.openSessionInPlatform(session); }};
     PetRootSlots pieces;
     pieces.sessionList = [&model, hover, actions](SessionPetRoot&) -> QWidget* {
         return new PetSessionListView(model, *hover, actions);

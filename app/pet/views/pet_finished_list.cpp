@@ -40,7 +40,7 @@ QWidget* PetFinishedListView::buildContent(const PetSize& size) {
 
 void PetFinishedListView::run(const PetCompletion& completion, PetRowAction action) {
     if (action == PetRowAction::clear) {
-        model_.pet().clearPetCompletion(completion);
+        model_.pet().completions.clearPetCompletion(completion);
         return;
     }
     // An entry no session can be rebuilt from ignores the click; it can still be cleared.

@@ -215,7 +215,7 @@ PetMessageCard::PetMessageCard(ControllerModel& model, PetOpenInControl openInCo
     close->setObjectName(QStringLiteral("close"));
     close->setToolTip(petComposerCloseHelp);
     close->setAccessibleName(petComposerCloseName);
-    connect(close, &QAbstractButton::clicked, this, [this] { model_.pet().closePetComposer(); });
+    connect(close, &QAbstractButton::clicked, this, [this] { model_.pet().composer.closePetComposer(); });
     header_->addWidget(close, 0, Qt::AlignVCenter);
     column_->addLayout(header_);
 
@@ -258,11 +258,11 @@ PetMessageCard::PetMessageCard(ControllerModel& model, PetOpenInControl openInCo
     fieldInside->addWidget(field_);
     inputRow->addWidget(fieldBox, 1, Qt::AlignBottom);
     send_ = new PetSendButton(size_, this);
-    connect(send_, &QAbstractButton::clicked, this, [this] { model_.pet().sendPetMessage(); });
+    connect(send_, &QAbstractButton::clicked, this, [this] { model_.pet().send.sendPetMessage(); });
     inputRow->addWidget(send_, 0, Qt::AlignBottom);
     column_->addLayout(inputRow);
-    field_->onSubmit = [this] { model_.pet().sendPetMessage(); };
-    field_->onEscape = [this] { model_.pet().escapePetComposer(); };
+    field_->onSubmit = [this] { model_.pet().send.sendPetMessage(); };
+    field_->onEscape = [this] { model_.pet().composer.escapePetComposer(); };
     field_->onFocusChange = [this] {
         if (focusReport_) focusReport_(field_->hasFocus());
         if (!rendering_) render();

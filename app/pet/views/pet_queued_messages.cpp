@@ -158,7 +158,7 @@ void PetQueuedMessages::rebuild() {
         textButton->setToolTip(rowLook.textHelp);
         textButton->setAccessibleName(rowLook.textAccessibleName);
         connect(textButton, &QAbstractButton::clicked, this,
-                [this, turn = rowLook.turn] { model_.pet().togglePetExpandedTurn(turn); });
+                [this, turn = rowLook.turn] { model_.pet().queue.togglePetExpandedTurn(turn); });
         main->addWidget(textButton, 1, Qt::AlignTop);
         if (rowLook.showsCancel) {
             auto* cancel = new PetSymbolButton(QStringLiteral("xmark"), T(8), L(3), row);
@@ -166,7 +166,7 @@ void PetQueuedMessages::rebuild() {
             cancel->setToolTip(petQueueCancelHelp);
             cancel->setAccessibleName(petQueueCancelName);
             connect(cancel, &QAbstractButton::clicked, this,
-                    [this, turn = rowLook.turn] { model_.pet().cancelPetQueuedTurn(turn); });
+                    [this, turn = rowLook.turn] { model_.pet().queue.cancelPetQueuedTurn(turn); });
             main->addWidget(cancel, 0, Qt::AlignTop);
         }
         rowColumn->addLayout(main);
@@ -184,7 +184,7 @@ void PetQueuedMessages::rebuild() {
                 edit->setObjectName(QStringLiteral("edit"));
                 edit->setToolTip(petQueueEditHelp);
                 connect(edit, &QAbstractButton::clicked, this,
-                        [this, turn = rowLook.turn] { model_.pet().beginEditingPetTurn(turn); });
+                        [this, turn = rowLook.turn] { model_.pet().queue.beginEditingPetTurn(turn); });
                 detail->addWidget(edit, 0, Qt::AlignTop);
             }
             rowColumn->addLayout(detail);

@@ -1,6 +1,6 @@
 #include "pet/views/pet_row_hover.h"
 
-#include "controller/pet_state.h"
+#include "controller/pet/pet_state.h"
 #include "pet/views/pet_row_rules.h"
 
 PetRowHover::PetRowHover(PetState* pet, QObject* parent) : QObject(parent) {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "controller/model_state.h"
+#include "controller/model/model_state.h"
 
 class PetState;
 

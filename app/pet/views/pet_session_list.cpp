@@ -35,7 +35,7 @@ QWidget* PetSessionListView::buildContent(const PetSize& size) {
         for (const ClaudeSession& session : section.sessions) {
             if (!first) stack->addWidget(new PetDivider(content));
             first = false;
-            const PetRowRules::SessionFacts facts{pet.canMessagePetSession(session), pet.canDismissPetSession(session),
+            const PetRowRules::SessionFacts facts{pet.composer.canMessagePetSession(session), pet.dismissals.canDismissPetSession(session),
                                                   bool(actions_.openInPlatform)};
             const PetRowContent row = section.missionRows
                                           ? PetRowRules::missionRow(session, section.dot, facts, now, lookAlikes)
@@ -62,7 +62,7 @@ QWidget* PetSessionListView::buildContent(const PetSize& size) {
         symbol->setFixedSize(side, side);
         label->addWidget(symbol);
         label->addWidget(new PetTextLine(*restore, KivType::body(size.typeSize(10)), PetRowTint::secondary, button), 1);
-        connect(button, &QAbstractButton::clicked, this, [this] { model_.pet().restorePetDismissals(); });
+        connect(button, &QAbstractButton::clicked, this, [this] { model_.pet().dismissals.restorePetDismissals(); });
         stack->addWidget(button);
         restoreButton_ = button;
     }
@@ -94,7 +94,7 @@ void PetSessionListView::run(const ClaudeSession& session, PetRowAction action) 
         pet.petFocusID.set(session.id);
         if (actions_.openInControl) actions_.openInControl(session);
         return;
-    case PetRowAction::send: pet.openPetComposer(session); return;
-    case PetRowAction::clear: pet.dismissPetSession(session); return;
+    case PetRowAction::send: pet.composer.openPetComposer(session); return;
+    case PetRowAction::clear: pet.dismissals.dismissPetSession(session); return;
     }
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "activity/memories/context_list_rules.h"
-#include "controller/context_records_state.h"
+#include "controller/memories/context_records_state.h"
 #include "support-app/printers.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "activity/speakers/held/held_result_sheet.h"
 #include "activity/speakers/held/held_review_sheet.h"
 #include "app/controller/controller_fixture.h"
-#include "controller/held_voice_state.h"
+#include "controller/voices/held_voice_state.h"
 #include "design/kiv_confirm.h"
 #include "support-app/event_loop.h"
 

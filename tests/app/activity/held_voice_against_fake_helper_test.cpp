@@ -16,7 +16,7 @@
 #include "activity/speakers/speakers_feature.h"
 #include "activity/speakers/speakers_section_body.h"
 #include "app/controller/controller_fixture.h"
-#include "controller/held_voice_state.h"
+#include "controller/voices/held_voice_state.h"
 #include "design/kiv_confirm.h"
 #include "helper_client/helper_client.h"
 #include "support-app/event_loop.h"

@@ -203,7 +203,7 @@ TEST_F(PetCardsTest, TheGroupsCountStatesAndCharactersAndTheArtButtonsFollowTheA
     EXPECT_FALSE(petCardWidgetWithText(card.artButtons(), "Use Kiv figure"));
     EXPECT_FALSE(card.stateControls()) << "built only when its group opens";
 
-    pet().useBundledCharacter(PetSpriteStore::bundledCharacters().first());
+    pet().art.useBundledCharacter(PetSpriteStore::bundledCharacters().first());
     settle();
     EXPECT_TRUE(petCardWidgetWithText(card.artButtons(), "Use Kiv figure"));
     panelState.petStateSpritesExpanded.set(true);
@@ -222,7 +222,7 @@ TEST_F(PetCardsTest, WithThePetOffNoArtIsDecodedUntilTheCardShowsIt) {
     pet().petArtFiles = &files;
     const auto imagesRead = [&] { return files.reads.filter(QStringLiteral(".png")); };
     pet().setPetEnabled(false);
-    pet().useBundledCharacter(PetSpriteStore::bundledCharacters().first());
+    pet().art.useBundledCharacter(PetSpriteStore::bundledCharacters().first());
     // What the application loads at its start.
     pet().loadStoredCollections();
     EXPECT_EQ(imagesRead(), QStringList());
@@ -246,7 +246,7 @@ TEST_F(PetCardsTest, WithThePetOffNoArtIsDecodedUntilTheCardShowsIt) {
 }
 
 TEST_F(PetCardsTest, TheCustomSizeFieldCommitsAWholeNumberAndShowsTheSizeInForce) {
-    pet().setPetSizePreset(PetSizePreset::large);
+    pet().appearance.setPetSizePreset(PetSizePreset::large);
     auto& controls = shown<PetSizeControls>();
     EXPECT_FALSE(controls.customRow()->isVisible());
     EXPECT_EQ(controls.sizeCaption()->text(), "80 px. Custom sets the card and the base sprite.");
@@ -295,7 +295,7 @@ TEST_F(PetCardsTest, TheSlidersMoveInStepsAndTheMotionPickerSetsBothSwitches) {
 }
 
 TEST_F(PetCardsTest, PoseRowsListTheLivePosesThenTheOthersUnderMoreStates) {
-    pet().useBundledCharacter(PetSpriteStore::bundledCharacters().first());
+    pet().art.useBundledCharacter(PetSpriteStore::bundledCharacters().first());
     auto& controls = shown<PetSpriteStateControls>();
     EXPECT_EQ(controls.shownPoses(), PetSpritePoses::liveCases());
     controls.setMoreStatesExpanded(true);
@@ -309,7 +309,7 @@ TEST_F(PetCardsTest, PoseRowsListTheLivePosesThenTheOthersUnderMoreStates) {
         auto* stepper = row->findChild<PetStepper*>("frameStepper");
         EXPECT_EQ(stepper != nullptr, hasArt);
         if (stepper) {
-            EXPECT_EQ(stepper->value(), pet().petSpriteFrameCount(pose));
+            EXPECT_EQ(stepper->value(), pet().art.petSpriteFrameCount(pose));
         }
         EXPECT_EQ(row->findChild<QWidget*>("posePlaceholder") != nullptr, !hasArt);
         EXPECT_TRUE(petCardWidgetWithText(row, "Choose"));

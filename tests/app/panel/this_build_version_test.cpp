@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "controller/app_identity.h"
+#include "controller/model/app_identity.h"
 #include "models/server_status.h"
 #include "panel/panel_footer_label.h"
 #include "panel/update_row_content.h"

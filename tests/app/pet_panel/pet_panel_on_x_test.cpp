@@ -26,7 +26,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
-#include "app/controller/pet_message_fixture.h"
+#include "app/controller/pet/pet_message_fixture.h"
 #include "app/pet/pet_model_support.h"
 #include "pet/panel/pet_panel.h"
 #include "pet/panel/qt_pet_screens.h"

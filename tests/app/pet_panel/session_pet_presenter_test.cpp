@@ -3,7 +3,7 @@
 // outside clicks, the message card's focus and the resting corner.
 #include <gtest/gtest.h>
 
-#include "app/controller/pet_message_fixture.h"
+#include "app/controller/pet/pet_message_fixture.h"
 #include "pet/panel/session_pet_presenter.h"
 #include "pet_presenter_fakes.h"
 #include "support-app/event_loop.h"
@@ -148,7 +148,7 @@ TEST_F(SessionPetPresenterTest, ClosingTheComposerGivesTheKeyboardBackOnlyWhenTh
     bindAndSettle();
     chat().petComposeTarget.set(messageRow("s1"));
     settle();
-    pet().closePetComposer();
+    pet().composer.closePetComposer();
     settle();
     EXPECT_TRUE(panel->visible);
     EXPECT_FALSE(panel->key);
@@ -158,7 +158,7 @@ TEST_F(SessionPetPresenterTest, ClosingTheComposerGivesTheKeyboardBackOnlyWhenTh
     settle();
     panel->key = false;  // another window took the focus
     const int orderOutsBefore = panel->orderOuts;
-    pet().closePetComposer();
+    pet().composer.closePetComposer();
     settle();
     EXPECT_TRUE(panel->visible);
     EXPECT_EQ(panel->orderOuts, orderOutsBefore);
@@ -193,7 +193,7 @@ TEST_F(SessionPetPresenterTest, AnOutsideClickClosesTheListsAndABlankIdleCompose
         EXPECT_EQ(chat().petComposeTarget->has_value(), c.composerStaysOpen) << c.name;
         EXPECT_EQ(monitor.isInstalled(), c.composerStaysOpen) << c.name;
         chat().petSendPhase.set(PetSendPhase::idle());
-        pet().closePetComposer();
+        pet().composer.closePetComposer();
         settle();
     }
 }
@@ -346,7 +346,7 @@ TEST_F(SessionPetPresenterTest, TheFrameHasTheRootWidthAndTheScaledHeightFloor) 
     bind();
     panel->fitting = [](double) { return 10.0; };
     for (const PresenterSizeCase& c : cases) {
-        pet().setPetSizePreset(c.preset);
+        pet().appearance.setPetSizePreset(c.preset);
         settle();
         EXPECT_GE(panel->frame().width(), c.smallest.width()) << int(c.preset);
         EXPECT_EQ(panel->frame().height(), c.smallest.height()) << int(c.preset);

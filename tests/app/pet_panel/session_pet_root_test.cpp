@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "app/controller/pet_message_fixture.h"
+#include "app/controller/pet/pet_message_fixture.h"
 #include "design/kiv_menu.h"
 #include "pet/panel/session_pet_presenter.h"
 #include "pet/panel/session_pet_root.h"
@@ -76,7 +76,7 @@ TEST_F(SessionPetRootTest, StackFollowsTheModelBetweenBuildsAndRevealsOnlyListsA
 
     pet().petCompletions.set({rootFinished(QStringLiteral("claude:a1")), rootFinished(QStringLiteral("claude:b2"))});
     pet().petCompletionsExpanded.set(true);
-    pet().setPetNotice(QStringLiteral("<b>Sent.</b>"));
+    pet().notices.setPetNotice(QStringLiteral("<b>Sent.</b>"));
     EXPECT_EQ(root().shownItems(),
               (QList<Item>{Item::finishedList, Item::closeAll, Item::notice, Item::sprite, Item::ledger}));
     EXPECT_EQ(finishedListsBuilt, 1);

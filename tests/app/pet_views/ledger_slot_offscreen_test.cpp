@@ -38,16 +38,19 @@ protected:
     QStringList openedInPlatform;
 };
 
-// Without a compositor the X server shows each pixel of the pet's cut window as its colour
-// multiplied by its opacity: a pixel that is neither opaque nor see-through shows that darkened.
-// The pixels of a drawn pill that would show near-black so, against the see-through edge.
-int nearBlackAtTheSeeThroughEdge(const QImage& drawn) {
+// Without a compositor the X server shows each pixel of the pet's cut window as the colour the
+// window holds there, which in a premultiplied drawing is its colour multiplied by its opacity. The
+// pixels of the pill's soft edge (partly transparent as drawn) that `hardened` would show so
+// near-black, where the pill's own colour is not.
+int darkenedEdgePixels(const QImage& drawn, const QImage& hardened) {
+    const auto brightest = [](QRgb colour) { return std::max({qRed(colour), qGreen(colour), qBlue(colour)}); };
     int count = 0;
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x) {
-            const QRgb shown = drawn.pixel(x, y);  // premultiplied: what the X server shows
-            const int alpha = qAlpha(shown);
-            if (alpha > 0 && alpha < 255 && std::max({qRed(shown), qGreen(shown), qBlue(shown)}) < 64) ++count;
+            const QRgb soft = drawn.pixel(x, y);
+            if (qAlpha(soft) == 0 || qAlpha(soft) == 255 || brightest(qUnpremultiply(soft)) < 64) continue;
+            const QRgb shown = hardened.pixel(x, y);
+            if (qAlpha(shown) > 0 && brightest(shown) < 64) ++count;
         }
     return count;
 }
@@ -74,9 +77,10 @@ TEST_F(PetLedgerSlotTest, APillHardenedForACutWindowShowsNoNearBlackPixelsAtItsR
     disabled.enabled = false;
     for (const PetLedgerRules::Pill& each : {pill, open, disabled}) {
         SCOPED_TRACE(int(each.open) + 2 * int(each.enabled));
-        QImage shaped = renderedPill(each);
+        const QImage drawn = renderedPill(each);
+        QImage shaped = drawn;
         petHardenEdges(shaped);
-        EXPECT_EQ(nearBlackAtTheSeeThroughEdge(shaped), 0);
+        EXPECT_EQ(darkenedEdgePixels(drawn, shaped), 0);
         int drawnPixels = 0;
         for (int y = 0; y < shaped.height(); ++y)
             for (int x = 0; x < shaped.width(); ++x) drawnPixels += qAlpha(shaped.pixel(x, y)) == 255;
@@ -118,7 +122,7 @@ TEST_F(PetLedgerSlotTest, TheBarSharesItsWidthAndTheRunningSegmentBreathesUnless
     EXPECT_EQ(view->caption()->drawnColor(), KivPalette::plateInk.resolved(view->caption()));
     EXPECT_TRUE(view->pillsFace()->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-    pet().setPetMotion(PetMotion::still);
+    pet().appearance.setPetMotion(PetMotion::still);
     EXPECT_FALSE(slot()->track()->breathes());
 }
 

@@ -114,10 +114,10 @@ TEST_F(PetListsTest, RestoringBringsADroppedSessionBackIntoItsSectionAndTheButto
                               {"workspace", "kiv"}, {"updatedAt", "2025-03-14T09:00:00Z"}};
     const HelperResult reply =
         ScriptedHelperRunner::success(*JSONValue::fromJson(QJsonObject{{"sessions", QJsonArray{waiting}}}).objectValue());
-    pet().loadPetSessions();
+    pet().poll.loadPetSessions();
     answer("session-pet-live", reply);
     ASSERT_EQ(pet().petSessions->size(), 1);
-    pet().dismissPetSession(pet().petSessions->first());
+    pet().dismissals.dismissPetSession(pet().petSessions->first());
     PetSessionListView dropped(model(), hover, actions());
     EXPECT_TRUE(dropped.rows().isEmpty());
     ASSERT_TRUE(dropped.restoreButton());
@@ -219,7 +219,7 @@ TEST_F(PetListsTest, HoveringSwapsTheSlotWithinItsFadeAndAtOnceWithReducedMotion
     EXPECT_DOUBLE_EQ(opacity(row.infoLayer()), 0);
     EXPECT_FALSE(animated.grab().isNull());
 
-    pet().setPetMotion(PetMotion::still);
+    pet().appearance.setPetMotion(PetMotion::still);
     PetSessionListView still(model(), hover, actions());
     PetRowView& stillRow = *still.rows()[1];
     EXPECT_DOUBLE_EQ(opacity(stillRow.actionLayer()), 0);
@@ -248,7 +248,7 @@ TEST_F(PetListsTest, ALongHeadlineScrollsOnlyWhileItsRowIsHoveredAndMotionIsAllo
     hover.entered("claude:short");
     EXPECT_FALSE(headline->isScrolling());
 
-    pet().setPetMotion(PetMotion::still);
+    pet().appearance.setPetMotion(PetMotion::still);
     hover.entered("claude:long");
     PetSessionListView still(model(), hover, actions());
     still.resize(392, still.sizeHint().height());

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/controller/pet_message_fixture.h"
+#include "app/controller/pet/pet_message_fixture.h"
 #include "pet/views/pet_message_card.h"
 #include "pet/views/pet_send_button.h"
 #include "pet/views/pet_text.h"
@@ -165,7 +165,7 @@ TEST_F(MessageCardViewTest, APhaseChangeRunsTheSpringUnlessMotionIsReduced) {
     chat().petSendPhase.set(PetSendPhase::landed(QStringLiteral("Delivered.")));
     processPendingEvents();
     EXPECT_TRUE(card_->sendButton()->isAnimating());
-    pet().setPetMotion(PetMotion::still);
+    pet().appearance.setPetMotion(PetMotion::still);
     chat().petSendPhase.set(PetSendPhase::failed(QStringLiteral("No.")));
     processPendingEvents();
     EXPECT_TRUE(card_->reduceMotion());
@@ -215,7 +215,7 @@ TEST_F(MessageCardViewTest, EditingAQueuedRowPutsItInTheFieldAndEscapeGivesTheDr
 
 TEST_F(MessageCardViewTest, ReturnWhileEditingReplacesTheQueuedMessage) {
     card(QJsonArray{waitingTurn(QStringLiteral("t1"))});
-    pet().beginEditingPetTurn(chat().petQueuedTurns->first());
+    pet().queue.beginEditingPetTurn(chat().petQueuedTurns->first());
     processPendingEvents();
     QTest::keyClicks(card_->field(), QStringLiteral(" more"));
     key(Qt::Key_Return);
@@ -270,7 +270,7 @@ TEST_F(MessageCardViewTest, TheSendButtonFollowsThePetSize) {
     const QList<std::pair<int, int>> cases{{32, 13}, {64, 26}, {80, 33}};
     for (const auto& [pixels, edge] : cases) {
         SCOPED_TRACE(pixels);
-        pet().setPetCustomPixels(pixels);
+        pet().appearance.setPetCustomPixels(pixels);
         card_.reset();
         card();
         EXPECT_EQ(card_->sendButton()->size(), QSize(edge, edge));
@@ -306,7 +306,7 @@ TEST_F(MessageCardViewTest, TheBorderTurnsGoldOverTimeOrAtOnceUnderReducedMotion
     processPendingEvents();
     EXPECT_LT(card_->acceptedBlend(), 1.0);
     EXPECT_TRUE(processEventsUntil([this] { return card_->acceptedBlend() == 1.0; }, 2000));
-    pet().setPetMotion(PetMotion::still);
+    pet().appearance.setPetMotion(PetMotion::still);
     chat().petSendPhase.set(PetSendPhase::idle());
     processPendingEvents();
     EXPECT_EQ(card_->acceptedBlend(), 0.0);
@@ -360,10 +360,10 @@ TEST_F(MessageCardViewTest, QueueStateLabelsShowWholeAndTheDetailLineStartsUnder
     queue.append(waitingTurn(QStringLiteral("t3"), QStringLiteral("delivering")));
     for (const int pixels : {48, 64, 80}) {
         SCOPED_TRACE(pixels);
-        pet().setPetCustomPixels(pixels);
+        pet().appearance.setPetCustomPixels(pixels);
         card_.reset();
         card(queue);
-        pet().togglePetExpandedTurn(chat().petQueuedTurns->first());
+        pet().queue.togglePetExpandedTurn(chat().petQueuedTurns->first());
         processPendingEvents();
         QStringList labels;
         for (const QString& id : {QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3")}) {
@@ -390,7 +390,7 @@ TEST_F(MessageCardViewTest, TheFieldShowsItsTextFromTheFirstLetterAtEveryPetSize
     const QString text = QStringLiteral("Then run the whole test suite and tell me what failed, then fix it.");
     for (const int pixels : {48, 64, 80}) {
         SCOPED_TRACE(pixels);
-        pet().setPetCustomPixels(pixels);
+        pet().appearance.setPetCustomPixels(pixels);
         card_.reset();
         openOn(messageRow(QStringLiteral("s1")));
         chat().petComposeDraft.set(text);

@@ -1,5 +1,5 @@
 #pragma once
-// The fixture of the server-life rows (server_life_scenarios_test.cpp): the built helper and
+// The fixture of the server-life rows (server_life_rows.h): the built helper and
 // kiv-launchd against a test home, real npm replaying the loopback registry, a small disk to fill,
 // the probes of /proc and of kiv-launchd's store the rows read, and what every row ends with.
 

@@ -127,12 +127,13 @@ TEST_P(RoomForFiles, CountsFreeFilesAsWellAsFreeBlocks) {
         disk->makeRoom();
     }
 
-    disk->fill(3);
+    // Only a disk whose fill leaves exactly the pages asked for says how many it has left.
     if (GetParam().pagesLeftExactly) {
+        disk->fill(3);
         EXPECT_FALSE(hasRoomForFiles(folder, 4));
         EXPECT_TRUE(hasRoomForFiles(folder, 3));
+        disk->makeRoom();
     }
-    disk->makeRoom();
     EXPECT_TRUE(hasRoomForFiles(folder, 4));
 }
 

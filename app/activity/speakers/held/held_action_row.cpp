@@ -6,8 +6,8 @@
 
 #include "activity/activity_window_host.h"
 #include "activity/speakers/held/held_voice_rules.h"
-#include "controller/held_voice_state.h"
-#include "controller/voice_state.h"
+#include "controller/voices/held_voice_state.h"
+#include "controller/voices/voice_state.h"
 #include "design/kiv_chip_flow_layout.h"
 #include "design/kiv_field.h"
 #include "design/kiv_type.h"

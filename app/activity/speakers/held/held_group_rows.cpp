@@ -8,8 +8,8 @@
 #include "activity/speakers/held/held_action_row.h"
 #include "activity/speakers/held/held_listen_strip.h"
 #include "activity/speakers/held/held_voice_rules.h"
-#include "controller/held_voice_state.h"
-#include "controller/voice_state.h"
+#include "controller/voices/held_voice_state.h"
+#include "controller/voices/voice_state.h"
 #include "design/kiv_place.h"
 #include "design/kiv_type.h"
 

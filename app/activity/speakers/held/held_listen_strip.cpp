@@ -4,8 +4,8 @@
 
 #include "activity/activity_window_host.h"
 #include "activity/speakers/held/held_voice_rules.h"
-#include "controller/held_voice_state.h"
-#include "controller/voice_state.h"
+#include "controller/voices/held_voice_state.h"
+#include "controller/voices/voice_state.h"
 #include "design/kiv_type.h"
 
 HeldListenStrip::HeldListenStrip(bool playing, qint64 position, qint64 total, std::function<void()> play,

@@ -4,7 +4,7 @@
 
 #include "activity/activity_window_host.h"
 #include "activity/speakers/held/held_voice_rules.h"
-#include "controller/held_voice_state.h"
+#include "controller/voices/held_voice_state.h"
 #include "design/kiv_type.h"
 
 using namespace held_voice;

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "activity/speakers/held/held_widgets.h"
-#include "controller/model_state.h"
+#include "controller/model/model_state.h"
 #include "models/held_naming_receipt.h"
 
 class KivConfirm;

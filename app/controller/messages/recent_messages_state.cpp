@@ -1,0 +1,62 @@
+// Loading today's glasses turns in request order and copying one turn.
+#include "controller/messages/recent_messages_state.h"
+
+RecentMessagesState::RecentMessagesState(const ControllerServices& services, CoreState& core, QObject* parent)
+    : ModelState(parent), services_(services), core_(core) {}
+
+RecentMessagesState::~RecentMessagesState() {
+    for (const HelperCall& call : std::as_const(calls_)) call.cancel();
+}
+
+void RecentMessagesState::setThumbnailHooks(RecentTurnsThumbnailHooks hooks) {
+    thumbnailHooks_ = std::move(hooks);
+}
+
+RecentGlassesStatus RecentMessagesState::failureStatus(const QString& message) {
+    if (message.contains(QLatin1String("Server stopped"), Qt::CaseInsensitive)) return RecentGlassesStatus::serverStopped;
+    if (message.contains(QLatin1String("Unauthorized"), Qt::CaseInsensitive)) return RecentGlassesStatus::unauthorized;
+    return RecentGlassesStatus::error;
+}
+
+void RecentMessagesState::refreshRecentMessages(bool quiet, std::function<void()> done) {
+    if (thumbnailHooks_.cancelAllThumbnailLoads) thumbnailHooks_.cancelAllThumbnailLoads();
+    if (!quiet) recentGlassesStatus.set(RecentGlassesStatus::loading);
+    const quint64 request = ++requested_;
+    HelperRequest helperRequest({QStringLiteral("recent-messages"), QStringLiteral("--limit"), QStringLiteral("30")},
+                                std::nullopt);
+    calls_.removeIf([](const HelperCall& call) { return call.isFinished(); });
+    calls_.append(services_.helper.run(helperRequest, this,
+                                       [this, request, quiet, done = std::move(done)](const HelperResult& result) {
+                                           // A reply older than the list on show would bring back
+                                           // turns a later refresh has already replaced.
+                                           if (request > shown_ && !result.wasCancelled()) {
+                                               shown_ = request;
+                                               if (result.succeeded())
+                                                   applyReply(result.response().details, quiet);
+                                               else
+                                                   applyFailure(result.error().errorDescription(), quiet);
+                                           }
+                                           if (done) done();
+                                       }));
+}
+
+void RecentMessagesState::applyReply(const JSONObject& details, bool quiet) {
+    QList<GlassesTurn> turns = GlassesTurn::list(details.value(QStringLiteral("messages")));
+    const bool empty = turns.isEmpty() || details.value(QStringLiteral("state")).stringValue() == QLatin1String("empty");
+    recentMessages.set(turns);
+    if (thumbnailHooks_.reconcilePreviewCache) thumbnailHooks_.reconcilePreviewCache(turns);
+    recentGlassesDate.set(details.value(QStringLiteral("date")).stringValue());
+    recentGlassesStatus.set(empty ? RecentGlassesStatus::empty : RecentGlassesStatus::ready);
+    if (!quiet) core_.error.set(std::nullopt);
+}
+
+void RecentMessagesState::applyFailure(const QString& message, bool quiet) {
+    recentMessages.set({});
+    recentGlassesStatus.set(failureStatus(message));
+    if (!quiet) core_.notice.set(CoreNotice::failed(message));
+}
+
+void RecentMessagesState::copyTurn(const GlassesTurn& turn) {
+    services_.desktop.clipboard.setPlainText(turn.turnClipboardText());
+    core_.notice.set(copiedNotice);
+}

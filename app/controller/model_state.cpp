@@ -1,4 +1,0 @@
-// The observable base of the model's state objects.
-#include "controller/model_state.h"
-
-ModelState::ModelState(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,42 @@
+#pragma once
+// The pet card's queue of waiting messages for its target session: loaded on opening, after a
+// settled send and when a poll counts differently, refreshed every 15 s while it holds any;
+// cancelling one, unfolding one and editing one (the send then replaces it). Its members live in
+// SessionChatState beside the chat's. Main thread only.
+
+#include <QList>
+
+#include "controller/model/controller_services.h"
+#include "helper_client/helper_call.h"
+#include "models/claude_session.h"
+#include "models/queued_session_turn.h"
+
+class PetState;
+class SessionChatState;
+
+class PetQueue final {
+public:
+    PetQueue(PetState& pet, const ControllerServices& services, SessionChatState& chat);
+    ~PetQueue();
+    PetQueue(const PetQueue&) = delete;
+    PetQueue& operator=(const PetQueue&) = delete;
+
+    void loadPetQueue();
+    void clearPetQueue();
+    // Loads the queue again when a poll counts the card's session's waiting messages otherwise.
+    void followPoll(const QList<ClaudeSession>& sessions);
+    void cancelPetQueuedTurn(const QueuedSessionTurn& turn);
+    void togglePetExpandedTurn(const QueuedSessionTurn& turn);
+    void beginEditingPetTurn(const QueuedSessionTurn& turn);
+    // Leaves the edit with the draft from before it; the waiting message stays as it was.
+    void cancelEditingPetTurn();
+
+private:
+    void armPetQueueTicker();
+
+    PetState& pet_;
+    const ControllerServices& services_;
+    SessionChatState& chat_;
+    HelperCall petQueueTask_;
+    TimerHandle petQueueTicker_;
+};

@@ -1,0 +1,231 @@
+#pragma once
+// The chat with the open coding session: opening it (gate, stored pending turn, attachability
+// probe), sending a turn with a binding from memory, the cache or a new attach, the refusals that
+// follow, and polling a sent turn to its end. The state always belongs to the session open in the
+// detail pane; every late helper answer is applied only while its session is still the open one.
+// Main thread only.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
+#include "controller/model/model_state.h"
+#include "controller/sessions/session_chat_hooks.h"
+#include "controller/sessions/session_queue_operations.h"
+#include "controller/status/status_refresh.h"
+#include "helper_client/helper_call.h"
+#include "models/claude_session.h"
+#include "models/queued_session_turn.h"
+#include "models/session_chat.h"
+
+class SessionListState;
+class SessionDetailState;
+
+class SessionChatState final : public ModelState, public SessionChatHooks {
+public:
+    static inline const QString pendingTurnKey = QStringLiteral("sessionChatPendingTurn");
+    // A pending turn older than this, counted from its send, is no longer followed.
+    static constexpr double chatPollCeiling = 1320;
+    // Consecutive poll passes without a real answer after which the poll stops and offers Retry.
+    static constexpr int unansweredPassLimit = 5;
+    static constexpr qsizetype promptGraphemeLimit = 32000;
+
+    static inline const QString updateServerSentence =
+        QStringLiteral("Update the Kiv server to continue a thread from here.");
+    static inline const QString threadsOffSentence = QStringLiteral("Continue agent threads is off in Settings.");
+    static inline const QString tooLongSentence =
+        QStringLiteral("That message is too long for one turn (32,000 characters max).");
+    static inline const QString attachFailedSentence = QStringLiteral("KIV could not attach to this thread.");
+    static inline const QString ambiguousSentence =
+        QStringLiteral("KIV cannot tell whether this turn landed. Check the transcript before sending again.");
+    static inline const QString ceilingSentence = QStringLiteral(
+        "KIV can no longer tell whether this turn is running. Check the transcript above before sending again.");
+    static inline const QString turnRefusedSentence = QStringLiteral("The turn was refused.");
+    static inline const QString turnDidNotLandSentence = QStringLiteral("The turn did not land.");
+    static inline const QString completedSentence =
+        QStringLiteral("The turn completed. The reply is in the transcript above.");
+
+    // list and detail may still be under construction: they are only used once the chat runs.
+    SessionChatState(const ControllerServices& services, CoreState& core, StatusRefresh& statusRefresh,
+                     SessionListState& list, SessionDetailState& detail, QObject* parent = nullptr);
+    ~SessionChatState() override;
+
+    Published<QString> chatDraft{*this, QString()};
+    Published<QList<SessionChatMessage>> chatMessages{*this, {}};
+    Published<std::optional<SessionChatBinding>> chatBinding{*this, std::nullopt};
+    Published<std::optional<SessionChatVerdict>> chatVerdict{*this, std::nullopt};
+    Published<std::optional<QString>> chatRefusal{*this, std::nullopt};
+    Published<std::optional<QString>> chatSupplement{*this, std::nullopt};
+    Published<bool> chatSending{*this, false};
+    Published<bool> chatPolling{*this, false};
+    Published<std::optional<QString>> chatChangedRevision{*this, std::nullopt};
+    Published<bool> chatCautionPending{*this, false};
+    Published<bool> chatRetryAvailable{*this, false};
+    Published<bool> chatForkAvailable{*this, false};
+    Published<bool> chatForking{*this, false};
+    Published<std::optional<QString>> chatParkHint{*this, std::nullopt};
+    Published<QList<QueuedSessionTurn>> chatQueuedTurns{*this, {}};
+    Published<std::optional<QString>> chatQueueNote{*this, std::nullopt};
+    Published<std::optional<QueuedSessionTurn>> chatEditingTurn{*this, std::nullopt};
+
+    // The pet's message card: the session it writes to (none while the card is closed), its draft,
+    // the phase of its last send and that send's text, its hint line, and the target's queue with
+    // its note, the unfolded row and the turn being edited. The pet composer's operations write
+    // them; a fresh model has an empty, closed card.
+    Published<std::optional<ClaudeSession>> petComposeTarget{*this, std::nullopt};
+    Published<QString> petComposeDraft{*this, QString()};
+    Published<PetSendPhase> petSendPhase{*this, PetSendPhase::idle()};
+    Published<std::optional<QString>> petSentText{*this, std::nullopt};
+    Published<std::optional<QString>> petComposeHint{*this, std::nullopt};
+    Published<QList<QueuedSessionTurn>> petQueuedTurns{*this, {}};
+    Published<std::optional<QString>> petQueueNote{*this, std::nullopt};
+    Published<std::optional<QString>> petExpandedTurnID{*this, std::nullopt};
+    Published<std::optional<QueuedSessionTurn>> petEditingTurn{*this, std::nullopt};
+    // Beside a failed phase: the server could not tell whether the message landed, so the sent
+    // text stays shown instead of returning to the draft, where a second Return could send it twice.
+    Published<bool> petSendMayHaveLanded{*this, false};
+    // Whether the card is open on `session`: the card's answers apply only while it is.
+    bool isPetComposeTarget(const ClaudeSession& session) const {
+        return petComposeTarget.get() && petComposeTarget.get()->id == session.id;
+    }
+
+    // The seam of the session list and detail pane.
+    void resetSessionChat() override;
+    void prepareSessionChat(const ClaudeSession& row) override;
+    void loadChatQueue() override;
+    qsizetype waitingQueuedTurns() const override;
+
+    // Nothing when the session can be continued from here, else the sentence that says why not.
+    std::optional<QString> sessionChatGateMessage(const ClaudeSession& row) const;
+
+    void sendChatMessage();
+    void confirmChatCaution();
+    void cancelChatCaution();
+    // The pending turn sent again unchanged; continue-anyway also acknowledges the changed revision.
+    void retryChatTurn();
+    void continueChatAnyway();
+    // The open session's queue.
+    void cancelChatQueuedTurn(const QueuedSessionTurn& turn);
+    void beginEditingChatTurn(const QueuedSessionTurn& turn);
+    void cancelEditingChatTurn();
+    void replaceChatQueuedTurn();
+
+    // The typed message, else the prompt of the turn the thread refused.
+    QString chatForkPrompt() const;
+    void forkChatThread();
+    // Reloads the open session's transcript and clears the refusal and changed revision.
+    void refreshChatTranscript();
+
+    // The refusal reasons that say a binding is gone, so a fresh attach may post the turn again.
+    static const QSet<QString>& chatReattachReasons();
+    // The binding cache shared with the pet composer: an expired entry is removed when asked for.
+    std::optional<SessionChatBinding> cachedBinding(const ClaudeSession& row);
+    void rememberBinding(const ClaudeSession& row, const SessionChatBinding& binding) {
+        sessionBindings_.insert(row.providerSessionKey(), binding);
+    }
+    void forgetBinding(const ClaudeSession& row) { sessionBindings_.remove(row.providerSessionKey()); }
+    static std::optional<QString> chatSupplementLine(const QString& reason, const QString& copy);
+    static bool chatCopyRecommendsFork(const QString& copy);
+
+    const std::optional<SessionChatPendingTurn>& chatPendingTurn() const { return chatPendingTurn_; }
+    const std::optional<QString>& chatParkReason() const { return chatParkReason_; }
+    // The compose target's attach refusal when it is one that parks messages instead of sending.
+    const std::optional<QString>& petComposeParkReason() const { return petComposeParkReason_; }
+    void setPetComposeParkReason(std::optional<QString> reason) { petComposeParkReason_ = std::move(reason); }
+    // The card's draft from before a queued turn's text replaced it for editing.
+    const QString& petDraftBeforeEdit() const { return petDraftBeforeEdit_; }
+    void setPetDraftBeforeEdit(QString draft) { petDraftBeforeEdit_ = std::move(draft); }
+    const QUuid& chatForkOperation() const { return chatForkOperation_; }
+    bool chatCautionAcknowledged() const { return chatCautionAcknowledged_; }
+    const QHash<QString, SessionChatBinding>& sessionBindings() const { return sessionBindings_; }
+    SessionQueueOperations& queueOperations() { return queue_; }
+
+private:
+    using Done = std::function<void()>;
+    using AttachDone = std::function<void(bool attached)>;
+
+    bool isOpen(const ClaudeSession& row) const;
+    double nowSeconds() const;
+    HelperCall runHelper(const QStringList& arguments, double timeoutSeconds, std::optional<QByteArray> input,
+                         HelperCompletionHandler completion);
+    void appendMessage(SessionChatMessage::Role role, const QString& text);
+
+    // Opening.
+    void probeChatAttachability(const ClaudeSession& row);
+    void persistPendingTurn(const SessionChatPendingTurn& turn);
+    void clearPendingTurn();
+
+    // Sending.
+    void performChatSend(const ClaudeSession& row, const QString& prompt, quint64 generation);
+    void attachChatBinding(const ClaudeSession& row, AttachDone done);
+    void postChatTurn(const ClaudeSession& row, const SessionChatPendingTurn& turn,
+                      const std::optional<QString>& acknowledgedRevision, Done done);
+    void endSend(quint64 generation);
+
+    // Refusals and parking.
+    void parkChatTurn(const ClaudeSession& row, const QString& clientTurnId, const QString& prompt,
+                      SessionQueueOperations::ParkDone done);
+    void noteChatParked(const ClaudeSession& row, const QString& prompt, const PetSendPhase& phase, Done done);
+    void attachOrPark(const ClaudeSession& row, const QString& prompt, quint64 generation);
+    // The queue.
+    void clearChatQueue();
+    // A replacement that was neither sent nor queued: its text back in the draft with the note.
+    void returnReplacement(const ClaudeSession& row, const QString& prompt, const QString& note, quint64 generation);
+    void armChatQueueTicker();
+    void handleChatRefusal(const ClaudeSession& row, const SessionChatPendingTurn& turn, const JSONObject& details,
+                           Done done);
+
+    void performChatFork(const ClaudeSession& row, const QString& prompt, const QUuid& operation);
+
+    // Polling.
+    void startChatPoll(const ClaudeSession& row, const SessionChatPendingTurn& turn);
+    void schedulePollStep(const ClaudeSession& row, const SessionChatPendingTurn& turn, quint64 generation);
+    void pollChatTurnOnce(const ClaudeSession& row, const SessionChatPendingTurn& turn, quint64 generation);
+    void stopChatPoll();
+    void finishChatTurn(const ClaudeSession& row, Done done);
+
+    const ControllerServices& services_;
+    CoreState& core_;
+    StatusRefresh& statusRefresh_;
+    SessionListState& list_;
+    SessionDetailState& detail_;
+
+    SessionQueueOperations queue_;
+    HelperCall queueCall_;
+    TimerHandle queueTicker_;
+    std::optional<QString> chatParkReason_;
+    std::optional<QString> lastAttachRefusalReason_;
+    QUuid chatForkOperation_ = QUuid::createUuid();
+    std::optional<SessionChatPendingTurn> chatPendingTurn_;
+    bool chatDidReattach_ = false;
+    bool chatCautionAcknowledged_ = false;
+    // The probe failed: whether someone else holds the thread is unknown, so the next send asks.
+    bool chatVerdictUnknown_ = false;
+    QHash<QString, SessionChatBinding> sessionBindings_;
+
+    // A send, retry or replace clears chatSending only while its generation is the current one, so
+    // a send ending for a closed session cannot unlock the next one's Send.
+    quint64 sendGeneration_ = 0;
+    // The poll loop: its generation, its timer and its helper run; a new poll or a reset moves on.
+    quint64 pollGeneration_ = 0;
+    TimerHandle pollTimer_;
+    HelperCall pollCall_;
+    int unansweredPasses_ = 0;
+    // Runs that outlive a reset (probe, attach, send, reply) are kept so the destructor can end them.
+    QList<HelperCall> calls_;
+    QString chatDraftBeforeEdit_;
+    std::optional<QString> petComposeParkReason_;
+    QString petDraftBeforeEdit_;
+    // A replacement that ended unsent after its session was left: the text and the note go back
+    // to that session's draft when it is next opened.
+    struct ReturnedDraft {
+        QString text;
+        QString note;
+    };
+    QHash<QString, ReturnedDraft> returnedDrafts_;
+};

@@ -1,0 +1,105 @@
+#include <QJsonObject>
+
+#include "controller/sessions/session_chat_state.h"
+#include "controller/sessions/session_queue_texts.h"
+#include "app/controller/controller_fixture.h"
+
+namespace {
+
+ClaudeSession composerRow(const QString& sessionId, const QString& provider = "claude") {
+    ClaudeSession row;
+    row.sessionId = sessionId;
+    row.provider = provider;
+    row.id = provider + QLatin1Char(':') + sessionId;
+    row.state = QStringLiteral("running");
+    return row;
+}
+
+HelperResult probeReply(const QJsonObject& details) {
+    return ScriptedHelperRunner::success(*JSONValue::fromJson(details).objectValue());
+}
+
+class PetComposerTest : public ControllerFixture {
+protected:
+    PetState& pet() { return model().pet(); }
+    SessionChatState& chat() { return model().sessionChat(); }
+};
+
+TEST_F(PetComposerTest, ProbeVerdictsSetHintBlockOrParkReason) {
+    struct ProbeCase {
+        const char* name;
+        QString provider;
+        QJsonObject details;
+        std::optional<QString> hint;
+        PetSendPhase phase;
+        std::optional<QString> parkReason;
+    };
+    const ProbeCase cases[] = {
+        {"route absent", "claude", {{"state", "route_absent"}}, std::nullopt,
+         PetSendPhase::blocked("Update the Kiv server to message a session from here."), std::nullopt},
+        {"codex owned elsewhere", "codex", {{"attachable", true}, {"ownerCount", 2}},
+         QStringLiteral("Open in another app. The reply lands in the transcript, not that window."),
+         PetSendPhase::idle(), std::nullopt},
+        {"attachable, no owner", "claude", {{"state", "verdict"}, {"attachable", true}, {"ownerCount", 0}},
+         std::nullopt, PetSendPhase::idle(), std::nullopt},
+        {"expired binding without copy", "claude", {{"attachable", false}, {"reason", "binding_expired"}},
+         std::nullopt, PetSendPhase::blocked("Kiv cannot reach this session right now."), std::nullopt},
+        {"busy turn parks", "claude", {{"reason", "native_target_busy"}},
+         SessionQueueTexts::petParkHint(composerRow("s1")), PetSendPhase::idle(), QStringLiteral("native_target_busy")},
+    };
+    for (const ProbeCase& c : cases) {
+        pet().composer.closePetComposer();
+        pet().composer.openPetComposer(composerRow("s1", c.provider));
+        answer("session-chat-attachability", probeReply(c.details));
+        EXPECT_EQ(chat().petComposeHint.get(), c.hint) << c.name;
+        EXPECT_EQ(chat().petSendPhase.get(), c.phase) << c.name;
+        EXPECT_EQ(chat().petComposeParkReason(), c.parkReason) << c.name;
+    }
+}
+
+TEST_F(PetComposerTest, ProbeForALeftSessionIsDropped) {
+    pet().composer.openPetComposer(composerRow("s1"));
+    pet().composer.closePetComposer();
+    answer("session-chat-attachability", probeReply({{"state", "route_absent"}}));
+    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::idle());
+}
+
+TEST_F(PetComposerTest, ReopeningKeepsTheDraftAndAnotherSessionStartsEmpty) {
+    pet().composer.openPetComposer(composerRow("s1"));
+    chat().petComposeDraft.set("hello");
+    chat().petSendPhase.set(PetSendPhase::failed("no"));
+    pet().composer.openPetComposer(composerRow("s1"));
+    EXPECT_EQ(chat().petComposeDraft.get(), "hello");
+    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::idle());
+    EXPECT_EQ(callsOf("session-chat-attachability"), 2);
+    pet().composer.openPetComposer(composerRow("s2"));
+    EXPECT_EQ(chat().petComposeDraft.get(), QString());
+    EXPECT_EQ(pet().petFocusID.get(), "claude:s2");
+}
+
+TEST_F(PetComposerTest, ASendInFlightSurvivesClosingAndBlocksOpeningElsewhere) {
+    pet().composer.openPetComposer(composerRow("s1"));
+    chat().petSendPhase.set(PetSendPhase::sending());
+    EXPECT_FALSE(pet().composer.petComposerYieldsToOutsideClick());
+    pet().composer.closePetComposer();
+    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::sending());
+    pet().composer.openPetComposer(composerRow("s1"));
+    pet().composer.openPetComposer(composerRow("s2"));
+    EXPECT_EQ(chat().petComposeTarget.get(), std::nullopt);
+}
+
+TEST_F(PetComposerTest, OutsideClickYieldsOnlyForABlankDraft) {
+    pet().composer.openPetComposer(composerRow("s1"));
+    chat().petComposeDraft.set(" \n ");
+    EXPECT_TRUE(pet().composer.petComposerYieldsToOutsideClick());
+    chat().petComposeDraft.set("x");
+    EXPECT_FALSE(pet().composer.petComposerYieldsToOutsideClick());
+}
+
+TEST_F(PetComposerTest, ScheduledJobsCannotBeMessaged) {
+    ClaudeSession job = composerRow("s1");
+    job.origin = QStringLiteral("job");
+    EXPECT_FALSE(pet().composer.canMessagePetSession(job));
+}
+
+}  // namespace

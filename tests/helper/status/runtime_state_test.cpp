@@ -13,8 +13,6 @@
 #include "verbs/runtime_state.h"
 #include "support/temp_home.h"
 
-extern char** environ;
-
 namespace {
 
 using enum LaunchAgentKind;

@@ -104,8 +104,8 @@ TEST(LearningStatusDetails, CopiesTheServerValuesAsTheyCame) {
 
 TEST(LearningStatusDetails, IsAllNullNeverZeroWithoutTheObjects) {
     for (const std::optional<json>& context :
-         {std::optional<json>(), std::optional<json>(json::object()),
-          std::optional<json>(json{{"learning", "off"}, {"graph", json::array()}})}) {
+         {std::optional<json>(), std::optional<json>(std::in_place, json::object()),
+          std::optional<json>(std::in_place, json{{"learning", "off"}, {"graph", json::array()}})}) {
         const json details = learningStatusDetails(context);
         EXPECT_EQ(details.size(), 20u);
         for (const auto& [key, value] : details.items()) EXPECT_TRUE(value.is_null()) << key;

@@ -17,8 +17,9 @@ struct RegistryRelease {
 // and of a generation's folder name, so nothing else may pass.
 bool isServerVersion(std::string_view text);
 
-// The answer of `npm view <package>@<version> version dist.integrity --json`: an object whose "version" is a
-// server version and whose "dist.integrity" begins "sha512-"; nothing for anything else.
+// The answer of `npm view <package>@<version> version dist.integrity --json`: an object (npm 12: an
+// array of that one object) whose "version" is a server version and whose "dist.integrity" begins
+// "sha512-"; nothing for anything else.
 std::optional<RegistryRelease> registryReleaseFrom(std::string_view npmOutput);
 
 // A name that can only mean an entry of the folder it is joined to: not empty, no "/", no "..",

@@ -21,10 +21,14 @@ TEST(ServerVersionForm, AcceptsOnlyThreeRunsOfAsciiDigits) {
 }
 
 TEST(RegistryReleaseAnswer, NeedsAServerVersionAndASha512Integrity) {
-    auto release = registryReleaseFrom(R"({"version":"6.30.1","dist.integrity":")" + goodIntegrity + R"("})");
-    ASSERT_TRUE(release);
-    EXPECT_EQ(release->version, "6.30.1");
-    EXPECT_EQ(release->integrity, goodIntegrity);
+    // npm before 12 answers with the version's fields, npm 12 with an array of the one version's.
+    const std::string fields = R"({"version":"6.30.1","dist.integrity":")" + goodIntegrity + R"("})";
+    for (const std::string& answer : {fields, "[" + fields + "]"}) {
+        auto release = registryReleaseFrom(answer);
+        ASSERT_TRUE(release) << answer;
+        EXPECT_EQ(release->version, "6.30.1");
+        EXPECT_EQ(release->integrity, goodIntegrity);
+    }
 
     const std::vector<std::string> unusable{
         R"({"version":"6.30.1","dist.integrity":"sha1-2jmj7l5rSw0yVb/vlWAYkK/YBwk="})",
@@ -34,7 +38,11 @@ TEST(RegistryReleaseAnswer, NeedsAServerVersionAndASha512Integrity) {
         R"({"dist.integrity":")" + goodIntegrity + R"("})",
         R"({"version":6,"dist.integrity":")" + goodIntegrity + R"("})",
         R"({"version":"6.30.1","dist":{"integrity":")" + goodIntegrity + R"("}})",
-        R"([{"version":"6.30.1","dist.integrity":")" + goodIntegrity + R"("}])",
+        // more than one version, or no object in the array
+        "[" + fields + "," + fields + "]",
+        "[]",
+        R"(["6.30.1"])",
+        R"([{"version":"v6.30.1","dist.integrity":")" + goodIntegrity + R"("}])",
         R"({"error":{"code":"E404","summary":"No match found for version 9.9.9"}})",
         "",
         "npm warn config something\n{}",

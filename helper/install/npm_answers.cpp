@@ -62,8 +62,12 @@ bool isPlainFileName(std::string_view name) {
 
 std::optional<std::string> packedTarballName(std::string_view npmOutput) {
     const nlohmann::json answer = parsedOrDiscarded(npmOutput);
-    if (!answer.is_array() || answer.empty() || !answer.front().is_object()) return std::nullopt;
-    auto name = stringAt(answer.front(), "filename");
+    // npm before 12 answers with an array of the packages' facts, npm 12 with an object holding
+    // the one package's facts under its name.
+    const bool listed = answer.is_array() && !answer.empty() && answer.front().is_object();
+    const bool named = answer.is_object() && answer.size() == 1 && answer.begin()->is_object();
+    if (!listed && !named) return std::nullopt;
+    auto name = stringAt(listed ? answer.front() : *answer.begin(), "filename");
     if (!name || !isPlainFileName(*name)) return std::nullopt;
     return name;
 }

@@ -27,6 +27,6 @@ std::optional<RegistryRelease> registryReleaseFrom(std::string_view npmOutput);
 bool isPlainFileName(std::string_view name);
 
 // The tarball file name in the answer of `npm pack ... --json`: the "filename" of the first object
-// of the array, when it is a plain file name; nothing otherwise, so that npm's output can never
+// of the array (npm 12: of the object's one member), when it is a plain file name; nothing otherwise, so that npm's output can never
 // choose a path outside the staging folder.
 std::optional<std::string> packedTarballName(std::string_view npmOutput);

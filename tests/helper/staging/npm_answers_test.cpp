@@ -53,6 +53,8 @@ TEST(RegistryReleaseAnswer, NeedsAServerVersionAndASha512Integrity) {
 TEST(PackedTarballName, IsUsedOnlyWhenItIsAPlainName) {
     const std::string name = "orrin-ziradez-ezoduv-6.29.0.tgz";
     EXPECT_EQ(packedTarballName(R"([{"filename":")" + name + R"(","size":1896},{"filename":"other.tgz"}])"), name);
+    // npm 12 answers with an object that holds the one package's facts under its name.
+    EXPECT_EQ(packedTarballName(R"({"@orrin/ziradez-ezoduv":{"filename":")" + name + R"(","size":1896}})"), name);
 
     for (const char* refused : {"../escape.tgz", "..", ".", "", "a/b.tgz", "/tmp/absolute.tgz", "a..b.tgz",
                                 "name\\u0000.tgz"}) {
@@ -62,7 +64,8 @@ TEST(PackedTarballName, IsUsedOnlyWhenItIsAPlainName) {
 
 TEST(PackedTarballName, NeedsAnArrayWhoseFirstObjectNamesTheFile) {
     for (const char* answer : {R"({"filename":"a.tgz"})", "[]", R"(["a.tgz"])", R"([{"name":"a.tgz"}])",
-                               R"([{"filename":7}])", "not json", ""}) {
+                               R"([{"filename":7}])", "not json", "", "{}", R"({"a":{"filename":"a.tgz"},"b":{}})",
+                               R"({"a":{"name":"a.tgz"}})"}) {
         EXPECT_FALSE(packedTarballName(answer)) << answer;
     }
 }

@@ -76,7 +76,7 @@ void PetPanel::orderOut() {
 
 void PetPanel::orderFrontRegardless() {
     if (!isVisible()) show();
-    raise();
+    if (!yielding_) raise();
 }
 
 void PetPanel::makeKeyAndOrderFront() {
@@ -84,6 +84,14 @@ void PetPanel::makeKeyAndOrderFront() {
     show();
     raise();
     activateWindow();
+}
+
+void PetPanel::yieldToPanel(bool yielding) {
+    if (yielding_ == yielding) return;
+    yielding_ = yielding;
+    // On the native window only: the widget's own flags would make Qt build the window anew.
+    if (QWindow* window = windowHandle()) window->setFlag(Qt::WindowStaysOnTopHint, !yielding);
+    if (!yielding && isVisible()) raise();
 }
 
 bool PetPanel::isKey() const { return isActiveWindow(); }

@@ -17,12 +17,20 @@
 
 namespace {
 
-// How many viewable windows titled "Kiv Control" the display shows.
-int panelWindows(xcb_connection_t* connection) {
+// How many viewable windows titled "Kiv Control" the display shows, and how many of them `pid` owns.
+struct PanelWindows {
+    int all = 0;
+    int owned = 0;
+};
+
+PanelWindows panelWindows(xcb_connection_t* connection, qint64 pid) {
     const X11ClientWindows windows(connection);
-    int count = 0;
-    for (const X11ClientWindow& shown : windows.windows())
-        if (windows.windowTitle(shown.window) == QStringLiteral("Kiv Control")) ++count;
+    PanelWindows count;
+    for (const X11ClientWindow& shown : windows.windows()) {
+        if (windows.windowTitle(shown.window) != QStringLiteral("Kiv Control")) continue;
+        ++count.all;
+        if (qint64(shown.pid) == pid) ++count.owned;
+    }
     return count;
 }
 
@@ -68,7 +76,10 @@ TEST(SecondStart, ASecondStartForTheSameHomeHandsOverAndEnds) {
 
     QProcess first;
     ASSERT_TRUE(start(first, home));
-    ASSERT_TRUE(waitFor([connection] { return panelWindows(connection) == 1; }, 60'000)) << "the first copy's window";
+    const auto showsItsWindow = [connection](const QProcess& application) {
+        return waitFor([&] { return panelWindows(connection, application.processId()).owned == 1; }, 60'000);
+    };
+    ASSERT_TRUE(showsItsWindow(first)) << "the first copy's window";
 
     QProcess second;
     ASSERT_TRUE(start(second, home));
@@ -77,20 +88,21 @@ TEST(SecondStart, ASecondStartForTheSameHomeHandsOverAndEnds) {
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
     QThread::msleep(500);
-    EXPECT_EQ(panelWindows(connection), 1) << "one window, the first copy's";
+    EXPECT_EQ(panelWindows(connection, first.processId()).all, 1) << "one window, the first copy's";
 
     // Killed, the first copy leaves its socket behind; the next start runs all the same.
     first.kill();
     first.waitForFinished(10'000);
     QProcess afterCrash;
     ASSERT_TRUE(start(afterCrash, home));
-    EXPECT_TRUE(waitFor([connection] { return panelWindows(connection) == 1; }, 60'000)) << "a start after a crash";
+    EXPECT_TRUE(showsItsWindow(afterCrash)) << "a start after a crash";
     EXPECT_EQ(afterCrash.state(), QProcess::Running);
 
     // Another home has a copy of its own.
     QProcess otherHome;
     ASSERT_TRUE(start(otherHome, folder.path(QStringLiteral("home-b"))));
-    EXPECT_TRUE(waitFor([connection] { return panelWindows(connection) == 2; }, 60'000)) << "another home's copy";
+    EXPECT_TRUE(showsItsWindow(otherHome)) << "another home's copy";
+    EXPECT_EQ(panelWindows(connection, otherHome.processId()).all, 2);
     EXPECT_FALSE(otherHome.waitForFinished(1000));
 
     for (QProcess* application : {&afterCrash, &otherHome}) {

@@ -9,7 +9,6 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QTimer>
-#include <QWindow>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -32,7 +31,6 @@ MenuBarExtra::MenuBarExtra(ControllerModel& model, const Clock& clock, OpenActiv
             closePanelOnDeactivation();
         }
     });
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &MenuBarExtra::followHold);
     followTray();
 }
 
@@ -50,11 +48,7 @@ bool MenuBarExtra::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-bool MenuBarExtra::panelHoldsUser() const {
-    if (!panelIsVisible()) return false;
-    if (tray_) return true;
-    return panel_->isActiveWindow() || QApplication::activeModalWidget() != nullptr;
-}
+bool MenuBarExtra::panelHoldsUser() const { return tray_ && panelIsVisible(); }
 
 void MenuBarExtra::followHold() {
     const bool holds = panelHoldsUser();

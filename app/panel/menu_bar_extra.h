@@ -36,8 +36,8 @@ public:
     // Closes the tray's panel, as a popup gives way to the window the user goes to; the plain
     // window stays.
     void dismissTrayPanel();
-    // The panel holds the user: the tray's panel is open, or the plain window or one of the
-    // application's dialogs is the active window while the plain window stands.
+    // The panel holds the user: the tray's panel is open (with the dialogs it opened). The plain
+    // window, which stands as long as the application runs, holds no one.
     bool panelHoldsUser() const;
     // The icon while a tray holds it; null while the plain window stands in for it.
     QSystemTrayIcon* trayIcon() const { return tray_; }

@@ -1,8 +1,11 @@
 // The entry of Kiv Control: makes the machine's zone safe to read, checks that there is a desktop
-// to show it on, takes XWayland on a Wayland session that offers it, sets up the application's
-// identity (which also names its config folder, "Kiv Control", where the preferences live),
-// bounds the threads Qt paints with, and runs the tray application until it quits.
+// to show it on, takes XWayland on a Wayland session that offers it, hands over to a copy already
+// running for this home, sets up the application's identity (which also names its config folder,
+// "Kiv Control", where the preferences live), bounds the threads Qt paints with, and runs the tray
+// application until it quits.
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QProcessEnvironment>
 #include <QThreadPool>
 #include <cstdio>
@@ -12,8 +15,16 @@
 #include "controller/model/app_identity.h"
 #include "kiv_shared/machine_zone.h"
 #include "panel/display_requirement.h"
+#include "platform/app_instance.h"
 #include "platform/worker_threads.h"
 #include "shell/kiv_control_app.h"
+
+namespace {
+
+// How long a later start waits for the running copy, which may itself be starting, to answer.
+constexpr int handoverWaitMs = 5000;
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Before anything reads the zone (Qt's first clock reading does) and before any thread starts;
@@ -37,9 +48,17 @@ int main(int argc, char** argv) {
     int count = int(arguments.size());
     arguments.push_back(nullptr);
     QApplication application(count, arguments.data());
+    // One copy for each user and home: a later start hands over to the running one and ends.
+    AppInstance::Claim instance =
+        AppInstance::claim(AppInstance::userRuntimeFolder(), QDir::homePath(), QDeadlineTimer(handoverWaitMs));
+    if (instance.outcome == AppInstance::Outcome::handedOver) return 0;
+    if (!instance.problem.isEmpty()) std::fprintf(stderr, "Kiv Control: %s\n", qPrintable(instance.problem));
+    if (instance.outcome == AppInstance::Outcome::unanswered) return 1;
     boundWorkerThreads(*QThreadPool::globalInstance());
     QApplication::setApplicationName(QStringLiteral("Kiv Control"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kiv Control"));
     KivControlApp app(AppIdentity::ofThisBuild(), memoriesWebSurface());
+    if (instance.instance)
+        QObject::connect(instance.instance.get(), &AppInstance::showRequested, [&app] { app.showPanel(); });
     return QApplication::exec();
 }

@@ -12,6 +12,7 @@
 #include "controller/controller_model.h"
 #include "models/preferences_store.h"
 #include "surfaces/window_screen_fit.h"
+#include "surfaces/window_to_user.h"
 
 namespace {
 
@@ -45,17 +46,10 @@ ActivityWindowPresenter::~ActivityWindowPresenter() { delete window_.data(); }
 void ActivityWindowPresenter::show(ControllerModel& model, std::optional<ActivitySection> section) {
     model_ = &model;
     if (section) model.core().activityOpenSection.set(section);
-    if (window_) {
-        // Raising keeps a maximised window maximised; only a minimised one is restored.
-        if (window_->isMinimized()) window_->showNormal();
-        window_->raise();
-        window_->activateWindow();
-        return;
-    }
-    window_ = build(model);
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    // An open window comes forward as it is (a maximised one stays maximised), onto the workspace
+    // the user looks at.
+    if (!window_) window_ = build(model);
+    bringWindowToUser(*window_);
 }
 
 ActivityWindow* ActivityWindowPresenter::build(ControllerModel& model) {

@@ -3,9 +3,12 @@
 
 #include "panel/control_panel.h"
 #include "surfaces/window_screen_fit.h"
+#include "surfaces/window_to_user.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -29,6 +32,33 @@ MenuBarExtra::MenuBarExtra(ControllerModel& model, const Clock& clock, OpenActiv
         }
     });
     followTray();
+}
+
+bool MenuBarExtra::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panel_.get()) {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            QTimer::singleShot(0, this, &MenuBarExtra::followHold);
+        } else if (event->type() == QEvent::KeyPress && tray_ &&
+                   static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            // What the panel's own views left of Escape (an open confirmation takes it first).
+            panel_->hide();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool MenuBarExtra::panelHoldsUser() const { return tray_ && panelIsVisible(); }
+
+void MenuBarExtra::followHold() {
+    const bool holds = panelHoldsUser();
+    if (holds == heldUser_) return;
+    heldUser_ = holds;
+    emit panelHoldsUserChanged(holds);
+}
+
+void MenuBarExtra::dismissTrayPanel() {
+    if (tray_ && panelIsVisible()) panel_->hide();
 }
 
 void MenuBarExtra::followTray() {
@@ -92,6 +122,7 @@ ControlPanel& MenuBarExtra::panel() {
     if (!panel_) {
         panel_ = std::make_unique<ControlPanel>(model_, openActivity_);
         screenFit_ = new WindowScreenFit(*panel_, ControlPanel::naturalSize());
+        panel_->installEventFilter(this);
         if (tray_) dressPanel();
     }
     return *panel_;
@@ -107,6 +138,15 @@ void MenuBarExtra::dressPanel() {
     // other window's closing does (the Activity window's, say).
     panel_->setWindowFlags(Qt::Window);
     panel_->setAttribute(Qt::WA_QuitOnClose, true);
+}
+
+void MenuBarExtra::showPanel() {
+    if (!tray_) {
+        bringWindowToUser(panel());
+        return;
+    }
+    if (panelIsVisible()) bringWindowToUser(*panel_);
+    else openPanelAtIcon();
 }
 
 bool MenuBarExtra::panelIsVisible() const { return panel_ && panel_->isVisible(); }
@@ -130,9 +170,7 @@ void MenuBarExtra::openPanelAtIcon() {
     }
     ControlPanel& shown = panel();
     screenFit_->place(anchor);
-    shown.show();
-    shown.raise();
-    shown.activateWindow();
+    bringWindowToUser(shown);
 }
 
 void MenuBarExtra::closePanelOnDeactivation() {

@@ -30,12 +30,30 @@ public:
                  TrayPresence* tray = nullptr);
     ~MenuBarExtra() override;
 
+    // Shows the panel as a click on the icon opens it, or brings the plain window forward; an open
+    // panel stays open.
+    void showPanel();
+    // Closes the tray's panel, as a popup gives way to the window the user goes to; the plain
+    // window stays.
+    void dismissTrayPanel();
+    // The panel holds the user: the tray's panel is open (with the dialogs it opened). The plain
+    // window, which stands as long as the application runs, holds no one.
+    bool panelHoldsUser() const;
     // The icon while a tray holds it; null while the plain window stands in for it.
     QSystemTrayIcon* trayIcon() const { return tray_; }
     // The panel once built; null before.
     ControlPanel* builtPanel() const { return panel_.get(); }
 
+signals:
+    void panelHoldsUserChanged(bool holds);
+
+protected:
+    // Escape closes the tray's panel, as it closes a desktop's popups; the panel's shown and
+    // hidden moments are when it starts and stops holding the user.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void followHold();
     // Puts the icon in the tray, or the panel in a plain window, as the tray's presence says.
     void followTray();
     void showIcon();
@@ -62,6 +80,7 @@ private:
     std::optional<MenuBarIconLook> shownLook_;
     // Where the plain window stood when a tray took the icon: it comes back there, not at the icon.
     std::optional<QPoint> plainWindowPlace_;
+    bool heldUser_ = false;
     // When the panel last closed because the user clicked elsewhere, on the clock's uptime.
     std::optional<double> closedOnDeactivationAt_;
 };

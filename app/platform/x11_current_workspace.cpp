@@ -27,18 +27,52 @@ std::optional<std::uint32_t> cardinal(xcb_connection_t* connection, xcb_window_t
     return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
 }
 
+constexpr std::uint32_t everyWorkspace = 0xFFFFFFFF;
+// Where the request comes from: a pager, acting for the user.
+constexpr std::uint32_t pagerSource = 2;
+constexpr char currentName[] = "_NET_CURRENT_DESKTOP";
+constexpr char windowName[] = "_NET_WM_DESKTOP";
+
+struct Workspaces {
+    xcb_window_t root = XCB_NONE;
+    xcb_atom_t windowProperty = XCB_NONE;
+    std::uint32_t front = 0;
+    std::uint32_t window = 0;
+};
+
+// The workspace in front and the window's own; none when either is not kept.
+std::optional<Workspaces> workspacesOf(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen) return std::nullopt;
+    const xcb_atom_t windowProperty = existingAtom(connection, windowName, sizeof windowName - 1);
+    const std::optional<std::uint32_t> front =
+        cardinal(connection, screen->root, existingAtom(connection, currentName, sizeof currentName - 1));
+    const std::optional<std::uint32_t> mine = cardinal(connection, window, windowProperty);
+    if (!front || !mine) return std::nullopt;
+    return Workspaces{screen->root, windowProperty, *front, *mine};
+}
+
 }  // namespace
 
 std::optional<bool> x11WindowOnCurrentWorkspace(xcb_connection_t* connection, xcb_window_t window) {
-    static constexpr char currentName[] = "_NET_CURRENT_DESKTOP";
-    static constexpr char windowName[] = "_NET_WM_DESKTOP";
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (!screen) return std::nullopt;
-    const std::optional<std::uint32_t> front =
-        cardinal(connection, screen->root, existingAtom(connection, currentName, sizeof currentName - 1));
-    const std::optional<std::uint32_t> mine =
-        cardinal(connection, window, existingAtom(connection, windowName, sizeof windowName - 1));
-    if (!front || !mine) return std::nullopt;
-    constexpr std::uint32_t everyWorkspace = 0xFFFFFFFF;
-    return *mine == everyWorkspace || *mine == *front;
+    const std::optional<Workspaces> workspaces = workspacesOf(connection, window);
+    if (!workspaces) return std::nullopt;
+    return workspaces->window == everyWorkspace || workspaces->window == workspaces->front;
+}
+
+bool x11MoveToCurrentWorkspace(xcb_connection_t* connection, xcb_window_t window) {
+    const std::optional<Workspaces> workspaces = workspacesOf(connection, window);
+    if (!workspaces || workspaces->window == everyWorkspace || workspaces->window == workspaces->front) return false;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = workspaces->windowProperty;
+    event.data.data32[0] = workspaces->front;
+    event.data.data32[1] = pagerSource;
+    xcb_send_event(connection, 0, workspaces->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    return true;
 }

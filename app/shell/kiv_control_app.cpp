@@ -50,14 +50,26 @@ KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWe
     // The design's colours for the standard widgets too, in the desktop's light or dark appearance.
     QApplication::setPalette(kivQtPalette(kivAppearanceOf(QApplication::palette())));
     // The hot key opens or raises the Activity window as it is, never choosing a section.
-    desktop_.hotKeys().setOnFire([this] { activityWindow_->show(*model_); });
+    desktop_.hotKeys().setOnFire([this] { showActivity(std::nullopt); });
     desktop_.hotKeys().registerCombo(model_->systemIntegration().activityHotKey.get());
     menuBarExtra_ = std::make_unique<MenuBarExtra>(
-        *model_, Clock::system(),
-        [this](std::optional<ActivitySection> section) { activityWindow_->show(*model_, section); });
+        *model_, Clock::system(), [this](std::optional<ActivitySection> section) { showActivity(section); });
+    // The pet, above every other window, stands below the panel while it holds the user.
+    QObject::connect(menuBarExtra_.get(), &MenuBarExtra::panelHoldsUserChanged, menuBarExtra_.get(),
+                     [this](bool holds) {
+                         if (petPanel_) petPanel_->yieldToPanel(holds);
+                     });
     if (opensMemoriesAtLaunch(QProcessEnvironment::systemEnvironment()))
         QTimer::singleShot(0, activityWindow_.get(), [this] { activityWindow_->show(*model_, ActivitySection::memories); });
 }
+
+void KivControlApp::showActivity(std::optional<ActivitySection> section) {
+    // The tray's panel gives way to the window, which would otherwise open under it.
+    if (menuBarExtra_) menuBarExtra_->dismissTrayPanel();
+    activityWindow_->show(*model_, section);
+}
+
+void KivControlApp::showPanel() { menuBarExtra_->showPanel(); }
 
 bool KivControlApp::opensMemoriesAtLaunch(const QProcessEnvironment& environment) {
     return environment.value(QStringLiteral("KIV_CONTROL_TEST_HOME")).startsWith(QLatin1String("/tmp/")) &&
@@ -74,13 +86,14 @@ void KivControlApp::startSessionPet() {
             return new SessionPetRoot(*model_, presenter, scale, viewport,
                                       PetRootServices{Clock::system(), TimerSource::system(), shown}, pieces);
         };
-        return std::make_unique<PetPanel>(presenter, preferences_, buildRoot);
+        auto panel = std::make_unique<PetPanel>(presenter, preferences_, buildRoot);
+        petPanel_ = panel.get();
+        if (menuBarExtra_) panel->yieldToPanel(menuBarExtra_->panelHoldsUser());
+        return panel;
     };
     petPresenter_ = std::make_unique<SessionPetPresenter>(SessionPetPresenterServices{
         TimerSource::system(), desktop_.log(), desktop_.outsideClicks(), *petScreens_, makePanel});
-    petPresenter_->bindIfNeeded(*model_, [this](std::optional<ActivitySection> section) {
-        activityWindow_->show(*model_, section);
-    });
+    petPresenter_->bindIfNeeded(*model_, [this](std::optional<ActivitySection> section) { showActivity(section); });
 }
 
 KivControlApp::~KivControlApp() = default;

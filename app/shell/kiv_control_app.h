@@ -3,6 +3,7 @@
 // model with its background loops running, the stored hot key registered, and the tray icon with
 // the control panel. Everything here lives as long as the process.
 
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <memory>
 
@@ -14,6 +15,7 @@
 
 class ActivityWindowPresenter;
 class MenuBarExtra;
+class PetPanel;
 class QtPetScreens;
 class SessionPetPresenter;
 
@@ -28,12 +30,17 @@ public:
     // window at Memories right after launch.
     static bool opensMemoriesAtLaunch(const QProcessEnvironment& environment);
 
+    // What a later start of the application asks of this one: the panel, as a click on the icon shows it.
+    void showPanel();
+
     KivControlApp(const KivControlApp&) = delete;
     KivControlApp& operator=(const KivControlApp&) = delete;
 
 private:
     // The floating pet, right after the model and the Activity window it opens sessions in.
     void startSessionPet();
+    // Every way to the Activity window: the hot key, the panel's launcher and the pet.
+    void showActivity(std::optional<ActivitySection> section);
 
     HelperClient helper_;
     PreferencesStore preferences_;
@@ -42,5 +49,7 @@ private:
     std::unique_ptr<ActivityWindowPresenter> activityWindow_;
     std::unique_ptr<QtPetScreens> petScreens_;
     std::unique_ptr<SessionPetPresenter> petPresenter_;
+    // The pet's window while the presenter holds one.
+    QPointer<PetPanel> petPanel_;
     std::unique_ptr<MenuBarExtra> menuBarExtra_;
 };

@@ -80,7 +80,7 @@ void PetPanel::orderOut() {
 
 void PetPanel::orderFrontRegardless() {
     if (!isVisible()) showOutOfTaskLists();
-    raise();
+    if (!yielding_) raise();
 }
 
 void PetPanel::makeKeyAndOrderFront() {
@@ -93,6 +93,14 @@ void PetPanel::makeKeyAndOrderFront() {
 void PetPanel::showOutOfTaskLists() {
     if (QWindow* window = windowHandle()) keepOutOfTaskLists(*window);
     show();
+}
+
+void PetPanel::yieldToPanel(bool yielding) {
+    if (yielding_ == yielding) return;
+    yielding_ = yielding;
+    // On the native window only: the widget's own flags would make Qt build the window anew.
+    if (QWindow* window = windowHandle()) window->setFlag(Qt::WindowStaysOnTopHint, !yielding);
+    if (!yielding && isVisible()) raise();
 }
 
 bool PetPanel::isKey() const { return isActiveWindow(); }

@@ -45,6 +45,10 @@ public:
     double fittingHeight(double width, double proposedHeight) override;
 
     QWidget* root() const { return root_; }
+    // While the control panel holds the user, the pet stands among the other windows rather than
+    // above them, and does not raise itself, so the panel and its dialogs stand over it; then it
+    // is above the others again.
+    void yieldToPanel(bool yielding);
     // Called by the layer over the views as the last drawing of a repaint, before Qt sends what the
     // repaint drew to the display.
     void repaintDrawn(const QRect& painted);
@@ -95,6 +99,8 @@ private:
     bool repainting_ = false;
     bool reshapeAfterRepaint_ = false;
     bool drawingShape_ = false;
+    // Standing below the control panel while it holds the user.
+    bool yielding_ = false;
     // Where the outline is to be drawn again for the repaints since it was last drawn (in points),
     // the outline (in the display's pixels; empty: nothing drawn), the window's size in those
     // pixels it was drawn at (none: draw it whole next time) and the cut the X window was last

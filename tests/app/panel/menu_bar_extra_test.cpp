@@ -1,6 +1,7 @@
 // The application's place on the desktop follows the tray: a tray host that starts after the
 // application takes the icon from the plain window, and one that quits leaves the plain window.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -116,4 +117,52 @@ TEST_F(MenuBarExtraTest, aTrayAtTheStartHoldsTheIconAndBuildsNoPanel) {
     MenuBarExtra extra(model(), clock, {}, nullptr, &tray);
     ASSERT_NE(extra.trayIcon(), nullptr);
     EXPECT_EQ(extra.builtPanel(), nullptr);
+}
+
+TEST_F(MenuBarExtraTest, aLaterStartShowsThePanelAsAClickDoesAndEscapeOrTheActivityWindowClosesIt) {
+    SwitchedTray tray;
+    tray.set(true);
+    MenuBarExtra extra(model(), clock, {}, nullptr, &tray);
+    QList<bool> holds;
+    QObject::connect(&extra, &MenuBarExtra::panelHoldsUserChanged, [&holds](bool held) { holds.append(held); });
+
+    // A later start asks twice: the panel opens and stays open, never toggled shut.
+    for (int ask = 0; ask < 2; ++ask) {
+        extra.showPanel();
+        processPendingEvents();
+        ASSERT_NE(extra.builtPanel(), nullptr);
+        EXPECT_TRUE(extra.builtPanel()->isVisible()) << "ask " << ask;
+    }
+    EXPECT_TRUE(extra.panelHoldsUser());
+    EXPECT_EQ(holds, QList<bool>{true}) << "the pet is told once that the panel holds the user";
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(extra.builtPanel(), &escape);
+    processPendingEvents();
+    EXPECT_FALSE(extra.builtPanel()->isVisible()) << "Escape closes the tray's panel";
+    EXPECT_EQ(holds, (QList<bool>{true, false}));
+
+    extra.showPanel();
+    processPendingEvents();
+    extra.dismissTrayPanel();
+    processPendingEvents();
+    EXPECT_FALSE(extra.builtPanel()->isVisible()) << "the panel gives way to the Activity window";
+    EXPECT_FALSE(extra.panelHoldsUser());
+}
+
+TEST_F(MenuBarExtraTest, withoutATrayALaterStartBringsThePlainWindowBackAndEscapeLeavesIt) {
+    SwitchedTray tray;
+    MenuBarExtra extra(model(), clock, {}, nullptr, &tray);
+    ASSERT_NE(extra.builtPanel(), nullptr);
+    extra.builtPanel()->showMinimized();
+    processPendingEvents();
+    extra.showPanel();
+    processPendingEvents();
+    EXPECT_TRUE(extra.builtPanel()->isVisible());
+    EXPECT_FALSE(extra.builtPanel()->isMinimized()) << "the minimised plain window is restored";
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(extra.builtPanel(), &escape);
+    extra.dismissTrayPanel();
+    processPendingEvents();
+    EXPECT_TRUE(extra.builtPanel()->isVisible()) << "the plain window is the application: only Quit or closing ends it";
 }

@@ -1,7 +1,8 @@
 // The pet's window on a real X server (a private Xvfb, no window manager): the X server itself
 // is asked where the window stands. It rests in the bottom-right corner at the first placement's
 // lift, with the size the presenter measured; opening and closing the list grows and shrinks it
-// upward from that corner, and after a move by another client the new corner holds.
+// upward from that corner, and after a move by another client the new corner holds. The control
+// panel stands over it while it holds the user.
 //
 // Without a compositor (Xvfb runs none) the window is cut to what its root draws, pixel by pixel
 // of the display, and shows no near-black edge, also on a desktop scaled twice or by one and a half.
@@ -497,6 +498,43 @@ TEST_F(PetPanelOnXChild, TheLedgersRoundedEndsShowNoNearBlackPixelsOnTheScreen) 
     EXPECT_EQ(darkenedFrames, 0) << "over " << frames << " frames";
 }
 
+// The control panel, a frameless window above the others as the tray's panel is, stands over the
+// pet while it holds the user, through the pet's own passes to the front; then the pet is above it
+// again. Without a window manager the X server's stacking order is all there is.
+TEST_F(PetPanelOnXChild, TheControlPanelStandsOverThePetWhileItHoldsTheUser) {
+    ASSERT_NE(shownWithItsOutline(), nullptr);
+    QWidget controlPanel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    controlPanel.setGeometry(panel_->geometry().adjusted(-40, -40, 40, 40));
+    const auto stackedAbove = [this, &controlPanel] {
+        const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(connection_,
+                                 xcb_query_tree(connection_, xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root),
+                                 nullptr),
+            &std::free);
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        int pet = -1;
+        int controls = -1;
+        for (int index = 0; index < xcb_query_tree_children_length(tree.get()); ++index) {
+            if (children[index] == xcb_window_t(panel_->winId())) pet = index;
+            if (children[index] == xcb_window_t(controlPanel.winId())) controls = index;
+        }
+        return controls > pet;
+    };
+
+    panel_->yieldToPanel(true);
+    controlPanel.show();
+    controlPanel.raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controlPanel.windowHandle(), petOnXSettleMilliseconds));
+    panel_->orderFrontRegardless();
+    EXPECT_TRUE(processEventsUntil([&] { return stackedAbove(); }, petOnXSettleMilliseconds));
+    QTest::qWait(200);
+    EXPECT_TRUE(stackedAbove()) << "the pet's pass to the front left the panel under it";
+
+    panel_->yieldToPanel(false);
+    EXPECT_TRUE(processEventsUntil([&] { return !stackedAbove(); }, petOnXSettleMilliseconds))
+        << "the panel closed its hold: the pet is above again";
+}
+
 // Runs the child tests `filter` names in a copy of this executable on a private X server, the
 // desktop scaled by `scale` (Qt's QT_SCALE_FACTOR; empty: unscaled), and expects `tests` to pass.
 void petOnXRunChild(const QString& filter, const QString& scale, int tests) {
@@ -533,7 +571,7 @@ void petOnXRunChild(const QString& filter, const QString& scale, int tests) {
 }
 
 TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
-    petOnXRunChild(QStringLiteral("PetPanelOnXChild.*"), QString(), 7);
+    petOnXRunChild(QStringLiteral("PetPanelOnXChild.*"), QString(), 8);
 }
 
 // On a scaled desktop the backing store holds several pixels to a point, each drawn with its own
@@ -544,7 +582,7 @@ TEST(PetPanelOnX, OnAScaledDesktopTheWindowIsCutToItsPixelsAndShowsNoNearBlackEd
     for (const char* scale : {"2", "1.5"}) {
         SCOPED_TRACE(std::string("scaled by ") + scale);
         petOnXRunChild(QStringLiteral("PetPanelOnXChild.*-PetPanelOnXChild.RestsBottomRight*:PetPanelOnXChild.TheWindowNames*"),
-                       QString::fromLatin1(scale), 5);
+                       QString::fromLatin1(scale), 6);
     }
 }
 

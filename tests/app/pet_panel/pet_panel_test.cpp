@@ -103,6 +103,22 @@ TEST_F(PetPanelTest, TakesTheFocusOnlyWhileMadeKey) {
     EXPECT_TRUE(window->windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus);
 }
 
+TEST_F(PetPanelTest, StandsAmongTheOtherWindowsWhileThePanelHoldsTheUserAndAboveThemAfter) {
+    const std::unique_ptr<PetPanel> window = standalonePanel();
+    window->orderFrontRegardless();
+    const Qt::WindowFlags built = window->windowFlags();
+    ASSERT_TRUE(window->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    window->yieldToPanel(true);
+    EXPECT_FALSE(window->windowHandle()->flags() & Qt::WindowStaysOnTopHint) << "the panel and its dialogs stand over it";
+    window->orderFrontRegardless();
+    EXPECT_TRUE(window->isVisible()) << "it stays on the screen";
+    EXPECT_FALSE(window->windowHandle()->flags() & Qt::WindowStaysOnTopHint) << "its own passes do not lift it";
+    window->yieldToPanel(false);
+    EXPECT_TRUE(window->windowHandle()->flags() & Qt::WindowStaysOnTopHint) << "above the others again";
+    EXPECT_EQ(window->windowFlags(), built) << "the window was not built anew";
+    EXPECT_TRUE(window->windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus);
+}
+
 TEST_F(PetPanelTest, HostsANewRootOnEveryPassAndMeasuresIt) {
     bindAndSettle();
     ASSERT_NE(panel, nullptr);

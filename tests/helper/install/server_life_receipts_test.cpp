@@ -1,12 +1,14 @@
 // A stop's receipt through the server's life, end to end: kept across an uninstall, moved from where
 // an earlier release kept it, restored from a backup, lost, deleted, or never saved; the server's
-// answer, not the file, decides what opens the server.
+// answer, not the file, decides what opens the server; a home that turns read-only after the commit and
+// a run killed between the commit and the save end with the server serving.
 
 #include "server_life_rows.h"
 
 #include "json/reply_members.h"
 #include "server_answers/maintenance_status.h"
 #include "support/fake_server_control.h"
+#include "support/read_only_folder.h"
 
 namespace {
 
@@ -20,6 +22,8 @@ constexpr const char* kTheReceiptMadeAgain =
     "he server keeps its admissions closed for a Stop made earlier, and its receipt was never saved on this computer "
     "(the disk refused it, or Kiv Control was stopped before it could save it), so there is none to put back. Kiv "
     "Control made it again from what it kept when it asked for the change: try again.";
+// What the minute's check says of a restart, repair or rollback it finished.
+constexpr const char* kReconciled = "Interrupted lifecycle change reconciled";
 // The same, as every locked verb names the lost key, whether or not its sentence begins with it.
 const std::string kTheLostKey = std::string(kPutTheReceiptBack).substr(std::string_view("the ").size());
 
@@ -243,16 +247,7 @@ public:
     InstallRun stopKilledBeforeItsReceiptWasSavedThenTryAgain() {
         if (!requireFirstInstall()) return {};
         settleRecoveryAgent();
-        const InstallRun killed =
-            runHelperWith({"stop"}, withStopPoint(npm->environmentFor(environment()), "commit-answered"));
-        EXPECT_EQ(killed.program.exitStatus, 128 + SIGKILL) << killed.program.standardError;
-        EXPECT_FALSE(loadMaintenanceLease(helper())) << "the killed stop saved its receipt";
-        const auto aMinuteAgo = fs::file_time_type::clock::now() - std::chrono::minutes(2);
-        for (const fs::path& folder : {helper().paths().configDir, helper().paths().runtimeRoot}) {
-            for (const auto& entry : fs::directory_iterator(folder)) {
-                if (entry.path().filename().string().ends_with(".tmp")) fs::last_write_time(entry.path(), aMinuteAgo);
-            }
-        }
+        killAtTheCommitsAnswer("stop");
 
         const InstallRun refused = helperRun({"restart"});
         EXPECT_FALSE(refused.ok());
@@ -260,6 +255,89 @@ public:
         EXPECT_EQ(refused.message().find("Put maintenance-lease.json back"), std::string::npos) << refused.message();
         EXPECT_TRUE(loadMaintenanceLease(helper())) << "no receipt was made";
         return helperRun({"start"});
+    }
+
+    // `verb` killed once the server committed its operation and before its receipt was saved; the
+    // killed run's reserved rooms are aged past the minute after which a write sweeps them.
+    void killAtTheCommitsAnswer(const char* verb) {
+        const InstallRun killed =
+            runHelperWith({verb}, withStopPoint(npm->environmentFor(environment()), "commit-answered"));
+        EXPECT_EQ(killed.program.exitStatus, 128 + SIGKILL) << verb << ": " << killed.program.standardError;
+        EXPECT_FALSE(loadMaintenanceLease(helper())) << "the killed " << verb << " saved its receipt";
+        const auto aMinuteAgo = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+        for (const fs::path& folder : {helper().paths().configDir, helper().paths().runtimeRoot}) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                if (entry.path().filename().string().ends_with(".tmp")) fs::last_write_time(entry.path(), aMinuteAgo);
+            }
+        }
+    }
+
+    // `verb` killed between the server's commit and the save of its receipt (the app quit, the
+    // session ended), after an update when `updateFirst`: the server serves with its admissions
+    // closed, and the minute's check, nobody clicking, makes the receipt again from the note of what
+    // was asked and settles it as any receipt a killed run left, replying `settled`.
+    InstallRun killedAtTheCommitsAnswerThenAMinutesCheck(const char* verb, const std::string& settled,
+                                                         bool updateFirst = false) {
+        if (!requireFirstInstall()) return {};
+        if (updateFirst) {
+            const InstallRun updated = helperRun({"update"});
+            EXPECT_EQ(updated.message(), installed(kNew)) << updated.program.standardError;
+        }
+        settleRecoveryAgent();
+        killAtTheCommitsAnswer(verb);
+        const InstallRun checked = helperRun({"reconcile-automatic"});
+        EXPECT_EQ(checked.message(), settled) << checked.program.standardError;
+        EXPECT_FALSE(fs::exists(helper().paths().maintenanceLeaseURL.parent_path() / "maintenance-lease.asked.json"))
+            << "the note outlived the receipt made from it";
+        return checked;
+    }
+    // The stop is carried out; Start then opens the server as after any Stop.
+    InstallRun stopKilledAtTheCommitsAnswerThenAMinutesCheck() {
+        const InstallRun checked = killedAtTheCommitsAnswerThenAMinutesCheck(
+            "stop", "Stopped state reconciled; Kiv remains disabled until Start");
+        if (!checked.ok()) return checked;
+        EXPECT_FALSE(answersOnPort()) << "the check left the stopped server serving";
+        EXPECT_TRUE(loadMaintenanceLease(helper())) << "the stop's receipt was not kept";
+        return helperRun({"start"});
+    }
+    InstallRun restartKilledAtTheCommitsAnswerThenAMinutesCheck() {
+        return killedAtTheCommitsAnswerThenAMinutesCheck("restart", kReconciled);
+    }
+    InstallRun repairKilledAtTheCommitsAnswerThenAMinutesCheck() {
+        return killedAtTheCommitsAnswerThenAMinutesCheck("repair", kReconciled);
+    }
+    // The rollback was not made: the updated server is restarted and serves.
+    InstallRun rollbackKilledAtTheCommitsAnswerThenAMinutesCheck() {
+        return killedAtTheCommitsAnswerThenAMinutesCheck("rollback", kReconciled, true);
+    }
+
+    // The whole home remounted read-only right after the server committed a Stop, as
+    // `errors=remount-ro` or a stalled network home does, and given its writes back a few seconds
+    // later: neither the stop's receipt nor the service manager's record of the restart that ends
+    // the operation can be written meanwhile, so both are asked again within the two minutes from
+    // the commit; once the home takes writes the server is restarted and serves, and the reply says
+    // so once, for the stop just asked.
+    InstallRun homeRemountedReadOnlyRightAfterTheCommitOfAStop() {
+        if (!requireFirstInstall()) return {};
+        settleRecoveryAgent();
+        const FakeServerControl server(port);
+        server.configure({{"drainReplyHeld", true}});
+        auto stop = std::async(std::launch::async, [&] { return helperRun({"stop"}); });
+        const bool committed = lifecycle::eventually([&] {
+            const auto status = maintenanceStatus(helper());
+            return status && objectMember(objectMember(&*status, "lifecycle"), "operation");
+        });
+        std::string whyNot = "the server never committed the stop";
+        auto readOnly = committed ? ReadOnlyFolder::tryBind(home.path(), whyNot) : nullptr;
+        server.answerHeldDrains();
+        if (!readOnly) {
+            stop.wait();
+            [&] { GTEST_SKIP() << whyNot; }();
+            return {};
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        readOnly->lift();
+        return stop.get();
     }
 };
 
@@ -300,6 +378,19 @@ INSTANTIATE_TEST_SUITE_P(
                               kStarted},
         Scenario<ReceiptRows>{"stopKilledBeforeItsReceiptWasSavedThenTryAgain",
                               &ReceiptRows::stopKilledBeforeItsReceiptWasSavedThenTryAgain, kOld, kStarted},
+        Scenario<ReceiptRows>{"homeRemountedReadOnlyRightAfterTheCommitOfAStop",
+                              &ReceiptRows::homeRemountedReadOnlyRightAfterTheCommitOfAStop, kOld,
+                              "The stop was not made: its receipt could not be saved on this computer (Could not "
+                              "atomically commit durable state), so Kiv Control restarted the server to open its "
+                              "admissions again. The server is running; try again once ~/.kiv-glasses takes writes."},
+        Scenario<ReceiptRows>{"stopKilledAtTheCommitsAnswerThenAMinutesCheck",
+                              &ReceiptRows::stopKilledAtTheCommitsAnswerThenAMinutesCheck, kOld, kStarted},
+        Scenario<ReceiptRows>{"restartKilledAtTheCommitsAnswerThenAMinutesCheck",
+                              &ReceiptRows::restartKilledAtTheCommitsAnswerThenAMinutesCheck, kOld, kReconciled},
+        Scenario<ReceiptRows>{"repairKilledAtTheCommitsAnswerThenAMinutesCheck",
+                              &ReceiptRows::repairKilledAtTheCommitsAnswerThenAMinutesCheck, kOld, kReconciled},
+        Scenario<ReceiptRows>{"rollbackKilledAtTheCommitsAnswerThenAMinutesCheck",
+                              &ReceiptRows::rollbackKilledAtTheCommitsAnswerThenAMinutesCheck, kNew, kReconciled},
         Scenario<ReceiptRows>{"earlierReleasesStopBesideADamagedReceiptThenASettingThenUninstallAndInstall",
                               &ReceiptRows::earlierReleasesStopBesideADamagedReceiptThenASettingThenUninstallAndInstall,
                               kOld, installed(kOld)}),

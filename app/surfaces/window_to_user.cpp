@@ -1,0 +1,15 @@
+// Qt's show, raise and activation, then the desktop's own request for the workspace in front.
+#include "surfaces/window_to_user.h"
+
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/window_to_front.h"
+
+void bringWindowToUser(QWidget& window) {
+    if (window.isMinimized()) window.showNormal();
+    else window.show();
+    window.raise();
+    window.activateWindow();
+    if (QWindow* shown = window.windowHandle()) askWindowToFront(*shown);
+}

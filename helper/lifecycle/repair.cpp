@@ -8,6 +8,7 @@
 #include "frame/service_manager.h"
 #include "generations/generation_verification.h"
 #include "launch/launch_agents.h"
+#include "lifecycle/lost_server_agent.h"
 #include "space/lifecycle_room.h"
 #include "lease_client/maintenance_lease_client.h"
 #include "verbs/managed_lifecycle.h"
@@ -67,9 +68,12 @@ void settleTransaction(KivControlHelper& helper, const RuntimeTransaction& trans
     helper.replyWithStatus(loginStep.appendedTo(committed ? *committed : restoreAfterFailedSwitch(helper, transaction)));
 }
 
-// A stop's receipt is left on disk: it is what keeps the server stopped until the next start.
-void keepStopped(KivControlHelper& helper, const OwnershipSnapshot& snapshot, const LoginStepNote& loginStep) {
+// A stop's receipt is left on disk: it is what keeps the server stopped until the next start. An
+// agent file that no longer reads is written again, so that the next start has one to load.
+void keepStopped(KivControlHelper& helper, const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot,
+                 const LoginStepNote& loginStep) {
     keepServerStopped(helper, snapshot);
+    if (serverAgentFileUnreadable(helper)) writeLaunchAgent(helper, manifest);
     helper.replyWithStatus(loginStep.appendedTo("Recovery controller repaired; Kiv remains stopped by user choice"));
 }
 
@@ -106,7 +110,7 @@ void repair(KivControlHelper& helper) {
     installStableHelper(helper);
     installRecoveryLaunchAgent(helper);
     if (manifest->desiredState == "stopped") {
-        keepStopped(helper, snapshot, loginStep);
+        keepStopped(helper, *manifest, snapshot, loginStep);
     } else {
         reloadAndVerify(helper, *manifest, snapshot, loginStep);
     }

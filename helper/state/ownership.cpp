@@ -81,8 +81,10 @@ std::string serverPortsText(int httpPort) {
     return std::to_string(httpPort) + "/" + std::to_string(kServerHTTPSPort);
 }
 
-LaunchAgentKind launchAgentKind(const KivControlHelper& helper) {
-    if (auto plist = launchAgentPropertyList(helper)) {
+LaunchAgentKind launchAgentKind(const KivControlHelper& helper) { return launchAgentKind(helper, launchAgentPropertyList(helper)); }
+
+LaunchAgentKind launchAgentKind(const KivControlHelper& helper, const std::optional<PropertyListDictionary>& plist) {
+    if (plist) {
         if (auto arguments = stringArray(*plist, "ProgramArguments")) {
             return classifyProgramArguments(*arguments, helper.paths().support.string());
         }
@@ -104,11 +106,13 @@ OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper, const std::o
     snapshot.servicePID = service.pid;
     snapshot.listeners = listenerOwners(helper);
     snapshot.httpPort = loopbackAPIPort(helper.environment());
-    snapshot.launchAgentKind = launchAgentKind(helper);
-    if (snapshot.launchAgentKind == LaunchAgentKind::absent && service.loaded &&
-        loadedJobRunsTheActiveGeneration(helper, printed)) {
+    const std::optional<PropertyListDictionary> plist = launchAgentPropertyList(helper);
+    snapshot.launchAgentKind = launchAgentKind(helper, plist);
+    // No file, or one that does not read as a property list, names no other owner: what launchd
+    // runs decides.
+    if (!plist && service.loaded && loadedJobRunsTheActiveGeneration(helper, printed)) {
         snapshot.launchAgentKind = LaunchAgentKind::kivControl;
-        snapshot.launchAgentFileMissing = true;
+        snapshot.launchAgentFileLost = true;
     }
     return snapshot;
 }

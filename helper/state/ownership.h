@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include "frame/command_result.h"
+#include "frame/property_list.h"
 #include "records/runtime_ownership.h"
 
 class KivControlHelper;
@@ -25,6 +26,8 @@ std::string serverPortsText(int httpPort);
 
 // The kind of the server launch agent property list on disk, judged by its program arguments alone.
 LaunchAgentKind launchAgentKind(const KivControlHelper& helper);
+// The same for the property list the caller read from that file (nothing: it did not read as one).
+LaunchAgentKind launchAgentKind(const KivControlHelper& helper, const std::optional<PropertyListDictionary>& plist);
 
 // One print of the server job, the listeners, then the property list, in this order.
 OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper);

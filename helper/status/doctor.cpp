@@ -102,6 +102,13 @@ DoctorCheck ownershipCheck(const KivControlHelper& helper, const nlohmann::json&
         return {"error", joinedDetail(state, agent + " is missing, so nothing starts the server at the next login. "
                                                      "Choose Repair Managed Runtime to write it again.")};
     }
+    // The file stands there but does not read as a property list (damaged, or beyond the reader's
+    // bounds): launchd cannot load it either.
+    if (serverAgentFileUnreadable(helper)) {
+        return {"error", joinedDetail(state, agent + " cannot be read as a property list, so nothing starts the "
+                                                     "server at the next login. Choose Repair Managed Runtime to "
+                                                     "write it again.")};
+    }
     // No job is left of it either (the computer restarted), and the server wanted running is down.
     if (serverDownForALostAgent(helper)) {
         return {"error", joinedDetail(state, agent + " is missing, so nothing started the server at login. Kiv "

@@ -41,7 +41,7 @@ RuntimeState classifyRuntimeState(const OwnershipSnapshot& snapshot, const Runti
     if (kind == LaunchAgentKind::knownLegacy) return legacyService;
     if (kind != LaunchAgentKind::kivControl) return ownerConflict;
     // Our own server, which nothing would start at the next login: Repair writes its agent again.
-    if (snapshot.launchAgentFileMissing) return managedDegraded;
+    if (snapshot.launchAgentFileLost) return managedDegraded;
     return facts.acceptingAdmissions && facts.providersReady && facts.lifecycleContract ? managedHealthy
                                                                                         : managedDegraded;
 }

@@ -104,7 +104,7 @@ void repair(KivControlHelper& helper) {
     const auto manifest = loadManifest(helper);
     if (!manifest) throw HelperError("No managed installation exists to repair.");
     verifyGeneration(helper, currentGenerationRecord(*manifest));
-    const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
+    const OwnershipSnapshot snapshot = ownershipSnapshotForRepair(helper);
     assertAdoptableOwnership(snapshot, kOwnershipForRepair);
     // Whatever else is wrong, the job that reconciles every minute must be back in place.
     installStableHelper(helper);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 #include "frame/helper_error.h"
@@ -77,6 +78,16 @@ std::map<int, std::set<pid_t>> listenerOwners(const KivControlHelper& helper) {
     return {{kServerHTTPPort, found[httpPort]}, {kServerHTTPSPort, found[kServerHTTPSPort]}};
 }
 
+bool anotherUserHoldsServerPorts(const KivControlHelper& helper) {
+    return anotherUserListensOn(loopbackAPIPort(helper.environment()), geteuid()) ||
+           anotherUserListensOn(kServerHTTPSPort, geteuid());
+}
+
+std::string anotherUsersPortsSentence(int httpPort, const std::string& askedTo) {
+    return "Ports " + serverPortsText(httpPort) + " are held by " + kAnotherUsersProgram +
+           ", which Kiv Control can neither see nor stop. Ask that user to stop it " + askedTo + ".";
+}
+
 std::string serverPortsText(int httpPort) {
     return std::to_string(httpPort) + "/" + std::to_string(kServerHTTPSPort);
 }
@@ -94,11 +105,12 @@ LaunchAgentKind launchAgentKind(const KivControlHelper& helper, const std::optio
                                                                    : LaunchAgentKind::absent;
 }
 
-OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper) {
-    return ownershipSnapshot(helper, servicePrint(helper));
-}
+namespace {
 
-OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper, const std::optional<CommandResult>& printed) {
+// `unreadableAgentIsOurs`: an agent file that does not read as a property list names no owner,
+// so, as with no file, what launchd runs decides.
+OwnershipSnapshot snapshotOf(const KivControlHelper& helper, const std::optional<CommandResult>& printed,
+                             bool unreadableAgentIsOurs) {
     // One print answers both whether the job is loaded and its process, so the two cannot disagree.
     ServiceReading service = readService(printed);
     OwnershipSnapshot snapshot;
@@ -106,15 +118,29 @@ OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper, const std::o
     snapshot.servicePID = service.pid;
     snapshot.listeners = listenerOwners(helper);
     snapshot.httpPort = loopbackAPIPort(helper.environment());
+    snapshot.anotherUserListens = anotherUserHoldsServerPorts(helper);
     const std::optional<PropertyListDictionary> plist = launchAgentPropertyList(helper);
     snapshot.launchAgentKind = launchAgentKind(helper, plist);
-    // No file, or one that does not read as a property list, names no other owner: what launchd
-    // runs decides.
-    if (!plist && service.loaded && loadedJobRunsTheActiveGeneration(helper, printed)) {
+    const bool agentUnread = snapshot.launchAgentKind == LaunchAgentKind::absent || (unreadableAgentIsOurs && !plist);
+    if (agentUnread && service.loaded && loadedJobRunsTheActiveGeneration(helper, printed)) {
         snapshot.launchAgentKind = LaunchAgentKind::kivControl;
         snapshot.launchAgentFileLost = true;
     }
     return snapshot;
+}
+
+}  // namespace
+
+OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper) {
+    return ownershipSnapshot(helper, servicePrint(helper));
+}
+
+OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper, const std::optional<CommandResult>& printed) {
+    return snapshotOf(helper, printed, false);
+}
+
+OwnershipSnapshot ownershipSnapshotForRepair(const KivControlHelper& helper) {
+    return snapshotOf(helper, servicePrint(helper), true);
 }
 
 bool launchdOwnsListeners(const OwnershipSnapshot& snapshot, bool requireDirect) {
@@ -130,6 +156,8 @@ bool launchdOwnsListeners(const OwnershipSnapshot& snapshot, bool requireDirect)
 
 void assertAdoptableOwnership(const OwnershipSnapshot& snapshot, const char* doing) {
     const LaunchAgentKind kind = snapshot.launchAgentKind;
+    // Its process is hidden from this user, so without this it would read as nothing listening.
+    if (snapshot.anotherUserListens) throw HelperError(anotherUsersPortsSentence(snapshot.httpPort, std::string("before ") + doing));
     if (snapshot.allListenerPIDs().empty()) {
         if (snapshot.serviceLoaded && kind == LaunchAgentKind::unknown) {
             throw HelperError("The canonical LaunchAgent is owned by an unknown installation. Remove it manually "

@@ -18,6 +18,7 @@
 #include "lifecycle/lost_server_agent.h"
 #include "pairing/pairing_token.h"
 #include "server_answers/runtime_proof.h"
+#include "state/ownership.h"
 #include "state/state_files.h"
 #include "status/agent_readiness.h"
 #include "status/doctor_health_checks.h"
@@ -115,6 +116,10 @@ DoctorCheck ownershipCheck(const KivControlHelper& helper, const nlohmann::json&
                                                      "Control writes it again within a minute, or choose Start.")};
     }
     if (state == "managedHealthy") return {"ok", state};
+    if (anotherUserHoldsServerPorts(helper)) {
+        return {"error", joinedDetail(state, "The server's ports are held by " + std::string(kAnotherUsersProgram) +
+                                                 ", so Kiv Control cannot run its server here until that user stops it.")};
+    }
     if (state == "ownerConflict") return {"error", state};
     return {"warning", state};
 }

@@ -21,6 +21,8 @@ RuntimeState classifyRuntimeState(const OwnershipSnapshot& snapshot, const Runti
     const bool listening = !snapshot.allListenerPIDs().empty();
     const LaunchAgentKind kind = snapshot.launchAgentKind;
 
+    // A server of another user answers on the port: whatever answers is not this user's.
+    if (snapshot.anotherUserListens) return ownerConflict;
     // An in-place record overrides whatever the snapshot says about the launch agent.
     if (facts.inPlace) {
         if (!listening) return stopped;

@@ -15,7 +15,7 @@
 'use strict';
 
 const net = require('net');
-const { serveOnLoopback } = require('./loopback-serving');
+const { serveOnLoopback, rerunAsUser } = require('./loopback-serving');
 
 const modes = {
   'endless-body': (socket) => {
@@ -82,18 +82,7 @@ function parseArguments(argv) {
 
 const options = parseArguments(process.argv.slice(2));
 
-// A socket belongs to the user whose process made it. Node refuses process.setuid wherever libuv
-// may use io_uring (Debian 13's Node, on its own libuv, always), so the server runs again as a
-// child of that user, sharing this process's standard input and output, and this one only waits.
-if (options.uid !== null && process.getuid() !== options.uid) {
-  const { spawn } = require('child_process');
-  const uidAt = process.argv.indexOf('--uid');
-  const argv = process.argv.slice(1).filter((_, index) => index + 1 !== uidAt && index + 1 !== uidAt + 1);
-  const child = spawn(process.execPath, argv, { uid: options.uid, stdio: 'inherit' });
-  process.on('SIGTERM', () => child.kill('SIGTERM'));
-  child.on('exit', (code) => process.exit(code ?? 1));
-  return;
-}
+if (rerunAsUser(options.uid)) return;
 
 const tokens = [];
 const server = net.createServer((socket) => {

@@ -25,4 +25,20 @@ function serveOnLoopback(server, options, onListening = () => {}) {
   });
 }
 
-module.exports = { serveOnLoopback };
+// A socket belongs to the user whose process made it. Node refuses process.setuid wherever libuv
+// may use io_uring (Debian 13's Node, on its own libuv, always), so a fake asked to listen as
+// another user (needs root) runs again as a child of that user, sharing this process's standard
+// input and output, without the "--uid" option; true when this process is then only the one that
+// waits for it.
+function rerunAsUser(uid) {
+  if (uid === null || process.getuid() === uid) return false;
+  const { spawn } = require('child_process');
+  const uidAt = process.argv.indexOf('--uid');
+  const argv = process.argv.slice(1).filter((_, index) => index + 1 !== uidAt && index + 1 !== uidAt + 1);
+  const child = spawn(process.execPath, argv, { uid, stdio: 'inherit' });
+  process.on('SIGTERM', () => child.kill('SIGTERM'));
+  child.on('exit', (code) => process.exit(code ?? 1));
+  return true;
+}
+
+module.exports = { serveOnLoopback, rerunAsUser };

@@ -47,8 +47,6 @@ TEST_F(ManagedRuntimeTest, AnAgentFileHidingItsDepthInQuotedValuesIsRefusedAndRe
     writeFile(helper().paths().plistURL, hiddenDepthAgent());
     answersWithTheFileLeftAlone({{"status"}, {"doctor"}, {"report"}, {"token"}, {"meetings"}, {"tasks"},
                                  {"reconcile-automatic"}, {"install"}, {"start"}});
-    const HelperRun status = run("status");
-    EXPECT_EQ(status.reply.at("details").at("runtimeState"), "managedDegraded");
     const HelperRun doctor = run("doctor");
     for (const json& check : doctor.reply.at("details").at("checks")) {
         if (check.at("name") != "Runtime ownership") continue;

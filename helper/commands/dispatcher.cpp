@@ -6,11 +6,14 @@
 #include "frame/kiv_control_helper.h"
 #include "frame/reply.h"
 #include "lease/ended_receipt.h"
+#include "pairing/server_text_redaction.h"
 #include "state/mutation_lock.h"
 #include "state/state_files.h"
 #include "status/status_report.h"
 
 void runCommand(KivControlHelper& helper, const Arguments& args) {
+    // Before anything can reply, since much of what a reply shows is the server's own words.
+    helper.gateRepliesWith(serverTextReplyGate(helper));
     if (args.empty()) throw HelperError("missing command");
     const CommandRow* row = findCommand(args.front());
     const CommandArguments arguments(args, row ? row->arguments : ArgumentRules{});

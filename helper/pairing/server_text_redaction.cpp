@@ -3,6 +3,7 @@
 #include "pairing/server_text_redaction.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "frame/kiv_control_helper.h"
@@ -67,4 +68,14 @@ void ServerTextRedaction::apply(nlohmann::json& value) const {
         }
         value = std::move(masked);
     }
+}
+
+KivControlHelper::ReplyTextGate serverTextReplyGate(const KivControlHelper& helper) {
+    auto redaction = std::make_shared<std::optional<ServerTextRedaction>>();
+    auto gate = [redaction, &helper]() -> const ServerTextRedaction& {
+        if (!*redaction) redaction->emplace(helper);
+        return **redaction;
+    };
+    return {[gate](std::string_view text) { return gate().sentence(text); },
+            [gate](nlohmann::json& value) { gate().apply(value); }};
 }

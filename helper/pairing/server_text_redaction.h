@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-class KivControlHelper;
+#include "frame/kiv_control_helper.h"
 
 // The most characters of a server's text shown as one sentence (an error, a state, a reason).
 inline constexpr std::size_t serverSentenceMaxChars = 1000;
@@ -34,3 +34,7 @@ public:
 private:
     std::vector<std::string> tokens_;
 };
+
+// This gate as every reply and progress line of the run passes it (`gateRepliesWith`): the tokens
+// are read once, at the first text that passes, so a run that shows nothing reads none.
+KivControlHelper::ReplyTextGate serverTextReplyGate(const KivControlHelper& helper);

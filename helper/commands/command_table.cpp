@@ -148,7 +148,7 @@ const std::vector<CommandRow>& commandTable() {
         {"repair", [](KivControlHelper& helper, const CommandArguments&) { repair(helper); }, true},
         {"reconcile", [](KivControlHelper& helper, const CommandArguments&) { reconcile(helper); }, true},
         {"reconcile-automatic", [](KivControlHelper& helper, const CommandArguments&) { automaticReconcile(helper); },
-         true},
+         true, nullptr, {}, LockHolding::givingWay},
         {"token", [](KivControlHelper& helper, const CommandArguments&) { copyPairingToken(helper); }},
         {"expire-clipboard",
          [](KivControlHelper& helper, const CommandArguments& args) { expireClipboard(helper, args); }},

@@ -10,6 +10,7 @@
 
 #include "frame/command_arguments.h"
 #include "frame/locked_step.h"
+#include "state/mutation_lock.h"
 
 class KivControlHelper;
 
@@ -25,6 +26,9 @@ struct CommandRow {
     std::function<LockedStep(KivControlHelper&, const CommandArguments&)> beforeLock = nullptr;
     // Which of its options take free text, and whether its first argument is a value of its own.
     ArgumentRules arguments{};
+    // How a locked command holds the lock: the minute's recovery check gives it up to a command
+    // that asks for it.
+    LockHolding lockHolding = LockHolding::untilDone;
 };
 
 // Every row, in the order the table lists them.

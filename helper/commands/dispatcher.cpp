@@ -35,10 +35,13 @@ void runCommandRow(KivControlHelper& helper, const CommandRow& row, const Comman
             runNamingALostReceipt(helper, [&] { step(helper); });
         });
     } else if (row.takesLock) {
-        withMutationLock(helper, [&] {
-            moveReceiptIntoServersFolder(helper);
-            runNamingALostReceipt(helper, [&] { row.run(helper, args); });
-        });
+        withMutationLock(
+            helper,
+            [&] {
+                moveReceiptIntoServersFolder(helper);
+                runNamingALostReceipt(helper, [&] { row.run(helper, args); });
+            },
+            row.lockHolding);
     } else {
         row.run(helper, args);
     }

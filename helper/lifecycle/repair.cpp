@@ -9,6 +9,7 @@
 #include "generations/generation_verification.h"
 #include "launch/launch_agents.h"
 #include "lifecycle/lost_server_agent.h"
+#include "server_answers/drain_wait.h"
 #include "space/lifecycle_room.h"
 #include "lease_client/maintenance_lease_client.h"
 #include "verbs/managed_lifecycle.h"
@@ -111,7 +112,16 @@ void repair(KivControlHelper& helper) {
     installRecoveryLaunchAgent(helper);
     if (manifest->desiredState == "stopped") {
         keepStopped(helper, *manifest, snapshot, loginStep);
-    } else {
+        return;
+    }
+    try {
         reloadAndVerify(helper, *manifest, snapshot, loginStep);
+    } catch (const DrainTimedOut& timedOut) {
+        // Choosing Repair again would only wait on the same work; the minute's check resumes the
+        // operation and ends it once the work is done.
+        if (!timedOut.onWorkUnderWay) throw;
+        throw HelperError("Timed out draining " + timedOut.label + ". The Kiv server stays closed until that work "
+                          "finishes; Kiv Control's check every minute then finishes the repair, so wait for the "
+                          "work rather than choosing Repair again.");
     }
 }

@@ -1,6 +1,7 @@
 // kiv-control-helper: one operation per process. Dispatches the subcommand, prints one JSON reply
 // line, and exits 1 exactly when an error escaped the command. An error's sentence passes the
-// server text gate on its way out, since so many of them are the server's own words.
+// server text gate on its way out as every reply's does (the dispatcher hands it down), since so
+// many of them are the server's own words.
 
 #include <malloc.h>
 
@@ -8,7 +9,6 @@
 
 #include "commands/command_table.h"
 #include "frame/kiv_control_helper.h"
-#include "pairing/server_text_redaction.h"
 #include "kiv_shared/machine_zone.h"
 
 int main(int argc, char** argv) {
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         runCommand(helper, Arguments(argv + 1, argv + argc));
         return 0;
     } catch (const std::exception& error) {
-        helper.emit(false, ServerTextRedaction(helper).sentence(error.what()), nlohmann::json::object());
+        helper.emit(false, error.what(), nlohmann::json::object());
         return 1;
     } catch (...) {
         helper.emit(false, "The helper failed with an unexpected error.", nlohmann::json::object());

@@ -122,8 +122,10 @@ QString wayBack(const ServerStatus& status) {
     // Repair writes the agents again, takes up a change left committed (a restart whose drain timed
     // out keeps the server closed for it) and starts the server, whatever the installation was left
     // in. It drains first, as the restart did: while the work that drain waited for still runs, it
-    // would time out the same way.
-    if (status.installed && (status.meetingWorkBlockingRestart() || status.activeJobs.value_or(0) > 0))
+    // would time out the same way. The drain waits on what the server counts by kind of work, so
+    // the words follow that, not only the meeting and job fields.
+    if (status.installed &&
+        (status.drainWaitsOnWork || status.meetingWorkBlockingRestart() || status.activeJobs.value_or(0) > 0))
         return QStringLiteral("The Kiv server stays closed until the work under way on it finishes. Then choose Repair "
                               "Managed Runtime below to bring it back.");
     if (status.installed) return QStringLiteral("Choose Repair Managed Runtime below to bring the Kiv server back.");

@@ -54,6 +54,7 @@ constexpr auto plainFields = std::to_array<KeyedField>({
     KIV_STATUS_FIELD(graphLockState),
 
     KIV_STATUS_FIELD(safeToRestart), KIV_STATUS_FIELD(activeJobs), KIV_STATUS_FIELD(activeTranscriptionSessions),
+    KIV_STATUS_FIELD(drainWaitsOnWork),
     KIV_STATUS_FIELD(backgroundJobsSupported), KIV_STATUS_FIELD(backgroundJobsEnabled),
     KIV_STATUS_FIELD(meetingPreviewSupported), KIV_STATUS_FIELD(meetingPreviewEnabled),
 
@@ -108,8 +109,8 @@ constexpr auto plainFields = std::to_array<KeyedField>({
 
 #undef KIV_STATUS_FIELD
 
-// 148 fields in all, less the three read afterwards.
-static_assert(plainFields.size() == 145);
+// 149 fields in all, less the three read afterwards.
+static_assert(plainFields.size() == 146);
 
 // The JSON strings of an array in their order; other elements, and a value that is no array, give none.
 QStringList strings(const JSONValue& value) {

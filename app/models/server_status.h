@@ -94,6 +94,9 @@ struct ServerStatus {
     bool safeToRestart = false;
     std::optional<qint64> activeJobs;
     std::optional<qint64> activeTranscriptionSessions;
+    // Whether a drain would wait on work the server runs now (its `lifecycle.activeByKind`, an
+    // upload, a gate), so a restart or a Repair would wait on it too.
+    bool drainWaitsOnWork = false;
     bool backgroundJobsSupported = false;
     std::optional<bool> backgroundJobsEnabled;
     bool meetingPreviewSupported = false;

@@ -1,6 +1,7 @@
 // Property lists (launch agents, the installed application's Info.plist), XML or binary: the
 // bounds keep every tree that reaches libplist and the value conversion within their depth and
-// count of values, and a
+// count of values, a list that passes the measure converts within the depth bound (the
+// conversion's own bound never has to cut one), and a
 // value read comes back unchanged through the binary form (when all its text is well-formed; dates
 // to the microsecond).
 
@@ -76,7 +77,9 @@ bool samePropertyListValue(const PropertyListValue& read, const PropertyListValu
 
 KIV_FUZZ_TARGET(property_list) {
     const bool withinBounds = measurePropertyList(bytes) == PropertyListExtent::withinBounds;
-    const std::optional<PropertyListValue> value = parsePropertyList(std::string(bytes));
+    const PropertyListReading reading = readPropertyList(std::string(bytes));
+    KIV_FUZZ_PROMISE(!reading.cutAtDepthBound);
+    const std::optional<PropertyListValue>& value = reading.value;
     if (!value) return;
     KIV_FUZZ_PROMISE(withinBounds);
     const PropertyListShape shape = propertyListShape(*value);

@@ -118,8 +118,10 @@ CommandRow rowReadingInputBeforeLock(std::string name,
 const std::vector<CommandRow>& commandTable() {
     static const std::vector<CommandRow> table{
         // The self-test rows run outside the operation lock: the lock child takes it itself.
-        {"self-test", [](KivControlHelper& helper, const CommandArguments&) { selfTest(helper); }},
-        {"self-test-lock-crash", [](KivControlHelper& helper, const CommandArguments&) { selfTestLockCrash(helper); }},
+        {"self-test", [](KivControlHelper& helper, const CommandArguments&) { selfTest(helper); }, false, nullptr, {},
+         LockHolding::untilDone, true},
+        {"self-test-lock-crash", [](KivControlHelper& helper, const CommandArguments&) { selfTestLockCrash(helper); },
+         false, nullptr, {}, LockHolding::untilDone, true},
         rowWithFixedReply("status", "Status refreshed",
                           [](KivControlHelper& helper, const CommandArguments&) { return statusDetails(helper); }),
         rowWithFixedReply(
@@ -148,7 +150,7 @@ const std::vector<CommandRow>& commandTable() {
         {"repair", [](KivControlHelper& helper, const CommandArguments&) { repair(helper); }, true},
         {"reconcile", [](KivControlHelper& helper, const CommandArguments&) { reconcile(helper); }, true},
         {"reconcile-automatic", [](KivControlHelper& helper, const CommandArguments&) { automaticReconcile(helper); },
-         true},
+         true, nullptr, {}, LockHolding::givingWay},
         {"token", [](KivControlHelper& helper, const CommandArguments&) { copyPairingToken(helper); }},
         {"expire-clipboard",
          [](KivControlHelper& helper, const CommandArguments& args) { expireClipboard(helper, args); }},

@@ -10,6 +10,7 @@
 
 #include "frame/command_arguments.h"
 #include "frame/locked_step.h"
+#include "state/mutation_lock.h"
 
 class KivControlHelper;
 
@@ -25,6 +26,12 @@ struct CommandRow {
     std::function<LockedStep(KivControlHelper&, const CommandArguments&)> beforeLock = nullptr;
     // Which of its options take free text, and whether its first argument is a value of its own.
     ArgumentRules arguments{};
+    // How a locked command holds the lock: the minute's recovery check gives it up to a command
+    // that asks for it.
+    LockHolding lockHolding = LockHolding::untilDone;
+    // The self-test's rows reply with their fixtures' words alone, never a server's, and check the
+    // frame's reply line as the frame writes it: their replies do not pass the server text gate.
+    bool repliesWithItsOwnWordsOnly = false;
 };
 
 // Every row, in the order the table lists them.

@@ -6,13 +6,16 @@
 #include "frame/kiv_control_helper.h"
 #include "frame/reply.h"
 #include "lease/ended_receipt.h"
+#include "pairing/server_text_redaction.h"
 #include "state/mutation_lock.h"
 #include "state/state_files.h"
 #include "status/status_report.h"
 
 void runCommand(KivControlHelper& helper, const Arguments& args) {
+    const CommandRow* row = args.empty() ? nullptr : findCommand(args.front());
+    // Before anything can reply, since much of what a reply shows is the server's own words.
+    if (!row || !row->repliesWithItsOwnWordsOnly) helper.gateRepliesWith(serverTextReplyGate(helper));
     if (args.empty()) throw HelperError("missing command");
-    const CommandRow* row = findCommand(args.front());
     const CommandArguments arguments(args, row ? row->arguments : ArgumentRules{});
     helper.appIdentity = appIdentityFromArguments(arguments);
     if (!row) throw HelperError("unknown command: " + args.front());
@@ -32,10 +35,13 @@ void runCommandRow(KivControlHelper& helper, const CommandRow& row, const Comman
             runNamingALostReceipt(helper, [&] { step(helper); });
         });
     } else if (row.takesLock) {
-        withMutationLock(helper, [&] {
-            moveReceiptIntoServersFolder(helper);
-            runNamingALostReceipt(helper, [&] { row.run(helper, args); });
-        });
+        withMutationLock(
+            helper,
+            [&] {
+                moveReceiptIntoServersFolder(helper);
+                runNamingALostReceipt(helper, [&] { row.run(helper, args); });
+            },
+            row.lockHolding);
     } else {
         row.run(helper, args);
     }

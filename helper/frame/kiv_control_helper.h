@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/clock.h"
@@ -66,8 +67,25 @@ public:
     std::optional<std::string> appIdentity;
 
     // --- Reply line and progress ------------------------------------------------------------
+    // The reply line: its message and details pass the reply text gate first, when one is handed
+    // down (gateRepliesWith).
     void emit(bool ok, const std::string& message, const nlohmann::json& details) const;
+    // A progress line on standard error, through the same gate as a message.
     void progress(const std::string& text) const;
+    // What a reply or a progress line may show: much of it is the server's own words, which a
+    // command copies into its reply as often as it throws them. The dispatcher hands down the
+    // server text gate (pairing/), so that every text leaves masked and a message or progress line
+    // cut to a sentence, whichever surface made it, and no room below reaches up for it.
+    struct ReplyTextGate {
+        std::function<std::string(std::string_view)> sentence;  // masked, then cut at a word
+        std::function<void(nlohmann::json&)> mask;              // every key and string masked
+    };
+    void gateRepliesWith(ReplyTextGate gate) { replyTextGate_ = std::move(gate); }
+    // A text of the server that a reply shows as a sentence among its details (a reason), passed
+    // through the gate as a message is: masked, then cut.
+    std::string sentenceShown(std::string_view text) const {
+        return replyTextGate_.sentence ? replyTextGate_.sentence(text) : std::string(text);
+    }
     // The "status" reply's details, which the lifecycle and settings commands below the status
     // room answer with once their change is made. The status room computes it; the dispatcher
     // hands that down (answerStatusWith) before a command runs, so no room below reaches up.
@@ -90,4 +108,5 @@ private:
     HelperPaths paths_;
     std::optional<ServiceManager> chosenServiceManager_;
     StatusPictureSource statusPictureSource_;
+    ReplyTextGate replyTextGate_;
 };

@@ -37,6 +37,14 @@ enum class PropertyListFormat { xml, binary };
 // Parses XML or binary property-list bytes; nothing when they are neither.
 std::optional<PropertyListValue> parsePropertyList(const std::string& bytes);
 
+// The same, saying too whether the conversion of the tree libplist built was cut at its depth
+// bound, which bytes that pass the measure of their depth never reach.
+struct PropertyListReading {
+    std::optional<PropertyListValue> value;
+    bool cutAtDepthBound = false;
+};
+PropertyListReading readPropertyList(const std::string& bytes);
+
 // Serialises a value; nothing when libplist is unavailable or the value holds what libplist
 // cannot write (a NUL character inside a string or key, a date outside its 32-bit seconds).
 std::optional<std::string> serializePropertyList(const PropertyListValue& value, PropertyListFormat format);

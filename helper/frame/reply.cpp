@@ -58,10 +58,18 @@ std::optional<std::string> appIdentityFromArguments(const CommandArguments& args
 }
 
 void KivControlHelper::emit(bool ok, const std::string& message, const nlohmann::json& details) const {
-    writeAll(STDOUT_FILENO, replyLine(ok, message, details) + "\n");
+    if (!replyTextGate_.sentence || !replyTextGate_.mask) {
+        writeAll(STDOUT_FILENO, replyLine(ok, message, details) + "\n");
+        return;
+    }
+    nlohmann::json shown = details;
+    replyTextGate_.mask(shown);
+    writeAll(STDOUT_FILENO, replyLine(ok, replyTextGate_.sentence(message), shown) + "\n");
 }
 
-void KivControlHelper::progress(const std::string& text) const { writeAll(STDERR_FILENO, text + "\n"); }
+void KivControlHelper::progress(const std::string& text) const {
+    writeAll(STDERR_FILENO, (replyTextGate_.sentence ? replyTextGate_.sentence(text) : text) + "\n");
+}
 
 nlohmann::json KivControlHelper::statusPicture() const {
     if (!statusPictureSource_) throw HelperError("The helper could not read the server's status for its reply.");

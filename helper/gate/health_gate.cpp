@@ -140,7 +140,12 @@ std::optional<MaintenanceLease> waitForManagedHealth(KivControlHelper& helper,
         if (clock.uptime() >= deadline) {
             throw HelperError("Managed server verification timed out: " + lastFailure + ".");
         }
-        if (!launchdOwnsListeners(ownershipSnapshot(helper), expectation.requireDirectOwnership)) {
+        const OwnershipSnapshot owners = ownershipSnapshot(helper);
+        // Waiting cannot make another user's server this user's, and no candidate can listen there.
+        if (owners.anotherUserListens) {
+            throw HelperError(anotherUsersPortsSentence(owners.httpPort, "and try again"));
+        }
+        if (!launchdOwnsListeners(owners, expectation.requireDirectOwnership)) {
             lastFailure = ownershipFailure(expectation.requireDirectOwnership);
             pauseUntilNextPass(clock, deadline);
             continue;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "frame/kiv_control_helper.h"
+#include "records/launch_agent_property_list.h"
 #include "state/ownership.h"
 #include "verbs/runtime_state.h"
 #include "state/state_files.h"
@@ -12,6 +13,10 @@
 bool serverAgentFileMissing(const KivControlHelper& helper) {
     std::error_code unreadable;
     return !std::filesystem::exists(std::filesystem::symlink_status(helper.paths().plistURL, unreadable));
+}
+
+bool serverAgentFileUnreadable(const KivControlHelper& helper) {
+    return !serverAgentFileMissing(helper) && !launchAgentPropertyList(helper);
 }
 
 bool serverDownForALostAgent(const KivControlHelper& helper) {

@@ -7,6 +7,9 @@ class KivControlHelper;
 
 // True when no file, not even a broken link, stands at the server's launch agent path.
 bool serverAgentFileMissing(const KivControlHelper& helper);
+// True when a file stands there that does not read as a property list (damaged, or refused by the
+// reader's bounds): nothing can load the server from it, and no other installation is named by it.
+bool serverAgentFileUnreadable(const KivControlHelper& helper);
 // True when that file is missing, a server Kiv Control manages (not one adopted in place) has an
 // active manifest that wants it running, and nothing listens on the server's ports.
 bool serverDownForALostAgent(const KivControlHelper& helper);

@@ -8,6 +8,8 @@
 #include "frame/service_manager.h"
 #include "generations/generation_verification.h"
 #include "launch/launch_agents.h"
+#include "lifecycle/lost_server_agent.h"
+#include "server_answers/drain_wait.h"
 #include "space/lifecycle_room.h"
 #include "lease_client/maintenance_lease_client.h"
 #include "verbs/managed_lifecycle.h"
@@ -67,9 +69,12 @@ void settleTransaction(KivControlHelper& helper, const RuntimeTransaction& trans
     helper.replyWithStatus(loginStep.appendedTo(committed ? *committed : restoreAfterFailedSwitch(helper, transaction)));
 }
 
-// A stop's receipt is left on disk: it is what keeps the server stopped until the next start.
-void keepStopped(KivControlHelper& helper, const OwnershipSnapshot& snapshot, const LoginStepNote& loginStep) {
+// A stop's receipt is left on disk: it is what keeps the server stopped until the next start. An
+// agent file that no longer reads is written again, so that the next start has one to load.
+void keepStopped(KivControlHelper& helper, const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot,
+                 const LoginStepNote& loginStep) {
     keepServerStopped(helper, snapshot);
+    if (serverAgentFileUnreadable(helper)) writeLaunchAgent(helper, manifest);
     helper.replyWithStatus(loginStep.appendedTo("Recovery controller repaired; Kiv remains stopped by user choice"));
 }
 
@@ -100,14 +105,23 @@ void repair(KivControlHelper& helper) {
     const auto manifest = loadManifest(helper);
     if (!manifest) throw HelperError("No managed installation exists to repair.");
     verifyGeneration(helper, currentGenerationRecord(*manifest));
-    const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
+    const OwnershipSnapshot snapshot = ownershipSnapshotForRepair(helper);
     assertAdoptableOwnership(snapshot, kOwnershipForRepair);
     // Whatever else is wrong, the job that reconciles every minute must be back in place.
     installStableHelper(helper);
     installRecoveryLaunchAgent(helper);
     if (manifest->desiredState == "stopped") {
-        keepStopped(helper, snapshot, loginStep);
-    } else {
+        keepStopped(helper, *manifest, snapshot, loginStep);
+        return;
+    }
+    try {
         reloadAndVerify(helper, *manifest, snapshot, loginStep);
+    } catch (const DrainTimedOut& timedOut) {
+        // Choosing Repair again would only wait on the same work; the minute's check resumes the
+        // operation and ends it once the work is done.
+        if (!timedOut.onWorkUnderWay) throw;
+        throw HelperError("Timed out draining " + timedOut.label + ". The Kiv server stays closed until that work "
+                          "finishes; Kiv Control's check every minute then finishes the repair, so wait for the "
+                          "work rather than choosing Repair again.");
     }
 }

@@ -7,19 +7,22 @@
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class KivControlHelper;
+#include "frame/kiv_control_helper.h"
 
 // The most characters of a server's text shown as one sentence (an error, a state, a reason).
 inline constexpr std::size_t serverSentenceMaxChars = 1000;
 
 class ServerTextRedaction {
 public:
-    // Reads the known tokens: the managed one, the copy in the server's env file and a legacy
-    // server's; one that cannot be read is not known, so the gate itself never throws.
+    // Knows the tokens: the managed one, the copy in the server's env file and a legacy server's;
+    // one that cannot be read is not known, so the gate itself never throws. They are read at the
+    // first text long enough to hold one, so a reply of short words reads no file and loads no
+    // library (a legacy server's token is found through its launch agent).
     explicit ServerTextRedaction(const KivControlHelper& helper);
 
     // The text with each known token as "<redacted-token>", then every credential as the mark.
@@ -32,5 +35,12 @@ public:
     void apply(nlohmann::json& value) const;
 
 private:
-    std::vector<std::string> tokens_;
+    const std::vector<std::string>& tokens() const;
+
+    const KivControlHelper& helper_;
+    mutable std::optional<std::vector<std::string>> tokens_;
 };
+
+// This gate as every reply and progress line of the run passes it (`gateRepliesWith`): the tokens
+// are read once, at the first text that passes, so a run that shows nothing reads none.
+KivControlHelper::ReplyTextGate serverTextReplyGate(const KivControlHelper& helper);

@@ -205,11 +205,24 @@ bool portMayHaveListener(int port) {
     return false;
 }
 
+namespace {
+
+// The owners of the sockets listening on the port, as the kernel reports them, whoever they are.
+std::set<uid_t> listenerUsers(int port) {
+    if (std::optional<std::set<uid_t>> owners = kernelListenerOwners(port)) return *owners;
+    std::set<uid_t> owners = listeningSocketOwners(readTable("/proc/net/tcp"), port);
+    owners.merge(listeningSocketOwners(readTable("/proc/net/tcp6"), port));
+    return owners;
+}
+
+}  // namespace
+
 bool listenersBelongTo(int port, uid_t user) {
-    std::optional<std::set<uid_t>> owners = kernelListenerOwners(port);
-    if (!owners) {
-        owners.emplace(listeningSocketOwners(readTable("/proc/net/tcp"), port));
-        owners->merge(listeningSocketOwners(readTable("/proc/net/tcp6"), port));
-    }
-    return !owners->empty() && std::all_of(owners->begin(), owners->end(), [&](uid_t owner) { return owner == user; });
+    const std::set<uid_t> owners = listenerUsers(port);
+    return !owners.empty() && std::all_of(owners.begin(), owners.end(), [&](uid_t owner) { return owner == user; });
+}
+
+bool anotherUserListensOn(int port, uid_t user) {
+    const std::set<uid_t> owners = listenerUsers(port);
+    return std::any_of(owners.begin(), owners.end(), [&](uid_t owner) { return owner != user; });
 }

@@ -25,6 +25,11 @@ bool portMayHaveListener(int port);
 // not be handed secrets meant for the user's own server.
 bool listenersBelongTo(int port, uid_t user);
 
+// Whether some socket listening on the port belongs to a user other than `user`, as the kernel
+// reports its owner: a program this user's process table does not show (its descriptors cannot be
+// read), yet one that holds the port.
+bool anotherUserListensOn(int port, uid_t user);
+
 // The owners of the sockets of one /proc/net/tcp or tcp6 table that listen on `port`.
 std::set<uid_t> listeningSocketOwners(std::string_view table, int port);
 

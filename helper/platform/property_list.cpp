@@ -28,21 +28,32 @@ private:
     plist_t root_;
 };
 
-std::optional<PropertyListValue> valueOf(const PlistLibrary& plist, plist_t node);
+// The conversion recurses once per level of containers, so it keeps a bound of its own rather than
+// trusting the measure of the bytes: a tree deeper than a property list may be is no value, and
+// the conversion notes that it was cut there.
+struct Conversion {
+    const PlistLibrary& plist;
+    bool cutAtDepthBound = false;
+};
 
-std::optional<PropertyListValue> arrayOf(const PlistLibrary& plist, plist_t node) {
+// `depth` counts the containers around `node`.
+std::optional<PropertyListValue> valueOf(Conversion& conversion, plist_t node, int depth);
+
+std::optional<PropertyListValue> arrayOf(Conversion& conversion, plist_t node, int depth) {
+    const PlistLibrary& plist = conversion.plist;
     PropertyListArray items;
     uint32_t count = plist.arraySize(node);
     items.reserve(count);
     for (uint32_t index = 0; index < count; ++index) {
-        auto item = valueOf(plist, plist.arrayItem(node, index));
+        auto item = valueOf(conversion, plist.arrayItem(node, index), depth + 1);
         if (!item) return std::nullopt;
         items.push_back(std::move(*item));
     }
     return PropertyListValue{std::move(items)};
 }
 
-std::optional<PropertyListValue> dictionaryOf(const PlistLibrary& plist, plist_t node) {
+std::optional<PropertyListValue> dictionaryOf(Conversion& conversion, plist_t node, int depth) {
+    const PlistLibrary& plist = conversion.plist;
     PropertyListDictionary entries;
     plist_dict_iter iterator = nullptr;
     plist.newDictionaryIterator(node, &iterator);
@@ -52,7 +63,7 @@ std::optional<PropertyListValue> dictionaryOf(const PlistLibrary& plist, plist_t
         plist_t item = nullptr;
         plist.nextDictionaryItem(node, iterator, &key, &item);
         if (!key) break;
-        auto value = item ? valueOf(plist, item) : std::nullopt;
+        auto value = item ? valueOf(conversion, item, depth + 1) : std::nullopt;
         if (value) entries.insert_or_assign(key, std::move(*value));
         std::free(key);  // allocated by libplist with the C allocator
         if (!value) {
@@ -65,7 +76,8 @@ std::optional<PropertyListValue> dictionaryOf(const PlistLibrary& plist, plist_t
     return PropertyListValue{std::move(entries)};
 }
 
-std::optional<PropertyListValue> valueOf(const PlistLibrary& plist, plist_t node) {
+std::optional<PropertyListValue> valueOf(Conversion& conversion, plist_t node, int depth) {
+    const PlistLibrary& plist = conversion.plist;
     switch (plist.nodeType(node)) {
     case PLIST_BOOLEAN: {
         uint8_t value = 0;
@@ -106,9 +118,13 @@ std::optional<PropertyListValue> valueOf(const PlistLibrary& plist, plist_t node
         return PropertyListValue{PropertyListDate{seconds + microseconds / 1e6}};
     }
     case PLIST_ARRAY:
-        return arrayOf(plist, node);
     case PLIST_DICT:
-        return dictionaryOf(plist, node);
+        if (depth >= maximumPropertyListDepth) {
+            conversion.cutAtDepthBound = true;
+            return std::nullopt;
+        }
+        return plist.nodeType(node) == PLIST_ARRAY ? arrayOf(conversion, node, depth)
+                                                   : dictionaryOf(conversion, node, depth);
     default:
         return std::nullopt;
     }
@@ -185,13 +201,13 @@ std::string takeBuffer(const PlistLibrary& plist, char* bytes, uint32_t length) 
 
 }  // namespace
 
-std::optional<PropertyListValue> parsePropertyList(const std::string& bytes) {
+PropertyListReading readPropertyList(const std::string& bytes) {
     const PlistLibrary* plist = PlistLibrary::shared();
-    if (!plist || bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    if (!plist || bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return {};
     // libplist builds and frees its trees recursively, and so does the conversion below: a deep
     // document, or one that would build too many values, is refused before either sees it.
     if (measurePropertyList(bytes) != PropertyListExtent::withinBounds || !propertyListTextsHoldNoNul(bytes)) {
-        return std::nullopt;
+        return {};
     }
     auto length = static_cast<uint32_t>(bytes.size());
     plist_t root = nullptr;
@@ -201,9 +217,13 @@ std::optional<PropertyListValue> parsePropertyList(const std::string& bytes) {
         plist->fromXML(bytes.data(), length, &root);
     }
     NodeTree tree(*plist, root);
-    if (!tree.get()) return std::nullopt;
-    return valueOf(*plist, tree.get());
+    if (!tree.get()) return {};
+    Conversion conversion{*plist};
+    std::optional<PropertyListValue> value = valueOf(conversion, tree.get(), 0);
+    return {std::move(value), conversion.cutAtDepthBound};
 }
+
+std::optional<PropertyListValue> parsePropertyList(const std::string& bytes) { return readPropertyList(bytes).value; }
 
 std::optional<std::string> serializePropertyList(const PropertyListValue& value, PropertyListFormat format) {
     const PlistLibrary* plist = PlistLibrary::shared();

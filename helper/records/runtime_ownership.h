@@ -41,10 +41,14 @@ struct OwnershipSnapshot {
     // Both server ports are always keys; a port nothing listens on maps to the empty set.
     std::map<int, std::set<pid_t>> listeners = {{kServerHTTPPort, {}}, {kServerHTTPSPort, {}}};
     LaunchAgentKind launchAgentKind = LaunchAgentKind::absent;
-    // The agent file is gone while launchd still runs the job the helper loaded from it (known as
-    // its own by what the helper recorded): the kind is then kivControl, but nothing would load the
-    // job again at the next login until the file is written back.
-    bool launchAgentFileMissing = false;
+    // The agent file is gone (or, in the snapshot Repair takes, no longer reads as a property
+    // list) while launchd still runs the job the helper loaded from it (known as its own by what
+    // the helper recorded): the kind is then kivControl, but nothing would load the job again at
+    // the next login until the file is written back.
+    bool launchAgentFileLost = false;
+    // A socket on one of the server's ports belongs to another user of this computer: its process
+    // is not among `listeners` (another user's descriptors cannot be read), yet it holds the port.
+    bool anotherUserListens = false;
     // The port whose listeners the kServerHTTPPort key holds: the API port the helper reaches the
     // server at (a test's own port under an honoured test home).
     int httpPort = kServerHTTPPort;

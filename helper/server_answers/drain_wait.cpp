@@ -8,6 +8,7 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "server_answers/maintenance_status.h"
+#include "state/mutation_lock.h"
 #include "text/timestamps.h"
 
 namespace {
@@ -136,20 +137,34 @@ std::string drainLabel(const std::vector<std::string>& blockers) {
     return label;
 }
 
+DrainTimedOut::DrainTimedOut(std::string label, bool onWorkUnderWay)
+    : HelperError("Timed out draining " + label + ". The committed operation remains closed and persisted for Repair."),
+      label(std::move(label)),
+      onWorkUnderWay(onWorkUnderWay) {}
+
+bool drainWaitsOnWorkUnderWay(const nlohmann::json& status) {
+    const nlohmann::json* lifecycle = objectMember(&status, "lifecycle");
+    if (const nlohmann::json* activeByKind = objectMember(lifecycle, "activeByKind")) {
+        for (const auto& [kind, value] : activeByKind->items()) {
+            if (auto running = integerValue(value); running && *running > 0) return true;
+        }
+    }
+    const nlohmann::json* uploads = objectMember(&status, "videoUploads");
+    return (uploads && boolMember(uploads, "blocksRestart") == true) || objectMember(lifecycle, "blockedGate");
+}
+
 MaintenanceLease waitForRestartProof(KivControlHelper& helper, const MaintenanceLease& lease, double timeout) {
     const Clock& clock = helper.clock();
     helper.progress("Draining active work safely…");
     const TimePoint start = clock.now();
-    const TimePoint deadline =
-        start + std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(timeout));
+    const TimePoint deadline = start + std::chrono::duration_cast<TimePoint::duration>(
+                                           std::chrono::duration<double>(helper.windowSeconds(timeout)));
     TimePoint nextProgress = start;
     std::string label = "unknown active work";
+    bool onWorkUnderWay = false;
 
     for (;;) {
-        if (clock.now() >= deadline) {
-            throw HelperError("Timed out draining " + label +
-                              ". The committed operation remains closed and persisted for Repair.");
-        }
+        if (clock.now() >= deadline) throw DrainTimedOut(label, onWorkUnderWay);
         const auto status = maintenanceStatus(helper, lease);
         if (!status || !hasLifecycleContract(*status) || !maintenanceOperationMatches(*status, lease)) {
             throw HelperError(
@@ -160,11 +175,17 @@ MaintenanceLease waitForRestartProof(KivControlHelper& helper, const Maintenance
         }
         const TimePoint now = clock.now();
         if (restartProofMatches(*status, lease, now)) return lease;
+        onWorkUnderWay = drainWaitsOnWorkUnderWay(*status);
         if (now >= nextProgress) {
             label = drainLabel(restartBlockers(*status, lease));
             helper.progress("Draining: " + label + " · " + std::to_string(secondsLeft(deadline, now)) +
                             "s remaining…");
             nextProgress = now + kProgressInterval;
+        }
+        // The minute's check waits only while no command asks for the lock it holds.
+        if (lockAskedForByAnotherCommand(helper)) {
+            throw HelperError("The recovery check gave way to a command that asked for the lifecycle lock; the "
+                              "committed operation stays closed for that command to resume.");
         }
         clock.sleep(kPollIntervalSeconds);
     }

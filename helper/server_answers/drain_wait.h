@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frame/helper_error.h"
 #include "records/maintenance_lease.h"
 
 class KivControlHelper;
@@ -15,12 +16,27 @@ class KivControlHelper;
 // The time the drain is given to prove a safe restart unless a caller says otherwise.
 inline constexpr double kRestartProofSeconds = 90;
 
+// The drain's time ran out: `label` names what still held it, and `onWorkUnderWay` says whether
+// that was work the server runs (counted in `lifecycle.activeByKind`, an upload, a gate), which
+// ends by itself, rather than a proof that did not match.
+class DrainTimedOut : public HelperError {
+public:
+    DrainTimedOut(std::string label, bool onWorkUnderWay);
+    const std::string label;
+    const bool onWorkUnderWay;
+};
+
 // Polls the maintenance status with the receipt's credential every 0.5 s until the restart proof
 // holds (within `timeout` seconds); returns the receipt unchanged. A poll begun just before the
-// deadline ends within one status request past it. Throws HelperError on time-out or a lost
-// operation.
+// deadline ends within one status request past it. Throws DrainTimedOut on time-out, and
+// HelperError on a lost operation or, for the minute's check, when a command asks for the lock it
+// holds giving way.
 MaintenanceLease waitForRestartProof(KivControlHelper& helper, const MaintenanceLease& lease,
                                      double timeout = kRestartProofSeconds);
+
+// Whether a drain would wait on work the server runs, which ends by itself: a kind of work counted
+// in `lifecycle.activeByKind`, an upload that blocks the restart, a gate the server holds.
+bool drainWaitsOnWorkUnderWay(const nlohmann::json& status);
 
 // Whether the payload proves a safe restart for this operation, judged at `now`.
 bool restartProofMatches(const nlohmann::json& status, const MaintenanceLease& operation,

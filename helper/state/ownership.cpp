@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 #include "frame/helper_error.h"
@@ -77,12 +78,24 @@ std::map<int, std::set<pid_t>> listenerOwners(const KivControlHelper& helper) {
     return {{kServerHTTPPort, found[httpPort]}, {kServerHTTPSPort, found[kServerHTTPSPort]}};
 }
 
+bool anotherUserHoldsServerPorts(const KivControlHelper& helper) {
+    return anotherUserListensOn(loopbackAPIPort(helper.environment()), geteuid()) ||
+           anotherUserListensOn(kServerHTTPSPort, geteuid());
+}
+
+std::string anotherUsersPortsSentence(int httpPort, const std::string& askedTo) {
+    return "Ports " + serverPortsText(httpPort) + " are held by " + kAnotherUsersProgram +
+           ", which Kiv Control can neither see nor stop. Ask that user to stop it " + askedTo + ".";
+}
+
 std::string serverPortsText(int httpPort) {
     return std::to_string(httpPort) + "/" + std::to_string(kServerHTTPSPort);
 }
 
-LaunchAgentKind launchAgentKind(const KivControlHelper& helper) {
-    if (auto plist = launchAgentPropertyList(helper)) {
+LaunchAgentKind launchAgentKind(const KivControlHelper& helper) { return launchAgentKind(helper, launchAgentPropertyList(helper)); }
+
+LaunchAgentKind launchAgentKind(const KivControlHelper& helper, const std::optional<PropertyListDictionary>& plist) {
+    if (plist) {
         if (auto arguments = stringArray(*plist, "ProgramArguments")) {
             return classifyProgramArguments(*arguments, helper.paths().support.string());
         }
@@ -92,11 +105,12 @@ LaunchAgentKind launchAgentKind(const KivControlHelper& helper) {
                                                                    : LaunchAgentKind::absent;
 }
 
-OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper) {
-    return ownershipSnapshot(helper, servicePrint(helper));
-}
+namespace {
 
-OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper, const std::optional<CommandResult>& printed) {
+// `unreadableAgentIsOurs`: an agent file that does not read as a property list names no owner,
+// so, as with no file, what launchd runs decides.
+OwnershipSnapshot snapshotOf(const KivControlHelper& helper, const std::optional<CommandResult>& printed,
+                             bool unreadableAgentIsOurs) {
     // One print answers both whether the job is loaded and its process, so the two cannot disagree.
     ServiceReading service = readService(printed);
     OwnershipSnapshot snapshot;
@@ -104,13 +118,29 @@ OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper, const std::o
     snapshot.servicePID = service.pid;
     snapshot.listeners = listenerOwners(helper);
     snapshot.httpPort = loopbackAPIPort(helper.environment());
-    snapshot.launchAgentKind = launchAgentKind(helper);
-    if (snapshot.launchAgentKind == LaunchAgentKind::absent && service.loaded &&
-        loadedJobRunsTheActiveGeneration(helper, printed)) {
+    snapshot.anotherUserListens = anotherUserHoldsServerPorts(helper);
+    const std::optional<PropertyListDictionary> plist = launchAgentPropertyList(helper);
+    snapshot.launchAgentKind = launchAgentKind(helper, plist);
+    const bool agentUnread = snapshot.launchAgentKind == LaunchAgentKind::absent || (unreadableAgentIsOurs && !plist);
+    if (agentUnread && service.loaded && loadedJobRunsTheActiveGeneration(helper, printed)) {
         snapshot.launchAgentKind = LaunchAgentKind::kivControl;
-        snapshot.launchAgentFileMissing = true;
+        snapshot.launchAgentFileLost = true;
     }
     return snapshot;
+}
+
+}  // namespace
+
+OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper) {
+    return ownershipSnapshot(helper, servicePrint(helper));
+}
+
+OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper, const std::optional<CommandResult>& printed) {
+    return snapshotOf(helper, printed, false);
+}
+
+OwnershipSnapshot ownershipSnapshotForRepair(const KivControlHelper& helper) {
+    return snapshotOf(helper, servicePrint(helper), true);
 }
 
 bool launchdOwnsListeners(const OwnershipSnapshot& snapshot, bool requireDirect) {
@@ -126,6 +156,8 @@ bool launchdOwnsListeners(const OwnershipSnapshot& snapshot, bool requireDirect)
 
 void assertAdoptableOwnership(const OwnershipSnapshot& snapshot, const char* doing) {
     const LaunchAgentKind kind = snapshot.launchAgentKind;
+    // Its process is hidden from this user, so without this it would read as nothing listening.
+    if (snapshot.anotherUserListens) throw HelperError(anotherUsersPortsSentence(snapshot.httpPort, std::string("before ") + doing));
     if (snapshot.allListenerPIDs().empty()) {
         if (snapshot.serviceLoaded && kind == LaunchAgentKind::unknown) {
             throw HelperError("The canonical LaunchAgent is owned by an unknown installation. Remove it manually "

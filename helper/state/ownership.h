@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include "frame/command_result.h"
+#include "frame/property_list.h"
 #include "records/runtime_ownership.h"
 
 class KivControlHelper;
@@ -19,17 +20,33 @@ class KivControlHelper;
 // that port, the one the helper then reaches the server at.
 std::map<int, std::set<pid_t>> listenerOwners(const KivControlHelper& helper);
 
+// Whether a socket listening on one of those ports belongs to another user of this computer, as
+// the kernel reports its owner.
+bool anotherUserHoldsServerPorts(const KivControlHelper& helper);
+
+// "Ports 3141/3143 are held by a program of another user of this computer, …: ask that user to
+// stop it " + `askedTo` + ".": the ports as serverPortsText names them.
+std::string anotherUsersPortsSentence(int httpPort, const std::string& askedTo);
+
 // "<HTTP port>/<HTTPS port>", as the refusals name the server's ports: the HTTP port given (the
 // API port the helper reaches the server at) and kServerHTTPSPort.
 std::string serverPortsText(int httpPort);
 
 // The kind of the server launch agent property list on disk, judged by its program arguments alone.
 LaunchAgentKind launchAgentKind(const KivControlHelper& helper);
+// The same for the property list the caller read from that file (nothing: it did not read as one).
+LaunchAgentKind launchAgentKind(const KivControlHelper& helper, const std::optional<PropertyListDictionary>& plist);
 
 // One print of the server job, the listeners, then the property list, in this order.
 OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper);
 // The same with a print of the server job the caller made, so that it can read more from it.
 OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper, const std::optional<CommandResult>& printed);
+// The snapshot Repair takes, whose work is to write the agent file again: a file there that no
+// longer reads as a property list (damaged, or past the reader's bounds) names no other owner, so
+// where launchd runs the active generation the job is known for our own and the file for lost
+// (`launchAgentFileLost`), as where the file is gone. Every other verb reads such a file as of an
+// unknown installation and leaves it alone.
+OwnershipSnapshot ownershipSnapshotForRepair(const KivControlHelper& helper);
 
 // Whether the snapshot's job owns every listener: it has a process and something listens, and each
 // listener is that process (requireDirect) or the process or one of its descendants.
@@ -39,6 +56,8 @@ bool launchdOwnsListeners(const OwnershipSnapshot& snapshot, bool requireDirect)
 // shows; otherwise throws the HelperError that names the owner in the way, and for a server
 // listening without the job what to stop before `doing` (kOwnershipForInstall and its peers).
 void assertAdoptableOwnership(const OwnershipSnapshot& snapshot, const char* doing);
+// Who holds the server's ports when the kernel says another user's socket listens there.
+inline constexpr const char* kAnotherUsersProgram = "a program of another user of this computer";
 inline constexpr const char* kOwnershipForInstall = "installing Kiv Control";
 inline constexpr const char* kOwnershipForStart = "starting the Kiv server";
 inline constexpr const char* kOwnershipForRepair = "repairing the Kiv server";

@@ -18,6 +18,7 @@
 #include "lifecycle/lost_server_agent.h"
 #include "pairing/pairing_token.h"
 #include "server_answers/runtime_proof.h"
+#include "state/ownership.h"
 #include "state/state_files.h"
 #include "status/agent_readiness.h"
 #include "status/doctor_health_checks.h"
@@ -102,12 +103,23 @@ DoctorCheck ownershipCheck(const KivControlHelper& helper, const nlohmann::json&
         return {"error", joinedDetail(state, agent + " is missing, so nothing starts the server at the next login. "
                                                      "Choose Repair Managed Runtime to write it again.")};
     }
+    // The file stands there but does not read as a property list (damaged, or beyond the reader's
+    // bounds): launchd cannot load it either.
+    if (serverAgentFileUnreadable(helper)) {
+        return {"error", joinedDetail(state, agent + " cannot be read as a property list, so nothing starts the "
+                                                     "server at the next login. Choose Repair Managed Runtime to "
+                                                     "write it again.")};
+    }
     // No job is left of it either (the computer restarted), and the server wanted running is down.
     if (serverDownForALostAgent(helper)) {
         return {"error", joinedDetail(state, agent + " is missing, so nothing started the server at login. Kiv "
                                                      "Control writes it again within a minute, or choose Start.")};
     }
     if (state == "managedHealthy") return {"ok", state};
+    if (anotherUserHoldsServerPorts(helper)) {
+        return {"error", joinedDetail(state, "The server's ports are held by " + std::string(kAnotherUsersProgram) +
+                                                 ", so Kiv Control cannot run its server here until that user stops it.")};
+    }
     if (state == "ownerConflict") return {"error", state};
     return {"warning", state};
 }

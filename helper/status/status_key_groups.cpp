@@ -4,6 +4,7 @@
 
 #include "json/reply_members.h"
 #include "server_answers/maintenance_status.h"
+#include "server_answers/drain_wait.h"
 #include "status/server_features.h"
 
 namespace {
@@ -121,6 +122,8 @@ nlohmann::json maintenanceActivityKeys(const StatusInputs& inputs, bool managedC
         {"safeToRestart", trusted ? receivedMember(maintenance, "safeToRestart", false) : nlohmann::json(false)},
         {"activeJobs", receivedMember(maintenance, "activeJobs")},
         {"activeTranscriptionSessions", receivedMember(maintenance, "activeTranscriptionSessions")},
+        // What a drain, and so a restart or a Repair, would wait on now.
+        {"drainWaitsOnWork", maintenance != nullptr && drainWaitsOnWorkUnderWay(*maintenance)},
         {"videoUploadV2Receiving", receivedMember(uploads, "receiving", 0)},
         {"videoUploadV2Finalizing", receivedMember(uploads, "finalizing", 0)},
         {"videoUploadV2Unacknowledged", receivedMember(uploads, "unacknowledgedPublished", 0)},

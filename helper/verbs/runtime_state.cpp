@@ -21,6 +21,8 @@ RuntimeState classifyRuntimeState(const OwnershipSnapshot& snapshot, const Runti
     const bool listening = !snapshot.allListenerPIDs().empty();
     const LaunchAgentKind kind = snapshot.launchAgentKind;
 
+    // A server of another user answers on the port: whatever answers is not this user's.
+    if (snapshot.anotherUserListens) return ownerConflict;
     // An in-place record overrides whatever the snapshot says about the launch agent.
     if (facts.inPlace) {
         if (!listening) return stopped;
@@ -41,7 +43,7 @@ RuntimeState classifyRuntimeState(const OwnershipSnapshot& snapshot, const Runti
     if (kind == LaunchAgentKind::knownLegacy) return legacyService;
     if (kind != LaunchAgentKind::kivControl) return ownerConflict;
     // Our own server, which nothing would start at the next login: Repair writes its agent again.
-    if (snapshot.launchAgentFileMissing) return managedDegraded;
+    if (snapshot.launchAgentFileLost) return managedDegraded;
     return facts.acceptingAdmissions && facts.providersReady && facts.lifecycleContract ? managedHealthy
                                                                                         : managedDegraded;
 }

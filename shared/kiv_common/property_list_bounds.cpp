@@ -13,20 +13,49 @@ namespace {
 
 bool isContainerTag(std::string_view name) { return name == "array" || name == "dict"; }
 
+// Where the tag that opens at `at` ends: its ">" outside quoted attribute values, since the parser
+// reads a quoted ">" as part of the value. Nothing for a tag that never ends, or for a quoted
+// value that holds a "<": no property list has one, and a parser that reads it as markup would
+// see elements the measure does not.
+std::optional<std::size_t> tagEnd(std::string_view text, std::size_t at) {
+    char quote = 0;
+    for (std::size_t index = at + 1; index < text.size(); ++index) {
+        const char character = text[index];
+        if (quote != 0) {
+            if (character == quote) quote = 0;
+            else if (character == '<') return std::nullopt;
+        } else if (character == '"' || character == '\'') {
+            quote = character;
+        } else if (character == '>') {
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
 // The element tags of XML, ignoring comments, CDATA sections, declarations and processing
 // instructions, where a "<" does not start an element. Every element but the "plist" around the
-// whole is a value or a key: XML has no references, so nothing is built more than once.
+// whole is a value or a key: XML has no references, so nothing is built more than once. A closer
+// with no container open, or a tag whose end the measure cannot tell, is refused: either would
+// let the parser nest deeper than the depth counted here.
 PropertyListExtent xmlExtent(std::string_view text) {
     int depth = 0;
     std::uint64_t values = 0;
     std::size_t at = text.find('<');
     while (at != std::string_view::npos) {
         std::string_view rest = text.substr(at);
-        std::string_view closer = ">";
-        if (rest.starts_with("<!--")) closer = "-->";
-        else if (rest.starts_with("<![CDATA[")) closer = "]]>";
-        const std::size_t end = text.find(closer, at + 1);
-        if (end == std::string_view::npos) break;
+        std::size_t end = 0;
+        std::size_t closerSize = 1;
+        if (rest.starts_with("<!--") || rest.starts_with("<![CDATA[")) {
+            const std::string_view closer = rest.starts_with("<!--") ? "-->" : "]]>";
+            end = text.find(closer, at + 1);
+            if (end == std::string_view::npos) break;
+            closerSize = closer.size();
+        } else if (auto tag = tagEnd(text, at)) {
+            end = *tag;
+        } else {
+            return PropertyListExtent::unbalanced;
+        }
         if (!rest.starts_with("<!") && !rest.starts_with("<?")) {
             const bool closing = rest.starts_with("</");
             std::string_view tag = text.substr(at + (closing ? 2 : 1), end - at - (closing ? 2 : 1));
@@ -36,6 +65,7 @@ PropertyListExtent xmlExtent(std::string_view text) {
                 return PropertyListExtent::tooManyValues;
             }
             if (isContainerTag(name) && closing) {
+                if (depth == 0) return PropertyListExtent::unbalanced;
                 --depth;
             } else if (isContainerTag(name)) {
                 // An empty container ("<array/>") is a level of its own, as it is in the binary form.
@@ -43,7 +73,7 @@ PropertyListExtent xmlExtent(std::string_view text) {
                 if (!empty) ++depth;
             }
         }
-        at = text.find('<', end + closer.size());
+        at = text.find('<', end + closerSize);
     }
     return PropertyListExtent::withinBounds;
 }

@@ -18,11 +18,14 @@ inline constexpr int maximumPropertyListDepth = 16;
 // the thousands; a tree of this many costs libplist a few megabytes and milliseconds to build.
 inline constexpr std::uint64_t maximumPropertyListValues = 50'000;
 
-enum class PropertyListExtent { withinBounds, nestedTooDeeply, tooManyValues };
+// `unbalanced`: XML whose container tags the measure cannot follow as the parser would (a closer
+// with no container open, a tag that never ends, a "<" inside a quoted attribute value).
+enum class PropertyListExtent { withinBounds, nestedTooDeeply, tooManyValues, unbalanced };
 
 // Whether the XML or binary property list in `bytes` holds arrays, dictionaries or sets nested
 // more than `maximumPropertyListDepth` deep (a binary one whose objects refer to one another in a
-// cycle is endlessly deep), or would build more than `maximumPropertyListValues` values and keys.
+// cycle is endlessly deep), or would build more than `maximumPropertyListValues` values and keys,
+// or is XML whose nesting cannot be told from its tags.
 // Linear in the bytes: a binary object is measured once however often it is referred to. Bytes
 // that are no property list are within bounds: the parser refuses them itself.
 PropertyListExtent measurePropertyList(std::string_view bytes);

@@ -3,9 +3,10 @@
 // hung, cut short, oversized) on 127.0.0.1 without the real server. Plain Node, no packages.
 //
 // Usage: node fake-server.js [--port N] [--exit-with-stdin] [--state-file PATH]
-//                            [--settings-proof [--boot-rules PATH]]
+//                            [--settings-proof [--boot-rules PATH]] [--uid UID]
 //   Prints "LISTENING <port>" as its first line. With --exit-with-stdin it stops when its standard
-//   input closes, so a test process that dies never leaves a server behind.
+//   input closes, so a test process that dies never leaves a server behind. With --uid (needs root)
+//   it listens as that user, as another user's server on the same port would.
 //
 // State file: what must outlive one process (the committed maintenance operation, so that the next
 // boot of the fake still drains and can hand the operation to its successor; see
@@ -47,10 +48,10 @@ const createModelsRoutes = require('./fake-server/models-routes');
 const createProviderProofRoutes = require('./fake-server/provider-proof-routes');
 const createSpeechRoutes = require('./fake-server/speech-routes');
 const createSettingsProofRoutes = require('./fake-server/settings-proof-routes');
-const { serveOnLoopback } = require('./loopback-serving');
+const { serveOnLoopback, rerunAsUser } = require('./loopback-serving');
 
 function parseArguments(argv) {
-  const options = { port: 0, exitWithStdin: false, stateFile: null, settingsProof: false, bootRules: null };
+  const options = { port: 0, exitWithStdin: false, stateFile: null, settingsProof: false, bootRules: null, uid: null };
   for (let index = 0; index < argv.length; index += 1) {
     if (argv[index] === '--port') {
       options.port = Number.parseInt(argv[index + 1], 10);
@@ -70,6 +71,10 @@ function parseArguments(argv) {
       options.settingsProof = true;
     } else if (argv[index] === '--exit-with-stdin') {
       options.exitWithStdin = true;
+    } else if (argv[index] === '--uid') {
+      options.uid = Number.parseInt(argv[index + 1], 10);
+      index += 1;
+      if (!Number.isInteger(options.uid)) throw new Error('--uid needs a user id');
     } else {
       throw new Error(`unknown argument ${argv[index]}`);
     }
@@ -107,6 +112,7 @@ function pairs(rawHeaders) {
 
 function main() {
   const options = parseArguments(process.argv.slice(2));
+  if (rerunAsUser(options.uid, __filename, ['fake-server'])) return;
   // Shared by every module: the log of requests (control calls excluded) and the modules
   // themselves, so that a reset reaches each one.
   const context = { requests: [], routeModules: [], sendJSON };

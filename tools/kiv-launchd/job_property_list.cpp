@@ -210,6 +210,10 @@ JobDefinition parseJobPropertyList(const std::string& bytes, const std::string& 
                            source + ": the property list would make more than " +
                                std::to_string(maximumPropertyListValues) +
                                " values once the objects it shares are copied; no launch agent holds that many.");
+    case PropertyListExtent::unbalanced:
+        throw JobFileError(launchd_error::inputOutput,
+                           source + ": the property list's tags do not nest: a closing tag with nothing open, a tag "
+                                    "that never ends, or a \"<\" inside a quoted value.");
     }
     if (!propertyListTextsHoldNoNul(bytes)) {
         throw JobFileError(launchd_error::inputOutput, source + ": the property list holds a string with a NUL character.");

@@ -52,7 +52,7 @@ void emitFenceRelease(const KivControlHelper& helper, const CommandArguments& ar
     const nlohmann::json* preview = anyMember(&body, "preview");
     helper.emit(true, releaseMessage(answer->status, released),
                 {{"released", released},
-                 {"reason", stringMember(&body, "reason").value_or("")},
+                 {"reason", helper.sentenceShown(stringMember(&body, "reason").value_or(""))},
                  {"confirmationRequired", answer->status == 400},
                  {"preview", preview != nullptr && preview->is_object() ? *preview : nlohmann::json::object()},
                  {"target", target}});

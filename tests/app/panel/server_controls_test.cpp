@@ -136,6 +136,8 @@ TEST(ServerControls, everyStateWithoutALifecycleButtonSaysWhatBringsTheServerBac
              {"meeting sync", [](ServerStatus& status) { status.meetingSyncActive = true; }},
              {"transcription", [](ServerStatus& status) { status.activeTranscriptionSessions = 1; }},
              {"jobs", [](ServerStatus& status) { status.activeJobs = 2; }},
+             // What the drain waits on by kind of work, though no meeting or job field says so.
+             {"work the drain waits on", [](ServerStatus& status) { status.drainWaitsOnWork = true; }},
          }) {
         ServerStatus busy = verifiedManaged("managedDegraded");
         underWay(busy);

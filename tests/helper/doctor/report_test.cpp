@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <set>
+
 #include "commands/command_table.h"
 #include "helper/doctor/doctor_installation.h"
 #include "state/mutation_lock.h"
@@ -130,14 +134,119 @@ TEST_F(DoctorInstallation, NoSurfaceShowsAnyPartOfACredentialTheServerSays) {
     }
 }
 
-// What the server says passes one gate on its way to any reply or error: against a server whose
-// every route but its health answers with texts that hold the pairing token, a bearer credential
-// and a key of 100 KB among more words than a sentence holds, every row of the command table, met
-// with a refusal and with a success, shows no part of a credential and no message longer than a
-// sentence.
-// Every command of the table meets a server whose every text holds the pairing token, a bearer
-// token, a 100 KB key and 12 KB of words: as a refusal (500) and as a success whose every text (a
-// state, a reason, a backup path) is the server's. The table is dealt into slices, each its own
+// What a command needs on its command line (and its standard input) to get as far as its request
+// to the server: a command met without them refuses before it asks, and its server's words are
+// never tried. Every other row reaches the server with none, or never asks it in this home (the
+// lifecycle verbs and the settings need an installed server, some commands only read this
+// computer), as `kNeverAsksTheServerHere` lists.
+struct CommandInput {
+    CommandInput(Arguments arguments, std::optional<std::string> standardInput = std::nullopt)
+        : arguments(std::move(arguments)), standardInput(std::move(standardInput)) {}
+    Arguments arguments;
+    std::optional<std::string> standardInput;
+};
+
+const std::map<std::string, CommandInput>& inputsToReachTheServer() {
+    static const std::map<std::string, CommandInput> inputs{
+        {"set-video-upload-v2", {{"on"}}},
+        {"context-memories-search", {{"--query", "notes"}}},
+        {"context-threads-search", {{"--query", "notes"}}},
+        {"context-learning-decide", {{"--id", "lesson-1", "--decision", "dismissed"}}},
+        {"context-memory-workspace", {{}, "{}"}},
+        {"context-memory-review", {{"--id", "memory-1", "--decision", "accept"}}},
+        {"context-graph-search", {{"--query", "notes"}}},
+        {"context-graph-entity", {{"--id", "entity-1"}}},
+        {"context-graph-passages", {{"--entity", "entity-1"}}},
+        {"context-graph-setup-sources", {{"--action", "add", "--path", "/tmp"}}},
+        {"context-graph-setup-embedding", {{"--local-only", "true"}}},
+        {"context-graph-setup-extraction", {{"--tier", "haiku"}}},
+        {"context-graph-schedule", {{"--enabled", "true"}}},
+        {"context-graph-ask", {{"--q", "what notes"}}},
+        {"context-graph-merge-preview", {{"--source", "entity-1", "--target", "entity-2"}}},
+        {"context-graph-merge", {{"--source", "entity-1", "--target", "entity-2", "--confirm"}}},
+        {"session-chat-attachability", {{"--provider", "claude", "--session-id", "0b9f6c1e-4a3f-4c2e-9d8b-2f1e3a4b5c6d", "--thread-id", "0b9f6c1e-4a3f-4c2e-9d8b-2f1e3a4b5c6d"}}},
+        {"session-chat-attach", {{"--provider", "claude", "--session-id", "0b9f6c1e-4a3f-4c2e-9d8b-2f1e3a4b5c6d", "--thread-id", "0b9f6c1e-4a3f-4c2e-9d8b-2f1e3a4b5c6d"}}},
+        {"session-chat-send", {{"--provider", "claude", "--session-id", "0b9f6c1e-4a3f-4c2e-9d8b-2f1e3a4b5c6d", "--thread-id", "0b9f6c1e-4a3f-4c2e-9d8b-2f1e3a4b5c6d", "--binding-id", "b1", "--client-turn-id", "turn0001", "--epoch", "1"}, "hello"}},
+        {"session-chat-queue", {{"--provider", "claude", "--session-id", "0b9f6c1e-4a3f-4c2e-9d8b-2f1e3a4b5c6d", "--thread-id", "0b9f6c1e-4a3f-4c2e-9d8b-2f1e3a4b5c6d", "--client-turn-id", "turn0001"}, "hello"}},
+        {"session-chat-queued", {{"--provider", "claude", "--session-id", "0b9f6c1e-4a3f-4c2e-9d8b-2f1e3a4b5c6d", "--thread-id", "0b9f6c1e-4a3f-4c2e-9d8b-2f1e3a4b5c6d"}}},
+        {"session-chat-queue-cancel", {{"--provider", "claude", "--session-id", "0b9f6c1e-4a3f-4c2e-9d8b-2f1e3a4b5c6d", "--thread-id", "0b9f6c1e-4a3f-4c2e-9d8b-2f1e3a4b5c6d", "--client-turn-id", "turn0001"}}},
+        {"session-chat-turn", {{"--binding-id", "b1", "--client-turn-id", "turn0001"}}},
+        {"session-chat-reply", {{"--provider", "claude", "--session-id", "0b9f6c1e-4a3f-4c2e-9d8b-2f1e3a4b5c6d"}}},
+        {"session-chat-fork", {{"--provider", "claude", "--session-id", "0b9f6c1e-4a3f-4c2e-9d8b-2f1e3a4b5c6d", "--thread-id", "0b9f6c1e-4a3f-4c2e-9d8b-2f1e3a4b5c6d"}, "hello"}},
+        {"fence-release", {{"--target", "abc"}}},
+        {"claude-sessions-search", {{"--query", "notes"}}},
+        {"session-stream", {{"--session", "abc", "--max-seconds", "1"}}},
+        {"meetings-library-search", {{"--query", "notes"}}},
+        {"meeting-library-detail", {{"--domain", "work", "--month", "2026-05", "--filename", "a.md"}}},
+        {"meeting-speakers", {{"--session", "abc"}}},
+        {"meeting-content", {{"--session", "abc"}}},
+        {"meeting-relabel", {{"--session", "abc", "--from", "A", "--to", "B"}}},
+        {"meeting-deattribute", {{"--session", "abc", "--from", "A"}}},
+        {"meeting-confirm", {{"--session", "abc", "--label", "A"}}},
+        {"meeting-import-settings", {{"--keep-importing", "true"}}},
+        {"meeting-suggestion-accept", {{"--id", "s_0123456789abcdef"}}},
+        {"meeting-suggestion-confirm", {{"--id", "s_0123456789abcdef"}}},
+        {"meeting-suggestion-dismiss", {{"--id", "s_0123456789abcdef"}}},
+        {"meeting-action", {{"--id", "a_0123456789abcdef"}}},
+        {"meeting-action-retry", {{"--id", "a_0123456789abcdef"}}},
+        {"meeting-action-revert", {{"--id", "a_0123456789abcdef", "--dry-run"}}},
+        {"meeting-actions-revert-all", {{"--dry-run"}}},
+        {"meeting-engine-mode", {{"--mode", "advise"}}},
+        {"meeting-orphan-recover", {{"--session", "abc"}}},
+        {"meeting-stranded-save", {{"--session", "abc"}}},
+        {"voice-merge", {{"--into", "Ada", "--from", "Bob"}}},
+        {"voice-held-discard", {{"--members", "[{\"sessionId\":\"abc\",\"chunkIndex\":0}]"}}},
+        {"voice-enroll-ext", {{"--name", "Ada", "--session", "abc"}}},
+        {"voice-held-preview", {{"--name", "Ada", "--members", "[{\"sessionId\":\"abc\",\"chunkIndex\":0}]"}}},
+        {"voice-held-enroll", {{"--name", "Ada", "--members", "[{\"sessionId\":\"abc\",\"chunkIndex\":0}]"}}},
+        {"voice-held-apply", {{"--name", "Ada", "--members", "[{\"sessionId\":\"abc\",\"chunkIndex\":0}]", "--confirm", "--preview-hash", "0000000000000000000000000000000000000000000000000000000000000000"}}},
+        {"voice-held-undo", {{"--batch-id", "b1", "--confirm"}}},
+        {"voice-held-resume", {{"--batch-id", "b1", "--confirm"}}},
+        {"archive-search", {{"--q", "notes"}}},
+        {"archive-day", {{"--date", "2026-05-01"}}},
+        {"archive-chat", {{"--date", "2026-05-01", "--index", "0"}}},
+        {"review-audio", {{"--session", "abc"}}},
+        {"review-audio-list", {{"--session", "abc"}}},
+        {"fetch-media", {{"--id", "m_000000000000000000000000", "--variant", "thumb", "--purpose", "preview"}}},
+        {"task-set-text", {{"--domain", "work", "--id", "t1", "--text", "buy milk"}}},
+        {"task-set-done-when", {{"--domain", "work", "--id", "t1", "--done-when", "milk bought"}}},
+        {"task-set-stage", {{"--domain", "work", "--id", "t1", "--stage", "active"}}},
+        {"task-check", {{"--domain", "work", "--id", "t1"}}},
+        {"task-capture", {{"--domain", "work", "--text", "buy milk"}, "buy milk"}},
+        {"task-schedule", {{"--id", "t1", "--domain", "work", "--run-at", "2026-05-01T09:00:00Z"}}},
+        {"task-move", {{"--id", "t1", "--domain", "work", "--section", "inbox"}}},
+        {"task-run", {{"--id", "t1", "--domain", "work"}}},
+        {"task-set-cap", {{"--cap", "3"}}},
+        {"set-morning-brief", {{}, "{}"}},
+        {"fireflies-key-set", {{}, "ff-0123456789abcdef"}},
+    };
+    return inputs;
+}
+
+const std::set<std::string> kNeverAsksTheServerHere{
+    "self-test", "self-test-lock-crash", "install", "update", "adopt", "adopt-in-place", "start", "stop", "restart",
+    "restart-whisper", "rollback", "repair", "expire-clipboard", "run-server", "set-transcription-tier",
+    "set-background-jobs", "set-meeting-preview", "set-idle-metal-hq", "set-adaptive-audio-cleanup",
+    "set-claude-sessions", "set-thread-attach", "set-ollama-model", "set-workdir", "set-operations-dir",
+    "set-context-dir", "create-context-folders", "ollama-tags", "claude-session-detail", "session-reveal",
+    "meeting-recorders-detect", "meeting-sync-now", "archive-semantic", "meeting-audio-watch", "openpets-catalog",
+    "openpets-thumb", "check-app-update", "stage-app-update", "apply-app-update", "complete-app-update"};
+
+// Both lists name rows of the real table, and no row is in both.
+TEST(ServerTextsOfEveryCommandInputs, NameRowsOfTheTable) {
+    for (const auto& [name, input] : inputsToReachTheServer()) {
+        EXPECT_NE(findCommand(name), nullptr) << name;
+        EXPECT_FALSE(kNeverAsksTheServerHere.contains(name)) << name;
+    }
+    for (const std::string& name : kNeverAsksTheServerHere) EXPECT_NE(findCommand(name), nullptr) << name;
+}
+
+// What the server says passes one gate on its way to any reply, progress line or error: every
+// command of the table, given what it needs to ask the server, meets a server whose every text
+// holds the pairing token, a bearer token, a 100 KB key and 12 KB of words, as a refusal (500) and
+// as a success whose every text (a message, a state, a reason, a backup path) is the server's:
+// whether the command throws those words or copies them into its reply, no part of a credential
+// shows and no sentence is longer than a sentence. The table is dealt into slices, each its own
 // test, so that the rows spread over the shards rather than make one of them run a minute.
 constexpr int kCommandSlices = 8;
 
@@ -163,6 +272,15 @@ TEST_P(ServerTextsOfEveryCommand, AreShownMaskedAndCutToASentence) {
     server.script(json::array({{{"path", "/api/*"}, {"status", status}, {"json", answer}}}));
     serveHealth(healthyHealth());
     const std::vector<CommandRow>& rows = commandTable();
+    // Each route the server was asked, but its health, which every command may probe first.
+    const auto serverAsked = [&] {
+        std::size_t asked = 0;
+        for (const json& request : server.requests()) {
+            const std::string path = request.value("path", "");
+            if (path.starts_with("/api/") && !path.starts_with("/api/health")) ++asked;
+        }
+        return asked;
+    };
     for (std::size_t index = static_cast<std::size_t>(slice); index < rows.size(); index += kCommandSlices) {
         const CommandRow& row = rows[index];
         SCOPED_TRACE(row.name + " against " + std::to_string(status));
@@ -170,7 +288,18 @@ TEST_P(ServerTextsOfEveryCommand, AreShownMaskedAndCutToASentence) {
         // token; readable by its owner alone, as the token-carrying calls require.
         pairServer();
         writePrivatePairingToken(helper().paths().envURL, kToken);
-        const ProgramRun run = runHelper({row.name}, environment_);
+        const auto input = inputsToReachTheServer().find(row.name);
+        Arguments arguments{row.name};
+        std::optional<std::string> standardInput;
+        if (input != inputsToReachTheServer().end()) {
+            arguments.insert(arguments.end(), input->second.arguments.begin(), input->second.arguments.end());
+            standardInput = input->second.standardInput;
+        }
+        const std::size_t askedBefore = serverAsked();
+        const ProgramRun run = runHelper(arguments, environment_, standardInput);
+        if (!kNeverAsksTheServerHere.contains(row.name)) {
+            EXPECT_GT(serverAsked(), askedBefore) << "never asked the server: " << run.standardOutput.substr(0, 300);
+        }
         const std::string shown = run.standardOutput + run.standardError;
         EXPECT_EQ(shown.find(token.substr(0, 10)), std::string::npos);
         EXPECT_EQ(shown.find(bearer.substr(0, 8)), std::string::npos);
@@ -179,7 +308,13 @@ TEST_P(ServerTextsOfEveryCommand, AreShownMaskedAndCutToASentence) {
         if (run.standardOutput.empty()) continue;
         const json reply = json::parse(run.standardOutput, nullptr, false);
         ASSERT_TRUE(reply.is_object()) << run.standardOutput.substr(0, 300);
-        EXPECT_LE(reply.value("message", "").size(), 8000u) << reply.value("message", "").substr(0, 300);
+        // A sentence of 1,000 characters, each at most four bytes.
+        EXPECT_LE(reply.value("message", "").size(), 4000u) << reply.value("message", "").substr(0, 300);
+        // A release's reason is a sentence the command shows among its details, where the answers
+        // other commands copy whole keep their texts as the server gave them, masked.
+        if (row.name == "fence-release") {
+            EXPECT_LE(reply.at("details").value("reason", "").size(), 4000u) << "the reason is no sentence";
+        }
     }
 }
 

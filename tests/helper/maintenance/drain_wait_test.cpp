@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "lease_fixture.h"
+#include "pairing/server_text_redaction.h"
 #include "server_answers/drain_wait.h"
 #include "text/timestamps.h"
 
@@ -78,6 +79,31 @@ TEST_F(DrainWait, WorkThatNeverFinishesIsReportedEveryThreeSecondsUntilTheDeadli
     EXPECT_EQ(clock.sleeps(), 20) << "two reads a second for ten seconds";
     EXPECT_EQ(statusReads(), before + 20);
     EXPECT_EQ(receiptOnDisk(), lease_) << "the operation stays committed for Repair";
+}
+
+// The kinds of work are the server's words: the progress line that names them passes the reply
+// gate as the dispatcher hands it down, masked and cut to a sentence, never shown whole.
+TEST_F(DrainWait, TheServersWordsInAProgressLineAreMaskedAndCut) {
+    helper().gateRepliesWith(serverTextReplyGate(helper()));
+    std::string words;
+    while (words.size() < 12000) words += "busy ";
+    const std::string token = kToken;
+    const std::string bearer = "QmVhcmVyU2VjcmV0MDEyMzQ1Njc4OQ";
+    const std::string kind = "upstream " + token + " Authorization: Bearer " + bearer + " sk-ant-api03-" +
+                             std::string(64, 'k') + " " + words;
+    server.configure({{"activeByKind", {{kind, 1}}}});
+    const std::string progress =
+        progressOf([&] { helperErrorOf([&] { waitForRestartProof(helper(), lease_, 1); }); });
+
+    EXPECT_EQ(progress.find(token.substr(0, 10)), std::string::npos) << progress.substr(0, 300);
+    EXPECT_EQ(progress.find(bearer.substr(0, 8)), std::string::npos);
+    EXPECT_EQ(progress.find(std::string(20, 'k')), std::string::npos);
+    std::size_t lines = 0;
+    for (std::size_t start = 0, end = 0; start < progress.size(); start = end + 1, ++lines) {
+        end = progress.find('\n', start);
+        EXPECT_LE(end - start, serverSentenceMaxChars * 4) << "a progress line longer than a sentence";
+    }
+    EXPECT_EQ(lines, 2u) << progress.substr(0, 300);
 }
 
 TEST_F(DrainWait, SecondsLeftAreRoundedUp) {

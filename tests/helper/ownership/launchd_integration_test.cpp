@@ -123,7 +123,7 @@ TEST_F(LaunchdOwnershipTest, AJobWhoseAgentFileIsGoneIsOursOnlyWhenItRunsTheActi
 
         const OwnershipSnapshot gone = ownershipSnapshot(helper);
         EXPECT_EQ(gone.launchAgentKind, ours ? LaunchAgentKind::kivControl : LaunchAgentKind::absent) << ours;
-        EXPECT_EQ(gone.launchAgentFileMissing, ours);
+        EXPECT_EQ(gone.launchAgentFileLost, ours);
         if (ours) {
             EXPECT_NO_THROW(assertAdoptableOwnership(gone, kOwnershipForRepair));
         } else {

@@ -79,7 +79,7 @@ TEST(RuntimeStateRules, FirstMatchingRuleDecides) {
 
     // Our own job, known by the generation it runs while the file it was loaded from is gone.
     OwnershipSnapshot agentFileGone = snapshot(true, self, {self}, kivControl);
-    agentFileGone.launchAgentFileMissing = true;
+    agentFileGone.launchAgentFileLost = true;
 
     const Case cases[] = {
         {"nothing at all", snapshot(false, {}, {}, absent), none, RS::notInstalled},

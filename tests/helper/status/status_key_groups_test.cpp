@@ -81,6 +81,28 @@ TEST(ContextKeys, CountsDefaultToZeroButANullIsCopied) {
     EXPECT_EQ(keys["contextProtocol"], 2);
 }
 
+// The panel's words that say to wait follow what a drain would wait on: the kinds of work the
+// server counts, an upload that blocks the restart, a gate, and nothing else.
+TEST(MaintenanceActivityKeys, SayWhetherADrainWouldWaitOnWork) {
+    const struct {
+        const char* name;
+        json maintenance;
+        bool waits;
+    } rows[] = {
+        {"a meeting under way", {{"lifecycle", {{"activeByKind", {{"meeting", 1}}}}}}, true},
+        {"kinds counted none", {{"lifecycle", {{"activeByKind", {{"meeting", 0}, {"chat", "2"}}}}}}, false},
+        {"an upload that blocks the restart", {{"videoUploads", {{"blocksRestart", true}}}}, true},
+        {"a gate held", {{"lifecycle", {{"blockedGate", {{"reason", "capture"}}}}}}, true},
+        {"jobs the drain does not count", {{"activeJobs", 2}, {"lifecycle", {{"activeByKind", json::object()}}}}, false},
+        {"no maintenance status", json(), false},
+    };
+    for (const auto& row : rows) {
+        const json keys = row.maintenance.is_null() ? maintenanceActivityKeys(Inputs(), true)
+                                                    : maintenanceActivityKeys(Inputs().maintenance(row.maintenance), true);
+        EXPECT_EQ(keys["drainWaitsOnWork"], row.waits) << row.name;
+    }
+}
+
 TEST(MaintenanceActivityKeys, SafeToRestartIsTrustedOnlyFromTheContractOrAnAdoptedServer) {
     const json maintenance = {{"safeToRestart", true}, {"activeJobs", 2}, {"contractVersion", 1}};
     EXPECT_EQ(maintenanceActivityKeys(Inputs().maintenance(maintenance), false)["safeToRestart"], false);

@@ -290,6 +290,26 @@ TEST(PropertyListDepth, CountsContainerElementsOfXML) {
     EXPECT_EQ(measurePropertyList("not a property list"), within);
 }
 
+// Tags the parser reads otherwise than a search for the first ">" would: closing tags hidden in a
+// quoted attribute value, closers that would take the count below zero to make room for more
+// openers, a tag that never ends. Each is refused, while a quoted ">" in a real attribute is not.
+TEST(PropertyListDepth, FollowsTagsAsTheParserReadsThem) {
+    const int deep = 49'000;
+    const auto unbalanced = PropertyListExtent::unbalanced;
+    EXPECT_EQ(measurePropertyList(repeated("<array a=\"></array>\">", deep) + repeated("</array>", deep)),
+              unbalanced);
+    EXPECT_EQ(measurePropertyList(repeated("<dict a='></dict>'>", deep) + repeated("</dict>", deep)), unbalanced);
+    EXPECT_EQ(measurePropertyList(repeated("</array>", deep) + repeated("<array>", deep) + repeated("</array>", deep)),
+              unbalanced);
+    EXPECT_EQ(measurePropertyList("<plist><array a=\"never closed></array></plist>"), unbalanced);
+    EXPECT_EQ(measurePropertyList(repeated("<array a=\">\">", maximumPropertyListDepth + 1) +
+                                  repeated("</array>", maximumPropertyListDepth + 1)),
+              PropertyListExtent::nestedTooDeeply);
+    EXPECT_EQ(measurePropertyList("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">"
+                                  "<array a=\">\"><string>x</string></array></plist>"),
+              PropertyListExtent::withinBounds);
+}
+
 // Binary property lists of every shape that ends libplist's reading: nested past the bound
 // through arrays or a dictionary's values, an array holding itself, containers sharing their
 // children into more values than the bound, and the same shapes within the bounds.

@@ -53,7 +53,13 @@ ci_run() {
     [[ "$cache_on" == 1 ]] || export CCACHE_DISABLE=1
     TIMEFORMAT='%R %U %S'
     { time taskset -c "$cores" bash "$clone/.ci/run" >"$log" 2>&1 ; } 2>&1
-  ) || { echo "$run: .ci/run failed; its log ends:" >&2; tail -n 30 "$log" >&2; exit 1; }
+  ) || {
+    # The work folder goes at the exit; the log of the failed run stays where it can be read whole.
+    cp "$log" "${TMPDIR:-/tmp}/kiv-build-time-$run-$$.log"
+    echo "$run: .ci/run failed; its log is ${TMPDIR:-/tmp}/kiv-build-time-$run-$$.log and ends:" >&2
+    tail -n 30 "$log" >&2
+    exit 1
+  }
   awk '{ printf "%.1f %.0f\n", $2 + $3, $1 }' <<<"${timing##*$'\n'}" >"$work/$run.time"
   if [[ "$run" == commit-cold ]]; then
     for tree in test release; do "$source_dir/scripts/build-profile" "$clone/build/$tree" 10 \

@@ -1,6 +1,8 @@
 # make run   installs what is missing, builds, and starts Kiv Control (it needs a graphical desktop)
 # make run-helper runs the helper with ARGS (e.g. make run-helper ARGS=status)
 # make test  installs what is missing, builds the test configuration and runs every test
+# make test-release builds what make run builds and the tests in the release configuration and runs
+#            every test there: the other Debian release's CI step (scripts/other-debian)
 # make bench builds the release configuration and runs the benchmarks (bench/build-time.sh, what a
 #            CI run costs cold and warm, is run on its own: it takes minutes; bench/compare.sh BASE
 #            measures the tree beside another commit)
@@ -12,8 +14,13 @@
 #            at once (default one per core), printing executions, coverage and findings; not part of
 #            make test, which replays the inputs the fuzzers once failed on (fuzz/regressions)
 JOBS ?= $(shell nproc)
+# The tests CTest runs at once: as many as JOBS unless said. CI runs twice its cores (.ci/run): a
+# shard of the helper's end-to-end tests keeps a core busy about three fifths of its time, waiting
+# on the servers and fakes it starts for the rest, and the suite is kept passing at twice the
+# cores beside a hog on every core (scripts/stress-tests).
+TEST_JOBS := $(or $(TEST_JOBS),$(JOBS))
 
-.PHONY: deps run run-helper test build-release build-run build-test bench bench-smoke screenshots fuzz
+.PHONY: deps run run-helper test test-release build-release build-run build-test bench bench-smoke screenshots fuzz
 
 deps:
 	@scripts/install-deps
@@ -54,7 +61,13 @@ run-helper:
 	build/release/bin/kiv-control-helper $(ARGS)
 
 test: build-test
-	ctest --preset test -j $(JOBS)
+	ctest --preset test -j $(TEST_JOBS)
+
+# One configuration that shows what a Debian release changes: make run's programs compiled file by
+# file as users build them, and every test beside them against that release's libraries.
+test-release:
+	@$(MAKE) --no-print-directory build-release TARGETS="$(RUN_TARGETS) kiv-tests"
+	ctest --preset release -j $(TEST_JOBS)
 
 # The list of benchmarks is bench/benches; both modes run all of it (bench/run.sh). The programs the
 # benches time beside are theirs alone (scripts/install-deps bench), not make run's or make test's.

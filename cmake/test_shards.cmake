@@ -1,3 +1,13 @@
+# kiv-tests builds every test executable (and, through their dependencies, the programs they run)
+# without the benchmarks and galleries of `all`, in any configuration: the other Debian release's CI
+# step builds and runs the tests in the release configuration (scripts/other-debian says why).
+function(kiv_add_to_tests target)
+  if(NOT TARGET kiv-tests)
+    add_custom_target(kiv-tests)
+  endif()
+  add_dependencies(kiv-tests ${target})
+endfunction()
+
 # How CTest runs a GoogleTest executable: in a few shards, each a process that runs its share of the
 # executable's tests one after another (GoogleTest's own sharding deals them out in turn, so the
 # slow rows of one suite land in different shards). A sanitized test process takes a tenth of a
@@ -22,6 +32,7 @@
 #
 # Usage: kiv_add_test_shards(<target> <source-count> [<name>=<value> environment...])
 function(kiv_add_test_shards target source_count)
+  kiv_add_to_tests(${target})
   math(EXPR shards "(${source_count} + 5) / 6")
   if(shards LESS 4)
     set(shards 4)

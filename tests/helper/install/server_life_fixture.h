@@ -90,13 +90,13 @@ public:
         const auto listeners = ownershipSnapshot(helper()).allListenerPIDs();
         EXPECT_EQ(listeners.size(), 1u) << "servers listening";
         EXPECT_EQ(listeners, std::set<pid_t>{serverPID().value_or(0)}) << "the listener is not the managed server";
-        EXPECT_EQ(supervisorsOf(KivControlHelper::label), 1) << "supervisors of the server";
+        EXPECT_EQ(settledSupervisorsOf(KivControlHelper::label, 1), 1) << "supervisors of the server";
     }
 
     void expectNoServer() const {
         EXPECT_FALSE(listening());
         EXPECT_FALSE(fs::exists(helper().paths().manifestURL));
-        EXPECT_EQ(supervisorsOf(KivControlHelper::label), 0);
+        EXPECT_EQ(settledSupervisorsOf(KivControlHelper::label, 0), 0);
     }
 
     // No temporary file of a durable write or a copy, no staging left, no transaction, and every
@@ -296,6 +296,15 @@ protected:
     // The kiv-launchd supervisors of `label` running for this test's home.
     int supervisorsOf(const std::string& label) const {
         return static_cast<int>(ownProcesses({"__supervise", label}).size());
+    }
+    // The same, once they come to `expected` or the wait runs out. A supervisor that gave its job up
+    // or handed it on ends a moment after its loader or successor heard of it, not at once; and a
+    // sanitized one checks for leaks as it exits through a task of its own that /proc lists beside
+    // it with the same command line, so on a slow machine one exiting supervisor reads as two for
+    // seconds. One that lives on is still counted once the wait is over.
+    int settledSupervisorsOf(const std::string& label, int expected) const {
+        lifecycle::eventually([&] { return supervisorsOf(label) == expected; });
+        return supervisorsOf(label);
     }
 
     void waitForRecoveryRun() const {

@@ -52,8 +52,8 @@ public:
         const ProgramRun login = runProgram(kiv_build::launchdBinary, {"login"}, environment());
         EXPECT_NE(login.standardError.find(kFullDiskAdvice), std::string::npos) << login.standardError;
         EXPECT_FALSE(answersOnPort()) << "a server serves without its supervisor";
-        EXPECT_EQ(supervisorsOf(KivControlHelper::label), 0);
-        EXPECT_EQ(supervisorsOf(std::string(KivControlHelper::recoveryLabel)), 0);
+        EXPECT_EQ(settledSupervisorsOf(KivControlHelper::label, 0), 0);
+        EXPECT_EQ(settledSupervisorsOf(KivControlHelper::recoveryLabel, 0), 0);
         disk->makeRoom();
         return helperRun({"start"}, ownNpm);
     }
@@ -82,7 +82,7 @@ public:
         EXPECT_FALSE(update.ok()) << update.message();
         EXPECT_EQ(update.message(), kNotRestoredForWantOfSpace) << update.program.standardError;
         const auto listeners = ownershipSnapshot(helper()).allListenerPIDs();
-        EXPECT_TRUE(listeners.empty() || supervisorsOf(KivControlHelper::label) == 1)
+        EXPECT_TRUE(listeners.empty() || settledSupervisorsOf(KivControlHelper::label, 1) == 1)
             << "a server serves without its supervisor";
         disk->makeRoom();
         return helperRun({"repair"});

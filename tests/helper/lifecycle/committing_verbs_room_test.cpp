@@ -124,11 +124,15 @@ protected:
         control().configure({{"drainRefusal", 503}});
         HelperRun refused = runArguments(arguments, closedRegistry());
         control().configure({{"drainRefusal", nullptr}});
+        settleRecoveryAgent();
         if (drainsAsked() == asked) return std::nullopt;
         return refused;
     }
 
-    // A server stopped by the verb done is started again; the next verb finds one serving.
+    // A server stopped by the verb done is started again; the next verb finds one serving, and no
+    // check of the recovery job under the lock: Start, Repair and Install load the job again, which
+    // runs its check at once and then every minute, and a verb that met its run would be refused
+    // for the lock instead of for the room.
     void serveAgain(const std::string& verb) {
         if (!listening()) {
             const HelperRun started = run("start");
@@ -136,6 +140,7 @@ protected:
         }
         ASSERT_TRUE(eventually([&] { return servesHealthy(loadManifest(helper()).value()); }))
             << "no healthy server after " << verb;
+        settleRecoveryAgent();
     }
 
     static constexpr std::uintmax_t kFilesOfTheSmallDisk = 20000;

@@ -9,7 +9,7 @@
 QString SessionChatState::chatForkPrompt() const {
     const QString typed = chatDraft.get().trimmed();
     if (!typed.isEmpty()) return typed;
-    return chatPendingTurn_ ? chatPendingTurn_->prompt : QString();
+    return context_.pendingTurn() ? context_.pendingTurn()->prompt : QString();
 }
 
 void SessionChatState::forkChatThread() {
@@ -30,7 +30,7 @@ void SessionChatState::forkChatThread() {
 }
 
 void SessionChatState::performChatFork(const ClaudeSession& row, const QString& prompt, const QUuid& operation) {
-    runHelper({QStringLiteral("session-chat-fork"), QStringLiteral("--provider"), row.provider,
+    context_.runHelper({QStringLiteral("session-chat-fork"), QStringLiteral("--provider"), row.provider,
                QStringLiteral("--thread-id"), row.sessionId},
               310, prompt.toUtf8(), [this, row, operation](const HelperResult& result) {
                   if (result.wasCancelled()) return;
@@ -38,7 +38,7 @@ void SessionChatState::performChatFork(const ClaudeSession& row, const QString& 
                   const auto endFork = [this, operation] {
                       if (chatForkOperation_ == operation) chatForking.set(false);
                   };
-                  if (!current || !isOpen(row)) return endFork();
+                  if (!current || !context_.isOpen(row)) return endFork();
                   if (!result.succeeded()) {
                       chatRefusal.set(result.error().errorDescription());
                       return endFork();
@@ -70,14 +70,14 @@ void SessionChatState::performChatFork(const ClaudeSession& row, const QString& 
                                 report + (child ? QStringLiteral(" Opening the new session.")
                                                 : QStringLiteral(" The child transcript is not available on this computer "
                                                                  "yet. Refresh Sessions to check again.")));
-                  stopChatPoll();
+                  poll_.stop();
                   chatPolling.set(false);
                   chatRetryAvailable.set(false);
                   chatForkAvailable.set(false);
-                  clearPendingTurn();
+                  context_.clearPendingTurn();
                   chatDraft.set(QString());
                   list_.loadClaudeSessions(true, [this, row, child, operation, endFork] {
-                      if (chatForkOperation_ == operation && isOpen(row) && child &&
+                      if (chatForkOperation_ == operation && context_.isOpen(row) && child &&
                           child->provider == row.provider && child->id != row.id) {
                           endFork();
                           detail_.openClaudeSession(*child);

@@ -1,5 +1,4 @@
-// Opening a session's chat: the gate, picking up the stored pending turn, the attachability probe,
-// and the one stored pending turn the send, refusal and poll paths write and clear.
+// Opening a session's chat: the gate, picking up the stored pending turn and the attachability probe.
 #include "controller/sessions/session_chat_state.h"
 
 #include "controller/sessions/session_list_state.h"
@@ -23,15 +22,15 @@ void SessionChatState::prepareSessionChat(const ClaudeSession& row) {
         returnedDrafts_.erase(returned);
     }
     if (sessionChatGateMessage(row)) return;
-    if (const std::optional<QByteArray> stored = services_.preferences.dataValue(pendingTurnKey)) {
+    if (const std::optional<QByteArray> stored = services_.preferences.dataValue(SessionChatContext::pendingTurnKey)) {
         if (const std::optional<SessionChatPendingTurn> turn = SessionChatPendingTurn::decode(*stored)) {
             if (turn->sessionId == row.sessionId && turn->provider == row.provider) {
-                if (nowSeconds() - turn->sentAt < chatPollCeiling) {
-                    chatPendingTurn_ = *turn;
+                if (context_.nowSeconds() - turn->sentAt < chatPollCeiling) {
+                    context_.resumePendingTurn(*turn);
                     appendMessage(SessionChatMessage::Role::user, turn->prompt);
-                    startChatPoll(row, *turn);
+                    poll_.start(row, *turn);
                 } else {
-                    clearPendingTurn();
+                    context_.clearPendingTurn();
                 }
             }
         }
@@ -41,10 +40,10 @@ void SessionChatState::prepareSessionChat(const ClaudeSession& row) {
 }
 
 void SessionChatState::probeChatAttachability(const ClaudeSession& row) {
-    runHelper({QStringLiteral("session-chat-attachability"), QStringLiteral("--provider"), row.provider,
+    context_.runHelper({QStringLiteral("session-chat-attachability"), QStringLiteral("--provider"), row.provider,
                QStringLiteral("--thread-id"), row.sessionId},
               20, std::nullopt, [this, row](const HelperResult& result) {
-                  if (result.wasCancelled() || !isOpen(row)) return;
+                  if (result.wasCancelled() || !context_.isOpen(row)) return;
                   if (!result.succeeded()) {
                       // Fails open: the verdict stays unknown, and the next send asks before it
                       // goes into a thread someone else may hold.
@@ -76,13 +75,4 @@ void SessionChatState::probeChatAttachability(const ClaudeSession& row) {
                   }
                   chatForkAvailable.set(chatCopyRecommendsFork(verdict.reasonCopy));
               });
-}
-
-void SessionChatState::persistPendingTurn(const SessionChatPendingTurn& turn) {
-    services_.preferences.setData(pendingTurnKey, turn.encode());
-}
-
-void SessionChatState::clearPendingTurn() {
-    chatPendingTurn_.reset();
-    services_.preferences.remove(pendingTurnKey);
 }

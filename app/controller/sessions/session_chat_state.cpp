@@ -6,41 +6,26 @@
 
 SessionChatState::SessionChatState(const ControllerServices& services, CoreState& core, StatusRefresh& statusRefresh,
                                    SessionListState& list, SessionDetailState& detail, QObject* parent)
-    : ModelState(parent), services_(services), core_(core), statusRefresh_(statusRefresh), list_(list), detail_(detail), queue_(services) {}
+    : ModelState(parent),
+      services_(services),
+      core_(core),
+      statusRefresh_(statusRefresh),
+      list_(list),
+      detail_(detail),
+      context_(services, list, *this),
+      poll_(*this, services, context_),
+      queue_(services) {
+    poll_.refreshTranscript = [this] { refreshChatTranscript(); };
+}
 
 SessionChatState::~SessionChatState() {
-    stopChatPoll();
+    poll_.stop();
     clearChatQueue();
-    for (const HelperCall& call : calls_) call.cancel();
-}
-
-bool SessionChatState::isOpen(const ClaudeSession& row) const {
-    return list_.openClaudeRow.get() && list_.openClaudeRow.get()->id == row.id;
-}
-
-double SessionChatState::nowSeconds() const {
-    return static_cast<double>(services_.clock.now().toMSecsSinceEpoch()) / 1000.0;
-}
-
-HelperCall SessionChatState::runHelper(const QStringList& arguments, double timeoutSeconds,
-                                       std::optional<QByteArray> input, HelperCompletionHandler completion) {
-    HelperRequest request(arguments, timeoutSeconds, std::move(input));
-    // Finished runs are dropped as new ones start, so the list stays as long as the runs in flight.
-    calls_.removeIf([](const HelperCall& call) { return call.isFinished(); });
-    HelperCall call = services_.helper.run(request, this, std::move(completion));
-    calls_.append(call);
-    return call;
-}
-
-void SessionChatState::appendMessage(SessionChatMessage::Role role, const QString& text) {
-    QList<SessionChatMessage> messages = chatMessages.get();
-    messages.append(SessionChatMessage(role, text));
-    chatMessages.set(std::move(messages));
 }
 
 void SessionChatState::resetSessionChat() {
     clearChatQueue();
-    stopChatPoll();
+    poll_.stop();
     // A send still out for the session open before must not unlock the next session's Send.
     ++sendGeneration_;
     chatDraft.set(QString());
@@ -58,7 +43,7 @@ void SessionChatState::resetSessionChat() {
     chatForkOperation_ = QUuid::createUuid();
     chatForking.set(false);
     // The stored record stays, so reopening the session resumes a turn that was still open.
-    chatPendingTurn_.reset();
+    context_.forgetPendingTurn();
     chatDidReattach_ = false;
     chatCautionAcknowledged_ = false;
     chatVerdictUnknown_ = false;
@@ -83,7 +68,7 @@ void SessionChatState::loadChatQueue() {
     queueCall_.cancel();
     queueCall_ = queue_.fetchQueuedTurns(*row, this, [this, row](const std::optional<QList<QueuedSessionTurn>>& turns) {
         // A failed load keeps what is shown and ends the ticker chain.
-        if (!turns || !isOpen(*row)) return;
+        if (!turns || !context_.isOpen(*row)) return;
         QList<QueuedSessionTurn> shown;
         QSet<QString> listed;
         for (const QueuedSessionTurn& turn : *turns) {

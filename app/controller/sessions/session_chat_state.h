@@ -15,7 +15,9 @@
 #include "controller/model/controller_services.h"
 #include "controller/model/core_state.h"
 #include "controller/model/model_state.h"
+#include "controller/sessions/session_chat_context.h"
 #include "controller/sessions/session_chat_hooks.h"
+#include "controller/sessions/session_chat_poll.h"
 #include "controller/sessions/session_queue_operations.h"
 #include "controller/status/status_refresh.h"
 #include "helper_client/helper_call.h"
@@ -28,7 +30,6 @@ class SessionDetailState;
 
 class SessionChatState final : public ModelState, public SessionChatHooks {
 public:
-    static inline const QString pendingTurnKey = QStringLiteral("sessionChatPendingTurn");
     // A pending turn older than this, counted from its send, is no longer followed.
     static constexpr double chatPollCeiling = 1320;
     // Consecutive poll passes without a real answer after which the poll stops and offers Retry.
@@ -132,7 +133,7 @@ public:
     static std::optional<QString> chatSupplementLine(const QString& reason, const QString& copy);
     static bool chatCopyRecommendsFork(const QString& copy);
 
-    const std::optional<SessionChatPendingTurn>& chatPendingTurn() const { return chatPendingTurn_; }
+    const std::optional<SessionChatPendingTurn>& chatPendingTurn() const { return context_.pendingTurn(); }
     const std::optional<QString>& chatParkReason() const { return chatParkReason_; }
     // The compose target's attach refusal when it is one that parks messages instead of sending.
     const std::optional<QString>& petComposeParkReason() const { return petComposeParkReason_; }
@@ -144,21 +145,19 @@ public:
     bool chatCautionAcknowledged() const { return chatCautionAcknowledged_; }
     const QHash<QString, SessionChatBinding>& sessionBindings() const { return sessionBindings_; }
     SessionQueueOperations& queueOperations() { return queue_; }
+    // One line more of the chat shown below the transcript.
+    void appendMessage(SessionChatMessage::Role role, const QString& text) {
+        QList<SessionChatMessage> messages = chatMessages.get();
+        messages.append(SessionChatMessage(role, text));
+        chatMessages.set(std::move(messages));
+    }
 
 private:
     using Done = std::function<void()>;
     using AttachDone = std::function<void(bool attached)>;
 
-    bool isOpen(const ClaudeSession& row) const;
-    double nowSeconds() const;
-    HelperCall runHelper(const QStringList& arguments, double timeoutSeconds, std::optional<QByteArray> input,
-                         HelperCompletionHandler completion);
-    void appendMessage(SessionChatMessage::Role role, const QString& text);
-
     // Opening.
     void probeChatAttachability(const ClaudeSession& row);
-    void persistPendingTurn(const SessionChatPendingTurn& turn);
-    void clearPendingTurn();
 
     // Sending.
     void performChatSend(const ClaudeSession& row, const QString& prompt, quint64 generation);
@@ -182,18 +181,13 @@ private:
 
     void performChatFork(const ClaudeSession& row, const QString& prompt, const QUuid& operation);
 
-    // Polling.
-    void startChatPoll(const ClaudeSession& row, const SessionChatPendingTurn& turn);
-    void schedulePollStep(const ClaudeSession& row, const SessionChatPendingTurn& turn, quint64 generation);
-    void pollChatTurnOnce(const ClaudeSession& row, const SessionChatPendingTurn& turn, quint64 generation);
-    void stopChatPoll();
-    void finishChatTurn(const ClaudeSession& row, Done done);
-
     const ControllerServices& services_;
     CoreState& core_;
     StatusRefresh& statusRefresh_;
     SessionListState& list_;
     SessionDetailState& detail_;
+    SessionChatContext context_;
+    SessionChatPoll poll_;
 
     SessionQueueOperations queue_;
     HelperCall queueCall_;
@@ -201,7 +195,6 @@ private:
     std::optional<QString> chatParkReason_;
     std::optional<QString> lastAttachRefusalReason_;
     QUuid chatForkOperation_ = QUuid::createUuid();
-    std::optional<SessionChatPendingTurn> chatPendingTurn_;
     bool chatDidReattach_ = false;
     bool chatCautionAcknowledged_ = false;
     // The probe failed: whether someone else holds the thread is unknown, so the next send asks.
@@ -211,13 +204,6 @@ private:
     // A send, retry or replace clears chatSending only while its generation is the current one, so
     // a send ending for a closed session cannot unlock the next one's Send.
     quint64 sendGeneration_ = 0;
-    // The poll loop: its generation, its timer and its helper run; a new poll or a reset moves on.
-    quint64 pollGeneration_ = 0;
-    TimerHandle pollTimer_;
-    HelperCall pollCall_;
-    int unansweredPasses_ = 0;
-    // Runs that outlive a reset (probe, attach, send, reply) are kept so the destructor can end them.
-    QList<HelperCall> calls_;
     QString chatDraftBeforeEdit_;
     std::optional<QString> petComposeParkReason_;
     QString petDraftBeforeEdit_;

@@ -14,6 +14,7 @@ SessionChatState::SessionChatState(const ControllerServices& services, CoreState
       detail_(detail),
       context_(services, list, *this),
       poll_(*this, services, context_),
+      fork_(*this, context_, poll_, list, detail),
       queue_(services) {
     poll_.refreshTranscript = [this] { refreshChatTranscript(); };
 }
@@ -40,7 +41,7 @@ void SessionChatState::resetSessionChat() {
     chatCautionPending.set(false);
     chatRetryAvailable.set(false);
     chatForkAvailable.set(false);
-    chatForkOperation_ = QUuid::createUuid();
+    fork_.reset();
     chatForking.set(false);
     // The stored record stays, so reopening the session resumes a turn that was still open.
     context_.forgetPendingTurn();
@@ -92,19 +93,6 @@ qsizetype SessionChatState::waitingQueuedTurns() const {
     for (const QueuedSessionTurn& turn : chatQueuedTurns.get()) waiting += turn.isWaiting() ? 1 : 0;
     return waiting;
 }
-
-std::optional<QString> SessionChatState::chatSupplementLine(const QString& reason, const QString&) {
-    if (reason == QLatin1String("native_target_busy"))
-        return QStringLiteral("It frees itself within 30 minutes. Detaching is not available in Control yet.");
-    if (reason == QLatin1String("native_target_fenced"))
-        return QStringLiteral("Fences can be released from the Fences card in this panel.");
-    return std::nullopt;
-}
-
-bool SessionChatState::chatCopyRecommendsFork(const QString& copy) {
-    return copy.contains(QLatin1String("fork"), Qt::CaseInsensitive);
-}
-
 
 void SessionChatState::refreshChatTranscript() {
     const std::optional<ClaudeSession> row = list_.openClaudeRow.get();

@@ -16,6 +16,7 @@
 #include "controller/model/core_state.h"
 #include "controller/model/model_state.h"
 #include "controller/sessions/session_chat_context.h"
+#include "controller/sessions/session_chat_fork.h"
 #include "controller/sessions/session_chat_hooks.h"
 #include "controller/sessions/session_chat_poll.h"
 #include "controller/sessions/session_queue_operations.h"
@@ -117,8 +118,8 @@ public:
     void replaceChatQueuedTurn();
 
     // The typed message, else the prompt of the turn the thread refused.
-    QString chatForkPrompt() const;
-    void forkChatThread();
+    QString chatForkPrompt() const { return fork_.prompt(); }
+    void forkChatThread() { fork_.forkThread(); }
     // Reloads the open session's transcript and clears the refusal and changed revision.
     void refreshChatTranscript();
 
@@ -130,8 +131,16 @@ public:
         sessionBindings_.insert(row.providerSessionKey(), binding);
     }
     void forgetBinding(const ClaudeSession& row) { sessionBindings_.remove(row.providerSessionKey()); }
-    static std::optional<QString> chatSupplementLine(const QString& reason, const QString& copy);
-    static bool chatCopyRecommendsFork(const QString& copy);
+    static std::optional<QString> chatSupplementLine(const QString& reason, const QString&) {
+        if (reason == QLatin1String("native_target_busy"))
+            return QStringLiteral("It frees itself within 30 minutes. Detaching is not available in Control yet.");
+        if (reason == QLatin1String("native_target_fenced"))
+            return QStringLiteral("Fences can be released from the Fences card in this panel.");
+        return std::nullopt;
+    }
+    static bool chatCopyRecommendsFork(const QString& copy) {
+        return copy.contains(QLatin1String("fork"), Qt::CaseInsensitive);
+    }
 
     const std::optional<SessionChatPendingTurn>& chatPendingTurn() const { return context_.pendingTurn(); }
     const std::optional<QString>& chatParkReason() const { return chatParkReason_; }
@@ -141,7 +150,7 @@ public:
     // The card's draft from before a queued turn's text replaced it for editing.
     const QString& petDraftBeforeEdit() const { return petDraftBeforeEdit_; }
     void setPetDraftBeforeEdit(QString draft) { petDraftBeforeEdit_ = std::move(draft); }
-    const QUuid& chatForkOperation() const { return chatForkOperation_; }
+    const QUuid& chatForkOperation() const { return fork_.operation(); }
     bool chatCautionAcknowledged() const { return chatCautionAcknowledged_; }
     const QHash<QString, SessionChatBinding>& sessionBindings() const { return sessionBindings_; }
     SessionQueueOperations& queueOperations() { return queue_; }
@@ -179,8 +188,6 @@ private:
     void handleChatRefusal(const ClaudeSession& row, const SessionChatPendingTurn& turn, const JSONObject& details,
                            Done done);
 
-    void performChatFork(const ClaudeSession& row, const QString& prompt, const QUuid& operation);
-
     const ControllerServices& services_;
     CoreState& core_;
     StatusRefresh& statusRefresh_;
@@ -188,13 +195,13 @@ private:
     SessionDetailState& detail_;
     SessionChatContext context_;
     SessionChatPoll poll_;
+    SessionChatFork fork_;
 
     SessionQueueOperations queue_;
     HelperCall queueCall_;
     TimerHandle queueTicker_;
     std::optional<QString> chatParkReason_;
     std::optional<QString> lastAttachRefusalReason_;
-    QUuid chatForkOperation_ = QUuid::createUuid();
     bool chatDidReattach_ = false;
     bool chatCautionAcknowledged_ = false;
     // The probe failed: whether someone else holds the thread is unknown, so the next send asks.

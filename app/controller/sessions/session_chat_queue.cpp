@@ -121,5 +121,5 @@ void SessionChatState::returnReplacement(const ClaudeSession& row, const QString
         chatQueueNote.set(note);
         return;
     }
-    returnedDrafts_.insert(row.providerSessionKey(), {prompt, note});
+    opening_.returnDraft(row.providerSessionKey(), prompt, note);
 }

@@ -15,7 +15,7 @@ void SessionChatState::sendChatMessage() {
         chatRefusal.set(tooLongSentence);
         return;
     }
-    const bool holdByOthers = chatVerdict.get() ? chatVerdict.get()->caution() : chatVerdictUnknown_;
+    const bool holdByOthers = chatVerdict.get() ? chatVerdict.get()->caution() : opening_.verdictUnknown();
     if (holdByOthers && !chatCautionAcknowledged_) {
         chatCautionPending.set(true);
         return;

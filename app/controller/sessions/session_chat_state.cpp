@@ -15,8 +15,10 @@ SessionChatState::SessionChatState(const ControllerServices& services, CoreState
       context_(services, list, *this),
       poll_(*this, services, context_),
       fork_(*this, context_, poll_, list, detail),
+      opening_(*this, services, core, context_, poll_),
       queue_(services) {
     poll_.refreshTranscript = [this] { refreshChatTranscript(); };
+    opening_.loadQueue = [this] { loadChatQueue(); };
 }
 
 SessionChatState::~SessionChatState() {
@@ -47,7 +49,7 @@ void SessionChatState::resetSessionChat() {
     context_.forgetPendingTurn();
     chatDidReattach_ = false;
     chatCautionAcknowledged_ = false;
-    chatVerdictUnknown_ = false;
+    opening_.reset();
     chatParkHint.set(std::nullopt);
     chatParkReason_.reset();
     lastAttachRefusalReason_.reset();

@@ -18,6 +18,7 @@
 #include "controller/sessions/session_chat_context.h"
 #include "controller/sessions/session_chat_fork.h"
 #include "controller/sessions/session_chat_hooks.h"
+#include "controller/sessions/session_chat_open.h"
 #include "controller/sessions/session_chat_poll.h"
 #include "controller/sessions/session_queue_operations.h"
 #include "controller/status/status_refresh.h"
@@ -98,12 +99,12 @@ public:
 
     // The seam of the session list and detail pane.
     void resetSessionChat() override;
-    void prepareSessionChat(const ClaudeSession& row) override;
+    void prepareSessionChat(const ClaudeSession& row) override { opening_.prepare(row); }
     void loadChatQueue() override;
     qsizetype waitingQueuedTurns() const override;
 
     // Nothing when the session can be continued from here, else the sentence that says why not.
-    std::optional<QString> sessionChatGateMessage(const ClaudeSession& row) const;
+    std::optional<QString> sessionChatGateMessage(const ClaudeSession& row) const { return opening_.gateMessage(row); }
 
     void sendChatMessage();
     void confirmChatCaution();
@@ -143,7 +144,9 @@ public:
     }
 
     const std::optional<SessionChatPendingTurn>& chatPendingTurn() const { return context_.pendingTurn(); }
+    // The attach refusal of the open session when it is one that parks messages instead of sending.
     const std::optional<QString>& chatParkReason() const { return chatParkReason_; }
+    void setChatParkReason(std::optional<QString> reason) { chatParkReason_ = std::move(reason); }
     // The compose target's attach refusal when it is one that parks messages instead of sending.
     const std::optional<QString>& petComposeParkReason() const { return petComposeParkReason_; }
     void setPetComposeParkReason(std::optional<QString> reason) { petComposeParkReason_ = std::move(reason); }
@@ -165,8 +168,6 @@ private:
     using Done = std::function<void()>;
     using AttachDone = std::function<void(bool attached)>;
 
-    // Opening.
-    void probeChatAttachability(const ClaudeSession& row);
 
     // Sending.
     void performChatSend(const ClaudeSession& row, const QString& prompt, quint64 generation);
@@ -196,6 +197,7 @@ private:
     SessionChatContext context_;
     SessionChatPoll poll_;
     SessionChatFork fork_;
+    SessionChatOpening opening_;
 
     SessionQueueOperations queue_;
     HelperCall queueCall_;
@@ -204,8 +206,6 @@ private:
     std::optional<QString> lastAttachRefusalReason_;
     bool chatDidReattach_ = false;
     bool chatCautionAcknowledged_ = false;
-    // The probe failed: whether someone else holds the thread is unknown, so the next send asks.
-    bool chatVerdictUnknown_ = false;
     QHash<QString, SessionChatBinding> sessionBindings_;
 
     // A send, retry or replace clears chatSending only while its generation is the current one, so
@@ -214,11 +214,4 @@ private:
     QString chatDraftBeforeEdit_;
     std::optional<QString> petComposeParkReason_;
     QString petDraftBeforeEdit_;
-    // A replacement that ended unsent after its session was left: the text and the note go back
-    // to that session's draft when it is next opened.
-    struct ReturnedDraft {
-        QString text;
-        QString note;
-    };
-    QHash<QString, ReturnedDraft> returnedDrafts_;
 };

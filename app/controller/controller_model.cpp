@@ -1,6 +1,8 @@
 // Building the model from its feature state objects, starting its loops and tearing them down.
 #include "controller/controller_model.h"
 
+#include "controller/media/media_handoff_export.h"
+
 ControllerModel::ControllerModel(ControllerServices services, bool startBackgroundWork, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
@@ -66,7 +68,7 @@ ControllerModel::~ControllerModel() {
 
 void ControllerModel::startBackgroundWork() {
     // Image hand-offs older than a day go first; a failure here only leaves them for the next try.
-    MediaState::pruneMediaHandoffs(services_.installation.homeFolder, services_.clock.now());
+    MediaHandoffExport::pruneMediaHandoffs(services_.installation.homeFolder, services_.clock.now());
     statusRefresh_.startLoop();
     appUpdates_.startLoop();
     pet_.loadStoredCollections();

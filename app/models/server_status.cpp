@@ -1,5 +1,6 @@
 // Decodes the status details field by field with the one typed accessor that matches each field,
-// so that a value of the wrong JSON type affects only its own field.
+// so that a value of the wrong JSON type affects only its own field; and the values the status
+// card, the panel's controls and the Activity window derive from several meeting-work fields at once.
 #include "models/server_status.h"
 
 #include <array>
@@ -153,6 +154,10 @@ void readField(ServerStatus& status, const KeyedField& keyed, const JSONValue& v
         keyed.field);
 }
 
+bool countsAsIdle(bool syncActive, const QString& trimmedLabel) {
+    return !syncActive && (trimmedLabel.isEmpty() || trimmedLabel.startsWith(QLatin1String("Idle")));
+}
+
 }  // namespace
 
 ServerStatus ServerStatus::decode(const JSONObject& details) {
@@ -168,4 +173,39 @@ ServerStatus ServerStatus::decode(const JSONObject& details) {
     status.meetingSyncBlocksRestart = valueOf("meetingSyncBlocksRestart").boolValue().value_or(status.meetingSyncActive);
     status.meetingSyncMeetings = meetingRows(valueOf("meetingSyncMeetings"));
     return status;
+}
+
+DisplayedMeetingSync ServerStatus::displayedMeetingSync() const {
+    const QString label = meetingSyncLabel.trimmed();
+    if (!countsAsIdle(meetingSyncActive, label)) {
+        return {meetingSyncActive, label.isEmpty() ? QStringLiteral("Syncing") + status_texts::ellipsis : label,
+                meetingSyncBlocksRestart};
+    }
+    if (meetingFinalizationPending > 0) return {true, QStringLiteral("Saving to meeting library"), true};
+    if (activeTranscriptionSessions.value_or(0) > 0) return {false, QStringLiteral("Recording in progress"), true};
+    return {false, label.isEmpty() ? QStringLiteral("Idle") : label, false};
+}
+
+std::optional<QString> ServerStatus::progressiveHqValue() const {
+    if (!progressiveHqEnabled) return std::nullopt;
+    if (!*progressiveHqEnabled)
+        return progressiveHqRequested.value_or(false) ? QStringLiteral("Unavailable") : QStringLiteral("Off");
+
+    const QString tierName =
+        progressiveHqTier == QStringLiteral("max") ? QStringLiteral("Max") : QStringLiteral("Balanced");
+    const QString threads = progressiveHqThreads
+                                ? status_texts::separator + QString::number(*progressiveHqThreads) + QLatin1Char('t')
+                                : QString();
+    const bool working =
+        progressiveHqActive || progressiveHqSealedTotal > 0 || activeTranscriptionSessions.value_or(0) > 0;
+    if (working) {
+        return QString::number(progressiveHqSealedDone) + QLatin1Char('/') + QString::number(progressiveHqSealedTotal) +
+               QStringLiteral(" sealed") + status_texts::separator + tierName + threads;
+    }
+    return QStringLiteral("Ready") + status_texts::separator + tierName + threads;
+}
+
+bool ServerStatus::meetingWorkBlockingRestart() const {
+    return meetingSyncActive || meetingSyncBlocksRestart || meetingFinalizationPending > 0 ||
+           activeTranscriptionSessions.value_or(0) > 0 || displayedMeetingSync().blocksRestart;
 }

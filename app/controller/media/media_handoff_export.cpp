@@ -1,10 +1,12 @@
 // The image hand-off: a private bundle with a markdown manifest and up to five image files, staged
-// under a hidden name and renamed into place, and the pointer to it on the clipboard.
+// under a hidden name and renamed into place.
+#include "controller/media/media_handoff_export.h"
+
 #include <QTextBoundaryFinder>
 #include <QUuid>
+#include <algorithm>
 
 #include "controller/media/handoff_folders.h"
-#include "controller/media/media_state.h"
 #include "controller/media/recent_media_image_decoder.h"
 
 namespace {
@@ -67,7 +69,7 @@ QString handoffFailureText(const FolderFailure& failure) {
 
 }  // namespace
 
-struct MediaState::HandoffExport {
+struct MediaHandoffExport::Export {
     GlassesTurn turn;
     HandoffFolders root;
     QString stagingName;
@@ -76,11 +78,11 @@ struct MediaState::HandoffExport {
     qsizetype next = 0;
     qint64 includedBytes = 0;
     QStringList entries;
-    HandoffCompletion completion;
+    Completion completion;
     HelperTask task;
 };
 
-QString MediaState::safeManifestLabel(const QString& label) {
+QString MediaHandoffExport::safeManifestLabel(const QString& label) {
     QString cleaned;
     for (char32_t scalar : label.toUcs4())
         cleaned += handoffLabelCharacter(scalar) ? QString::fromUcs4(&scalar, 1) : QStringLiteral(" ");
@@ -91,7 +93,7 @@ QString MediaState::safeManifestLabel(const QString& label) {
     return handoffFirstGraphemes(cleaned, 120);
 }
 
-QString MediaState::inertManifestText(const QString& text) {
+QString MediaHandoffExport::inertManifestText(const QString& text) {
     QString unified = text;
     unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = unified.split(QLatin1Char('\n'));
@@ -99,7 +101,7 @@ QString MediaState::inertManifestText(const QString& text) {
     return lines.join(QLatin1Char('\n'));
 }
 
-std::optional<QString> MediaState::pruneMediaHandoffs(const QString& homeFolder, const QDateTime& now) {
+std::optional<QString> MediaHandoffExport::pruneMediaHandoffs(const QString& homeFolder, const QDateTime& now) {
     FolderResult<HandoffFolders> root = HandoffFolders::openRoot(homeFolder);
     if (const auto* failure = std::get_if<FolderFailure>(&root)) return handoffFailureText(*failure);
     if (std::optional<FolderFailure> failure =
@@ -108,29 +110,7 @@ std::optional<QString> MediaState::pruneMediaHandoffs(const QString& homeFolder,
     return std::nullopt;
 }
 
-void MediaState::copyTurnWithImages(const GlassesTurn& turn) {
-    if (turn.attachments.isEmpty() || mediaExportingTurnIDs->contains(turn.id)) return;
-    QSet<QString> exporting = mediaExportingTurnIDs.get();
-    exporting.insert(turn.id);
-    mediaExportingTurnIDs.set(std::move(exporting));
-    const QString turnID = turn.id;
-    exportMediaHandoff(turn, [this, turnID](const std::optional<QString>& manifestPath, const QString& failure) {
-        if (manifestPath) {
-            services_.desktop.clipboard.setPlainText(
-                QStringLiteral("Continue from this Kiv Glasses handoff:\n") + *manifestPath +
-                QStringLiteral("\n\nOpen the handoff and inspect only its generated image-NN.jpg/png files before "
-                               "responding."));
-            core_.notice.set(handoffNotice);
-        } else {
-            core_.error.set(failure);
-        }
-        QSet<QString> remaining = mediaExportingTurnIDs.get();
-        remaining.remove(turnID);
-        mediaExportingTurnIDs.set(std::move(remaining));
-    });
-}
-
-void MediaState::exportMediaHandoff(const GlassesTurn& turn, HandoffCompletion completion) {
+void MediaHandoffExport::exportTurn(const GlassesTurn& turn, Completion completion) {
     const QString& home = services_.installation.homeFolder;
     if (std::optional<QString> failure = pruneMediaHandoffs(home, services_.clock.now())) {
         completion(std::nullopt, *failure);
@@ -143,7 +123,7 @@ void MediaState::exportMediaHandoff(const GlassesTurn& turn, HandoffCompletion c
     }
     const QString suffix = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().left(8);
     const QString number = turn.no ? QString::number(*turn.no) : QStringLiteral("turn");
-    auto handoff = std::make_shared<HandoffExport>(HandoffExport{
+    auto handoff = std::make_shared<Export>(Export{
         turn, std::get<HandoffFolders>(std::move(root)), QStringLiteral(".staging-") + suffix,
         QStringLiteral("msg-") + number + QLatin1Char('-') + suffix, nullptr, 0, 0, {}, std::move(completion), HelperTask()});
     FolderResult<std::shared_ptr<UniqueDescriptor>> staging = handoff->root.makeFolder(handoff->stagingName);
@@ -155,18 +135,18 @@ void MediaState::exportMediaHandoff(const GlassesTurn& turn, HandoffCompletion c
     exportNextAttachment(handoff);
 }
 
-void MediaState::exportNextAttachment(const std::shared_ptr<HandoffExport>& handoff) {
+void MediaHandoffExport::exportNextAttachment(const std::shared_ptr<Export>& handoff) {
     if (handoff->next >= std::min(handoff->turn.attachments.size(), GlassesTurn::attachmentLimit)) {
         finishHandoff(handoff);
         return;
     }
     const GlassesAttachmentRef& attachment = handoff->turn.attachments.at(handoff->next);
     fetcher_.fetchMediaFile(attachment.id, attachment.opensInline() ? QStringLiteral("phone") : QStringLiteral("thumb"),
-                            QStringLiteral("handoff"), handoff->task, this,
+                            QStringLiteral("handoff"), handoff->task, &context_,
                             [this, handoff](const MediaFetchOutcome& outcome) { includeAttachment(handoff, outcome); });
 }
 
-void MediaState::includeAttachment(const std::shared_ptr<HandoffExport>& handoff, const MediaFetchOutcome& outcome) {
+void MediaHandoffExport::includeAttachment(const std::shared_ptr<Export>& handoff, const MediaFetchOutcome& outcome) {
     const GlassesAttachmentRef attachment = handoff->turn.attachments.at(handoff->next);
     const qsizetype position = handoff->next + 1;
     auto goOn = [this, handoff](const QString& entry) {
@@ -185,7 +165,7 @@ void MediaState::includeAttachment(const std::shared_ptr<HandoffExport>& handoff
         return;
     }
     RecentMediaImageDecoder::decodeInBackground(
-        outcome.file, outcome.bytes, this,
+        outcome.file, outcome.bytes, &context_,
         [handoff, attachment, position, outcome, goOn](std::optional<QImage> image) {
             if (!image) {
                 outcome.file->remove();
@@ -211,7 +191,7 @@ void MediaState::includeAttachment(const std::shared_ptr<HandoffExport>& handoff
         });
 }
 
-QString MediaState::handoffManifest(const GlassesTurn& turn, const QStringList& entries) {
+QString MediaHandoffExport::handoffManifest(const GlassesTurn& turn, const QStringList& entries) {
     return QStringLiteral("# Kiv Glasses image handoff\n\nTemporary local export. Bundles older than 24 hours are "
                           "pruned on the\nnext Kiv Control launch or image export.\n\n## ") +
            handoffTitle(turn) + QStringLiteral("\n\n**User**\n\n") + inertManifestText(turn.query) +
@@ -219,7 +199,7 @@ QString MediaState::handoffManifest(const GlassesTurn& turn, const QStringList& 
            entries.join(QLatin1Char('\n'));
 }
 
-void MediaState::finishHandoff(const std::shared_ptr<HandoffExport>& handoff) {
+void MediaHandoffExport::finishHandoff(const std::shared_ptr<Export>& handoff) {
     const QByteArray manifest = handoffManifest(handoff->turn, handoff->entries).toUtf8();
     std::optional<FolderFailure> failure = HandoffFolders::writeFileAtomically(
         handoff->staging->get(), handoffManifestName, manifest, HandoffFolders::privateFileMode);

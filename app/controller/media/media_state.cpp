@@ -1,4 +1,4 @@
-// Thumbnails and previews of attachments.
+// Thumbnails and previews of attachments, and the pointer to a turn's image hand-off on the clipboard.
 #include "controller/media/media_state.h"
 
 #include <QUrl>
@@ -9,7 +9,8 @@ MediaState::MediaState(const ControllerServices& services, CoreState& core, QObj
     : ModelState(parent),
       services_(services),
       core_(core),
-      fetcher_(services.helper, services.installation.homeFolder) {}
+      fetcher_(services.helper, services.installation.homeFolder),
+      handoffExport_(services, fetcher_, *this) {}
 
 MediaState::~MediaState() {
     if (mediaPreviewTask_) mediaPreviewTask_->cancel();
@@ -180,4 +181,26 @@ void MediaState::closeMediaPreview() {
     mediaPreviewTask_.reset();
     previewingMediaID.set(std::nullopt);
     selectedMediaPreview.set(std::nullopt);
+}
+
+void MediaState::copyTurnWithImages(const GlassesTurn& turn) {
+    if (turn.attachments.isEmpty() || mediaExportingTurnIDs->contains(turn.id)) return;
+    QSet<QString> exporting = mediaExportingTurnIDs.get();
+    exporting.insert(turn.id);
+    mediaExportingTurnIDs.set(std::move(exporting));
+    const QString turnID = turn.id;
+    handoffExport_.exportTurn(turn, [this, turnID](const std::optional<QString>& manifestPath, const QString& failure) {
+        if (manifestPath) {
+            services_.desktop.clipboard.setPlainText(
+                QStringLiteral("Continue from this Kiv Glasses handoff:\n") + *manifestPath +
+                QStringLiteral("\n\nOpen the handoff and inspect only its generated image-NN.jpg/png files before "
+                               "responding."));
+            core_.notice.set(handoffNotice);
+        } else {
+            core_.error.set(failure);
+        }
+        QSet<QString> remaining = mediaExportingTurnIDs.get();
+        remaining.remove(turnID);
+        mediaExportingTurnIDs.set(std::move(remaining));
+    });
 }

@@ -3,7 +3,7 @@
 // attachment, and the image hand-off of a turn. Every download is one verified fetch through the
 // model's two-slot gate; results are applied on the main thread only while they still belong:
 // a thumbnail while its load's own id is current, a preview while its attachment is the one being
-// previewed. Image hand-off bundles older than a day are pruned at launch and before each export.
+// previewed.
 
 #include <QDateTime>
 #include <QHash>
@@ -19,6 +19,7 @@
 #include "controller/model/core_state.h"
 #include "controller/model/helper_task.h"
 #include "controller/media/media_fetch.h"
+#include "controller/media/media_handoff_export.h"
 #include "controller/model/model_state.h"
 #include "models/glasses_turn.h"
 
@@ -48,8 +49,6 @@ struct RecentMediaPreviewState {
 
 class MediaState final : public ModelState {
 public:
-    static constexpr qint64 handoffByteLimit = 26'214'400;
-    static constexpr qint64 handoffLifetimeSeconds = 86'400;
     static inline const QString invalidImageText = QStringLiteral("Invalid image");
     static inline const QString handoffNotice =
         QStringLiteral("Image handoff copied · pruned after 24h on next launch or export");
@@ -82,20 +81,7 @@ public:
     // Exports the turn and its images as a private bundle and copies a pointer to its manifest.
     void copyTurnWithImages(const GlassesTurn& turn);
 
-    // Removes bundles and leftover staging folders whose modification time is more than a day
-    // before `now`. Nothing on success, else the failure's description.
-    static std::optional<QString> pruneMediaHandoffs(const QString& homeFolder, const QDateTime& now);
-    // Letters, marks, digits, spaces, "-", "_" and "." only, one line, at most 120 characters;
-    // "image" when nothing is left.
-    static QString safeManifestLabel(const QString& label);
-    // The text as an indented block that no markdown reader interprets.
-    static QString inertManifestText(const QString& text);
-    // The bundle's "handoff.md": the turn's question and answer, then one entry per attachment.
-    static QString handoffManifest(const GlassesTurn& turn, const QStringList& entries);
-
 private:
-    struct HandoffExport;
-
     void finishThumbnail(const QString& id, const QUuid& loadID);
     bool isCurrentLoad(const QString& id, const QUuid& loadID, const HelperTask& task) const;
     void applyThumbnailOutcome(const QString& id, const QUuid& loadID, const HelperTask& task,
@@ -109,16 +95,10 @@ private:
     void failPreview(const QString& id, quint64 serial, const HelperTask& task, const QString& description);
     std::optional<QString> openExternally(MediaTransferFile& file, const QString& attachmentId, const QString& mime);
 
-    // Ends with the manifest's path, or with the description of the failure that ended it.
-    using HandoffCompletion = std::function<void(const std::optional<QString>& manifestPath, const QString& failure)>;
-    void exportMediaHandoff(const GlassesTurn& turn, HandoffCompletion completion);
-    void exportNextAttachment(const std::shared_ptr<HandoffExport>& handoff);
-    void includeAttachment(const std::shared_ptr<HandoffExport>& handoff, const MediaFetchOutcome& outcome);
-    void finishHandoff(const std::shared_ptr<HandoffExport>& handoff);
-
     const ControllerServices& services_;
     CoreState& core_;
     MediaFetcher fetcher_;
+    MediaHandoffExport handoffExport_;
     QHash<QString, HelperTask> thumbnailTasks_;
     QHash<QString, QUuid> thumbnailLoadIDs_;
     std::optional<HelperTask> mediaPreviewTask_;

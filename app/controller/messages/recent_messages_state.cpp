@@ -1,5 +1,8 @@
-// Loading today's glasses turns in request order and copying one turn.
+// Loading today's glasses turns in request order, copying one turn, and today's conversation as one
+// plain text for pasting into a coding agent.
 #include "controller/messages/recent_messages_state.h"
+
+#include <QStringList>
 
 RecentMessagesState::RecentMessagesState(const ControllerServices& services, CoreState& core, QObject* parent)
     : ModelState(parent), services_(services), core_(core) {}
@@ -58,5 +61,27 @@ void RecentMessagesState::applyFailure(const QString& message, bool quiet) {
 
 void RecentMessagesState::copyTurn(const GlassesTurn& turn) {
     services_.desktop.clipboard.setPlainText(turn.turnClipboardText());
+    core_.notice.set(copiedNotice);
+}
+
+QString RecentMessagesState::plainTextHandoff(const QList<GlassesTurn>& turns, const std::optional<QString>& day,
+                                              const QDateTime& now) {
+    // The first ten characters of the instant in the internet date-time form: the date in UTC.
+    const QString shownDay = day.value_or(now.toUTC().toString(Qt::ISODate).left(10));
+    QStringList lines{QStringLiteral("Kiv Glasses handoff · ") + shownDay + QStringLiteral(" · last ") +
+                          QString::number(turns.size()) + QStringLiteral(" turns"),
+                      QStringLiteral("Continue from this context. Global msg numbers refer to glasses history."),
+                      QString()};
+    // The list holds the newest turn first; the text runs from the oldest.
+    for (auto turn = turns.crbegin(); turn != turns.crend(); ++turn) {
+        lines.append(turn->turnClipboardText());
+        lines.append(QString());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void RecentMessagesState::copyHandoff() {
+    services_.desktop.clipboard.setPlainText(
+        plainTextHandoff(recentMessages.get(), recentGlassesDate.get(), services_.clock.now()));
     core_.notice.set(copiedNotice);
 }

@@ -1,61 +1,60 @@
-// Opening a session's chat: the gate, picking up the stored pending turn, the attachability probe,
-// and the one stored pending turn the send, refusal and poll paths write and clear.
-#include "controller/sessions/session_chat_state.h"
+// Opening a session's chat: the gate, picking up the stored pending turn and the attachability probe.
+#include "controller/sessions/session_chat_open.h"
 
-#include "controller/sessions/session_list_state.h"
+#include "controller/sessions/session_chat_state.h"
 #include "controller/sessions/session_queue_texts.h"
 
-std::optional<QString> SessionChatState::sessionChatGateMessage(const ClaudeSession& row) const {
+std::optional<QString> SessionChatOpening::gateMessage(const ClaudeSession& row) const {
     const ServerStatus& status = core_.status.get();
     QStringList providers = status.threadAttachProviders;
     if (providers.isEmpty()) providers = {QStringLiteral("claude"), QStringLiteral("codex"), QStringLiteral("cursor")};
     if (!providers.contains(row.provider))
         return QStringLiteral("Continue is not available for ") + row.provider + QStringLiteral(" sessions.");
-    if (!status.threadAttachEnabled) return updateServerSentence;
-    if (!*status.threadAttachEnabled) return threadsOffSentence;
+    if (!status.threadAttachEnabled) return SessionChatState::updateServerSentence;
+    if (!*status.threadAttachEnabled) return SessionChatState::threadsOffSentence;
     return std::nullopt;
 }
 
-void SessionChatState::prepareSessionChat(const ClaudeSession& row) {
+void SessionChatOpening::prepare(const ClaudeSession& row) {
     if (const auto returned = returnedDrafts_.constFind(row.providerSessionKey()); returned != returnedDrafts_.constEnd()) {
-        chatDraft.set(returned->text);
-        chatQueueNote.set(returned->note);
+        chat_.chatDraft.set(returned->text);
+        chat_.chatQueueNote.set(returned->note);
         returnedDrafts_.erase(returned);
     }
-    if (sessionChatGateMessage(row)) return;
-    if (const std::optional<QByteArray> stored = services_.preferences.dataValue(pendingTurnKey)) {
+    if (gateMessage(row)) return;
+    if (const std::optional<QByteArray> stored = services_.preferences.dataValue(SessionChatContext::pendingTurnKey)) {
         if (const std::optional<SessionChatPendingTurn> turn = SessionChatPendingTurn::decode(*stored)) {
             if (turn->sessionId == row.sessionId && turn->provider == row.provider) {
-                if (nowSeconds() - turn->sentAt < chatPollCeiling) {
-                    chatPendingTurn_ = *turn;
-                    appendMessage(SessionChatMessage::Role::user, turn->prompt);
-                    startChatPoll(row, *turn);
+                if (context_.nowSeconds() - turn->sentAt < SessionChatState::chatPollCeiling) {
+                    context_.resumePendingTurn(*turn);
+                    chat_.appendMessage(SessionChatMessage::Role::user, turn->prompt);
+                    poll_.start(row, *turn);
                 } else {
-                    clearPendingTurn();
+                    context_.clearPendingTurn();
                 }
             }
         }
     }
-    probeChatAttachability(row);
-    loadChatQueue();
+    probeAttachability(row);
+    loadQueue();
 }
 
-void SessionChatState::probeChatAttachability(const ClaudeSession& row) {
-    runHelper({QStringLiteral("session-chat-attachability"), QStringLiteral("--provider"), row.provider,
+void SessionChatOpening::probeAttachability(const ClaudeSession& row) {
+    context_.runHelper({QStringLiteral("session-chat-attachability"), QStringLiteral("--provider"), row.provider,
                QStringLiteral("--thread-id"), row.sessionId},
               20, std::nullopt, [this, row](const HelperResult& result) {
-                  if (result.wasCancelled() || !isOpen(row)) return;
+                  if (result.wasCancelled() || !context_.isOpen(row)) return;
                   if (!result.succeeded()) {
                       // Fails open: the verdict stays unknown, and the next send asks before it
                       // goes into a thread someone else may hold.
-                      chatRefusal.set(result.error().errorDescription());
-                      chatVerdictUnknown_ = true;
+                      chat_.chatRefusal.set(result.error().errorDescription());
+                      verdictUnknown_ = true;
                       return;
                   }
                   const JSONObject& details = result.response().details;
                   const QString state = details.value(QStringLiteral("state")).stringValue().value_or(QString());
                   if (state == QLatin1String("route_absent")) {
-                      chatRefusal.set(updateServerSentence);
+                      chat_.chatRefusal.set(SessionChatState::updateServerSentence);
                       return;
                   }
                   SessionChatVerdict verdict;
@@ -63,26 +62,17 @@ void SessionChatState::probeChatAttachability(const ClaudeSession& row) {
                   verdict.reason = details.value(QStringLiteral("reason")).stringValue().value_or(QString());
                   verdict.reasonCopy = details.value(QStringLiteral("reasonCopy")).stringValue().value_or(QString());
                   verdict.ownerCount = details.value(QStringLiteral("ownerCount")).intValue().value_or(0);
-                  chatVerdict.set(verdict);
-                  chatParkReason_.reset();
-                  chatParkHint.set(std::nullopt);
+                  chat_.chatVerdict.set(verdict);
+                  chat_.setChatParkReason(std::nullopt);
+                  chat_.chatParkHint.set(std::nullopt);
                   if (verdict.attachable) return;
                   if (SessionQueueTexts::petQueueableReasons().contains(verdict.reason)) {
-                      chatParkReason_ = verdict.reason;
-                      chatParkHint.set(SessionQueueTexts::petParkHint(row));
+                      chat_.setChatParkReason(verdict.reason);
+                      chat_.chatParkHint.set(SessionQueueTexts::petParkHint(row));
                   } else {
-                      chatRefusal.set(verdict.reasonCopy);
-                      chatSupplement.set(chatSupplementLine(verdict.reason, verdict.reasonCopy));
+                      chat_.chatRefusal.set(verdict.reasonCopy);
+                      chat_.chatSupplement.set(SessionChatState::chatSupplementLine(verdict.reason, verdict.reasonCopy));
                   }
-                  chatForkAvailable.set(chatCopyRecommendsFork(verdict.reasonCopy));
+                  chat_.chatForkAvailable.set(SessionChatState::chatCopyRecommendsFork(verdict.reasonCopy));
               });
-}
-
-void SessionChatState::persistPendingTurn(const SessionChatPendingTurn& turn) {
-    services_.preferences.setData(pendingTurnKey, turn.encode());
-}
-
-void SessionChatState::clearPendingTurn() {
-    chatPendingTurn_.reset();
-    services_.preferences.remove(pendingTurnKey);
 }

@@ -1,55 +1,53 @@
-// Following a sent turn to its end: one pass every 2 seconds while the turn is young, every 10
-// after, until the server settles it, the ceiling passes, or too many passes in a row got no real
-// answer. Ages count from the send on the wall clock, so a sleeping machine cannot stretch them.
+// Following a sent turn to its end, and its reply.
+#include "controller/sessions/session_chat_poll.h"
+
 #include "controller/sessions/session_chat_state.h"
 
-#include "controller/sessions/session_list_state.h"
-
-void SessionChatState::stopChatPoll() {
-    ++pollGeneration_;
-    pollTimer_.cancel();
-    pollCall_.cancel();
-    pollCall_ = HelperCall();
+void SessionChatPoll::stop() {
+    ++generation_;
+    timer_.cancel();
+    call_.cancel();
+    call_ = HelperCall();
 }
 
-void SessionChatState::startChatPoll(const ClaudeSession& row, const SessionChatPendingTurn& turn) {
-    stopChatPoll();
+void SessionChatPoll::start(const ClaudeSession& row, const SessionChatPendingTurn& turn) {
+    stop();
     unansweredPasses_ = 0;
-    chatPolling.set(true);
-    schedulePollStep(row, turn, pollGeneration_);
+    chat_.chatPolling.set(true);
+    schedulePollStep(row, turn, generation_);
 }
 
-void SessionChatState::schedulePollStep(const ClaudeSession& row, const SessionChatPendingTurn& turn,
+void SessionChatPoll::schedulePollStep(const ClaudeSession& row, const SessionChatPendingTurn& turn,
                                         quint64 generation) {
-    if (generation != pollGeneration_) return;
-    const double age = nowSeconds() - turn.sentAt;
-    if (age > chatPollCeiling) {
-        appendMessage(SessionChatMessage::Role::status, ceilingSentence);
-        chatPolling.set(false);
-        clearPendingTurn();
+    if (generation != generation_) return;
+    const double age = context_.nowSeconds() - turn.sentAt;
+    if (age > SessionChatState::chatPollCeiling) {
+        chat_.appendMessage(SessionChatMessage::Role::status, SessionChatState::ceilingSentence);
+        chat_.chatPolling.set(false);
+        context_.clearPendingTurn();
         return;
     }
-    pollTimer_ = services_.timers.schedule(age < 30 ? 2 : 10, this, [this, row, turn, generation] {
-        if (generation == pollGeneration_) pollChatTurnOnce(row, turn, generation);
+    timer_ = services_.timers.schedule(age < 30 ? 2 : 10, &chat_, [this, row, turn, generation] {
+        if (generation == generation_) pollTurnOnce(row, turn, generation);
     });
 }
 
-void SessionChatState::pollChatTurnOnce(const ClaudeSession& row, const SessionChatPendingTurn& turn,
+void SessionChatPoll::pollTurnOnce(const ClaudeSession& row, const SessionChatPendingTurn& turn,
                                         quint64 generation) {
     // Kept by value: the completion outlives the timer action that holds the turn.
     const auto turnStillPending = [this, clientTurnId = turn.clientTurnId] {
-        return chatPendingTurn_ && chatPendingTurn_->clientTurnId == clientTurnId;
+        return context_.pendingTurn() && context_.pendingTurn()->clientTurnId == clientTurnId;
     };
-    if (!isOpen(row) || !turnStillPending()) {
-        chatPolling.set(false);
+    if (!context_.isOpen(row) || !turnStillPending()) {
+        chat_.chatPolling.set(false);
         return;
     }
-    pollCall_ = runHelper({QStringLiteral("session-chat-turn"), QStringLiteral("--binding-id"), turn.bindingId,
+    call_ = context_.runHelper({QStringLiteral("session-chat-turn"), QStringLiteral("--binding-id"), turn.bindingId,
                            QStringLiteral("--client-turn-id"), turn.clientTurnId},
                           20, std::nullopt, [this, row, turn, generation, turnStillPending](const HelperResult& result) {
-                              if (result.wasCancelled() || generation != pollGeneration_) return;
-                              if (!isOpen(row)) {
-                                  chatPolling.set(false);
+                              if (result.wasCancelled() || generation != generation_) return;
+                              if (!context_.isOpen(row)) {
+                                  chat_.chatPolling.set(false);
                                   return;
                               }
                               // Runs that failed and server answers other than 200 count toward
@@ -64,16 +62,16 @@ void SessionChatState::pollChatTurnOnce(const ClaudeSession& row, const SessionC
                                                             .stringValue()
                                                             .value_or(QStringLiteral("pending"));
                                   if (state == QLatin1String("completed")) {
-                                      chatPolling.set(false);
-                                      finishChatTurn(row, [] {});
+                                      chat_.chatPolling.set(false);
+                                      finishTurn(row, [] {});
                                       return;
                                   }
                                   if (state == QLatin1String("refused") || state == QLatin1String("ambiguous")) {
-                                      chatPolling.set(false);
-                                      chatRefusal.set(details.value(QStringLiteral("reasonCopy"))
+                                      chat_.chatPolling.set(false);
+                                      chat_.chatRefusal.set(details.value(QStringLiteral("reasonCopy"))
                                                           .stringValue()
-                                                          .value_or(turnDidNotLandSentence));
-                                      clearPendingTurn();
+                                                          .value_or(SessionChatState::turnDidNotLandSentence));
+                                      context_.clearPendingTurn();
                                       return;
                                   }
                                   if (!details.contains(QStringLiteral("http"))) {
@@ -87,37 +85,37 @@ void SessionChatState::pollChatTurnOnce(const ClaudeSession& row, const SessionC
                               }
                               if (realAnswer) unansweredPasses_ = 0;
                               if (counted) ++unansweredPasses_;
-                              if (unansweredPasses_ >= unansweredPassLimit) {
+                              if (unansweredPasses_ >= SessionChatState::unansweredPassLimit) {
                                   // The turn stays pending, so Retry resends it under its own id.
-                                  chatPolling.set(false);
-                                  chatRefusal.set(ceilingSentence);
-                                  chatRetryAvailable.set(true);
+                                  chat_.chatPolling.set(false);
+                                  chat_.chatRefusal.set(SessionChatState::ceilingSentence);
+                                  chat_.chatRetryAvailable.set(true);
                                   return;
                               }
                               if (!turnStillPending()) {
-                                  chatPolling.set(false);
+                                  chat_.chatPolling.set(false);
                                   return;
                               }
                               schedulePollStep(row, turn, generation);
                           });
 }
 
-void SessionChatState::finishChatTurn(const ClaudeSession& row, Done done) {
-    clearPendingTurn();
-    runHelper({QStringLiteral("session-chat-reply"), QStringLiteral("--provider"), row.provider,
+void SessionChatPoll::finishTurn(const ClaudeSession& row, std::function<void()> done) {
+    context_.clearPendingTurn();
+    context_.runHelper({QStringLiteral("session-chat-reply"), QStringLiteral("--provider"), row.provider,
                QStringLiteral("--session-id"), row.sessionId},
               20, std::nullopt, [this, row, done](const HelperResult& result) {
-                  if (result.wasCancelled() || !isOpen(row)) return done();
+                  if (result.wasCancelled() || !context_.isOpen(row)) return done();
                   const QString reply = result.succeeded() ? result.response()
                                                                  .details.value(QStringLiteral("reply"))
                                                                  .stringValue()
                                                                  .value_or(QString())
                                                            : QString();
                   if (reply.isEmpty())
-                      appendMessage(SessionChatMessage::Role::status, completedSentence);
+                      chat_.appendMessage(SessionChatMessage::Role::status, SessionChatState::completedSentence);
                   else
-                      appendMessage(SessionChatMessage::Role::assistant, reply);
-                  refreshChatTranscript();
+                      chat_.appendMessage(SessionChatMessage::Role::assistant, reply);
+                  refreshTranscript();
                   done();
               });
 }

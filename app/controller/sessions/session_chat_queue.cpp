@@ -10,8 +10,8 @@ void SessionChatState::cancelChatQueuedTurn(const QueuedSessionTurn& turn) {
     const std::optional<ClaudeSession> row = list_.openClaudeRow.get();
     if (!row || !turn.cancellable()) return;
     chatQueueNote.set(std::nullopt);
-    calls_.append(queue_.cancelQueuedTurn(*row, turn, this, [this, row](const QueueCancelResult& outcome) {
-        if (!isOpen(*row)) return;
+    context_.keep(queue_.cancelQueuedTurn(*row, turn, this, [this, row](const QueueCancelResult& outcome) {
+        if (!context_.isOpen(*row)) return;
         chatQueueNote.set(SessionQueueOperations::queueCancelCopy(outcome));
         loadChatQueue();
         list_.loadClaudeSessions(true);
@@ -57,9 +57,9 @@ void SessionChatState::replaceChatQueuedTurn() {
     for (const QueuedSessionTurn& turn : chatQueuedTurns.get())
         ahead += turn.isWaiting() && turn.clientTurnId != edited->clientTurnId ? 1 : 0;
 
-    calls_.append(queue_.cancelQueuedTurn(*row, *edited, this, [this, row, prompt, ahead, generation](
+    context_.keep(queue_.cancelQueuedTurn(*row, *edited, this, [this, row, prompt, ahead, generation](
                                                                    const QueueCancelResult& outcome) {
-        const bool stillThere = isOpen(*row) && generation == sendGeneration_;
+        const bool stillThere = context_.isOpen(*row) && generation == sendGeneration_;
         if (outcome.kind == QueueCancelResult::Kind::unavailable)
             return returnReplacement(*row, prompt, outcome.message, generation);
         if (outcome.kind != QueueCancelResult::Kind::cancelled) {
@@ -79,7 +79,7 @@ void SessionChatState::replaceChatQueuedTurn() {
             chatDraftBeforeEdit_.clear();
         }
         parkChatTurn(*row, newClientTurnId(), prompt, [this, row, prompt, ahead, generation](const PetParkResult& parked) {
-            const bool here = isOpen(*row) && generation == sendGeneration_;
+            const bool here = context_.isOpen(*row) && generation == sendGeneration_;
             if (parked.kind == PetParkResult::Kind::failed)
                 return returnReplacement(
                     *row, prompt,
@@ -94,7 +94,7 @@ void SessionChatState::replaceChatQueuedTurn() {
                 endSend(generation);
                 return sendChatMessage();
             }
-            if (!isOpen(*row)) return;
+            if (!context_.isOpen(*row)) return;
             appendMessage(SessionChatMessage::Role::status,
                           ahead == 0 ? QStringLiteral("Replaced. It lands when this turn ends.")
                                      : QStringLiteral("Replaced, now ") + QString::number(ahead + 1) +
@@ -109,17 +109,17 @@ void SessionChatState::replaceChatQueuedTurn() {
 
 void SessionChatState::returnReplacement(const ClaudeSession& row, const QString& prompt, const QString& note,
                                          quint64 generation) {
-    if (isOpen(row) && generation == sendGeneration_) {
+    if (context_.isOpen(row) && generation == sendGeneration_) {
         // The draft still holds the text the user sent.
         chatQueueNote.set(note);
         return endSend(generation);
     }
     // Reopened since the replace began: the draft was cleared on the way, so the text fills it
     // unless the user has typed something new.
-    if (isOpen(row) && chatDraft.get().trimmed().isEmpty()) {
+    if (context_.isOpen(row) && chatDraft.get().trimmed().isEmpty()) {
         chatDraft.set(prompt);
         chatQueueNote.set(note);
         return;
     }
-    returnedDrafts_.insert(row.providerSessionKey(), {prompt, note});
+    opening_.returnDraft(row.providerSessionKey(), prompt, note);
 }

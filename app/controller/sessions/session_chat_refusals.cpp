@@ -34,8 +34,7 @@ void SessionChatState::handleChatRefusal(const ClaudeSession& row, const Session
             resent.bindingId = chatBinding.get()->bindingId;
             resent.epoch = chatBinding.get()->epoch;
             resent.boundTo = chatBinding.get()->boundTo;
-            chatPendingTurn_ = resent;
-            persistPendingTurn(resent);
+            context_.persistPendingTurn(resent);
             postChatTurn(row, resent, std::nullopt, done);
         });
         return;
@@ -56,12 +55,12 @@ void SessionChatState::handleChatRefusal(const ClaudeSession& row, const Session
         };
         if (!SessionQueueTexts::petQueueableReasons().contains(reason)) return offerRetry();
         parkChatTurn(row, turn.clientTurnId, turn.prompt, [this, row, offerRetry, done](const PetParkResult& parked) {
-            if (!isOpen(row)) return done();
+            if (!context_.isOpen(row)) return done();
             // The park's own failure is not shown: the refusal with Retry says more.
             if (parked.kind != PetParkResult::Kind::parked) return offerRetry();
             appendMessage(SessionChatMessage::Role::status,
                           parked.phase.statusLine().value_or(QStringLiteral("Queued.")));
-            clearPendingTurn();
+            context_.clearPendingTurn();
             loadChatQueue();
             list_.loadClaudeSessions(true, done);
         });
@@ -70,19 +69,18 @@ void SessionChatState::handleChatRefusal(const ClaudeSession& row, const Session
     chatRefusal.set(copy);
     chatSupplement.set(chatSupplementLine(reason, copy));
     chatForkAvailable.set(chatCopyRecommendsFork(copy));
-    clearPendingTurn();
+    context_.clearPendingTurn();
     done();
 }
 
 void SessionChatState::parkChatTurn(const ClaudeSession& row, const QString& clientTurnId, const QString& prompt,
                                     SessionQueueOperations::ParkDone done) {
-    calls_.removeIf([](const HelperCall& call) { return call.isFinished(); });
-    calls_.append(queue_.parkPetTurn(row, clientTurnId, prompt, this, std::move(done)));
+    context_.keep(queue_.parkPetTurn(row, clientTurnId, prompt, this, std::move(done)));
 }
 
 void SessionChatState::noteChatParked(const ClaudeSession& row, const QString& prompt, const PetSendPhase& phase,
                                       Done done) {
-    if (!isOpen(row)) return done();
+    if (!context_.isOpen(row)) return done();
     chatRefusal.set(std::nullopt);
     chatSupplement.set(std::nullopt);
     chatForkAvailable.set(false);

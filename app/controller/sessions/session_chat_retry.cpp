@@ -7,21 +7,21 @@
 
 void SessionChatState::retryChatTurn() {
     const std::optional<ClaudeSession> row = list_.openClaudeRow.get();
-    if (!row || !chatPendingTurn_ || chatSending.get()) return;
+    if (!row || !context_.pendingTurn() || chatSending.get()) return;
     chatRefusal.set(std::nullopt);
     chatRetryAvailable.set(false);
     chatSending.set(true);
     const quint64 generation = ++sendGeneration_;
-    postChatTurn(*row, *chatPendingTurn_, std::nullopt, [this, generation] { endSend(generation); });
+    postChatTurn(*row, *context_.pendingTurn(), std::nullopt, [this, generation] { endSend(generation); });
 }
 
 void SessionChatState::continueChatAnyway() {
     const std::optional<ClaudeSession> row = list_.openClaudeRow.get();
     const std::optional<QString> revision = chatChangedRevision.get();
-    if (!row || !chatPendingTurn_ || !revision || chatSending.get()) return;
+    if (!row || !context_.pendingTurn() || !revision || chatSending.get()) return;
     chatRefusal.set(std::nullopt);
     chatChangedRevision.set(std::nullopt);
     chatSending.set(true);
     const quint64 generation = ++sendGeneration_;
-    postChatTurn(*row, *chatPendingTurn_, revision, [this, generation] { endSend(generation); });
+    postChatTurn(*row, *context_.pendingTurn(), revision, [this, generation] { endSend(generation); });
 }

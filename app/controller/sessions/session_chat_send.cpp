@@ -15,7 +15,7 @@ void SessionChatState::sendChatMessage() {
         chatRefusal.set(tooLongSentence);
         return;
     }
-    const bool holdByOthers = chatVerdict.get() ? chatVerdict.get()->caution() : chatVerdictUnknown_;
+    const bool holdByOthers = chatVerdict.get() ? chatVerdict.get()->caution() : opening_.verdictUnknown();
     if (holdByOthers && !chatCautionAcknowledged_) {
         chatCautionPending.set(true);
         return;
@@ -47,7 +47,7 @@ std::optional<SessionChatBinding> SessionChatState::cachedBinding(const ClaudeSe
     const QString key = row.providerSessionKey();
     const auto found = sessionBindings_.constFind(key);
     if (found == sessionBindings_.constEnd()) return std::nullopt;
-    if (found->expired(nowSeconds() * 1000.0)) {
+    if (found->expired(context_.nowSeconds() * 1000.0)) {
         sessionBindings_.remove(key);
         return std::nullopt;
     }
@@ -58,7 +58,7 @@ void SessionChatState::performChatSend(const ClaudeSession& row, const QString& 
     if (chatParkReason_) {
         // The probe found the thread busy: the message waits in its queue instead of attaching.
         parkChatTurn(row, newClientTurnId(), prompt, [this, row, prompt, generation](const PetParkResult& parked) {
-            if (!isOpen(row)) return endSend(generation);
+            if (!context_.isOpen(row)) return endSend(generation);
             switch (parked.kind) {
             case PetParkResult::Kind::parked:
                 return noteChatParked(row, prompt, parked.phase, [this, generation] { endSend(generation); });
@@ -77,15 +77,14 @@ void SessionChatState::performChatSend(const ClaudeSession& row, const QString& 
 }
 
 void SessionChatState::attachOrPark(const ClaudeSession& row, const QString& prompt, quint64 generation) {
-    if (chatBinding.get() && chatBinding.get()->expired(nowSeconds() * 1000.0)) chatBinding.set(std::nullopt);
+    if (chatBinding.get() && chatBinding.get()->expired(context_.nowSeconds() * 1000.0)) chatBinding.set(std::nullopt);
     if (!chatBinding.get()) chatBinding.set(cachedBinding(row));
 
     auto recordAndPost = [this, row, prompt, generation]() {
         const SessionChatBinding binding = *chatBinding.get();
         const SessionChatPendingTurn turn{row.provider,    row.sessionId,     binding.bindingId, binding.epoch,
-                                          binding.boundTo, newClientTurnId(), prompt,            nowSeconds()};
-        chatPendingTurn_ = turn;
-        persistPendingTurn(turn);
+                                          binding.boundTo, newClientTurnId(), prompt,            context_.nowSeconds()};
+        context_.persistPendingTurn(turn);
         appendMessage(SessionChatMessage::Role::user, prompt);
         chatDraft.set(QString());
         postChatTurn(row, turn, std::nullopt, [this, generation] { endSend(generation); });
@@ -100,12 +99,12 @@ void SessionChatState::attachOrPark(const ClaudeSession& row, const QString& pro
             recordAndPost();
             return;
         }
-        if (!isOpen(row) || !lastAttachRefusalReason_ ||
+        if (!context_.isOpen(row) || !lastAttachRefusalReason_ ||
             !SessionQueueTexts::petQueueableReasons().contains(*lastAttachRefusalReason_))
             return endSend(generation);
         // The thread is busy: the message waits behind the running turn.
         parkChatTurn(row, newClientTurnId(), prompt, [this, row, prompt, generation](const PetParkResult& parked) {
-            if (!isOpen(row)) return endSend(generation);
+            if (!context_.isOpen(row)) return endSend(generation);
             if (parked.kind == PetParkResult::Kind::parked)
                 return noteChatParked(row, prompt, parked.phase, [this, generation] { endSend(generation); });
             if (parked.kind == PetParkResult::Kind::failed) chatRefusal.set(parked.message);
@@ -115,10 +114,10 @@ void SessionChatState::attachOrPark(const ClaudeSession& row, const QString& pro
 }
 
 void SessionChatState::attachChatBinding(const ClaudeSession& row, AttachDone done) {
-    runHelper({QStringLiteral("session-chat-attach"), QStringLiteral("--provider"), row.provider,
+    context_.runHelper({QStringLiteral("session-chat-attach"), QStringLiteral("--provider"), row.provider,
                QStringLiteral("--thread-id"), row.sessionId},
               35, std::nullopt, [this, row, done](const HelperResult& result) {
-                  if (result.wasCancelled() || !isOpen(row)) return done(false);
+                  if (result.wasCancelled() || !context_.isOpen(row)) return done(false);
                   if (!result.succeeded()) {
                       chatRefusal.set(result.error().errorDescription());
                       return done(false);
@@ -163,8 +162,8 @@ void SessionChatState::postChatTurn(const ClaudeSession& row, const SessionChatP
                           turn.clientTurnId};
     if (acknowledgedRevision) arguments << QStringLiteral("--acknowledged-revision") << *acknowledgedRevision;
     // The prompt travels on standard input only: arguments show in process listings.
-    runHelper(arguments, 35, turn.prompt.toUtf8(), [this, row, turn, done](const HelperResult& result) {
-        if (result.wasCancelled() || !isOpen(row)) return done();
+    context_.runHelper(arguments, 35, turn.prompt.toUtf8(), [this, row, turn, done](const HelperResult& result) {
+        if (result.wasCancelled() || !context_.isOpen(row)) return done();
         if (!result.succeeded()) {
             // The pending turn stays, so reopening the session follows it and Retry can resend it.
             chatRefusal.set(result.error().errorDescription());
@@ -173,18 +172,18 @@ void SessionChatState::postChatTurn(const ClaudeSession& row, const SessionChatP
         const JSONObject& details = result.response().details;
         const QString state = details.value(QStringLiteral("state")).stringValue().value_or(QString());
         if (state == QLatin1String("queued")) {
-            startChatPoll(row, turn);
+            poll_.start(row, turn);
             return done();
         }
-        if (state == QLatin1String("completed")) return finishChatTurn(row, done);
+        if (state == QLatin1String("completed")) return poll_.finishTurn(row, done);
         if (state == QLatin1String("ambiguous")) {
             chatRefusal.set(details.value(QStringLiteral("reasonCopy")).stringValue().value_or(ambiguousSentence));
-            clearPendingTurn();
+            context_.clearPendingTurn();
             return done();
         }
         if (state == QLatin1String("disabled")) {
             chatRefusal.set(threadsOffSentence);
-            clearPendingTurn();
+            context_.clearPendingTurn();
             statusRefresh_.refresh(false, done);
             return;
         }

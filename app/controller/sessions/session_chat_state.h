@@ -15,7 +15,11 @@
 #include "controller/model/controller_services.h"
 #include "controller/model/core_state.h"
 #include "controller/model/model_state.h"
+#include "controller/sessions/session_chat_context.h"
+#include "controller/sessions/session_chat_fork.h"
 #include "controller/sessions/session_chat_hooks.h"
+#include "controller/sessions/session_chat_open.h"
+#include "controller/sessions/session_chat_poll.h"
 #include "controller/sessions/session_queue_operations.h"
 #include "controller/status/status_refresh.h"
 #include "helper_client/helper_call.h"
@@ -28,7 +32,6 @@ class SessionDetailState;
 
 class SessionChatState final : public ModelState, public SessionChatHooks {
 public:
-    static inline const QString pendingTurnKey = QStringLiteral("sessionChatPendingTurn");
     // A pending turn older than this, counted from its send, is no longer followed.
     static constexpr double chatPollCeiling = 1320;
     // Consecutive poll passes without a real answer after which the poll stops and offers Retry.
@@ -96,12 +99,12 @@ public:
 
     // The seam of the session list and detail pane.
     void resetSessionChat() override;
-    void prepareSessionChat(const ClaudeSession& row) override;
+    void prepareSessionChat(const ClaudeSession& row) override { opening_.prepare(row); }
     void loadChatQueue() override;
     qsizetype waitingQueuedTurns() const override;
 
     // Nothing when the session can be continued from here, else the sentence that says why not.
-    std::optional<QString> sessionChatGateMessage(const ClaudeSession& row) const;
+    std::optional<QString> sessionChatGateMessage(const ClaudeSession& row) const { return opening_.gateMessage(row); }
 
     void sendChatMessage();
     void confirmChatCaution();
@@ -116,8 +119,8 @@ public:
     void replaceChatQueuedTurn();
 
     // The typed message, else the prompt of the turn the thread refused.
-    QString chatForkPrompt() const;
-    void forkChatThread();
+    QString chatForkPrompt() const { return fork_.prompt(); }
+    void forkChatThread() { fork_.forkThread(); }
     // Reloads the open session's transcript and clears the refusal and changed revision.
     void refreshChatTranscript();
 
@@ -129,36 +132,42 @@ public:
         sessionBindings_.insert(row.providerSessionKey(), binding);
     }
     void forgetBinding(const ClaudeSession& row) { sessionBindings_.remove(row.providerSessionKey()); }
-    static std::optional<QString> chatSupplementLine(const QString& reason, const QString& copy);
-    static bool chatCopyRecommendsFork(const QString& copy);
+    static std::optional<QString> chatSupplementLine(const QString& reason, const QString&) {
+        if (reason == QLatin1String("native_target_busy"))
+            return QStringLiteral("It frees itself within 30 minutes. Detaching is not available in Control yet.");
+        if (reason == QLatin1String("native_target_fenced"))
+            return QStringLiteral("Fences can be released from the Fences card in this panel.");
+        return std::nullopt;
+    }
+    static bool chatCopyRecommendsFork(const QString& copy) {
+        return copy.contains(QLatin1String("fork"), Qt::CaseInsensitive);
+    }
 
-    const std::optional<SessionChatPendingTurn>& chatPendingTurn() const { return chatPendingTurn_; }
+    const std::optional<SessionChatPendingTurn>& chatPendingTurn() const { return context_.pendingTurn(); }
+    // The attach refusal of the open session when it is one that parks messages instead of sending.
     const std::optional<QString>& chatParkReason() const { return chatParkReason_; }
+    void setChatParkReason(std::optional<QString> reason) { chatParkReason_ = std::move(reason); }
     // The compose target's attach refusal when it is one that parks messages instead of sending.
     const std::optional<QString>& petComposeParkReason() const { return petComposeParkReason_; }
     void setPetComposeParkReason(std::optional<QString> reason) { petComposeParkReason_ = std::move(reason); }
     // The card's draft from before a queued turn's text replaced it for editing.
     const QString& petDraftBeforeEdit() const { return petDraftBeforeEdit_; }
     void setPetDraftBeforeEdit(QString draft) { petDraftBeforeEdit_ = std::move(draft); }
-    const QUuid& chatForkOperation() const { return chatForkOperation_; }
+    const QUuid& chatForkOperation() const { return fork_.operation(); }
     bool chatCautionAcknowledged() const { return chatCautionAcknowledged_; }
     const QHash<QString, SessionChatBinding>& sessionBindings() const { return sessionBindings_; }
     SessionQueueOperations& queueOperations() { return queue_; }
+    // One line more of the chat shown below the transcript.
+    void appendMessage(SessionChatMessage::Role role, const QString& text) {
+        QList<SessionChatMessage> messages = chatMessages.get();
+        messages.append(SessionChatMessage(role, text));
+        chatMessages.set(std::move(messages));
+    }
 
 private:
     using Done = std::function<void()>;
     using AttachDone = std::function<void(bool attached)>;
 
-    bool isOpen(const ClaudeSession& row) const;
-    double nowSeconds() const;
-    HelperCall runHelper(const QStringList& arguments, double timeoutSeconds, std::optional<QByteArray> input,
-                         HelperCompletionHandler completion);
-    void appendMessage(SessionChatMessage::Role role, const QString& text);
-
-    // Opening.
-    void probeChatAttachability(const ClaudeSession& row);
-    void persistPendingTurn(const SessionChatPendingTurn& turn);
-    void clearPendingTurn();
 
     // Sending.
     void performChatSend(const ClaudeSession& row, const QString& prompt, quint64 generation);
@@ -180,52 +189,29 @@ private:
     void handleChatRefusal(const ClaudeSession& row, const SessionChatPendingTurn& turn, const JSONObject& details,
                            Done done);
 
-    void performChatFork(const ClaudeSession& row, const QString& prompt, const QUuid& operation);
-
-    // Polling.
-    void startChatPoll(const ClaudeSession& row, const SessionChatPendingTurn& turn);
-    void schedulePollStep(const ClaudeSession& row, const SessionChatPendingTurn& turn, quint64 generation);
-    void pollChatTurnOnce(const ClaudeSession& row, const SessionChatPendingTurn& turn, quint64 generation);
-    void stopChatPoll();
-    void finishChatTurn(const ClaudeSession& row, Done done);
-
     const ControllerServices& services_;
     CoreState& core_;
     StatusRefresh& statusRefresh_;
     SessionListState& list_;
     SessionDetailState& detail_;
+    SessionChatContext context_;
+    SessionChatPoll poll_;
+    SessionChatFork fork_;
+    SessionChatOpening opening_;
 
     SessionQueueOperations queue_;
     HelperCall queueCall_;
     TimerHandle queueTicker_;
     std::optional<QString> chatParkReason_;
     std::optional<QString> lastAttachRefusalReason_;
-    QUuid chatForkOperation_ = QUuid::createUuid();
-    std::optional<SessionChatPendingTurn> chatPendingTurn_;
     bool chatDidReattach_ = false;
     bool chatCautionAcknowledged_ = false;
-    // The probe failed: whether someone else holds the thread is unknown, so the next send asks.
-    bool chatVerdictUnknown_ = false;
     QHash<QString, SessionChatBinding> sessionBindings_;
 
     // A send, retry or replace clears chatSending only while its generation is the current one, so
     // a send ending for a closed session cannot unlock the next one's Send.
     quint64 sendGeneration_ = 0;
-    // The poll loop: its generation, its timer and its helper run; a new poll or a reset moves on.
-    quint64 pollGeneration_ = 0;
-    TimerHandle pollTimer_;
-    HelperCall pollCall_;
-    int unansweredPasses_ = 0;
-    // Runs that outlive a reset (probe, attach, send, reply) are kept so the destructor can end them.
-    QList<HelperCall> calls_;
     QString chatDraftBeforeEdit_;
     std::optional<QString> petComposeParkReason_;
     QString petDraftBeforeEdit_;
-    // A replacement that ended unsent after its session was left: the text and the note go back
-    // to that session's draft when it is next opened.
-    struct ReturnedDraft {
-        QString text;
-        QString note;
-    };
-    QHash<QString, ReturnedDraft> returnedDrafts_;
 };

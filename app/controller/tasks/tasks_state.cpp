@@ -1,4 +1,5 @@
-// Loading the task list and saving the domain list.
+// Loading the task list and saving the domain list, and the task commands: one helper run each, then
+// a forced reload of the whole list.
 #include "controller/tasks/tasks_state.h"
 
 #include "controller/tasks/domain_options_state.h"
@@ -66,5 +67,75 @@ void TasksState::saveDomains(const QStringList& names, TaskCommandDone done) {
             tasksError.set(failure);
         }
         if (done) done(failure);
+    }));
+}
+
+void TasksState::captureTask(const QString& domain, const QString& text, const std::optional<QString>& runAt,
+                             TaskCommandDone done) {
+    QStringList arguments{QStringLiteral("task-capture"), QStringLiteral("--domain"), domain,
+                          QStringLiteral("--section"), QStringLiteral("inbox")};
+    if (runAt && !runAt->isEmpty()) arguments << QStringLiteral("--run-at") << *runAt;
+    runTaskCommand(std::move(arguments), text.toUtf8(), std::move(done));
+}
+
+void TasksState::scheduleTask(const QString& id, const QString& domain, const QString& runAt, TaskCommandDone done) {
+    runTaskCommand({QStringLiteral("task-schedule"), QStringLiteral("--id"), id, QStringLiteral("--domain"), domain,
+                    QStringLiteral("--run-at"), runAt},
+                   std::nullopt, std::move(done));
+}
+
+void TasksState::setTaskText(const QString& id, const QString& domain, const QString& text, TaskCommandDone done) {
+    // On standard input: an argument is visible to every local process, holds at most 128 KiB, and
+    // a text beginning "--" would never be read as an option's value.
+    runTaskCommand({QStringLiteral("task-set-text"), QStringLiteral("--id"), id, QStringLiteral("--domain"), domain},
+                   text.toUtf8(), std::move(done));
+}
+
+void TasksState::setTaskStage(const QString& id, const QString& domain, const QString& stage, TaskCommandDone done) {
+    runTaskCommand({QStringLiteral("task-set-stage"), QStringLiteral("--id"), id, QStringLiteral("--domain"), domain,
+                    QStringLiteral("--stage"), stage},
+                   std::nullopt, std::move(done));
+}
+
+void TasksState::setTaskDoneWhen(const QString& id, const QString& domain, const QString& doneWhen,
+                                 TaskCommandDone done) {
+    // On standard input for the same reasons as the task text.
+    runTaskCommand(
+        {QStringLiteral("task-set-done-when"), QStringLiteral("--id"), id, QStringLiteral("--domain"), domain},
+        doneWhen.toUtf8(), std::move(done));
+}
+
+void TasksState::setTaskChecked(const QString& id, const QString& domain, bool checked, TaskCommandDone done) {
+    QStringList arguments{QStringLiteral("task-check"), QStringLiteral("--id"), id, QStringLiteral("--domain"), domain};
+    if (!checked) arguments << QStringLiteral("--uncheck");
+    runTaskCommand(std::move(arguments), std::nullopt, std::move(done));
+}
+
+void TasksState::moveTask(const QString& id, const QString& domain, const QString& section, TaskCommandDone done) {
+    runTaskCommand({QStringLiteral("task-move"), QStringLiteral("--id"), id, QStringLiteral("--domain"), domain,
+                    QStringLiteral("--section"), section},
+                   std::nullopt, std::move(done));
+}
+
+void TasksState::runTask(const QString& id, const QString& domain, TaskCommandDone done) {
+    runTaskCommand({QStringLiteral("task-run"), QStringLiteral("--id"), id, QStringLiteral("--domain"), domain},
+                   std::nullopt, std::move(done));
+}
+
+void TasksState::runTaskCommand(QStringList arguments, std::optional<QByteArray> standardInput, TaskCommandDone done) {
+    HelperRequest request(std::move(arguments), commandLimitSeconds, std::move(standardInput));
+    calls_.add(services_.helper.run(request, this, [this, done = std::move(done)](const HelperResult& result) {
+        if (result.wasCancelled()) return;
+        if (!result.succeeded()) {
+            const QString failure = result.error().errorDescription();
+            tasksError.set(failure);
+            if (done) done(failure);
+            return;
+        }
+        // Cleared before the reload, so a failed reload leaves its own text.
+        tasksError.set(std::nullopt);
+        loadTasks(true, [done] {
+            if (done) done(std::nullopt);
+        });
     }));
 }

@@ -1,10 +1,12 @@
 // The corrections made in an open speaker review: each previewed by the server, kept as the
 // pending correction of the meeting it was previewed on, and applied only to that meeting.
-#include "controller/voices/speaker_review_state.h"
+#include "controller/voices/speaker_corrections.h"
 
 #include <QPointer>
 #include <algorithm>
 #include <utility>
+
+#include "controller/voices/speaker_review_state.h"
 
 namespace {
 
@@ -62,48 +64,48 @@ QString correctionNotAppliedText(const QString& state, const JSONObject& details
 
 }  // namespace
 
-void SpeakerReviewState::resetCorrections() {
-    correctionScope.set(CorrectionScope::thisMeeting);
-    namingVoice.set(std::nullopt);
-    pendingCorrection.set(std::nullopt);
+void SpeakerCorrections::reset() {
+    review_.correctionScope.set(CorrectionScope::thisMeeting);
+    review_.namingVoice.set(std::nullopt);
+    review_.pendingCorrection.set(std::nullopt);
 }
 
-void SpeakerReviewState::cancelCorrection() {
+void SpeakerCorrections::cancelCorrection() {
     // A preview still running is not stopped: its answer becomes the card when it arrives.
-    pendingCorrection.set(std::nullopt);
-    correctionScope.set(CorrectionScope::thisMeeting);
+    review_.pendingCorrection.set(std::nullopt);
+    review_.correctionScope.set(CorrectionScope::thisMeeting);
 }
 
-std::optional<SpeakerReview> SpeakerReviewState::editableReview() {
-    const std::optional<SpeakerReview>& review = openReview.get();
+std::optional<SpeakerReview> SpeakerCorrections::editableReview() {
+    const std::optional<SpeakerReview>& review = review_.openReview.get();
     if (!review || !review->isMutable) {
-        inbox_.reviewError.set(readOnlyMeetingText);
+        inbox_.reviewError.set(SpeakerReviewState::readOnlyMeetingText);
         return std::nullopt;
     }
     return review;
 }
 
-void SpeakerReviewState::beginCorrection() {
+void SpeakerCorrections::beginCorrection() {
     ++runningCorrections_;
-    mergeInFlight.set(true);
+    review_.mergeInFlight.set(true);
 }
 
-void SpeakerReviewState::endCorrection() {
-    if (--runningCorrections_ == 0) mergeInFlight.set(false);
+void SpeakerCorrections::endCorrection() {
+    if (--runningCorrections_ == 0) review_.mergeInFlight.set(false);
 }
 
-void SpeakerReviewState::endApply() {
-    applyingCorrection.set(std::nullopt);
+void SpeakerCorrections::endApply() {
+    review_.applyingCorrection.set(std::nullopt);
     endCorrection();
 }
 
-void SpeakerReviewState::runCorrection(const QStringList& arguments,
+void SpeakerCorrections::runCorrection(const QStringList& arguments,
                                        std::function<void(const HelperResult&)> completion) {
     HelperRequest request(arguments, std::nullopt);
-    calls_.add(services_.helper.run(request, this, std::move(completion)));
+    calls_.add(services_.helper.run(request, &review_, std::move(completion)));
 }
 
-void SpeakerReviewState::previewRename(const QString& from, const QString& to, CorrectionScope scope,
+void SpeakerCorrections::previewRename(const QString& from, const QString& to, CorrectionScope scope,
                                        bool isNameAssignment) {
     if (from == to) return;
     const std::optional<SpeakerReview> review = editableReview();
@@ -128,28 +130,28 @@ void SpeakerReviewState::previewRename(const QString& from, const QString& to, C
     });
 }
 
-void SpeakerReviewState::settleCorrectionPreview(const HelperResult& result, const QString& sessionId,
+void SpeakerCorrections::settleCorrectionPreview(const HelperResult& result, const QString& sessionId,
                                                  const QString& recordId,
                                                  const std::function<PendingCorrection(const HelperResponse&)>& pending,
                                                  const QString& failure) {
     // A preview of a meeting that is no longer open would put its card under another one.
-    if (stillOpen(sessionId)) {
+    if (review_.stillOpen(sessionId)) {
         if (result.succeeded()) {
             PendingCorrection made = pending(result.response());
             made.sessionId = sessionId;
             made.recordId = recordId;
-            pendingCorrection.set(std::move(made));
-            namingVoice.set(std::nullopt);
+            review_.pendingCorrection.set(std::move(made));
+            review_.namingVoice.set(std::nullopt);
             inbox_.reviewError.set(std::nullopt);
         } else {
             inbox_.reviewError.set(failure + result.error().errorDescription());
-            pendingCorrection.set(std::nullopt);
+            review_.pendingCorrection.set(std::nullopt);
         }
     }
     endCorrection();
 }
 
-void SpeakerReviewState::previewDeattribution(const QString& from) {
+void SpeakerCorrections::previewDeattribution(const QString& from) {
     const std::optional<SpeakerReview> review = editableReview();
     if (!review) return;
     const QString sessionId = review->sessionId;
@@ -168,7 +170,7 @@ void SpeakerReviewState::previewDeattribution(const QString& from) {
                   });
 }
 
-void SpeakerReviewState::confirmVoice(const QString& label) {
+void SpeakerCorrections::confirmVoice(const QString& label) {
     const std::optional<SpeakerReview> review = editableReview();
     if (!review) return;
     const QString sessionId = review->sessionId;
@@ -177,25 +179,25 @@ void SpeakerReviewState::confirmVoice(const QString& label) {
                    QStringLiteral("--record-id"), review->recordId, QStringLiteral("--label"), label},
                   [=, this](const HelperResult& result) {
                       if (!result.succeeded()) {
-                          if (stillOpen(sessionId))
+                          if (review_.stillOpen(sessionId))
                               inbox_.reviewError.set(QStringLiteral("Could not confirm that name: ") +
                                                      result.error().errorDescription());
                           return endCorrection();
                       }
-                      if (stillOpen(sessionId)) inbox_.reviewError.set(std::nullopt);
+                      if (review_.stillOpen(sessionId)) inbox_.reviewError.set(std::nullopt);
                       reloadAfterChange(sessionId, [this] { endCorrection(); });
                   });
 }
 
-void SpeakerReviewState::confirmCorrection(const PendingCorrection& pending, bool force) {
+void SpeakerCorrections::confirmCorrection(const PendingCorrection& pending, bool force) {
     if (pending.refused && !force) {
-        pendingCorrection.set(std::nullopt);
+        review_.pendingCorrection.set(std::nullopt);
         return;
     }
     // A correction belongs to the meeting it was previewed on: once another review is open it
     // is dropped unsent rather than applied to the meeting now shown.
-    if (lastReviewSession->has_value() && !stillOpen(pending.sessionId)) {
-        if (pendingCorrection.get() == pending) pendingCorrection.set(std::nullopt);
+    if (review_.lastReviewSession->has_value() && !review_.stillOpen(pending.sessionId)) {
+        if (review_.pendingCorrection.get() == pending) review_.pendingCorrection.set(std::nullopt);
         return;
     }
     if (!editableReview()) return;
@@ -213,13 +215,13 @@ void SpeakerReviewState::confirmCorrection(const PendingCorrection& pending, boo
                      pending.from, QStringLiteral("--confirm")};
     if (force) arguments.append(QStringLiteral("--force"));
     beginCorrection();
-    applyingCorrection.set(pending);
+    review_.applyingCorrection.set(pending);
     runCorrection(arguments, [=, this](const HelperResult& result) {
         const QString& sessionId = pending.sessionId;
         if (!result.succeeded()) {
-            if (stillOpen(sessionId)) {
+            if (review_.stillOpen(sessionId)) {
                 inbox_.reviewError.set(result.error().errorDescription());
-                pendingCorrection.set(std::nullopt);
+                review_.pendingCorrection.set(std::nullopt);
             }
             return endApply();
         }
@@ -228,46 +230,46 @@ void SpeakerReviewState::confirmCorrection(const PendingCorrection& pending, boo
         // The meeting commands answer "applied"; the merge answers "applied" or "merged".
         if (state == QStringLiteral("applied") || state == QStringLiteral("merged"))
             return finishAppliedCorrection(pending, result.response());
-        if (stillOpen(sessionId)) inbox_.reviewError.set(correctionNotAppliedText(state, details));
+        if (review_.stillOpen(sessionId)) inbox_.reviewError.set(correctionNotAppliedText(state, details));
         endApply();
     });
 }
 
-void SpeakerReviewState::finishAppliedCorrection(const PendingCorrection& pending, const HelperResponse& response) {
+void SpeakerCorrections::finishAppliedCorrection(const PendingCorrection& pending, const HelperResponse& response) {
     const JSONObject& enrolment = correctionMember(correctionResult(response.details), "enrolment");
     const bool created = enrolment.value(QStringLiteral("created")).boolValue().value_or(false);
     const qint64 enrolled = enrolment.value(QStringLiteral("enrolled")).intValue().value_or(0);
     const std::optional<QString> skipped = enrolment.value(QStringLiteral("skipped")).stringValue();
     core_.notice.set(correctionAppliedNotice(pending, created, enrolled, skipped));
-    if (stillOpen(pending.sessionId)) {
-        pendingCorrection.set(std::nullopt);
-        correctionScope.set(CorrectionScope::thisMeeting);
+    if (review_.stillOpen(pending.sessionId)) {
+        review_.pendingCorrection.set(std::nullopt);
+        review_.correctionScope.set(CorrectionScope::thisMeeting);
     }
-    QPointer<SpeakerReviewState> self(this);
-    voices_.loadVoiceProfiles([self, pending, created, enrolled]() {
-        if (!self) return;
-        if (created && pending.to && !correctionNameKnown(self->voices_.voiceProfiles(), *pending.to))
-            self->voices_.appendVoiceProfile(VoiceProfileOption{*pending.to, enrolled});
-        self->reloadAfterChange(pending.sessionId, [self] {
-            if (self) self->endApply();
+    QPointer<SpeakerReviewState> alive(&review_);
+    voices_.loadVoiceProfiles([this, alive, pending, created, enrolled]() {
+        if (!alive) return;
+        if (created && pending.to && !correctionNameKnown(voices_.voiceProfiles(), *pending.to))
+            voices_.appendVoiceProfile(VoiceProfileOption{*pending.to, enrolled});
+        reloadAfterChange(pending.sessionId, [this, alive] {
+            if (alive) endApply();
         });
     });
 }
 
-void SpeakerReviewState::reloadAfterChange(const QString& sessionId, std::function<void()> done) {
-    QPointer<SpeakerReviewState> self(this);
-    auto refreshDirectory = [self, done = std::move(done)]() {
-        if (self) self->voices_.loadVoiceDirectory(true, done);
+void SpeakerCorrections::reloadAfterChange(const QString& sessionId, std::function<void()> done) {
+    QPointer<SpeakerReviewState> alive(&review_);
+    auto refreshDirectory = [this, alive, done = std::move(done)]() {
+        if (alive) voices_.loadVoiceDirectory(true, done);
     };
     // The fetch resets the open review's loading and error state, so it runs only for the
     // meeting still open; the reloads of another meeting's review happen when it is opened.
-    if (stillOpen(sessionId))
-        fetchReview(sessionId, std::make_shared<ReviewFetch>(), refreshDirectory);
+    if (review_.stillOpen(sessionId))
+        refetchReview(sessionId, refreshDirectory);
     else
         refreshDirectory();
 }
 
-PendingCorrection SpeakerReviewState::correction(const QString& from, const std::optional<QString>& to,
+PendingCorrection SpeakerCorrections::correction(const QString& from, const std::optional<QString>& to,
                                                  CorrectionScope scope, const HelperResponse& response,
                                                  bool isNameAssignment, bool createsProfile) {
     const JSONObject& details = response.details;

@@ -15,7 +15,16 @@ HelperRequest speakerReviewRequest(const char* subcommand, const QString& sessio
 
 SpeakerReviewState::SpeakerReviewState(const ControllerServices& services, CoreState& core, ReviewInboxState& inbox,
                                        ReviewVoiceServices& voices, QObject* parent)
-    : ModelState(parent), services_(services), core_(core), inbox_(inbox), voices_(voices) {}
+    : ModelState(parent),
+      services_(services),
+      core_(core),
+      inbox_(inbox),
+      voices_(voices),
+      corrections_(*this, services, core, inbox, voices) {
+    corrections_.refetchReview = [this](const QString& sessionId, std::function<void()> done) {
+        fetchReview(sessionId, std::make_shared<ReviewFetch>(), std::move(done));
+    };
+}
 
 SpeakerReviewState::~SpeakerReviewState() {
     if (speakerReviewTask_) speakerReviewTask_->cancel();
@@ -31,7 +40,7 @@ void SpeakerReviewState::openSpeakerReview(const QString& sessionId) {
     if (speakerReviewTask_) speakerReviewTask_->cancel();
     voices_.stopPlayback();
     voices_.clearPlaybackNote();
-    resetCorrections();
+    corrections_.reset();
     openReview.set(std::nullopt);
     // The write-up of the meeting open before must never show, nor be copied, under this one.
     openContent.set(std::nullopt);
@@ -166,5 +175,5 @@ void SpeakerReviewState::closeSpeakerReview() {
     openContent.set(std::nullopt);
     core_.copyNote.set(std::nullopt);
     contentUnavailable.set(std::nullopt);
-    resetCorrections();
+    corrections_.reset();
 }

@@ -16,6 +16,7 @@
 #include "controller/model/model_state.h"
 #include "controller/voices/review_inbox_state.h"
 #include "controller/voices/review_voice_services.h"
+#include "controller/voices/speaker_corrections.h"
 #include "models/helper_response.h"
 #include "models/meeting_content.h"
 #include "models/pending_correction.h"
@@ -59,15 +60,22 @@ public:
     void closeSpeakerReview();
     void copyMeeting(bool full);
 
+    // The meeting is the one being opened or shown.
+    bool stillOpen(const QString& sessionId) const { return lastReviewSession.get() == sessionId; }
+
     // Dry runs, each becoming the pending correction the review pane shows as a card.
-    void previewRename(const QString& from, const QString& to, CorrectionScope scope, bool isNameAssignment = false);
-    void previewDeattribution(const QString& from);
+    void previewRename(const QString& from, const QString& to, CorrectionScope scope, bool isNameAssignment = false) {
+        corrections_.previewRename(from, to, scope, isNameAssignment);
+    }
+    void previewDeattribution(const QString& from) { corrections_.previewDeattribution(from); }
     // Confirms the voice's current name for this meeting in one step.
-    void confirmVoice(const QString& label);
+    void confirmVoice(const QString& label) { corrections_.confirmVoice(label); }
     // Applies the correction, or dismisses it when it is refused and not forced.
-    void confirmCorrection(const PendingCorrection& correction, bool force = false);
+    void confirmCorrection(const PendingCorrection& correction, bool force = false) {
+        corrections_.confirmCorrection(correction, force);
+    }
     void forceCorrection(const PendingCorrection& correction) { confirmCorrection(correction, true); }
-    void cancelCorrection();
+    void cancelCorrection() { corrections_.cancelCorrection(); }
 
 private:
     // One fetch of a review and its chained loads. Replacing or closing the review cancels it,
@@ -90,32 +98,12 @@ private:
     void loadMeetingContent(const QString& sessionId, const std::shared_ptr<ReviewFetch>& fetch,
                             std::function<void()> done);
     bool isCurrent(const QString& sessionId, const std::shared_ptr<ReviewFetch>& fetch) const;
-    void resetCorrections();
-
-    // The open review when corrections may change it; otherwise says why and gives nothing.
-    std::optional<SpeakerReview> editableReview();
-    void beginCorrection();
-    void endCorrection();
-    void endApply();
-    void runCorrection(const QStringList& arguments, std::function<void(const HelperResult&)> completion);
-    bool stillOpen(const QString& sessionId) const { return lastReviewSession.get() == sessionId; }
-    // A preview's answer becomes the pending correction of the review it was made on while that
-    // review is open; a failure clears the pending one and says `failure` and the helper's words.
-    void settleCorrectionPreview(const HelperResult& result, const QString& sessionId, const QString& recordId,
-                                 const std::function<PendingCorrection(const HelperResponse&)>& pending,
-                                 const QString& failure);
-    void finishAppliedCorrection(const PendingCorrection& correction, const HelperResponse& response);
-    // Reloads the review when its meeting is still open, then the voice directory.
-    void reloadAfterChange(const QString& sessionId, std::function<void()> done);
-
-    static PendingCorrection correction(const QString& from, const std::optional<QString>& to, CorrectionScope scope,
-                                        const HelperResponse& response, bool isNameAssignment, bool createsProfile);
 
     const ControllerServices& services_;
     CoreState& core_;
     ReviewInboxState& inbox_;
     ReviewVoiceServices& voices_;
     std::shared_ptr<ReviewFetch> speakerReviewTask_;
-    int runningCorrections_ = 0;
     HelperCallGroup calls_;
+    SpeakerCorrections corrections_;
 };

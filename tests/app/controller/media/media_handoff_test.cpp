@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "controller/media/handoff_folders.h"
+#include "controller/media/media_handoff_export.h"
 #include "media_fixture.h"
 #include "support-app/printers.h"
 
@@ -59,7 +60,7 @@ TEST(MediaHandoffLabels, SafeLabelsKeepLettersMarksDigitsAndAFewMarks) {
         {"  東京 ", "東京"},
         {QString(200, 'x'), QString(120, 'x')},
     };
-    for (const auto& entry : cases) EXPECT_EQ(MediaState::safeManifestLabel(entry.label), entry.safe) << entry.label.toStdString();
+    for (const auto& entry : cases) EXPECT_EQ(MediaHandoffExport::safeManifestLabel(entry.label), entry.safe) << entry.label.toStdString();
 }
 
 TEST(MediaHandoffLabels, InertTextIndentsEveryLineWithUnifiedLineEnds) {
@@ -71,7 +72,7 @@ TEST(MediaHandoffLabels, InertTextIndentsEveryLineWithUnifiedLineEnds) {
         {"a\r\nb\rc\n", "    a\n    b\n    c\n    "},
         {"# heading\n![x](y)", "    # heading\n    ![x](y)"},
     };
-    for (const auto& entry : cases) EXPECT_EQ(MediaState::inertManifestText(entry.text), entry.inert);
+    for (const auto& entry : cases) EXPECT_EQ(MediaHandoffExport::inertManifestText(entry.text), entry.inert);
 }
 
 TEST_F(MediaHandoffTest, ExportsABundleWhoseManifestReadsByteForByte) {
@@ -174,7 +175,7 @@ TEST_F(MediaHandoffTest, ALinkedRootFailsEveryExportAndIsNeverPruned) {
     const timespec old[2] = {{0, 0}, {0, 0}};
     ::utimensat(AT_FDCWD, QFile::encodeName(elsewhere.path() + "/msg-1-aaaaaaaa").constData(), old, 0);
 
-    EXPECT_EQ(MediaState::pruneMediaHandoffs(installation.homeFolder, clock.now()),
+    EXPECT_EQ(MediaHandoffExport::pruneMediaHandoffs(installation.homeFolder, clock.now()),
               "Kiv returned an invalid attachment response.");
     const GlassesTurn turn = handoffTurn({attachment(1)});
     media().copyTurnWithImages(turn);

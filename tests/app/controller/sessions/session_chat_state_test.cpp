@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/controller/controller_fixture.h"
+#include "controller/sessions/session_chat_context.h"
 #include "support-app/printers.h"
 
 namespace {
@@ -60,7 +61,7 @@ protected:
         const SessionChatPendingTurn turn{row.provider,    row.sessionId, QStringLiteral("bind-0"), 2,
                                           QStringLiteral("target"), QStringLiteral("C0FFEE00-0000-4000-8000-000000000001"),
                                           prompt, sentAt};
-        preferences.setData(SessionChatState::pendingTurnKey, turn.encode());
+        preferences.setData(SessionChatContext::pendingTurnKey, turn.encode());
     }
 
     // Opens the row, answers its probe as attachable with no owner, and sends text through a new
@@ -118,7 +119,7 @@ TEST_F(SessionChatTest, aGatedSessionNeitherProbesNorResumes) {
     open(row);
     EXPECT_EQ(callsOf(QStringLiteral("session-chat-attachability")), 0);
     EXPECT_TRUE(chat().chatMessages.get().isEmpty());
-    EXPECT_TRUE(preferences.dataValue(SessionChatState::pendingTurnKey));
+    EXPECT_TRUE(preferences.dataValue(SessionChatContext::pendingTurnKey));
 }
 
 TEST_F(SessionChatTest, aStoredTurnIsResumedUnderTheCeilingAndClearedAtIt) {
@@ -133,12 +134,12 @@ TEST_F(SessionChatTest, aStoredTurnIsResumedUnderTheCeilingAndClearedAtIt) {
 
     // Another session's opening leaves the record alone; its own, at 1,320 s, removes it.
     open(chatRow("other"));
-    EXPECT_TRUE(preferences.dataValue(SessionChatState::pendingTurnKey));
+    EXPECT_TRUE(preferences.dataValue(SessionChatContext::pendingTurnKey));
     storePendingTurn(row, nowSeconds() - 1320);
     open(row);
     EXPECT_TRUE(chat().chatMessages.get().isEmpty());
     EXPECT_FALSE(chat().chatPolling.get());
-    EXPECT_FALSE(preferences.dataValue(SessionChatState::pendingTurnKey));
+    EXPECT_FALSE(preferences.dataValue(SessionChatContext::pendingTurnKey));
 }
 
 TEST_F(SessionChatTest, aFailedProbeMakesTheNextSendAskOnce) {
@@ -192,7 +193,7 @@ TEST_F(SessionChatTest, aSendRecordsThePendingTurnAndPutsThePromptOnStandardInpu
     EXPECT_TRUE(chat().chatDraft.get().isEmpty());
 
     const std::optional<SessionChatPendingTurn> stored =
-        SessionChatPendingTurn::decode(preferences.dataValue(SessionChatState::pendingTurnKey).value_or(QByteArray()));
+        SessionChatPendingTurn::decode(preferences.dataValue(SessionChatContext::pendingTurnKey).value_or(QByteArray()));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->prompt, QStringLiteral("secret plan"));
     EXPECT_EQ(stored->clientTurnId, clientTurnId);
@@ -284,7 +285,7 @@ TEST_F(SessionChatTest, refusalsSetTheirTexts) {
     };
     for (const auto& row : refusalRows) {
         // A kept turn would be resumed on reopening and block the next send.
-        preferences.remove(SessionChatState::pendingTurnKey);
+        preferences.remove(SessionChatContext::pendingTurnKey);
         sendThroughAttach(chatRow("s1"), QStringLiteral("hi"));
         answer(QStringLiteral("session-chat-send"), chatReply(row.reply));
         EXPECT_EQ(chat().chatSupplement.get(), row.supplement) << row.reply.constData();
@@ -346,7 +347,7 @@ TEST_F(SessionChatTest, aResumedTurnStillPollsAtTheCeilingAndStopsPastIt) {
     EXPECT_FALSE(chat().chatPolling.get());
     EXPECT_EQ(chat().chatMessages.get().last().text, SessionChatState::ceilingSentence);
     EXPECT_EQ(chat().chatRefusal.get(), std::nullopt);
-    EXPECT_FALSE(preferences.dataValue(SessionChatState::pendingTurnKey));
+    EXPECT_FALSE(preferences.dataValue(SessionChatContext::pendingTurnKey));
     clock.advance(60);
     EXPECT_EQ(callsOf(turnCall), 2);
 }
@@ -375,7 +376,7 @@ TEST_F(SessionChatTest, fiveUnansweredPassesOfferRetryWithTheSameTurn) {
     EXPECT_TRUE(chat().chatRetryAvailable.get());
     EXPECT_EQ(chat().chatRefusal.get(), SessionChatState::ceilingSentence);
     ASSERT_TRUE(chat().chatPendingTurn());
-    EXPECT_TRUE(preferences.dataValue(SessionChatState::pendingTurnKey));
+    EXPECT_TRUE(preferences.dataValue(SessionChatContext::pendingTurnKey));
 
     chat().retryChatTurn();
     EXPECT_EQ(argumentAfter(latestCall(QStringLiteral("session-chat-send")), QStringLiteral("--client-turn-id")), firstId);
@@ -386,7 +387,7 @@ TEST_F(SessionChatTest, fiveUnansweredPassesOfferRetryWithTheSameTurn) {
     answer(QStringLiteral("session-chat-reply"), chatReply(R"({"reply":"Fixed."})"));
     EXPECT_EQ(chat().chatMessages.get().last().role, SessionChatMessage::Role::assistant);
     EXPECT_FALSE(chat().chatPolling.get());
-    EXPECT_FALSE(preferences.dataValue(SessionChatState::pendingTurnKey));
+    EXPECT_FALSE(preferences.dataValue(SessionChatContext::pendingTurnKey));
 }
 
 TEST_F(SessionChatTest, aRefusedTurnInThePollShowsItsCopyOrTheFallback) {
@@ -417,7 +418,7 @@ TEST_F(SessionChatTest, aSendEndingForAClosedSessionLeavesTheNextOnesSendAlone) 
     // replaces the one record.
     answerAttach("bind-s2");
     const std::optional<SessionChatPendingTurn> stored =
-        SessionChatPendingTurn::decode(preferences.dataValue(SessionChatState::pendingTurnKey).value_or(QByteArray()));
+        SessionChatPendingTurn::decode(preferences.dataValue(SessionChatContext::pendingTurnKey).value_or(QByteArray()));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->sessionId, QStringLiteral("s2"));
 }
@@ -431,7 +432,7 @@ TEST_F(SessionChatTest, aResetCancelsThePollAndRenewsTheForkOperation) {
     EXPECT_NE(chat().chatForkOperation(), before);
     EXPECT_FALSE(chat().chatPolling.get());
     EXPECT_FALSE(chat().chatPendingTurn());
-    EXPECT_TRUE(preferences.dataValue(SessionChatState::pendingTurnKey)) << "the stored turn survives a reset";
+    EXPECT_TRUE(preferences.dataValue(SessionChatContext::pendingTurnKey)) << "the stored turn survives a reset";
     clock.advance(30);
     EXPECT_EQ(callsOf(QStringLiteral("session-chat-turn")), 0);
 }
@@ -499,7 +500,7 @@ TEST_F(SessionChatTest, aRefusalOnABusyThreadParksTheSameTurn) {
     EXPECT_EQ(chat().chatMessages.get().last().text, QStringLiteral("Queued. It lands when this turn ends."));
     EXPECT_EQ(chat().chatRefusal.get(), std::nullopt);
     EXPECT_FALSE(chat().chatPendingTurn());
-    EXPECT_FALSE(preferences.dataValue(SessionChatState::pendingTurnKey));
+    EXPECT_FALSE(preferences.dataValue(SessionChatContext::pendingTurnKey));
     EXPECT_GE(latestCall(QStringLiteral("session-chat-queued")), 0);
 
     // The queue lists the parked message; its ticker stops once a load fails.

@@ -1,0 +1,57 @@
+#pragma once
+// Opening a session's chat: the gate that says whether it can be continued from here, the draft a
+// replacement left unsent for it, picking up the stored pending turn, and the attachability probe
+// whose verdict the send reads. The queue's reload goes through the hook the chat sets. Main
+// thread only.
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "controller/model/controller_services.h"
+#include "controller/model/core_state.h"
+#include "controller/sessions/session_chat_context.h"
+#include "controller/sessions/session_chat_poll.h"
+#include "models/claude_session.h"
+
+class SessionChatState;
+
+class SessionChatOpening final {
+public:
+    SessionChatOpening(SessionChatState& chat, const ControllerServices& services, CoreState& core,
+                       SessionChatContext& context, SessionChatPoll& poll)
+        : chat_(chat), services_(services), core_(core), context_(context), poll_(poll) {}
+    SessionChatOpening(const SessionChatOpening&) = delete;
+    SessionChatOpening& operator=(const SessionChatOpening&) = delete;
+
+    // Reloads the open session's queued turns.
+    std::function<void()> loadQueue;
+
+    // Nothing when the session can be continued from here, else the sentence that says why not.
+    std::optional<QString> gateMessage(const ClaudeSession& row) const;
+    void prepare(const ClaudeSession& row);
+    // The probe failed: whether someone else holds the thread is unknown, so the next send asks.
+    bool verdictUnknown() const { return verdictUnknown_; }
+    void reset() { verdictUnknown_ = false; }
+    // A replacement that ended unsent after its session was left: the text and the note go back
+    // to that session's draft when it is next opened.
+    void returnDraft(const QString& sessionKey, const QString& text, const QString& note) {
+        returnedDrafts_.insert(sessionKey, {text, note});
+    }
+
+private:
+    void probeAttachability(const ClaudeSession& row);
+
+    SessionChatState& chat_;
+    const ControllerServices& services_;
+    CoreState& core_;
+    SessionChatContext& context_;
+    SessionChatPoll& poll_;
+    bool verdictUnknown_ = false;
+    struct ReturnedDraft {
+        QString text;
+        QString note;
+    };
+    QHash<QString, ReturnedDraft> returnedDrafts_;
+};

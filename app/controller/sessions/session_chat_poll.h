@@ -1,0 +1,47 @@
+#pragma once
+// Following a sent turn of the coding-session chat to its end: one pass every 2 seconds while the
+// turn is young, every 10 after, until the server settles it, the ceiling passes, or too many
+// passes in a row got no real answer; then the reply, and the transcript's reload through the hook
+// the chat sets. Ages count from the send on the wall clock, so a sleeping machine cannot stretch
+// them. Main thread only.
+
+#include <QObject>
+#include <functional>
+
+#include "controller/model/controller_services.h"
+#include "controller/sessions/session_chat_context.h"
+#include "helper_client/helper_call.h"
+#include "models/claude_session.h"
+#include "models/session_chat.h"
+
+class SessionChatState;
+
+class SessionChatPoll final {
+public:
+    SessionChatPoll(SessionChatState& chat, const ControllerServices& services, SessionChatContext& context)
+        : chat_(chat), services_(services), context_(context) {}
+    SessionChatPoll(const SessionChatPoll&) = delete;
+    SessionChatPoll& operator=(const SessionChatPoll&) = delete;
+
+    // Reloads the open session's transcript once a reply is in.
+    std::function<void()> refreshTranscript;
+
+    void start(const ClaudeSession& row, const SessionChatPendingTurn& turn);
+    // A new poll or a reset moves on: every later pass and answer of this one is dropped.
+    void stop();
+    // The turn completed: the pending turn ends and its reply (or a sentence) joins the chat.
+    void finishTurn(const ClaudeSession& row, std::function<void()> done);
+
+private:
+    void schedulePollStep(const ClaudeSession& row, const SessionChatPendingTurn& turn, quint64 generation);
+    void pollTurnOnce(const ClaudeSession& row, const SessionChatPendingTurn& turn, quint64 generation);
+
+    SessionChatState& chat_;
+    const ControllerServices& services_;
+    SessionChatContext& context_;
+    // The poll loop: its generation, its timer and its helper run.
+    quint64 generation_ = 0;
+    TimerHandle timer_;
+    HelperCall call_;
+    int unansweredPasses_ = 0;
+};

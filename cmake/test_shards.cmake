@@ -19,11 +19,8 @@ endfunction()
 # The shard count grows with the executable's source files, from four (so that an executable of a
 # few long end-to-end rows still spreads over the cores) up to eight.
 #
-# The leak check does not follow the compiler's runtime into the dynamic thread-local storage of the
-# libraries a process opens at run time (curl, OpenSSL): its record of that storage can hold a
-# stale range by the time a process exits, and scanning it crashed the check of a shard whose tests
-# had all passed. Without it the check still scans every thread's stack, static thread-local
-# storage and the heap.
+# Every sanitized program also starts with the runtime options of
+# shared/sanitizer_options/sanitizer_options.c, whatever environment a test gives it.
 #
 # A test runs on loopback against fakes with certificates of its own, so it takes nothing of the
 # machine's trust settings: a machine-wide NODE_EXTRA_CA_CERTS would have every Node program the
@@ -50,7 +47,7 @@ function(kiv_add_test_shards target source_count)
     # Brief output: a failing shard's log holds its failures, not the names of its passing tests.
     add_test(NAME "${name}" COMMAND ${target} --gtest_brief=1)
     set_tests_properties("${name}" PROPERTIES ENVIRONMENT
-      "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0${environment}"
+      "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};ASAN_OPTIONS=detect_leaks=1${environment}"
       ENVIRONMENT_MODIFICATION "NODE_EXTRA_CA_CERTS=unset:")
   endforeach()
 endfunction()

@@ -118,10 +118,8 @@ CommandRow rowReadingInputBeforeLock(std::string name,
 const std::vector<CommandRow>& commandTable() {
     static const std::vector<CommandRow> table{
         // The self-test rows run outside the operation lock: the lock child takes it itself.
-        {"self-test", [](KivControlHelper& helper, const CommandArguments&) { selfTest(helper); }, false, nullptr, {},
-         LockHolding::untilDone, true},
-        {"self-test-lock-crash", [](KivControlHelper& helper, const CommandArguments&) { selfTestLockCrash(helper); },
-         false, nullptr, {}, LockHolding::untilDone, true},
+        {"self-test", [](KivControlHelper& helper, const CommandArguments&) { selfTest(helper); }},
+        {"self-test-lock-crash", [](KivControlHelper& helper, const CommandArguments&) { selfTestLockCrash(helper); }},
         rowWithFixedReply("status", "Status refreshed",
                           [](KivControlHelper& helper, const CommandArguments&) { return statusDetails(helper); }),
         rowWithFixedReply(

@@ -29,9 +29,6 @@ struct CommandRow {
     // How a locked command holds the lock: the minute's recovery check gives it up to a command
     // that asks for it.
     LockHolding lockHolding = LockHolding::untilDone;
-    // The self-test's rows reply with their fixtures' words alone, never a server's, and check the
-    // frame's reply line as the frame writes it: their replies do not pass the server text gate.
-    bool repliesWithItsOwnWordsOnly = false;
 };
 
 // Every row, in the order the table lists them.

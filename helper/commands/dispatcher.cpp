@@ -12,10 +12,10 @@
 #include "status/status_report.h"
 
 void runCommand(KivControlHelper& helper, const Arguments& args) {
-    const CommandRow* row = args.empty() ? nullptr : findCommand(args.front());
     // Before anything can reply, since much of what a reply shows is the server's own words.
-    if (!row || !row->repliesWithItsOwnWordsOnly) helper.gateRepliesWith(serverTextReplyGate(helper));
+    helper.gateRepliesWith(serverTextReplyGate(helper));
     if (args.empty()) throw HelperError("missing command");
+    const CommandRow* row = findCommand(args.front());
     const CommandArguments arguments(args, row ? row->arguments : ArgumentRules{});
     helper.appIdentity = appIdentityFromArguments(arguments);
     if (!row) throw HelperError("unknown command: " + args.front());

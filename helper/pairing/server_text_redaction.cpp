@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "frame/kiv_control_helper.h"
-#include "frame/utf8.h"
 #include "pairing/legacy_server.h"
 #include "pairing/pairing_token.h"
 #include "text/redaction.h"
@@ -27,58 +26,33 @@ std::string withoutToken(std::string text, const std::string& token) {
     return text;
 }
 
-// Whether the text holds a run of at least kShortestToken characters between blanks, where alone
-// a token could stand.
-bool mayHoldAToken(std::string_view text) {
-    std::size_t run = 0;
-    for (const char character : text) {
-        run = (character == ' ' || character == '\n' || character == '\t' || character == '\r') ? 0 : run + 1;
-        if (run >= kShortestToken) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
-ServerTextRedaction::ServerTextRedaction(const KivControlHelper& helper) : helper_(helper) {}
-
-const std::vector<std::string>& ServerTextRedaction::tokens() const {
-    if (tokens_) return *tokens_;
-    tokens_.emplace();
+ServerTextRedaction::ServerTextRedaction(const KivControlHelper& helper) {
     auto keep = [&](const std::optional<std::string>& token) {
-        if (token && token->size() >= kShortestToken) tokens_->push_back(*token);
+        if (token && token->size() >= kShortestToken) tokens_.push_back(*token);
     };
     try {
-        keep(readToken(helper_));
+        keep(readToken(helper));
     } catch (const std::exception&) {
         // No managed token: nothing of it to mask.
     }
-    keep(readEnvToken(helper_.paths().envURL));
+    keep(readEnvToken(helper.paths().envURL));
     try {
-        keep(legacyApiToken(helper_));
+        keep(legacyApiToken(helper));
     } catch (const std::exception&) {
         // No readable legacy server: nothing of its token to mask.
     }
-    return *tokens_;
 }
 
 std::string ServerTextRedaction::text(std::string_view text) const {
     std::string masked(text);
-    if (mayHoldAToken(text)) {
-        for (const std::string& token : tokens()) masked = withoutToken(std::move(masked), token);
-    }
-    // Nearly every text of a reply holds no credential's shape: it is given back as it is, without
-    // the text library, which every reply line now passes.
-    if (utf8::isValidUTF8(masked) && !mayHoldAnySecret(masked)) return masked;
+    for (const std::string& token : tokens_) masked = withoutToken(std::move(masked), token);
     return redactSecrets(masked);
 }
 
 std::string ServerTextRedaction::sentence(std::string_view text) const {
-    std::string masked = this->text(text);
-    // No more bytes than the sentence may have characters: nothing to cut, and no need to load
-    // the text library to count them, which every reply line now passes.
-    if (masked.size() <= serverSentenceMaxChars) return masked;
-    return word_cut::cutAtWord(masked, serverSentenceMaxChars);
+    return word_cut::cutAtWord(this->text(text), serverSentenceMaxChars);
 }
 
 void ServerTextRedaction::apply(nlohmann::json& value) const {

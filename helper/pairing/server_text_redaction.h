@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +18,8 @@ inline constexpr std::size_t serverSentenceMaxChars = 1000;
 
 class ServerTextRedaction {
 public:
-    // Knows the tokens: the managed one, the copy in the server's env file and a legacy server's;
-    // one that cannot be read is not known, so the gate itself never throws. They are read at the
-    // first text long enough to hold one, so a reply of short words reads no file and loads no
-    // library (a legacy server's token is found through its launch agent).
+    // Reads the known tokens: the managed one, the copy in the server's env file and a legacy
+    // server's; one that cannot be read is not known, so the gate itself never throws.
     explicit ServerTextRedaction(const KivControlHelper& helper);
 
     // The text with each known token as "<redacted-token>", then every credential as the mark.
@@ -35,10 +32,7 @@ public:
     void apply(nlohmann::json& value) const;
 
 private:
-    const std::vector<std::string>& tokens() const;
-
-    const KivControlHelper& helper_;
-    mutable std::optional<std::vector<std::string>> tokens_;
+    std::vector<std::string> tokens_;
 };
 
 // This gate as every reply and progress line of the run passes it (`gateRepliesWith`): the tokens

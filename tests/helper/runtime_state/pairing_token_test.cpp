@@ -5,6 +5,7 @@
 #include "frame/property_list.h"
 #include "pairing/pairing_token.h"
 #include "pairing/server_config_file.h"
+#include "pairing/server_text_redaction.h"
 #include "runtime_state_fixture.h"
 
 namespace {
@@ -91,6 +92,24 @@ TEST_F(PairingToken, MissingOrUnsafeFilesAreRefused) {
     fs::remove(envFile());
     fs::create_directory(envFile());
     EXPECT_EQ(errorOf([&] { readToken(helper_); }), "Unsafe file path: ~/.kiv-glasses/.env");
+}
+
+// An existing token is any text of 16 characters or more, blanks inside it too: the reply gate
+// masks it in a server's text whatever words it is made of, in a short reply as in a long one.
+TEST_F(PairingToken, TheReplyGateMasksAKnownTokenWhateverItsWords) {
+    const struct {
+        const char* name;
+        std::string token;
+    } tokens[] = {{"hexadecimal", std::string(64, 'a')},
+                  {"wordsOfFewLetters", "correct horse battery staple"},
+                  {"wordsAndTabs", "pass\tword\tof\ttabs"}};
+    for (const auto& row : tokens) {
+        writeEnv("KIV_API_TOKEN=" + row.token + "\n");
+        fs::permissions(envFile(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+        const ServerTextRedaction gate(helper_);
+        EXPECT_EQ(gate.text(row.token), "<redacted-token>") << row.name;
+        EXPECT_EQ(gate.sentence("refused " + row.token + " here"), "refused <redacted-token> here") << row.name;
+    }
 }
 
 TEST_F(PairingToken, ErrorsNeverCarryTheToken) {

@@ -9,7 +9,9 @@
 
 #include "frame/kiv_control_helper.h"
 #include "state/mutation_lock.h"
+#include "support/build_tree.h"
 #include "support/run_program.h"
+#include "support/sanitized_build.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -62,6 +64,25 @@ TEST(SelfTestIsolation, BothSubcommandsRefuseAHomeTheFrameDoesNotHonourAndTouchN
         }
     }
     std::filesystem::remove(link);
+}
+
+// The runs above give the helper only PATH and HOME, none of the suite's sanitizer variables: its
+// leak check at exit must still skip the runtime's guess at where a library opened at run time
+// keeps its thread-local storage, which crashed the check of a self-test whose checks all passed.
+// Each program the helper starts with an environment of its own choosing checks the same way.
+TEST(SelfTestSanitizedPrograms, ABareEnvironmentStillLeavesTheThreadLocalStorageGuessOff) {
+#if defined(KIV_ADDRESS_SANITIZED)
+    for (const char* program : {kiv_build::helperBinary, kiv_build::launchdBinary}) {
+        // help=1 prints every option with the value it holds before the program runs.
+        const ProgramRun run = runProgram(program, {"--version"}, {{"ASAN_OPTIONS", "help=1"}});
+        const auto option = run.standardError.find("\tintercept_tls_get_addr\n");
+        ASSERT_NE(option, std::string::npos) << program << run.standardError.substr(0, 400);
+        const auto value = run.standardError.find("(Current Value: ", option);
+        EXPECT_EQ(run.standardError.substr(value, 22), "(Current Value: false)") << program;
+    }
+#else
+    GTEST_SKIP() << "only a build with AddressSanitizer has the option";
+#endif
 }
 
 TEST(SelfTestLockCrash, TheChildDiesHoldingTheLockAndTheNextTakesItAtOnce) {

@@ -4,7 +4,6 @@
 #include "platform/portal_hot_key_center.h"
 
 #include <QDBusArgument>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -12,34 +11,9 @@
 #include <QMetaObject>
 #include <utility>
 
+#include "platform/portal_shortcut.h"
 #include "platform/system_log.h"
 #include "platform/x11_key_symbols.h"
-
-namespace portal_shortcuts {
-
-// One entry of the portal's list of shortcuts, a(sa{sv}).
-struct Shortcut {
-    QString id;
-    QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut) {
-    argument.beginStructure();
-    argument << shortcut.id << shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut) {
-    argument.beginStructure();
-    argument >> shortcut.id >> shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-}  // namespace portal_shortcuts
-
-Q_DECLARE_METATYPE(portal_shortcuts::Shortcut)
 
 namespace {
 
@@ -99,8 +73,7 @@ QList<Shortcut> boundShortcuts(const QVariantMap& results) {
 }  // namespace
 
 PortalHotKeyCenter::PortalHotKeyCenter(QDBusConnection bus, SystemLog& log) : bus_(std::move(bus)), log_(log) {
-    qDBusRegisterMetaType<Shortcut>();
-    qDBusRegisterMetaType<QList<Shortcut>>();
+    portal_shortcuts::registerShortcutTypes();
     bus_.connect(serviceName, objectPath, interfaceName, QStringLiteral("Activated"), this,
                  SLOT(activated(QDBusMessage)));
     // The interface's version property answers only where the portal implements it.

@@ -6,54 +6,28 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <gtest/gtest.h>
 
 #include "platform/portal_hot_key_center.h"
+#include "platform/portal_shortcut.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_desktop.h"
 #include "support-app/printers.h"
 #include "support-app/private_session_bus.h"
 
-namespace portal_test {
-
-struct Shortcut {
-    QString id;
-    QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut) {
-    argument.beginStructure();
-    argument << shortcut.id << shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut) {
-    argument.beginStructure();
-    argument >> shortcut.id >> shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-}  // namespace portal_test
-
-Q_DECLARE_METATYPE(portal_test::Shortcut)
-
 namespace {
 
-using portal_test::Shortcut;
+using portal_shortcuts::Shortcut;
 
 // The portal's side: a session per CreateSession, each BindShortcuts recorded and answered (at
 // once, or when the test lets the user answer the dialog), each Session.Close recorded.
 class FakeShortcutsPortal final : public QDBusVirtualObject {
 public:
     explicit FakeShortcutsPortal(QDBusConnection connection) : connection_(std::move(connection)) {
-        qDBusRegisterMetaType<Shortcut>();
-        qDBusRegisterMetaType<QList<Shortcut>>();
+        portal_shortcuts::registerShortcutTypes();
     }
 
     QString introspect(const QString&) const override { return {}; }

@@ -56,12 +56,15 @@ run-helper:
 test: build-test
 	ctest --preset test -j $(JOBS)
 
-# The list of benchmarks is bench/benches; both modes run all of it (bench/run.sh).
+# The list of benchmarks is bench/benches; both modes run all of it (bench/run.sh). The programs the
+# benches time beside are theirs alone (scripts/install-deps bench), not make run's or make test's.
 bench:
+	@scripts/install-deps bench
 	@$(MAKE) --no-print-directory build-release TARGETS="$(BENCH_TARGETS)"
 	bench/run.sh
 
 bench-smoke:
+	@scripts/install-deps bench
 	@$(MAKE) --no-print-directory build-release TARGETS="$(BENCH_TARGETS)"
 	bench/run.sh --smoke
 

@@ -3,12 +3,14 @@
 # measured side by side with /bin/true in the same run. Process start costs a few milliseconds
 # here and the machines are noisy, so the figure that matters is the ratio of the medians.
 set -euo pipefail
+source "$(dirname "$0")/lib/bench-tools.sh"
 helper=${1:?usage: helper-startup.sh path/to/kiv-control-helper}
+hyperfine=$(bench_tool hyperfine)
 runs=${RUNS:-500}
 result=$(mktemp --suffix=.json)
 trap 'rm -f "$result"' EXIT
 
-command=(hyperfine --shell=none --warmup 50 --runs "$runs" --ignore-failure --export-json "$result"
+command=("$hyperfine" --shell=none --warmup 50 --runs "$runs" --ignore-failure --export-json "$result"
          /bin/true "$helper")
 echo "command: ${command[*]}"
 "${command[@]}" >/dev/null

@@ -15,6 +15,7 @@
 # between the two programs, so that a busy machine slows both alike, and the medians are compared.
 # The in-process median of the same work is printed as well, to show the parser's own share.
 set -euo pipefail
+source "$(dirname "$0")/lib/bench-tools.sh"
 export LC_ALL=C # EPOCHREALTIME and awk then use "." as the decimal point
 
 if [[ $# -lt 1 || $# -gt 2 ]]; then
@@ -36,10 +37,7 @@ find_program() {
 
 bench=$(find_program kiv-markdown-bench)
 generator=$(find_program kiv-markdown-document)
-if ! cmark=$(command -v cmark); then
-    echo "$0: cmark is not installed; install the Debian package cmark (scripts/install-deps does)" >&2
-    exit 1
-fi
+cmark=$(bench_tool cmark)
 
 document=$(mktemp /tmp/kiv-markdown-bench.XXXXXX.md)
 trap 'rm -f "$document"' EXIT

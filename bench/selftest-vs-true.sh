@@ -23,7 +23,7 @@ env -i PATH=/usr/bin:/bin HOME="$fresh" KIV_CONTROL_TEST_HOME="$fresh" "$helper"
   { echo "$0: the self-test did not pass in a fresh test home" >&2; exit 1; }
 
 result=$home/hyperfine.json
-command=(hyperfine --shell=none --warmup 1 --runs "$runs" --prepare "bash -c $(quoted "rm -rf -- $(quoted "$fresh") && mkdir -- $(quoted "$fresh")")"
+command=("$hyperfine" --shell=none --warmup 1 --runs "$runs" --prepare "bash -c $(quoted "rm -rf -- $(quoted "$fresh") && mkdir -- $(quoted "$fresh")")"
   --export-json "$result" /bin/true "$selftest")
 echo "command: ${command[*]}"
 "${command[@]}" >/dev/null

@@ -9,7 +9,9 @@
 # usage: bench/session-list-vs-true.sh path/to/kiv-control-helper
 #   RUNS sets the number of timed runs of each program (default 30).
 set -euo pipefail
+source "$(dirname "$0")/lib/bench-tools.sh"
 helper=${1:?usage: session-list-vs-true.sh path/to/kiv-control-helper}
+hyperfine=$(bench_tool hyperfine)
 runs=${RUNS:-30}
 
 home=$(mktemp -d /tmp/kiv-bench-sessions-XXXXXX)
@@ -86,7 +88,7 @@ export KIV_CONTROL_TEST_HOME=$home HOME=$home KIV_CONTROL_TEST_API_PORT=$port TZ
 # The peer: find over the same agent folders with the same age filter (a week), which lists and
 # stats the same files; the walk reads no transcript bytes without a server (see rchar below).
 peer="find $home/.claude $home/.codex $home/.cursor -type f -mmin -10080"
-command=(hyperfine --shell=none --warmup 3 --runs "$runs" --prepare "rm -f '$cache'" --export-json "$result"
+command=("$hyperfine" --shell=none --warmup 3 --runs "$runs" --prepare "rm -f '$cache'" --export-json "$result"
          /bin/true "$peer" "$helper claude-sessions --fresh")
 echo "home: $files transcripts, $total bytes in all"
 echo "command: ${command[*]}"

@@ -32,7 +32,7 @@ void appendHeldJSONString(QString& out, const QString& text) {
         case u'\t': out += QStringLiteral("\\t"); break;
         default:
             if (character.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(character.unicode(), 4, 16, QLatin1Char('0'));
+                out += QStringLiteral("\\u%1").arg(uint(character.unicode()), 4, 16, QLatin1Char('0'));
             else
                 out += character;
         }

@@ -103,7 +103,7 @@ std::optional<qint64> parseMilliseconds(QStringView text) {
 std::optional<QDateTime> parse(QStringView text) {
     const std::optional<qint64> milliseconds = parseMilliseconds(text);
     if (!milliseconds) return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(*milliseconds, Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(*milliseconds, QTimeZone::utc());
 }
 
 }  // namespace internet_date_time

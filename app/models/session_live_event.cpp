@@ -121,7 +121,7 @@ std::optional<SessionLiveEvent> SessionLiveEvent::parse(const QByteArray& utf8Li
     event.seq = static_cast<qint64>(*seqNumber);
     // Milliseconds beyond the dates Qt can hold are taken as not given.
     if (atNumber && std::isfinite(*atNumber) && std::fabs(*atNumber) < 8.0e15)
-        event.at = QDateTime::fromMSecsSinceEpoch(std::llround(*atNumber), Qt::UTC);
+        event.at = QDateTime::fromMSecsSinceEpoch(std::llround(*atNumber), QTimeZone::utc());
     else
         event.at = now;
     return event;

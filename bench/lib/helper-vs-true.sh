@@ -2,6 +2,8 @@
 # after `set -euo pipefail` with $fakes pointing at tests/fakes; it only defines functions.
 
 source "$(dirname "${BASH_SOURCE[0]}")/installed-server.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/bench-tools.sh"
+hyperfine=$(bench_tool hyperfine)
 
 # A temporary home for the run in $home, removed on exit.
 bench_home() {
@@ -36,7 +38,7 @@ bench_control() {
 # COMMAND, then both medians and their ratio against the target ratio.
 bench_against_true() {
     local label=$1 target=$2 measured=$3 result=$home/hyperfine.json
-    local command=(hyperfine --shell=none --warmup 20 --runs "$runs" --export-json "$result" /bin/true "$measured")
+    local command=("$hyperfine" --shell=none --warmup 20 --runs "$runs" --export-json "$result" /bin/true "$measured")
     echo "command: ${command[*]}"
     "${command[@]}" >/dev/null
     bench_print_medians "$result" "$label" "$target"
@@ -97,7 +99,7 @@ bench_fake_requests() {
 # medians and the command's ratio to each, against its targets ("-" for none).
 bench_against_peer() {
     local label=$1 true_target=$2 peer_label=$3 peer_target=$4 peer=$5 measured=$6 result=$home/hyperfine.json
-    local command=(hyperfine --shell=none --warmup 20 --runs "$runs" --export-json "$result" /bin/true "$peer" "$measured")
+    local command=("$hyperfine" --shell=none --warmup 20 --runs "$runs" --export-json "$result" /bin/true "$peer" "$measured")
     echo "command: ${command[*]}"
     "${command[@]}" >/dev/null
     node -e '

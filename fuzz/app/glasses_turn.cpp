@@ -26,7 +26,7 @@ void checkGlassesAttachment(const GlassesAttachmentRef& attachment) {
 void checkGlassesTurn(const GlassesTurn& turn) {
     KIV_FUZZ_PROMISE(turn.attachments.size() <= GlassesTurn::attachmentLimit);
     for (const auto& attachment : turn.attachments) checkGlassesAttachment(attachment);
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(1767323045000, Qt::UTC);
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(1767323045000, QTimeZone::utc());
     turn.detailMetaLine(now, QTimeZone::utc(), QLocale::c());
     KIV_FUZZ_PROMISE(turn.previewQuery().size() <= 60 * 4);
     KIV_FUZZ_PROMISE(turn.turnClipboardText().count(QLatin1Char('\n')) >= 1);

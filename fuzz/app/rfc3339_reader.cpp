@@ -4,6 +4,7 @@
 // year the form cannot write (before 0000 or past 9999, reached through an offset) is refused.
 
 #include <QRegularExpression>
+#include <QTimeZone>
 
 #include "fuzz_target.h"
 #include "models/internet_date_time.h"
@@ -22,7 +23,7 @@ KIV_FUZZ_TARGET(rfc3339_reader) {
     static const qint64 last = *internet_date_time::parseMilliseconds(u"9999-12-31T23:59:59.999Z");
     KIV_FUZZ_PROMISE(*milliseconds >= first && *milliseconds <= last);
     // Qt writes no ISO text for a year before 1 (it has no year 0), which the form allows.
-    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(*milliseconds, Qt::UTC);
+    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(*milliseconds, QTimeZone::utc());
     if (utc.date().year() < 1) return;
     KIV_FUZZ_PROMISE(internet_date_time::parseMilliseconds(utc.toString(Qt::ISODateWithMs)) == milliseconds);
 }

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 #include <cmath>
 
 #include "fuzz_target.h"
@@ -11,7 +12,7 @@
 
 KIV_FUZZ_TARGET(session_live_event) {
     const QByteArray line(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(1767323045000, Qt::UTC);
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(1767323045000, QTimeZone::utc());
     const std::optional<SessionLiveEvent> event = SessionLiveEvent::parse(line, now);
 
     const QJsonDocument document = QJsonDocument::fromJson(line);

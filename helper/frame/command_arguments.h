@@ -14,7 +14,7 @@
 struct ArgumentRules {
     // Options whose value is free text (a query, a note or name a person typed, a folder path):
     // the token after one is its value whatever it begins with.
-    std::set<std::string> textOptions;
+    std::set<std::string> textOptions{};
     // The first argument after the command's name is a value of its own whatever it begins with
     // (a folder may be named "--x"); otherwise it is one only when it does not begin with "--".
     bool leadingPositional = false;

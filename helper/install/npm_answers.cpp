@@ -16,6 +16,14 @@ std::optional<std::string> stringAt(const nlohmann::json& object, const char* ke
     return entry->get<std::string>();
 }
 
+// npm before 12 answers a view of one version with that version's fields, npm 12 with an array
+// holding them: an answer of more than one version is no answer.
+const nlohmann::json* oneVersionFields(const nlohmann::json& answer) {
+    if (answer.is_object()) return &answer;
+    if (answer.is_array() && answer.size() == 1 && answer.front().is_object()) return &answer.front();
+    return nullptr;
+}
+
 nlohmann::json parsedOrDiscarded(std::string_view text) {
     return parseBoundedJSON(text).value_or(nlohmann::json(nlohmann::json::value_t::discarded));
 }
@@ -38,9 +46,10 @@ bool isServerVersion(std::string_view text) {
 
 std::optional<RegistryRelease> registryReleaseFrom(std::string_view npmOutput) {
     const nlohmann::json answer = parsedOrDiscarded(npmOutput);
-    if (!answer.is_object()) return std::nullopt;
-    auto version = stringAt(answer, "version");
-    auto integrity = stringAt(answer, "dist.integrity");
+    const nlohmann::json* fields = oneVersionFields(answer);
+    if (fields == nullptr) return std::nullopt;
+    auto version = stringAt(*fields, "version");
+    auto integrity = stringAt(*fields, "dist.integrity");
     if (!version || !isServerVersion(*version)) return std::nullopt;
     if (!integrity || !integrity->starts_with(sha512IntegrityPrefix)) return std::nullopt;
     return RegistryRelease{*version, *integrity};
@@ -53,8 +62,12 @@ bool isPlainFileName(std::string_view name) {
 
 std::optional<std::string> packedTarballName(std::string_view npmOutput) {
     const nlohmann::json answer = parsedOrDiscarded(npmOutput);
-    if (!answer.is_array() || answer.empty() || !answer.front().is_object()) return std::nullopt;
-    auto name = stringAt(answer.front(), "filename");
+    // npm before 12 answers with an array of the packages' facts, npm 12 with an object holding
+    // the one package's facts under its name.
+    const bool listed = answer.is_array() && !answer.empty() && answer.front().is_object();
+    const bool named = answer.is_object() && answer.size() == 1 && answer.begin()->is_object();
+    if (!listed && !named) return std::nullopt;
+    auto name = stringAt(listed ? answer.front() : *answer.begin(), "filename");
     if (!name || !isPlainFileName(*name)) return std::nullopt;
     return name;
 }

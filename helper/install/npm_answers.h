@@ -17,8 +17,9 @@ struct RegistryRelease {
 // and of a generation's folder name, so nothing else may pass.
 bool isServerVersion(std::string_view text);
 
-// The answer of `npm view <package>@<version> version dist.integrity --json`: an object whose "version" is a
-// server version and whose "dist.integrity" begins "sha512-"; nothing for anything else.
+// The answer of `npm view <package>@<version> version dist.integrity --json`: an object (npm 12: an
+// array of that one object) whose "version" is a server version and whose "dist.integrity" begins
+// "sha512-"; nothing for anything else.
 std::optional<RegistryRelease> registryReleaseFrom(std::string_view npmOutput);
 
 // A name that can only mean an entry of the folder it is joined to: not empty, no "/", no "..",
@@ -26,6 +27,6 @@ std::optional<RegistryRelease> registryReleaseFrom(std::string_view npmOutput);
 bool isPlainFileName(std::string_view name);
 
 // The tarball file name in the answer of `npm pack ... --json`: the "filename" of the first object
-// of the array, when it is a plain file name; nothing otherwise, so that npm's output can never
+// of the array (npm 12: of the object's one member), when it is a plain file name; nothing otherwise, so that npm's output can never
 // choose a path outside the staging folder.
 std::optional<std::string> packedTarballName(std::string_view npmOutput);

@@ -68,5 +68,8 @@ Environment nodeToolEnvironment(const KivControlHelper& helper, const std::strin
     Environment environment = helper.environment();
     environment["PATH"] = launchPath(helper, node);
     environment["NPM_CONFIG_UPDATE_NOTIFIER"] = "false";
+    // Node's own warnings (Node 24 warns of a call npm 12 makes) go to standard error, which is
+    // read together with npm's JSON answer.
+    environment["NODE_NO_WARNINGS"] = "1";
     return environment;
 }

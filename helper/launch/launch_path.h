@@ -16,5 +16,6 @@ std::vector<std::string> launchPathDirectories(const KivControlHelper& helper, c
 // Those folders as a PATH value, the one the server is launched with.
 std::string launchPath(const KivControlHelper& helper, const std::string& node);
 
-// The helper's environment with that PATH, for running npm and its kind; npm's update notice off.
+// The helper's environment with that PATH, for running npm and its kind; npm's update notice and
+// Node's own warnings off.
 Environment nodeToolEnvironment(const KivControlHelper& helper, const std::string& node);

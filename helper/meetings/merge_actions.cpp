@@ -45,7 +45,7 @@ void emitRevertAnswer(const KivControlHelper& helper, const MergeAnswer& answer,
 
 void emitRevert(const KivControlHelper& helper, const std::string& path, const json& payload, int timeout,
                 const std::string& id) {
-    const MergeAnswer answer = mergeRoute(helper, path, "POST", payload, timeout);
+    const MergeAnswer answer = mergeRoute(helper, path, "POST", std::optional<json>(std::in_place, payload), timeout);
     emitRevertAnswer(helper, answer, payload.contains("dryRun"), id);
 }
 

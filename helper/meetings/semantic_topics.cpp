@@ -56,7 +56,7 @@ std::optional<nlohmann::json> semanticDayChats(const KivControlHelper& helper, c
     if (!answer || answer->status != 200 || !answer->body || !answer->body->is_object()) return std::nullopt;
     const nlohmann::json* chats = objectListMember(&*answer->body, "chats");
     if (chats == nullptr) return std::nullopt;
-    return *chats;
+    return std::optional<nlohmann::json>(std::in_place, *chats);
 }
 
 std::string semanticDaySummary(const nlohmann::json& chats) {

@@ -31,7 +31,9 @@ struct PlistLibrary {
     decltype(&plist_get_real_val) realValue;
     decltype(&plist_get_string_ptr) stringValue;
     decltype(&plist_get_data_ptr) dataValue;
-    decltype(&plist_get_date_val) dateValue;
+    // Spelled out: libplist 2.7 marks the date calls deprecated for its Unix-date ones, which the
+    // releases before it lack; the types are the same on every release.
+    void (*dateValue)(plist_t node, int32_t* seconds, int32_t* microseconds);
     decltype(&plist_array_get_size) arraySize;
     decltype(&plist_array_get_item) arrayItem;
     decltype(&plist_dict_new_iter) newDictionaryIterator;
@@ -42,7 +44,7 @@ struct PlistLibrary {
     decltype(&plist_new_real) newReal;
     decltype(&plist_new_string) newString;
     decltype(&plist_new_data) newData;
-    decltype(&plist_new_date) newDate;
+    plist_t (*newDate)(int32_t seconds, int32_t microseconds);  // spelled out, as dateValue
     decltype(&plist_new_array) newArray;
     decltype(&plist_array_append_item) appendArrayItem;
     decltype(&plist_new_dict) newDictionary;

@@ -40,7 +40,7 @@ std::optional<nlohmann::json> activitySignal(const nlohmann::json& signals, cons
     if (mark == signals.end() || !mark->is_object()) return std::nullopt;
     const auto value = mark->find(key);
     if (value == mark->end()) return std::nullopt;
-    return *value;
+    return std::optional<nlohmann::json>(std::in_place, *value);
 }
 
 bool activitySignalIsInteger(const std::optional<nlohmann::json>& value, std::int64_t expected) {

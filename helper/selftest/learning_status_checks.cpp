@@ -25,7 +25,7 @@ nlohmann::json learningWithNeedsYou(nlohmann::json learning, const nlohmann::jso
 
 void learningStatusAndNeedsYouChecks(SelfTestRun& run) {
     const nlohmann::json payload = selfTestLearningStatusPayload();
-    const nlohmann::json full = learningStatusDetails(payload);
+    const nlohmann::json full = learningStatusDetails(std::optional<nlohmann::json>(std::in_place, payload));
     run.expect([&] { return integerEntryIs(full, "learningToReview", 5); },
                "the Memories number is needs_you, not the SIQ dump");
     run.expect(

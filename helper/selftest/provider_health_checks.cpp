@@ -18,8 +18,9 @@ bool providerFailureSays(const std::optional<std::string>& failure, const std::s
 
 void providerHealthGateChecks(SelfTestRun& run) {
     const KivControlHelper& helper = run.helper();
-    const nlohmann::json available = selfTestAvailableProviderBody();
-    const nlohmann::json unavailable = selfTestUnavailableProviderBody();
+    // Health bodies as an answer holds them: a body that may be missing.
+    const std::optional<nlohmann::json> available(std::in_place, selfTestAvailableProviderBody());
+    const std::optional<nlohmann::json> unavailable(std::in_place, selfTestUnavailableProviderBody());
 
     run.expect([&] { return !providerCapabilityFailure(helper, available, std::set<std::string>{"claude"}); },
                "available expected provider passes health gate");
@@ -31,7 +32,7 @@ void providerHealthGateChecks(SelfTestRun& run) {
         "HTTP-green provider failure is rejected");
     run.expect(
         [&] {
-            const nlohmann::json bare{{"status", "ok"}, {"server", "ok"}};
+            const std::optional<nlohmann::json> bare(std::in_place, nlohmann::json{{"status", "ok"}, {"server", "ok"}});
             return providerFailureSays(providerCapabilityFailure(helper, bare, std::set<std::string>{}),
                                        "missing provider capabilities");
         },

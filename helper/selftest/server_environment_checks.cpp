@@ -59,15 +59,17 @@ void serverEnvironmentAllowListChecks(SelfTestRun& run) {
 
     const KivControlHelper& helper = run.helper();
     const std::set<std::string> claude{"claude"};
-    const nlohmann::json ollamaUnavailable{{"status", "ok"},
-                                           {"server", "ok"},
-                                           {"features", {{"claude", true}, {"ollama", false}}},
-                                           {"ollama_models", {{"ready", false}, {"model", ""}}},
-                                           {"ollama", "fetch failed"}};
+    const std::optional<nlohmann::json> ollamaUnavailable(
+        std::in_place, nlohmann::json{{"status", "ok"},
+                                      {"server", "ok"},
+                                      {"features", {{"claude", true}, {"ollama", false}}},
+                                      {"ollama_models", {{"ready", false}, {"model", ""}}},
+                                      {"ollama", "fetch failed"}});
     run.expect([&] { return !providerCapabilityFailure(helper, ollamaUnavailable, claude); },
                "features.ollama == false must not register as a provider capability failure");
 
-    const nlohmann::json withoutOllama{{"status", "ok"}, {"server", "ok"}, {"features", {{"claude", true}}}};
+    const std::optional<nlohmann::json> withoutOllama(
+        std::in_place, nlohmann::json{{"status", "ok"}, {"server", "ok"}, {"features", {{"claude", true}}}});
     run.expect([&] { return !providerCapabilityFailure(helper, withoutOllama, claude); },
                "a pre-6.39.0 health body without ollama keys must stay clean");
 

@@ -102,7 +102,8 @@ void serverStateFieldChecks(SelfTestRun& run) {
             [&] {
                 if (!listedRow || !peerRow) return false;
                 const std::vector<SessionRow> overlaid = overlayLiveState({*listedRow}, {*peerRow});
-                const std::optional<json> first = overlaid.empty() ? std::nullopt : std::optional<json>(overlaid[0]);
+                const std::optional<json> first =
+                    overlaid.empty() ? std::nullopt : std::optional<json>(std::in_place, overlaid[0]);
                 return serverStateRowHas(first, "agentState", "running") &&
                        serverStateRowHas(first, "stateSource", "registry") &&
                        serverStateRowCounts(first, "queuedTurns", 1);

@@ -52,7 +52,9 @@ void whisperAndInPlaceStateChecks(SelfTestRun& run) {
                                      .servicePID = 42,
                                      .listeners = {{kServerHTTPPort, {42}}, {kServerHTTPSPort, {}}},
                                      .launchAgentKind = LaunchAgentKind::knownLegacy};
-    const nlohmann::json capable{{"status", "ok"}, {"server", "ok"}, {"features", {{"claude", true}, {"codex", true}}}};
+    const std::optional<nlohmann::json> capable(
+        std::in_place,
+        nlohmann::json{{"status", "ok"}, {"server", "ok"}, {"features", {{"claude", true}, {"codex", true}}}});
     run.expect([&] { return runtimeState(helper, snapshot, std::nullopt, capable) == RuntimeState::managedInPlace; },
                "in-place runtime requires provider capabilities");
     run.expect(

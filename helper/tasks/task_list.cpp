@@ -48,7 +48,7 @@ std::optional<json> optionalTaskMember(const KivControlHelper& helper, const std
         if (answer.status != 200 || !answer.body) return std::nullopt;
         const json* member = anyMember(&*answer.body, key);
         if (member == nullptr) return std::nullopt;
-        return *member;
+        return std::optional<json>(std::in_place, *member);
     } catch (const HelperError&) {
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 // zone and the server keeps the user's.
 
 #include <sys/stat.h>
+#include <unistd.h>  // environ, which the C library declares there for C++ (_GNU_SOURCE)
 
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +16,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-extern char** environ;
 
 namespace machine_zone {
 

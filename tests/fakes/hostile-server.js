@@ -85,13 +85,29 @@ const options = parseArguments(process.argv.slice(2));
 // A socket belongs to the user whose process made it. Node refuses process.setuid wherever libuv
 // may use io_uring (Debian 13's Node, on its own libuv, always), so the server runs again as a
 // child of that user, sharing this process's standard input and output, and this one only waits.
+// That user may not reach this checkout (a clone in root's home, which only root may enter), so the
+// child runs a copy of the server's files in a folder of their own that any user can read, removed
+// when the child ends.
 if (options.uid !== null && process.getuid() !== options.uid) {
   const { spawn } = require('child_process');
+  const fs = require('fs');
+  const os = require('os');
+  const path = require('path');
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kiv-hostile-server-'));
+  fs.chmodSync(folder, 0o755);
+  for (const file of [path.basename(__filename), 'loopback-serving.js']) {
+    fs.copyFileSync(path.join(__dirname, file), path.join(folder, file));
+    fs.chmodSync(path.join(folder, file), 0o644);
+  }
   const uidAt = process.argv.indexOf('--uid');
-  const argv = process.argv.slice(1).filter((_, index) => index + 1 !== uidAt && index + 1 !== uidAt + 1);
-  const child = spawn(process.execPath, argv, { uid: options.uid, stdio: 'inherit' });
+  const argv = process.argv.slice(2).filter((_, index) => index + 2 !== uidAt && index + 2 !== uidAt + 1);
+  const child = spawn(process.execPath, [path.join(folder, path.basename(__filename)), ...argv],
+                      { uid: options.uid, cwd: folder, stdio: 'inherit' });
   process.on('SIGTERM', () => child.kill('SIGTERM'));
-  child.on('exit', (code) => process.exit(code ?? 1));
+  child.on('exit', (code) => {
+    fs.rmSync(folder, { recursive: true, force: true });
+    process.exit(code ?? 1);
+  });
   return;
 }
 

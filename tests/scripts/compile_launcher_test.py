@@ -16,16 +16,19 @@ LAUNCHER = os.path.join(SOURCE_ROOT, "cmake", "compile-launcher")
 
 STAND_IN_COMPILER = """#!/usr/bin/env bash
 set -euo pipefail
-output= header= preprocess=false
+output= header= preprocess=false compile=false
 while (($#)); do
   case $1 in
     -o) output=$2; shift 2; continue ;;
     -E) preprocess=true ;;
+    -c) compile=true ;;
     -*) ;;
     *) header=$1 ;;
   esac
   shift
 done
+# As clang 21 does, a -c beside -E is said to be unused, which the project's flags make an error.
+if $preprocess && $compile; then echo "cc: warning: argument unused during compilation: '-c'" >&2; exit 1; fi
 if $preprocess; then cat "$header"; exit 0; fi
 cp "$header" "$output"
 if [[ -n ${EDIT_AFTER_READING-} ]]; then printf '%s\\n' "$EDIT_AFTER_READING" >> "$header"; fi
@@ -62,7 +65,8 @@ class CompileLauncherTest(unittest.TestCase):
         if edit_after_reading:
             environment["EDIT_AFTER_READING"] = edit_after_reading
         output = os.path.join(folder, "pch.hxx.pch")
-        run = subprocess.run([LAUNCHER, folder, "ninja", ccache, compiler, "-Xclang", "-emit-pch", "-o", output, header],
+        run = subprocess.run([LAUNCHER, folder, "ninja", ccache, compiler, "-Xclang", "-emit-pch", "-o", output, "-c",
+                              header],
                              cwd=folder, env=environment, capture_output=True, text=True, check=False)
         return run, compiler, header, output
 

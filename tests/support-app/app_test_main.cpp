@@ -9,6 +9,13 @@
 #include "design/kiv_accessible_names.h"
 #include "support/sanitized_build.h"
 
+#if defined(KIV_ADDRESS_SANITIZED)
+// fontconfig keeps part of the configuration Qt's font database loads to the end of the process
+// (as Debian testing's does under Qt 6.11), in a library without the symbols to name it by; leaks
+// of our own still fail.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
     QTemporaryDir home(QStringLiteral("/tmp/kiv-app-test-home-XXXXXX"));
     if (!home.isValid()) return 2;

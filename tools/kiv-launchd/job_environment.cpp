@@ -7,8 +7,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
 constexpr const char* defaultSearchPath = "/usr/bin:/bin:/usr/sbin:/sbin";

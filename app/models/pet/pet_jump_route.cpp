@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QTimeZone>
 #include <cmath>
 
 #include "models/claude_session.h"
@@ -45,7 +46,7 @@ std::optional<qint64> jumpWallClockSeconds(const QString& text) {
     const QDate date(year, month, day);
     const QTime time(jumpNumber(clock[0], 2, true), jumpNumber(clock[1], 2, true), jumpNumber(clock[2], 2, true));
     if (!date.isValid() || !time.isValid()) return std::nullopt;
-    return QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+    return QDateTime(date, time, QTimeZone::utc()).toSecsSinceEpoch();
 }
 
 // The instants at which the zone's clocks showed the reading: the offsets in force a day before and
@@ -54,9 +55,9 @@ std::optional<qint64> jumpWallClockSeconds(const QString& text) {
 QList<qint64> jumpLocalInstants(qint64 wallClockSeconds, const QTimeZone& zone) {
     QList<qint64> instants;
     for (qint64 probe : {wallClockSeconds - jumpSecondsPerDay, wallClockSeconds + jumpSecondsPerDay}) {
-        const int offset = zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(probe, Qt::UTC));
+        const int offset = zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(probe, QTimeZone::utc()));
         const qint64 instant = wallClockSeconds - offset;
-        if (zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(instant, Qt::UTC)) == offset &&
+        if (zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(instant, QTimeZone::utc())) == offset &&
             !instants.contains(instant))
             instants.append(instant);
     }

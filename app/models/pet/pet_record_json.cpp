@@ -1,6 +1,7 @@
 // Reading and writing the typed members of the pet's stored records.
 #include "models/pet/pet_record_json.h"
 
+#include <QTimeZone>
 #include <cmath>
 #include <limits>
 
@@ -51,7 +52,7 @@ Member<QDateTime> date(const QJsonObject& object, QLatin1StringView key) {
     const double seconds = value.toDouble();
     if (!std::isfinite(seconds) || std::fabs(seconds) > petRecordSecondsBound) return {true, std::nullopt};
     const qint64 milliseconds = std::llround(seconds * 1000) + petReferenceEpochMilliseconds;
-    return {false, QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC)};
+    return {false, QDateTime::fromMSecsSinceEpoch(milliseconds, QTimeZone::utc())};
 }
 
 double referenceSeconds(const QDateTime& date) {

@@ -13,6 +13,7 @@
 #include "design/kiv_button.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
+#include "support-app/window_activation.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ protected:
         pane_ = std::make_unique<MeetingDetailPane>(model());
         pane_->resize(900, 640);
         pane_->show();
-        QApplication::setActiveWindow(pane_.get());
+        EXPECT_TRUE(activateForTest(*pane_));
         processPendingEvents();
         return *pane_;
     }

@@ -21,6 +21,7 @@
 #include "design/kiv_confirm.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
+#include "support-app/window_activation.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ protected:
     Pane& show(std::unique_ptr<Pane>& pane) {
         pane->resize(760, 900);
         pane->show();
-        QApplication::setActiveWindow(pane.get());
+        EXPECT_TRUE(activateForTest(*pane));
         processPendingEvents();
         return *pane;
     }

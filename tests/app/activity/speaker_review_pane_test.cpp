@@ -17,6 +17,7 @@
 #include "design/kiv_button.h"
 #include "support-app/event_loop.h"
 #include "support-app/printers.h"
+#include "support-app/window_activation.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ protected:
             pane_ = std::make_unique<SpeakerReviewPane>(model(), host);
             pane_->resize(720, 900);
             pane_->show();
-            QApplication::setActiveWindow(pane_.get());
+            EXPECT_TRUE(activateForTest(*pane_));
         }
         processPendingEvents();
         return *pane_;

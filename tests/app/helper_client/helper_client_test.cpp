@@ -146,7 +146,7 @@ TEST_F(HelperClientTest, parallelCallsRunTogetherAndFinishInWhateverOrderTheirHe
     waitForStart(3);
 
     for (const QString& subcommand : QStringList{"third", "first", "second"}) {
-        QFile(releases + "/" + subcommand).open(QIODevice::WriteOnly);
+        EXPECT_TRUE(QFile(releases + "/" + subcommand).open(QIODevice::WriteOnly));
         const qsizetype finished = order.size() + 1;
         ASSERT_TRUE(processEventsUntil([&] { return order.size() == finished; }));
     }

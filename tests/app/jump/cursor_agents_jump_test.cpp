@@ -20,7 +20,7 @@ struct AgentsWorld : JumpRouteWorld {
     void installTool() {
         QDir(folder.path()).mkpath(QStringLiteral("resources/app/bin"));
         QFile tool(toolPath());
-        tool.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(tool.open(QIODevice::WriteOnly));
         tool.write("#!/bin/sh\n");
         tool.close();
         tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

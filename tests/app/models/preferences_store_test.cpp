@@ -227,7 +227,7 @@ TEST_F(PreferencesStoreTest, entriesOfAnUnknownFormAreIgnored) {
 
 TEST_F(PreferencesStoreTest, aFailedWriteKeepsTheValueForThisRunAndSaysWhy) {
     const QString blocker = folder_.filePath(QStringLiteral("not-a-folder"));
-    QFile(blocker).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(QFile(blocker).open(QIODevice::WriteOnly));
     PreferencesStore preferences(blocker + QStringLiteral("/preferences.json"));
     EXPECT_FALSE(preferences.setInteger(QStringLiteral("k"), 3));
     EXPECT_EQ(preferences.integerValue(QStringLiteral("k")), 3);

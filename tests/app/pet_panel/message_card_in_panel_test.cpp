@@ -12,6 +12,7 @@
 #include "pet/views/pet_message_card.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_outside_click_monitor.h"
+#include "support-app/window_activation.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(MessageCardInPanelTest, EveryKeystrokeLandsWhileThePresenterRebuildsTheRo
     openOn(messageRow(QStringLiteral("s1")));
     settle();
     ASSERT_NE(panel, nullptr);
-    QApplication::setActiveWindow(panel);
+    EXPECT_TRUE(activateForTest(*panel));
     clock.advance(PetMessageCard::focusDelaySeconds);
     settle();
     ASSERT_NE(card(), nullptr);

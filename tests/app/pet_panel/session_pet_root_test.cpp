@@ -20,6 +20,7 @@
 #include "pet_presenter_fakes.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_outside_click_monitor.h"
+#include "support-app/window_activation.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST_F(SessionPetRootTest, CloseAllClearsTheFinishedListAndLeavesTheSessions) {
 TEST_F(SessionPetRootTest, APieceBuiltAgainForANewSubjectKeepsTheKeyboardFocus) {
     pet().petCompletions.set({rootFinished(QStringLiteral("claude:a1"))});
     pet().petCompletionsExpanded.set(true);
-    QApplication::setActiveWindow(&root());
+    EXPECT_TRUE(activateForTest(root()));
     auto* first = dynamic_cast<PetReveal*>(root().itemWidget(PetRootItem::closeAll));
     ASSERT_NE(first, nullptr);
     first->content()->setFocusPolicy(Qt::StrongFocus);

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include "pet_sprites/pet_file_manager.h"
 #include "platform/system_log.h"
@@ -64,7 +65,7 @@ struct PetSupportFolder {
     static void writeBytes(const QString& path, const QByteArray& bytes) {
         QDir().mkpath(QFileInfo(path).path());
         QFile out(path);
-        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(bytes);
     }
     static QByteArray readBytes(const QString& path) {

@@ -12,6 +12,7 @@
 #include "pet/views/pet_send_button.h"
 #include "pet/views/pet_text.h"
 #include "support-app/event_loop.h"
+#include "support-app/window_activation.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ TEST_F(MessageCardViewTest, TheFieldAsksForTheKeyboardAMomentAfterTheCardShows) 
     card();
     QList<bool> reported;
     card_->setFocusReport([&reported](bool focused) { reported << focused; });
-    QApplication::setActiveWindow(card_.get());
+    EXPECT_TRUE(activateForTest(*card_));
     // Activation alone may hand the field the keyboard; the card's own request comes later.
     card_->field()->clearFocus();
     EXPECT_FALSE(card_->field()->hasFocus());
@@ -332,7 +333,7 @@ TEST_F(MessageCardViewTest, ACardDrawnAgainTakesOverTheKeyboardAndCursorOfTheOne
     window.resize(400, 300);
     card_->setParent(&window);
     window.show();
-    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(activateForTest(window));
     card_->field()->setFocus();
     QTest::keyClicks(card_->field(), QStringLiteral("hello world"));
     QTextCursor cursor = card_->field()->textCursor();

@@ -16,7 +16,7 @@ protected:
     QString entryPath() const { return QDir(autostartFolder()).filePath("kiv-control.desktop"); }
     QString entryText() const {
         QFile file(entryPath());
-        file.open(QIODevice::ReadOnly);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return QString::fromUtf8(file.readAll());
     }
     QString execLine() const {

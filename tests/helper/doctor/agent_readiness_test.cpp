@@ -82,10 +82,10 @@ TEST(AgentCliStatusFields, TakesReadinessFromFeaturesAndVersionsFromTheTopLevel)
     const json health = {{"features", {{"claude", true}, {"codex", "yes"}}},
                          {"claude", "2.0.14 (Claude Code)"},
                          {"codex", "codex-cli 0.46.0"}};
-    EXPECT_EQ(agentCliStatusFields(health), (json{{"claudeCliReady", true},
-                                                  {"claudeCliVersion", "2.0.14"},
-                                                  {"codexCliReady", nullptr},
-                                                  {"codexCliVersion", "0.46.0"}}));
+    EXPECT_EQ(agentCliStatusFields(std::optional<json>(std::in_place, health)), (json{{"claudeCliReady", true},
+                                                                                {"claudeCliVersion", "2.0.14"},
+                                                                                {"codexCliReady", nullptr},
+                                                                                {"codexCliVersion", "0.46.0"}}));
 }
 
 TEST(AgentCliStatusFields, IsAllNullWithoutAHealthReplyOrFeatures) {

@@ -59,7 +59,7 @@ TEST(LearningRewardEnabled, OnlyABooleanCountsAndTheBlockComesFirst) {
 }
 
 TEST(LearningStatusDetails, CopiesTheServerValuesAsTheyCame) {
-    const json context = {
+    const std::optional<json> context(std::in_place, json{
         {"learning",
          {{"available", true},
           {"state", "ready"},
@@ -79,7 +79,7 @@ TEST(LearningStatusDetails, CopiesTheServerValuesAsTheyCame) {
           {"is_owner", true},
           {"replica", false},
           {"processor_state", "none"},
-          {"lock_state", "free"}}}};
+          {"lock_state", "free"}}}});
     EXPECT_EQ(learningStatusDetails(context), (json{{"learningAvailable", true},
                                                     {"learningState", "ready"},
                                                     {"learningCount", "40"},
@@ -104,8 +104,8 @@ TEST(LearningStatusDetails, CopiesTheServerValuesAsTheyCame) {
 
 TEST(LearningStatusDetails, IsAllNullNeverZeroWithoutTheObjects) {
     for (const std::optional<json>& context :
-         {std::optional<json>(), std::optional<json>(json::object()),
-          std::optional<json>(json{{"learning", "off"}, {"graph", json::array()}})}) {
+         {std::optional<json>(), std::optional<json>(std::in_place, json::object()),
+          std::optional<json>(std::in_place, json{{"learning", "off"}, {"graph", json::array()}})}) {
         const json details = learningStatusDetails(context);
         EXPECT_EQ(details.size(), 20u);
         for (const auto& [key, value] : details.items()) EXPECT_TRUE(value.is_null()) << key;
@@ -215,7 +215,7 @@ protected:
 };
 
 TEST_F(NeedsYouBlock, IsAddedWhenTheServerGaveNoCountAndThenCached) {
-    const json context = {{"learning", {{"count", 40}}}, {"graph", {{"state", "ready"}}}};
+    const std::optional<json> context(std::in_place, json{{"learning", {{"count", 40}}}, {"graph", {{"state", "ready"}}}});
     auto enriched = enrichLearningWithNeedsYou(helper(), context);
     ASSERT_TRUE(enriched);
     EXPECT_EQ(*enriched, (json{{"learning", {{"count", 40}, {"needs_you", scriptBlock}}}, {"graph", {{"state", "ready"}}}}));
@@ -227,7 +227,7 @@ TEST_F(NeedsYouBlock, IsAddedWhenTheServerGaveNoCountAndThenCached) {
 }
 
 TEST_F(NeedsYouBlock, IsNotAskedForWhenTheServerCountedAlready) {
-    const json context = {{"learning", {{"needsYou", 4}}}};
+    const std::optional<json> context(std::in_place, json{{"learning", {{"needsYou", 4}}}});
     EXPECT_EQ(enrichLearningWithNeedsYou(helper(), context), context);
     EXPECT_EQ(runs(), "");
 }

@@ -51,8 +51,6 @@ inline const char* const kStandInLaunchctl =
     "[ -f \"$dir/fail-$1\" ] && { cat \"$dir/fail-$1\"; exit 5; }\n"
     "exit 0\n";
 
-extern char** environ;
-
 // A process outside the test's own tree of processes, so that the fake server is not its descendant.
 class UnrelatedProcess {
 public:

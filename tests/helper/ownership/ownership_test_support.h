@@ -20,8 +20,6 @@
 
 #include "support/manual_helper_clock.h"
 
-extern char** environ;
-
 // Listens on 127.0.0.1 (or ::1) at a free port until destroyed.
 class ListeningSocket {
 public:

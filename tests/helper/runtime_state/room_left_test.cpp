@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -27,9 +28,37 @@ struct statvfs roomyDisk() {
     return facts;
 }
 
+// The members of Q_GETQUOTA's answer that room depends on, in its order, each zero unless named, so
+// that a case names only what it sets.
+struct QuotaAnswer {
+    std::uint64_t dqb_bhardlimit = 0;
+    std::uint64_t dqb_bsoftlimit = 0;
+    std::uint64_t dqb_curspace = 0;
+    std::uint64_t dqb_ihardlimit = 0;
+    std::uint64_t dqb_isoftlimit = 0;
+    std::uint64_t dqb_curinodes = 0;
+    std::uint64_t dqb_btime = 0;
+    std::uint64_t dqb_itime = 0;
+    std::uint32_t dqb_valid = 0;
+};
+
+if_dqblk kernelAnswer(const QuotaAnswer& answer) {
+    if_dqblk quota{};
+    quota.dqb_bhardlimit = answer.dqb_bhardlimit;
+    quota.dqb_bsoftlimit = answer.dqb_bsoftlimit;
+    quota.dqb_curspace = answer.dqb_curspace;
+    quota.dqb_ihardlimit = answer.dqb_ihardlimit;
+    quota.dqb_isoftlimit = answer.dqb_isoftlimit;
+    quota.dqb_curinodes = answer.dqb_curinodes;
+    quota.dqb_btime = answer.dqb_btime;
+    quota.dqb_itime = answer.dqb_itime;
+    quota.dqb_valid = answer.dqb_valid;
+    return quota;
+}
+
 struct QuotaCase {
     const char* name;
-    if_dqblk quota;
+    QuotaAnswer quota;
     RoomLeft room;
 };
 
@@ -38,7 +67,7 @@ void PrintTo(const QuotaCase& quota, std::ostream* out) { *out << quota.name; }
 class RoomWithinQuota : public ::testing::TestWithParam<QuotaCase> {};
 
 TEST_P(RoomWithinQuota, IsWhatTheKernelStillLetsTheUserWrite) {
-    const RoomLeft room = roomWithin(roomyDisk(), GetParam().quota, kNow);
+    const RoomLeft room = roomWithin(roomyDisk(), kernelAnswer(GetParam().quota), kNow);
     EXPECT_EQ(room.bytes, GetParam().room.bytes);
     EXPECT_EQ(room.files, GetParam().room.files);
     EXPECT_EQ(room.blockBytes, 4096u);
@@ -87,7 +116,7 @@ TEST(RoomWithoutAnInodeCount, HasNoLimitOfFilesButTheQuotas) {
     struct statvfs facts = roomyDisk();
     facts.f_files = facts.f_ffree = facts.f_favail = 0;
     EXPECT_EQ(roomWithin(facts, std::nullopt, kNow).files, kNoLimitOfFiles);
-    EXPECT_EQ(roomWithin(facts, if_dqblk{.dqb_ihardlimit = 20, .dqb_curinodes = 15, .dqb_valid = QIF_ALL}, kNow).files, 5u);
+    EXPECT_EQ(roomWithin(facts, kernelAnswer({.dqb_ihardlimit = 20, .dqb_curinodes = 15, .dqb_valid = QIF_ALL}), kNow).files, 5u);
 }
 
 // A real disk of a file system users keep their homes on. `fewFiles`: one whose files (inodes)

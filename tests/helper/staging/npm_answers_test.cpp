@@ -21,10 +21,14 @@ TEST(ServerVersionForm, AcceptsOnlyThreeRunsOfAsciiDigits) {
 }
 
 TEST(RegistryReleaseAnswer, NeedsAServerVersionAndASha512Integrity) {
-    auto release = registryReleaseFrom(R"({"version":"6.30.1","dist.integrity":")" + goodIntegrity + R"("})");
-    ASSERT_TRUE(release);
-    EXPECT_EQ(release->version, "6.30.1");
-    EXPECT_EQ(release->integrity, goodIntegrity);
+    // npm before 12 answers with the version's fields, npm 12 with an array of the one version's.
+    const std::string fields = R"({"version":"6.30.1","dist.integrity":")" + goodIntegrity + R"("})";
+    for (const std::string& answer : {fields, "[" + fields + "]"}) {
+        auto release = registryReleaseFrom(answer);
+        ASSERT_TRUE(release) << answer;
+        EXPECT_EQ(release->version, "6.30.1");
+        EXPECT_EQ(release->integrity, goodIntegrity);
+    }
 
     const std::vector<std::string> unusable{
         R"({"version":"6.30.1","dist.integrity":"sha1-2jmj7l5rSw0yVb/vlWAYkK/YBwk="})",
@@ -34,7 +38,11 @@ TEST(RegistryReleaseAnswer, NeedsAServerVersionAndASha512Integrity) {
         R"({"dist.integrity":")" + goodIntegrity + R"("})",
         R"({"version":6,"dist.integrity":")" + goodIntegrity + R"("})",
         R"({"version":"6.30.1","dist":{"integrity":")" + goodIntegrity + R"("}})",
-        R"([{"version":"6.30.1","dist.integrity":")" + goodIntegrity + R"("}])",
+        // more than one version, or no object in the array
+        "[" + fields + "," + fields + "]",
+        "[]",
+        R"(["6.30.1"])",
+        R"([{"version":"v6.30.1","dist.integrity":")" + goodIntegrity + R"("}])",
         R"({"error":{"code":"E404","summary":"No match found for version 9.9.9"}})",
         "",
         "npm warn config something\n{}",
@@ -45,6 +53,8 @@ TEST(RegistryReleaseAnswer, NeedsAServerVersionAndASha512Integrity) {
 TEST(PackedTarballName, IsUsedOnlyWhenItIsAPlainName) {
     const std::string name = "orrin-ziradez-ezoduv-6.29.0.tgz";
     EXPECT_EQ(packedTarballName(R"([{"filename":")" + name + R"(","size":1896},{"filename":"other.tgz"}])"), name);
+    // npm 12 answers with an object that holds the one package's facts under its name.
+    EXPECT_EQ(packedTarballName(R"({"@orrin/ziradez-ezoduv":{"filename":")" + name + R"(","size":1896}})"), name);
 
     for (const char* refused : {"../escape.tgz", "..", ".", "", "a/b.tgz", "/tmp/absolute.tgz", "a..b.tgz",
                                 "name\\u0000.tgz"}) {
@@ -54,7 +64,8 @@ TEST(PackedTarballName, IsUsedOnlyWhenItIsAPlainName) {
 
 TEST(PackedTarballName, NeedsAnArrayWhoseFirstObjectNamesTheFile) {
     for (const char* answer : {R"({"filename":"a.tgz"})", "[]", R"(["a.tgz"])", R"([{"name":"a.tgz"}])",
-                               R"([{"filename":7}])", "not json", ""}) {
+                               R"([{"filename":7}])", "not json", "", "{}", R"({"a":{"filename":"a.tgz"},"b":{}})",
+                               R"({"a":{"name":"a.tgz"}})"}) {
         EXPECT_FALSE(packedTarballName(answer)) << answer;
     }
 }

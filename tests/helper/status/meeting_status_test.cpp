@@ -262,11 +262,11 @@ TEST(MeetingLifecycle, DefaultsWithoutTheBlock) {
 }
 
 TEST(MeetingLifecycle, CopiesFieldsAsSentAndSumsSealedSegments) {
-    const json health = json::parse(R"json({"capabilities": {"meetingLifecycle": {
+    const std::optional<json> health(std::in_place, json::parse(R"json({"capabilities": {"meetingLifecycle": {
         "earlySyncClaim": {"enabled": null, "inFlight": "yes", "pendingCount": 2, "lastAt": "2026-05-01T09:00:00Z"},
         "progressiveHq": {"tier": "max", "threads": 6, "activeSessionId": "",
                           "sessions": [{"sealedDone": 2, "sealedTotal": 5}, {"sealedDone": "2", "sealedTotal": 3}]},
-        "finalization": "not an object"}}})json");
+        "finalization": "not an object"}}})json"));
     const json fields = meetingLifecycleStatusFields(health);
     EXPECT_EQ(fields["earlyMeetingSyncEnabled"], nullptr) << "a null is copied, not defaulted";
     EXPECT_EQ(fields["earlyMeetingSyncInFlight"], "yes") << "copied whatever its type";

@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(ProviderHealthTest, EachFailedConditionHasItsSentence) {
-    const json ok = {{"status", "ok"}, {"server", "ok"}};
+    const std::optional<json> ok(std::in_place, json{{"status", "ok"}, {"server", "ok"}});
     struct Case {
         const char* name;
         std::optional<json> body;
@@ -68,7 +68,8 @@ TEST_F(ProviderHealthTest, TheAnswerIsJudgedBeforeItsBody) {
 }
 
 TEST_F(ProviderHealthTest, InstalledToolsAreExpectedWhenNoneAreNamed) {
-    const json codexOnly = {{"status", "ok"}, {"server", "ok"}, {"features", {{"codex", true}}}};
+    const std::optional<json> codexOnly(std::in_place,
+                                        json{{"status", "ok"}, {"server", "ok"}, {"features", {{"codex", true}}}});
     EXPECT_EQ(providerCapabilityFailure(*helper, codexOnly, std::nullopt), std::nullopt);
     auto withClaude = helperWithTools({"claude"});
     EXPECT_EQ(providerCapabilityFailure(*withClaude, codexOnly, std::nullopt),

@@ -13,8 +13,6 @@
 #include "verbs/runtime_state.h"
 #include "support/temp_home.h"
 
-extern char** environ;
-
 namespace {
 
 using enum LaunchAgentKind;
@@ -122,8 +120,10 @@ TEST(RuntimeStateFacts, ReadTheRepliesAndTheRecords) {
     std::ofstream(helper.paths().inPlaceURL) << "not even JSON";
     EXPECT_TRUE(inPlaceActive(helper)) << "any in-place file counts";
 
-    const nlohmann::json accepting = {{"managed", true}, {"contractVersion", 2}, {"lifecycle", {{"state", "accepting"}}}};
-    const nlohmann::json cursorOnly = {{"status", "ok"}, {"server", "ok"}, {"features", {{"cursor", true}}}};
+    const std::optional<nlohmann::json> accepting(
+        std::in_place, nlohmann::json{{"managed", true}, {"contractVersion", 2}, {"lifecycle", {{"state", "accepting"}}}});
+    const std::optional<nlohmann::json> cursorOnly(
+        std::in_place, nlohmann::json{{"status", "ok"}, {"server", "ok"}, {"features", {{"cursor", true}}}});
     auto facts = runtimeStateFacts(helper, false, true, accepting, cursorOnly);
     EXPECT_TRUE(facts.lifecycleContract);
     EXPECT_TRUE(facts.acceptingAdmissions);

@@ -10,10 +10,9 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include "support/test_files.h"
-
-extern char** environ;
 
 // Runs until quit() or the end of the test.
 class RunningStandInApp {

@@ -20,7 +20,8 @@ namespace {
 using nlohmann::json;
 
 const json kListing = {{"version", "2.0.0"}, {"build", 500}, {"url", "https://example.invalid/a.zip"}};
-const json kNotice = {{"id", "n-7"}, {"title", "Heads up"}, {"body", "Read me"}, {"minBuild", 500}};
+const std::optional<json> kNotice(std::in_place,
+                                  json{{"id", "n-7"}, {"title", "Heads up"}, {"body", "Read me"}, {"minBuild", 500}});
 
 json feedWith(json stable, std::optional<json> notice = std::nullopt, std::optional<json> killSwitch = std::nullopt) {
     json feed{{"channels", {{"stable", std::move(stable)}, {"beta", {{"build", 9999}}}}}};
@@ -69,7 +70,7 @@ TEST(AppUpdateCheck, EachKindOfFeedGivesItsReasonMessageAndKeys) {
         {"build as text", feedWith(listingWith({{"build", "42"}})), 0, "malformed", "Update check unavailable", json::object(), {"latestBuild"}},
         {"fractional build", feedWith(listingWith({{"build", 4.5}})), 0, "malformed", "Update check unavailable", json::object(), {}},
         {"no url", feedWith(json{{"version", "2"}, {"build", 5}}), 0, "malformed", "Update check unavailable", json::object(), {}},
-        {"no channels", json{{"notice", kNotice}}, 500, "malformed", "Update check unavailable", noticeKeys, {"latestBuild"}},
+        {"no channels", json{{"notice", *kNotice}}, 500, "malformed", "Update check unavailable", noticeKeys, {"latestBuild"}},
         {"notice at its lowest build", feedWith(kListing, kNotice), 500, "upToDate", "Kiv Control is up to date", withNotice, {}},
         {"notice below its lowest build", feedWith(kListing, kNotice), 499, "newer", "Update available: 2.0.0", json::object(), {"noticeId", "noticeTitle", "noticeBody"}},
         {"notice without body", feedWith(kListing, json{{"id", "x"}, {"title", "t"}}), 600, "upToDate", "Kiv Control is up to date", json::object(), {"noticeId"}},

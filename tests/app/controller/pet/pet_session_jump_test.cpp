@@ -43,7 +43,7 @@ protected:
     QString installedApp(const QString& name) {
         const QString path = folder_.filePath(name);
         QFile file(path);
-        file.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         return path;
     }
     // A command-line Claude process 4200 under a shell 4100 under the given host application.

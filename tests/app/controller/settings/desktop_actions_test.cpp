@@ -20,7 +20,7 @@ protected:
     QString installCursor() {
         const QString path = folder_.filePath("cursor");
         QFile file(path);
-        file.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
         return path;
     }

@@ -164,7 +164,7 @@ TEST_F(SamplePlayback, AFileOutsideTheTransferFolderIsNeitherOpenedNorDeleted) {
     ASSERT_TRUE(QFile::link(outside, linked));
     const QString nested = transfersFolder() + "/inner/a.wav";
     QDir().mkpath(transfersFolder() + "/inner");
-    QFile(nested).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(QFile(nested).open(QIODevice::WriteOnly));
 
     openReview = "s1";
     for (const QString& path : {outside, linked, nested, transfersFolder() + "/../MediaTransfers/inner/a.wav"}) {

@@ -3,7 +3,7 @@
 #include <QAccessible>
 #include <gtest/gtest.h>
 
-#include "app/controller/pet_message_fixture.h"
+#include "app/controller/pet/pet_message_fixture.h"
 #include "pet/panel/pet_panel.h"
 #include "pet/panel/qt_pet_screens.h"
 #include "pet/panel/session_pet_presenter.h"

@@ -159,7 +159,7 @@ TEST_F(ToolLookup, LaunchPathCarriesOverFoldersThatHeldACodingTool) {
     EXPECT_EQ(std::find(directories.begin(), directories.end(), inHome("old-tools")), directories.end());
 }
 
-TEST_F(ToolLookup, NodeToolEnvironmentKeepsEverythingButPathAndTheNotifier) {
+TEST_F(ToolLookup, NodeToolEnvironmentKeepsEverythingButPathTheNotifierAndNodesWarnings) {
     auto helper = helperWith("/usr/bin", {{"KIV_MARK", "kept"}, {"NPM_CONFIG_UPDATE_NOTIFIER", "true"}});
     Environment environment = nodeToolEnvironment(*helper, "/usr/local/bin/node");
 
@@ -170,6 +170,7 @@ TEST_F(ToolLookup, NodeToolEnvironmentKeepsEverythingButPathAndTheNotifier) {
     }
     expected["PATH"] = path;
     expected["NPM_CONFIG_UPDATE_NOTIFIER"] = "false";
+    expected["NODE_NO_WARNINGS"] = "1";
     EXPECT_EQ(environment, expected);
     EXPECT_EQ(environment.at("HOME"), home.path().string());
     EXPECT_EQ(environment.at("KIV_MARK"), "kept");

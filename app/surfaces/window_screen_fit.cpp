@@ -20,7 +20,7 @@ QRect wholeUsableArea(const QScreen& screen) {
     return scale == std::floor(scale) ? available : available.adjusted(0, 0, -1, -1);
 }
 
-// The screen under the corner of a window not yet shown, else the one nearest to it (a place left
+// The screen under the corner of a window, else the one nearest to it (a place left
 // on a screen that is gone).
 QScreen* screenNearest(const QPoint& corner) {
     if (QScreen* under = QGuiApplication::screenAt(corner)) return under;
@@ -55,9 +55,10 @@ void WindowScreenFit::place(const std::optional<QRect>& trayIcon) {
     QWindow* native = window_.windowHandle();
     const bool shown = native && window_.isVisible();
     const QPoint standing = shown ? native->framePosition() : window_.pos();
-    QScreen* screen = trayIcon ? QGuiApplication::screenAt(trayIcon->center())
-                      : shown  ? native->screen()
-                               : screenNearest(standing);
+    // The screen under where the window stands, shown or not: Qt 6.11 may name a dropped window's
+    // new screen only after a placement its new place asked for, and a window fitted to the screen
+    // it left would be sent back there, and on again by the change of screen that follows.
+    QScreen* screen = trayIcon ? QGuiApplication::screenAt(trayIcon->center()) : screenNearest(standing);
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     placedFrame_ = frameMargins();

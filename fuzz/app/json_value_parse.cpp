@@ -11,7 +11,8 @@
 //   keys out of order, `contains` misses them, and `{"\xEF\xBB\xBFk":1,"k":2}` holds "k" twice.
 //   The escape \ufeff reads as U+FEFF in both, so the tree the reader must give is QJsonDocument's
 //   reading of the text with each such mark written as that escape (the same text to JSON).
-// Every other text is accepted alike, read to the same tree, or refused for the same reason.
+// Every other text is accepted alike, read to the same tree, or refused, for the same reason where
+// the reader's reasons are those of the Qt built against (parseReasonsAreQtsOwn).
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -55,7 +56,8 @@ KIV_FUZZ_TARGET(json_value_parse) {
     const std::optional<JSONValue> qtValue = readThroughDocument(text, &qtError);
     KIV_FUZZ_PROMISE(value.has_value() == qtValue.has_value());
     if (!value || !qtValue) {
-        KIV_FUZZ_PROMISE(ownError.error == qtError.error);
+        KIV_FUZZ_PROMISE(ownError.error != QJsonParseError::NoError);
+        if (parseReasonsAreQtsOwn) KIV_FUZZ_PROMISE(ownError.error == qtError.error);
         return;
     }
     QJsonParseError escapedError;

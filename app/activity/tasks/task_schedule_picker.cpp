@@ -10,11 +10,16 @@
 #include "design/kiv_field.h"
 
 QString taskSchedulePickerFormat(const QLocale& locale) {
+    // A system set to no language (C, as a container often is) writes dates as Qt's C locale does:
+    // with the month's name until Qt 6.11, whose C locale writes the month as a number ("4 03 2026",
+    // a day and month either way round to a reader), so the picker keeps the name there itself.
+    const QString date = locale.language() == QLocale::C ? QStringLiteral("d MMM yyyy")
+                                                         : locale.dateFormat(QLocale::ShortFormat);
     QString time = locale.timeFormat(QLocale::ShortFormat);
     // Seconds mean nothing to a schedule the server keeps to the minute.
     static const QRegularExpression seconds(QStringLiteral("[:.]?s+"));
     time.remove(seconds);
-    return locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + time.trimmed();
+    return date + QLatin1Char(' ') + time.trimmed();
 }
 
 TaskSchedulePicker makeTaskSchedulePicker(const QDateTime& start, QWidget* parent) {

@@ -16,5 +16,6 @@ struct TaskSchedulePicker {
 };
 TaskSchedulePicker makeTaskSchedulePicker(const QDateTime& start, QWidget* parent);
 
-// The locale's short date and time pattern, to the minute: a seconds field and its separator go.
+// The locale's short date and time pattern, to the minute: a seconds field and its separator go;
+// under the C locale the date names its month, as every Qt's C locale wrote it until 6.11.
 QString taskSchedulePickerFormat(const QLocale& locale);

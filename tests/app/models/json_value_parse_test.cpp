@@ -70,9 +70,10 @@ std::optional<JSONValue> parseThroughDocument(const QByteArray& text, QJsonParse
                                              << (expected ? "accepts" : "refuses: ")
                                              << expectedError.errorString().toStdString();
     if (!expected) {
-        if (sameReason && error.errorString() != expectedError.errorString())
+        if (sameReason && parseReasonsAreQtsOwn && error.errorString() != expectedError.errorString())
             return ::testing::AssertionFailure() << "reason " << error.errorString().toStdString() << " where "
                                                  << expectedError.errorString().toStdString();
+        if (error.error == QJsonParseError::NoError) return ::testing::AssertionFailure() << "refused without a reason";
         return ::testing::AssertionSuccess();
     }
     return parseSameTree(*read, *expected);

@@ -247,6 +247,19 @@ protected:
             petOnXSettleMilliseconds);
     }
     QRegion shapeOnX() { return petOnXShape(connection_, xcb_window_t(panel_->winId())); }
+    // The X server has the window at the size Qt gives it, within the settling time. Exposed says
+    // only that it is mapped: the native window is made at Qt's default size (640 by 480) before
+    // the panel has one, and the size that follows reaches the X server through Qt's connection,
+    // not this one, so it may not be there yet when this connection asks.
+    bool sizedOnX() {
+        return processEventsUntil(
+            [&] {
+                xcb_flush(connection_);
+                return petOnXGeometry(connection_, xcb_window_t(panel_->winId())).size() ==
+                       petOnXPixels(panel_->rect()).size();
+            },
+            petOnXSettleMilliseconds);
+    }
     // The pet shown, its window cut to what the fake root draws; the root (a failure, if not).
     PetOnXRoot* shownWithItsOutline() {
         presenter_->bindIfNeeded(model(), {});
@@ -365,6 +378,7 @@ TEST_F(PetPanelOnXChild, WithACompositorTheWindowShowsWholeAndTakesThePointerOnl
     presenter_->bindIfNeeded(model(), {});
     ASSERT_NE(panel_, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
+    ASSERT_TRUE(sizedOnX()) << "the X server never had the window at the size Qt gave it";
     const auto window = xcb_window_t(panel_->winId());
     const auto inputCutTo = [&](const QRect& points) {
         return processEventsUntil(
@@ -464,6 +478,7 @@ TEST_F(PetPanelOnXChild, TheLedgersRoundedEndsShowNoNearBlackPixelsOnTheScreen) 
     presenter_->bindIfNeeded(model(), {});
     ASSERT_NE(panel_, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
+    ASSERT_TRUE(sizedOnX()) << "the X server never had the window at the size Qt gave it";
     auto* root = dynamic_cast<PetOnXLedgerRoot*>(panel_->root());
     ASSERT_NE(root, nullptr);
     const QRect whole(QPoint(0, 0), petOnXGeometry(connection_, xcb_window_t(panel_->winId())).size());

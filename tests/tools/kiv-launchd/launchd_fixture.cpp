@@ -13,12 +13,10 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#include <unistd.h>  // environ, which the C library declares there for C++ (_GNU_SOURCE)
 
 #include "process_identity.h"
 #include "support/build_tree.h"
-
-extern char** environ;
 
 namespace {
 

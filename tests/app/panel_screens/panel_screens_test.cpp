@@ -68,12 +68,16 @@ protected:
     }
     // Lets the window settle after it is taken to `screen`: some Qt releases give it back its
     // size from before the change of screen only after the placement the change asked for, and
-    // the panel places it again once more.
+    // the panel places it again once more. Settled is also the widget holding its native
+    // window's place and size: Qt may move the native window onto the new screen while the
+    // widget still holds the size it was given in the old screen's pixels, until the placement
+    // the change asked for, which runs once Qt has done with the move.
     static void settleOn(const ControlPanel& panel, QScreen* screen) {
         processEventsUntil(
             [&] {
-                return panel.screen() == screen && panel.windowHandle() &&
-                       screen->availableGeometry().contains(panel.windowHandle()->frameGeometry());
+                const QWindow* native = panel.windowHandle();
+                return panel.screen() == screen && native && panel.geometry() == native->geometry() &&
+                       screen->availableGeometry().contains(native->frameGeometry());
             },
             2'000);
     }

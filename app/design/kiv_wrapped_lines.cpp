@@ -6,33 +6,36 @@
 #include <algorithm>
 #include <cmath>
 
-int kivWrappedLineCount(const QString& text, const QFont& font, int width) {
+namespace {
+
+// Lays `text` out in `font` with `wrap`, each line `width` wide, and hands each line to `visit`.
+template <typename Visit>
+void layOutLines(const QString& text, const QFont& font, QTextOption::WrapMode wrap, qreal width, Visit visit) {
     QTextLayout layout(text, font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(wrap);
     layout.setTextOption(option);
     layout.beginLayout();
-    int lines = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(1, width));
-        ++lines;
+        line.setLineWidth(width);
+        visit(line);
     }
     layout.endLayout();
+}
+
+}  // namespace
+
+int kivWrappedLineCount(const QString& text, const QFont& font, int width) {
+    int lines = 0;
+    layOutLines(text, font, QTextOption::WrapAtWordBoundaryOrAnywhere, std::max(1, width),
+                [&lines](const QTextLine&) { ++lines; });
     return std::max(1, lines);
 }
 
 int kivNaturalTextWidth(const QString& text, const QFont& font) {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
     qreal widest = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        // Wider than any text a view shows; NoWrap keeps each line whole in any case.
-        line.setLineWidth(1e6);
-        widest = std::max(widest, line.naturalTextWidth());
-    }
-    layout.endLayout();
+    // Wider than any text a view shows; NoWrap keeps each line whole in any case.
+    layOutLines(text, font, QTextOption::NoWrap, 1e6,
+                [&widest](const QTextLine& line) { widest = std::max(widest, line.naturalTextWidth()); });
     return int(std::ceil(widest));
 }

@@ -37,29 +37,21 @@ QString pathOf(QObject* object) {
     return classes.join(QStringLiteral(" > "));
 }
 
-void walk(QAccessibleInterface* node, QStringList& named, QStringList& unnamed, int depth) {
+void walk(QAccessibleInterface* node, AccessibleControls& controls, int depth) {
     if (!node || depth > 200) return;
     if (node->state().invisible) return;
     if (isControl(node->role())) {
         const QString name = node->text(QAccessible::Name).trimmed();
-        if (name.isEmpty()) unnamed << QStringLiteral("role %1: %2").arg(int(node->role())).arg(pathOf(node->object()));
-        else named << name;
+        if (name.isEmpty()) controls.unnamed << QStringLiteral("role %1: %2").arg(int(node->role())).arg(pathOf(node->object()));
+        else controls.named << name;
     }
-    for (int index = 0; index < node->childCount(); ++index) walk(node->child(index), named, unnamed, depth + 1);
+    for (int index = 0; index < node->childCount(); ++index) walk(node->child(index), controls, depth + 1);
 }
 
 }  // namespace
 
-QStringList unnamedAccessibleControls(QWidget& window) {
-    QStringList named;
-    QStringList unnamed;
-    walk(QAccessible::queryAccessibleInterface(&window), named, unnamed, 0);
-    return unnamed;
-}
-
-QStringList namedAccessibleControls(QWidget& window) {
-    QStringList named;
-    QStringList unnamed;
-    walk(QAccessible::queryAccessibleInterface(&window), named, unnamed, 0);
-    return named;
+AccessibleControls accessibleControlsOf(QWidget& window) {
+    AccessibleControls controls;
+    walk(QAccessible::queryAccessibleInterface(&window), controls, 0);
+    return controls;
 }

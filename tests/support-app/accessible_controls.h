@@ -7,9 +7,13 @@
 
 class QWidget;
 
-// One line for each shown control of `window` whose accessible name is empty: its role, its class
-// and the classes of the widgets around it, innermost last.
-QStringList unnamedAccessibleControls(QWidget& window);
-// The names of the shown controls of `window` that have one, in the order of the walk, so that a
-// test sees it walked the controls it meant to.
-QStringList namedAccessibleControls(QWidget& window);
+// The shown controls of a window, in the order of the walk.
+struct AccessibleControls {
+    // The names of those that have one, so that a test sees it walked the controls it meant to.
+    QStringList named;
+    // One line for each whose accessible name is empty: its role, its class and the classes of the
+    // widgets around it, innermost last.
+    QStringList unnamed;
+};
+
+AccessibleControls accessibleControlsOf(QWidget& window);

@@ -23,11 +23,11 @@ TEST_F(EveryControlNamedTest, TheActivityWindowAtHomeAndAtEachSection) {
     const std::unique_ptr<ActivityWindow> window = everySectionWindow(model());
     window->show();
     processPendingEvents();
-    EXPECT_EQ(unnamedAccessibleControls(*window), QStringList{}) << "at home";
+    EXPECT_EQ(accessibleControlsOf(*window).unnamed, QStringList{}) << "at home";
     for (const ActivitySection section : allActivitySections) {
         window->select(section);
         processPendingEvents();
-        EXPECT_EQ(unnamedAccessibleControls(*window), QStringList{}) << sectionTitle(section).toStdString();
+        EXPECT_EQ(accessibleControlsOf(*window).unnamed, QStringList{}) << sectionTitle(section).toStdString();
     }
 }
 
@@ -43,9 +43,9 @@ TEST_F(EveryControlNamedTest, TheControlPanelWithItsSettingsOpen) {
     panel.resize(390, 900);
     panel.show();
     processPendingEvents();
-    EXPECT_EQ(unnamedAccessibleControls(panel), QStringList{});
+    EXPECT_EQ(accessibleControlsOf(panel).unnamed, QStringList{});
     // The header's two symbol buttons by their tooltips, the Activity card by what it says.
-    const QStringList named = namedAccessibleControls(panel);
+    const QStringList named = accessibleControlsOf(panel).named;
     for (const char* name : {"Archive live messages and start numbering at #1", "Refresh status", "Open Activity",
                              "Character size", "Search characters"})
         EXPECT_TRUE(named.contains(QString::fromUtf8(name))) << name << "\n" << named.join(" | ").toStdString();

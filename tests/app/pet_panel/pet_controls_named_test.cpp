@@ -48,18 +48,18 @@ TEST_F(PetControlsNamedTest, TheSpriteTheOpenListAndTheMessageCard) {
     bind();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(panel)->text(QAccessible::Name), PetPanel::windowName);
-    EXPECT_EQ(unnamedAccessibleControls(*panel), QStringList{}) << "the sprite alone";
+    EXPECT_EQ(accessibleControlsOf(*panel).unnamed, QStringList{}) << "the sprite alone";
 
     pet().petSessions.set({messageRow(QStringLiteral("s1")), messageRow(QStringLiteral("s2"), QStringLiteral("codex"))});
     pet().petExpanded.set(true);
     settle();
-    EXPECT_EQ(unnamedAccessibleControls(*panel), QStringList{}) << "the list open";
-    EXPECT_TRUE(namedAccessibleControls(*panel).contains("Open the session view in Kiv Control")) << "the rows were walked";
+    EXPECT_EQ(accessibleControlsOf(*panel).unnamed, QStringList{}) << "the list open";
+    EXPECT_TRUE(accessibleControlsOf(*panel).named.contains("Open the session view in Kiv Control")) << "the rows were walked";
 
     openOn(messageRow(QStringLiteral("s1")));
     settle();
-    EXPECT_EQ(unnamedAccessibleControls(*panel), QStringList{}) << "the message card open";
-    EXPECT_TRUE(namedAccessibleControls(*panel).contains("Send message")) << "the card was walked";
+    EXPECT_EQ(accessibleControlsOf(*panel).unnamed, QStringList{}) << "the message card open";
+    EXPECT_TRUE(accessibleControlsOf(*panel).named.contains("Send message")) << "the card was walked";
 }
 
 }  // namespace

@@ -64,11 +64,11 @@ MaintenanceLease receiptFromTheNote(const MaintenanceLease& asked, const nlohman
 // none to put back): the receipt is made from what the helper kept when it asked for the operation
 // and the lease the server names for it, and saved, so that trying again finds it.
 std::string receiptMadeAgain(const KivControlHelper& helper, const MaintenanceLease& asked,
-                             const nlohmann::json& status, const nlohmann::json& operation) {
+                             const nlohmann::json& status) {
     const std::string neverSaved = ", and its receipt was never saved on this computer (the disk refused it, or Kiv "
                                    "Control was stopped before it could save it), so there is none to put back";
-    const auto leaseId = stringMember(&operation, "leaseId");
-    if (!leaseId || leaseId->empty()) {
+    const auto leaseId = leaseNamedFor(status, asked);
+    if (!leaseId) {
         return neverSaved + ", and the server does not name the lease it granted, so Kiv Control cannot make it again.";
     }
     try {
@@ -116,7 +116,7 @@ std::optional<std::string> unheldOperationClause(KivControlHelper& helper, const
     const std::string closed = std::string("the server keeps its admissions closed for ") +
                                (stop ? "a Stop made earlier" : "an update or restart made earlier");
     if (const auto asked = loadAskedOperation(helper); asked && maintenanceOperationMatches(status, *asked)) {
-        return closed + receiptMadeAgain(helper, *asked, status, *operation);
+        return closed + receiptMadeAgain(helper, *asked, status);
     }
     return closed +
            ", and this computer no longer holds the receipt that reopens them. Put maintenance-lease.json back "

@@ -75,6 +75,10 @@ bool holdsReceiptIdentity(const nlohmann::json& status, const MaintenanceLease& 
     }
 }
 
+std::string drainTimedOutSaying(const std::string& label, const std::string& consequence) {
+    return "Timed out draining " + label + ". " + consequence;
+}
+
 }  // namespace
 
 bool restartProofMatches(const nlohmann::json& status, const MaintenanceLease& operation, TimePoint now) {
@@ -138,9 +142,11 @@ std::string drainLabel(const std::vector<std::string>& blockers) {
 }
 
 DrainTimedOut::DrainTimedOut(std::string label, bool onWorkUnderWay)
-    : HelperError("Timed out draining " + label + ". The committed operation remains closed and persisted for Repair."),
+    : HelperError(drainTimedOutSaying(label, "The committed operation remains closed and persisted for Repair.")),
       label(std::move(label)),
       onWorkUnderWay(onWorkUnderWay) {}
+
+std::string DrainTimedOut::saying(const std::string& consequence) const { return drainTimedOutSaying(label, consequence); }
 
 bool drainWaitsOnWorkUnderWay(const nlohmann::json& status) {
     const nlohmann::json* lifecycle = objectMember(&status, "lifecycle");

@@ -8,7 +8,6 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "server_answers/maintenance_status.h"
-#include "state/mutation_lock.h"
 #include "text/timestamps.h"
 
 namespace {
@@ -189,7 +188,7 @@ MaintenanceLease waitForRestartProof(KivControlHelper& helper, const Maintenance
             nextProgress = now + kProgressInterval;
         }
         // The minute's check waits only while no command asks for the lock it holds.
-        if (lockAskedForByAnotherCommand(helper)) {
+        if (helper.askedToGiveWay()) {
             throw HelperError("The recovery check gave way to a command that asked for the lifecycle lock; the "
                               "committed operation stays closed for that command to resume.");
         }

@@ -23,6 +23,25 @@ void runCommand(KivControlHelper& helper, const Arguments& args) {
     runCommandRow(helper, *row, arguments);
 }
 
+namespace {
+
+// Hands the question of the lock a row holds down to the helper while the row runs, and takes it
+// back with the lock: a wait deep in the row asks the helper, never the lock's file itself.
+class GiveWayHandedDown {
+public:
+    GiveWayHandedDown(KivControlHelper& helper, const MutationLock& lock) : helper_(helper) {
+        helper_.giveWayWhen([&lock] { return lock.askedForByAnotherCommand(); });
+    }
+    ~GiveWayHandedDown() { helper_.giveWayWhen({}); }
+    GiveWayHandedDown(const GiveWayHandedDown&) = delete;
+    GiveWayHandedDown& operator=(const GiveWayHandedDown&) = delete;
+
+private:
+    KivControlHelper& helper_;
+};
+
+}  // namespace
+
 // Every locked run first moves a receipt an earlier release left in the runtime folder into the
 // server's folder, whatever the command: from the first command of this release on, removing the
 // application no longer takes the key of a stop the server keeps. And whatever the command, its
@@ -35,13 +54,10 @@ void runCommandRow(KivControlHelper& helper, const CommandRow& row, const Comman
             runNamingALostReceipt(helper, [&] { step(helper); });
         });
     } else if (row.takesLock) {
-        withMutationLock(
-            helper,
-            [&] {
-                moveReceiptIntoServersFolder(helper);
-                runNamingALostReceipt(helper, [&] { row.run(helper, args); });
-            },
-            row.lockHolding);
+        const MutationLock lock(helper, row.lockHolding);
+        const GiveWayHandedDown handedDown(helper, lock);
+        moveReceiptIntoServersFolder(helper);
+        runNamingALostReceipt(helper, [&] { row.run(helper, args); });
     } else {
         row.run(helper, args);
     }

@@ -94,6 +94,13 @@ public:
     nlohmann::json statusPicture() const;
     // The reply of a change that is made: the message with the status picture.
     void replyWithStatus(const std::string& message) const;
+    // Whether another command now asks for the lifecycle lock this run holds giving way (the
+    // minute's check): a wait ends there, so that the command asking runs. The dispatcher hands
+    // down the question of the lock it holds for as long as it holds it (giveWayWhen); a run handed
+    // none is never asked.
+    using GiveWayQuestion = std::function<bool()>;
+    void giveWayWhen(GiveWayQuestion asked) { giveWayQuestion_ = std::move(asked); }
+    bool askedToGiveWay() const { return giveWayQuestion_ && giveWayQuestion_(); }
     // --- Private folders and files -----------------------------------------------------------
     void ensureDirectories() const;
     void ensurePrivateDirectory(const std::filesystem::path& folder) const;
@@ -109,4 +116,5 @@ private:
     std::optional<ServiceManager> chosenServiceManager_;
     StatusPictureSource statusPictureSource_;
     ReplyTextGate replyTextGate_;
+    GiveWayQuestion giveWayQuestion_;
 };

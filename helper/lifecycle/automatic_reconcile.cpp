@@ -67,8 +67,8 @@ void automaticReconcile(KivControlHelper& helper) {
         checkInPlace(helper);
         return;
     }
-    if (interruptedLifecycleWorkExists(helper)) {
-        reconcile(helper);
+    if (const auto work = findInterruptedLifecycleWork(helper)) {
+        reconcile(helper, *work);
         return;
     }
     // Nothing else brings back a server whose agent file is gone once its job has ended (a restart

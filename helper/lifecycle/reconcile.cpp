@@ -117,17 +117,24 @@ void reconcileReceipt(KivControlHelper& helper, MaintenanceLease receipt) {
 // A helper stopped between the server's commit and the save of its receipt (the app quit, the session
 // ended) left only the note of what it asked: where the server holds that operation, its receipt is
 // made again from the note and saved, and then settled as any receipt a stopped helper left.
-std::optional<MaintenanceLease> receiptMadeAgainFromTheNote(const KivControlHelper& helper) {
-    const auto made = receiptOfTheAskedOperation(helper);
-    if (!made) return std::nullopt;
-    saveMaintenanceLease(helper, *made);
+void saveReceiptMadeFromTheNote(const KivControlHelper& helper, const MaintenanceLease& made) {
+    saveMaintenanceLease(helper, made);
     clearAskedOperation(helper);
     helper.progress("The server holds a maintenance operation whose receipt was never saved on this computer; the "
                     "receipt was made again from what Kiv Control kept when it asked for it.");
-    return made;
 }
 
 }  // namespace
+
+std::optional<InterruptedLifecycleWork> findInterruptedLifecycleWork(const KivControlHelper& helper) {
+    using Kind = InterruptedLifecycleWork::Kind;
+    if (loadTransaction(helper)) return InterruptedLifecycleWork{Kind::generationSwitch, std::nullopt};
+    if (auto saved = loadMaintenanceLease(helper)) return InterruptedLifecycleWork{Kind::savedReceipt, saved};
+    if (auto made = receiptOfTheAskedOperation(helper)) {
+        return InterruptedLifecycleWork{Kind::receiptOfTheNote, std::move(made)};
+    }
+    return std::nullopt;
+}
 
 void reconcile(KivControlHelper& helper) {
     if (inPlaceActive(helper)) {
@@ -136,26 +143,25 @@ void reconcile(KivControlHelper& helper) {
             return;
         }
     }
-    if (loadTransaction(helper)) {
+    if (const auto work = findInterruptedLifecycleWork(helper)) {
+        reconcile(helper, *work);
+        return;
+    }
+    helper.replyWithStatus("No interrupted lifecycle change needs reconciliation");
+}
+
+void reconcile(KivControlHelper& helper, const InterruptedLifecycleWork& work) {
+    if (work.kind == InterruptedLifecycleWork::Kind::generationSwitch) {
         // Repair decides and replies on its own, under the lock this command already holds.
         repair(helper);
         return;
     }
-    auto receipt = loadMaintenanceLease(helper);
-    if (!receipt) receipt = receiptMadeAgainFromTheNote(helper);
-    if (!receipt) {
-        helper.replyWithStatus("No interrupted lifecycle change needs reconciliation");
-        return;
-    }
-    if (!operationReceiptIsUsable(*receipt, helper.clock().now())) {
+    const MaintenanceLease& receipt = work.receipt.value();
+    if (work.kind == InterruptedLifecycleWork::Kind::receiptOfTheNote) saveReceiptMadeFromTheNote(helper, receipt);
+    if (!operationReceiptIsUsable(receipt, helper.clock().now())) {
         clearMaintenanceLease(helper);
         helper.replyWithStatus("Expired lifecycle receipt cleared");
         return;
     }
-    reconcileReceipt(helper, *receipt);
-}
-
-bool interruptedLifecycleWorkExists(const KivControlHelper& helper) {
-    return loadTransaction(helper).has_value() || loadMaintenanceLease(helper).has_value() ||
-           receiptOfTheAskedOperation(helper).has_value();
+    reconcileReceipt(helper, receipt);
 }

@@ -120,8 +120,8 @@ void repair(KivControlHelper& helper) {
         // Choosing Repair again would only wait on the same work; the minute's check resumes the
         // operation and ends it once the work is done.
         if (!timedOut.onWorkUnderWay) throw;
-        throw HelperError("Timed out draining " + timedOut.label + ". The Kiv server stays closed until that work "
-                          "finishes; Kiv Control's check every minute then finishes the repair, so wait for the "
-                          "work rather than choosing Repair again.");
+        throw HelperError(timedOut.saying("The Kiv server stays closed until that work finishes; Kiv Control's "
+                                          "check every minute then finishes the repair, so wait for the work "
+                                          "rather than choosing Repair again."));
     }
 }

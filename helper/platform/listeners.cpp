@@ -128,15 +128,6 @@ void collectHolder(int processFolders, pid_t pid, bool countsReported, const std
     close(descriptors);
 }
 
-// The listening sockets of both address families, from the kernel's dump when it answers, else from
-// the /proc tables; an unreadable table reads as no listener.
-std::map<unsigned long, int> listeningInodes(const std::set<int>& ports) {
-    if (auto inodes = kernelListeningSockets(ports)) return *inodes;
-    std::map<unsigned long, int> inodes = listeningSocketInodes(readTable("/proc/net/tcp"), ports);
-    inodes.merge(listeningSocketInodes(readTable("/proc/net/tcp6"), ports));
-    return inodes;
-}
-
 // Calls `visit` with the port, owner and inode of every row of a /proc/net/tcp or tcp6 table in
 // the LISTEN state.
 template <class Visit>
@@ -167,19 +158,28 @@ std::map<unsigned long, int> listeningSocketInodes(std::string_view table, const
     return inodes;
 }
 
-std::set<uid_t> listeningSocketOwners(std::string_view table, int port) {
-    std::set<uid_t> owners;
-    forEachListeningRow(table, [&](int rowPort, uid_t owner, unsigned long) {
-        if (rowPort == port) owners.insert(owner);
-    });
-    return owners;
+ListeningSockets readListeningSockets(const std::set<int>& ports) {
+    if (auto sockets = kernelListeningSockets(ports)) return *sockets;
+    ListeningSockets sockets;
+    for (const char* path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        forEachListeningRow(readTable(path), [&](int port, uid_t owner, unsigned long inode) {
+            if (ports.contains(port)) sockets.push_back({port, owner, inode});
+        });
+    }
+    return sockets;
 }
 
 ListenerMap listeningProcesses(const std::vector<int>& ports) {
+    return listeningProcesses(readListeningSockets(std::set<int>(ports.begin(), ports.end())), ports);
+}
+
+ListenerMap listeningProcesses(const ListeningSockets& sockets, const std::vector<int>& ports) {
     ListenerMap listeners;
     for (int port : ports) listeners[port];
-    const std::set<int> wanted(ports.begin(), ports.end());
-    std::map<unsigned long, int> inodes = listeningInodes(wanted);
+    std::map<unsigned long, int> inodes;
+    for (const ListeningSocketRecord& socket : sockets) {
+        if (socket.inode != 0 && listeners.contains(socket.port)) inodes[socket.inode] = socket.port;
+    }
     // Nothing listens: no need to look through every process's descriptors.
     if (inodes.empty()) return listeners;
 
@@ -197,7 +197,9 @@ ListenerMap listeningProcesses(const std::vector<int>& ports) {
 
 bool portMayHaveListener(int port) {
     const std::set<int> wanted{port};
-    if (auto inodes = kernelListeningSockets(wanted)) return !inodes->empty();
+    if (auto sockets = kernelListeningSockets(wanted)) {
+        return std::any_of(sockets->begin(), sockets->end(), [](const auto& socket) { return socket.inode != 0; });
+    }
     for (const char* path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
         const std::string table = readTable(path);
         if (table.empty() || !listeningSocketInodes(table, wanted).empty()) return true;
@@ -208,21 +210,22 @@ bool portMayHaveListener(int port) {
 namespace {
 
 // The owners of the sockets listening on the port, as the kernel reports them, whoever they are.
-std::set<uid_t> listenerUsers(int port) {
-    if (std::optional<std::set<uid_t>> owners = kernelListenerOwners(port)) return *owners;
-    std::set<uid_t> owners = listeningSocketOwners(readTable("/proc/net/tcp"), port);
-    owners.merge(listeningSocketOwners(readTable("/proc/net/tcp6"), port));
+std::set<uid_t> listenerUsers(const ListeningSockets& sockets, int port) {
+    std::set<uid_t> owners;
+    for (const ListeningSocketRecord& socket : sockets) {
+        if (socket.port == port) owners.insert(socket.owner);
+    }
     return owners;
 }
 
 }  // namespace
 
 bool listenersBelongTo(int port, uid_t user) {
-    const std::set<uid_t> owners = listenerUsers(port);
+    const std::set<uid_t> owners = listenerUsers(readListeningSockets({port}), port);
     return !owners.empty() && std::all_of(owners.begin(), owners.end(), [&](uid_t owner) { return owner == user; });
 }
 
-bool anotherUserListensOn(int port, uid_t user) {
-    const std::set<uid_t> owners = listenerUsers(port);
+bool anotherUserListensOn(const ListeningSockets& sockets, int port, uid_t user) {
+    const std::set<uid_t> owners = listenerUsers(sockets, port);
     return std::any_of(owners.begin(), owners.end(), [&](uid_t owner) { return owner != user; });
 }

@@ -9,11 +9,21 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "platform/socket_diagnostics.h"
+
 using ListenerMap = std::map<int, std::set<pid_t>>;
+using ListeningSockets = std::vector<ListeningSocketRecord>;
+
+// The sockets listening on one of `ports`, whoever holds them, read once: from the kernel's dump
+// when it answers, else from /proc/net/tcp and tcp6 (an unreadable table reads as no socket). The
+// questions below that take such a read answer from it, so that one moment is read once.
+ListeningSockets readListeningSockets(const std::set<int>& ports);
 
 // Every port asked for is a key; a port nothing (visible) listens on maps to the empty set. Any
 // local address counts, IPv4 or IPv6. Never fails: an unreadable table reads as no listener.
 ListenerMap listeningProcesses(const std::vector<int>& ports);
+// The same for the sockets of a read the caller made of (at least) those ports.
+ListenerMap listeningProcesses(const ListeningSockets& sockets, const std::vector<int>& ports);
 
 // Whether a socket may listen on the port, whoever holds it: read from the kernel's tables alone,
 // so a listener of another user counts too. True also when a table cannot be read, so that a
@@ -25,13 +35,10 @@ bool portMayHaveListener(int port);
 // not be handed secrets meant for the user's own server.
 bool listenersBelongTo(int port, uid_t user);
 
-// Whether some socket listening on the port belongs to a user other than `user`, as the kernel
-// reports its owner: a program this user's process table does not show (its descriptors cannot be
-// read), yet one that holds the port.
-bool anotherUserListensOn(int port, uid_t user);
-
-// The owners of the sockets of one /proc/net/tcp or tcp6 table that listen on `port`.
-std::set<uid_t> listeningSocketOwners(std::string_view table, int port);
+// Whether some socket of the read listening on the port belongs to a user other than `user`, as
+// the kernel reports its owner: a program this user's process table does not show (its descriptors
+// cannot be read), yet one that holds the port.
+bool anotherUserListensOn(const ListeningSockets& sockets, int port, uid_t user);
 
 // The socket inodes of one /proc/net/tcp or tcp6 table that listen on one of `ports`, each with
 // its port.

@@ -86,21 +86,12 @@ bool visitListeners(Visit&& visit) {
 
 }  // namespace
 
-std::optional<std::map<unsigned long, int>> kernelListeningSockets(const std::set<int>& ports) {
-    std::map<unsigned long, int> inodes;
+std::optional<std::vector<ListeningSocketRecord>> kernelListeningSockets(const std::set<int>& ports) {
+    std::vector<ListeningSocketRecord> sockets;
     const bool complete = visitListeners([&](const inet_diag_msg& reply) {
         const int port = ntohs(reply.id.idiag_sport);
-        if (reply.idiag_inode != 0 && ports.contains(port)) inodes[reply.idiag_inode] = port;
+        if (ports.contains(port)) sockets.push_back({port, reply.idiag_uid, reply.idiag_inode});
     });
     if (!complete) return std::nullopt;
-    return inodes;
-}
-
-std::optional<std::set<uid_t>> kernelListenerOwners(int port) {
-    std::set<uid_t> owners;
-    const bool complete = visitListeners([&](const inet_diag_msg& reply) {
-        if (ntohs(reply.id.idiag_sport) == port) owners.insert(reply.idiag_uid);
-    });
-    if (!complete) return std::nullopt;
-    return owners;
+    return sockets;
 }

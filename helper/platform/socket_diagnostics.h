@@ -3,15 +3,21 @@
 // makes the kernel walk its whole connection table, which costs about a millisecond per file even
 // when nothing listens; a dump restricted to the LISTEN state walks the listening sockets alone.
 
-#include <map>
 #include <optional>
 #include <set>
 #include <sys/types.h>
+#include <vector>
 
-// The inodes of the IPv4 and IPv6 sockets that listen on one of `ports`, each with its port; nothing
-// when the kernel does not answer (no sock_diag support), so that the caller reads /proc instead.
-std::optional<std::map<unsigned long, int>> kernelListeningSockets(const std::set<int>& ports);
+// One socket in the LISTEN state, as the kernel's tables record it.
+struct ListeningSocketRecord {
+    int port = 0;
+    uid_t owner = 0;
+    // 0 for a socket no descriptor names any more.
+    unsigned long inode = 0;
 
-// The users that own the IPv4 and IPv6 sockets listening on `port`, as the kernel records them;
-// nothing when the kernel does not answer.
-std::optional<std::set<uid_t>> kernelListenerOwners(int port);
+    bool operator==(const ListeningSocketRecord&) const = default;
+};
+
+// The IPv4 and IPv6 sockets that listen on one of `ports`; nothing when the kernel does not answer
+// (no sock_diag support), so that the caller reads /proc instead.
+std::optional<std::vector<ListeningSocketRecord>> kernelListeningSockets(const std::set<int>& ports);

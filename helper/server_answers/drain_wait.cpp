@@ -8,7 +8,6 @@
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
 #include "server_answers/maintenance_status.h"
-#include "state/mutation_lock.h"
 #include "text/timestamps.h"
 
 namespace {
@@ -75,6 +74,10 @@ bool holdsReceiptIdentity(const nlohmann::json& status, const MaintenanceLease& 
     }
 }
 
+std::string drainTimedOutSaying(const std::string& label, const std::string& consequence) {
+    return "Timed out draining " + label + ". " + consequence;
+}
+
 }  // namespace
 
 bool restartProofMatches(const nlohmann::json& status, const MaintenanceLease& operation, TimePoint now) {
@@ -138,9 +141,11 @@ std::string drainLabel(const std::vector<std::string>& blockers) {
 }
 
 DrainTimedOut::DrainTimedOut(std::string label, bool onWorkUnderWay)
-    : HelperError("Timed out draining " + label + ". The committed operation remains closed and persisted for Repair."),
+    : HelperError(drainTimedOutSaying(label, "The committed operation remains closed and persisted for Repair.")),
       label(std::move(label)),
       onWorkUnderWay(onWorkUnderWay) {}
+
+std::string DrainTimedOut::saying(const std::string& consequence) const { return drainTimedOutSaying(label, consequence); }
 
 bool drainWaitsOnWorkUnderWay(const nlohmann::json& status) {
     const nlohmann::json* lifecycle = objectMember(&status, "lifecycle");
@@ -183,7 +188,7 @@ MaintenanceLease waitForRestartProof(KivControlHelper& helper, const Maintenance
             nextProgress = now + kProgressInterval;
         }
         // The minute's check waits only while no command asks for the lock it holds.
-        if (lockAskedForByAnotherCommand(helper)) {
+        if (helper.askedToGiveWay()) {
             throw HelperError("The recovery check gave way to a command that asked for the lifecycle lock; the "
                               "committed operation stays closed for that command to resume.");
         }

@@ -22,6 +22,10 @@ inline constexpr double kRestartProofSeconds = 90;
 class DrainTimedOut : public HelperError {
 public:
     DrainTimedOut(std::string label, bool onWorkUnderWay);
+    // "Timed out draining <label>. " then `consequence`: how every reply of a drain out of time
+    // begins, whatever it goes on to say (its own message ends "The committed operation remains
+    // closed and persisted for Repair.").
+    std::string saying(const std::string& consequence) const;
     const std::string label;
     const bool onWorkUnderWay;
 };

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <sys/file.h>
@@ -21,14 +22,13 @@ constexpr mode_t lockFileMode = 0600;
 constexpr double kAskPollSeconds = 0.25;
 constexpr std::string_view kGivesWayMark = " gives-way";
 
-// One operation per process, so one holding at a time: whether this run holds the lock giving way.
-bool holdsGivingWay = false;
-
 const char* kLockTaken =
     "Another Kiv Control lifecycle operation is running. This lock is crash-safe; retry after the current "
     "helper exits.";
 
-std::string askedFilePath(const KivControlHelper& helper) { return helper.paths().mutationLockURL.string() + ".asked"; }
+std::filesystem::path askedFilePath(const KivControlHelper& helper) {
+    return helper.paths().mutationLockURL.string() + ".asked";
+}
 
 // The holder's line is a courtesy for people, so a failed write changes nothing.
 void replaceContent(int descriptor, const std::string& text) {
@@ -64,7 +64,8 @@ bool takenOnceGivenWay(const KivControlHelper& helper, int descriptor) {
 
 }  // namespace
 
-MutationLock::MutationLock(const KivControlHelper& helper, LockHolding holding) {
+MutationLock::MutationLock(const KivControlHelper& helper, LockHolding holding)
+    : givesWay_(holding == LockHolding::givingWay), askedFile_(askedFilePath(helper)) {
     helper.ensureDirectories();
     // O_CLOEXEC keeps the lock out of every child program: a server started during the command
     // must not go on holding it after the helper exits.
@@ -80,22 +81,20 @@ MutationLock::MutationLock(const KivControlHelper& helper, LockHolding holding) 
             throw HelperError(kLockTaken);
         }
     }
-    holdsGivingWay = holding == LockHolding::givingWay;
     replaceContent(descriptor_, "pid=" + std::to_string(::getpid()) +
                                     " started=" + timestamps::iso8601UTC(helper.clock().now()) +
-                                    (holdsGivingWay ? std::string(kGivesWayMark) : std::string()) + "\n");
+                                    (givesWay_ ? std::string(kGivesWayMark) : std::string()) + "\n");
 }
 
 MutationLock::~MutationLock() {
-    holdsGivingWay = false;
     replaceContent(descriptor_, "");
     ::flock(descriptor_, LOCK_UN);
     ::close(descriptor_);
 }
 
-bool lockAskedForByAnotherCommand(const KivControlHelper& helper) {
-    if (!holdsGivingWay) return false;
-    const int asked = ::open(askedFilePath(helper).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+bool MutationLock::askedForByAnotherCommand() const {
+    if (!givesWay_) return false;
+    const int asked = ::open(askedFile_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (asked < 0) return false;
     const bool someoneWaits = ::flock(asked, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(asked);

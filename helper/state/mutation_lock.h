@@ -4,6 +4,7 @@
 // way (SIGKILL included) releases it; the lock file's text is only for people looking, and for a
 // command that finds the lock taken, which reads there whether its holder gives way.
 
+#include <filesystem>
 #include <utility>
 
 class KivControlHelper;
@@ -34,18 +35,20 @@ public:
     MutationLock(const MutationLock&) = delete;
     MutationLock& operator=(const MutationLock&) = delete;
 
+    // Whether this lock is held as one that gives way and another command now waits for it: a
+    // wait of the holder ends there, so that the command asking runs. Always false for a lock held
+    // until done.
+    bool askedForByAnotherCommand() const;
+
 private:
+    bool givesWay_;
+    std::filesystem::path askedFile_;
     int descriptor_ = -1;
 };
 
-// Whether this run holds the lock as one that gives way and another command now waits for it: a
-// wait of the holder ends there, so that the command asking runs. Always false for any other run.
-bool lockAskedForByAnotherCommand(const KivControlHelper& helper);
-
 // Runs `body` under the lock and passes on its value or its error; the lock is released either way.
 template <class Body>
-decltype(auto) withMutationLock(const KivControlHelper& helper, Body&& body,
-                                LockHolding holding = LockHolding::untilDone) {
-    MutationLock lock(helper, holding);
+decltype(auto) withMutationLock(const KivControlHelper& helper, Body&& body) {
+    MutationLock lock(helper);
     return std::forward<Body>(body)();
 }

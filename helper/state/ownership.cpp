@@ -70,17 +70,17 @@ bool nothingListens(const std::map<int, std::set<pid_t>>& listeners) {
     return std::all_of(listeners.begin(), listeners.end(), [](const auto& entry) { return entry.second.empty(); });
 }
 
+// The listeners of a read of the server's ports, under the keys listenerOwners gives them.
+std::map<int, std::set<pid_t>> listenersOfServerPorts(const ListeningSockets& sockets, int httpPort) {
+    ListenerMap found = listeningProcesses(sockets, {httpPort, kServerHTTPSPort});
+    return {{kServerHTTPPort, found[httpPort]}, {kServerHTTPSPort, found[kServerHTTPSPort]}};
+}
+
 }  // namespace
 
 std::map<int, std::set<pid_t>> listenerOwners(const KivControlHelper& helper) {
     const int httpPort = loopbackAPIPort(helper.environment());
-    ListenerMap found = listeningProcesses({httpPort, kServerHTTPSPort});
-    return {{kServerHTTPPort, found[httpPort]}, {kServerHTTPSPort, found[kServerHTTPSPort]}};
-}
-
-bool anotherUserHoldsServerPorts(const KivControlHelper& helper) {
-    return anotherUserListensOn(loopbackAPIPort(helper.environment()), geteuid()) ||
-           anotherUserListensOn(kServerHTTPSPort, geteuid());
+    return listenersOfServerPorts(readListeningSockets({httpPort, kServerHTTPSPort}), httpPort);
 }
 
 std::string anotherUsersPortsSentence(int httpPort, const std::string& askedTo) {
@@ -116,9 +116,12 @@ OwnershipSnapshot snapshotOf(const KivControlHelper& helper, const std::optional
     OwnershipSnapshot snapshot;
     snapshot.serviceLoaded = service.loaded;
     snapshot.servicePID = service.pid;
-    snapshot.listeners = listenerOwners(helper);
     snapshot.httpPort = loopbackAPIPort(helper.environment());
-    snapshot.anotherUserListens = anotherUserHoldsServerPorts(helper);
+    // One read of the kernel's socket tables answers both who listens and whose sockets they are.
+    const ListeningSockets sockets = readListeningSockets({snapshot.httpPort, kServerHTTPSPort});
+    snapshot.listeners = listenersOfServerPorts(sockets, snapshot.httpPort);
+    snapshot.anotherUserListens = anotherUserListensOn(sockets, snapshot.httpPort, geteuid()) ||
+                                  anotherUserListensOn(sockets, kServerHTTPSPort, geteuid());
     const std::optional<PropertyListDictionary> plist = launchAgentPropertyList(helper);
     snapshot.launchAgentKind = launchAgentKind(helper, plist);
     const bool agentUnread = snapshot.launchAgentKind == LaunchAgentKind::absent || (unreadableAgentIsOurs && !plist);

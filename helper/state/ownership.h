@@ -20,10 +20,6 @@ class KivControlHelper;
 // that port, the one the helper then reaches the server at.
 std::map<int, std::set<pid_t>> listenerOwners(const KivControlHelper& helper);
 
-// Whether a socket listening on one of those ports belongs to another user of this computer, as
-// the kernel reports its owner.
-bool anotherUserHoldsServerPorts(const KivControlHelper& helper);
-
 // "Ports 3141/3143 are held by a program of another user of this computer, …: ask that user to
 // stop it " + `askedTo` + ".": the ports as serverPortsText names them.
 std::string anotherUsersPortsSentence(int httpPort, const std::string& askedTo);
@@ -37,7 +33,8 @@ LaunchAgentKind launchAgentKind(const KivControlHelper& helper);
 // The same for the property list the caller read from that file (nothing: it did not read as one).
 LaunchAgentKind launchAgentKind(const KivControlHelper& helper, const std::optional<PropertyListDictionary>& plist);
 
-// One print of the server job, the listeners, then the property list, in this order.
+// One print of the server job, one read of the kernel's socket tables (the listeners, and whether
+// another user's socket holds a port: `anotherUserListens`), then the property list, in this order.
 OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper);
 // The same with a print of the server job the caller made, so that it can read more from it.
 OwnershipSnapshot ownershipSnapshot(const KivControlHelper& helper, const std::optional<CommandResult>& printed);

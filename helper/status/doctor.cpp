@@ -26,6 +26,7 @@
 #include "status/learning_summary.h"
 #include "pairing/server_text_redaction.h"
 #include "verbs/runtime_state.h"
+#include "status/status_inputs.h"
 #include "status/status_report.h"
 
 namespace {
@@ -94,7 +95,9 @@ DoctorCheck optionalToolCheck(const KivControlHelper& helper, const std::string&
     return findExecutable(helper, tool) ? DoctorCheck{"ok", "Available"} : DoctorCheck{"warning", "Not installed"};
 }
 
-DoctorCheck ownershipCheck(const KivControlHelper& helper, const nlohmann::json& status) {
+// `snapshot` is the one the status was built from, so the row and the status describe one moment.
+DoctorCheck ownershipCheck(const KivControlHelper& helper, const nlohmann::json& status,
+                           const OwnershipSnapshot& snapshot) {
     std::string state = stringMember(&status, "runtimeState").value_or("unknown");
     const std::string agent = "The server's launch agent " + helper.redactPath(helper.paths().plistURL.string());
     // The status knows the server's job for our own while its agent file is gone: launchd runs
@@ -116,7 +119,7 @@ DoctorCheck ownershipCheck(const KivControlHelper& helper, const nlohmann::json&
                                                      "Control writes it again within a minute, or choose Start.")};
     }
     if (state == "managedHealthy") return {"ok", state};
-    if (anotherUserHoldsServerPorts(helper)) {
+    if (snapshot.anotherUserListens) {
         return {"error", joinedDetail(state, "The server's ports are held by " + std::string(kAnotherUsersProgram) +
                                                  ", so Kiv Control cannot run its server here until that user stops it.")};
     }
@@ -243,8 +246,9 @@ nlohmann::json doctorDetails(const KivControlHelper& helper, bool redacted) {
     if (auto whisper = whisperServerCheck(shownHealthObject(helper, redaction))) rows.add("Whisper server", *whisper);
     rows.add("ffmpeg", optionalToolCheck(helper, "ffmpeg"));
 
-    nlohmann::json status = statusDetails(helper);
-    rows.add("Runtime ownership", ownershipCheck(helper, status));
+    const StatusInputs statusInputs = gatherStatusInputs(helper);
+    nlohmann::json status = statusDetailsOf(helper, statusInputs);
+    rows.add("Runtime ownership", ownershipCheck(helper, status, statusInputs.snapshot));
     if (boolMember(&status, "contextBrowserSupported") == true) {
         rows.add("Memory and Threads", memoryAndThreadsCheck(status));
         if (auto learning = learningDoctorLine(status)) rows.add("Recent learning and Knowledge", *learning);

@@ -129,8 +129,9 @@ nlohmann::json firstAssembly(const KivControlHelper& helper, const StatusInputs&
 
 }  // namespace
 
-nlohmann::json statusDetails(const KivControlHelper& helper) {
-    const StatusInputs inputs = gatherStatusInputs(helper);
+nlohmann::json statusDetails(const KivControlHelper& helper) { return statusDetailsOf(helper, gatherStatusInputs(helper)); }
+
+nlohmann::json statusDetailsOf(const KivControlHelper& helper, const StatusInputs& inputs) {
     nlohmann::json details = firstAssembly(helper, inputs);
 
     // Later groups replace same-named keys, in this order.

@@ -1,5 +1,5 @@
 // The kernel's dump of listening sockets names exactly the listening socket of this test, by the
-// inode its descriptor has, for either address family, and forgets it once it is closed.
+// inode its descriptor has and its owner, for either address family, and forgets it once it is closed.
 
 #include <gtest/gtest.h>
 
@@ -30,10 +30,10 @@ TEST_P(KernelListeningSockets, NamesTheListenerOfTheAskedPortOnly) {
     const int idle = freeLoopbackPort();
     auto found = kernelListeningSockets({port, idle});
     if (!found) GTEST_SKIP() << "the kernel does not answer sock_diag requests here";
-    EXPECT_EQ(*found, (std::map<unsigned long, int>{{inodeOf(listener->descriptor()), port}}));
+    EXPECT_EQ(*found, (std::vector<ListeningSocketRecord>{{port, getuid(), inodeOf(listener->descriptor())}}));
 
     listener->stop();
-    EXPECT_EQ(kernelListeningSockets({port}), (std::map<unsigned long, int>{}));
+    EXPECT_EQ(kernelListeningSockets({port}), (std::vector<ListeningSocketRecord>{}));
 }
 
 INSTANTIATE_TEST_SUITE_P(AddressFamilies, KernelListeningSockets, testing::Values(AF_INET, AF_INET6));

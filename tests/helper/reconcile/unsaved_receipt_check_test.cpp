@@ -9,6 +9,7 @@
 #include "lifecycle/automatic_reconcile.h"
 #include "reconcile_fixture.h"
 #include "server_answers/maintenance_status.h"
+#include "support/short_windows.h"
 
 namespace reconciling {
 namespace {
@@ -62,6 +63,29 @@ TEST_F(UnsavedReceiptCheck, ARestartsReceiptIsMadeAgainAndTheRestartFinished) {
     EXPECT_TRUE(restartedFrom(before));
     EXPECT_EQ(managedRuntimeDisagreement(helper()), std::nullopt);
     EXPECT_FALSE(loadAskedOperation(helper()));
+}
+
+// Whether the server holds the noted operation is asked once, without a credential (there is no
+// receipt to present yet): the answer that finds the work is the one its receipt is made from.
+// The restart's drain then waits on work that does not end, so the server asked still serves
+// when the check gives up, its log whole.
+TEST_F(UnsavedReceiptCheck, TheServerIsAskedOnceWhetherItHoldsTheNotedOperation) {
+    const RuntimeManifest manifest = runningManagedServer();
+    committedWithoutItsReceipt(manifest, "server_restart");
+    control().configure({{"activeByKind", {{"meeting", 1}}}});
+    KivControlHelper brief(ShortWindows{5}.applied(environment()));
+    brief.useServiceManager(ServiceManager(kiv_build::launchdBinary));
+    const std::size_t before = control().requestsTo("/api/maintenance/status").size();
+
+    const CallOutcome checked = outcomeOf([&] { automaticReconcile(brief); });
+
+    EXPECT_EQ(checked.error.rfind("Timed out draining meeting=1.", 0), 0u) << checked.error;
+    const json asked = control().requestsTo("/api/maintenance/status");
+    std::size_t uncredentialed = 0;
+    for (std::size_t index = before; index < asked.size(); ++index) {
+        if (!asked[index].at("headers").contains("x-kiv-maintenance-lease")) ++uncredentialed;
+    }
+    EXPECT_EQ(uncredentialed, 1u);
 }
 
 // A note whose operation the serving server does not hold (the commit was never made): nothing to

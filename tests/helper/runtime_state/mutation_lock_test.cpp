@@ -1,6 +1,8 @@
 // The operation lock across processes: a held lock refuses at once, a killed holder frees it, the
-// file shows the holder only while it holds, and locked command rows run entirely inside it.
+// file shows the holder only while it holds, and locked command rows run entirely inside it, asked to
+// give way only when they hold it so.
 #include <csignal>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -190,6 +192,44 @@ TEST_F(LockedRows, ALockedRowDoesNotRunWhileAnotherProcessHoldsTheLock) {
     LockHolder holder(lockFile());
     EXPECT_EQ(errorOf([&] { runCommandRow(helper_, row(true), CommandArguments({"test-row"})); }), kLockRefusal);
     EXPECT_FALSE(ranWith);
+}
+
+// What a wait deep in a row asks (KivControlHelper::askedToGiveWay) is the question of the lock
+// that row holds, while it holds it, whatever other lock the run takes and lets go of meanwhile.
+TEST_F(LockedRows, OnlyARowHeldGivingWayIsAskedToGiveWayAndOnlyWhileACommandWaits) {
+    struct Case {
+        const char* name;
+        LockHolding holding;
+        bool commandWaits;
+        bool askedToGiveWay;
+    };
+    const Case cases[] = {
+        {"held giving way, a command waits", LockHolding::givingWay, true, true},
+        {"held giving way, no command waits", LockHolding::givingWay, false, false},
+        {"held until done, a command waits", LockHolding::untilDone, true, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempHome otherHome;
+        const KivControlHelper other(otherHome.environment());
+        std::optional<bool> asked;
+        CommandRow command{.name = "test-row",
+                           .run =
+                               [&](KivControlHelper& helper, const CommandArguments&) {
+                                   { const MutationLock anotherHomesLock(other); }
+                                   const int waiting = ::open((lockFile().string() + ".asked").c_str(),
+                                                              O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+                                   ASSERT_GE(waiting, 0);
+                                   if (row.commandWaits) ASSERT_EQ(::flock(waiting, LOCK_SH), 0);
+                                   asked = helper.askedToGiveWay();
+                                   ::close(waiting);
+                               },
+                           .takesLock = true,
+                           .lockHolding = row.holding};
+        runCommandRow(helper_, command, CommandArguments({"test-row"}));
+        EXPECT_EQ(asked, row.askedToGiveWay);
+        EXPECT_FALSE(helper_.askedToGiveWay()) << "the question outlived the lock";
+    }
 }
 
 }  // namespace

@@ -51,15 +51,14 @@ void SessionChatState::replaceChatQueuedTurn() {
     }
     chatRefusal.set(std::nullopt);
     chatQueueNote.set(std::nullopt);
-    chatSending.set(true);
-    const quint64 generation = ++sendGeneration_;
+    const quint64 generation = context_.beginSend();
     qint64 ahead = 0;
     for (const QueuedSessionTurn& turn : chatQueuedTurns.get())
         ahead += turn.isWaiting() && turn.clientTurnId != edited->clientTurnId ? 1 : 0;
 
     context_.keep(queue_.cancelQueuedTurn(*row, *edited, this, [this, row, prompt, ahead, generation](
                                                                    const QueueCancelResult& outcome) {
-        const bool stillThere = context_.isOpen(*row) && generation == sendGeneration_;
+        const bool stillThere = context_.isOpen(*row) && context_.isCurrentSend(generation);
         if (outcome.kind == QueueCancelResult::Kind::unavailable)
             return returnReplacement(*row, prompt, outcome.message, generation);
         if (outcome.kind != QueueCancelResult::Kind::cancelled) {
@@ -79,7 +78,7 @@ void SessionChatState::replaceChatQueuedTurn() {
             chatDraftBeforeEdit_.clear();
         }
         parkChatTurn(*row, newClientTurnId(), prompt, [this, row, prompt, ahead, generation](const PetParkResult& parked) {
-            const bool here = context_.isOpen(*row) && generation == sendGeneration_;
+            const bool here = context_.isOpen(*row) && context_.isCurrentSend(generation);
             if (parked.kind == PetParkResult::Kind::failed)
                 return returnReplacement(
                     *row, prompt,
@@ -91,7 +90,7 @@ void SessionChatState::replaceChatQueuedTurn() {
                                              QStringLiteral("The old message was cancelled and the session is free "
                                                             "now. Send this as a new message."),
                                              generation);
-                endSend(generation);
+                context_.endSend(generation);
                 return sendChatMessage();
             }
             if (!context_.isOpen(*row)) return;
@@ -100,7 +99,7 @@ void SessionChatState::replaceChatQueuedTurn() {
                                      : QStringLiteral("Replaced, now ") + QString::number(ahead + 1) +
                                            QStringLiteral(" in line. It lands when this turn ends."));
             if (here) chatDraft.set(QString());
-            endSend(generation);
+            context_.endSend(generation);
             loadChatQueue();
             list_.loadClaudeSessions(true);
         });
@@ -109,10 +108,10 @@ void SessionChatState::replaceChatQueuedTurn() {
 
 void SessionChatState::returnReplacement(const ClaudeSession& row, const QString& prompt, const QString& note,
                                          quint64 generation) {
-    if (context_.isOpen(row) && generation == sendGeneration_) {
+    if (context_.isOpen(row) && context_.isCurrentSend(generation)) {
         // The draft still holds the text the user sent.
         chatQueueNote.set(note);
-        return endSend(generation);
+        return context_.endSend(generation);
     }
     // Reopened since the replace began: the draft was cleared on the way, so the text fills it
     // unless the user has typed something new.

@@ -10,9 +10,8 @@ void SessionChatState::retryChatTurn() {
     if (!row || !context_.pendingTurn() || chatSending.get()) return;
     chatRefusal.set(std::nullopt);
     chatRetryAvailable.set(false);
-    chatSending.set(true);
-    const quint64 generation = ++sendGeneration_;
-    postChatTurn(*row, *context_.pendingTurn(), std::nullopt, [this, generation] { endSend(generation); });
+    const quint64 generation = context_.beginSend();
+    postChatTurn(*row, *context_.pendingTurn(), std::nullopt, [this, generation] { context_.endSend(generation); });
 }
 
 void SessionChatState::continueChatAnyway() {
@@ -21,7 +20,6 @@ void SessionChatState::continueChatAnyway() {
     if (!row || !context_.pendingTurn() || !revision || chatSending.get()) return;
     chatRefusal.set(std::nullopt);
     chatChangedRevision.set(std::nullopt);
-    chatSending.set(true);
-    const quint64 generation = ++sendGeneration_;
-    postChatTurn(*row, *context_.pendingTurn(), revision, [this, generation] { endSend(generation); });
+    const quint64 generation = context_.beginSend();
+    postChatTurn(*row, *context_.pendingTurn(), revision, [this, generation] { context_.endSend(generation); });
 }

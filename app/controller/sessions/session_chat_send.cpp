@@ -24,9 +24,9 @@ void SessionChatState::sendChatMessage() {
     chatSupplement.set(std::nullopt);
     chatChangedRevision.set(std::nullopt);
     chatRetryAvailable.set(false);
-    chatSending.set(true);
+    const quint64 generation = context_.beginSend();
     chatDidReattach_ = false;
-    performChatSend(*row, text, ++sendGeneration_);
+    performChatSend(*row, text, generation);
 }
 
 void SessionChatState::confirmChatCaution() {
@@ -37,10 +37,6 @@ void SessionChatState::confirmChatCaution() {
 
 void SessionChatState::cancelChatCaution() {
     chatCautionPending.set(false);
-}
-
-void SessionChatState::endSend(quint64 generation) {
-    if (generation == sendGeneration_) chatSending.set(false);
 }
 
 std::optional<SessionChatBinding> SessionChatState::cachedBinding(const ClaudeSession& row) {
@@ -58,13 +54,13 @@ void SessionChatState::performChatSend(const ClaudeSession& row, const QString& 
     if (chatParkReason_) {
         // The probe found the thread busy: the message waits in its queue instead of attaching.
         parkChatTurn(row, newClientTurnId(), prompt, [this, row, prompt, generation](const PetParkResult& parked) {
-            if (!context_.isOpen(row)) return endSend(generation);
+            if (!context_.isOpen(row)) return context_.endSend(generation);
             switch (parked.kind) {
             case PetParkResult::Kind::parked:
-                return noteChatParked(row, prompt, parked.phase, [this, generation] { endSend(generation); });
+                return noteChatParked(row, prompt, parked.phase, [this, generation] { context_.endSend(generation); });
             case PetParkResult::Kind::failed:
                 chatRefusal.set(parked.message);
-                return endSend(generation);
+                return context_.endSend(generation);
             case PetParkResult::Kind::threadFree:
                 chatParkReason_.reset();
                 chatParkHint.set(std::nullopt);
@@ -87,7 +83,7 @@ void SessionChatState::attachOrPark(const ClaudeSession& row, const QString& pro
         context_.persistPendingTurn(turn);
         appendMessage(SessionChatMessage::Role::user, prompt);
         chatDraft.set(QString());
-        postChatTurn(row, turn, std::nullopt, [this, generation] { endSend(generation); });
+        postChatTurn(row, turn, std::nullopt, [this, generation] { context_.endSend(generation); });
     };
     if (chatBinding.get()) {
         recordAndPost();
@@ -101,14 +97,14 @@ void SessionChatState::attachOrPark(const ClaudeSession& row, const QString& pro
         }
         if (!context_.isOpen(row) || !lastAttachRefusalReason_ ||
             !SessionQueueTexts::petQueueableReasons().contains(*lastAttachRefusalReason_))
-            return endSend(generation);
+            return context_.endSend(generation);
         // The thread is busy: the message waits behind the running turn.
         parkChatTurn(row, newClientTurnId(), prompt, [this, row, prompt, generation](const PetParkResult& parked) {
-            if (!context_.isOpen(row)) return endSend(generation);
+            if (!context_.isOpen(row)) return context_.endSend(generation);
             if (parked.kind == PetParkResult::Kind::parked)
-                return noteChatParked(row, prompt, parked.phase, [this, generation] { endSend(generation); });
+                return noteChatParked(row, prompt, parked.phase, [this, generation] { context_.endSend(generation); });
             if (parked.kind == PetParkResult::Kind::failed) chatRefusal.set(parked.message);
-            endSend(generation);
+            context_.endSend(generation);
         });
     });
 }

@@ -12,7 +12,7 @@ SessionChatState::SessionChatState(const ControllerServices& services, CoreState
       statusRefresh_(statusRefresh),
       list_(list),
       detail_(detail),
-      context_(services, list, *this),
+      context_(services, list, *this, chatSending),
       poll_(*this, services, context_),
       fork_(*this, context_, poll_, list, detail),
       opening_(*this, services, core, context_, poll_),
@@ -29,8 +29,7 @@ SessionChatState::~SessionChatState() {
 void SessionChatState::resetSessionChat() {
     clearChatQueue();
     poll_.stop();
-    // A send still out for the session open before must not unlock the next session's Send.
-    ++sendGeneration_;
+    context_.outdateSends();
     chatDraft.set(QString());
     chatMessages.set({});
     chatBinding.set(std::nullopt);

@@ -174,7 +174,6 @@ private:
     void attachChatBinding(const ClaudeSession& row, AttachDone done);
     void postChatTurn(const ClaudeSession& row, const SessionChatPendingTurn& turn,
                       const std::optional<QString>& acknowledgedRevision, Done done);
-    void endSend(quint64 generation);
 
     // Refusals and parking.
     void parkChatTurn(const ClaudeSession& row, const QString& clientTurnId, const QString& prompt,
@@ -208,9 +207,6 @@ private:
     bool chatCautionAcknowledged_ = false;
     QHash<QString, SessionChatBinding> sessionBindings_;
 
-    // A send, retry or replace clears chatSending only while its generation is the current one, so
-    // a send ending for a closed session cannot unlock the next one's Send.
-    quint64 sendGeneration_ = 0;
     QString chatDraftBeforeEdit_;
     std::optional<QString> petComposeParkReason_;
     QString petDraftBeforeEdit_;

@@ -54,14 +54,14 @@ void SessionChatState::handleChatRefusal(const ClaudeSession& row, const Session
             done();
         };
         if (!SessionQueueTexts::petQueueableReasons().contains(reason)) return offerRetry();
-        parkChatTurn(row, turn.clientTurnId, turn.prompt, [this, row, offerRetry, done](const PetParkResult& parked) {
+        queue_.park(row, turn.clientTurnId, turn.prompt, [this, row, offerRetry, done](const PetParkResult& parked) {
             if (!context_.isOpen(row)) return done();
             // The park's own failure is not shown: the refusal with Retry says more.
             if (parked.kind != PetParkResult::Kind::parked) return offerRetry();
             appendMessage(SessionChatMessage::Role::status,
                           parked.phase.statusLine().value_or(QStringLiteral("Queued.")));
             context_.clearPendingTurn();
-            loadChatQueue();
+            queue_.load();
             list_.loadClaudeSessions(true, done);
         });
         return;
@@ -71,11 +71,6 @@ void SessionChatState::handleChatRefusal(const ClaudeSession& row, const Session
     chatForkAvailable.set(chatCopyRecommendsFork(copy));
     context_.clearPendingTurn();
     done();
-}
-
-void SessionChatState::parkChatTurn(const ClaudeSession& row, const QString& clientTurnId, const QString& prompt,
-                                    SessionQueueOperations::ParkDone done) {
-    context_.keep(queue_.parkPetTurn(row, clientTurnId, prompt, this, std::move(done)));
 }
 
 void SessionChatState::noteChatParked(const ClaudeSession& row, const QString& prompt, const PetSendPhase& phase,
@@ -90,6 +85,6 @@ void SessionChatState::noteChatParked(const ClaudeSession& row, const QString& p
     appendMessage(SessionChatMessage::Role::user, prompt);
     appendMessage(SessionChatMessage::Role::status, phase.statusLine().value_or(QStringLiteral("Queued.")));
     chatDraft.set(QString());
-    loadChatQueue();
+    queue_.load();
     list_.loadClaudeSessions(true, done);
 }

@@ -53,7 +53,7 @@ std::optional<SessionChatBinding> SessionChatState::cachedBinding(const ClaudeSe
 void SessionChatState::performChatSend(const ClaudeSession& row, const QString& prompt, quint64 generation) {
     if (chatParkReason_) {
         // The probe found the thread busy: the message waits in its queue instead of attaching.
-        parkChatTurn(row, newClientTurnId(), prompt, [this, row, prompt, generation](const PetParkResult& parked) {
+        queue_.park(row, newClientTurnId(), prompt, [this, row, prompt, generation](const PetParkResult& parked) {
             if (!context_.isOpen(row)) return context_.endSend(generation);
             switch (parked.kind) {
             case PetParkResult::Kind::parked:
@@ -99,7 +99,7 @@ void SessionChatState::attachOrPark(const ClaudeSession& row, const QString& pro
             !SessionQueueTexts::petQueueableReasons().contains(*lastAttachRefusalReason_))
             return context_.endSend(generation);
         // The thread is busy: the message waits behind the running turn.
-        parkChatTurn(row, newClientTurnId(), prompt, [this, row, prompt, generation](const PetParkResult& parked) {
+        queue_.park(row, newClientTurnId(), prompt, [this, row, prompt, generation](const PetParkResult& parked) {
             if (!context_.isOpen(row)) return context_.endSend(generation);
             if (parked.kind == PetParkResult::Kind::parked)
                 return noteChatParked(row, prompt, parked.phase, [this, generation] { context_.endSend(generation); });

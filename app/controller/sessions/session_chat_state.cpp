@@ -16,18 +16,19 @@ SessionChatState::SessionChatState(const ControllerServices& services, CoreState
       poll_(*this, services, context_),
       fork_(*this, context_, poll_, list, detail),
       opening_(*this, services, core, context_, poll_),
-      queue_(services) {
+      queue_(*this, services, context_, opening_, list) {
     poll_.refreshTranscript = [this] { refreshChatTranscript(); };
-    opening_.loadQueue = [this] { loadChatQueue(); };
+    opening_.loadQueue = [this] { queue_.load(); };
+    queue_.sendDraft = [this] { sendChatMessage(); };
 }
 
 SessionChatState::~SessionChatState() {
     poll_.stop();
-    clearChatQueue();
+    queue_.clear();
 }
 
 void SessionChatState::resetSessionChat() {
-    clearChatQueue();
+    queue_.clear();
     poll_.stop();
     context_.outdateSends();
     chatDraft.set(QString());
@@ -52,47 +53,6 @@ void SessionChatState::resetSessionChat() {
     chatParkHint.set(std::nullopt);
     chatParkReason_.reset();
     lastAttachRefusalReason_.reset();
-}
-
-void SessionChatState::clearChatQueue() {
-    queueCall_.cancel();
-    queueCall_ = HelperCall();
-    queueTicker_.cancel();
-    chatQueuedTurns.set({});
-    chatQueueNote.set(std::nullopt);
-    chatEditingTurn.set(std::nullopt);
-    chatDraftBeforeEdit_.clear();
-}
-
-void SessionChatState::loadChatQueue() {
-    const std::optional<ClaudeSession> row = list_.openClaudeRow.get();
-    if (!row) return;
-    queueCall_.cancel();
-    queueCall_ = queue_.fetchQueuedTurns(*row, this, [this, row](const std::optional<QList<QueuedSessionTurn>>& turns) {
-        // A failed load keeps what is shown and ends the ticker chain.
-        if (!turns || !context_.isOpen(*row)) return;
-        QList<QueuedSessionTurn> shown;
-        QSet<QString> listed;
-        for (const QueuedSessionTurn& turn : *turns) {
-            listed.insert(turn.clientTurnId);
-            if (turn.showsInQueue()) shown.append(turn);
-        }
-        chatQueuedTurns.set(shown);
-        queue_.pruneQueuedPromptLedger(*row, listed);
-        armChatQueueTicker();
-    });
-}
-
-void SessionChatState::armChatQueueTicker() {
-    queueTicker_.cancel();
-    if (chatQueuedTurns.get().isEmpty() || !list_.openClaudeRow.get()) return;
-    queueTicker_ = services_.timers.schedule(15, this, [this] { loadChatQueue(); });
-}
-
-qsizetype SessionChatState::waitingQueuedTurns() const {
-    qsizetype waiting = 0;
-    for (const QueuedSessionTurn& turn : chatQueuedTurns.get()) waiting += turn.isWaiting() ? 1 : 0;
-    return waiting;
 }
 
 void SessionChatState::refreshChatTranscript() {

@@ -20,6 +20,7 @@
 #include "controller/sessions/session_chat_hooks.h"
 #include "controller/sessions/session_chat_open.h"
 #include "controller/sessions/session_chat_poll.h"
+#include "controller/sessions/session_chat_queue.h"
 #include "controller/sessions/session_queue_operations.h"
 #include "controller/status/status_refresh.h"
 #include "helper_client/helper_call.h"
@@ -100,8 +101,8 @@ public:
     // The seam of the session list and detail pane.
     void resetSessionChat() override;
     void prepareSessionChat(const ClaudeSession& row) override { opening_.prepare(row); }
-    void loadChatQueue() override;
-    qsizetype waitingQueuedTurns() const override;
+    void loadChatQueue() override { queue_.load(); }
+    qsizetype waitingQueuedTurns() const override { return queue_.waitingTurns(); }
 
     // Nothing when the session can be continued from here, else the sentence that says why not.
     std::optional<QString> sessionChatGateMessage(const ClaudeSession& row) const { return opening_.gateMessage(row); }
@@ -113,10 +114,10 @@ public:
     void retryChatTurn();
     void continueChatAnyway();
     // The open session's queue.
-    void cancelChatQueuedTurn(const QueuedSessionTurn& turn);
-    void beginEditingChatTurn(const QueuedSessionTurn& turn);
-    void cancelEditingChatTurn();
-    void replaceChatQueuedTurn();
+    void cancelChatQueuedTurn(const QueuedSessionTurn& turn) { queue_.cancelTurn(turn); }
+    void beginEditingChatTurn(const QueuedSessionTurn& turn) { queue_.beginEditing(turn); }
+    void cancelEditingChatTurn() { queue_.cancelEditing(); }
+    void replaceChatQueuedTurn() { queue_.replaceTurn(); }
 
     // The typed message, else the prompt of the turn the thread refused.
     QString chatForkPrompt() const { return fork_.prompt(); }
@@ -156,7 +157,7 @@ public:
     const QUuid& chatForkOperation() const { return fork_.operation(); }
     bool chatCautionAcknowledged() const { return chatCautionAcknowledged_; }
     const QHash<QString, SessionChatBinding>& sessionBindings() const { return sessionBindings_; }
-    SessionQueueOperations& queueOperations() { return queue_; }
+    SessionQueueOperations& queueOperations() { return queue_.operations(); }
     // One line more of the chat shown below the transcript.
     void appendMessage(SessionChatMessage::Role role, const QString& text) {
         QList<SessionChatMessage> messages = chatMessages.get();
@@ -176,15 +177,8 @@ private:
                       const std::optional<QString>& acknowledgedRevision, Done done);
 
     // Refusals and parking.
-    void parkChatTurn(const ClaudeSession& row, const QString& clientTurnId, const QString& prompt,
-                      SessionQueueOperations::ParkDone done);
     void noteChatParked(const ClaudeSession& row, const QString& prompt, const PetSendPhase& phase, Done done);
     void attachOrPark(const ClaudeSession& row, const QString& prompt, quint64 generation);
-    // The queue.
-    void clearChatQueue();
-    // A replacement that was neither sent nor queued: its text back in the draft with the note.
-    void returnReplacement(const ClaudeSession& row, const QString& prompt, const QString& note, quint64 generation);
-    void armChatQueueTicker();
     void handleChatRefusal(const ClaudeSession& row, const SessionChatPendingTurn& turn, const JSONObject& details,
                            Done done);
 
@@ -197,17 +191,14 @@ private:
     SessionChatPoll poll_;
     SessionChatFork fork_;
     SessionChatOpening opening_;
+    SessionChatQueue queue_;
 
-    SessionQueueOperations queue_;
-    HelperCall queueCall_;
-    TimerHandle queueTicker_;
     std::optional<QString> chatParkReason_;
     std::optional<QString> lastAttachRefusalReason_;
     bool chatDidReattach_ = false;
     bool chatCautionAcknowledged_ = false;
     QHash<QString, SessionChatBinding> sessionBindings_;
 
-    QString chatDraftBeforeEdit_;
     std::optional<QString> petComposeParkReason_;
     QString petDraftBeforeEdit_;
 };

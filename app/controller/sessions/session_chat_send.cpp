@@ -1,9 +1,16 @@
 // Sending a turn: the draft's checks, the caution before writing into a thread someone else holds,
-// a binding from memory, the cache or a new attach, the recorded pending turn, and the post.
+// a binding from memory, the cache or a new attach, the recorded pending turn, and the post, whose
+// stale binding is replaced once and the same turn sent again.
 #include "controller/sessions/session_chat_state.h"
 
 #include "controller/sessions/session_list_state.h"
 #include "controller/sessions/session_queue_texts.h"
+
+const QSet<QString>& SessionChatState::chatReattachReasons() {
+    static const QSet<QString> reasons{QStringLiteral("binding_expired"), QStringLiteral("unknown_binding"),
+                                       QStringLiteral("binding_detached"), QStringLiteral("binding_not_active")};
+    return reasons;
+}
 
 void SessionChatState::sendChatMessage() {
     if (chatEditingTurn.get()) return replaceChatQueuedTurn();
@@ -57,7 +64,7 @@ void SessionChatState::performChatSend(const ClaudeSession& row, const QString& 
             if (!context_.isOpen(row)) return context_.endSend(generation);
             switch (parked.kind) {
             case PetParkResult::Kind::parked:
-                return noteChatParked(row, prompt, parked.phase, [this, generation] { context_.endSend(generation); });
+                return refusals_.noteParked(row, prompt, parked.phase, [this, generation] { context_.endSend(generation); });
             case PetParkResult::Kind::failed:
                 chatRefusal.set(parked.message);
                 return context_.endSend(generation);
@@ -102,7 +109,7 @@ void SessionChatState::attachOrPark(const ClaudeSession& row, const QString& pro
         queue_.park(row, newClientTurnId(), prompt, [this, row, prompt, generation](const PetParkResult& parked) {
             if (!context_.isOpen(row)) return context_.endSend(generation);
             if (parked.kind == PetParkResult::Kind::parked)
-                return noteChatParked(row, prompt, parked.phase, [this, generation] { context_.endSend(generation); });
+                return refusals_.noteParked(row, prompt, parked.phase, [this, generation] { context_.endSend(generation); });
             if (parked.kind == PetParkResult::Kind::failed) chatRefusal.set(parked.message);
             context_.endSend(generation);
         });
@@ -183,6 +190,23 @@ void SessionChatState::postChatTurn(const ClaudeSession& row, const SessionChatP
             statusRefresh_.refresh(false, done);
             return;
         }
-        handleChatRefusal(row, turn, details, done);
+        const QString reason = details.value(QStringLiteral("reason")).stringValue().value_or(QString());
+        if (chatReattachReasons().contains(reason) && !chatDidReattach_) return reattachAndPost(row, turn, done);
+        refusals_.handle(row, turn, reason, details, done);
+    });
+}
+
+void SessionChatState::reattachAndPost(const ClaudeSession& row, const SessionChatPendingTurn& turn, Done done) {
+    chatDidReattach_ = true;
+    chatBinding.set(std::nullopt);
+    sessionBindings_.remove(row.providerSessionKey());
+    attachChatBinding(row, [this, row, turn, done](bool attached) {
+        if (!attached || !chatBinding.get()) return done();
+        SessionChatPendingTurn resent = turn;
+        resent.bindingId = chatBinding.get()->bindingId;
+        resent.epoch = chatBinding.get()->epoch;
+        resent.boundTo = chatBinding.get()->boundTo;
+        context_.persistPendingTurn(resent);
+        postChatTurn(row, resent, std::nullopt, done);
     });
 }

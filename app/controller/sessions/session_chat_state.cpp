@@ -16,7 +16,8 @@ SessionChatState::SessionChatState(const ControllerServices& services, CoreState
       poll_(*this, services, context_),
       fork_(*this, context_, poll_, list, detail),
       opening_(*this, services, core, context_, poll_),
-      queue_(*this, services, context_, opening_, list) {
+      queue_(*this, services, context_, opening_, list),
+      refusals_(*this, context_, queue_, list) {
     poll_.refreshTranscript = [this] { refreshChatTranscript(); };
     opening_.loadQueue = [this] { queue_.load(); };
     queue_.sendDraft = [this] { sendChatMessage(); };

@@ -21,6 +21,7 @@
 #include "controller/sessions/session_chat_open.h"
 #include "controller/sessions/session_chat_poll.h"
 #include "controller/sessions/session_chat_queue.h"
+#include "controller/sessions/session_chat_refusals.h"
 #include "controller/sessions/session_queue_operations.h"
 #include "controller/status/status_refresh.h"
 #include "helper_client/helper_call.h"
@@ -176,11 +177,9 @@ private:
     void postChatTurn(const ClaudeSession& row, const SessionChatPendingTurn& turn,
                       const std::optional<QString>& acknowledgedRevision, Done done);
 
-    // Refusals and parking.
-    void noteChatParked(const ClaudeSession& row, const QString& prompt, const PetSendPhase& phase, Done done);
     void attachOrPark(const ClaudeSession& row, const QString& prompt, quint64 generation);
-    void handleChatRefusal(const ClaudeSession& row, const SessionChatPendingTurn& turn, const JSONObject& details,
-                           Done done);
+    // A stale binding replaced once, and the same turn sent again under it.
+    void reattachAndPost(const ClaudeSession& row, const SessionChatPendingTurn& turn, Done done);
 
     const ControllerServices& services_;
     CoreState& core_;
@@ -192,6 +191,7 @@ private:
     SessionChatFork fork_;
     SessionChatOpening opening_;
     SessionChatQueue queue_;
+    SessionChatRefusals refusals_;
 
     std::optional<QString> chatParkReason_;
     std::optional<QString> lastAttachRefusalReason_;

@@ -11,7 +11,7 @@ void SessionChatState::retryChatTurn() {
     chatRefusal.set(std::nullopt);
     chatRetryAvailable.set(false);
     const quint64 generation = context_.beginSend();
-    postChatTurn(*row, *context_.pendingTurn(), std::nullopt, [this, generation] { context_.endSend(generation); });
+    send_.post(*row, *context_.pendingTurn(), std::nullopt, [this, generation] { context_.endSend(generation); });
 }
 
 void SessionChatState::continueChatAnyway() {
@@ -21,5 +21,5 @@ void SessionChatState::continueChatAnyway() {
     chatRefusal.set(std::nullopt);
     chatChangedRevision.set(std::nullopt);
     const quint64 generation = context_.beginSend();
-    postChatTurn(*row, *context_.pendingTurn(), revision, [this, generation] { context_.endSend(generation); });
+    send_.post(*row, *context_.pendingTurn(), revision, [this, generation] { context_.endSend(generation); });
 }

@@ -1,4 +1,5 @@
-// The chat's members, its reset, and the small rules the other chat files share.
+// The chat's parts composed, its reset, Send going to the queue's replace while a queued turn is edited,
+// and the transcript's reload.
 #include "controller/sessions/session_chat_state.h"
 
 #include "controller/sessions/session_detail_state.h"
@@ -7,9 +8,6 @@
 SessionChatState::SessionChatState(const ControllerServices& services, CoreState& core, StatusRefresh& statusRefresh,
                                    SessionListState& list, SessionDetailState& detail, QObject* parent)
     : ModelState(parent),
-      services_(services),
-      core_(core),
-      statusRefresh_(statusRefresh),
       list_(list),
       detail_(detail),
       context_(services, list, *this, chatSending),
@@ -17,7 +15,8 @@ SessionChatState::SessionChatState(const ControllerServices& services, CoreState
       fork_(*this, context_, poll_, list, detail),
       opening_(*this, services, core, context_, poll_),
       queue_(*this, services, context_, opening_, list),
-      refusals_(*this, context_, queue_, list) {
+      refusals_(*this, context_, queue_, list),
+      send_(*this, statusRefresh, context_, poll_, opening_, queue_, refusals_, list) {
     poll_.refreshTranscript = [this] { refreshChatTranscript(); };
     opening_.loadQueue = [this] { queue_.load(); };
     queue_.sendDraft = [this] { sendChatMessage(); };
@@ -48,12 +47,21 @@ void SessionChatState::resetSessionChat() {
     chatForking.set(false);
     // The stored record stays, so reopening the session resumes a turn that was still open.
     context_.forgetPendingTurn();
-    chatDidReattach_ = false;
-    chatCautionAcknowledged_ = false;
+    send_.reset();
     opening_.reset();
     chatParkHint.set(std::nullopt);
     chatParkReason_.reset();
-    lastAttachRefusalReason_.reset();
+}
+
+void SessionChatState::sendChatMessage() {
+    if (chatEditingTurn.get()) return queue_.replaceTurn();
+    send_.send();
+}
+
+void SessionChatState::confirmChatCaution() {
+    send_.acknowledgeCaution();
+    chatCautionPending.set(false);
+    sendChatMessage();
 }
 
 void SessionChatState::refreshChatTranscript() {

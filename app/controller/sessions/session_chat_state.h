@@ -22,6 +22,7 @@
 #include "controller/sessions/session_chat_poll.h"
 #include "controller/sessions/session_chat_queue.h"
 #include "controller/sessions/session_chat_refusals.h"
+#include "controller/sessions/session_chat_send.h"
 #include "controller/sessions/session_queue_operations.h"
 #include "controller/status/status_refresh.h"
 #include "helper_client/helper_call.h"
@@ -108,9 +109,10 @@ public:
     // Nothing when the session can be continued from here, else the sentence that says why not.
     std::optional<QString> sessionChatGateMessage(const ClaudeSession& row) const { return opening_.gateMessage(row); }
 
+    // Sends the draft, or while a queued turn is being edited replaces it.
     void sendChatMessage();
     void confirmChatCaution();
-    void cancelChatCaution();
+    void cancelChatCaution() { chatCautionPending.set(false); }
     // The pending turn sent again unchanged; continue-anyway also acknowledges the changed revision.
     void retryChatTurn();
     void continueChatAnyway();
@@ -127,13 +129,13 @@ public:
     void refreshChatTranscript();
 
     // The refusal reasons that say a binding is gone, so a fresh attach may post the turn again.
-    static const QSet<QString>& chatReattachReasons();
+    static const QSet<QString>& chatReattachReasons() { return SessionChatSend::reattachReasons(); }
     // The binding cache shared with the pet composer: an expired entry is removed when asked for.
-    std::optional<SessionChatBinding> cachedBinding(const ClaudeSession& row);
+    std::optional<SessionChatBinding> cachedBinding(const ClaudeSession& row) { return send_.cachedBinding(row); }
     void rememberBinding(const ClaudeSession& row, const SessionChatBinding& binding) {
-        sessionBindings_.insert(row.providerSessionKey(), binding);
+        send_.rememberBinding(row, binding);
     }
-    void forgetBinding(const ClaudeSession& row) { sessionBindings_.remove(row.providerSessionKey()); }
+    void forgetBinding(const ClaudeSession& row) { send_.forgetBinding(row); }
     static std::optional<QString> chatSupplementLine(const QString& reason, const QString&) {
         if (reason == QLatin1String("native_target_busy"))
             return QStringLiteral("It frees itself within 30 minutes. Detaching is not available in Control yet.");
@@ -156,8 +158,8 @@ public:
     const QString& petDraftBeforeEdit() const { return petDraftBeforeEdit_; }
     void setPetDraftBeforeEdit(QString draft) { petDraftBeforeEdit_ = std::move(draft); }
     const QUuid& chatForkOperation() const { return fork_.operation(); }
-    bool chatCautionAcknowledged() const { return chatCautionAcknowledged_; }
-    const QHash<QString, SessionChatBinding>& sessionBindings() const { return sessionBindings_; }
+    bool chatCautionAcknowledged() const { return send_.cautionAcknowledged(); }
+    const QHash<QString, SessionChatBinding>& sessionBindings() const { return send_.bindings(); }
     SessionQueueOperations& queueOperations() { return queue_.operations(); }
     // One line more of the chat shown below the transcript.
     void appendMessage(SessionChatMessage::Role role, const QString& text) {
@@ -167,23 +169,6 @@ public:
     }
 
 private:
-    using Done = std::function<void()>;
-    using AttachDone = std::function<void(bool attached)>;
-
-
-    // Sending.
-    void performChatSend(const ClaudeSession& row, const QString& prompt, quint64 generation);
-    void attachChatBinding(const ClaudeSession& row, AttachDone done);
-    void postChatTurn(const ClaudeSession& row, const SessionChatPendingTurn& turn,
-                      const std::optional<QString>& acknowledgedRevision, Done done);
-
-    void attachOrPark(const ClaudeSession& row, const QString& prompt, quint64 generation);
-    // A stale binding replaced once, and the same turn sent again under it.
-    void reattachAndPost(const ClaudeSession& row, const SessionChatPendingTurn& turn, Done done);
-
-    const ControllerServices& services_;
-    CoreState& core_;
-    StatusRefresh& statusRefresh_;
     SessionListState& list_;
     SessionDetailState& detail_;
     SessionChatContext context_;
@@ -192,13 +177,9 @@ private:
     SessionChatOpening opening_;
     SessionChatQueue queue_;
     SessionChatRefusals refusals_;
+    SessionChatSend send_;
 
     std::optional<QString> chatParkReason_;
-    std::optional<QString> lastAttachRefusalReason_;
-    bool chatDidReattach_ = false;
-    bool chatCautionAcknowledged_ = false;
-    QHash<QString, SessionChatBinding> sessionBindings_;
-
     std::optional<QString> petComposeParkReason_;
     QString petDraftBeforeEdit_;
 };

@@ -16,7 +16,8 @@ SessionChatState::SessionChatState(const ControllerServices& services, CoreState
       opening_(*this, services, core, context_, poll_),
       queue_(*this, services, context_, opening_, list),
       refusals_(*this, context_, queue_, list),
-      send_(*this, statusRefresh, context_, poll_, opening_, queue_, refusals_, list) {
+      send_(*this, statusRefresh, context_, poll_, opening_, queue_, refusals_, list),
+      retry_(*this, context_, send_, list) {
     poll_.refreshTranscript = [this] { refreshChatTranscript(); };
     opening_.loadQueue = [this] { queue_.load(); };
     queue_.sendDraft = [this] { sendChatMessage(); };

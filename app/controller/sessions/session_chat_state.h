@@ -1,9 +1,10 @@
 #pragma once
-// The chat with the open coding session: opening it (gate, stored pending turn, attachability
-// probe), sending a turn with a binding from memory, the cache or a new attach, the refusals that
-// follow, and polling a sent turn to its end. The state always belongs to the session open in the
-// detail pane; every late helper answer is applied only while its session is still the open one.
-// Main thread only.
+// The chat with the open coding session: the members the views read (the chat's and the pet
+// card's), and the parts that act on them, one concern each over the context they share: opening
+// the chat (gate, stored pending turn, attachability probe), sending a turn, the refusals that
+// follow, Retry and continue-anyway, the session's queue, polling a sent turn to its end, and the
+// fork. The state always belongs to the session open in the detail pane; every late helper answer
+// is applied only while its session is still the open one. Main thread only.
 
 #include <QHash>
 #include <QList>
@@ -22,6 +23,7 @@
 #include "controller/sessions/session_chat_poll.h"
 #include "controller/sessions/session_chat_queue.h"
 #include "controller/sessions/session_chat_refusals.h"
+#include "controller/sessions/session_chat_retry.h"
 #include "controller/sessions/session_chat_send.h"
 #include "controller/sessions/session_queue_operations.h"
 #include "controller/status/status_refresh.h"
@@ -114,8 +116,8 @@ public:
     void confirmChatCaution();
     void cancelChatCaution() { chatCautionPending.set(false); }
     // The pending turn sent again unchanged; continue-anyway also acknowledges the changed revision.
-    void retryChatTurn();
-    void continueChatAnyway();
+    void retryChatTurn() { retry_.retry(); }
+    void continueChatAnyway() { retry_.continueAnyway(); }
     // The open session's queue.
     void cancelChatQueuedTurn(const QueuedSessionTurn& turn) { queue_.cancelTurn(turn); }
     void beginEditingChatTurn(const QueuedSessionTurn& turn) { queue_.beginEditing(turn); }
@@ -178,6 +180,7 @@ private:
     SessionChatQueue queue_;
     SessionChatRefusals refusals_;
     SessionChatSend send_;
+    SessionChatRetry retry_;
 
     std::optional<QString> chatParkReason_;
     std::optional<QString> petComposeParkReason_;

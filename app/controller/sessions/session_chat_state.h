@@ -10,7 +10,6 @@
 #include <QList>
 #include <QString>
 #include <QUuid>
-#include <functional>
 #include <optional>
 
 #include "controller/model/controller_services.h"
@@ -27,7 +26,6 @@
 #include "controller/sessions/session_chat_send.h"
 #include "controller/sessions/session_queue_operations.h"
 #include "controller/status/status_refresh.h"
-#include "helper_client/helper_call.h"
 #include "models/claude_session.h"
 #include "models/queued_session_turn.h"
 #include "models/session_chat.h"

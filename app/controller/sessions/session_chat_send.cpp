@@ -1,73 +1,73 @@
 // Sending a turn: the draft's checks, the caution before writing into a thread someone else holds,
-// a binding from memory, the cache or a new attach, the recorded pending turn, and the post.
-#include "controller/sessions/session_chat_state.h"
+// a binding from memory, the cache or a new attach, the recorded pending turn, and the post, whose
+// stale binding is replaced once and the same turn sent again.
+#include "controller/sessions/session_chat_send.h"
 
+#include "controller/sessions/session_chat_state.h"
 #include "controller/sessions/session_list_state.h"
 #include "controller/sessions/session_queue_texts.h"
 
-void SessionChatState::sendChatMessage() {
-    if (chatEditingTurn.get()) return replaceChatQueuedTurn();
+const QSet<QString>& SessionChatSend::reattachReasons() {
+    static const QSet<QString> reasons{QStringLiteral("binding_expired"), QStringLiteral("unknown_binding"),
+                                       QStringLiteral("binding_detached"), QStringLiteral("binding_not_active")};
+    return reasons;
+}
+
+void SessionChatSend::send() {
     const std::optional<ClaudeSession> row = list_.openClaudeRow.get();
-    if (!row || chatSending.get() || chatPolling.get()) return;
-    const QString text = chatDraft.get().trimmed();
+    if (!row || chat_.chatSending.get() || chat_.chatPolling.get()) return;
+    const QString text = chat_.chatDraft.get().trimmed();
     if (text.isEmpty()) return;
-    if (user_perceived_text::count(text) > promptGraphemeLimit) {
-        chatRefusal.set(tooLongSentence);
+    if (user_perceived_text::count(text) > SessionChatState::promptGraphemeLimit) {
+        chat_.chatRefusal.set(SessionChatState::tooLongSentence);
         return;
     }
-    const bool holdByOthers = chatVerdict.get() ? chatVerdict.get()->caution() : opening_.verdictUnknown();
-    if (holdByOthers && !chatCautionAcknowledged_) {
-        chatCautionPending.set(true);
+    const bool holdByOthers = chat_.chatVerdict.get() ? chat_.chatVerdict.get()->caution() : opening_.verdictUnknown();
+    if (holdByOthers && !cautionAcknowledged_) {
+        chat_.chatCautionPending.set(true);
         return;
     }
-    chatRefusal.set(std::nullopt);
-    chatSupplement.set(std::nullopt);
-    chatChangedRevision.set(std::nullopt);
-    chatRetryAvailable.set(false);
-    chatSending.set(true);
-    chatDidReattach_ = false;
-    performChatSend(*row, text, ++sendGeneration_);
+    chat_.chatRefusal.set(std::nullopt);
+    chat_.chatSupplement.set(std::nullopt);
+    chat_.chatChangedRevision.set(std::nullopt);
+    chat_.chatRetryAvailable.set(false);
+    const quint64 generation = context_.beginSend();
+    didReattach_ = false;
+    performSend(*row, text, generation);
 }
 
-void SessionChatState::confirmChatCaution() {
-    chatCautionAcknowledged_ = true;
-    chatCautionPending.set(false);
-    sendChatMessage();
+void SessionChatSend::reset() {
+    didReattach_ = false;
+    cautionAcknowledged_ = false;
+    lastAttachRefusalReason_.reset();
 }
 
-void SessionChatState::cancelChatCaution() {
-    chatCautionPending.set(false);
-}
-
-void SessionChatState::endSend(quint64 generation) {
-    if (generation == sendGeneration_) chatSending.set(false);
-}
-
-std::optional<SessionChatBinding> SessionChatState::cachedBinding(const ClaudeSession& row) {
+std::optional<SessionChatBinding> SessionChatSend::cachedBinding(const ClaudeSession& row) {
     const QString key = row.providerSessionKey();
-    const auto found = sessionBindings_.constFind(key);
-    if (found == sessionBindings_.constEnd()) return std::nullopt;
+    const auto found = bindings_.constFind(key);
+    if (found == bindings_.constEnd()) return std::nullopt;
     if (found->expired(context_.nowSeconds() * 1000.0)) {
-        sessionBindings_.remove(key);
+        bindings_.remove(key);
         return std::nullopt;
     }
     return *found;
 }
 
-void SessionChatState::performChatSend(const ClaudeSession& row, const QString& prompt, quint64 generation) {
-    if (chatParkReason_) {
+void SessionChatSend::performSend(const ClaudeSession& row, const QString& prompt, quint64 generation) {
+    if (chat_.chatParkReason()) {
         // The probe found the thread busy: the message waits in its queue instead of attaching.
-        parkChatTurn(row, newClientTurnId(), prompt, [this, row, prompt, generation](const PetParkResult& parked) {
-            if (!context_.isOpen(row)) return endSend(generation);
+        queue_.park(row, newClientTurnId(), prompt, [this, row, prompt, generation](const PetParkResult& parked) {
+            if (!context_.isOpen(row)) return context_.endSend(generation);
             switch (parked.kind) {
             case PetParkResult::Kind::parked:
-                return noteChatParked(row, prompt, parked.phase, [this, generation] { endSend(generation); });
+                return refusals_.noteParked(row, prompt, parked.phase,
+                                            [this, generation] { context_.endSend(generation); });
             case PetParkResult::Kind::failed:
-                chatRefusal.set(parked.message);
-                return endSend(generation);
+                chat_.chatRefusal.set(parked.message);
+                return context_.endSend(generation);
             case PetParkResult::Kind::threadFree:
-                chatParkReason_.reset();
-                chatParkHint.set(std::nullopt);
+                chat_.setChatParkReason(std::nullopt);
+                chat_.chatParkHint.set(std::nullopt);
                 return attachOrPark(row, prompt, generation);
             }
         });
@@ -76,50 +76,52 @@ void SessionChatState::performChatSend(const ClaudeSession& row, const QString& 
     attachOrPark(row, prompt, generation);
 }
 
-void SessionChatState::attachOrPark(const ClaudeSession& row, const QString& prompt, quint64 generation) {
-    if (chatBinding.get() && chatBinding.get()->expired(context_.nowSeconds() * 1000.0)) chatBinding.set(std::nullopt);
-    if (!chatBinding.get()) chatBinding.set(cachedBinding(row));
+void SessionChatSend::attachOrPark(const ClaudeSession& row, const QString& prompt, quint64 generation) {
+    if (chat_.chatBinding.get() && chat_.chatBinding.get()->expired(context_.nowSeconds() * 1000.0))
+        chat_.chatBinding.set(std::nullopt);
+    if (!chat_.chatBinding.get()) chat_.chatBinding.set(cachedBinding(row));
 
     auto recordAndPost = [this, row, prompt, generation]() {
-        const SessionChatBinding binding = *chatBinding.get();
+        const SessionChatBinding binding = *chat_.chatBinding.get();
         const SessionChatPendingTurn turn{row.provider,    row.sessionId,     binding.bindingId, binding.epoch,
                                           binding.boundTo, newClientTurnId(), prompt,            context_.nowSeconds()};
         context_.persistPendingTurn(turn);
-        appendMessage(SessionChatMessage::Role::user, prompt);
-        chatDraft.set(QString());
-        postChatTurn(row, turn, std::nullopt, [this, generation] { endSend(generation); });
+        chat_.appendMessage(SessionChatMessage::Role::user, prompt);
+        chat_.chatDraft.set(QString());
+        post(row, turn, std::nullopt, [this, generation] { context_.endSend(generation); });
     };
-    if (chatBinding.get()) {
+    if (chat_.chatBinding.get()) {
         recordAndPost();
         return;
     }
     lastAttachRefusalReason_.reset();
-    attachChatBinding(row, [this, row, prompt, generation, recordAndPost](bool attached) {
-        if (attached && chatBinding.get()) {
+    attach(row, [this, row, prompt, generation, recordAndPost](bool attached) {
+        if (attached && chat_.chatBinding.get()) {
             recordAndPost();
             return;
         }
         if (!context_.isOpen(row) || !lastAttachRefusalReason_ ||
             !SessionQueueTexts::petQueueableReasons().contains(*lastAttachRefusalReason_))
-            return endSend(generation);
+            return context_.endSend(generation);
         // The thread is busy: the message waits behind the running turn.
-        parkChatTurn(row, newClientTurnId(), prompt, [this, row, prompt, generation](const PetParkResult& parked) {
-            if (!context_.isOpen(row)) return endSend(generation);
+        queue_.park(row, newClientTurnId(), prompt, [this, row, prompt, generation](const PetParkResult& parked) {
+            if (!context_.isOpen(row)) return context_.endSend(generation);
             if (parked.kind == PetParkResult::Kind::parked)
-                return noteChatParked(row, prompt, parked.phase, [this, generation] { endSend(generation); });
-            if (parked.kind == PetParkResult::Kind::failed) chatRefusal.set(parked.message);
-            endSend(generation);
+                return refusals_.noteParked(row, prompt, parked.phase,
+                                            [this, generation] { context_.endSend(generation); });
+            if (parked.kind == PetParkResult::Kind::failed) chat_.chatRefusal.set(parked.message);
+            context_.endSend(generation);
         });
     });
 }
 
-void SessionChatState::attachChatBinding(const ClaudeSession& row, AttachDone done) {
+void SessionChatSend::attach(const ClaudeSession& row, AttachDone done) {
     context_.runHelper({QStringLiteral("session-chat-attach"), QStringLiteral("--provider"), row.provider,
-               QStringLiteral("--thread-id"), row.sessionId},
-              35, std::nullopt, [this, row, done](const HelperResult& result) {
+                        QStringLiteral("--thread-id"), row.sessionId},
+                       35, std::nullopt, [this, row, done](const HelperResult& result) {
                   if (result.wasCancelled() || !context_.isOpen(row)) return done(false);
                   if (!result.succeeded()) {
-                      chatRefusal.set(result.error().errorDescription());
+                      chat_.chatRefusal.set(result.error().errorDescription());
                       return done(false);
                   }
                   const JSONObject& details = result.response().details;
@@ -133,28 +135,29 @@ void SessionChatState::attachChatBinding(const ClaudeSession& row, AttachDone do
                       binding.epoch = details.value(QStringLiteral("epoch")).intValue().value_or(0);
                       binding.boundTo = text("boundTo").value_or(QString());
                       binding.expiresAt = details.value(QStringLiteral("expiresAt")).doubleValue().value_or(0);
-                      chatBinding.set(binding);
+                      chat_.chatBinding.set(binding);
                       if (binding.bindingId.isEmpty()) return done(false);
-                      sessionBindings_.insert(row.providerSessionKey(), binding);
+                      bindings_.insert(row.providerSessionKey(), binding);
                       return done(true);
                   }
                   if (state == QLatin1String("disabled")) {
-                      chatRefusal.set(threadsOffSentence);
+                      chat_.chatRefusal.set(SessionChatState::threadsOffSentence);
                       // The gate reads the server's setting; a status pass brings the new one.
                       statusRefresh_.refresh(false, [done] { done(false); });
                       return;
                   }
-                  const QString copy = text("reasonCopy").value_or(attachFailedSentence);
+                  const QString copy = text("reasonCopy").value_or(SessionChatState::attachFailedSentence);
                   lastAttachRefusalReason_ = text("reason");
-                  chatRefusal.set(copy);
-                  chatSupplement.set(chatSupplementLine(lastAttachRefusalReason_.value_or(QString()), copy));
-                  chatForkAvailable.set(chatCopyRecommendsFork(copy));
+                  chat_.chatRefusal.set(copy);
+                  chat_.chatSupplement.set(
+                      SessionChatState::chatSupplementLine(lastAttachRefusalReason_.value_or(QString()), copy));
+                  chat_.chatForkAvailable.set(SessionChatState::chatCopyRecommendsFork(copy));
                   done(false);
               });
 }
 
-void SessionChatState::postChatTurn(const ClaudeSession& row, const SessionChatPendingTurn& turn,
-                                    const std::optional<QString>& acknowledgedRevision, Done done) {
+void SessionChatSend::post(const ClaudeSession& row, const SessionChatPendingTurn& turn,
+                           const std::optional<QString>& acknowledgedRevision, Done done) {
     QStringList arguments{QStringLiteral("session-chat-send"), QStringLiteral("--provider"),   turn.provider,
                           QStringLiteral("--thread-id"),       turn.sessionId,                 QStringLiteral("--binding-id"),
                           turn.bindingId,                      QStringLiteral("--epoch"),      QString::number(turn.epoch),
@@ -166,7 +169,7 @@ void SessionChatState::postChatTurn(const ClaudeSession& row, const SessionChatP
         if (result.wasCancelled() || !context_.isOpen(row)) return done();
         if (!result.succeeded()) {
             // The pending turn stays, so reopening the session follows it and Retry can resend it.
-            chatRefusal.set(result.error().errorDescription());
+            chat_.chatRefusal.set(result.error().errorDescription());
             return done();
         }
         const JSONObject& details = result.response().details;
@@ -177,16 +180,35 @@ void SessionChatState::postChatTurn(const ClaudeSession& row, const SessionChatP
         }
         if (state == QLatin1String("completed")) return poll_.finishTurn(row, done);
         if (state == QLatin1String("ambiguous")) {
-            chatRefusal.set(details.value(QStringLiteral("reasonCopy")).stringValue().value_or(ambiguousSentence));
+            chat_.chatRefusal.set(details.value(QStringLiteral("reasonCopy"))
+                                      .stringValue()
+                                      .value_or(SessionChatState::ambiguousSentence));
             context_.clearPendingTurn();
             return done();
         }
         if (state == QLatin1String("disabled")) {
-            chatRefusal.set(threadsOffSentence);
+            chat_.chatRefusal.set(SessionChatState::threadsOffSentence);
             context_.clearPendingTurn();
             statusRefresh_.refresh(false, done);
             return;
         }
-        handleChatRefusal(row, turn, details, done);
+        const QString reason = details.value(QStringLiteral("reason")).stringValue().value_or(QString());
+        if (reattachReasons().contains(reason) && !didReattach_) return reattachAndPost(row, turn, done);
+        refusals_.handle(row, turn, reason, details, done);
+    });
+}
+
+void SessionChatSend::reattachAndPost(const ClaudeSession& row, const SessionChatPendingTurn& turn, Done done) {
+    didReattach_ = true;
+    chat_.chatBinding.set(std::nullopt);
+    bindings_.remove(row.providerSessionKey());
+    attach(row, [this, row, turn, done](bool attached) {
+        if (!attached || !chat_.chatBinding.get()) return done();
+        SessionChatPendingTurn resent = turn;
+        resent.bindingId = chat_.chatBinding.get()->bindingId;
+        resent.epoch = chat_.chatBinding.get()->epoch;
+        resent.boundTo = chat_.chatBinding.get()->boundTo;
+        context_.persistPendingTurn(resent);
+        post(row, resent, std::nullopt, done);
     });
 }

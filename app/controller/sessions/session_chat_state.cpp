@@ -1,4 +1,5 @@
-// The chat's members, its reset, and the small rules the other chat files share.
+// The chat's parts composed, its reset, Send going to the queue's replace while a queued turn is edited,
+// and the transcript's reload.
 #include "controller/sessions/session_chat_state.h"
 
 #include "controller/sessions/session_detail_state.h"
@@ -7,30 +8,30 @@
 SessionChatState::SessionChatState(const ControllerServices& services, CoreState& core, StatusRefresh& statusRefresh,
                                    SessionListState& list, SessionDetailState& detail, QObject* parent)
     : ModelState(parent),
-      services_(services),
-      core_(core),
-      statusRefresh_(statusRefresh),
       list_(list),
       detail_(detail),
-      context_(services, list, *this),
+      context_(services, list, *this, chatSending),
       poll_(*this, services, context_),
       fork_(*this, context_, poll_, list, detail),
       opening_(*this, services, core, context_, poll_),
-      queue_(services) {
+      queue_(*this, services, context_, opening_, list),
+      refusals_(*this, context_, queue_, list),
+      send_(*this, statusRefresh, context_, poll_, opening_, queue_, refusals_, list),
+      retry_(*this, context_, send_, list) {
     poll_.refreshTranscript = [this] { refreshChatTranscript(); };
-    opening_.loadQueue = [this] { loadChatQueue(); };
+    opening_.loadQueue = [this] { queue_.load(); };
+    queue_.sendDraft = [this] { sendChatMessage(); };
 }
 
 SessionChatState::~SessionChatState() {
     poll_.stop();
-    clearChatQueue();
+    queue_.clear();
 }
 
 void SessionChatState::resetSessionChat() {
-    clearChatQueue();
+    queue_.clear();
     poll_.stop();
-    // A send still out for the session open before must not unlock the next session's Send.
-    ++sendGeneration_;
+    context_.outdateSends();
     chatDraft.set(QString());
     chatMessages.set({});
     chatBinding.set(std::nullopt);
@@ -47,53 +48,21 @@ void SessionChatState::resetSessionChat() {
     chatForking.set(false);
     // The stored record stays, so reopening the session resumes a turn that was still open.
     context_.forgetPendingTurn();
-    chatDidReattach_ = false;
-    chatCautionAcknowledged_ = false;
+    send_.reset();
     opening_.reset();
     chatParkHint.set(std::nullopt);
     chatParkReason_.reset();
-    lastAttachRefusalReason_.reset();
 }
 
-void SessionChatState::clearChatQueue() {
-    queueCall_.cancel();
-    queueCall_ = HelperCall();
-    queueTicker_.cancel();
-    chatQueuedTurns.set({});
-    chatQueueNote.set(std::nullopt);
-    chatEditingTurn.set(std::nullopt);
-    chatDraftBeforeEdit_.clear();
+void SessionChatState::sendChatMessage() {
+    if (chatEditingTurn.get()) return queue_.replaceTurn();
+    send_.send();
 }
 
-void SessionChatState::loadChatQueue() {
-    const std::optional<ClaudeSession> row = list_.openClaudeRow.get();
-    if (!row) return;
-    queueCall_.cancel();
-    queueCall_ = queue_.fetchQueuedTurns(*row, this, [this, row](const std::optional<QList<QueuedSessionTurn>>& turns) {
-        // A failed load keeps what is shown and ends the ticker chain.
-        if (!turns || !context_.isOpen(*row)) return;
-        QList<QueuedSessionTurn> shown;
-        QSet<QString> listed;
-        for (const QueuedSessionTurn& turn : *turns) {
-            listed.insert(turn.clientTurnId);
-            if (turn.showsInQueue()) shown.append(turn);
-        }
-        chatQueuedTurns.set(shown);
-        queue_.pruneQueuedPromptLedger(*row, listed);
-        armChatQueueTicker();
-    });
-}
-
-void SessionChatState::armChatQueueTicker() {
-    queueTicker_.cancel();
-    if (chatQueuedTurns.get().isEmpty() || !list_.openClaudeRow.get()) return;
-    queueTicker_ = services_.timers.schedule(15, this, [this] { loadChatQueue(); });
-}
-
-qsizetype SessionChatState::waitingQueuedTurns() const {
-    qsizetype waiting = 0;
-    for (const QueuedSessionTurn& turn : chatQueuedTurns.get()) waiting += turn.isWaiting() ? 1 : 0;
-    return waiting;
+void SessionChatState::confirmChatCaution() {
+    send_.acknowledgeCaution();
+    chatCautionPending.set(false);
+    sendChatMessage();
 }
 
 void SessionChatState::refreshChatTranscript() {

@@ -1,15 +1,15 @@
 #pragma once
-// The chat with the open coding session: opening it (gate, stored pending turn, attachability
-// probe), sending a turn with a binding from memory, the cache or a new attach, the refusals that
-// follow, and polling a sent turn to its end. The state always belongs to the session open in the
-// detail pane; every late helper answer is applied only while its session is still the open one.
-// Main thread only.
+// The chat with the open coding session: the members the views read (the chat's and the pet
+// card's), and the parts that act on them, one concern each over the context they share: opening
+// the chat (gate, stored pending turn, attachability probe), sending a turn, the refusals that
+// follow, Retry and continue-anyway, the session's queue, polling a sent turn to its end, and the
+// fork. The state always belongs to the session open in the detail pane; every late helper answer
+// is applied only while its session is still the open one. Main thread only.
 
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QUuid>
-#include <functional>
 #include <optional>
 
 #include "controller/model/controller_services.h"
@@ -20,9 +20,12 @@
 #include "controller/sessions/session_chat_hooks.h"
 #include "controller/sessions/session_chat_open.h"
 #include "controller/sessions/session_chat_poll.h"
+#include "controller/sessions/session_chat_queue.h"
+#include "controller/sessions/session_chat_refusals.h"
+#include "controller/sessions/session_chat_retry.h"
+#include "controller/sessions/session_chat_send.h"
 #include "controller/sessions/session_queue_operations.h"
 #include "controller/status/status_refresh.h"
-#include "helper_client/helper_call.h"
 #include "models/claude_session.h"
 #include "models/queued_session_turn.h"
 #include "models/session_chat.h"
@@ -100,23 +103,24 @@ public:
     // The seam of the session list and detail pane.
     void resetSessionChat() override;
     void prepareSessionChat(const ClaudeSession& row) override { opening_.prepare(row); }
-    void loadChatQueue() override;
-    qsizetype waitingQueuedTurns() const override;
+    void loadChatQueue() override { queue_.load(); }
+    qsizetype waitingQueuedTurns() const override { return queue_.waitingTurns(); }
 
     // Nothing when the session can be continued from here, else the sentence that says why not.
     std::optional<QString> sessionChatGateMessage(const ClaudeSession& row) const { return opening_.gateMessage(row); }
 
+    // Sends the draft, or while a queued turn is being edited replaces it.
     void sendChatMessage();
     void confirmChatCaution();
-    void cancelChatCaution();
+    void cancelChatCaution() { chatCautionPending.set(false); }
     // The pending turn sent again unchanged; continue-anyway also acknowledges the changed revision.
-    void retryChatTurn();
-    void continueChatAnyway();
+    void retryChatTurn() { retry_.retry(); }
+    void continueChatAnyway() { retry_.continueAnyway(); }
     // The open session's queue.
-    void cancelChatQueuedTurn(const QueuedSessionTurn& turn);
-    void beginEditingChatTurn(const QueuedSessionTurn& turn);
-    void cancelEditingChatTurn();
-    void replaceChatQueuedTurn();
+    void cancelChatQueuedTurn(const QueuedSessionTurn& turn) { queue_.cancelTurn(turn); }
+    void beginEditingChatTurn(const QueuedSessionTurn& turn) { queue_.beginEditing(turn); }
+    void cancelEditingChatTurn() { queue_.cancelEditing(); }
+    void replaceChatQueuedTurn() { queue_.replaceTurn(); }
 
     // The typed message, else the prompt of the turn the thread refused.
     QString chatForkPrompt() const { return fork_.prompt(); }
@@ -125,13 +129,13 @@ public:
     void refreshChatTranscript();
 
     // The refusal reasons that say a binding is gone, so a fresh attach may post the turn again.
-    static const QSet<QString>& chatReattachReasons();
+    static const QSet<QString>& chatReattachReasons() { return SessionChatSend::reattachReasons(); }
     // The binding cache shared with the pet composer: an expired entry is removed when asked for.
-    std::optional<SessionChatBinding> cachedBinding(const ClaudeSession& row);
+    std::optional<SessionChatBinding> cachedBinding(const ClaudeSession& row) { return send_.cachedBinding(row); }
     void rememberBinding(const ClaudeSession& row, const SessionChatBinding& binding) {
-        sessionBindings_.insert(row.providerSessionKey(), binding);
+        send_.rememberBinding(row, binding);
     }
-    void forgetBinding(const ClaudeSession& row) { sessionBindings_.remove(row.providerSessionKey()); }
+    void forgetBinding(const ClaudeSession& row) { send_.forgetBinding(row); }
     static std::optional<QString> chatSupplementLine(const QString& reason, const QString&) {
         if (reason == QLatin1String("native_target_busy"))
             return QStringLiteral("It frees itself within 30 minutes. Detaching is not available in Control yet.");
@@ -154,9 +158,9 @@ public:
     const QString& petDraftBeforeEdit() const { return petDraftBeforeEdit_; }
     void setPetDraftBeforeEdit(QString draft) { petDraftBeforeEdit_ = std::move(draft); }
     const QUuid& chatForkOperation() const { return fork_.operation(); }
-    bool chatCautionAcknowledged() const { return chatCautionAcknowledged_; }
-    const QHash<QString, SessionChatBinding>& sessionBindings() const { return sessionBindings_; }
-    SessionQueueOperations& queueOperations() { return queue_; }
+    bool chatCautionAcknowledged() const { return send_.cautionAcknowledged(); }
+    const QHash<QString, SessionChatBinding>& sessionBindings() const { return send_.bindings(); }
+    SessionQueueOperations& queueOperations() { return queue_.operations(); }
     // One line more of the chat shown below the transcript.
     void appendMessage(SessionChatMessage::Role role, const QString& text) {
         QList<SessionChatMessage> messages = chatMessages.get();
@@ -165,53 +169,18 @@ public:
     }
 
 private:
-    using Done = std::function<void()>;
-    using AttachDone = std::function<void(bool attached)>;
-
-
-    // Sending.
-    void performChatSend(const ClaudeSession& row, const QString& prompt, quint64 generation);
-    void attachChatBinding(const ClaudeSession& row, AttachDone done);
-    void postChatTurn(const ClaudeSession& row, const SessionChatPendingTurn& turn,
-                      const std::optional<QString>& acknowledgedRevision, Done done);
-    void endSend(quint64 generation);
-
-    // Refusals and parking.
-    void parkChatTurn(const ClaudeSession& row, const QString& clientTurnId, const QString& prompt,
-                      SessionQueueOperations::ParkDone done);
-    void noteChatParked(const ClaudeSession& row, const QString& prompt, const PetSendPhase& phase, Done done);
-    void attachOrPark(const ClaudeSession& row, const QString& prompt, quint64 generation);
-    // The queue.
-    void clearChatQueue();
-    // A replacement that was neither sent nor queued: its text back in the draft with the note.
-    void returnReplacement(const ClaudeSession& row, const QString& prompt, const QString& note, quint64 generation);
-    void armChatQueueTicker();
-    void handleChatRefusal(const ClaudeSession& row, const SessionChatPendingTurn& turn, const JSONObject& details,
-                           Done done);
-
-    const ControllerServices& services_;
-    CoreState& core_;
-    StatusRefresh& statusRefresh_;
     SessionListState& list_;
     SessionDetailState& detail_;
     SessionChatContext context_;
     SessionChatPoll poll_;
     SessionChatFork fork_;
     SessionChatOpening opening_;
+    SessionChatQueue queue_;
+    SessionChatRefusals refusals_;
+    SessionChatSend send_;
+    SessionChatRetry retry_;
 
-    SessionQueueOperations queue_;
-    HelperCall queueCall_;
-    TimerHandle queueTicker_;
     std::optional<QString> chatParkReason_;
-    std::optional<QString> lastAttachRefusalReason_;
-    bool chatDidReattach_ = false;
-    bool chatCautionAcknowledged_ = false;
-    QHash<QString, SessionChatBinding> sessionBindings_;
-
-    // A send, retry or replace clears chatSending only while its generation is the current one, so
-    // a send ending for a closed session cannot unlock the next one's Send.
-    quint64 sendGeneration_ = 0;
-    QString chatDraftBeforeEdit_;
     std::optional<QString> petComposeParkReason_;
     QString petDraftBeforeEdit_;
 };

@@ -1,4 +1,5 @@
-// Reading a session row and the texts the Sessions list shows for it.
+// Reading a session row, the texts the Sessions list shows for it, and the states every list reads
+// it by (keep-warm, working, needing the person).
 #include "models/claude_session.h"
 
 #include <algorithm>
@@ -100,6 +101,8 @@ QString titleCased(const QString& word) {
 std::optional<QDateTime> stampOf(const QString& text) {
     return internet_date_time::parse(QStringView(text).trimmed());
 }
+
+const QString readinessCheckOpening = QStringLiteral("this is an automated local readiness check");
 
 }  // namespace
 
@@ -282,4 +285,13 @@ void ClaudeSession::sortByStampDescending(QList<ClaudeSession>& rows, QString Cl
     sorted.reserve(rows.size());
     for (qsizetype index : order) sorted.append(std::move(rows[index]));
     rows = std::move(sorted);
+}
+
+bool ClaudeSession::isKeepWarmSessionTitle(const QString& title) {
+    const QString key = title.trimmed().toLower();
+    return key == QLatin1String("ready") || key.startsWith(readinessCheckOpening);
+}
+
+bool ClaudeSession::needsAPerson(const ClaudeSession& row) {
+    return row.state == QLatin1String("waiting") || row.state == QLatin1String("error");
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One coding session as the Sessions list, the search, the chat and the pet hold it: a row of the
-// helper's session list read once into an immutable value, with the texts the list shows for it
-// and the projections the pet orders and captions its rows by.
+// helper's session list read once into an immutable value, with the texts the list shows for it.
+// What the pet makes of a row lives beside it (pet_session_order.h, pet_session_lines.h).
 
 #include <QCalendar>
 #include <QDateTime>
@@ -13,29 +13,9 @@
 #include <optional>
 
 #include "models/json_value.h"
+#include "models/pet_provider.h"
 
 enum class SessionClock;
-
-// The badge of a coding agent: an image of the application's own artwork or a system symbol.
-namespace PetProvider {
-
-struct Mark {
-    enum class Kind { asset, symbol };
-    Kind kind = Kind::asset;
-    QString name;
-
-    static Mark asset(QString name) { return {Kind::asset, std::move(name)}; }
-    static Mark symbol(QString name) { return {Kind::symbol, std::move(name)}; }
-    friend bool operator==(const Mark&, const Mark&) = default;
-};
-
-size_t qHash(const Mark& mark, size_t seed = 0);
-
-// The provider text trimmed and lower-cased: codex and cursor have their own marks, local models
-// a processor symbol, everything else Claude's.
-Mark mark(const QString& provider);
-
-}  // namespace PetProvider
 
 class ClaudeSession {
 public:
@@ -112,40 +92,15 @@ public:
     // The same order over another stamp of the row (createdAt for the list's "opened" clock).
     static void sortByStampDescending(QList<ClaudeSession>& rows, QString ClaudeSession::*stamp);
 
-    // Pet projections.
+    // A keep-warm session, the server's readiness check: named "ready", or opening with the
+    // check's own words (trimmed, any case).
     static bool isKeepWarmSessionTitle(const QString& title);
     bool isKeepWarm() const { return isKeepWarmSessionTitle(name); }
-    bool isPetVisible() const;
     bool isPetWorking() const { return state == QLatin1String("running"); }
+    // Waiting for the person or failed.
     static bool needsAPerson(const ClaudeSession& row);
-    // The visible rows: working first, then those needing the person, then the rest; each rank
-    // by recent activity.
-    static QList<ClaudeSession> petVisibleSessions(const QList<ClaudeSession>& rows);
-    struct PetSections {
-        QList<ClaudeSession> running;
-        QList<ClaudeSession> waiting;
-        QList<ClaudeSession> idle;
-    };
-    static PetSections petSections(const QList<ClaudeSession>& rows);
-    // The one row needing the person; nothing when none or several do.
-    static std::optional<ClaudeSession> petWaitingJumpTarget(const QList<ClaudeSession>& rows);
-    static std::optional<ClaudeSession> petPreferredFocus(const QList<ClaudeSession>& rows,
-                                                          const std::optional<QString>& focusedID);
-    QString petStateCaption() const;
-    QString petLiveLine() const;
-    QString petIdleLine() const;
-    QString petOutcomeLine() const;
-    std::optional<QString> compactAgeLabel(const QDateTime& now) const;
-    // The whole seconds, minutes, hours or days from date to now, never negative: "59s", "1m", "1d".
-    static QString compactAge(const QDateTime& date, const QDateTime& now);
-    // The window classes of the terminals whose command-line sessions are raised in their own
-    // window: macOS bundle identifiers beside the Linux terminals' WM_CLASS classes.
-    static const QSet<QString>& terminalHostBundleIds();
     PetProvider::Mark petProviderMark() const { return PetProvider::mark(provider); }
     // provider + ":" + sessionId, the key of the session's chat binding, drafts and prompt ledger
     // (`id` holds the same for a decoded row).
     QString providerSessionKey() const { return provider + QLatin1Char(':') + sessionId; }
-
-private:
-    static int petLiveRank(const ClaudeSession& row);
 };

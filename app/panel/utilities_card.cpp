@@ -26,7 +26,12 @@ const QString transcriptionUpdateNote =
 }  // namespace
 
 UtilitiesCard::UtilitiesCard(ControllerModel& model, ControlPanelState& panelState, QWidget* parent)
-    : QWidget(parent), model_(model), panelState_(panelState), column_(new QVBoxLayout), advanced_(new QVBoxLayout) {
+    : QWidget(parent),
+      model_(model),
+      panelState_(panelState),
+      column_(new QVBoxLayout),
+      advanced_(new QVBoxLayout),
+      maintenance_(model, *this, [this] { refresh(); }) {
     // The hot-key row and the session pet's card, between the maintenance rows and "Advanced", are
     // built once, so that the redrawing of the rows around them keeps a recording in progress, the
     // pet card's typed text and its open groups.
@@ -50,18 +55,12 @@ UtilitiesCard::UtilitiesCard(ControllerModel& model, ControlPanelState& panelSta
 UtilitiesCard::Inputs UtilitiesCard::currentInputs() const {
     const ServerStatus& status = model_.core().status.get();
     const SettingsDrafts& drafts = panelState_.drafts.get();
-    const std::optional<CoreNotice> notice = model_.core().notice.get();
     return {model_.core().busy(),
             utilities_rows::transcriptionBlock(status),
             utilities_rows::featureRows(status, drafts, model_.localModels().ollamaTags.get(),
                                         model_.localModels().ollamaTagsState.get()),
-            utilities_rows::maintenanceRows(status),
             drafts,
-            notice == OperationRunner::reportCopiedNotice ? std::optional(notice->text) : std::nullopt,
-            model_.systemIntegration().launchAtLogin.get(),
-            model_.desktopActions().cursorMissing(),
-            model_.appearance().clockStyle.get(),
-            advancedOpen_};
+            maintenance_.currentInputs()};
 }
 
 void UtilitiesCard::refresh() {
@@ -70,9 +69,9 @@ void UtilitiesCard::refresh() {
     drawn_ = inputs;
     QList<ColumnWidget> widgets;
     for (QWidget* row : featureRows(inputs)) widgets.append({row});
-    for (QWidget* row : maintenanceRows(inputs)) widgets.append({row});
+    for (QWidget* row : maintenance_.rows(inputs.maintenance)) widgets.append({row});
     replaceColumnWidgets(column_, widgets);
-    replaceColumnWidgets(advanced_, {{advancedGroup(inputs)}});
+    replaceColumnWidgets(advanced_, {{maintenance_.advancedGroup(inputs.maintenance)}});
     // Every control, pickers and switches included, waits while an operation runs.
     setEnabled(!inputs.busy);
 }

@@ -1,15 +1,15 @@
 #pragma once
 // The utilities card, the panel's settings section: Run Doctor and Guided Setup, one row per
 // server feature setting (a control that edits the panel's draft and an Apply that sends it), the
-// maintenance, folder and tool rows, launch at login, the hot key, the session pet card and the
-// "Advanced" group. It holds no state of its own beyond whether "Advanced" is open, and the whole
-// card is disabled while any operation runs.
+// maintenance, folder and tool rows with launch at login (UtilitiesMaintenanceRows), the hot key,
+// the session pet card and the "Advanced" group. It holds no state of its own (the maintenance
+// rows keep whether "Advanced" is open), and the whole card is disabled while any operation runs.
 
 #include <QWidget>
 #include <optional>
 
-#include "models/clock_style.h"
 #include "panel/settings_drafts.h"
+#include "panel/utilities_maintenance_rows.h"
 #include "panel/utilities_rows.h"
 
 class ControllerModel;
@@ -30,15 +30,8 @@ private:
         bool busy;
         utilities_rows::TranscriptionBlock transcription;
         utilities_rows::FeatureRows features;
-        utilities_rows::MaintenanceRows maintenance;
         SettingsDrafts drafts;
-        // The report's copy confirmed on its button, far below the panel's notice line.
-        std::optional<QString> reportNote;
-        bool launchAtLogin;
-        // Why "Open Cursor" cannot run; nothing while it can.
-        std::optional<QString> cursorMissing;
-        ClockStyle clockStyle;
-        bool advancedOpen;
+        UtilitiesMaintenanceRows::Inputs maintenance;
         bool operator==(const Inputs&) const = default;
     };
     Inputs currentInputs() const;
@@ -48,8 +41,6 @@ private:
     QWidget* transcriptionRow(const Inputs& inputs);
     QWidget* switchRow(const utilities_rows::SwitchRow& row, bool withClearStranded);
     QWidget* localModelRow(const utilities_rows::LocalModelRow& row);
-    QList<QWidget*> maintenanceRows(const Inputs& inputs);
-    QWidget* advancedGroup(const Inputs& inputs);
     void editDrafts(const std::function<void(SettingsDrafts&)>& change);
 
     ControllerModel& model_;
@@ -57,5 +48,5 @@ private:
     QVBoxLayout* column_;
     QVBoxLayout* advanced_;
     std::optional<Inputs> drawn_;
-    bool advancedOpen_ = false;
+    UtilitiesMaintenanceRows maintenance_;
 };

@@ -1,12 +1,13 @@
-// The utilities card's lower half: repair, folders, tools, diagnostics, launch at login, the hot
-// key and the "Advanced" group.
+// The utilities card's maintenance, folder, tool and diagnostics rows, launch at login and the
+// "Advanced" group.
+#include "panel/utilities_maintenance_rows.h"
+
 #include <QComboBox>
 
 #include "controller/controller_model.h"
 #include "panel/panel_card.h"
 #include "panel/panel_wheel_turns.h"
 #include "panel/panel_widgets.h"
-#include "panel/utilities_card.h"
 #include "panel/utilities_card_parts.h"
 
 namespace {
@@ -23,19 +24,32 @@ const QString reportCopiedLabel = QStringLiteral("Copied");
 
 }  // namespace
 
-QList<QWidget*> UtilitiesCard::maintenanceRows(const Inputs& inputs) {
+UtilitiesMaintenanceRows::UtilitiesMaintenanceRows(ControllerModel& model, QWidget& card, std::function<void()> redraw)
+    : model_(model), card_(card), redraw_(std::move(redraw)) {}
+
+UtilitiesMaintenanceRows::Inputs UtilitiesMaintenanceRows::currentInputs() const {
+    const std::optional<CoreNotice> notice = model_.core().notice.get();
+    return {utilities_rows::maintenanceRows(model_.core().status.get()),
+            notice == OperationRunner::reportCopiedNotice ? std::optional(notice->text) : std::nullopt,
+            model_.systemIntegration().launchAtLogin.get(),
+            model_.desktopActions().cursorMissing(),
+            model_.appearance().clockStyle.get(),
+            advancedOpen_};
+}
+
+QList<QWidget*> UtilitiesMaintenanceRows::rows(const Inputs& inputs) {
     using utilities_card::labelledButton;
     const utilities_rows::MaintenanceRows& rules = inputs.maintenance;
     OperationRunner& operations = model_.operations();
     ServerSettingsCommands& settings = model_.serverSettings();
     DesktopActions& desktop = model_.desktopActions();
     auto performs = [this, &operations](KivButton* button, const char* command) {
-        connect(button, &QAbstractButton::clicked, this,
+        QObject::connect(button, &QAbstractButton::clicked, &card_,
                 [&operations, command] { operations.perform(QString::fromLatin1(command)); });
         return button;
     };
     auto calls = [this](KivButton* button, std::function<void()> action) {
-        connect(button, &QAbstractButton::clicked, this, std::move(action));
+        QObject::connect(button, &QAbstractButton::clicked, &card_, std::move(action));
         return button;
     };
 
@@ -99,7 +113,8 @@ QList<QWidget*> UtilitiesCard::maintenanceRows(const Inputs& inputs) {
 
     QCheckBox* login = panelToggle(QStringLiteral("Launch Kiv Control at login"), panel_type::caption(),
                                    inputs.launchAtLogin);
-    connect(login, &QCheckBox::toggled, this, [this](bool on) { model_.systemIntegration().setLaunchAtLogin(on); });
+    QObject::connect(login, &QCheckBox::toggled, &card_,
+                     [this](bool on) { model_.systemIntegration().setLaunchAtLogin(on); });
 
     QList<QWidget*> rows{utilities_card::row(repairItems), utilities_card::row({workFolder, library}),
                          utilities_card::row(notesItems), toolRow, diagnostics};
@@ -107,13 +122,13 @@ QList<QWidget*> UtilitiesCard::maintenanceRows(const Inputs& inputs) {
     return rows;
 }
 
-QWidget* UtilitiesCard::advancedGroup(const Inputs& inputs) {
+QWidget* UtilitiesMaintenanceRows::advancedGroup(const Inputs& inputs) {
     auto* disclosure = new KivButton(QStringLiteral("Advanced"), KivTextButtonStyle{});
     disclosure->setFont(panel_type::caption());
     disclosure->setSymbol(inputs.advancedOpen ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
-    connect(disclosure, &QAbstractButton::clicked, this, [this] {
+    QObject::connect(disclosure, &QAbstractButton::clicked, &card_, [this] {
         advancedOpen_ = !advancedOpen_;
-        refresh();
+        redraw_();
     });
     if (!inputs.advancedOpen) return utilities_card::row({disclosure});
 
@@ -126,7 +141,7 @@ QWidget* UtilitiesCard::advancedGroup(const Inputs& inputs) {
         const QSignalBlocker quiet(clock);
         clock->setCurrentIndex(clock->findData(clock_style::rawValue(inputs.clockStyle)));
     }
-    connect(clock, &QComboBox::activated, this, [this, clock](int index) {
+    QObject::connect(clock, &QComboBox::activated, &card_, [this, clock](int index) {
         if (const auto style = clock_style::fromRawValue(clock->itemData(index).toString()))
             model_.appearance().setClockStyle(*style);
     });
@@ -136,12 +151,13 @@ QWidget* UtilitiesCard::advancedGroup(const Inputs& inputs) {
 
     OperationRunner& operations = model_.operations();
     KivButton* rollback = utilities_card::plainButton(QStringLiteral("Rollback Server"));
-    connect(rollback, &QAbstractButton::clicked, this, [&operations] { operations.perform(QStringLiteral("rollback")); });
+    QObject::connect(rollback, &QAbstractButton::clicked, &card_,
+                     [&operations] { operations.perform(QStringLiteral("rollback")); });
     KivButton* reconcile = utilities_card::plainButton(QStringLiteral("Reconcile Change"));
-    connect(reconcile, &QAbstractButton::clicked, this,
-            [&operations] { operations.perform(QStringLiteral("reconcile")); });
+    QObject::connect(reconcile, &QAbstractButton::clicked, &card_,
+                     [&operations] { operations.perform(QStringLiteral("reconcile")); });
     KivButton* guide = utilities_card::plainButton(QStringLiteral("Setup Guide"));
-    connect(guide, &QAbstractButton::clicked, this, [this] { model_.desktopActions().openSetupGuide(); });
+    QObject::connect(guide, &QAbstractButton::clicked, &card_, [this] { model_.desktopActions().openSetupGuide(); });
     QWidget* recovery = utilities_card::row({rollback, reconcile, guide});
     recovery->setContentsMargins(0, advancedTopPadding, 0, 0);
 

@@ -11,6 +11,12 @@
 
 namespace {
 
+// How long after a change of screen a size Qt gives the window is still the change's: Qt gives it
+// within the few events that follow the placement the change asked for, and a size given later
+// (the user's, a window manager's) is the window's own. Left running, the wait would place a later,
+// unrelated resize or show.
+constexpr int screenChangeSettlingMilliseconds = 2'000;
+
 // The screen's usable area less the part of a pixel Qt may count past its far edges: at a
 // fractional scale it rounds them to whole pixels of the desktop's (1600 screen pixels at 1.5 are
 // 1067 of them, not 1066.7), and a window flush with such an edge would stand past the screen.
@@ -43,6 +49,8 @@ QScreen* screenNearest(const QPoint& corner) {
 WindowScreenFit::WindowScreenFit(QWidget& window, const std::optional<QSize>& fixed, const QSize& minimum)
     : QObject(&window), window_(window), fixed_(fixed), minimum_(minimum) {
     window_.installEventFilter(this);
+    screenChangeSettling_.setSingleShot(true);
+    screenChangeSettling_.setInterval(screenChangeSettlingMilliseconds);
 }
 
 void WindowScreenFit::place(const std::optional<QRect>& trayIcon) {
@@ -84,11 +92,12 @@ bool WindowScreenFit::eventFilter(QObject* watched, QEvent* event) {
             // Once Qt has done with the move: a drop on a screen of another scale reaches the
             // widget before the window's screen, its frame and its place are all the new screen's.
             placeSoon();
-        } else if (event->type() == QEvent::Resize && resizeAfterScreenChange_ && window_.size() != placedSize_) {
+        } else if (event->type() == QEvent::Resize && screenChangeSettling_.isActive() &&
+                   window_.size() != placedSize_) {
             // Some Qt releases give the window back its size from before the change of screen only
             // after the placement that change asked for; the first such size is placed again, once,
             // so that a window manager that insists on a size of its own is not argued with.
-            resizeAfterScreenChange_ = false;
+            screenChangeSettling_.stop();
             placeSoon();
         }
     }
@@ -102,7 +111,7 @@ void WindowScreenFit::followWindow() {
     followedWindow_ = native;
     if (!native) return;
     windowScreen_ = connect(native, &QWindow::screenChanged, this, [this](QScreen* screen) {
-        resizeAfterScreenChange_ = true;
+        screenChangeSettling_.start();
         followScreen(screen);
         placeSoon();
     });

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 #include <optional>
 
 #include "surfaces/window_placement.h"
@@ -52,8 +53,8 @@ private:
     // The frame the window was last placed with: a window manager that frames it after it is shown
     // changes it, and the window is placed again.
     QMargins placedFrame_;
-    // The size the window was last placed with, and whether a size Qt gives it after a change of
-    // screen is still to be placed again.
+    // The size the window was last placed with, and, while it runs, the time after a change of
+    // screen in which a size Qt gives the window is placed again.
     QSize placedSize_;
-    bool resizeAfterScreenChange_ = false;
+    QTimer screenChangeSettling_;
 };

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """scripts/check-layers fails on an include, quoted or angled, that points to a floor above or to a
 room beside its own, naming the file, line and include, and passes the app as it is; with --helper
-it holds the helper's rooms to their order the same way, and with --helper-links it reads their
-object files for a symbol a room takes from a room above it."""
+it holds the helper's rooms to their order the same way, with --helper-links it reads their
+object files for a symbol a room takes from a room above it, and with --class-files it fails on a
+class of the app spread over more than three sources or a second source without a header."""
 
 import os
 import shutil
@@ -127,6 +128,9 @@ class ClassFilesTest(unittest.TestCase):
     """--class-files: a class of app/ defined over more than three sources, or a source with no
     header that is not the one source of a header's class, fails."""
 
+    # Small classes, one a file pair: a state, a queue with a nested row type, a class whose one
+    # source has no header of its own (a Linux implementation of an interface), a call of another
+    # namespace's function inside a body, and a return type that names a template.
     SOUND = {
         "controller/pet/pet_state.h": "class PetState {};\n",
         "controller/pet/pet_state.cpp": "PetState::PetState() {}\nvoid PetState::poll() {\n    other::call();\n}\n",
@@ -136,39 +140,53 @@ class ClassFilesTest(unittest.TestCase):
         "controller/pet/pet_art_files.cpp": "void PetArtFiles::install() {}\n",
         "main.cpp": "int main() { return 0; }\n",
     }
+    # Two more sources of PetState, each with its header: three in all.
+    THREE_SOURCES = {"controller/pet/pet_send.h": "", "controller/pet/pet_send.cpp": "void PetState::send() {}\n",
+                     "controller/pet/pet_jump.h": "", "controller/pet/pet_jump.cpp": "void PetState::jump() {}\n"}
 
-    def check(self, files):
-        with tempfile.TemporaryDirectory() as root:
-            write_tree(root, self.SOUND)
-            write_tree(root, files)
-            return run_check("--class-files", root)
-
-    def test_a_tree_of_small_classes_passes(self):
-        run = self.check({"controller/pet/pet_send.h": "", "controller/pet/pet_send.cpp": "void PetState::send() {}\n",
-                          "controller/pet/pet_jump.h": "", "controller/pet/pet_jump.cpp": "void PetState::jump() {}\n"})
-        self.assertEqual(run.returncode, 0, run.stderr)
-
-    def test_a_class_spread_over_four_sources_or_a_second_source_without_a_header_fails(self):
+    def test_small_classes_pass_and_a_class_spread_wider_or_a_header_less_second_source_fails(self):
         cases = [
-            ("four sources", {"controller/pet/pet_send.h": "", "controller/pet/pet_send.cpp": "void PetState::send() {}\n",
-                              "controller/pet/pet_jump.h": "", "controller/pet/pet_jump.cpp": "void PetState::jump() {}\n",
-                              "controller/pet/pet_notice.h": "",
-                              "controller/pet/pet_notice.cpp": "void PetState::notify() {}\n"},
+            ("small classes, one a file pair", {}, None),
+            ("a class over three sources", self.THREE_SOURCES, None),
+            ("a template's members in their one source",
+             {"models/published.h": "", "models/published.cpp": "template <typename T>\n"
+                                                               "void Published<T>::set(T value) {}\n"}, None),
+            ("a header-less source of free functions", {"panel/card_rows.cpp": "QWidget* cardRow() { return {}; }\n"},
+             None),
+            ("a class over four sources",
+             {**self.THREE_SOURCES, "controller/pet/pet_notice.h": "",
+              "controller/pet/pet_notice.cpp": "void PetState::notify() {}\n"},
              "app: PetState has its members defined over 4 source files (controller/pet/pet_jump.cpp, "
              "controller/pet/pet_notice.cpp, controller/pet/pet_send.cpp, controller/pet/pet_state.cpp)"),
-            ("a second source without a header", {"controller/pet/pet_art_cache.cpp": "void PetArt::cache() {}\n"},
+            ("a header-less second source of a class", {"controller/pet/pet_art_cache.cpp": "void PetArt::cache() {}\n"},
              "app/controller/pet/pet_art_cache.cpp: has no header of its own, and is not the one source of PetArt"),
+            ("a header-less second source of a class with a header",
+             {"models/claude_session_pet.cpp": "bool ClaudeSession::isPetVisible() const { return true; }\n",
+              "models/claude_session.h": "", "models/claude_session.cpp": "QString ClaudeSession::title() const {}\n"},
+             "app/models/claude_session_pet.cpp: has no header of its own, and is not the one source of ClaudeSession"),
+            ("a header-less source of two classes",
+             {"panel/card_parts.cpp": "void CardRow::draw() {}\nvoid CardColumn::draw() {}\n"},
+             "app/panel/card_parts.cpp: has no header of its own, and is not the one source of CardColumn or CardRow"),
         ]
         for name, files, fault in cases:
-            with self.subTest(name):
-                run = self.check(files)
-                self.assertEqual(run.returncode, 1, run.stdout)
-                self.assertIn(fault, run.stderr.splitlines())
+            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                write_tree(root, self.SOUND)
+                write_tree(root, files)
+                run = run_check("--class-files", root)
+                if fault is None:
+                    self.assertEqual(run.returncode, 0, run.stderr)
+                else:
+                    self.assertEqual(run.returncode, 1, run.stdout)
+                    self.assertIn(fault, run.stderr.splitlines())
 
-    def test_the_apps_own_tree_is_read(self):
-        run = run_check("--class-files", "--report-only", os.path.join(SOURCE_ROOT, "app"))
+    def test_a_folder_that_is_not_there_fails(self):
+        run = run_check("--class-files", "/nonexistent/app")
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("no folder at /nonexistent/app", run.stderr)
+
+    def test_the_apps_own_tree_passes(self):
+        run = run_check("--class-files", os.path.join(SOURCE_ROOT, "app"))
         self.assertEqual(run.returncode, 0, run.stderr)
-        self.assertTrue(run.stdout.strip().splitlines()[-1].startswith("check-layers: "), run.stdout)
 
 
 # A helper tree whose rooms keep their order: the frame beneath every room, the command table and

@@ -9,6 +9,7 @@
 #include "controller/sessions/session_list_state.h"
 #include "models/pet/pet_completion_detector.h"
 #include "models/pet/scheduled_job_ledger.h"
+#include "models/pet_session_order.h"
 
 PetPoll::PetPoll(PetState& pet, const ControllerServices& services, SessionListState& list)
     : pet_(pet), services_(services), list_(list) {}
@@ -27,7 +28,7 @@ void PetPoll::loadPetSessions(std::function<void()> ended) {
     petPollInFlight_ = true;
     // The cached Sessions list shows at once, before the helper's first answer.
     if (!lastAuthoritativeRaw_ && pet_.petSessions->isEmpty() && !list_.claudeSessions->isEmpty())
-        applyPetSessions(ClaudeSession::petVisibleSessions(list_.claudeSessions.get()));
+        applyPetSessions(pet_session_order::visibleSessions(list_.claudeSessions.get()));
     if (list_.claudeSessionsLoading.get() && !pet_.petSessions->isEmpty()) {
         petPollInFlight_ = false;
         return endNow();
@@ -61,7 +62,7 @@ void PetPoll::finishPoll(const HelperResult& result) {
         if (row->isKeepWarm()) keepWarm.insert(row->id);
         rows.append(*row);
     }
-    applyPetSessions(ClaudeSession::petVisibleSessions(rows), true, keepWarm);
+    applyPetSessions(pet_session_order::visibleSessions(rows), true, keepWarm);
 }
 
 void PetPoll::applyPetSessions(const QList<ClaudeSession>& sessions, bool authoritative,

@@ -5,6 +5,7 @@
 
 #include "controller/sessions/session_list_state.h"
 #include "models/pet/pet_session_rows.h"
+#include "models/pet_session_order.h"
 
 PetState::PetState(const ControllerServices& services, CoreState& core, SessionListState& list,
                    SessionChatState& chat, QObject* parent)
@@ -55,7 +56,7 @@ void PetState::loadStoredCollections() {
 }
 
 std::optional<ClaudeSession> PetState::petFocusSession() const {
-    return ClaudeSession::petPreferredFocus(petSessions.get(), petFocusID.get());
+    return pet_session_order::preferredFocus(petSessions.get(), petFocusID.get());
 }
 
 PetSpritePose PetState::petSpritePose() const {

@@ -5,7 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "models/claude_session.h"
+#include "models/pet_session_lines.h"
 #include "models/pet/pet_record_json.h"
 
 namespace {
@@ -75,7 +75,7 @@ QString PetCompletion::runsLabel(const QDateTime& now, const QTimeZone& zone, QC
 }
 
 QString PetCompletion::compactAge(const QDateTime& date, const QDateTime& now) {
-    return ClaudeSession::compactAge(date, now);
+    return pet_session_lines::compactAge(date, now);
 }
 
 QByteArray PetCompletion::encodeList(const QList<PetCompletion>& completions) {

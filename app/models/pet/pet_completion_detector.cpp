@@ -5,6 +5,8 @@
 #include <QHash>
 #include <algorithm>
 
+#include "models/pet_session_lines.h"
+
 namespace {
 
 PetCompletion detectedJobRun(const ClaudeSession& row, const QDateTime& now, const QTimeZone& zone,
@@ -35,7 +37,7 @@ PetCompletion detectedSessionFinish(const ClaudeSession& row, const QDateTime& n
     entry.workspace = row.workspace;
     entry.finishedAt = now;
     entry.seen = false;
-    entry.summary = row.petOutcomeLine();
+    entry.summary = pet_session_lines::outcomeLine(row);
     return entry;
 }
 

@@ -2,15 +2,27 @@
 #include "models/pet/pet_jump_route.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QStringList>
 #include <QTimeZone>
 #include <cmath>
 
-#include "models/claude_session.h"
-
 namespace {
 
 constexpr qint64 jumpSecondsPerDay = 86400;
+
+// The window classes of the terminals whose command-line sessions are raised in their own window:
+// macOS bundle identifiers beside the Linux terminals' WM_CLASS classes.
+const QSet<QString>& terminalHostBundleIds() {
+    static const QSet<QString> ids = {
+        QStringLiteral("com.googlecode.iterm2"), QStringLiteral("com.apple.Terminal"),
+        QStringLiteral("XTerm"),                 QStringLiteral("Gnome-terminal"),
+        QStringLiteral("konsole"),               QStringLiteral("Xfce4-terminal"),
+        QStringLiteral("kitty"),                 QStringLiteral("Alacritty"),
+        QStringLiteral("Tilix"),
+    };
+    return ids;
+}
 
 // The index of `name` among the English abbreviations (case ignored), or -1.
 int jumpNameIndex(const QString& name, const char* const names[], int count) {
@@ -71,7 +83,7 @@ namespace pet_jump_route {
 PetJumpRoute route(const std::optional<QString>& entrypoint, const std::optional<QString>& hostBundleId) {
     const QString kind = entrypoint.value_or(QString()).trimmed().toLower();
     if (kind == QLatin1String("cli") && hostBundleId && !hostBundleId->isEmpty() &&
-        ClaudeSession::terminalHostBundleIds().contains(*hostBundleId))
+        terminalHostBundleIds().contains(*hostBundleId))
         return PetJumpRoute::terminal;
     return PetJumpRoute::desktopSidebar;
 }

@@ -11,8 +11,8 @@ enum class PetJumpRoute { terminal, desktopSidebar };
 
 namespace pet_jump_route {
 
-// The terminal for a command-line session ("cli", trimmed, any case) whose host is one of
-// ClaudeSession::terminalHostBundleIds() (exact); the sidebar otherwise.
+// The terminal for a command-line session ("cli", trimmed, any case) whose host is a terminal that
+// raises its sessions in their own window (its window class, exact); the sidebar otherwise.
 PetJumpRoute route(const std::optional<QString>& entrypoint, const std::optional<QString>& hostBundleId);
 
 // Whether the recorded start ("Wed Dec 16 01:05:09 2026", the C library's ctime layout, with no

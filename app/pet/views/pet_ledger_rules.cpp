@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "models/pet_session_order.h"
+
 namespace PetLedgerRules {
 
 PetRowTint segmentTint(PetLedger::SegmentKind kind) {
@@ -68,7 +70,7 @@ ListsState afterDonePill(const ListsState& lists) {
 }
 
 WaitingPillOutcome afterWaitingPill(const QList<ClaudeSession>& sessions, const ListsState& lists) {
-    if (std::optional<ClaudeSession> target = ClaudeSession::petWaitingJumpTarget(sessions))
+    if (std::optional<ClaudeSession> target = pet_session_order::waitingJumpTarget(sessions))
         return {std::move(target), lists};
     ListsState next = lists;
     next.listOpen = true;

@@ -3,6 +3,7 @@
 #include "design/kiv_palette.h"
 #include "models/claude_session.h"
 #include "models/pet/pet_row_identity.h"
+#include "models/pet_session_lines.h"
 
 namespace PetRowRules {
 
@@ -64,7 +65,7 @@ PetRowContent petSessionRowBase(const ClaudeSession& session, const SessionFacts
     row.outcome = session.title();
     row.mark = session.petProviderMark();
     row.markTint = kivProviderTint(session.provider);
-    row.age = session.compactAgeLabel(now).value_or(QString());
+    row.age = pet_session_lines::compactAgeLabel(session, now).value_or(QString());
     row.workspace = slotSecondLine(session, lookAlikes, locale, zone);
     const bool jumps = facts.canJump && !session.isScheduledJob();
     row.primary = jumps ? PetRowAction::openInPlatform : PetRowAction::openInControl;
@@ -83,7 +84,7 @@ PetRowContent missionRow(const ClaudeSession& session, PetRowTint tint, const Se
                          const QDateTime& now, const QSet<QString>& lookAlikes, const QLocale& locale,
                          const QTimeZone& zone) {
     PetRowContent row = petSessionRowBase(session, facts, now, lookAlikes, locale, zone);
-    row.title = session.petLiveLine();
+    row.title = pet_session_lines::liveLine(session);
     row.tint = tint;
     row.breathing = session.isPetWorking();
     return row;
@@ -92,7 +93,7 @@ PetRowContent missionRow(const ClaudeSession& session, PetRowTint tint, const Se
 PetRowContent idleRow(const ClaudeSession& session, const SessionFacts& facts, const QDateTime& now,
                       const QSet<QString>& lookAlikes, const QLocale& locale, const QTimeZone& zone) {
     PetRowContent row = petSessionRowBase(session, facts, now, lookAlikes, locale, zone);
-    row.title = session.petIdleLine();
+    row.title = pet_session_lines::idleLine(session);
     row.markTint.setAlphaF(0.75);
     row.tint = PetRowTint::secondary;
     row.dim = true;

@@ -1,9 +1,11 @@
 #include "pet/views/pet_session_list_rules.h"
 
+#include "models/pet_session_order.h"
+
 namespace PetSessionListRules {
 
 QList<Section> sections(const QList<ClaudeSession>& sessions) {
-    const ClaudeSession::PetSections split = ClaudeSession::petSections(sessions);
+    const pet_session_order::Sections split = pet_session_order::sections(sessions);
     const Section all[] = {
         {QStringLiteral("RUNNING"), PetRowTint::green, true, split.running},
         {QStringLiteral("WAITING ON YOU"), PetRowTint::amber, true, split.waiting},

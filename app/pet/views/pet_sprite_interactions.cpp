@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <memory>
 
+#include "models/pet_session_lines.h"
+
 namespace PetSpriteInteractions {
 
 PetListFlags toggledLists(const PetListFlags& current, bool hasSessions, bool hasFinished) {
@@ -22,7 +24,7 @@ PetListFlags toggledLists(const PetListFlags& current, bool hasSessions, bool ha
 QString spriteHelp(PetSpritePose pose, const std::optional<ClaudeSession>& focus, bool hasList) {
     static const QString separator = QStringLiteral(" \u00b7 ");
     QString head = PetSpritePoses::title(pose);
-    if (focus) head += separator + focus->petStateCaption() + separator + focus->providerLabel();
+    if (focus) head += separator + pet_session_lines::stateCaption(*focus) + separator + focus->providerLabel();
     const QString tail =
         hasList ? QStringLiteral(" \u00b7 double-click for the session list \u00b7 right-click to hide or calm it")
                 : QStringLiteral(" \u00b7 right-click to hide or calm it");

@@ -1,4 +1,5 @@
-// Session rows: reading a row, its labels and dates, repeated titles and the recent-activity order.
+// Session rows: reading a row, its labels and dates, repeated titles, the recent-activity order and
+// the keep-warm rows.
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -252,6 +253,15 @@ TEST(ClaudeSessionRow, recentActivityOrdersInstantsNotTexts) {
     QStringList order;
     for (const ClaudeSession& row : rows) order << row.sessionId;
     EXPECT_EQ(order, (QStringList{"fraction", "whole", "twin", "offset", "unparsed-b", "unparsed-a", "undated"}));
+}
+
+TEST(ClaudeSessionRow, keepWarmTitles) {
+    for (const char* title : {"Ready", "  READY\n", "THIS IS AN AUTOMATED LOCAL READINESS CHECK, reply ok"})
+        EXPECT_TRUE(ClaudeSession::isKeepWarmSessionTitle(QString::fromUtf8(title))) << title;
+    for (const char* title : {"ready now", "not ready", ""})
+        EXPECT_FALSE(ClaudeSession::isKeepWarmSessionTitle(QString::fromUtf8(title))) << title;
+    // A job's label does not make it keep-warm; only the name does.
+    EXPECT_FALSE(sessionOf(R"({"id": "j", "origin": "job", "jobLabel": "ready"})").isKeepWarm());
 }
 
 }  // namespace

@@ -9,15 +9,10 @@
 #include "activity/activity_window.h"
 #include "activity/activity_window_presenter.h"
 #include "app/controller/controller_fixture.h"
+#include "app/panel_screens/screen_named.h"
 #include "support-app/event_loop.h"
 
 namespace {
-
-QScreen* screenNamed(const QString& name) {
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->name() == name) return screen;
-    return nullptr;
-}
 
 class ActivityScreensTest : public ControllerFixture {};
 

@@ -2,8 +2,9 @@
 
 #include "panel/desktop_facilities.h"
 
-#include "panel/embedded_file_browser.h"
-#include "platform/x11_key_sink.h"
+#include "panel/file_dialog_linux.h"
+#include "panel/folder_dialog_linux.h"
+#include "platform/key_sink.h"
 #include "platform/x11_keyboard_focus.h"
 
 DesktopFacilities::DesktopFacilities() : DesktopFacilities(makeLaunchAtLogin()) {}

@@ -4,11 +4,7 @@
 
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
-
-#include "platform/file_dialog.h"
-#include "platform/folder_dialog.h"
 
 class QFileDialog;
 
@@ -19,8 +15,3 @@ class QFileDialog;
 std::optional<QString> chooseInEmbeddedFileBrowser(const QString& title, const QString& message,
                                                    const QString& prompt, const QString& startFolder,
                                                    const std::function<void(QFileDialog&)>& configure);
-
-// The desktop's file and folder dialogs the panel gives the model: Qt's browser with the message
-// above it; they need a running QApplication.
-std::unique_ptr<FileDialog> makeFileDialog();
-std::unique_ptr<FolderDialog> makeFolderDialog();

@@ -2,6 +2,7 @@
 #include <QFileDialog>
 
 #include "panel/embedded_file_browser.h"
+#include "panel/file_dialog_linux.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The texts and buttons of the control panel's dialogs.
 #include "models/desktop_words.h"
 #include "panel/panel_dialogs.h"
+#include "pet_sprites/pet_character_files.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "panel/pet_card_parts.h"
 #include "panel/pet_settings_rules.h"
 #include "panel/panel_widgets.h"
+#include "pet_sprites/pet_character_files.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "panel/column_widgets.h"
 #include "panel/pet_card_parts.h"
 #include "panel/panel_widgets.h"
+#include "pet_sprites/pet_character_files.h"
 #include "pet_sprites/pet_sprite_strip.h"
 
 namespace {

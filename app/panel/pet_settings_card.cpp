@@ -19,6 +19,7 @@
 #include "panel/pet_pose_controls.h"
 #include "panel/pet_settings_rules.h"
 #include "panel/pet_size_controls.h"
+#include "pet_sprites/pet_character_files.h"
 
 namespace {
 

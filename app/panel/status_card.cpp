@@ -7,6 +7,7 @@
 #include "models/status_texts.h"
 #include "panel/agent_cli_labels.h"
 #include "panel/context_labels.h"
+#include "panel/status_card_meetings.h"
 #include "panel/status_labels.h"
 
 namespace status_card_parts {

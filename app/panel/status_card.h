@@ -33,13 +33,12 @@ struct StatusCardInputs {
 
 QList<StatusCardElement> buildStatusCard(const StatusCardInputs& inputs);
 
-// The parts of the card, in card order; each appends its elements.
+// The parts of the card, in card order; each appends its elements (the meeting work's in
+// status_card_meetings.h).
 namespace status_card_parts {
 
 // Server, ownership, recovery, speech, memory, the optional features and transcription.
 void appendServerElements(const StatusCardInputs& inputs, QList<StatusCardElement>& elements);
-// Meeting audio, meeting sync, early sync, HQ prefill, library saving and retained captures.
-void appendMeetingElements(const StatusCardInputs& inputs, QList<StatusCardElement>& elements);
 // Coding tools, version, folders and the conditions that lock or need a restart.
 void appendToolAndFolderElements(const StatusCardInputs& inputs, QList<StatusCardElement>& elements);
 

@@ -5,6 +5,7 @@
 #include "models/server_state_words.h"
 #include "models/status_texts.h"
 #include "panel/status_card.h"
+#include "panel/status_card_meetings.h"
 #include "panel/status_labels.h"
 
 namespace status_card_parts {

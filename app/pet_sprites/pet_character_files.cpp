@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "models/json_value.h"
+#include "pet_sprites/pet_character_files.h"
 #include "pet_sprites/pet_sprite_store.h"
 #include "pet_sprites/pet_sprite_strip.h"
 #include "platform/system_log.h"

@@ -2,8 +2,9 @@
 // The session pet's art as plain files in the application support folder, which it shares with the
 // helper's runtime state, executable copy, update folder and caches and the session list cache:
 // only the pet art entries named here are ever read, moved or deleted. Installs (a still image, a
-// pose strip, a state board, a built-in character), the state map, the character clear and swap,
-// and the upgrades of built-in art installed by an older version.
+// pose strip), the state map and the checks every install passes; whole characters, state boards and
+// the upgrades of built-in art have headers of their own (pet_character_files.h, pet_state_board.h,
+// pet_art_upgrades.h).
 
 #include <QByteArray>
 #include <QImage>
@@ -15,8 +16,6 @@
 
 #include "pet_sprites/pet_file_manager.h"
 #include "pet_sprites/pet_sprite_pose.h"
-
-class SystemLog;
 
 // Where the built-in characters' folders are: the resources folder beside the executable.
 struct PetResourceBundle {
@@ -105,51 +104,6 @@ std::optional<QImage> decodeImageFile(const QString& path, PetFileManager& files
 // The width and height a PNG file's header declares, read from its first bytes without decoding;
 // nothing for another format, a damaged header or more pixels than decodeImageFile reads.
 std::optional<QSize> declaredPngSize(const QString& path, PetFileManager& files);
-
-// ---- Character clear and pack swap
-void removeAll(const QString& folder, PetFileManager& files = PetFileManager::shared());
-void replaceContents(const QString& folder, const QString& staged, SystemLog& log,
-                     PetFileManager& files = PetFileManager::shared());
-
-// ---- Built-in characters
-const QList<BundledPetCharacter>& bundledCharacters();
-inline const QString defaultCharacterID = QStringLiteral("bundled-character-1");
-QString defaultCharacterName();
-std::optional<BundledPetCharacter> bundledCharacter(const QString& id);
-std::optional<QString> bundledCharacterURL(const BundledPetCharacter& character, const PetResourceBundle& bundle,
-                                           PetFileManager& files = PetFileManager::shared());
-std::optional<QString> bundledDefaultURL(const PetResourceBundle& bundle);
-bool installBundledDefault(const QString& folder, const PetResourceBundle& bundle, SystemLog& log,
-                           PetFileManager& files = PetFileManager::shared());
-bool installBundledCharacter(const QString& id, const QString& folder, const PetResourceBundle& bundle, SystemLog& log,
-                             PetFileManager& files = PetFileManager::shared());
-bool installDefault(const QString& folder, const std::optional<QString>& source, SystemLog& log,
-                    PetFileManager& files = PetFileManager::shared());
-
-// ---- State boards
-void installGrid(const QString& source, int columns, int rows, const QList<PetSpriteCell>& cells, const QString& folder,
-                 PetFileManager& files = PetFileManager::shared());
-
-// ---- Built-in art upgrades
-enum class BundledDefaultRefreshResult { notApplicable, refreshed, failed };
-struct BundledCharacterRefreshResult {
-    enum class Kind { refreshed, notApplicable, failed };
-    Kind kind = Kind::notApplicable;
-    QString id;  // the upgraded character, for `refreshed`
-    friend bool operator==(const BundledCharacterRefreshResult& a, const BundledCharacterRefreshResult& b) {
-        return a.kind == b.kind && (a.kind != Kind::refreshed || a.id == b.id);
-    }
-};
-BundledDefaultRefreshResult refreshRecognizedBundledDefault(const QString& folder, const std::optional<QString>& from,
-                                                            const PetResourceBundle& bundle, SystemLog& log,
-                                                            PetFileManager& files = PetFileManager::shared());
-BundledCharacterRefreshResult refreshRecognizedBundledCharacter(const QString& folder,
-                                                                const std::optional<QString>& sourceRootOverride,
-                                                                const PetResourceBundle& bundle, SystemLog& log,
-                                                                PetFileManager& files = PetFileManager::shared());
-std::optional<QByteArray> canonicalState(const QByteArray& bytes);
-// The legacy pairs of file name and frame count an older installation of the default may hold.
-const QMap<PetSpritePose, QList<PetStateEntry>>& legacyDefaultTable();
 
 // A plain file name: its own last path component, not "." or "..", no separator.
 bool isPlainFileName(const QString& name);

@@ -5,6 +5,7 @@
 #include "pet_sprites/pet_sprite_alpha.h"
 #include "pet_sprites/pet_sprite_store.h"
 #include "pet_sprites/pet_sprite_strip.h"
+#include "pet_sprites/pet_state_board.h"
 
 namespace PetSpriteStore {
 

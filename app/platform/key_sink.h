@@ -4,6 +4,7 @@
 // focus, so the caller checks the focus right before each use.
 
 #include <QString>
+#include <memory>
 
 class KeySink {
 public:
@@ -13,3 +14,6 @@ public:
     virtual bool typeText(const QString& text) = 0;
     virtual bool pressEscape() = 0;
 };
+
+// The X11 sink on Qt's own connection; null on any other display or without XTest.
+std::unique_ptr<KeySink> makeKeySink();

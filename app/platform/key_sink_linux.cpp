@@ -2,6 +2,7 @@
 // other applications' windows; elsewhere the jump has no way to type.
 #include <QGuiApplication>
 
+#include "platform/key_sink.h"
 #include "platform/x11_key_sink.h"
 
 std::unique_ptr<KeySink> makeKeySink() {

@@ -41,6 +41,3 @@ private:
     QList<xcb_keycode_t> borrowed_;
     QTimer restoreTimer_;
 };
-
-// The X11 sink on Qt's own connection; null on any other display or without XTest.
-std::unique_ptr<KeySink> makeKeySink();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench_report.h"
+#include "pet_sprites/pet_character_files.h"
 #include "pet_sprites/pet_sprite_store.h"
 #include "platform/system_log.h"
 

@@ -8,8 +8,11 @@
 #include "controller/pet/pet_art.h"
 
 #include "controller/pet/pet_state.h"
+#include "pet_sprites/pet_art_upgrades.h"
+#include "pet_sprites/pet_character_files.h"
 #include "pet_sprites/pet_sprite_pack.h"
 #include "pet_sprites/pet_sprite_strip.h"
+#include "pet_sprites/pet_state_board.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Gallery pages for the controls: buttons, cards and fields, chip flow, the confirmation and the
 // menu.
-#include "galleries/design/gallery_pages.h"
+#include "galleries/design/control_pages.h"
 #include "galleries/common/gallery_support.h"
 
 #include "design/kiv_button.h"

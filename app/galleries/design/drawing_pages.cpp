@@ -1,6 +1,6 @@
 // Gallery pages for drawn pictures and motion: section glyphs, attachment marks, the halftone
 // plate, the motion curves and the wipe.
-#include "galleries/design/gallery_pages.h"
+#include "galleries/design/drawing_pages.h"
 #include "galleries/common/gallery_support.h"
 
 #include "design/kiv_glyphs.h"

@@ -1,5 +1,5 @@
 // Gallery pages for the foundations: palette, type scale, brand marks and symbols.
-#include "galleries/design/gallery_pages.h"
+#include "galleries/design/foundation_pages.h"
 #include "galleries/common/gallery_support.h"
 
 #include "design/kiv_brand.h"

@@ -1,6 +1,11 @@
 // kiv-design-gallery: renders every group of design elements, in the light and the dark
 // appearance, to PNG files for a person to look at. Runs offscreen.
-#include "galleries/design/gallery_pages.h"
+#include "galleries/design/control_pages.h"
+#include "galleries/design/drawing_pages.h"
+#include "galleries/design/foundation_pages.h"
+#include "galleries/design/markdown_pages.h"
+#include "galleries/design/panel_pages.h"
+#include "galleries/design/status_card_pages.h"
 #include "galleries/common/gallery_support.h"
 
 

@@ -1,6 +1,6 @@
 // Gallery pages for the markdown renderer: a long sample document in each appearance, and the
 // cases that are easy to get wrong (heading levels, table layouts, closed cards, wide content).
-#include "galleries/design/gallery_pages.h"
+#include "galleries/design/markdown_pages.h"
 #include "galleries/common/gallery_support.h"
 
 #include "design/markdown_views/kiv_markdown_block_view.h"

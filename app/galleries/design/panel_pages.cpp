@@ -1,6 +1,6 @@
 // Gallery pages for the control panel's banners (update row, update banner, notice banner) and
 // the hot key recorder row, each in the states a person meets them in.
-#include "galleries/design/gallery_pages.h"
+#include "galleries/design/panel_pages.h"
 #include "galleries/common/gallery_support.h"
 
 #include "controller/controller_model.h"

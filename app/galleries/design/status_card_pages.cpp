@@ -1,7 +1,7 @@
 // Gallery pages of the control panel's status card and server controls, drawn for the server
 // states a user meets most: nothing installed, a running managed server, a stopped one, a legacy
 // server that can be managed in place, and a server in trouble (its failure notice in red).
-#include "galleries/design/gallery_pages.h"
+#include "galleries/design/status_card_pages.h"
 #include "galleries/common/gallery_support.h"
 
 #include <QHBoxLayout>

@@ -7,6 +7,7 @@
 #include "panel/control_panel_state.h"
 #include "galleries/common/gallery_model.h"
 #include "panel/pet_settings_card.h"
+#include "pet_sprites/pet_character_files.h"
 
 namespace {
 

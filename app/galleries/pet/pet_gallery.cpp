@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "galleries/common/gallery_support.h"
+#include "pet_sprites/pet_character_files.h"
 #include "pet_sprites/pet_sprite_kit.h"
 #include "pet_sprites/pet_sprite_store.h"
 #include "pet_sprites/pet_sprite_strip.h"

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "panel/embedded_file_browser.h"
+#include "panel/file_dialog_linux.h"
+#include "panel/folder_dialog_linux.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "panel/pet_pose_controls.h"
 #include "panel/pet_settings_card.h"
 #include "panel/pet_size_controls.h"
+#include "pet_sprites/pet_character_files.h"
 #include "support-app/event_loop.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "panel_fixture.h"
+#include "pet_sprites/pet_character_files.h"
 
 namespace {
 

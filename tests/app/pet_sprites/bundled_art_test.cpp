@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "pet_sprites/pet_art_upgrades.h"
+#include "pet_sprites/pet_character_files.h"
 #include "pet_sprites/pet_sprite_store.h"
 #include "pet_sprites/pet_sprite_strip.h"
 #include "pet_art_drawing.h"

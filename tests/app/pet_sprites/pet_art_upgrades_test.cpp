@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include "pet_sprites/pet_art_upgrades.h"
 #include "pet_sprites/pet_sprite_store.h"
 #include "pet_store_support.h"
 

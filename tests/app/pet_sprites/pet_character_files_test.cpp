@@ -2,7 +2,9 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include "pet_sprites/pet_character_files.h"
 #include "pet_sprites/pet_sprite_store.h"
+#include "pet_sprites/pet_state_board.h"
 #include "pet_store_support.h"
 
 namespace {

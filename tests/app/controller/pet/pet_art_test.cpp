@@ -3,6 +3,7 @@
 
 #include "app/pet_sprites/pet_store_support.h"
 #include "app/controller/controller_fixture.h"
+#include "pet_sprites/pet_character_files.h"
 #include "pet_sprites/pet_sprite_strip.h"
 
 namespace {

@@ -3,7 +3,8 @@
 room beside its own, naming the file, line and include, and passes the app as it is; with --helper
 it holds the helper's rooms to their order the same way, with --helper-links it reads their
 object files for a symbol a room takes from a room above it, and with --class-files it fails on a
-class of the app spread over more than three sources or a second source without a header."""
+class of the app spread over more than three sources or a second source without a header, of a
+class or of a header's free functions."""
 
 import os
 import shutil
@@ -126,7 +127,7 @@ class CheckLayersTest(unittest.TestCase):
 
 class ClassFilesTest(unittest.TestCase):
     """--class-files: a class of app/ defined over more than three sources, or a source with no
-    header that is not the one source of a header's class, fails."""
+    header that is not the one source of a header's class or free functions, fails."""
 
     # Small classes, one a file pair: a state, a queue with a nested row type, a class whose one
     # source has no header of its own (a Linux implementation of an interface), a call of another
@@ -151,8 +152,35 @@ class ClassFilesTest(unittest.TestCase):
             ("a template's members in their one source",
              {"models/published.h": "", "models/published.cpp": "template <typename T>\n"
                                                                "void Published<T>::set(T value) {}\n"}, None),
-            ("a header-less source of free functions", {"panel/card_rows.cpp": "QWidget* cardRow() { return {}; }\n"},
-             None),
+            ("the one source of a header's functions, its helpers of internal linkage",
+             {"platform/clipboard.h": "class Clipboard {};\nstd::unique_ptr<Clipboard> makeSystemClipboard();\n",
+              "platform/clipboard_linux.cpp": "namespace {\nQString mode() { return {}; }\n}  // namespace\n"
+                                              "static bool ready() { return true; }\n"
+                                              "std::unique_ptr<Clipboard> makeSystemClipboard() {\n"
+                                              "    return ready() ? nullptr : nullptr;\n}\n"}, None),
+            ("a program's entry not named main.cpp",
+             {"galleries/pet/pet_gallery.cpp": "namespace {\nQImage drawPage() { return {}; }\n}\n"
+                                               "int main(int argc, char** argv) { return 0; }\n"}, None),
+            ("a header-less source of free functions no header declares",
+             {"panel/card_rows.cpp": "QWidget* cardRow() { return {}; }\n"},
+             "app/panel/card_rows.cpp: has no header of its own, and defines cardRow, which no header declares; "
+             "declare them in app/panel/card_rows.h, or make them static or put them in an anonymous namespace"),
+            ("a header-less second source of a header's functions beside its own source",
+             {"panel/status_card.h": "namespace parts {\nvoid appendServer(int inputs);\nvoid appendMeetings(int inputs);\n}\n",
+              "panel/status_card.cpp": "namespace parts {\nvoid appendServer(int inputs) {}\n}  // namespace parts\n",
+              "panel/status_card_meetings.cpp": "namespace parts {\nnamespace {\nvoid row() {}\n}  // namespace\n"
+                                                "void appendMeetings(int inputs) {\n    row();\n}\n}  // namespace parts\n"},
+             "app/panel/status_card_meetings.cpp: has no header of its own, and defines appendMeetings of "
+             "app/panel/status_card.h, whose declarations app/panel/status_card.cpp defines too; move them into a "
+             "header of its own, app/panel/status_card_meetings.h"),
+            ("two header-less sources of one header's functions",
+             {"galleries/design/gallery_pages.h": "class QWidget;\nnamespace gallery {\nQWidget *palettePage();\n"
+                                                  "QWidget *menuPage();\n}\n",
+              "galleries/design/foundation_pages.cpp": "namespace gallery {\nQWidget *palettePage()\n{\n    return nullptr;\n}\n}\n",
+              "galleries/design/control_pages.cpp": "namespace gallery {\nQWidget *menuPage()\n{\n    return nullptr;\n}\n}\n"},
+             "app/galleries/design/foundation_pages.cpp: has no header of its own, and defines palettePage of "
+             "app/galleries/design/gallery_pages.h, whose declarations app/galleries/design/control_pages.cpp defines "
+             "too; move them into a header of its own, app/galleries/design/foundation_pages.h"),
             ("a class over four sources",
              {**self.THREE_SOURCES, "controller/pet/pet_notice.h": "",
               "controller/pet/pet_notice.cpp": "void PetState::notify() {}\n"},

@@ -154,7 +154,8 @@ class ClassFilesTest(unittest.TestCase):
                                                                "void Published<T>::set(T value) {}\n"}, None),
             ("the one source of a header's functions, its helpers of internal linkage",
              {"platform/clipboard.h": "class Clipboard {};\nstd::unique_ptr<Clipboard> makeSystemClipboard();\n",
-              "platform/clipboard_linux.cpp": "namespace {\nQString mode() { return {}; }\n}  // namespace\n"
+              "platform/clipboard_linux.cpp": "namespace {\nconst char* closing = \"}\";  // and a } here\n"
+                                              "QString mode() { return {}; }\n}  // namespace\n"
                                               "static bool ready() { return true; }\n"
                                               "std::unique_ptr<Clipboard> makeSystemClipboard() {\n"
                                               "    return ready() ? nullptr : nullptr;\n}\n"}, None),
@@ -166,7 +167,8 @@ class ClassFilesTest(unittest.TestCase):
              "app/panel/card_rows.cpp: has no header of its own, and defines cardRow, which no header declares; "
              "declare them in app/panel/card_rows.h, or make them static or put them in an anonymous namespace"),
             ("a header-less second source of a header's functions beside its own source",
-             {"panel/status_card.h": "namespace parts {\nvoid appendServer(int inputs);\nvoid appendMeetings(int inputs);\n}\n",
+             {"panel/status_card.h": "namespace parts {\nvoid appendServer(int inputs);\n"
+                                     "void appendMeetings(int inputs);\n}\n",
               "panel/status_card.cpp": "namespace parts {\nvoid appendServer(int inputs) {}\n}  // namespace parts\n",
               "panel/status_card_meetings.cpp": "namespace parts {\nnamespace {\nvoid row() {}\n}  // namespace\n"
                                                 "void appendMeetings(int inputs) {\n    row();\n}\n}  // namespace parts\n"},
@@ -176,8 +178,10 @@ class ClassFilesTest(unittest.TestCase):
             ("two header-less sources of one header's functions",
              {"galleries/design/gallery_pages.h": "class QWidget;\nnamespace gallery {\nQWidget *palettePage();\n"
                                                   "QWidget *menuPage();\n}\n",
-              "galleries/design/foundation_pages.cpp": "namespace gallery {\nQWidget *palettePage()\n{\n    return nullptr;\n}\n}\n",
-              "galleries/design/control_pages.cpp": "namespace gallery {\nQWidget *menuPage()\n{\n    return nullptr;\n}\n}\n"},
+              "galleries/design/foundation_pages.cpp": "namespace gallery {\nQWidget *palettePage()\n{\n"
+                                                       "    return nullptr;\n}\n}\n",
+              "galleries/design/control_pages.cpp": "namespace gallery {\nQWidget *menuPage()\n{\n"
+                                                    "    return nullptr;\n}\n}\n"},
              "app/galleries/design/foundation_pages.cpp: has no header of its own, and defines palettePage of "
              "app/galleries/design/gallery_pages.h, whose declarations app/galleries/design/control_pages.cpp defines "
              "too; move them into a header of its own, app/galleries/design/foundation_pages.h"),

@@ -41,7 +41,7 @@ HotKeyRecorderRowContent hotKeyRecorderRowContent(const std::optional<HotKeyComb
 
 // What a key press does while the row records.
 struct RecorderKeyPress {
-    static inline const QString missingModifierNote = QStringLiteral("Add Command, Control or Option to the key.");
+    static inline const QString missingModifierNote = QStringLiteral("Add Ctrl, Alt or Super to the key.");
     static inline const QString unusableKeyNote =
         QStringLiteral("This key cannot be used in a hot key; choose another key.");
 

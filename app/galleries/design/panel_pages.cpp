@@ -132,7 +132,7 @@ QWidget *hotKeyColumn(KivAppearance)
 
     ControllerModel &custom = freshModel();
     custom.systemIntegration().setActivityHotKey(HotKeyCombo{36, HotKeyCombo::command | HotKeyCombo::shift});
-    column.add(QStringLiteral("⇧⌘Return"), new HotKeyRecorderRow(custom));
+    column.add(QStringLiteral("Shift+Super+Return"), new HotKeyRecorderRow(custom));
     return column.widget();
 }
 

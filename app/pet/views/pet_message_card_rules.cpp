@@ -39,7 +39,7 @@ PetComposerLook petComposerLook(const PetComposerFacts& facts) {
         facts.editing ? QStringLiteral("Edit the queued message…") : petComposerPlaceholder(facts.provider);
     look.fieldHelp = facts.editing
                          ? QStringLiteral("Return replaces the queued message. Escape keeps it as it was.")
-                         : QStringLiteral("Return sends. Option-Return starts a new line. Escape closes.");
+                         : QStringLiteral("Return sends. Alt+Return starts a new line. Escape closes.");
     look.outline = facts.editing        ? PetFieldOutline::editing
                    : facts.fieldFocused ? PetFieldOutline::focused
                                         : PetFieldOutline::line;

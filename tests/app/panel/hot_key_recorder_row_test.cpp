@@ -33,7 +33,7 @@ TEST(HotKeyRecorderRowContent, describesTheFieldAndButtonsForEachState) {
 }
 
 TEST(HotKeyRecorderRowContent, decidesWhatEachRecordedPressDoes) {
-    const QString missing = "Add Command, Control or Option to the key.";
+    const QString missing = "Add Ctrl, Alt or Super to the key.";
     struct Case {
         const char* name;
         int key;
@@ -118,7 +118,7 @@ TEST_F(HotKeyRecorderRowTest, recordsACombinationSavesAndRegistersIt) {
     EXPECT_FALSE(showsButton("Off")) << "Off hides while recording";
 
     press(Qt::Key_A);
-    EXPECT_EQ(visibleNotes(), QStringList{"Add Command, Control or Option to the key."});
+    EXPECT_EQ(visibleNotes(), QStringList{"Add Ctrl, Alt or Super to the key."});
     press(Qt::Key_A, Qt::ShiftModifier);
     EXPECT_TRUE(row_->isRecording());
     EXPECT_EQ(field_->text(), "") << "presses are swallowed while recording";
@@ -133,7 +133,7 @@ TEST_F(HotKeyRecorderRowTest, recordsACombinationSavesAndRegistersIt) {
     EXPECT_EQ(hotKeyField()->accessibleName(), "Activity hotkey Ctrl+Alt+K");
     EXPECT_TRUE(showsButton("Record"));
     EXPECT_TRUE(showsButton("Off"));
-    EXPECT_EQ(visibleNotes(), QStringList{"Add Command, Control or Option to the key."})
+    EXPECT_EQ(visibleNotes(), QStringList{"Add Ctrl, Alt or Super to the key."})
         << "the note stays until the next recording or Off";
 
     press(Qt::Key_B);

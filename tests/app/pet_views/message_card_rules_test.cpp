@@ -91,7 +91,7 @@ TEST(MessageCardRules, EditingChangesPlaceholderHelpAndOutline) {
     facts.fieldFocused = true;
     PetComposerLook look = petComposerLook(facts);
     EXPECT_EQ(look.placeholder, "Message this Codex session…");
-    EXPECT_EQ(look.fieldHelp, "Return sends. Option-Return starts a new line. Escape closes.");
+    EXPECT_EQ(look.fieldHelp, "Return sends. Alt+Return starts a new line. Escape closes.");
     EXPECT_EQ(look.outline, PetFieldOutline::focused);
     facts.fieldFocused = false;
     EXPECT_EQ(petComposerLook(facts).outline, PetFieldOutline::line);

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "platform/hot_key_center.h"
+
 class GalleryModel::IdleHelperRunner final : public HelperRunner {
 public:
     HelperCall run(const HelperRequest& request, QObject* context, HelperCompletionHandler completion,
@@ -41,6 +43,9 @@ GalleryModel::GalleryModel(const Clock& clock)
     model_ = std::make_unique<ControllerModel>(ControllerServices{*helper_, clock, TimerSource::system(),
                                                                   *preferences_, desktop_.services({}), installation},
                                                false);
+    // The pictures show the hot key rows as a desktop that lets the application take its own keys
+    // shows them, whatever the display the gallery draws on (offscreen has no global keys at all).
+    model_->systemIntegration().activityHotKeyStanding.set(HotKeyStanding{});
 }
 
 GalleryModel::~GalleryModel() = default;

@@ -207,8 +207,11 @@ private:
             jobExit = ExitStatus::fromChildInfo(info);
             recordExit(*jobExit);
         }
+        // The leader may have exited since it was looked at: it is not a straggler to reap unseen,
+        // or its exit would never be recorded, nothing would be started again, and its number could
+        // name another group while we still signal it. Its exit is collected by the next look.
         for (const pid_t child : exitedChildProcesses(::getpid())) {
-            if (child != exitedLeader_) ::waitpid(child, nullptr, WNOHANG);
+            if (child != exitedLeader_ && child != jobPid_) ::waitpid(child, nullptr, WNOHANG);
         }
         return jobExit;
     }

@@ -122,6 +122,22 @@ TEST_F(RestartTest, KickstartWithKillReplacesTheRunningInstance) {
     EXPECT_THAT(print("com.example.restart"), HasSubstr("\truns = 2\n"));
 }
 
+// A job whose leader is a shell around its program, as a server's often is: a stop's TERM ends the
+// shell while the supervisor is looking for the group's other exited members, and each restart
+// still records the leader's exit and starts a new run, so that no kickstart finds the job gone
+// for good.
+TEST_F(RestartTest, KickstartWithKillReplacesAShellLedJobEveryTime) {
+    constexpr int restarts = 20;
+    load("com.example.shell", countRun + "sleep 30 & wait; exit 0", "<key>RunAtLoad</key><true/>");
+    pid_t previous = waitForPid("com.example.shell");
+    for (int restart = 1; restart <= restarts; ++restart) {
+        const LaunchdRun kickstart = launchd({"kickstart", "-k", target("com.example.shell")});
+        ASSERT_EQ(kickstart.exitStatus, 0) << "restart " << restart << ": " << kickstart.standardError;
+        previous = waitForPid("com.example.shell", previous);
+    }
+    EXPECT_THAT(print("com.example.shell"), HasSubstr("\truns = " + std::to_string(restarts + 1) + "\n"));
+}
+
 TEST_F(RestartTest, KickstartOfAnUnloadedJobFails) {
     const LaunchdRun kickstart = launchd({"kickstart", "-k", target("com.example.absent")});
     EXPECT_EQ(kickstart.exitStatus, 113);

@@ -197,7 +197,9 @@ private:
 
     // Reaps every exited child (descendants that were handed to us as their subreaper) but the run's
     // leader, whose exit is recorded and which is left unreaped until its group has been stopped
-    // (terminate): see signalGroup.
+    // (terminate): see signalGroup. A leader that exits between its own look and the walk of the
+    // exited children is left for the next collection, which records its exit: reaped here, that
+    // exit would be lost, the run would stay the job, and a restart would start nothing.
     std::optional<ExitStatus> collectExitedChildren() {
         std::optional<ExitStatus> jobExit;
         siginfo_t info{};
@@ -208,7 +210,7 @@ private:
             recordExit(*jobExit);
         }
         for (const pid_t child : exitedChildProcesses(::getpid())) {
-            if (child != exitedLeader_) ::waitpid(child, nullptr, WNOHANG);
+            if (child != exitedLeader_ && child != jobPid_) ::waitpid(child, nullptr, WNOHANG);
         }
         return jobExit;
     }
@@ -252,12 +254,17 @@ private:
     // ends: its members are each signalled through a descriptor of their own (pidfd), and only
     // while the leader's own descriptor shows it has not ended (signalGroupWhileLeaderRuns); once it
     // has, what is left of that run is stopped by the load's mark alone. Signal 0 asks whether a
-    // live member is left: an exited member waiting for its parent must not pass for running.
+    // live member is left: an exited member waiting for its parent must not pass for running. Our
+    // run's leader counts as live until its exit is collected: the first thread of a process can
+    // end before the rest (a dying multi-threaded server on a busy machine), and /proc then shows
+    // the leader exited while its other threads still run and no exit can be collected yet; a stop
+    // that took it for gone would leave the job's exit to come later, and a restart asked for now
+    // would start nothing.
     bool signalGroup(pid_t group, int signal) const {
         if (group <= 0) return false;
         if (adopted_ >= 0 && group == jobPid_) return signalGroupWhileLeaderRuns(adopted_, group, signal);
         if (group != jobPid_ && group != exitedLeader_) return false;
-        if (signal == 0) return processGroupHasLiveMembers(group);
+        if (signal == 0) return group == jobPid_ || processGroupHasLiveMembers(group);
         return ::kill(-group, signal) == 0;
     }
 

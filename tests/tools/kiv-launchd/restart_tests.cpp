@@ -122,6 +122,30 @@ TEST_F(RestartTest, KickstartWithKillReplacesTheRunningInstance) {
     EXPECT_THAT(print("com.example.restart"), HasSubstr("\truns = 2\n"));
 }
 
+// A run whose first thread has ended is a zombie leader in /proc while its other threads still run
+// (a busy machine leaves a dying multi-threaded server so for a while): until its exit can be
+// collected it is still the job, so -k waits for it (here past ExitTimeOut, as it ignores SIGTERM)
+// and then starts the new instance, rather than taking it for gone and starting nothing.
+TEST_F(RestartTest, KickstartWithKillWaitsForARunWhoseFirstThreadEndedBeforeTheRest) {
+    const std::string lingeringThreads =
+        "exec python3 -c 'import ctypes, signal, threading, time\n"
+        "signal.signal(signal.SIGTERM, signal.SIG_IGN)\n"
+        "threading.Thread(target=time.sleep, args=(30,)).start()\n"
+        "ctypes.CDLL(None).pthread_exit(None)'";
+    load("com.example.lingering", lingeringThreads,
+         "<key>RunAtLoad</key><true/><key>ExitTimeOut</key><integer>1</integer>");
+    const pid_t first = waitForPid("com.example.lingering");
+
+    const LaunchdRun kickstart = launchd({"kickstart", "-k", "-p", target("com.example.lingering")});
+
+    EXPECT_EQ(kickstart.exitStatus, 0) << kickstart.standardError;
+    const auto second = runningPid("com.example.lingering");
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, first);
+    EXPECT_FALSE(processAlive(first));
+    EXPECT_THAT(print("com.example.lingering"), HasSubstr("\truns = 2\n"));
+}
+
 TEST_F(RestartTest, KickstartOfAnUnloadedJobFails) {
     const LaunchdRun kickstart = launchd({"kickstart", "-k", target("com.example.absent")});
     EXPECT_EQ(kickstart.exitStatus, 113);

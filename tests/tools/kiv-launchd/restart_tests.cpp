@@ -122,16 +122,21 @@ TEST_F(RestartTest, KickstartWithKillReplacesTheRunningInstance) {
     EXPECT_THAT(print("com.example.restart"), HasSubstr("\truns = 2\n"));
 }
 
-// A run whose first thread has ended is a zombie leader in /proc while its other threads still run
-// (a busy machine leaves a dying multi-threaded server so for a while): until its exit can be
-// collected it is still the job, so -k waits for it (here past ExitTimeOut, as it ignores SIGTERM)
-// and then starts the new instance, rather than taking it for gone and starting nothing.
+// A run whose first thread has ended shows in /proc as an exited leader while its other threads
+// still run (a busy machine leaves a dying multi-threaded server so for a while): until its exit can
+// be collected it is still the job, so -k waits for it (here past ExitTimeOut, as what is left
+// ignores SIGTERM) and then starts the new instance, rather than taking it for gone and starting
+// nothing.
 TEST_F(RestartTest, KickstartWithKillWaitsForARunWhoseFirstThreadEndedBeforeTheRest) {
+    // On SIGTERM its first thread ends, leaving a thread that ignores further SIGTERMs.
     const std::string lingeringThreads =
         "exec python3 -c 'import ctypes, signal, threading, time\n"
-        "signal.signal(signal.SIGTERM, signal.SIG_IGN)\n"
-        "threading.Thread(target=time.sleep, args=(30,)).start()\n"
-        "ctypes.CDLL(None).pthread_exit(None)'";
+        "def linger(*_):\n"
+        "    signal.signal(signal.SIGTERM, signal.SIG_IGN)\n"
+        "    threading.Thread(target=time.sleep, args=(30,)).start()\n"
+        "    ctypes.CDLL(None).pthread_exit(None)\n"
+        "signal.signal(signal.SIGTERM, linger)\n"
+        "time.sleep(30)'";
     load("com.example.lingering", lingeringThreads,
          "<key>RunAtLoad</key><true/><key>ExitTimeOut</key><integer>1</integer>");
     const pid_t first = waitForPid("com.example.lingering");

@@ -255,12 +255,17 @@ private:
     // ends: its members are each signalled through a descriptor of their own (pidfd), and only
     // while the leader's own descriptor shows it has not ended (signalGroupWhileLeaderRuns); once it
     // has, what is left of that run is stopped by the load's mark alone. Signal 0 asks whether a
-    // live member is left: an exited member waiting for its parent must not pass for running.
+    // live member is left: an exited member waiting for its parent must not pass for running. Our
+    // run's leader counts as live until its exit is collected: the first thread of a process can
+    // end before the rest (a dying multi-threaded server on a busy machine), and /proc then shows
+    // the leader exited while its other threads still run and no exit can be collected yet; a stop
+    // that took it for gone would leave the job's exit to come later, and a restart asked for now
+    // would start nothing.
     bool signalGroup(pid_t group, int signal) const {
         if (group <= 0) return false;
         if (adopted_ >= 0 && group == jobPid_) return signalGroupWhileLeaderRuns(adopted_, group, signal);
         if (group != jobPid_ && group != exitedLeader_) return false;
-        if (signal == 0) return processGroupHasLiveMembers(group);
+        if (signal == 0) return group == jobPid_ || processGroupHasLiveMembers(group);
         return ::kill(-group, signal) == 0;
     }
 

@@ -138,6 +138,35 @@ TEST_F(RestartTest, KickstartWithKillReplacesAShellLedJobEveryTime) {
     EXPECT_THAT(print("com.example.shell"), HasSubstr("\truns = " + std::to_string(restarts + 1) + "\n"));
 }
 
+// A run whose first thread has ended shows in /proc as an exited leader while its other threads
+// still run (a busy machine leaves a dying multi-threaded server so for a while): until its exit can
+// be collected it is still the job, so -k waits for it (here past ExitTimeOut, as what is left
+// ignores SIGTERM) and then starts the new instance, rather than taking it for gone and starting
+// nothing.
+TEST_F(RestartTest, KickstartWithKillWaitsForARunWhoseFirstThreadEndedBeforeTheRest) {
+    // On SIGTERM its first thread ends, leaving a thread that ignores further SIGTERMs.
+    const std::string lingeringThreads =
+        "exec python3 -c 'import ctypes, signal, threading, time\n"
+        "def linger(*_):\n"
+        "    signal.signal(signal.SIGTERM, signal.SIG_IGN)\n"
+        "    threading.Thread(target=time.sleep, args=(30,)).start()\n"
+        "    ctypes.CDLL(None).pthread_exit(None)\n"
+        "signal.signal(signal.SIGTERM, linger)\n"
+        "time.sleep(30)'";
+    load("com.example.lingering", lingeringThreads,
+         "<key>RunAtLoad</key><true/><key>ExitTimeOut</key><integer>1</integer>");
+    const pid_t first = waitForPid("com.example.lingering");
+
+    const LaunchdRun kickstart = launchd({"kickstart", "-k", "-p", target("com.example.lingering")});
+
+    EXPECT_EQ(kickstart.exitStatus, 0) << kickstart.standardError;
+    const auto second = runningPid("com.example.lingering");
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, first);
+    EXPECT_FALSE(processAlive(first));
+    EXPECT_THAT(print("com.example.lingering"), HasSubstr("\truns = 2\n"));
+}
+
 TEST_F(RestartTest, KickstartOfAnUnloadedJobFails) {
     const LaunchdRun kickstart = launchd({"kickstart", "-k", target("com.example.absent")});
     EXPECT_EQ(kickstart.exitStatus, 113);

@@ -94,8 +94,12 @@ class GroupStopTest : public LaunchdTest, public ::testing::WithParamInterface<G
 // number, and a number is given to no other process, nor so to another group, while it is held.
 TEST_P(GroupStopTest, TheRunsLeaderIsReapedOnlyOnceItsGroupIsStopped) {
     const std::string label = "com.example.group-stop";
+    // The leader names the two only once the member ignores SIGTERM: ending before that, on a slow
+    // machine, it would have the member stopped by a SIGTERM the member was yet to ignore.
     const std::string script =
-        std::string("(trap '' TERM; exec sleep 30) & echo $$ $! > \"$HOME/group.txt\"; ") + GetParam().leaderEnd;
+        std::string("(trap '' TERM; : > \"$HOME/ignoring.txt\"; exec sleep 30) & "
+                    "while [ ! -e \"$HOME/ignoring.txt\" ]; do sleep 0.01; done; echo $$ $! > \"$HOME/group.txt\"; ") +
+        GetParam().leaderEnd;
     const std::string plist = writeJobPlist(label, script, "<key>RunAtLoad</key><true/><key>ExitTimeOut</key><integer>3</integer>");
     ASSERT_EQ(launchd({"bootstrap", domain(), plist}).exitStatus, 0);
     ASSERT_TRUE(eventually([&] { return readText(home() / "group.txt").ends_with("\n"); }));

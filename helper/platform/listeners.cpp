@@ -169,10 +169,6 @@ ListeningSockets readListeningSockets(const std::set<int>& ports) {
     return sockets;
 }
 
-ListenerMap listeningProcesses(const std::vector<int>& ports) {
-    return listeningProcesses(readListeningSockets(std::set<int>(ports.begin(), ports.end())), ports);
-}
-
 ListenerMap listeningProcesses(const ListeningSockets& sockets, const std::vector<int>& ports) {
     ListenerMap listeners;
     for (int port : ports) listeners[port];

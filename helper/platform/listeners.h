@@ -19,10 +19,9 @@ using ListeningSockets = std::vector<ListeningSocketRecord>;
 // questions below that take such a read answer from it, so that one moment is read once.
 ListeningSockets readListeningSockets(const std::set<int>& ports);
 
-// Every port asked for is a key; a port nothing (visible) listens on maps to the empty set. Any
-// local address counts, IPv4 or IPv6. Never fails: an unreadable table reads as no listener.
-ListenerMap listeningProcesses(const std::vector<int>& ports);
-// The same for the sockets of a read the caller made of (at least) those ports.
+// The holders of the sockets of a read the caller made of (at least) `ports`: every port asked for
+// is a key; a port nothing (visible) listens on maps to the empty set. Any local address counts,
+// IPv4 or IPv6. Never fails: an unreadable table reads as no listener.
 ListenerMap listeningProcesses(const ListeningSockets& sockets, const std::vector<int>& ports);
 
 // Whether a socket may listen on the port, whoever holds it: read from the kernel's tables alone,

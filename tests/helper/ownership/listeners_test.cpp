@@ -8,14 +8,19 @@
 
 namespace {
 
+// Who listens on the ports now, read as the snapshot reads them: the tables once, then the holders.
+ListenerMap listenersOn(const std::vector<int>& ports) {
+    return listeningProcesses(readListeningSockets(std::set<int>(ports.begin(), ports.end())), ports);
+}
+
 TEST(Listeners, FindsThisProcessOnItsOwnListeningSocket) {
     ListeningSocket ipv4;
     const int idle = freeLoopbackPort();
-    ListenerMap found = listeningProcesses({ipv4.port(), idle});
+    ListenerMap found = listenersOn({ipv4.port(), idle});
     EXPECT_EQ(found, (ListenerMap{{ipv4.port(), {getpid()}}, {idle, {}}}));
 
     ipv4.stop();
-    EXPECT_EQ(listeningProcesses({ipv4.port()}), (ListenerMap{{ipv4.port(), {}}}));
+    EXPECT_EQ(listenersOn({ipv4.port()}), (ListenerMap{{ipv4.port(), {}}}));
 }
 
 TEST(Listeners, FindsAnIPv6Listener) {
@@ -25,7 +30,7 @@ TEST(Listeners, FindsAnIPv6Listener) {
     } catch (const std::runtime_error&) {
         GTEST_SKIP() << "no IPv6 loopback here";
     }
-    EXPECT_EQ(listeningProcesses({ipv6->port()}), (ListenerMap{{ipv6->port(), {getpid()}}}));
+    EXPECT_EQ(listenersOn({ipv6->port()}), (ListenerMap{{ipv6->port(), {getpid()}}}));
 }
 
 TEST(Listeners, AnAcceptedConnectionOnThePortIsNotListening) {
@@ -42,7 +47,7 @@ TEST(Listeners, AnAcceptedConnectionOnThePortIsNotListening) {
 
     // The accepted socket keeps the port as its local port, but it is a connection.
     listener.stop();
-    EXPECT_EQ(listeningProcesses({port}), (ListenerMap{{port, {}}}));
+    EXPECT_EQ(listenersOn({port}), (ListenerMap{{port, {}}}));
     close(accepted);
     close(client);
 }
@@ -53,7 +58,7 @@ TEST(Listeners, NamesAnotherProcessThatListens) {
                          "require('net').createServer(() => {}).listen(" + std::to_string(port) + ", '127.0.0.1')"});
     ListenerMap found;
     ASSERT_TRUE(eventually([&] {
-        found = listeningProcesses({port});
+        found = listenersOn({port});
         return !found[port].empty();
     }));
     EXPECT_EQ(found[port], std::set<pid_t>{server.pid()});

@@ -323,7 +323,7 @@ protected:
     }
 
     void SetUp() override {
-        serverPID = *listeningProcesses({server.port()}).at(server.port()).begin();
+        serverPID = *listeningProcesses(readListeningSockets({server.port()}), {server.port()}).at(server.port()).begin();
         fs::create_directories(workspace);
         std::ofstream(workspace / "AGENTS.md") << "# Kiv\n";
         helper = std::make_unique<KivControlHelper>(environmentFor(server.port()));

@@ -62,18 +62,10 @@ void PetSend::performPetSend(const ClaudeSession& session, const QString& prompt
     const QString clientTurnId = newClientTurnId();
     if (!chat_.petComposeParkReason()) return postPetSendWithBinding(session, clientTurnId, prompt);
     // The probe found the session mid-turn: the message waits behind that turn.
-    petSendCall_ = chat_.queueOperations().parkPetTurn(
-        session, clientTurnId, prompt, &pet_, [this, session, clientTurnId, prompt](const PetParkResult& parked) {
-            switch (parked.kind) {
-            case PetParkResult::Kind::parked:
-                return settlePetSend(session, parked.phase);
-            case PetParkResult::Kind::failed:
-                return settlePetSend(session, PetSendPhase::failed(parked.message));
-            case PetParkResult::Kind::threadFree:
-                chat_.setPetComposeParkReason(std::nullopt);
-                return postPetSendWithBinding(session, clientTurnId, prompt);
-            }
-        });
+    parkPetSend(session, clientTurnId, prompt, [this, session, clientTurnId, prompt] {
+        chat_.setPetComposeParkReason(std::nullopt);
+        postPetSendWithBinding(session, clientTurnId, prompt);
+    });
 }
 
 void PetSend::postPetSendWithBinding(const ClaudeSession& session, const QString& clientTurnId,
@@ -206,17 +198,24 @@ PetSend::PetTurnOutcome PetSend::postPetTurnOutcome(const JSONObject& details) {
 
 void PetSend::parkAfterRefusal(const ClaudeSession& session, const QString& clientTurnId, const QString& prompt,
                                 const QString& copy) {
+    parkPetSend(session, clientTurnId, prompt, [this, session, copy] {
+        settlePetSend(session, PetSendPhase::failed(copy.isEmpty() ? QStringLiteral("The session was busy. Try again.")
+                                                                   : copy));
+    });
+}
+
+void PetSend::parkPetSend(const ClaudeSession& session, const QString& clientTurnId, const QString& prompt,
+                          std::function<void()> whenThreadFree) {
     petSendCall_ = chat_.queueOperations().parkPetTurn(
-        session, clientTurnId, prompt, &pet_, [this, session, copy](const PetParkResult& parked) {
+        session, clientTurnId, prompt, &pet_,
+        [this, session, whenThreadFree = std::move(whenThreadFree)](const PetParkResult& parked) {
             switch (parked.kind) {
             case PetParkResult::Kind::parked:
                 return settlePetSend(session, parked.phase);
             case PetParkResult::Kind::failed:
                 return settlePetSend(session, PetSendPhase::failed(parked.message));
             case PetParkResult::Kind::threadFree:
-                return settlePetSend(session, PetSendPhase::failed(
-                                                  copy.isEmpty() ? QStringLiteral("The session was busy. Try again.")
-                                                                 : copy));
+                return whenThreadFree();
             }
         });
 }

@@ -67,6 +67,10 @@ private:
     void settlePetSend(const ClaudeSession& session, const PetSendPhase& phase, bool mayHaveLanded = false);
     void parkAfterRefusal(const ClaudeSession& session, const QString& clientTurnId, const QString& prompt,
                           const QString& copy);
+    // Parks the message behind the session's running turn and settles the card with what the park
+    // answered; a thread found free by then is the caller's to act on.
+    void parkPetSend(const ClaudeSession& session, const QString& clientTurnId, const QString& prompt,
+                     std::function<void()> whenThreadFree);
     void performPetReplace(const ClaudeSession& session, const QueuedSessionTurn& turn, const QString& prompt);
     void returnPetPrompt(const ClaudeSession& session, const QString& prompt);
     void armPetComposeClose(const ClaudeSession& session);

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     if (!instance.problem.isEmpty()) std::fprintf(stderr, "Kiv Control: %s\n", qPrintable(instance.problem));
     // Started from another session's screen: the user looks here, so the desktop here says it too.
     if (instance.outcome == AppInstance::Outcome::elsewhere) {
-        postDesktopNotice(QDBusConnection::sessionBus(), QStringLiteral("Kiv Control is already running"),
+        postDesktopNotice(QDBusConnection::sessionBus(), QStringLiteral("Kiv Control runs on another screen"),
                           instance.problem, noticeWaitMs);
         return 0;
     }

@@ -206,7 +206,7 @@ TEST(SecondStart, AStartFromAnotherDisplayIsToldWhereTheRunningCopyIsAndLeavesIt
         EXPECT_TRUE(QString::fromLocal8Bit(elsewhere.readAllStandardError()).contains("Kiv Control: " + said));
         ASSERT_EQ(notifications.notifies.size(), 1) << "the desktop the user looks at says it too";
         EXPECT_EQ(notifications.notifies.at(0).application, "Kiv Control");
-        EXPECT_EQ(notifications.notifies.at(0).summary, "Kiv Control is already running");
+        EXPECT_EQ(notifications.notifies.at(0).summary, "Kiv Control runs on another screen");
         EXPECT_EQ(notifications.notifies.at(0).body, said);
         EXPECT_EQ(first.state(), QProcess::Running) << "one copy for the home still runs";
         EXPECT_EQ(panelWindows(firstConnection, first.processId()).all, 1);

@@ -28,6 +28,15 @@ namespace {
 
 using Outcome = AppInstance::Outcome;
 
+// The address of the socket at `path`, as both ends of a start pass it.
+sockaddr_un addressOf(const QString& path) {
+    const QByteArray encoded = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, encoded.constData(), std::size_t(encoded.size()));
+    return address;
+}
+
 class AppInstanceTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -100,10 +109,7 @@ TEST_F(AppInstanceTest, WhatACrashedCopyLeftNeverStopsAStart) {
     // The lock file and a socket nobody listens on, as a copy killed with SIGKILL leaves them.
     const QString socketPath = AppInstance::socketPath(runtime(), home("a"));
     const int leftover = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray encoded = QFile::encodeName(socketPath);
-    std::memcpy(address.sun_path, encoded.constData(), std::size_t(encoded.size()));
+    const sockaddr_un address = addressOf(socketPath);
     ASSERT_EQ(::bind(leftover, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ::close(leftover);
     QFile lock(AppInstance::lockPath(runtime(), home("a")));
@@ -139,13 +145,10 @@ TEST_F(AppInstanceTest, AConnectionThatSaysAnythingElseIsLetGoAndTheCopyStillAns
     ASSERT_EQ(first.outcome, Outcome::first);
     int shown = 0;
     QObject::connect(first.instance.get(), &AppInstance::showRequested, [&shown] { ++shown; });
-    const QByteArray path = QFile::encodeName(AppInstance::socketPath(runtime(), home("a")));
     const QByteArray sayings[] = {"quit\n", "show", QByteArray(600, 's'), "show\nshow\n", "showing :1\n"};
     for (const QByteArray& saying : sayings) {
         const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+        const sockaddr_un address = addressOf(AppInstance::socketPath(runtime(), home("a")));
         ASSERT_EQ(::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(::send(descriptor, saying.constData(), std::size_t(saying.size()), MSG_NOSIGNAL), saying.size());
         // The copy closes the connection, at the latest when the wait for a line ends.
@@ -190,11 +193,8 @@ TEST_F(AppInstanceTest, ARuntimeFolderOthersMayEnterIsNotUsed) {
 
 // A connection to the running copy's socket, as a start of an earlier build makes it.
 int connectTo(const QString& socketPath) {
-    const QByteArray path = QFile::encodeName(socketPath);
     const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const sockaddr_un address = addressOf(socketPath);
     if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(descriptor);
         return -1;
@@ -254,10 +254,7 @@ TEST_F(AppInstanceTest, ARunningCopysAnswerIsReadOnlyWhenItReads) {
         ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
         ::unlink(QFile::encodeName(socketPath).constData());
         const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray path = QFile::encodeName(socketPath);
-        std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+        const sockaddr_un address = addressOf(socketPath);
         ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(::listen(listener, 1), 0);
         std::future<void> answering = std::async(std::launch::async, [listener, &c] {

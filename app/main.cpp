@@ -1,9 +1,11 @@
 // The entry of Kiv Control: makes the machine's zone safe to read, checks that there is a desktop
 // to show it on, takes XWayland on a Wayland session that offers it, hands over to a copy already
-// running for this home, sets up the application's identity (which also names its config folder,
+// running for this home (or, where that copy shows on another session's screen, says where it is),
+// sets up the application's identity (which also names its config folder,
 // "Kiv Control", where the preferences live), bounds the threads Qt paints with, and runs the tray
 // application until it quits.
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcessEnvironment>
@@ -16,6 +18,8 @@
 #include "kiv_shared/machine_zone.h"
 #include "panel/display_requirement.h"
 #include "platform/app_instance.h"
+#include "platform/desktop_notice.h"
+#include "platform/session_display.h"
 #include "platform/worker_threads.h"
 #include "shell/kiv_control_app.h"
 
@@ -23,6 +27,8 @@ namespace {
 
 // How long a later start waits for the running copy, which may itself be starting, to answer.
 constexpr int handoverWaitMs = 5000;
+// How long a start that ends at once waits for the desktop to take its notification.
+constexpr int noticeWaitMs = 2000;
 
 }  // namespace
 
@@ -49,10 +55,19 @@ int main(int argc, char** argv) {
     arguments.push_back(nullptr);
     QApplication application(count, arguments.data());
     // One copy for each user and home: a later start hands over to the running one and ends.
-    AppInstance::Claim instance =
-        AppInstance::claim(AppInstance::userRuntimeFolder(), QDir::homePath(), QDeadlineTimer(handoverWaitMs));
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    AppInstance::Claim instance = AppInstance::claim(AppInstance::lockFolders(environment, QDir::homePath()),
+                                                     QDir::homePath(),
+                                                     sessionDisplay(QGuiApplication::platformName(), environment),
+                                                     QDeadlineTimer(handoverWaitMs));
     if (instance.outcome == AppInstance::Outcome::handedOver) return 0;
     if (!instance.problem.isEmpty()) std::fprintf(stderr, "Kiv Control: %s\n", qPrintable(instance.problem));
+    // Started from another session's screen: the user looks here, so the desktop here says it too.
+    if (instance.outcome == AppInstance::Outcome::elsewhere) {
+        postDesktopNotice(QDBusConnection::sessionBus(), QStringLiteral("Kiv Control runs on another screen"),
+                          instance.problem, noticeWaitMs);
+        return 0;
+    }
     if (instance.outcome == AppInstance::Outcome::unanswered) return 1;
     boundWorkerThreads(*QThreadPool::globalInstance());
     QApplication::setApplicationName(QStringLiteral("Kiv Control"));

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
-#include <QStandardPaths>
+#include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -26,11 +26,16 @@
 
 namespace {
 
-// What a later start says, and what the running copy answers once it has taken it.
-constexpr char showRequest[] = "show\n";
+// What a later start says ("show", the screen it shows on, a line end), and what the running copy
+// answers: "ok" once it has shown itself, or "elsewhere" and its own screen when the start came
+// from another. A start of an earlier build says "show" alone and is shown.
+constexpr char showWord[] = "show";
 constexpr char shownAnswer[] = "ok\n";
-// A request longer than this is no request of ours.
-constexpr std::size_t requestLimit = 64;
+constexpr char elsewhereWord[] = "elsewhere ";
+// A request or an answer longer than this is none of ours.
+constexpr std::size_t requestLimit = 512;
+// A screen's name is cut to this many characters before it is sent.
+constexpr qsizetype displayLimit = 200;
 // How long the running copy gives a connection to say its line.
 constexpr int requestWaitMs = 2000;
 // Between two tries to reach a copy that holds the lock but does not listen yet.
@@ -52,10 +57,30 @@ std::optional<QString> distrustOf(const QString& folder) {
     struct stat status{};
     if (folder.isEmpty()) return QStringLiteral("the desktop names no runtime folder for this user");
     if (::lstat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
-        return QStringLiteral("the runtime folder %1 is missing").arg(folder);
-    if (status.st_uid != ::geteuid() || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return QStringLiteral("the runtime folder %1 is open to other users").arg(folder);
+        return QStringLiteral("the folder %1 is missing").arg(folder);
+    if (status.st_uid != ::geteuid())
+        return QStringLiteral("the folder %1 belongs to another user").arg(folder);
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return QStringLiteral("the folder %1 is open to other users").arg(folder);
     return std::nullopt;
+}
+
+// A screen's name as one line may carry it: printable, cut to its bound.
+QByteArray displayLine(const QString& display) {
+    QString printable = display.left(displayLimit);
+    for (QChar& character : printable)
+        if (!character.isPrint()) character = QLatin1Char('?');
+    return printable.toUtf8();
+}
+
+// The screen a peer named, read only when it is printable UTF-8 within the bound.
+QString heardDisplay(const QByteArray& text) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString display = decoder(text);
+    if (decoder.hasError() || display.isEmpty() || display.size() > displayLimit) return {};
+    for (const QChar character : display)
+        if (!character.isPrint()) return {};
+    return display;
 }
 
 QString homeName(const QString& homeFolder) {
@@ -103,11 +128,26 @@ QByteArray readLine(int descriptor, std::size_t limit, const QDeadlineTimer& dea
     return line;
 }
 
-// Asks the copy listening at `path` to show itself; true once it said it did.
-bool askToShow(const sockaddr_un& address, const QDeadlineTimer& answerBy) {
+// What the running copy answered a request to show itself.
+struct ShowAnswer {
+    enum class Kind { none, shown, elsewhere } kind = Kind::none;
+    // For `elsewhere`: the screen the running copy shows on, "" when it named none that reads.
+    QString display;
+};
+
+ShowAnswer answerOf(const QByteArray& line) {
+    if (line == shownAnswer) return {ShowAnswer::Kind::shown, {}};
+    if (line.startsWith(elsewhereWord) && line.endsWith('\n'))
+        return {ShowAnswer::Kind::elsewhere, heardDisplay(line.mid(sizeof elsewhereWord - 1).chopped(1))};
+    return {};
+}
+
+// Asks the copy listening at `path` to show itself on `display`, and hears what it did.
+ShowAnswer askToShow(const sockaddr_un& address, const QString& display, const QDeadlineTimer& answerBy) {
+    const QByteArray request = QByteArray(showWord) + ' ' + displayLine(display) + '\n';
     while (!answerBy.hasExpired()) {
         const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (descriptor < 0) return false;
+        if (descriptor < 0) return {};
         if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
             // The copy that holds the lock is still starting (or going): it may listen soon.
             ::close(descriptor);
@@ -116,21 +156,22 @@ bool askToShow(const sockaddr_un& address, const QDeadlineTimer& answerBy) {
         }
         // The socket lies in a folder only this user enters; the listener is checked all the same.
         const bool asked = isThisUser(descriptor) &&
-                           ::send(descriptor, showRequest, sizeof showRequest - 1, MSG_NOSIGNAL) ==
-                               ssize_t(sizeof showRequest - 1) &&
-                           readLine(descriptor, requestLimit, answerBy) == shownAnswer;
+                           ::send(descriptor, request.constData(), std::size_t(request.size()), MSG_NOSIGNAL) ==
+                               ssize_t(request.size());
+        const ShowAnswer answer = asked ? answerOf(readLine(descriptor, requestLimit, answerBy)) : ShowAnswer{};
         ::close(descriptor);
-        return asked;
+        return answer;
     }
-    return false;
+    return {};
 }
 
 // One connection from a later start: its line read within a bounded time and size, the answer
 // sent, the connection closed.
 class LaterStart : public QObject {
 public:
-    // Owns `descriptor`; `asked` runs once the line asked this copy to show itself.
-    LaterStart(int descriptor, QObject* parent, std::function<void()> asked);
+    // Owns `descriptor`; `asked` runs once the line asked this copy, which shows on `display`, to
+    // show itself there.
+    LaterStart(int descriptor, QString display, QObject* parent, std::function<void()> asked);
     ~LaterStart() override;
 
 private:
@@ -138,6 +179,7 @@ private:
     void finish();
 
     int descriptor_;
+    QString display_;
     QSocketNotifier readable_;
     QByteArray heard_;
     std::function<void()> asked_;
@@ -145,7 +187,26 @@ private:
 
 }  // namespace
 
-QString AppInstance::userRuntimeFolder() { return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation); }
+QStringList AppInstance::lockFolders(const QProcessEnvironment& environment, const QString& homeFolder) {
+    QStringList folders;
+    const QString desktops = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (!desktops.isEmpty()) folders << desktops;
+    const QString sessionManagers = QStringLiteral("/run/user/%1").arg(::geteuid());
+    if (!folders.contains(sessionManagers)) folders << sessionManagers;
+    for (const QString& folder : folders)
+        if (!distrustOf(folder)) return folders;
+    // Neither is this user's alone: a folder in the home, made closed to others from the start
+    // (one left open is closed, as it is the user's own), with a short name so that the socket's
+    // path stays within the 107 bytes a socket address holds for most homes.
+    const QString own = QDir(homeFolder).filePath(QStringLiteral(".cache/kiv-control"));
+    const QByteArray encoded = QFile::encodeName(own);
+    if (QDir().mkpath(QFileInfo(own).path())) ::mkdir(encoded.constData(), 0700);
+    struct stat status{};
+    if (::lstat(encoded.constData(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid())
+        ::chmod(encoded.constData(), 0700);
+    folders << own;
+    return folders;
+}
 
 QString AppInstance::lockPath(const QString& runtimeFolder, const QString& homeFolder) {
     return runtimeFolder + QLatin1Char('/') + homeName(homeFolder) + QStringLiteral(".lock");
@@ -155,36 +216,58 @@ QString AppInstance::socketPath(const QString& runtimeFolder, const QString& hom
     return runtimeFolder + QLatin1Char('/') + homeName(homeFolder) + QStringLiteral(".socket");
 }
 
-AppInstance::Claim AppInstance::claim(const QString& runtimeFolder, const QString& homeFolder,
+AppInstance::Claim AppInstance::claim(const QStringList& folders, const QString& homeFolder, const QString& display,
                                       QDeadlineTimer answerBy) {
-    const QString unguardedEnd = QStringLiteral(", so this copy of Kiv Control runs on its own and a second start "
-                                                "will not find it.");
-    if (const std::optional<QString> distrust = distrustOf(runtimeFolder))
-        return {Outcome::unguarded, nullptr, *distrust + unguardedEnd};
-    const QString socket = socketPath(runtimeFolder, homeFolder);
+    QStringList unusable;
+    for (const QString& folder : folders) {
+        QString why;
+        Claim claimed = claimIn(folder, homeFolder, display, answerBy, why);
+        if (why.isEmpty()) return claimed;
+        unusable << why;
+    }
+    if (unusable.isEmpty()) unusable << QStringLiteral("no folder was offered for the lock");
+    return {Outcome::unguarded, nullptr,
+            unusable.join(QStringLiteral("; ")) +
+                QStringLiteral(", so this copy of Kiv Control runs on its own and a second start will not find it.")};
+}
+
+AppInstance::Claim AppInstance::claimIn(const QString& folder, const QString& homeFolder, const QString& display,
+                                        QDeadlineTimer answerBy, QString& unusable) {
+    if (const std::optional<QString> distrust = distrustOf(folder)) {
+        unusable = *distrust;
+        return {};
+    }
+    const QString socket = socketPath(folder, homeFolder);
     const std::optional<sockaddr_un> address = socketAddress(socket);
-    if (!address)
-        return {Outcome::unguarded, nullptr,
-                QStringLiteral("the runtime folder %1 has too long a path for a socket").arg(runtimeFolder) +
-                    unguardedEnd};
-    const QString lock = lockPath(runtimeFolder, homeFolder);
+    if (!address) {
+        unusable = QStringLiteral("the folder %1 has too long a path for a socket").arg(folder);
+        return {};
+    }
+    const QString lock = lockPath(folder, homeFolder);
     const int descriptor =
         ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     struct stat status{};
     if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         if (descriptor >= 0) ::close(descriptor);
-        return {Outcome::unguarded, nullptr, QStringLiteral("the lock %1 could not be opened").arg(lock) + unguardedEnd};
+        unusable = QStringLiteral("the lock %1 could not be opened").arg(lock);
+        return {};
     }
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK) {
             ::close(descriptor);
-            return {Outcome::unguarded, nullptr,
-                    QStringLiteral("the lock %1 could not be taken").arg(lock) + unguardedEnd};
+            unusable = QStringLiteral("the lock %1 could not be taken").arg(lock);
+            return {};
         }
-        const bool handedOver = askToShow(*address, answerBy);
+        const ShowAnswer answer = askToShow(*address, display, answerBy);
         const qint64 holder = lockHolder(descriptor);
         ::close(descriptor);
-        if (handedOver) return {Outcome::handedOver, nullptr, {}};
+        if (answer.kind == ShowAnswer::Kind::shown) return {Outcome::handedOver, nullptr, {}};
+        if (answer.kind == ShowAnswer::Kind::elsewhere)
+            return {Outcome::elsewhere, nullptr,
+                    QStringLiteral("Kiv Control is already running for this home on %1, a screen of another session, "
+                                   "and was not opened here. Quit it there, then start Kiv Control again to use it "
+                                   "here.")
+                        .arg(answer.display.isEmpty() ? QStringLiteral("another display") : answer.display)};
         const QString who = holder > 0 ? QStringLiteral(" (process %1)").arg(holder) : QString();
         return {Outcome::unanswered, nullptr,
                 QStringLiteral("Kiv Control is already running for this home%1 but did not answer. Quit it, or end "
@@ -193,14 +276,14 @@ AppInstance::Claim AppInstance::claim(const QString& runtimeFolder, const QStrin
     }
     // The number only names the holder in a later start's message; the lock holds without it.
     nameHolder(descriptor);
-    std::unique_ptr<AppInstance> instance(new AppInstance(descriptor, socket));
+    std::unique_ptr<AppInstance> instance(new AppInstance(descriptor, socket, display));
     QString problem;
     instance->listen(problem);
     return {Outcome::first, std::move(instance), problem};
 }
 
-AppInstance::AppInstance(int lockDescriptor, QString socketPath)
-    : lockDescriptor_(lockDescriptor), socketPath_(std::move(socketPath)) {}
+AppInstance::AppInstance(int lockDescriptor, QString socketPath, QString display)
+    : lockDescriptor_(lockDescriptor), socketPath_(std::move(socketPath)), display_(std::move(display)) {}
 
 AppInstance::~AppInstance() {
     if (listener_ >= 0) {
@@ -237,12 +320,16 @@ void AppInstance::acceptLaterStarts() {
             ::close(later);
             continue;
         }
-        new LaterStart(later, this, [this] { emit showRequested(); });
+        new LaterStart(later, display_, this, [this] { emit showRequested(); });
     }
 }
 
-LaterStart::LaterStart(int descriptor, QObject* parent, std::function<void()> asked)
-    : QObject(parent), descriptor_(descriptor), readable_(descriptor, QSocketNotifier::Read), asked_(std::move(asked)) {
+LaterStart::LaterStart(int descriptor, QString display, QObject* parent, std::function<void()> asked)
+    : QObject(parent),
+      descriptor_(descriptor),
+      display_(std::move(display)),
+      readable_(descriptor, QSocketNotifier::Read),
+      asked_(std::move(asked)) {
     connect(&readable_, &QSocketNotifier::activated, this, &LaterStart::readSome);
     // A later start says its line at once; one that says nothing is let go.
     QTimer::singleShot(requestWaitMs, this, &LaterStart::finish);
@@ -260,10 +347,20 @@ void LaterStart::readSome() {
         if (std::size_t(heard_.size()) >= requestLimit) finish();
         return;
     }
-    const bool showing = heard_ == showRequest;
-    if (showing) ::send(descriptor_, shownAnswer, sizeof shownAnswer - 1, MSG_NOSIGNAL);
     finish();
-    if (showing) asked_();
+    // One line, "show" and the start's screen, or "show" alone from an earlier build.
+    if (heard_.count('\n') != 1 || !heard_.endsWith('\n')) return;
+    const QByteArray line = heard_.chopped(1);
+    const QByteArray own = displayLine(display_);
+    const bool here = line == showWord || line == QByteArray(showWord) + ' ' + own;
+    if (here) {
+        ::send(descriptor_, shownAnswer, sizeof shownAnswer - 1, MSG_NOSIGNAL);
+        return asked_();
+    }
+    if (!line.startsWith(QByteArray(showWord) + ' ')) return;
+    // A start from another screen: the panel would open where that user does not look.
+    const QByteArray elsewhere = QByteArray(elsewhereWord) + own + '\n';
+    ::send(descriptor_, elsewhere.constData(), std::size_t(elsewhere.size()), MSG_NOSIGNAL);
 }
 
 void LaterStart::finish() {

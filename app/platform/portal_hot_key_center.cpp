@@ -1,16 +1,16 @@
 // The global shortcuts portal's calls: CreateSession, then BindShortcuts with the one shortcut,
 // each answered by the Response signal of a Request object whose path the caller names by its
-// handle token; presses arrive as the Activated signal of the session.
+// handle token; presses arrive as the Activated signal of the session, and the desktop's end of
+// the session as its Closed signal.
 #include "platform/portal_hot_key_center.h"
 
-#include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDBusVariant>
+#include <QDBusServiceWatcher>
 #include <QMetaObject>
 #include <utility>
 
+#include "platform/portal_replies.h"
 #include "platform/portal_shortcut.h"
 #include "platform/system_log.h"
 #include "platform/x11_key_symbols.h"
@@ -59,16 +59,8 @@ QString requestPath(const QDBusConnection& bus, const QString& token) {
     return PortalHotKeyCenter::objectPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
 }
 
-// The bound shortcuts a BindShortcuts answer lists.
-QList<Shortcut> boundShortcuts(const QVariantMap& results) {
-    QList<Shortcut> shortcuts;
-    const QVariant listed = results.value(QStringLiteral("shortcuts"));
-    if (!listed.canConvert<QDBusArgument>()) return shortcuts;
-    const QDBusArgument argument = listed.value<QDBusArgument>();
-    if (argument.currentType() != QDBusArgument::ArrayType) return shortcuts;
-    argument >> shortcuts;
-    return shortcuts;
-}
+const QString noPortalReason = QStringLiteral(
+    "this desktop passes no global keys to applications: no global shortcuts portal answers on the session bus");
 
 }  // namespace
 
@@ -76,16 +68,11 @@ PortalHotKeyCenter::PortalHotKeyCenter(QDBusConnection bus, SystemLog& log) : bu
     portal_shortcuts::registerShortcutTypes();
     bus_.connect(serviceName, objectPath, interfaceName, QStringLiteral("Activated"), this,
                  SLOT(activated(QDBusMessage)));
-    // The interface's version property answers only where the portal implements it.
-    QDBusMessage probe = QDBusMessage::createMethodCall(serviceName, objectPath,
-                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                        QStringLiteral("Get"));
-    probe << interfaceName << QStringLiteral("version");
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(probe, 5'000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
-        finished->deleteLater();
-        portalAnswered(!finished->isError());
-    });
+    // A portal started late at login, or again after it ended, takes the name anew.
+    auto* owners = new QDBusServiceWatcher(serviceName, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(owners, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& newOwner) { portalOwnerChanged(newOwner); });
+    askPortal();
 }
 
 PortalHotKeyCenter::~PortalHotKeyCenter() { closeSession(); }
@@ -104,31 +91,68 @@ QString PortalHotKeyCenter::preferredTrigger(const HotKeyCombo& combo) {
     return parts.join(QLatin1Char('+'));
 }
 
+void PortalHotKeyCenter::askPortal() {
+    // The interface's version property answers only where the portal implements it.
+    QDBusMessage probe = QDBusMessage::createMethodCall(serviceName, objectPath,
+                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                        QStringLiteral("Get"));
+    probe << interfaceName << QStringLiteral("version");
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(probe, 5'000), this);
+    const quint64 question = ++probe_;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, question](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        if (question == probe_) portalAnswered(!finished->isError());
+    });
+}
+
 void PortalHotKeyCenter::portalAnswered(bool present) {
-    portal_ = present ? Portal::present : Portal::absent;
-    if (!present) {
-        standing_ = {HotKeyStanding::Reach::nowhere, {}};
-        standingChanged();
-        if (wanted_)
-            logHotKeyRefusal(log_, *wanted_,
-                             QStringLiteral("this desktop passes no global keys to applications: no global shortcuts "
-                                            "portal answers on the session bus"));
+    if (present) {
+        portal_ = Portal::present;
+        return bindWanted();
+    }
+    // A portal that left stays awaited as such; one never seen means this desktop has none.
+    if (portal_ == Portal::gone) return;
+    portal_ = Portal::absent;
+    const HotKeyStanding nowhere{HotKeyStanding::Reach::nowhere, {}};
+    if (standing_ == nowhere) return;
+    standing_ = nowhere;
+    standingChanged();
+    if (wanted_) logHotKeyRefusal(log_, *wanted_, noPortalReason);
+}
+
+void PortalHotKeyCenter::portalOwnerChanged(const QString& newOwner) {
+    // Whatever the old owner held (its sessions, the answers it owed) ended with it.
+    forgetPortal();
+    if (newOwner.isEmpty()) {
+        ++probe_;
+        if (portal_ == Portal::absent || portal_ == Portal::asking) return;
+        portal_ = Portal::gone;
+        setNote(wanted_ ? portalGoneNote : QString());
         return;
     }
-    bindWanted();
+    askPortal();
+}
+
+void PortalHotKeyCenter::forgetPortal() {
+    ++binding_;
+    followSession({});
+    pendingHandler_ = nullptr;
 }
 
 void PortalHotKeyCenter::registerCombo(const std::optional<HotKeyCombo>& combo) {
     wanted_ = combo;
-    if (portal_ == Portal::asking) return;
-    if (portal_ == Portal::absent) {
-        if (combo)
-            logHotKeyRefusal(log_, *combo,
-                             QStringLiteral("this desktop passes no global keys to applications: no global shortcuts "
-                                            "portal answers on the session bus"));
+    switch (portal_) {
+    case Portal::asking:
         return;
+    case Portal::absent:
+        if (combo) logHotKeyRefusal(log_, *combo, noPortalReason);
+        return;
+    case Portal::gone:
+        setNote(combo ? portalGoneNote : QString());
+        return;
+    case Portal::present:
+        return bindWanted();
     }
-    bindWanted();
 }
 
 void PortalHotKeyCenter::bindWanted() {
@@ -147,13 +171,14 @@ void PortalHotKeyCenter::bindWanted() {
 }
 
 void PortalHotKeyCenter::sessionCreated(uint response, const QVariantMap& results) {
-    session_ = results.value(QStringLiteral("session_handle")).toString();
-    if (response != responseSuccess || session_.isEmpty()) {
-        session_.clear();
+    if (response != responseSuccess) {
         setNote(declinedNote);
         logHotKeyRefusal(log_, *wanted_, QStringLiteral("the global shortcuts portal opened no session (response %1)").arg(response));
         return;
     }
+    const std::optional<QString> session = portal_replies::sessionHandle(results);
+    if (!session) return refuseForeignAnswer();
+    followSession(*session);
     QVariantMap properties{{QStringLiteral("description"), shortcutDescription}};
     const QString trigger = preferredTrigger(*wanted_);
     if (!trigger.isEmpty()) properties.insert(QStringLiteral("preferred_trigger"), trigger);
@@ -172,15 +197,24 @@ void PortalHotKeyCenter::shortcutsBound(uint response, const QVariantMap& result
                              : QStringLiteral("the global shortcuts portal refused it (response %1)").arg(response));
         return;
     }
-    for (const Shortcut& shortcut : boundShortcuts(results)) {
+    const std::optional<QList<Shortcut>> bound = portal_replies::boundShortcuts(results);
+    if (!bound) return refuseForeignAnswer();
+    for (const Shortcut& shortcut : *bound) {
         if (shortcut.id != shortcutId) continue;
-        const QString trigger = shortcut.properties.value(QStringLiteral("trigger_description")).toString().trimmed();
+        sessionBound_ = true;
+        const QString trigger = portal_replies::textProperty(shortcut, QStringLiteral("trigger_description")).trimmed();
         setNote(trigger.isEmpty() ? QStringLiteral("The desktop bound the hot key.")
                                   : QStringLiteral("The desktop bound the hot key to %1.").arg(trigger.left(80)));
         return;
     }
     setNote(declinedNote);
     logHotKeyRefusal(log_, *wanted_, QStringLiteral("the global shortcuts portal bound no such shortcut"));
+}
+
+void PortalHotKeyCenter::refuseForeignAnswer() {
+    setNote(declinedNote);
+    logHotKeyRefusal(log_, *wanted_,
+                     QStringLiteral("the global shortcuts portal answered with other types than its interface gives"));
 }
 
 void PortalHotKeyCenter::request(const QString& method, QList<QVariant> arguments, QVariantMap options,
@@ -213,23 +247,44 @@ void PortalHotKeyCenter::responded(const QDBusMessage& message) {
     if (message.path() != pendingRequest_ || !pendingHandler_) return;
     const ResponseHandler handler = std::exchange(pendingHandler_, nullptr);
     if (pendingBinding_ != binding_) return;
-    const QList<QVariant> arguments = message.arguments();
-    QVariantMap results;
-    if (arguments.size() >= 2 && arguments.at(1).canConvert<QDBusArgument>()) arguments.at(1).value<QDBusArgument>() >> results;
-    handler(arguments.value(0).toUInt(), results);
+    const std::optional<portal_replies::Response> response = portal_replies::response(message);
+    if (!response) return refuseForeignAnswer();
+    handler(response->code, response->results);
 }
 
 void PortalHotKeyCenter::activated(const QDBusMessage& message) {
-    const QList<QVariant> arguments = message.arguments();
-    if (session_.isEmpty() || arguments.size() < 2) return;
-    if (arguments.at(0).value<QDBusObjectPath>().path() != session_ || arguments.at(1).toString() != shortcutId) return;
+    const std::optional<portal_replies::Activation> press = portal_replies::activation(message);
+    if (session_.isEmpty() || !press || press->session != session_ || press->shortcutId != shortcutId) return;
     QMetaObject::invokeMethod(this, [this] { fire(); }, Qt::QueuedConnection);
+}
+
+void PortalHotKeyCenter::sessionClosed(const QDBusMessage& message) {
+    if (session_.isEmpty() || message.path() != session_) return;
+    const bool wasBound = sessionBound_;
+    followSession({});
+    // The desktop ended a session whose key it had bound (its shortcuts service restarted, say):
+    // the key is asked for again. One it closed before binding is where the binding failed.
+    if (wasBound) return bindWanted();
+    ++binding_;
+    setNote(declinedNote);
+    if (wanted_) logHotKeyRefusal(log_, *wanted_, QStringLiteral("the desktop closed the hot key's session"));
+}
+
+void PortalHotKeyCenter::followSession(const QString& session) {
+    const QString closed = QStringLiteral("Closed");
+    if (!session_.isEmpty())
+        bus_.disconnect(serviceName, session_, sessionInterface, closed, this, SLOT(sessionClosed(QDBusMessage)));
+    session_ = session;
+    sessionBound_ = false;
+    if (!session_.isEmpty())
+        bus_.connect(serviceName, session_, sessionInterface, closed, this, SLOT(sessionClosed(QDBusMessage)));
 }
 
 void PortalHotKeyCenter::closeSession() {
     if (session_.isEmpty()) return;
-    bus_.asyncCall(QDBusMessage::createMethodCall(serviceName, std::exchange(session_, QString()), sessionInterface,
-                                                  QStringLiteral("Close")));
+    const QString session = session_;
+    followSession({});
+    bus_.asyncCall(QDBusMessage::createMethodCall(serviceName, session, sessionInterface, QStringLiteral("Close")));
 }
 
 void PortalHotKeyCenter::setNote(const QString& note) {

@@ -2,9 +2,13 @@
 // home hands over to the first (which hears it once), another home gets a copy of its own, what a
 // crashed copy left never stops a start, a copy that holds the home but does not answer is named,
 // a connection that says something else is let go, and a folder other users may enter is not used.
+// A later start from another screen is told where the running copy is and leaves it as it is, and
+// where no runtime folder is this user's alone the lock lies in a folder of the home.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -24,6 +28,15 @@ namespace {
 
 using Outcome = AppInstance::Outcome;
 
+// The address of the socket at `path`, as both ends of a start pass it.
+sockaddr_un addressOf(const QString& path) {
+    const QByteArray encoded = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, encoded.constData(), std::size_t(encoded.size()));
+    return address;
+}
+
 class AppInstanceTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -34,15 +47,22 @@ protected:
         ASSERT_TRUE(QDir().mkpath(home("b")));
     }
 
+    // The screen the tests' first copies show on.
+    static inline const QString here = QStringLiteral("display :1");
+
     QString runtime() const { return root_.filePath(QStringLiteral("run")); }
+    AppInstance::Claim claimFor(const QString& homeFolder, int answerWithinMs, const QString& display = here) const {
+        return AppInstance::claim({runtime()}, homeFolder, display, QDeadlineTimer(answerWithinMs));
+    }
     QString home(const char* name) const { return root_.filePath(QStringLiteral("home-") + QLatin1String(name)); }
 
     // A later start in a thread of its own, as another process would claim, while this thread
     // runs the first copy's loop until it ends.
-    AppInstance::Claim laterStart(const QString& homeFolder, int answerWithinMs = 5000) {
-        std::future<AppInstance::Claim> later = std::async(std::launch::async, [this, homeFolder, answerWithinMs] {
-            return AppInstance::claim(runtime(), homeFolder, QDeadlineTimer(answerWithinMs));
-        });
+    AppInstance::Claim laterStart(const QString& homeFolder, int answerWithinMs = 5000, const QString& display = here) {
+        std::future<AppInstance::Claim> later =
+            std::async(std::launch::async, [this, homeFolder, answerWithinMs, display] {
+                return claimFor(homeFolder, answerWithinMs, display);
+            });
         processEventsUntil([&later] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
                            answerWithinMs + 5000);
         return later.get();
@@ -52,7 +72,7 @@ protected:
 };
 
 TEST_F(AppInstanceTest, ALaterStartForTheSameHomeHandsOverAndAnotherHomeRunsItsOwn) {
-    AppInstance::Claim first = AppInstance::claim(runtime(), home("a"), QDeadlineTimer(5000));
+    AppInstance::Claim first = claimFor(home("a"), 5000);
     ASSERT_EQ(first.outcome, Outcome::first) << first.problem.toStdString();
     ASSERT_TRUE(first.instance);
     EXPECT_TRUE(first.problem.isEmpty()) << first.problem.toStdString();
@@ -69,7 +89,7 @@ TEST_F(AppInstanceTest, ALaterStartForTheSameHomeHandsOverAndAnotherHomeRunsItsO
     // The same home named another way is the same home.
     EXPECT_EQ(laterStart(home("a") + QStringLiteral("/.")).outcome, Outcome::handedOver);
 
-    const AppInstance::Claim other = AppInstance::claim(runtime(), home("b"), QDeadlineTimer(5000));
+    const AppInstance::Claim other = claimFor(home("b"), 5000);
     EXPECT_EQ(other.outcome, Outcome::first) << "a test with a home of its own runs beside it";
     EXPECT_EQ(shown, 3);
 
@@ -81,7 +101,7 @@ TEST_F(AppInstanceTest, ALaterStartForTheSameHomeHandsOverAndAnotherHomeRunsItsO
 
     // Once the first copy ends, the next start is the home's copy.
     first.instance.reset();
-    const AppInstance::Claim after = AppInstance::claim(runtime(), home("a"), QDeadlineTimer(5000));
+    const AppInstance::Claim after = claimFor(home("a"), 5000);
     EXPECT_EQ(after.outcome, Outcome::first) << after.problem.toStdString();
 }
 
@@ -89,10 +109,7 @@ TEST_F(AppInstanceTest, WhatACrashedCopyLeftNeverStopsAStart) {
     // The lock file and a socket nobody listens on, as a copy killed with SIGKILL leaves them.
     const QString socketPath = AppInstance::socketPath(runtime(), home("a"));
     const int leftover = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray encoded = QFile::encodeName(socketPath);
-    std::memcpy(address.sun_path, encoded.constData(), std::size_t(encoded.size()));
+    const sockaddr_un address = addressOf(socketPath);
     ASSERT_EQ(::bind(leftover, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ::close(leftover);
     QFile lock(AppInstance::lockPath(runtime(), home("a")));
@@ -100,7 +117,7 @@ TEST_F(AppInstanceTest, WhatACrashedCopyLeftNeverStopsAStart) {
     lock.write("999999\n");
     lock.close();
 
-    AppInstance::Claim first = AppInstance::claim(runtime(), home("a"), QDeadlineTimer(1000));
+    AppInstance::Claim first = claimFor(home("a"), 1000);
     ASSERT_EQ(first.outcome, Outcome::first) << first.problem.toStdString();
     EXPECT_TRUE(first.problem.isEmpty()) << first.problem.toStdString();
     EXPECT_EQ(laterStart(home("a")).outcome, Outcome::handedOver) << "the new copy listens where the old one did";
@@ -114,7 +131,7 @@ TEST_F(AppInstanceTest, ACopyThatHoldsTheHomeButDoesNotAnswerIsNamed) {
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
     ASSERT_EQ(::write(holder, "4242\n", 5), 5);
 
-    const AppInstance::Claim later = AppInstance::claim(runtime(), home("a"), QDeadlineTimer(300));
+    const AppInstance::Claim later = claimFor(home("a"), 300);
     EXPECT_EQ(later.outcome, Outcome::unanswered);
     EXPECT_FALSE(later.instance);
     EXPECT_EQ(later.problem.toStdString(),
@@ -124,17 +141,14 @@ TEST_F(AppInstanceTest, ACopyThatHoldsTheHomeButDoesNotAnswerIsNamed) {
 }
 
 TEST_F(AppInstanceTest, AConnectionThatSaysAnythingElseIsLetGoAndTheCopyStillAnswers) {
-    AppInstance::Claim first = AppInstance::claim(runtime(), home("a"), QDeadlineTimer(5000));
+    AppInstance::Claim first = claimFor(home("a"), 5000);
     ASSERT_EQ(first.outcome, Outcome::first);
     int shown = 0;
     QObject::connect(first.instance.get(), &AppInstance::showRequested, [&shown] { ++shown; });
-    const QByteArray path = QFile::encodeName(AppInstance::socketPath(runtime(), home("a")));
-    const QByteArray sayings[] = {"quit\n", "show", QByteArray(200, 's'), "show\nshow\n"};
+    const QByteArray sayings[] = {"quit\n", "show", QByteArray(600, 's'), "show\nshow\n", "showing :1\n"};
     for (const QByteArray& saying : sayings) {
         const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+        const sockaddr_un address = addressOf(AppInstance::socketPath(runtime(), home("a")));
         ASSERT_EQ(::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(::send(descriptor, saying.constData(), std::size_t(saying.size()), MSG_NOSIGNAL), saying.size());
         // The copy closes the connection, at the latest when the wait for a line ends.
@@ -169,12 +183,149 @@ TEST_F(AppInstanceTest, ARuntimeFolderOthersMayEnterIsNotUsed) {
         {deep, "has too long a path for a socket"},
     };
     for (const Case& c : cases) {
-        const AppInstance::Claim claim = AppInstance::claim(c.folder, home("a"), QDeadlineTimer(300));
+        const AppInstance::Claim claim = AppInstance::claim({c.folder}, home("a"), here, QDeadlineTimer(300));
         EXPECT_EQ(claim.outcome, Outcome::unguarded) << c.folder.toStdString();
         EXPECT_FALSE(claim.instance);
         EXPECT_NE(claim.problem.indexOf(QLatin1String(c.said)), -1) << claim.problem.toStdString();
         EXPECT_TRUE(claim.problem.endsWith(QLatin1String("runs on its own and a second start will not find it.")));
     }
+}
+
+// A connection to the running copy's socket, as a start of an earlier build makes it.
+int connectTo(const QString& socketPath) {
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = addressOf(socketPath);
+    if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+TEST_F(AppInstanceTest, AStartFromAnotherScreenIsToldWhereTheRunningCopyIsAndLeavesItAsItIs) {
+    AppInstance::Claim first = claimFor(home("a"), 5000);
+    ASSERT_EQ(first.outcome, Outcome::first) << first.problem.toStdString();
+    int shown = 0;
+    QObject::connect(first.instance.get(), &AppInstance::showRequested, [&shown] { ++shown; });
+
+    const AppInstance::Claim fromElsewhere = laterStart(home("a"), 5000, QStringLiteral("display :2"));
+    EXPECT_EQ(fromElsewhere.outcome, Outcome::elsewhere);
+    EXPECT_FALSE(fromElsewhere.instance);
+    EXPECT_EQ(fromElsewhere.problem.toStdString(),
+              "Kiv Control is already running for this home on display :1, a screen of another session, and was not "
+              "opened here. Quit it there, then start Kiv Control again to use it here.");
+    processEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(shown, 0) << "no panel opens on a screen the user does not look at";
+
+    EXPECT_EQ(laterStart(home("a")).outcome, Outcome::handedOver) << "a start from the same screen";
+    EXPECT_TRUE(processEventsUntil([&shown] { return shown == 1; }, 2000));
+
+    // A start of an earlier build names no screen, and is shown as before.
+    const int earlier = connectTo(AppInstance::socketPath(runtime(), home("a")));
+    ASSERT_GE(earlier, 0);
+    ASSERT_EQ(::send(earlier, "show\n", 5, MSG_NOSIGNAL), 5);
+    EXPECT_TRUE(processEventsUntil([&shown] { return shown == 2; }, 2000));
+    char answer[8] = {};
+    EXPECT_EQ(::recv(earlier, answer, sizeof answer, 0), 3);
+    EXPECT_STREQ(answer, "ok\n");
+    ::close(earlier);
+}
+
+TEST_F(AppInstanceTest, ARunningCopysAnswerIsReadOnlyWhenItReads) {
+    struct Case {
+        QByteArray answer;
+        Outcome outcome;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"elsewhere display :7\n", Outcome::elsewhere, "on display :7,"},
+        {"elsewhere \x1b]0;owned\x07\n", Outcome::elsewhere, "on another display,"},
+        {"elsewhere \xff\xfe\n", Outcome::elsewhere, "on another display,"},
+        {"elsewhere " + QByteArray(300, 'x') + "\n", Outcome::elsewhere, "on another display,"},
+        {"elsewhere " + QByteArray(600, 'x') + "\n", Outcome::unanswered, "did not answer"},
+        {"shown\n", Outcome::unanswered, "did not answer"},
+    };
+    const QString socketPath = AppInstance::socketPath(runtime(), home("a"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.left(40).toStdString());
+        // A copy of the test's own holds the lock and answers each start with the case's bytes.
+        const int holder = ::open(QFile::encodeName(AppInstance::lockPath(runtime(), home("a"))).constData(),
+                                  O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        ::unlink(QFile::encodeName(socketPath).constData());
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = addressOf(socketPath);
+        ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(listener, 1), 0);
+        std::future<void> answering = std::async(std::launch::async, [listener, &c] {
+            const int start = ::accept(listener, nullptr, nullptr);
+            char request[600];
+            (void)::recv(start, request, sizeof request, 0);
+            (void)::send(start, c.answer.constData(), std::size_t(c.answer.size()), MSG_NOSIGNAL);
+            ::shutdown(start, SHUT_WR);
+            char rest[16];
+            (void)::recv(start, rest, sizeof rest, 0);
+            ::close(start);
+        });
+        const AppInstance::Claim later = claimFor(home("a"), 1000);
+        answering.wait();
+        EXPECT_EQ(later.outcome, c.outcome);
+        EXPECT_NE(later.problem.indexOf(QLatin1String(c.where)), -1) << later.problem.toStdString();
+        ::close(listener);
+        ::close(holder);
+    }
+}
+
+TEST_F(AppInstanceTest, WhereNoRuntimeFolderIsThisUsersAloneTheLockLiesInAFolderOfTheHome) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making a folder of another user needs root";
+    if (QFileInfo(QStringLiteral("/run/user/%1").arg(::geteuid())).isDir())
+        GTEST_SKIP() << "this machine's session manager keeps a runtime folder for this user, which a claim takes";
+    // The runtime folder another user made where Qt looks when XDG_RUNTIME_DIR is unset.
+    const QString foreign = root_.filePath(QStringLiteral("runtime-root"));
+    ASSERT_TRUE(QDir().mkpath(foreign));
+    ASSERT_EQ(::chmod(QFile::encodeName(foreign).constData(), 0700), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), foreign);
+
+    const QStringList folders = AppInstance::lockFolders(environment, home("a"));
+    ASSERT_EQ(folders.size(), 3) << folders.join(' ').toStdString();
+    const QString own = folders.last();
+    EXPECT_TRUE(own.startsWith(home("a") + QLatin1Char('/'))) << own.toStdString();
+    struct stat status{};
+    ASSERT_EQ(::lstat(QFile::encodeName(own).constData(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 077, 0u);
+
+    AppInstance::Claim first = AppInstance::claim(folders, home("a"), here, QDeadlineTimer(5000));
+    ASSERT_EQ(first.outcome, Outcome::first) << first.problem.toStdString();
+    EXPECT_TRUE(first.problem.isEmpty()) << first.problem.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(AppInstance::lockPath(own, home("a"))));
+    std::future<AppInstance::Claim> later = std::async(std::launch::async, [&] {
+        return AppInstance::claim(AppInstance::lockFolders(environment, home("a")), home("a"), here,
+                                  QDeadlineTimer(5000));
+    });
+    processEventsUntil([&later] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    EXPECT_EQ(later.get().outcome, Outcome::handedOver) << "a later start finds the copy there";
+    // A folder that was already there but open to others is the user's own, and is closed.
+    first.instance.reset();
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0755), 0);
+    EXPECT_EQ(AppInstance::claim(AppInstance::lockFolders(environment, home("a")), home("a"), here,
+                                 QDeadlineTimer(1000))
+                  .outcome,
+              Outcome::first);
+
+    // Where the home has no room for it either, the start says why it runs on its own.
+    QFile obstacle(home("b") + QStringLiteral("/.cache"));
+    ASSERT_TRUE(obstacle.open(QIODevice::WriteOnly));
+    obstacle.close();
+    const AppInstance::Claim unguarded =
+        AppInstance::claim(AppInstance::lockFolders(environment, home("b")), home("b"), here, QDeadlineTimer(300));
+    EXPECT_EQ(unguarded.outcome, Outcome::unguarded);
+    const std::string said = unguarded.problem.toStdString();
+    EXPECT_NE(said.find("the folder " + foreign.toStdString() + " belongs to another user"), std::string::npos) << said;
+    EXPECT_NE(said.find("/.cache/kiv-control is missing"), std::string::npos) << said;
+    EXPECT_NE(said.find("runs on its own and a second start will not find it."), std::string::npos) << said;
 }
 
 }  // namespace

@@ -3,69 +3,16 @@
 // notification, and the permission read as the presence of a service.
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusVirtualObject>
 #include <gtest/gtest.h>
 
 #include "platform/dbus_meeting_audio_notifier.h"
 #include "support-app/event_loop.h"
 #include "support-app/fake_desktop.h"
+#include "support-app/fake_notification_service.h"
 #include "support-app/printers.h"
 #include "support-app/private_session_bus.h"
 
 namespace {
-
-// Answers the four calls the notifier makes, numbering new notifications from 7 on.
-class FakeNotificationService final : public QDBusVirtualObject {
-public:
-    struct NotifyCall {
-        QString application;
-        uint replacesId = 0;
-        QString summary;
-        QString body;
-    };
-
-    explicit FakeNotificationService(QDBusConnection connection) : connection_(std::move(connection)) {}
-
-    QString introspect(const QString&) const override { return {}; }
-
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        const QList<QVariant> arguments = message.arguments();
-        if (message.member() == QLatin1String("Notify")) {
-            const uint replaces = arguments.value(1).toUInt();
-            notifies.append({arguments.value(0).toString(), replaces, arguments.value(3).toString(),
-                             arguments.value(4).toString()});
-            connection.send(message.createReply(QVariant::fromValue(replaces != 0 ? replaces : nextId++)));
-        } else if (message.member() == QLatin1String("CloseNotification")) {
-            closes.append(arguments.value(0).toUInt());
-            connection.send(message.createReply());
-            emitClosed(arguments.value(0).toUInt());
-        } else if (message.member() == QLatin1String("GetCapabilities")) {
-            connection.send(message.createReply(QVariant(QStringList{QStringLiteral("body")})));
-        } else if (message.member() == QLatin1String("GetServerInformation")) {
-            connection.send(message.createReply(
-                QList<QVariant>{QStringLiteral("fake"), QStringLiteral("kiv"), QStringLiteral("1"), QStringLiteral("1.2")}));
-        } else {
-            return false;
-        }
-        return true;
-    }
-
-    // The user dismissed a notification on the desktop.
-    void emitClosed(uint id) {
-        QDBusMessage signal = QDBusMessage::createSignal(DBusMeetingAudioNotifier::objectPath,
-                                                         DBusMeetingAudioNotifier::interfaceName,
-                                                         QStringLiteral("NotificationClosed"));
-        signal << id << 2u;
-        connection_.send(signal);
-    }
-
-    QList<NotifyCall> notifies;
-    QList<uint> closes;
-
-private:
-    QDBusConnection connection_;
-    uint nextId = 7;
-};
 
 MeetingAudioWatch notifierRow(const QString& session, const QString& state) {
     MeetingAudioWatch row;

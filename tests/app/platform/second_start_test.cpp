@@ -1,7 +1,10 @@
 // The built application started twice for one home on a real X screen, as a user who chooses it
 // from the menu while the login already started it: the second start ends at once and the first
 // copy goes on with its one window; a start after the first was killed runs; a start for another
-// home runs beside it.
+// home runs beside it. A start from another display (a second session of the user) is told where
+// the running copy is, on its standard error and in a notification of its own desktop, and ends;
+// where the runtime folder Qt falls back to belongs to another user, the starts still find one
+// another.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -13,7 +16,14 @@
 
 #include "application_folder.h"
 #include "platform/x11_client_windows.h"
+#include "support-app/event_loop.h"
+#include "support-app/fake_notification_service.h"
+#include "support-app/private_session_bus.h"
 #include "support-app/private_x_server.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -109,6 +119,146 @@ TEST(SecondStart, ASecondStartForTheSameHomeHandsOverAndEnds) {
         application->kill();
         application->waitForFinished(10'000);
     }
+    xcb_disconnect(connection);
+}
+
+// The application's folder for the starts below: a stand-in helper, the pet switched off, and a
+// runtime folder of the user's own.
+void prepareStarts(const ApplicationFolder& folder) {
+    for (const char* name : {"config/Kiv Control", "run"}) ASSERT_TRUE(QDir().mkpath(folder.path(QLatin1String(name))));
+    QFile::setPermissions(folder.path(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile preferences(folder.path(QStringLiteral("config/Kiv Control/preferences.json")));
+    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+    preferences.write(R"({"kiv.sessionPetEnabled": {"bool": false}})");
+}
+
+// What a start of the application on `display` with the folder's home runs with: no session bus
+// unless one is given, so no tray: the plain window stands in for the icon.
+QProcessEnvironment startEnvironment(const ApplicationFolder& folder, const QByteArray& display,
+                                     const QString& busAddress = {}) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+    environment.insert(QStringLiteral("HOME"), folder.path(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path(QStringLiteral("run")));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    if (!busAddress.isEmpty()) environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    return environment;
+}
+
+bool startWith(QProcess& application, const ApplicationFolder& folder, const QProcessEnvironment& environment) {
+    application.setProcessEnvironment(environment);
+    application.setStandardOutputFile(QProcess::nullDevice());
+    application.start(folder.application(), {});
+    return application.waitForStarted(10'000);
+}
+
+bool endsWithin(QProcess& application, int milliseconds) {
+    return processEventsUntil([&application] { return application.state() == QProcess::NotRunning; }, milliseconds);
+}
+
+void endAll(std::initializer_list<QProcess*> applications) {
+    for (QProcess* application : applications) {
+        application->kill();
+        application->waitForFinished(10'000);
+    }
+}
+
+TEST(SecondStart, AStartFromAnotherDisplayIsToldWhereTheRunningCopyIsAndLeavesItThere) {
+    QString failure;
+    const std::unique_ptr<PrivateXServer> firstScreen = PrivateXServer::start(failure);
+    if (!firstScreen) GTEST_SKIP() << failure.toStdString();
+    const QByteArray firstDisplay = qgetenv("DISPLAY");
+    const std::unique_ptr<PrivateXServer> secondScreen = PrivateXServer::start(failure);
+    ASSERT_TRUE(secondScreen) << failure.toStdString();
+    const QByteArray secondDisplay = qgetenv("DISPLAY");
+    ASSERT_NE(firstDisplay, secondDisplay);
+    const std::unique_ptr<PrivateSessionBus> bus = PrivateSessionBus::start(failure);
+    ASSERT_TRUE(bus) << failure.toStdString();
+    // The second session's desktop, which shows its notifications.
+    const QString serviceName = QStringLiteral("kiv-test-second-session-notifications");
+    {
+        QDBusConnection serviceConnection = QDBusConnection::connectToBus(bus->address(), serviceName);
+        FakeNotificationService notifications(serviceConnection);
+        ASSERT_TRUE(serviceConnection.registerVirtualObject(FakeNotificationService::objectPath, &notifications));
+        ASSERT_TRUE(serviceConnection.registerService(FakeNotificationService::serviceName));
+
+        xcb_connection_t* firstConnection = xcb_connect(firstDisplay.constData(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(firstConnection), 0);
+        const ApplicationFolder folder("#!/bin/sh\necho '{\"ok\":false,\"message\":\"stand-in\",\"details\":{}}'\n");
+        prepareStarts(folder);
+
+        QProcess first;
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        ASSERT_TRUE(startWith(first, folder, startEnvironment(folder, firstDisplay)));
+        ASSERT_TRUE(waitFor([&] { return panelWindows(firstConnection, first.processId()).owned == 1; }, 60'000));
+
+        QProcess elsewhere;
+        ASSERT_TRUE(startWith(elsewhere, folder, startEnvironment(folder, secondDisplay, bus->address())));
+        ASSERT_TRUE(endsWithin(elsewhere, 20'000)) << "the start from the other display runs a copy of its own";
+        EXPECT_EQ(elsewhere.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(elsewhere.exitCode(), 0);
+        const QString said = "Kiv Control is already running for this home on display " +
+                             QString::fromLatin1(firstDisplay) +
+                             ", a screen of another session, and was not opened here. Quit it there, then start Kiv "
+                             "Control again to use it here.";
+        EXPECT_TRUE(QString::fromLocal8Bit(elsewhere.readAllStandardError()).contains("Kiv Control: " + said));
+        ASSERT_EQ(notifications.notifies.size(), 1) << "the desktop the user looks at says it too";
+        EXPECT_EQ(notifications.notifies.at(0).application, "Kiv Control");
+        EXPECT_EQ(notifications.notifies.at(0).summary, "Kiv Control runs on another screen");
+        EXPECT_EQ(notifications.notifies.at(0).body, said);
+        EXPECT_EQ(first.state(), QProcess::Running) << "one copy for the home still runs";
+        EXPECT_EQ(panelWindows(firstConnection, first.processId()).all, 1);
+
+        // A start on the running copy's own display hands over as before, saying nothing.
+        QProcess here;
+        ASSERT_TRUE(startWith(here, folder, startEnvironment(folder, firstDisplay, bus->address())));
+        ASSERT_TRUE(endsWithin(here, 20'000));
+        EXPECT_EQ(here.exitCode(), 0);
+        EXPECT_FALSE(QString::fromLocal8Bit(here.readAllStandardError()).contains("already running"));
+        EXPECT_EQ(notifications.notifies.size(), 1);
+
+        endAll({&first});
+        xcb_disconnect(firstConnection);
+        serviceConnection.unregisterObject(FakeNotificationService::objectPath);
+    }
+    QDBusConnection::disconnectFromBus(serviceName);
+}
+
+TEST(SecondStart, WhereQtsFallbackRuntimeFolderIsAnotherUsersTheStartsStillFindOneAnother) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making a folder of another user needs root";
+    QString failure;
+    const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure);
+    if (!server) GTEST_SKIP() << failure.toStdString();
+    const QByteArray display = qgetenv("DISPLAY");
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(connection), 0);
+    const ApplicationFolder folder("#!/bin/sh\necho '{\"ok\":false,\"message\":\"stand-in\",\"details\":{}}'\n");
+    prepareStarts(folder);
+    // No XDG_RUNTIME_DIR: Qt would take /tmp/runtime-<user> (under TMPDIR), which another user made.
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const QString foreign = folder.path(QStringLiteral("tmp/runtime-") + QString::fromLocal8Bit(user->pw_name));
+    ASSERT_TRUE(QDir().mkpath(foreign));
+    ASSERT_EQ(::chmod(QFile::encodeName(foreign).constData(), 0700), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+    QProcessEnvironment withoutRuntimeFolder = startEnvironment(folder, display);
+    withoutRuntimeFolder.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    withoutRuntimeFolder.insert(QStringLiteral("TMPDIR"), folder.path(QStringLiteral("tmp")));
+
+    QProcess first;
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ASSERT_TRUE(startWith(first, folder, withoutRuntimeFolder));
+    ASSERT_TRUE(waitFor([&] { return panelWindows(connection, first.processId()).owned == 1; }, 60'000));
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ASSERT_TRUE(startWith(second, folder, withoutRuntimeFolder));
+    EXPECT_TRUE(endsWithin(second, 20'000)) << "the second start runs a copy of its own";
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(panelWindows(connection, first.processId()).all, 1);
+    endAll({&first, &second});
     xcb_disconnect(connection);
 }
 

@@ -3,12 +3,15 @@
 #include <QLayout>
 #include <QPainter>
 
+#include "design/kiv_accessible_rows.h"
 #include "design/kiv_palette.h"
 
 SpeakersPlainRow::SpeakersPlainRow(int dividerInset, QWidget* parent)
     : QAbstractButton(parent), dividerInset_(dividerInset) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // A list's row, named by the texts it shows.
+    kivMarkAccessibleRow(this);
     // A button keeps at least the width its texts ask for; a row takes the width of its list, its
     // texts cut to it, and the height they wrap to there.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);

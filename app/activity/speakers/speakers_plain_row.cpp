@@ -1,5 +1,6 @@
 #include "activity/speakers/speakers_plain_row.h"
 
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
 
@@ -43,3 +44,13 @@ void SpeakersPlainRow::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
 }
 
+
+void SpeakersPlainRow::keyPressEvent(QKeyEvent* event) {
+    // A button takes Space alone; a row opens by Return too.
+    const bool opens = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (opens && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}

@@ -255,6 +255,14 @@ class AccessibilityTreeTest(unittest.TestCase):
                 return node
         return None
 
+    def inside(self, node, role):
+        parent = node.parent
+        while parent is not None:
+            if parent.getRole() == role:
+                return True
+            parent = parent.parent
+        return False
+
     def press(self, node):
         action = node.queryAction()
         names = [action.getName(index) for index in range(action.nActions)]
@@ -279,6 +287,8 @@ class AccessibilityTreeTest(unittest.TestCase):
                 found.append(f"{self.describe(node)} can be focused but offers no Press")
             if role in actionable - {pyatspi.ROLE_LIST_ITEM} and enabled and not self.actions(node):
                 found.append(f"{self.describe(node)} offers no action")
+            if role == pyatspi.ROLE_LIST_ITEM and not self.inside(node, pyatspi.ROLE_LIST):
+                found.append(f"{self.describe(node)} stands in no list")
             if role == pyatspi.ROLE_LIST and not any(
                     item.getRole() == pyatspi.ROLE_LIST_ITEM for item, depth in self.walk(node) if depth):
                 found.append(f"{self.describe(node)} holds no list item")
@@ -326,10 +336,7 @@ class AccessibilityTreeTest(unittest.TestCase):
 
     def rows_of_a_list(self, window, shown):
         row = self.wait_for(lambda: self.find(window, self.atspi.ROLE_LIST_ITEM, contains=shown), f"the row {shown!r}")
-        parent = row.parent
-        while parent is not None and parent.getRole() != self.atspi.ROLE_LIST:
-            parent = parent.parent
-        self.assertIsNotNone(parent, f"the row {self.describe(row)} stands in a list")
+        self.assertTrue(self.inside(row, self.atspi.ROLE_LIST), f"the row {self.describe(row)} stands in a list")
         self.assertTrue(self.has(row, self.atspi.STATE_FOCUSABLE), self.describe(row))
         self.assertIn("Press", self.actions(row))
         return row
@@ -338,16 +345,10 @@ class AccessibilityTreeTest(unittest.TestCase):
         row = self.rows_of_a_list(window, TURN_QUERY)
         self.press(row)
         self.wait_for(lambda: any(node.getRole() == self.atspi.ROLE_LABEL and node.name == "Message #12"
-                                  and not self.inside_a_row(node) for node, _ in self.walk(window)),
+                                  and not self.inside(node, self.atspi.ROLE_LIST_ITEM) for node, _ in self.walk(window)),
                       "the turn opened by its row's action, its title outside the list")
 
-    def inside_a_row(self, node):
-        parent = node.parent
-        while parent is not None:
-            if parent.getRole() == self.atspi.ROLE_LIST_ITEM:
-                return True
-            parent = parent.parent
-        return False
+
 
     def check_sessions(self, window):
         row = self.rows_of_a_list(window, SESSION_NAME)

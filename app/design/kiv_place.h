@@ -31,6 +31,12 @@ public:
     // The place of the user in `block`; empty when nothing is scrolled or focused in it.
     static KivPlace take(QWidget* block);
     bool isEmpty() const { return scrolls_.isEmpty() && !focus_; }
+    // The same place with its scrolls alone, for a block whose focus stays where it is.
+    KivPlace withoutFocus() const {
+        KivPlace place = *this;
+        place.focus_.reset();
+        return place;
+    }
     // Scrolls, focuses and places the cursor in `block` as they were in the block taken.
     void restore(QWidget* block) const;
     // Takes the keyboard focus out of a block about to be retired without handing it on: hiding

@@ -1,9 +1,12 @@
 // Row card drawing, hover and clicks.
 #include "design/kiv_row_card.h"
 
+#include "design/kiv_accessible_rows.h"
 #include "design/kiv_motion.h"
 #include "design/kiv_shapes.h"
 
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -41,6 +44,8 @@ KivRowCard::KivRowCard(QWidget *content, QWidget *parent)
         layout->addWidget(content);
     }
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+    kivMarkAccessibleRow(this);
     hoverAnimation_->setDuration(KivMotion::hoverDurationMs);
     hoverAnimation_->setEasingCurve(KivMotion::hoverCurve());
     connect(hoverAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -78,7 +83,7 @@ void KivRowCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const KivRowCardLook look = kivRowCardLook(hoverProgress_, kivAppearanceOf(this));
+    const KivRowCardLook look = kivRowCardLook(hasFocus() ? 1.0 : hoverProgress_, kivAppearanceOf(this));
     // The half-point inset keeps the 1-point stroke inside the widget's bounds.
     const QPainterPath outline = kivContinuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius);
     painter.fillPath(outline, look.fill);
@@ -119,6 +124,44 @@ void KivRowCard::mouseReleaseEvent(QMouseEvent *event)
     if (click) {
         emit clicked();
     }
+}
+
+void KivRowCard::click()
+{
+    if (isEnabled()) {
+        emit clicked();
+    }
+}
+
+void KivRowCard::connectNotify(const QMetaMethod &signal)
+{
+    // Only a card that opens something is a stop of the keyboard.
+    if (signal == QMetaMethod::fromSignal(&KivRowCard::clicked)) {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    QWidget::connectNotify(signal);
+}
+
+void KivRowCard::focusInEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void KivRowCard::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void KivRowCard::keyPressEvent(QKeyEvent *event)
+{
+    const bool presses = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (presses && focusPolicy() != Qt::NoFocus && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 KivRowCard *kivRowCard(QWidget *content)

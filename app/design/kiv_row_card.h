@@ -1,5 +1,8 @@
 // The padded, bordered card that the Activity window's rows sit in; it lights up gold under the
-// pointer and takes clicks anywhere inside its rounded outline, padding included.
+// pointer and takes clicks anywhere inside its rounded outline, padding included. A card whose
+// click is listened to is a row of its list for the keyboard and assistive technology too: it takes
+// the focus (lit as under the pointer), Space or Return clicks it, and it is a list item named by
+// what it shows, pressed through its action (design/kiv_accessible_rows.h).
 #pragma once
 
 #include "design/kiv_palette.h"
@@ -30,11 +33,18 @@ public:
     QWidget *content() const { return content_; }
     bool isHovered() const { return hovered_; }
 
+public slots:
+    void click();
+
 signals:
     void clicked();
     void hoveredChanged(bool hovered);
 
 protected:
+    void connectNotify(const QMetaMethod &signal) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

@@ -1,6 +1,7 @@
 // Replacing a column's widgets in one layout pass.
 #include "panel/column_widgets.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QWidget>
 
@@ -11,10 +12,19 @@ void replaceColumnWidgets(QBoxLayout* column, const QList<ColumnWidget>& widgets
     // and until then takes no room: the view would be laid out, and its growth passed up, without
     // them. So they are shown here, with the layout held until all are in, and laid out once.
     // The user's focus and cursor in the retired widgets go to the ones standing in their place;
-    // the retired ones leave the holder at once, so that the new ones take their places in it.
+    // the retired ones leave the holder at once, so that the new ones take their places in it. A
+    // focus in a widget of the holder beside the column (a hot key row recording, a field being
+    // typed in) stays where it is.
     QWidget* holder = column->parentWidget();
-    const KivPlace place = KivPlace::take(holder);
-    KivPlace::releaseFocus(holder);
+    const QWidget* focused = QApplication::focusWidget();
+    bool focusRetires = false;
+    for (int index = 0; index < column->count(); ++index)
+        if (const QWidget* widget = column->itemAt(index)->widget();
+            widget && focused && (widget == focused || widget->isAncestorOf(focused)))
+            focusRetires = true;
+    const KivPlace taken = KivPlace::take(holder);
+    const KivPlace place = focusRetires ? taken : taken.withoutFocus();
+    if (focusRetires) KivPlace::releaseFocus(holder);
     column->setEnabled(false);
     while (QLayoutItem* item = column->takeAt(0)) {
         if (QWidget* widget = item->widget()) {

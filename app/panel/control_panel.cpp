@@ -56,6 +56,9 @@ ControlPanel::ControlPanel(ControllerModel& model, OpenActivity openActivity, QW
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(layer);
     setFixedSize(naturalSize());
+    // Named from its first showing, at the tray's icon as in a plain window, so that a screen
+    // reader says which window took the keyboard.
+    setWindowTitle(QStringLiteral("Kiv Control"));
     // Qt shows tool tips only in the active window, and the panel is read without being clicked
     // into: its header's symbols say what they do where the pointer rests all the same.
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -110,6 +113,9 @@ QWidget* ControlPanel::buildSyncedPanel() {
     column_->addStretch(1);
 
     scroll->setFrameShape(QFrame::NoFrame);
+    // The column scrolls to the control that takes the focus; the area itself is no stop of the
+    // keyboard, so that the panel opens with the focus on its first control.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);

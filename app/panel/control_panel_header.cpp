@@ -1,6 +1,8 @@
 // The header's layout and its two buttons.
 #include "panel/control_panel_header.h"
 
+#include <utility>
+
 #include "design/kiv_brand.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_type.h"
@@ -63,8 +65,13 @@ ControlPanelHeader::ControlPanelHeader(ControllerModel& model, ControlPanelState
 void ControlPanelHeader::render() {
     const PanelHeaderLook look = panelHeaderLook(model_.core().busy());
     spinner_->setVisible(look.spinnerShown);
-    archive_->setEnabled(look.archiveEnabled);
-    refresh_->setEnabled(look.refreshEnabled);
+    // The panel opens with the focus on these buttons: a button disabled while it holds the focus
+    // lets it go rather than pass it down into the column, which would scroll the column away
+    // from where the user works.
+    for (auto [button, enabled] : {std::pair{archive_, look.archiveEnabled}, std::pair{refresh_, look.refreshEnabled}}) {
+        if (!enabled && button->hasFocus()) button->clearFocus();
+        button->setEnabled(enabled);
+    }
 }
 
 void ControlPanelHeader::paintSymbols() {

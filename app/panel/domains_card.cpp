@@ -101,11 +101,6 @@ QWidget* DomainsCard::draftRow(qsizetype position) {
     layout->setSpacing(6);
     auto* field = new QLineEdit(draft_.at(position));
     field->setPlaceholderText(QStringLiteral("domain"));
-    // A user's edit changes the draft only; redrawing would take the field away mid-word.
-    connect(field, &QLineEdit::textEdited, this, [this, position](const QString& text) {
-        draft_ = domains_draft::replaced(draft_, position, text);
-        updateSaveEnabled();
-    });
     layout->addWidget(kivField(field), 1);
     KivButton* up = iconButton(QStringLiteral("chevron.up"));
     up->setEnabled(position > 0);
@@ -115,6 +110,19 @@ QWidget* DomainsCard::draftRow(qsizetype position) {
     connect(remove, &QAbstractButton::clicked, this,
             [this, position] { setDraft(domains_draft::removed(draft_, position)); });
     layout->addWidget(remove);
+    // Every row has the same two symbols: a screen reader hears which domain each acts on.
+    const auto nameButtons = [up, remove](const QString& domain) {
+        const QString whose = domain.trimmed().isEmpty() ? QStringLiteral("new domain") : domain.trimmed();
+        up->setAccessibleName(QStringLiteral("Move up: ") + whose);
+        remove->setAccessibleName(QStringLiteral("Remove: ") + whose);
+    };
+    nameButtons(field->text());
+    // A user's edit changes the draft only; redrawing would take the field away mid-word.
+    connect(field, &QLineEdit::textEdited, this, [this, position, nameButtons](const QString& text) {
+        draft_ = domains_draft::replaced(draft_, position, text);
+        nameButtons(text);
+        updateSaveEnabled();
+    });
     return row;
 }
 

@@ -1,7 +1,7 @@
 // The recorder row's layout, its key monitor, and its refresh from the model's hot key.
 #include "panel/hot_key_recorder_row.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,7 +18,8 @@
 #include "panel/panel_widgets.h"
 
 // The combination's field: its text on a rounded rectangle of the foreground colour at a low
-// opacity, which grows while the row records.
+// opacity, which grows while the row records. While the row records it holds the keyboard focus,
+// so that the panel's presses come to it (the row watches them) and a screen reader reads it.
 class HotKeyField : public QWidget {
 public:
     static constexpr int horizontalPadding = 7;
@@ -28,6 +29,7 @@ public:
     HotKeyField() {
         setFont(KivType::body(11, KivType::Weight::semibold));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setFocusPolicy(Qt::NoFocus);
     }
 
     void setContent(const QString& text, double fillOpacity) {
@@ -97,26 +99,36 @@ HotKeyRecorderRow::HotKeyRecorderRow(ControllerModel& model, QWidget* parent)
         refresh();
     });
     new ModelFollower(this, {&model_.systemIntegration()}, [this] { refresh(); });
+    field_->installEventFilter(this);
     refresh();
 }
 
 void HotKeyRecorderRow::start() {
     recording_ = true;
     note_.reset();
-    QCoreApplication::instance()->installEventFilter(this);
-    monitoring_ = true;
+    field_->setFocusPolicy(Qt::StrongFocus);
+    field_->setFocus(Qt::OtherFocusReason);
     refresh();
 }
 
 void HotKeyRecorderRow::stop() {
+    if (!recording_) return;
     recording_ = false;
-    if (monitoring_) QCoreApplication::instance()->removeEventFilter(this);
-    monitoring_ = false;
+    field_->setFocusPolicy(Qt::NoFocus);
+    // The keyboard goes back to the button that started the recording, unless it went elsewhere.
+    if (field_->hasFocus() || window()->focusWidget() == field_) record_->setFocus(Qt::OtherFocusReason);
     refresh();
 }
 
-bool HotKeyRecorderRow::eventFilter(QObject*, QEvent* event) {
-    if (!monitoring_) return false;
+bool HotKeyRecorderRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != field_ || !recording_) return false;
+    if (event->type() == QEvent::FocusOut) {
+        // The panel lost the keyboard (another window is active) or the user focused another
+        // control: the presses are no longer the panel's to take. A click that focuses Cancel
+        // stops the recording through the click.
+        if (QApplication::focusWidget() != record_) stop();
+        return false;
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         // Claimed, so that no shortcut of the panel (Escape closing a dialog) acts on the press;
         // the press itself then arrives below.

@@ -1,10 +1,11 @@
 #pragma once
 // The settings row that shows the global hot key that opens the Activity window, records a new
-// combination, or switches the hot key off. While it records it watches every key press sent to the
-// application's own windows (an event filter on the application) and swallows it, so the press
-// types nothing in the panel. The row stores nothing itself: a recorded combination goes to the
-// model, which keeps, saves and registers it. Where the desktop passes no global keys to
-// applications the row says so in place of a recording that could not work.
+// combination, or switches the hot key off. While it records, its field holds the keyboard focus and
+// swallows every press the panel gets, so a press types nothing in the panel; once the keyboard
+// goes elsewhere (the panel's window is no longer active, or the user focuses another control) the
+// recording ends, so the other window or control gets its keys. The row stores nothing itself: a
+// recorded combination goes to the model, which keeps, saves and registers it. Where the desktop
+// passes no global keys to applications the row says so in place of a recording that could not work.
 
 #include <QString>
 #include <QWidget>
@@ -37,7 +38,6 @@ private:
 
     ControllerModel& model_;
     bool recording_ = false;
-    bool monitoring_ = false;
     std::optional<QString> note_;
     HotKeyField* field_;
     KivButton* record_;

@@ -9,6 +9,7 @@
 #include "activity/speakers/speakers_feature.h"
 #include "activity/tasks/tasks_feature.h"
 #include "design/kiv_accessible_names.h"
+#include "design/kiv_accessible_rows.h"
 #include "design/kiv_palette.h"
 #include "panel/menu_bar_extra.h"
 #include "pet/panel/pet_panel.h"
@@ -47,6 +48,8 @@ KivControlApp::KivControlApp(AppIdentity identity, MemoriesWebSurface memoriesWe
     startSessionPet();
     // Every control gets a name for assistive technology, the panel's and the pet's included.
     installKivAccessibleNames(*QCoreApplication::instance());
+    // Lists and their rows are lists and items that a screen reader can name and press.
+    installKivAccessibleRows();
     // The design's colours for the standard widgets too, in the desktop's light or dark appearance.
     QApplication::setPalette(kivQtPalette(kivAppearanceOf(QApplication::palette())));
     // The hot key opens or raises the Activity window as it is, never choosing a section.

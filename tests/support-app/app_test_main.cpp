@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "design/kiv_accessible_names.h"
+#include "design/kiv_accessible_rows.h"
 #include "support/sanitized_build.h"
 
 #if defined(KIV_ADDRESS_SANITIZED)
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         QCoreApplication::setApplicationName(QStringLiteral("Kiv Control"));
         // As the application names its controls for assistive technology.
         installKivAccessibleNames(application);
+        installKivAccessibleRows();
         testing::InitGoogleTest(&argc, argv);
         failed = RUN_ALL_TESTS();
     }

@@ -8,6 +8,7 @@
 #include "activity/activity_cells.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "models/activity_section.h"
+#include "design/kiv_accessible_rows.h"
 #include "design/kiv_row_card.h"
 #include "design/kiv_symbol_view.h"
 #include "design/kiv_type.h"
@@ -84,6 +85,7 @@ MeetingLazyList::MeetingLazyList(qsizetype count, RowBuilder build, QWidget* par
     viewport()->setAutoFillBackground(false);
     content_ = new QWidget;
     content_->setAutoFillBackground(false);
+    kivMarkAccessibleList(content_);
     column_ = new QVBoxLayout(content_);
     column_->setContentsMargins(22, 12, 22, 12);
     column_->setSpacing(6);

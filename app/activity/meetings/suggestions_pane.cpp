@@ -10,6 +10,7 @@
 #include "activity/meetings/suggestions_pane_rules.h"
 #include "controller/controller_model.h"
 #include "controller/model/model_follower.h"
+#include "design/kiv_accessible_rows.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_chip_flow_layout.h"
@@ -221,6 +222,7 @@ QWidget* MeetingSuggestionsPane::buildGroup(const QString& title, const QList<Me
                                             QWidget* parent) {
     QVBoxLayout* stack = nullptr;
     QWidget* group = suggestionsColumnWidget(parent, 8, &stack);
+    kivMarkAccessibleList(group);
     stack->addWidget(mergeCaption(title.toUpper(), 9.5, 1.2, group));
     for (const MeetingSuggestion& suggestion : rows)
         stack->addWidget(buildRow(suggestion, suggestionShowsHeadline(suggestion, title), group));

@@ -19,6 +19,7 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
 #include "controller/model/model_follower.h"
+#include "design/kiv_accessible_rows.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_place.h"
 #include "design/kiv_field.h"
@@ -285,6 +286,7 @@ QWidget* ContextListView::buildRecords() {
     const ContextRecordsState& state = model_.contextRecords();
     const QList<ContextRecord>& records = (contextIsThread(kind_) ? state.threadRecords : state.memoryRecords).get();
     auto* content = new QWidget;
+    kivMarkAccessibleList(content);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(22, 0, 22, 22);
     column->setSpacing(6);
@@ -308,6 +310,7 @@ QWidget* ContextListView::buildSearchResults() {
     const QList<ContextSearchHit> hits =
         contextIsThread(kind_) ? state.visibleThreadSearchHits() : state.visibleMemorySearchHits();
     auto* content = new QWidget;
+    kivMarkAccessibleList(content);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(22, 0, 22, 22);
     column->setSpacing(0);

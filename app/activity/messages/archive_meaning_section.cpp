@@ -14,6 +14,7 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/messages/archive_state.h"
 #include "controller/controller_model.h"
+#include "design/kiv_accessible_rows.h"
 #include "design/kiv_button.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_row_card.h"
@@ -83,6 +84,7 @@ QWidget* archiveMeaningSection(ActivityWindowHost& host, QWidget* parent) {
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     auto* card = new ArchiveMeaningCard(section);
+    kivMarkAccessibleList(card);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(8);

@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "design/kiv_accessible_rows.h"
+
 #include "activity/activity_section_list.h"
 #include "activity/activity_window_host.h"
 #include "activity/messages/message_row_view.h"
@@ -244,6 +246,7 @@ QWidget* MessagesListView::buildRecentList(const QList<GlassesTurn>& turns) {
     column->addWidget(note);
 
     auto* rows = new QWidget;
+    kivMarkAccessibleList(rows);
     auto* stack = new QVBoxLayout(rows);
     stack->setContentsMargins(22, 0, 22, 22);
     stack->setSpacing(0);

@@ -125,7 +125,7 @@ SessionRowView::SessionRowView(const ClaudeSession& session, const SessionRowIte
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card_);
-    setAccessibleName(items.title);
+    card_->setAccessibleName(items.title);
     connect(card_, &KivRowCard::clicked, this, &SessionRowView::clicked);
 }
 
@@ -153,6 +153,6 @@ JobRunRowView::JobRunRowView(const ScheduledJobRun& run, const JobRunRowItems& i
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card_);
-    setAccessibleName(items.label);
+    card_->setAccessibleName(items.label);
     connect(card_, &KivRowCard::clicked, this, &JobRunRowView::clicked);
 }

@@ -18,6 +18,7 @@
 #include "activity/sessions/sessions_widgets.h"
 #include "controller/controller_model.h"
 #include "models/pet/pet_session_rows.h"
+#include "design/kiv_accessible_rows.h"
 #include "design/kiv_block_swap.h"
 #include "design/kiv_button.h"
 #include "design/kiv_type.h"
@@ -269,6 +270,7 @@ QWidget* SessionsListView::buildSearchResults(const QList<ClaudeSession>& visibl
     const QList<SessionSearchHit> hits = search.visibleSessionSearchHits();
     const SessionRowContext context = rowContext(visible, hits);
     auto* content = new QWidget;
+    kivMarkAccessibleList(content);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(22, 0, 22, 22);
     column->setSpacing(0);
@@ -294,6 +296,7 @@ SessionRowContext SessionsListView::rowContext(const QList<ClaudeSession>& visib
 QWidget* SessionsListView::buildRows(const QList<ClaudeSession>& visible, const QList<ScheduledJobRun>& runs) {
     const SessionRowContext context = rowContext(visible, model_.sessionSearch().visibleSessionSearchHits());
     auto* content = new QWidget;
+    kivMarkAccessibleList(content);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(22, 0, 22, 22);
     column->setSpacing(6);
@@ -309,6 +312,7 @@ QWidget* SessionsListView::buildRows(const QList<ClaudeSession>& visible, const 
 
 QWidget* SessionsListView::jobRunsSection(const QList<ScheduledJobRun>& runs, QWidget* parent) {
     auto* section = new QWidget(parent);
+    kivMarkAccessibleList(section);
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 14, 0, 0);
     column->setSpacing(6);

@@ -1,14 +1,18 @@
 #include "activity/speakers/speakers_plain_row.h"
 
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
 
+#include "design/kiv_accessible_rows.h"
 #include "design/kiv_palette.h"
 
 SpeakersPlainRow::SpeakersPlainRow(int dividerInset, QWidget* parent)
     : QAbstractButton(parent), dividerInset_(dividerInset) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // A list's row, named by the texts it shows.
+    kivMarkAccessibleRow(this);
     // A button keeps at least the width its texts ask for; a row takes the width of its list, its
     // texts cut to it, and the height they wrap to there.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
@@ -40,3 +44,13 @@ void SpeakersPlainRow::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
 }
 
+
+void SpeakersPlainRow::keyPressEvent(QKeyEvent* event) {
+    // A button takes Space alone; a row opens by Return too.
+    const bool opens = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (opens && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}

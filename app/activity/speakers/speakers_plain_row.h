@@ -1,7 +1,8 @@
 #pragma once
 // A plain list row of the Speakers views that takes clicks over its whole rectangle: its children
-// are laid out by the caller and let the pointer through, the row is washed while hovered, and a
-// divider runs along its bottom from `dividerInset` points in.
+// are laid out by the caller and let the pointer through, the row is washed while hovered or
+// focused, and a divider runs along its bottom from `dividerInset` points in. Space or Return on the
+// focused row clicks it, as a row card does.
 
 #include <QAbstractButton>
 
@@ -18,6 +19,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int dividerInset_;

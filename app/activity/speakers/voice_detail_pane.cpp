@@ -9,6 +9,7 @@
 #include "activity/activity_cells.h"
 #include "activity/sessions/sessions_widgets.h"
 #include "activity/speakers/voice_detail_rules.h"
+#include "design/kiv_accessible_rows.h"
 #include "design/kiv_icon_registry.h"
 #include "design/kiv_palette.h"
 #include "design/kiv_symbol_view.h"
@@ -227,6 +228,7 @@ QWidget* VoiceDetailPane::buildHistory(const VoiceDirectoryPerson& person, std::
         return block;
     }
     auto* box = new VoiceDetailCard(14, block);
+    kivMarkAccessibleList(box);
     auto* rows = new QVBoxLayout(box);
     rows->setContentsMargins(16, 0, 16, 0);
     rows->setSpacing(0);

@@ -88,7 +88,11 @@ TaskRowView::TaskRowView(const TaskRow& task, TaskActions& actions, QWidget* par
     run_ = new KivButton(QStringLiteral("Run now"), KivQuietButtonStyle{}, strip);
     run_->setToolTip(taskRunNowBlockedReason(task));
     check_ = new KivButton(taskCheckTitle(task.checked), KivQuietButtonStyle{}, strip);
-    for (KivButton* button : {schedule_, run_, check_}) actionsRow->addWidget(button, 0, Qt::AlignTop);
+    // Every row has the same three buttons: a screen reader hears whose each one is.
+    for (KivButton* button : {schedule_, run_, check_}) {
+        button->setAccessibleName(taskRowButtonName(button->text(), task));
+        actionsRow->addWidget(button, 0, Qt::AlignTop);
+    }
     row->addWidget(strip, 0, Qt::AlignTop);
 
     card_ = kivRowCard(content);

@@ -57,6 +57,13 @@ QStringList taskRowTags(const TaskRow& task) {
 
 QString taskCheckTitle(bool checked) { return checked ? QStringLiteral("Reopen") : QStringLiteral("Done"); }
 
+QString taskRowButtonName(const QString& title, const TaskRow& task) {
+    constexpr qsizetype shownLimit = 120;
+    QString whose = taskDisplayText(task).simplified();
+    if (whose.size() > shownLimit) whose = whose.left(shownLimit - 1) + QChar(0x2026);
+    return title + QStringLiteral(": ") + whose;
+}
+
 QStringList taskStages() {
     return {QStringLiteral("planning"), QStringLiteral("active"), QStringLiteral("review")};
 }

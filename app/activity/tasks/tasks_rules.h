@@ -58,6 +58,9 @@ QString taskDisplayText(const TaskRow& task);
 QStringList taskRowTags(const TaskRow& task);
 // "Done" for an open task, "Reopen" for a done one.
 QString taskCheckTitle(bool checked);
+// What a screen reader hears of a row's button: its title and whose it is ("Run now: <task>"), the
+// task's text on one line and cut as a row shows it.
+QString taskRowButtonName(const QString& title, const TaskRow& task);
 
 // The stages a task moves between, in the order the sheet offers them.
 QStringList taskStages();

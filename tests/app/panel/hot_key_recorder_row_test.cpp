@@ -1,12 +1,14 @@
 // The hot key recorder row: its texts for each state, what a key press does while recording, and
 // the widget recording from simulated key presses (swallowing them), cancelling on Escape,
-// refusing a key without Command, Option or Control, and switching the hot key off.
+// refusing a key without Command, Option or Control, switching the hot key off, and ending the
+// recording when the panel loses the keyboard, so that typing elsewhere reaches its field.
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "app/controller/controller_fixture.h"
@@ -69,6 +71,9 @@ protected:
         layout->addWidget(row_);
         layout->addWidget(field_);
         window_.show();
+        window_.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
+        field_->setFocus();
         processPendingEvents();
     }
 
@@ -100,10 +105,16 @@ protected:
         ASSERT_TRUE(row_->isRecording());
     }
 
-    // A press delivered to the text field, as the keyboard would deliver it to the focused widget.
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(field_, key, modifiers);
+    // A press from the keyboard to `window` (the row's by default), which delivers it to the widget
+    // that has the focus there, shortcuts first.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* window = nullptr) {
+        QTest::keyClick((window ? window : &window_)->windowHandle(), key, modifiers);
         processPendingEvents();
+    }
+    // The user puts the focus in the text field and types there.
+    void typeInField(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        field_->setFocus(Qt::MouseFocusReason);
+        press(key, modifiers);
     }
 
     QWidget window_;
@@ -136,7 +147,7 @@ TEST_F(HotKeyRecorderRowTest, recordsACombinationSavesAndRegistersIt) {
     EXPECT_EQ(visibleNotes(), QStringList{"Add Ctrl, Alt or Super to the key."})
         << "the note stays until the next recording or Off";
 
-    press(Qt::Key_B);
+    typeInField(Qt::Key_B);
     EXPECT_EQ(field_->text(), "b") << "presses reach the panel again once recording stopped";
     startRecording();
     EXPECT_EQ(visibleNotes(), QStringList{});
@@ -201,7 +212,7 @@ TEST_F(HotKeyRecorderRowTest, saysWhatTheDesktopDoesWithTheHotKeyAndOffersNoReco
     EXPECT_FALSE(showsButton("Off"));
     EXPECT_TRUE(hotKeyField() == nullptr || !hotKeyField()->isVisibleTo(row_));
     EXPECT_EQ(visibleNotes(), QStringList{noKeys});
-    press(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    typeInField(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(field_->text(), "k") << "nothing records";
 
     desktop.hotKeys.setStanding({HotKeyStanding::Reach::throughDesktop, "Confirm the hot key in the desktop's dialog."});
@@ -209,6 +220,53 @@ TEST_F(HotKeyRecorderRowTest, saysWhatTheDesktopDoesWithTheHotKeyAndOffersNoReco
     EXPECT_TRUE(showsButton("Record"));
     EXPECT_TRUE(hotKeyField()->isVisibleTo(row_));
     EXPECT_EQ(visibleNotes(), QStringList{"Confirm the hot key in the desktop's dialog."});
+}
+
+// The recorder takes the keyboard while it records and swallows only the presses the panel gets:
+// once the keyboard goes elsewhere (another window is raised over the panel, as the hot key raises
+// Activity, or the user clicks another field of the panel) it stops, and what is typed there appears.
+TEST_F(HotKeyRecorderRowTest, recordingEndsWhenThePanelLosesTheKeyboardAndTypingReachesTheOtherField) {
+    QWidget otherWindow;
+    auto* otherColumn = new QVBoxLayout(&otherWindow);
+    auto* otherField = new QLineEdit;
+    otherColumn->addWidget(otherField);
+    otherColumn->addWidget(new QLineEdit);
+    struct Case {
+        const char* name;
+        std::function<void()> takeTheKeyboard;
+        QWidget* typedInto;
+        QLineEdit* field;
+    };
+    const Case cases[] = {
+        {"another window is raised over the panel",
+         [&] {
+             otherWindow.show();
+             otherWindow.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&otherWindow));
+             otherField->setFocus();
+         },
+         &otherWindow, otherField},
+        {"another field of the panel is clicked", [&] { field_->setFocus(Qt::MouseFocusReason); }, &window_, field_},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window_.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+        startRecording();
+        press(Qt::Key_Z);
+        EXPECT_EQ(field_->text(), "") << "the recorder has the keyboard while it records";
+
+        c.takeTheKeyboard();
+        processPendingEvents();
+        EXPECT_FALSE(row_->isRecording());
+        EXPECT_TRUE(showsButton("Record"));
+        press(Qt::Key_T, Qt::NoModifier, c.typedInto);
+        press(Qt::Key_Tab, Qt::NoModifier, c.typedInto);
+        EXPECT_EQ(c.field->text(), "t") << "typing reaches the field";
+        EXPECT_FALSE(c.field->hasFocus()) << "Tab moves the focus on";
+        EXPECT_EQ(model().systemIntegration().activityHotKey.get(), HotKeyCombo::defaultCombo()) << "nothing recorded";
+        c.field->clear();
+    }
 }
 
 TEST_F(HotKeyRecorderRowTest, leavingTheScreenStopsRecording) {

@@ -182,7 +182,7 @@ TEST_F(SettingsCardsTest, theUtilitiesCardIsWhollyDisabledWhileAnOperationRuns) 
         EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
 }
 
-TEST_F(SettingsCardsTest, aHotKeyRecordingSurvivesAStatusRefreshThatRedrawsTheRowsAround) {
+TEST_F(SettingsCardsTest, aHotKeyRecordingSurvivesAStatusRefreshThatRedrawsTheRowsAroundAndEndsWhenDisabled) {
     panel();
     auto* utilities = card<UtilitiesCard>(PanelSection::utilities);
     auto* recorder = utilities->findChild<HotKeyRecorderRow*>();
@@ -191,13 +191,20 @@ TEST_F(SettingsCardsTest, aHotKeyRecordingSurvivesAStatusRefreshThatRedrawsTheRo
     processPendingEvents();
     ASSERT_TRUE(recorder->isRecording());
     QPointer<QAbstractButton> doctor = findByText(utilities, "Run Doctor");
-    // An operation starting (the status refresh's busy spell) builds the rows around it again.
-    model().operations().perform("restart");
+    // A status that shows another row builds the rows around it again.
+    publishStatus({{"installed", JSONValue(true)}, {"backgroundJobsSupported", JSONValue(true)},
+                   {"backgroundJobsEnabled", JSONValue(true)}});
     processPendingEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(doctor) << "the rows around the recorder were built again";
     EXPECT_EQ(utilities->findChild<HotKeyRecorderRow*>(), recorder);
     EXPECT_TRUE(recorder->isRecording());
+
+    // An operation disables the card, the recorder's Cancel with it: a recording that could no
+    // longer be cancelled by a click ends.
+    model().operations().perform("restart");
+    processPendingEvents();
+    EXPECT_FALSE(recorder->isRecording());
 }
 
 TEST_F(SettingsCardsTest, runDoctorBringsUpTheDoctorCard) {

@@ -1,0 +1,99 @@
+// The accessible interfaces of marked lists and rows, and the factory that gives them.
+#include "design/kiv_accessible_rows.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QMetaObject>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+
+constexpr char roleProperty[] = "kivAccessibleRole";
+constexpr char listRole[] = "list";
+constexpr char rowRole[] = "row";
+// A row's name is read out whole at every focus: its texts are bounded, as what the row shows is.
+constexpr qsizetype shownTextLimit = 240;
+constexpr qsizetype rowNameLimit = 600;
+constexpr int rowNameDepth = 8;
+
+QString bounded(const QString& text, qsizetype limit) {
+    const QString simplified = text.simplified();
+    return simplified.size() <= limit ? simplified : simplified.left(limit - 1) + QChar(0x2026);
+}
+
+// The texts the row shows, depth first: labels' names, and none of its own controls' names (a
+// button inside a row says what it does, not what the row is).
+void collectShownTexts(QAccessibleInterface* node, int depth, QStringList& texts) {
+    if (!node || depth > rowNameDepth) return;
+    for (int index = 0; index < node->childCount(); ++index) {
+        QAccessibleInterface* child = node->child(index);
+        if (!child || child->state().invisible) continue;
+        if (child->role() == QAccessible::StaticText) {
+            const QString text = bounded(child->text(QAccessible::Name), shownTextLimit);
+            if (!text.isEmpty()) texts << text;
+        } else if (child->role() != QAccessible::Button && child->role() != QAccessible::CheckBox) {
+            collectShownTexts(child, depth + 1, texts);
+        }
+    }
+}
+
+class KivAccessibleList final : public QAccessibleWidget {
+public:
+    explicit KivAccessibleList(QWidget* widget) : QAccessibleWidget(widget, QAccessible::List) {}
+};
+
+class KivAccessibleRow final : public QAccessibleWidget {
+public:
+    explicit KivAccessibleRow(QWidget* widget) : QAccessibleWidget(widget, QAccessible::ListItem) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty()) return QAccessibleWidget::text(kind);
+        QStringList texts;
+        collectShownTexts(const_cast<KivAccessibleRow*>(this), 0, texts);
+        return bounded(texts.join(QStringLiteral(", ")), rowNameLimit);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = false;
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled() && widget()->focusPolicy() != Qt::NoFocus) names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction() && actionNames().contains(action)) {
+            QMetaObject::invokeMethod(widget(), "click", Qt::QueuedConnection);
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const override {
+        if (action == pressAction()) return {QStringLiteral("Space"), QStringLiteral("Return")};
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+};
+
+QAccessibleInterface* kivAccessibleRowsFactory(const QString&, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    const QByteArray role = object->property(roleProperty).toByteArray();
+    auto* widget = static_cast<QWidget*>(object);
+    if (role == listRole) return new KivAccessibleList(widget);
+    if (role == rowRole) return new KivAccessibleRow(widget);
+    return nullptr;
+}
+
+}  // namespace
+
+void installKivAccessibleRows() { QAccessible::installFactory(kivAccessibleRowsFactory); }
+
+void kivMarkAccessibleList(QWidget* list) { list->setProperty(roleProperty, QByteArray(listRole)); }
+
+void kivMarkAccessibleRow(QWidget* row) { row->setProperty(roleProperty, QByteArray(rowRole)); }

@@ -1,0 +1,17 @@
+#pragma once
+// Lists and their rows as assistive technology reads them. Qt reads a column of row widgets as
+// nameless fillers, and a row that takes a click as a button with no name: a screen reader can
+// neither tell the rows apart nor open one. A list marked here is a list; a row marked here is a
+// list item named by what it shows (its own accessible name, else the texts inside it, in reading
+// order), focusable and pressed from the keyboard (Space, Return) and through its "Press" action,
+// which clicks it. Every row card that takes a click is such a row (design/kiv_row_card.h).
+
+class QWidget;
+
+// Before any widget is read by assistive technology (at start-up, beside the names).
+void installKivAccessibleRows();
+
+// `list` holds rows; call before it is shown.
+void kivMarkAccessibleList(QWidget* list);
+// `row` is an item of a list, pressed through its `click()` slot; call before it is shown.
+void kivMarkAccessibleRow(QWidget* row);

@@ -1,0 +1,366 @@
+#!/usr/bin/python3
+# What a screen reader meets in Kiv Control, read from the real windows over a real accessibility
+# bus: the test build of the application runs under a private Xvfb, on a private session bus with
+# the desktop's accessibility bus launcher and registry (at-spi2-core), against the fake helper with
+# canned replies for the Activity sections, and the tree is read with pyatspi as a screen reader
+# reads it. The panel, the pet's panel and every Activity section are walked: every window opens
+# named with the focus on a control in it; a row is named by what it shows; a row or control a user
+# can act on is focusable and offers its action; a list holds list items; a row's buttons say whose
+# they are.
+#
+# usage: accessibility_tree_test.py APP-BIN-FOLDER FIXTURES-FOLDER  (the build's bin, tests/fixtures)
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+BIN, FIXTURES = (sys.argv.pop(1), sys.argv.pop(1)) if len(sys.argv) >= 3 else (None, None)
+# A sanitized application starting beside the bus and the registry takes seconds on a quiet
+# machine and many times that on a loaded one: the bound only stops a wait on a program that hangs.
+HANG_BOUND_SECONDS = 120
+LAUNCHERS = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
+SECTIONS = ("Messages", "Speakers", "Meetings", "Memories", "Threads", "Sessions", "Tasks")
+
+TURN_QUERY = "Which road to the harbour?"
+TASK_TEXT = "File the tax return"
+SESSION_NAME = "Fix the login redirect"
+# What each section shows once the fake helper's rows are in.
+SECTION_SHOWS = {"Messages": TURN_QUERY, "Meetings": "Standup", "Threads": "Launch plan", "Sessions": SESSION_NAME,
+                 "Tasks": TASK_TEXT}
+
+
+def canned_replies(folder):
+    """The fake helper's answers: the status of the tests' fixture and a row or two per section."""
+    now = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime())
+    with open(os.path.join(FIXTURES, "status-golden.json"), encoding="utf-8") as status:
+        replies = {"status": json.load(status)}
+    details = {
+        "recent-messages": {"state": "ready", "messages": [
+            {"no": 12, "sessionId": "g2", "timestamp": int(time.time()) - 60, "query": TURN_QUERY,
+             "text": "The coast road."},
+            {"no": 13, "sessionId": "g2", "timestamp": int(time.time()) - 30, "query": "And the ferry?",
+             "text": "It leaves at nine."}]},
+        "tasks": {"state": "ready", "tasks": [
+            {"id": "task_3", "domain": "personal", "title": TASK_TEXT, "column": "today"},
+            {"id": "task_4", "domain": "personal", "title": "Book the ferry", "column": "today"}],
+            "domains": [{"name": "personal"}]},
+        "claude-sessions": {"enabled": True, "sessions": [
+            {"id": "s1", "provider": "claude", "name": SESSION_NAME, "workspace": "/home/user/shop",
+             "state": "idle", "updatedAt": now, "createdAt": now}]},
+        "session-pet-live": {"sessions": [
+            {"id": "pet-running", "provider": "claude", "name": "Port the parser", "workspace": "/home/user/shop",
+             "state": "running", "alive": True, "createdAt": now, "updatedAt": now}]},
+        "meetings-library": {"meetings": [
+            {"filename": "standup.md", "month": time.strftime("%Y-%m"), "date": time.strftime("%Y-%m-%d"),
+             "domain": "work", "title": "Standup"}]},
+        "context-threads": {"threads": [{"id": "t1", "name": "Launch plan"}], "activeCount": 1},
+        "voice-directory": {"profiles": [{"name": "Ada", "embeddings": 5, "meetingCount": 2}]},
+    }
+    for subcommand, reply in details.items():
+        replies[subcommand] = {"ok": True, "message": "", "details": reply}
+    os.makedirs(folder)
+    for subcommand, reply in replies.items():
+        with open(os.path.join(folder, subcommand + ".json"), "w", encoding="utf-8") as out:
+            json.dump({"reply": reply}, out)
+
+
+class Desktop:
+    """A private X server, session bus, accessibility bus and the application on them."""
+
+    def __init__(self):
+        self.work = tempfile.mkdtemp(prefix="kiv-a11y-tree-")
+        os.chmod(self.work, 0o700)
+        self.processes = []
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        self.processes.append(subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", "1600x1000x24"],
+            pass_fds=(write_end,), stderr=subprocess.DEVNULL))
+        os.close(write_end)
+        with os.fdopen(read_end) as display:
+            self.display = ":" + display.readline().strip()
+        # A window manager, as on a desktop: it gives a new window the keyboard. It runs its start-up
+        # command once it manages the screen, before any window of the application maps.
+        managing = os.path.join(self.work, "window-manager-ready")
+        self.processes.append(subprocess.Popen(
+            ["openbox", "--sm-disable", "--startup", f"touch {managing}"],
+            env={"DISPLAY": self.display, "PATH": "/usr/bin:/bin", "HOME": self.work},
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        deadline = time.monotonic() + HANG_BOUND_SECONDS
+        while not os.path.exists(managing):
+            if time.monotonic() > deadline or self.processes[-1].poll() is not None:
+                raise AssertionError("the window manager never managed the screen")
+            time.sleep(0.05)
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.processes.append(bus)
+        self.bus = bus.stdout.readline().strip()
+        runtime = os.path.join(self.work, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        self.environment = {
+            "PATH": "/usr/bin:/bin", "DISPLAY": self.display, "DBUS_SESSION_BUS_ADDRESS": self.bus,
+            "XDG_RUNTIME_DIR": runtime, "HOME": os.path.join(self.work, "home"),
+            "XDG_CONFIG_HOME": os.path.join(self.work, "config"), "XDG_CACHE_HOME": os.path.join(self.work, "cache"),
+        }
+        os.makedirs(self.environment["HOME"])
+        launcher = next(path for path in LAUNCHERS if os.access(path, os.X_OK))
+        self.processes.append(subprocess.Popen([launcher, "--launch-immediately", "--a11y=1"], env=self.environment,
+                                               stderr=subprocess.DEVNULL))
+        os.environ.update(self.environment)
+
+    def start_application(self):
+        app = os.path.join(self.work, "app")
+        os.makedirs(app)
+        try:
+            os.link(os.path.join(BIN, "kiv-control"), os.path.join(app, "kiv-control"))
+        except OSError:
+            shutil.copy(os.path.join(BIN, "kiv-control"), app)
+        shutil.copy(os.path.join(BIN, "kiv-fake-helper"), os.path.join(app, "kiv-control-helper"))
+        for shared in ("resources", "modules"):
+            os.symlink(os.path.join(BIN, shared), os.path.join(app, shared))
+        preferences = os.path.join(self.environment["XDG_CONFIG_HOME"], "Kiv Control")
+        os.makedirs(preferences)
+        with open(os.path.join(preferences, "preferences.json"), "w", encoding="utf-8") as out:
+            json.dump({"kiv.sessionPetEnabled": {"bool": True}}, out)
+        canned_replies(os.path.join(self.work, "replies"))
+        environment = dict(self.environment, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                           KIV_FAKE_HELPER_REPLIES=os.path.join(self.work, "replies"),
+                           KIV_FAKE_HELPER_LOG=os.path.join(self.work, "helper.log"))
+        self.log = open(os.path.join(self.work, "application.log"), "w", encoding="utf-8")
+        self.application = subprocess.Popen([os.path.join(app, "kiv-control")], env=environment,
+                                            stdout=self.log, stderr=subprocess.STDOUT)
+        self.processes.append(self.application)
+
+    def application_log(self):
+        self.log.flush()
+        with open(self.log.name, encoding="utf-8", errors="replace") as log:
+            return log.read()[-4000:]
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def missing_parts():
+    if not BIN:
+        return "usage: accessibility_tree_test.py APP-BIN-FOLDER FIXTURES-FOLDER"
+    if not any(os.access(path, os.X_OK) for path in LAUNCHERS):
+        return "no at-spi-bus-launcher (scripts/install-deps installs at-spi2-core)"
+    for program in ("Xvfb", "dbus-daemon", "openbox"):
+        if not shutil.which(program):
+            return f"no {program} (scripts/install-deps installs it)"
+    try:
+        import pyatspi  # noqa: F401  (imported for real once the bus is up)
+    except ImportError:
+        return "no pyatspi (scripts/install-deps installs python3-pyatspi)"
+    return None
+
+
+class AccessibilityTreeTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        missing = missing_parts()
+        if missing:
+            raise unittest.SkipTest(missing)
+        cls.desktop = Desktop()
+        try:
+            cls.desktop.start()
+            cls.desktop.start_application()
+            import pyatspi
+            cls.atspi = pyatspi
+            cls.app = cls.wait_for(cls.find_application, "the application on the accessibility bus")
+        except BaseException:
+            cls.desktop.stop()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    @classmethod
+    def wait_for(cls, probe, what):
+        deadline = time.monotonic() + HANG_BOUND_SECONDS
+        while time.monotonic() < deadline:
+            found = probe()
+            if found:
+                return found
+            if cls.desktop.application.poll() is not None:
+                raise AssertionError(f"the application ended waiting for {what}:\n{cls.desktop.application_log()}")
+            time.sleep(0.2)
+        raise AssertionError(f"no {what} within {HANG_BOUND_SECONDS} s:\n{cls.desktop.application_log()}")
+
+    @classmethod
+    def find_application(cls):
+        desktop = cls.atspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            application = desktop.getChildAtIndex(index)
+            if application is not None and application.name == "Kiv Control" and application.childCount:
+                return application
+        return None
+
+    # --- reading the tree ---
+
+    def has(self, node, state):
+        return node.getState().contains(state)
+
+    def actions(self, node):
+        try:
+            action = node.queryAction()
+        except NotImplementedError:
+            return []
+        return [action.getName(index) for index in range(action.nActions)]
+
+    def walk(self, node, depth=0):
+        """Every showing object under `node`, depth first, with its depth."""
+        if node is None or depth > 60:
+            return
+        if depth and not self.has(node, self.atspi.STATE_SHOWING):
+            return
+        yield node, depth
+        for index in range(node.childCount):
+            yield from self.walk(node.getChildAtIndex(index), depth + 1)
+
+    def describe(self, node):
+        return f"{node.getRoleName()} {node.name!r}"
+
+    def windows(self):
+        return [self.app.getChildAtIndex(index) for index in range(self.app.childCount)]
+
+    def window_named(self, name):
+        return next((window for window in self.windows() if window is not None and window.name == name), None)
+
+    def find(self, root, role, name=None, contains=None):
+        for node, _ in self.walk(root):
+            if node.getRole() == role and (name is None or node.name == name) and \
+                    (contains is None or contains in (node.name or "")):
+                return node
+        return None
+
+    def focused_in(self, window):
+        for node, _ in self.walk(window):
+            if self.has(node, self.atspi.STATE_FOCUSED):
+                return node
+        return None
+
+    def inside(self, node, role):
+        parent = node.parent
+        while parent is not None:
+            if parent.getRole() == role:
+                return True
+            parent = parent.parent
+        return False
+
+    def press(self, node):
+        action = node.queryAction()
+        names = [action.getName(index) for index in range(action.nActions)]
+        self.assertIn("Press", names, self.describe(node))
+        action.doAction(names.index("Press"))
+
+    # --- what every window must hold ---
+
+    def faults(self, window):
+        """What a screen reader user cannot name, reach or press in `window`."""
+        pyatspi = self.atspi
+        actionable = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_TOGGLE_BUTTON,
+                      pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_COMBO_BOX}
+        found = []
+        for node, _ in self.walk(window):
+            role = node.getRole()
+            enabled = self.has(node, pyatspi.STATE_SENSITIVE) or self.has(node, pyatspi.STATE_ENABLED)
+            if role in actionable and not (node.name or "").strip():
+                found.append(f"{self.describe(node)} has no name")
+            if role == pyatspi.ROLE_LIST_ITEM and enabled and self.has(node, pyatspi.STATE_FOCUSABLE) and \
+                    "Press" not in self.actions(node):
+                found.append(f"{self.describe(node)} can be focused but offers no Press")
+            if role in actionable - {pyatspi.ROLE_LIST_ITEM} and enabled and not self.actions(node):
+                found.append(f"{self.describe(node)} offers no action")
+            if role == pyatspi.ROLE_LIST_ITEM and not self.inside(node, pyatspi.ROLE_LIST):
+                found.append(f"{self.describe(node)} stands in no list")
+            if role == pyatspi.ROLE_LIST and not any(
+                    item.getRole() == pyatspi.ROLE_LIST_ITEM for item, depth in self.walk(node) if depth):
+                found.append(f"{self.describe(node)} holds no list item")
+        return found
+
+    def assert_opens_named_with_the_focus_on_a_control(self, window, name):
+        self.assertEqual(window.name, name)
+        focused = self.wait_for(lambda: self.focused_in(window), f"a focused control in {name}")
+        self.assertTrue(self.has(focused, self.atspi.STATE_FOCUSABLE), self.describe(focused))
+        self.assertNotIn(focused.getRole(), (self.atspi.ROLE_SCROLL_PANE, self.atspi.ROLE_FILLER, self.atspi.ROLE_PANEL),
+                         f"the focus at the opening of {name} is on {self.describe(focused)}")
+        return focused
+
+    # --- the windows ---
+
+    def test_1_the_panel(self):
+        panel = self.wait_for(lambda: self.window_named("Kiv Control"), "panel window named Kiv Control")
+        self.assert_opens_named_with_the_focus_on_a_control(panel, "Kiv Control")
+        self.assertEqual(self.faults(panel), [])
+
+    def test_2_the_pets_panel(self):
+        pet = self.wait_for(lambda: self.window_named("Session pet"), "pet's panel window named Session pet")
+        self.assertEqual(self.faults(pet), [])
+
+    def test_3_every_activity_section(self):
+        panel = self.wait_for(lambda: self.window_named("Kiv Control"), "panel window named Kiv Control")
+        self.press(self.find(panel, self.atspi.ROLE_PUSH_BUTTON, "Open Activity"))
+        activity = self.wait_for(lambda: self.window_named("Kiv Activity"), "Activity window")
+        self.assert_opens_named_with_the_focus_on_a_control(activity, "Kiv Activity")
+        self.assertEqual(self.faults(activity), [])
+        for section in SECTIONS:
+            with self.subTest(section=section):
+                self.press(self.wait_for(lambda: self.find(activity, self.atspi.ROLE_PUSH_BUTTON, "Open " + section),
+                                         f"the rail's {section}"))
+                self.wait_for(lambda: self.find(activity, self.atspi.ROLE_LABEL, section) and
+                              not self.find(activity, self.atspi.ROLE_LABEL, "Seven views into the work your Kiv already holds."),
+                              f"the {section} section")
+                # Its rows come from the fake helper after the section shows: the tree is read once
+                # they are in it.
+                if section in SECTION_SHOWS:
+                    self.wait_for(lambda: any(SECTION_SHOWS[section] in (node.name or "") for node, _ in self.walk(activity)),
+                                  f"the {section} section's rows")
+                self.assertEqual(self.faults(activity), [])
+                getattr(self, "check_" + section.lower(), lambda window: None)(activity)
+
+    def rows_of_a_list(self, window, shown):
+        row = self.wait_for(lambda: self.find(window, self.atspi.ROLE_LIST_ITEM, contains=shown), f"the row {shown!r}")
+        self.assertTrue(self.inside(row, self.atspi.ROLE_LIST), f"the row {self.describe(row)} stands in a list")
+        self.assertTrue(self.has(row, self.atspi.STATE_FOCUSABLE), self.describe(row))
+        self.assertIn("Press", self.actions(row))
+        return row
+
+    def check_messages(self, window):
+        row = self.rows_of_a_list(window, TURN_QUERY)
+        self.press(row)
+        self.wait_for(lambda: any(node.getRole() == self.atspi.ROLE_LABEL and node.name == "Message #12"
+                                  and not self.inside(node, self.atspi.ROLE_LIST_ITEM) for node, _ in self.walk(window)),
+                      "the turn opened by its row's action, its title outside the list")
+
+
+
+    def check_sessions(self, window):
+        row = self.rows_of_a_list(window, SESSION_NAME)
+        self.assertEqual(row.name, SESSION_NAME)
+
+    def check_tasks(self, window):
+        row = self.rows_of_a_list(window, TASK_TEXT)
+        self.assertIn(TASK_TEXT, row.name)
+        for title in ("Schedule", "Run now", "Done"):
+            self.assertIsNotNone(self.find(row, self.atspi.ROLE_PUSH_BUTTON, f"{title}: {TASK_TEXT}"),
+                                 f"the row's {title} says whose it is")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -51,7 +51,7 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       media_(services_, core_),
       recentTurns_(services_, core_),
       archive_(services_, core_),
-      pet_(services_, core_, sessionList_, sessionChat_),
+      pet_(services_, core_, sessionList_, sessionChat_, petMessageCard_),
       backgroundWorkEnabled_(startBackgroundWork) {
     recentTurns_.setThumbnailHooks({[this] { media_.cancelAllThumbnailLoads(); },
                                     [this](const QList<GlassesTurn>& turns) { media_.reconcilePreviewCache(turns); }});

@@ -18,12 +18,14 @@
 #include "models/queued_session_turn.h"
 #include "models/session_chat.h"
 
+class PetMessageCardState;
 class PetState;
 class SessionChatState;
 
 class PetSend final {
 public:
-    PetSend(PetState& pet, const ControllerServices& services, SessionChatState& chat);
+    PetSend(PetState& pet, const ControllerServices& services, SessionChatState& chat,
+            PetMessageCardState& card);
     ~PetSend();
     PetSend(const PetSend&) = delete;
     PetSend& operator=(const PetSend&) = delete;
@@ -78,6 +80,7 @@ private:
     PetState& pet_;
     const ControllerServices& services_;
     SessionChatState& chat_;
+    PetMessageCardState& card_;
     TimerHandle petComposeCloseTask_;
     // The current helper step of the one send in flight (attach, post, park or cancel).
     HelperCall petSendCall_;

@@ -8,7 +8,7 @@
 #include "models/pet_session_order.h"
 
 PetState::PetState(const ControllerServices& services, CoreState& core, SessionListState& list,
-                   SessionChatState& chat, QObject* parent)
+                   SessionChatState& chat, PetMessageCardState& card, QObject* parent)
     : ModelState(parent),
       petEnabled(*this, services.preferences.storedBool(petEnabledKey).value_or(true)),
       petCharacterPercent(*this, loadPetCharacterPercent(services.preferences)),
@@ -27,9 +27,9 @@ PetState::PetState(const ControllerServices& services, CoreState& core, SessionL
       art(*this, services, core),
       gallery(*this, services),
       jumps(*this, services, core),
-      queue(*this, services, chat),
-      send(*this, services, chat),
-      composer(*this, services, chat),
+      queue(*this, services, chat, card),
+      send(*this, services, chat, card),
+      composer(*this, services, chat, card),
       services_(services),
       core_(core),
       list_(list) {

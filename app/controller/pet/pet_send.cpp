@@ -254,7 +254,7 @@ void PetSend::armPetComposeClose(const ClaudeSession& session) {
         if (!card_.isPetComposeTarget(session) || card_.petSendPhase->isSending()) return;
         // Text typed after the accepted send is the next message in the making: the card stays.
         if (!card_.petComposeDraft->trimmed().isEmpty()) return;
-        if (closeCard) closeCard();
+        emit acceptedSendShown();
     });
 }
 

@@ -1,4 +1,4 @@
-// The pet's stored settings read at construction, the concerns it composes and the two hooks
+// The pet's stored settings read at construction, the concerns it composes and the two signals
 // that answer upward between them, the values derived from what it shows, the switch, and the
 // hand-over of a session to the Activity window.
 #include "controller/pet/pet_state.h"
@@ -33,8 +33,9 @@ PetState::PetState(const ControllerServices& services, CoreState& core, SessionL
       services_(services),
       core_(core),
       list_(list) {
-    poll.sessionsApplied = [this](const QList<ClaudeSession>& sessions) { queue.followPoll(sessions); };
-    send.closeCard = [this] { composer.closePetComposer(); };
+    connect(&poll, &PetPoll::sessionsApplied, this,
+            [this](const QList<ClaudeSession>& sessions) { queue.followPoll(sessions); });
+    connect(&send, &PetSend::acceptedSendShown, this, [this] { composer.closePetComposer(); });
 }
 
 PetState::~PetState() { petPollKick_.cancel(); }

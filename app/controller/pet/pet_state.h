@@ -131,7 +131,8 @@ public:
     Published<bool> petJumpTrusted;
 
     // What acts on them, each concern a class of its own; the lower never call the higher, and
-    // the two hooks that answer upward (a poll to the card's queue, a send to the card) are set here.
+    // the two that answer upward (a poll to the card's queue, a send to the card) signal, which
+    // the state connects.
     PetNotices notices;
     PetCompletions completions;
     PetAppearanceActions appearance;

@@ -141,7 +141,8 @@ void SessionChatQueue::replaceTurn() {
                                                             "now. Send this as a new message."),
                                              generation);
                 context_.endSend(generation);
-                return sendDraft();
+                emit replacementFoundThreadFree();
+                return;
             }
             if (!context_.isOpen(*row)) return;
             chat_.appendMessage(SessionChatMessage::Role::status,

@@ -81,7 +81,9 @@ public:
 
     // The seam of the session list and detail pane.
     void resetSessionChat() override;
-    void prepareSessionChat(const ClaudeSession& row) override { opening_.prepare(row); }
+    void prepareSessionChat(const ClaudeSession& row) override {
+        if (opening_.prepare(row)) queue_.load();
+    }
     void loadChatQueue() override { queue_.load(); }
     qsizetype waitingQueuedTurns() const override { return queue_.waitingTurns(); }
 
@@ -105,7 +107,7 @@ public:
     QString chatForkPrompt() const { return fork_.prompt(); }
     void forkChatThread() { fork_.forkThread(); }
     // Reloads the open session's transcript and clears the refusal and changed revision.
-    void refreshChatTranscript();
+    void refreshChatTranscript() { poll_.reloadTranscript(); }
 
     // The refusal reasons that say a binding is gone, so a fresh attach may post the turn again.
     static const QSet<QString>& chatReattachReasons() { return SessionChatSend::reattachReasons(); }
@@ -142,8 +144,6 @@ public:
     }
 
 private:
-    SessionListState& list_;
-    SessionDetailState& detail_;
     SessionChatContext context_;
     SessionChatPoll poll_;
     SessionChatFork fork_;

@@ -2,8 +2,8 @@
 // The open session's queue in the coding-session chat: its waiting messages loaded (again every 15
 // seconds while it holds some), a message parked behind the running turn, and a waiting message
 // cancelled, edited or replaced (a cancel followed by a new park). A replacement that finds the
-// thread free again is the chat's to send, as a press of Send: the queue says so by a signal.
-// Main thread only.
+// thread free again is the chat's to post as a new turn: the queue says so by a signal. Main
+// thread only.
 
 #include <QList>
 #include <QObject>
@@ -46,8 +46,8 @@ public:
     void replaceTurn();
 
 signals:
-    // A replacement's park found the thread free, its session still open and its text still in
-    // the draft, with the edit left: the chat sends the draft as Send does.
+    // A replacement's park found the thread free, its session still open, its text still in the
+    // draft and no message being edited: the chat posts the draft as a new turn.
     void replacementFoundThreadFree();
 
 private:

@@ -1,5 +1,5 @@
 // The chat's parts composed, its reset, and Send going to the queue's replace while a queued turn is
-// edited (and coming back from the queue when a replacement finds the thread free).
+// edited (a replacement that finds the thread free comes back to the send alone).
 #include "controller/sessions/session_chat_state.h"
 
 SessionChatState::SessionChatState(const ControllerServices& services, CoreState& core, StatusRefresh& statusRefresh,
@@ -13,7 +13,8 @@ SessionChatState::SessionChatState(const ControllerServices& services, CoreState
       refusals_(*this, context_, queue_, list),
       send_(*this, statusRefresh, context_, poll_, opening_, queue_, refusals_, list),
       retry_(*this, context_, send_, list) {
-    connect(&queue_, &SessionChatQueue::replacementFoundThreadFree, this, &SessionChatState::sendChatMessage);
+    // Straight to the send, never back to the replace: the queue signals only with no edit open.
+    connect(&queue_, &SessionChatQueue::replacementFoundThreadFree, this, [this] { send_.send(); });
 }
 
 SessionChatState::~SessionChatState() {

@@ -51,10 +51,10 @@ ControllerModel::ControllerModel(ControllerServices services, bool startBackgrou
       media_(services_, core_),
       recentTurns_(services_, core_),
       archive_(services_, core_),
-      pet_(services_, core_, sessionList_, sessionChat_),
+      pet_(services_, core_, sessionList_, sessionChat_, petMessageCard_),
       backgroundWorkEnabled_(startBackgroundWork) {
-    recentTurns_.setThumbnailHooks({[this] { media_.cancelAllThumbnailLoads(); },
-                                    [this](const QList<GlassesTurn>& turns) { media_.reconcilePreviewCache(turns); }});
+    connect(&recentTurns_, &RecentMessagesState::refreshStarting, &media_, &MediaState::cancelAllThumbnailLoads);
+    connect(&recentTurns_, &RecentMessagesState::turnsLoaded, &media_, &MediaState::reconcilePreviewCache);
     operations_.addSuccessFollowUp(QStringLiteral("reset-message-era"), [this](std::function<void()> done) {
         recentTurns_.refreshRecentMessages(true, std::move(done));
     });

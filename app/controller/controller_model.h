@@ -38,6 +38,7 @@
 #include "controller/settings/morning_brief_state.h"
 #include "controller/status/operation_runner.h"
 #include "controller/messages/recent_messages_state.h"
+#include "controller/pet/pet_message_card_state.h"
 #include "controller/pet/pet_state.h"
 #include "controller/voices/review_inbox_state.h"
 #include "controller/settings/server_settings_commands.h"
@@ -116,6 +117,7 @@ public:
     MediaState& media() { return media_; }
     RecentMessagesState& recentTurns() { return recentTurns_; }
     ArchiveState& archive() { return archive_; }
+    PetMessageCardState& petMessageCard() { return petMessageCard_; }
     PetState& pet() { return pet_; }
 
     // Runs one helper command for code outside the model, with the caller's time limit and input
@@ -188,7 +190,9 @@ private:
     // Today's glasses turns and the messages archive; a reset of the message era reloads the turns.
     RecentMessagesState recentTurns_;
     ArchiveState archive_;
-    // The session pet reads the Sessions list for its first rows and the Activity routing.
+    // The session pet reads the Sessions list for its first rows and the Activity routing; its
+    // message card's members come first, since the pet's composer, send and queue write them.
+    PetMessageCardState petMessageCard_;
     PetState pet_;
     const bool backgroundWorkEnabled_;
 };

@@ -11,10 +11,6 @@ RecentMessagesState::~RecentMessagesState() {
     for (const HelperCall& call : std::as_const(calls_)) call.cancel();
 }
 
-void RecentMessagesState::setThumbnailHooks(RecentTurnsThumbnailHooks hooks) {
-    thumbnailHooks_ = std::move(hooks);
-}
-
 RecentGlassesStatus RecentMessagesState::failureStatus(const QString& message) {
     if (message.contains(QLatin1String("Server stopped"), Qt::CaseInsensitive)) return RecentGlassesStatus::serverStopped;
     if (message.contains(QLatin1String("Unauthorized"), Qt::CaseInsensitive)) return RecentGlassesStatus::unauthorized;
@@ -22,7 +18,7 @@ RecentGlassesStatus RecentMessagesState::failureStatus(const QString& message) {
 }
 
 void RecentMessagesState::refreshRecentMessages(bool quiet, std::function<void()> done) {
-    if (thumbnailHooks_.cancelAllThumbnailLoads) thumbnailHooks_.cancelAllThumbnailLoads();
+    emit refreshStarting();
     if (!quiet) recentGlassesStatus.set(RecentGlassesStatus::loading);
     const quint64 request = ++requested_;
     HelperRequest helperRequest({QStringLiteral("recent-messages"), QStringLiteral("--limit"), QStringLiteral("30")},
@@ -47,7 +43,7 @@ void RecentMessagesState::applyReply(const JSONObject& details, bool quiet) {
     QList<GlassesTurn> turns = GlassesTurn::list(details.value(QStringLiteral("messages")));
     const bool empty = turns.isEmpty() || details.value(QStringLiteral("state")).stringValue() == QLatin1String("empty");
     recentMessages.set(turns);
-    if (thumbnailHooks_.reconcilePreviewCache) thumbnailHooks_.reconcilePreviewCache(turns);
+    emit turnsLoaded(turns);
     recentGlassesDate.set(details.value(QStringLiteral("date")).stringValue());
     recentGlassesStatus.set(empty ? RecentGlassesStatus::empty : RecentGlassesStatus::ready);
     if (!quiet) core_.error.set(std::nullopt);

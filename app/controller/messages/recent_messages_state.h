@@ -15,16 +15,9 @@
 #include "controller/model/model_state.h"
 #include "models/glasses_turn.h"
 
-// What the thumbnail cache does around a refresh; the media state supplies both. Either may be
-// empty, and then nothing happens at that step.
-struct RecentTurnsThumbnailHooks {
-    // At the start of every refresh: the loads of the list about to be replaced stop.
-    std::function<void()> cancelAllThumbnailLoads;
-    // After a successful load, with the new list: only loaded thumbnails of listed attachments stay.
-    std::function<void(const QList<GlassesTurn>&)> reconcilePreviewCache;
-};
-
 class RecentMessagesState final : public ModelState {
+    Q_OBJECT
+
 public:
     static inline const QString copiedNotice = QStringLiteral("Copied");
 
@@ -35,8 +28,6 @@ public:
     Published<RecentGlassesStatus> recentGlassesStatus{*this, RecentGlassesStatus::idle};
     // The server's day of the turns as it wrote it; kept when a refresh fails.
     Published<std::optional<QString>> recentGlassesDate{*this, std::nullopt};
-
-    void setThumbnailHooks(RecentTurnsThumbnailHooks hooks);
 
     // Loads today's turns. A quiet refresh shows no loading state, leaves error alone on success
     // and posts no failure notice. `done` runs once this refresh has ended, applied or dropped.
@@ -55,13 +46,20 @@ public:
     // "Unauthorized", in any letter case; anything else is an error.
     static RecentGlassesStatus failureStatus(const QString& message);
 
+signals:
+    // What the thumbnail cache, which the media state beside this one keeps, does around a
+    // refresh (the model connects the two). At the start of every refresh: the loads of the list
+    // about to be replaced stop.
+    void refreshStarting();
+    // After a successful load, with the new list: only loaded thumbnails of listed attachments stay.
+    void turnsLoaded(const QList<GlassesTurn>& turns);
+
 private:
     void applyReply(const JSONObject& details, bool quiet);
     void applyFailure(const QString& message, bool quiet);
 
     const ControllerServices& services_;
     CoreState& core_;
-    RecentTurnsThumbnailHooks thumbnailHooks_;
     quint64 requested_ = 0;
     quint64 shown_ = 0;
     QList<HelperCall> calls_;

@@ -2,6 +2,7 @@
 // that asks whether the session can take a message now, and the ways it closes.
 #include "controller/pet/pet_composer.h"
 
+#include "controller/pet/pet_message_card_state.h"
 #include "controller/pet/pet_state.h"
 #include "controller/sessions/session_chat_state.h"
 #include "controller/sessions/session_queue_texts.h"
@@ -14,8 +15,9 @@ const QString petComposeUnreachableSentence = QStringLiteral("Kiv cannot reach t
 
 }  // namespace
 
-PetComposer::PetComposer(PetState& pet, const ControllerServices& services, SessionChatState& chat)
-    : pet_(pet), services_(services), chat_(chat) {}
+PetComposer::PetComposer(PetState& pet, const ControllerServices& services, SessionChatState& chat,
+                         PetMessageCardState& card)
+    : pet_(pet), services_(services), chat_(chat), card_(card) {}
 
 PetComposer::~PetComposer() { petComposeProbeCall_.cancel(); }
 
@@ -26,22 +28,22 @@ bool PetComposer::canMessagePetSession(const ClaudeSession& session) const {
 void PetComposer::openPetComposer(const ClaudeSession& session) {
     pet_.send.cancelComposeClose();
     petComposeProbeCall_.cancel();
-    const bool sameTarget = chat_.isPetComposeTarget(session);
-    const bool sending = chat_.petSendPhase->isSending();
+    const bool sameTarget = card_.isPetComposeTarget(session);
+    const bool sending = card_.petSendPhase->isSending();
     if (sending && !sameTarget) return;
-    chat_.setPetComposeParkReason(std::nullopt);
+    card_.setPetComposeParkReason(std::nullopt);
     if (sameTarget) {
         if (!sending) pet_.send.setPetSendPhase(PetSendPhase::idle());
     } else {
-        chat_.petEditingTurn.set(std::nullopt);
-        chat_.setPetDraftBeforeEdit(QString());
-        chat_.petExpandedTurnID.set(std::nullopt);
-        chat_.petComposeDraft.set(pet_.send.takeReturnedDraft(session.id));
-        chat_.petSentText.set(std::nullopt);
+        card_.petEditingTurn.set(std::nullopt);
+        card_.setPetDraftBeforeEdit(QString());
+        card_.petExpandedTurnID.set(std::nullopt);
+        card_.petComposeDraft.set(pet_.send.takeReturnedDraft(session.id));
+        card_.petSentText.set(std::nullopt);
         pet_.send.setPetSendPhase(PetSendPhase::idle());
-        chat_.petComposeHint.set(std::nullopt);
+        card_.petComposeHint.set(std::nullopt);
     }
-    chat_.petComposeTarget.set(session);
+    card_.petComposeTarget.set(session);
     pet_.petFocusID.set(session.id);
     pet_.queue.clearPetQueue();
     pet_.queue.loadPetQueue();
@@ -55,7 +57,7 @@ void PetComposer::probePetComposeTarget(const ClaudeSession& session) {
                          QStringLiteral("--thread-id"), session.sessionId}, PetState::petComposeProbeTimeout);
     petComposeProbeCall_ = services_.helper.run(request, &pet_, [this, session](const HelperResult& result) {
         // A failed probe says nothing: the send finds out for itself.
-        if (!result.succeeded() || !chat_.isPetComposeTarget(session)) return;
+        if (!result.succeeded() || !card_.isPetComposeTarget(session)) return;
         applyPetComposeProbe(session, result.response().details);
     });
 }
@@ -64,7 +66,7 @@ void PetComposer::applyPetComposeProbe(const ClaudeSession& session, const JSONO
     // A block never replaces a send in flight: "sending" is what keeps a second send, and the card
     // on another session, from starting before this one settles; the send reports its own outcome.
     const auto block = [this](const QString& line) {
-        if (!chat_.petSendPhase->isSending()) pet_.send.setPetSendPhase(PetSendPhase::blocked(line));
+        if (!card_.petSendPhase->isSending()) pet_.send.setPetSendPhase(PetSendPhase::blocked(line));
     };
     if (lenient_fields::text(details, QStringLiteral("state")) == QLatin1String("route_absent")) {
         block(petComposeRouteAbsentSentence);
@@ -78,7 +80,7 @@ void PetComposer::applyPetComposeProbe(const ClaudeSession& session, const JSONO
     const qint64 owners = ownerValue == details.constEnd() ? 0 : ownerValue->intValue().value_or(0);
     if (attachable) {
         if (owners > 0)
-            chat_.petComposeHint.set(
+            card_.petComposeHint.set(
                 session.provider == QLatin1String("claude")
                     ? QStringLiteral("Open in another app. If Kiv cannot hand it to the live window, the reply "
                                      "lands in the transcript.")
@@ -86,8 +88,8 @@ void PetComposer::applyPetComposeProbe(const ClaudeSession& session, const JSONO
         return;
     }
     if (SessionQueueTexts::petQueueableReasons().contains(reason)) {
-        chat_.setPetComposeParkReason(reason);
-        chat_.petComposeHint.set(SessionQueueTexts::petParkHint(session));
+        card_.setPetComposeParkReason(reason);
+        card_.petComposeHint.set(SessionQueueTexts::petParkHint(session));
         return;
     }
     block(reasonCopy.isEmpty() ? petComposeUnreachableSentence : reasonCopy);
@@ -95,28 +97,28 @@ void PetComposer::applyPetComposeProbe(const ClaudeSession& session, const JSONO
 
 void PetComposer::escapePetComposer() {
     // Escape first leaves an edit of a waiting message, giving back the draft it replaced.
-    if (chat_.petEditingTurn.get()) return pet_.queue.cancelEditingPetTurn();
+    if (card_.petEditingTurn.get()) return pet_.queue.cancelEditingPetTurn();
     closePetComposer();
 }
 
 void PetComposer::closePetComposer() {
-    chat_.petEditingTurn.set(std::nullopt);
-    chat_.setPetDraftBeforeEdit(QString());
-    chat_.petExpandedTurnID.set(std::nullopt);
+    card_.petEditingTurn.set(std::nullopt);
+    card_.setPetDraftBeforeEdit(QString());
+    card_.petExpandedTurnID.set(std::nullopt);
     pet_.send.cancelComposeClose();
     petComposeProbeCall_.cancel();
-    chat_.petComposeTarget.set(std::nullopt);
-    chat_.petComposeHint.set(std::nullopt);
-    chat_.setPetComposeParkReason(std::nullopt);
+    card_.petComposeTarget.set(std::nullopt);
+    card_.petComposeHint.set(std::nullopt);
+    card_.setPetComposeParkReason(std::nullopt);
     pet_.queue.clearPetQueue();
-    if (!chat_.petSendPhase->isSending()) {
+    if (!card_.petSendPhase->isSending()) {
         pet_.send.setPetSendPhase(PetSendPhase::idle());
-        chat_.petComposeDraft.set(QString());
-        chat_.petSentText.set(std::nullopt);
+        card_.petComposeDraft.set(QString());
+        card_.petSentText.set(std::nullopt);
     }
 }
 
 bool PetComposer::petComposerYieldsToOutsideClick() const {
-    return chat_.petComposeTarget.get() && !chat_.petSendPhase->isSending() &&
-           chat_.petComposeDraft->trimmed().isEmpty();
+    return card_.petComposeTarget.get() && !card_.petSendPhase->isSending() &&
+           card_.petComposeDraft->trimmed().isEmpty();
 }

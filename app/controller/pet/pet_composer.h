@@ -1,8 +1,8 @@
 #pragma once
 // The pet's message card: which sessions it may write to, opening it on a session with the probe
-// that asks whether the session can take a message now, and the ways it closes. Its members live in
-// SessionChatState beside the chat, which shares its bindings. A send in flight keeps the card from
-// opening on another session; answers apply only while their session is the target. Main thread
+// that asks whether the session can take a message now, and the ways it closes, over the card's
+// members (PetMessageCardState) and the chat's binding cache and gate. A send in flight keeps the
+// card from opening on another session; answers apply only while their session is the target. Main thread
 // only.
 
 #include "controller/model/controller_services.h"
@@ -10,12 +10,14 @@
 #include "models/claude_session.h"
 #include "models/json_value.h"
 
+class PetMessageCardState;
 class PetState;
 class SessionChatState;
 
 class PetComposer final {
 public:
-    PetComposer(PetState& pet, const ControllerServices& services, SessionChatState& chat);
+    PetComposer(PetState& pet, const ControllerServices& services, SessionChatState& chat,
+                PetMessageCardState& card);
     ~PetComposer();
     PetComposer(const PetComposer&) = delete;
     PetComposer& operator=(const PetComposer&) = delete;
@@ -34,5 +36,6 @@ private:
     PetState& pet_;
     const ControllerServices& services_;
     SessionChatState& chat_;
+    PetMessageCardState& card_;
     HelperCall petComposeProbeCall_;
 };

@@ -68,7 +68,7 @@ void PetPoll::finishPoll(const HelperResult& result) {
 void PetPoll::applyPetSessions(const QList<ClaudeSession>& sessions, bool authoritative,
                                 const QSet<QString>& suppressedIDs) {
     petSessionsRaw_ = sessions;
-    if (sessionsApplied) sessionsApplied(sessions);
+    emit sessionsApplied(sessions);
     if (authoritative) {
         PetDismissals pruned = pet_.petDismissals.get();
         pruned.prune(sessions);

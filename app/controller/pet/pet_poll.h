@@ -3,6 +3,7 @@
 // sessions, finished entries, job runs, the completion animation and the focus. Main thread only.
 
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -15,12 +16,12 @@
 class PetState;
 class SessionListState;
 
-class PetPoll final {
+class PetPoll final : public QObject {
+    Q_OBJECT
+
 public:
     PetPoll(PetState& pet, const ControllerServices& services, SessionListState& list);
-    ~PetPoll();
-    PetPoll(const PetPoll&) = delete;
-    PetPoll& operator=(const PetPoll&) = delete;
+    ~PetPoll() override;
 
     // `ended`, when given, runs once the load is over: at once when no helper call is needed, else
     // after its answer (or failure) has been applied.
@@ -31,12 +32,15 @@ public:
     void forgetAuthoritativeSessions() { lastAuthoritativeRaw_.reset(); }
     // The pet switched off: a poll still out then is dropped, and the next is taken as the first.
     void stopPolling();
-    // Told each list that folds in, so that the card's queue can follow the poll's counts.
-    std::function<void(const QList<ClaudeSession>&)> sessionsApplied;
 
     const QList<ClaudeSession>& petSessionsRaw() const { return petSessionsRaw_; }
     const std::optional<QList<ClaudeSession>>& lastAuthoritativeRaw() const { return lastAuthoritativeRaw_; }
     bool petPollInFlight() const { return petPollInFlight_; }
+
+signals:
+    // Each list that folds in, so that the card's queue, which stands above the poll, can follow
+    // the poll's counts.
+    void sessionsApplied(const QList<ClaudeSession>& sessions);
 
 private:
     void applyPetSessions(const QList<ClaudeSession>& sessions, bool authoritative = false,

@@ -1,8 +1,8 @@
 #pragma once
 // The pet card's queue of waiting messages for its target session: loaded on opening, after a
 // settled send and when a poll counts differently, refreshed every 15 s while it holds any;
-// cancelling one, unfolding one and editing one (the send then replaces it). Its members live in
-// SessionChatState beside the chat's. Main thread only.
+// cancelling one, unfolding one and editing one (the send then replaces it), over the card's members
+// (PetMessageCardState) and the queue operations it shares with the chat. Main thread only.
 
 #include <QList>
 
@@ -11,12 +11,14 @@
 #include "models/claude_session.h"
 #include "models/queued_session_turn.h"
 
+class PetMessageCardState;
 class PetState;
 class SessionChatState;
 
 class PetQueue final {
 public:
-    PetQueue(PetState& pet, const ControllerServices& services, SessionChatState& chat);
+    PetQueue(PetState& pet, const ControllerServices& services, SessionChatState& chat,
+             PetMessageCardState& card);
     ~PetQueue();
     PetQueue(const PetQueue&) = delete;
     PetQueue& operator=(const PetQueue&) = delete;
@@ -37,6 +39,7 @@ private:
     PetState& pet_;
     const ControllerServices& services_;
     SessionChatState& chat_;
+    PetMessageCardState& card_;
     HelperCall petQueueTask_;
     TimerHandle petQueueTicker_;
 };

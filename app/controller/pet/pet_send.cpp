@@ -3,6 +3,7 @@
 // shows once the send settles (or the notice over the pet when the card was closed meanwhile).
 #include "controller/pet/pet_send.h"
 
+#include "controller/pet/pet_message_card_state.h"
 #include "controller/pet/pet_state.h"
 #include "controller/sessions/session_chat_state.h"
 #include "controller/sessions/session_queue_texts.h"
@@ -19,8 +20,9 @@ const QString petSendTooLateSentence = QStringLiteral(
 
 }  // namespace
 
-PetSend::PetSend(PetState& pet, const ControllerServices& services, SessionChatState& chat)
-    : pet_(pet), services_(services), chat_(chat) {}
+PetSend::PetSend(PetState& pet, const ControllerServices& services, SessionChatState& chat,
+                 PetMessageCardState& card)
+    : pet_(pet), services_(services), chat_(chat), card_(card) {}
 
 PetSend::~PetSend() {
     petComposeCloseTask_.cancel();
@@ -28,8 +30,8 @@ PetSend::~PetSend() {
 }
 
 void PetSend::setPetSendPhase(const PetSendPhase& phase, bool mayHaveLanded) {
-    chat_.petSendPhase.set(phase);
-    chat_.petSendMayHaveLanded.set(mayHaveLanded);
+    card_.petSendPhase.set(phase);
+    card_.petSendMayHaveLanded.set(mayHaveLanded);
 }
 
 HelperCall PetSend::runPetHelper(const QStringList& arguments, std::optional<QByteArray> input,
@@ -39,9 +41,9 @@ HelperCall PetSend::runPetHelper(const QStringList& arguments, std::optional<QBy
 }
 
 void PetSend::sendPetMessage() {
-    const std::optional<ClaudeSession> target = chat_.petComposeTarget.get();
-    if (!target || chat_.petSendPhase->isSending() || chat_.petSendPhase->isBlocked()) return;
-    const QString text = chat_.petComposeDraft->trimmed();
+    const std::optional<ClaudeSession> target = card_.petComposeTarget.get();
+    if (!target || card_.petSendPhase->isSending() || card_.petSendPhase->isBlocked()) return;
+    const QString text = card_.petComposeDraft->trimmed();
     if (text.isEmpty()) return;
     if (user_perceived_text::count(text) > SessionChatState::promptGraphemeLimit) {
         setPetSendPhase(PetSendPhase::failed(SessionChatState::tooLongSentence));
@@ -49,10 +51,10 @@ void PetSend::sendPetMessage() {
     }
     petComposeCloseTask_.cancel();
     setPetSendPhase(PetSendPhase::sending());
-    chat_.petSentText.set(text);
-    chat_.petComposeDraft.set(QString());
+    card_.petSentText.set(text);
+    card_.petComposeDraft.set(QString());
     petSendCall_.cancel();
-    if (const std::optional<QueuedSessionTurn> editing = chat_.petEditingTurn.get())
+    if (const std::optional<QueuedSessionTurn> editing = card_.petEditingTurn.get())
         performPetReplace(*target, *editing, text);
     else
         performPetSend(*target, text);
@@ -60,10 +62,10 @@ void PetSend::sendPetMessage() {
 
 void PetSend::performPetSend(const ClaudeSession& session, const QString& prompt) {
     const QString clientTurnId = newClientTurnId();
-    if (!chat_.petComposeParkReason()) return postPetSendWithBinding(session, clientTurnId, prompt);
+    if (!card_.petComposeParkReason()) return postPetSendWithBinding(session, clientTurnId, prompt);
     // The probe found the session mid-turn: the message waits behind that turn.
     parkPetSend(session, clientTurnId, prompt, [this, session, clientTurnId, prompt] {
-        chat_.setPetComposeParkReason(std::nullopt);
+        card_.setPetComposeParkReason(std::nullopt);
         postPetSendWithBinding(session, clientTurnId, prompt);
     });
 }
@@ -221,59 +223,59 @@ void PetSend::parkPetSend(const ClaudeSession& session, const QString& clientTur
 }
 
 void PetSend::settlePetSend(const ClaudeSession& session, const PetSendPhase& phase, bool mayHaveLanded) {
-    if (!chat_.isPetComposeTarget(session)) {
+    if (!card_.isPetComposeTarget(session)) {
         if (const std::optional<QString> line = phase.statusLine(); line && phase.kind() != PetSendPhase::Kind::idle &&
                                                                     !phase.isSending())
             pet_.notices.setPetNotice(session.title() + QStringLiteral(": ") + *line);
-        if (chat_.petSendPhase->isSending() && !chat_.petComposeTarget.get()) {
+        if (card_.petSendPhase->isSending() && !card_.petComposeTarget.get()) {
             setPetSendPhase(PetSendPhase::idle());
-            chat_.petSentText.set(std::nullopt);
+            card_.petSentText.set(std::nullopt);
         }
         return;
     }
     setPetSendPhase(phase, mayHaveLanded);
     if (phase.accepted()) {
         // The draft was emptied when the send began: whatever it holds now was typed since, and stays.
-        chat_.petComposeHint.set(std::nullopt);
+        card_.petComposeHint.set(std::nullopt);
         pet_.queue.loadPetQueue();
         pet_.poll.loadPetSessions();
         armPetComposeClose(session);
         return;
     }
     if (phase.kind() != PetSendPhase::Kind::failed || mayHaveLanded) return;
-    if (chat_.petComposeDraft->trimmed().isEmpty() && chat_.petSentText.get())
-        chat_.petComposeDraft.set(*chat_.petSentText.get());
-    chat_.petSentText.set(std::nullopt);
+    if (card_.petComposeDraft->trimmed().isEmpty() && card_.petSentText.get())
+        card_.petComposeDraft.set(*card_.petSentText.get());
+    card_.petSentText.set(std::nullopt);
 }
 
 void PetSend::armPetComposeClose(const ClaudeSession& session) {
     petComposeCloseTask_.cancel();
     petComposeCloseTask_ = services_.timers.schedule(PetSendPhase::settleSeconds, &pet_, [this, session] {
-        if (!chat_.isPetComposeTarget(session) || chat_.petSendPhase->isSending()) return;
+        if (!card_.isPetComposeTarget(session) || card_.petSendPhase->isSending()) return;
         // Text typed after the accepted send is the next message in the making: the card stays.
-        if (!chat_.petComposeDraft->trimmed().isEmpty()) return;
-        if (closeCard) closeCard();
+        if (!card_.petComposeDraft->trimmed().isEmpty()) return;
+        emit acceptedSendShown();
     });
 }
 
 void PetSend::returnPetPrompt(const ClaudeSession& session, const QString& prompt) {
-    if (!chat_.isPetComposeTarget(session)) {
+    if (!card_.isPetComposeTarget(session)) {
         // The card closed meanwhile: the text waits for the card's next opening on this session.
         petReturnedDrafts_.insert(session.id, prompt);
         return;
     }
-    chat_.petComposeDraft.set(prompt);
-    chat_.petSentText.set(std::nullopt);
+    card_.petComposeDraft.set(prompt);
+    card_.petSentText.set(std::nullopt);
 }
 
 void PetSend::performPetReplace(const ClaudeSession& session, const QueuedSessionTurn& turn, const QString& prompt) {
     qint64 ahead = 0;
-    for (const QueuedSessionTurn& queued : chat_.petQueuedTurns.get())
+    for (const QueuedSessionTurn& queued : card_.petQueuedTurns.get())
         ahead += queued.isWaiting() && queued.clientTurnId != turn.clientTurnId ? 1 : 0;
     const auto leaveEdit = [this, session] {
-        if (!chat_.isPetComposeTarget(session)) return;
-        chat_.petEditingTurn.set(std::nullopt);
-        chat_.setPetDraftBeforeEdit(QString());
+        if (!card_.isPetComposeTarget(session)) return;
+        card_.petEditingTurn.set(std::nullopt);
+        card_.setPetDraftBeforeEdit(QString());
     };
     petSendCall_ = chat_.queueOperations().cancelQueuedTurn(
         session, turn, &pet_, [this, session, prompt, ahead, leaveEdit](const QueueCancelResult& cancelled) {
@@ -309,7 +311,7 @@ void PetSend::performPetReplace(const ClaudeSession& session, const QueuedSessio
                                 QStringLiteral("The old message was cancelled, but the new one was not queued: ") +
                                 parked.message));
                     case PetParkResult::Kind::threadFree:
-                        chat_.setPetComposeParkReason(std::nullopt);
+                        card_.setPetComposeParkReason(std::nullopt);
                         return performPetSend(session, prompt);
                     }
                 });

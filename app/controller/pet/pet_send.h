@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,15 +19,17 @@
 #include "models/queued_session_turn.h"
 #include "models/session_chat.h"
 
+class PetMessageCardState;
 class PetState;
 class SessionChatState;
 
-class PetSend final {
+class PetSend final : public QObject {
+    Q_OBJECT
+
 public:
-    PetSend(PetState& pet, const ControllerServices& services, SessionChatState& chat);
-    ~PetSend();
-    PetSend(const PetSend&) = delete;
-    PetSend& operator=(const PetSend&) = delete;
+    PetSend(PetState& pet, const ControllerServices& services, SessionChatState& chat,
+            PetMessageCardState& card);
+    ~PetSend() override;
 
     struct PetAttachResult {
         bool attached = false;
@@ -49,12 +52,16 @@ public:
     // The text of a replacement that failed after its card closed, for the card's next opening on
     // that session; empty when there is none.
     QString takeReturnedDraft(const QString& sessionID) { return petReturnedDrafts_.take(sessionID); }
-    // The card closes a few seconds after an accepted send (through `closeCard`), unless it is
-    // opened or closed meanwhile, or a new send begins.
+    // The card closes a few seconds after an accepted send (when this says acceptedSendShown),
+    // unless it is opened or closed meanwhile, or a new send begins.
     void cancelComposeClose() { petComposeCloseTask_.cancel(); }
-    std::function<void()> closeCard;
     // Stops the helper step of the send in flight.
     void cancelSendCall() { petSendCall_.cancel(); }
+
+signals:
+    // An accepted send has been shown for its settle time with nothing typed since: the composer,
+    // which stands above the send, closes the card.
+    void acceptedSendShown();
 
 private:
     HelperCall runPetHelper(const QStringList& arguments, std::optional<QByteArray> input,
@@ -78,6 +85,7 @@ private:
     PetState& pet_;
     const ControllerServices& services_;
     SessionChatState& chat_;
+    PetMessageCardState& card_;
     TimerHandle petComposeCloseTask_;
     // The current helper step of the one send in flight (attach, post, park or cancel).
     HelperCall petSendCall_;

@@ -1,4 +1,4 @@
-// The pet's stored settings read at construction, the concerns it composes and the two hooks
+// The pet's stored settings read at construction, the concerns it composes and the two signals
 // that answer upward between them, the values derived from what it shows, the switch, and the
 // hand-over of a session to the Activity window.
 #include "controller/pet/pet_state.h"
@@ -8,7 +8,7 @@
 #include "models/pet_session_order.h"
 
 PetState::PetState(const ControllerServices& services, CoreState& core, SessionListState& list,
-                   SessionChatState& chat, QObject* parent)
+                   SessionChatState& chat, PetMessageCardState& card, QObject* parent)
     : ModelState(parent),
       petEnabled(*this, services.preferences.storedBool(petEnabledKey).value_or(true)),
       petCharacterPercent(*this, loadPetCharacterPercent(services.preferences)),
@@ -27,14 +27,15 @@ PetState::PetState(const ControllerServices& services, CoreState& core, SessionL
       art(*this, services, core),
       gallery(*this, services),
       jumps(*this, services, core),
-      queue(*this, services, chat),
-      send(*this, services, chat),
-      composer(*this, services, chat),
+      queue(*this, services, chat, card),
+      send(*this, services, chat, card),
+      composer(*this, services, chat, card),
       services_(services),
       core_(core),
       list_(list) {
-    poll.sessionsApplied = [this](const QList<ClaudeSession>& sessions) { queue.followPoll(sessions); };
-    send.closeCard = [this] { composer.closePetComposer(); };
+    connect(&poll, &PetPoll::sessionsApplied, this,
+            [this](const QList<ClaudeSession>& sessions) { queue.followPoll(sessions); });
+    connect(&send, &PetSend::acceptedSendShown, this, [this] { composer.closePetComposer(); });
 }
 
 PetState::~PetState() { petPollKick_.cancel(); }

@@ -3,8 +3,9 @@
 // entries and today's job runs, the sessions the user dropped, focus, notice and the completion
 // animation, which the views read; and the classes of one concern each that it composes and that
 // act on them: the poll, the appearance, the art, the gallery, the finished entries, the dropped
-// sessions, the notices, the jumps, and the message card's queue, send and composer (the card's
-// members live in SessionChatState beside the chat, which shares its bindings). Main thread only.
+// sessions, the notices, the jumps, and the message card's queue, send and composer, over the card's
+// own members (PetMessageCardState, which the model composes beside this state) and the chat's
+// bindings and queue. Main thread only.
 
 #include <QHash>
 #include <QImage>
@@ -44,6 +45,7 @@
 #include "pet_sprites/pet_sprite_pose.h"
 #include "pet_sprites/pet_sprite_store.h"
 
+class PetMessageCardState;
 class SessionChatState;
 class SessionListState;
 
@@ -87,7 +89,7 @@ public:
 
     // Reads the stored settings once; the stored collections wait for loadStoredCollections().
     PetState(const ControllerServices& services, CoreState& core, SessionListState& list, SessionChatState& chat,
-             QObject* parent = nullptr);
+             PetMessageCardState& card, QObject* parent = nullptr);
     ~PetState() override;
 
     static int loadPetCharacterPercent(PreferencesStore& defaults);
@@ -129,7 +131,8 @@ public:
     Published<bool> petJumpTrusted;
 
     // What acts on them, each concern a class of its own; the lower never call the higher, and
-    // the two hooks that answer upward (a poll to the card's queue, a send to the card) are set here.
+    // the two that answer upward (a poll to the card's queue, a send to the card) signal, which
+    // the state connects.
     PetNotices notices;
     PetCompletions completions;
     PetAppearanceActions appearance;

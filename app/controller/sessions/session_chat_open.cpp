@@ -15,13 +15,13 @@ std::optional<QString> SessionChatOpening::gateMessage(const ClaudeSession& row)
     return std::nullopt;
 }
 
-void SessionChatOpening::prepare(const ClaudeSession& row) {
+bool SessionChatOpening::prepare(const ClaudeSession& row) {
     if (const auto returned = returnedDrafts_.constFind(row.providerSessionKey()); returned != returnedDrafts_.constEnd()) {
         chat_.chatDraft.set(returned->text);
         chat_.chatQueueNote.set(returned->note);
         returnedDrafts_.erase(returned);
     }
-    if (gateMessage(row)) return;
+    if (gateMessage(row)) return false;
     if (const std::optional<QByteArray> stored = services_.preferences.dataValue(SessionChatContext::pendingTurnKey)) {
         if (const std::optional<SessionChatPendingTurn> turn = SessionChatPendingTurn::decode(*stored)) {
             if (turn->sessionId == row.sessionId && turn->provider == row.provider) {
@@ -36,7 +36,7 @@ void SessionChatOpening::prepare(const ClaudeSession& row) {
         }
     }
     probeAttachability(row);
-    loadQueue();
+    return true;
 }
 
 void SessionChatOpening::probeAttachability(const ClaudeSession& row) {

@@ -1,12 +1,11 @@
 #pragma once
 // Opening a session's chat: the gate that says whether it can be continued from here, the draft a
 // replacement left unsent for it, picking up the stored pending turn, and the attachability probe
-// whose verdict the send reads. The queue's reload goes through the hook the chat sets. Main
-// thread only.
+// whose verdict the send reads. Whether the session's queue is to be loaded is the opening's
+// answer, which the chat acts on. Main thread only.
 
 #include <QHash>
 #include <QString>
-#include <functional>
 #include <optional>
 
 #include "controller/model/controller_services.h"
@@ -25,12 +24,10 @@ public:
     SessionChatOpening(const SessionChatOpening&) = delete;
     SessionChatOpening& operator=(const SessionChatOpening&) = delete;
 
-    // Reloads the open session's queued turns.
-    std::function<void()> loadQueue;
-
     // Nothing when the session can be continued from here, else the sentence that says why not.
     std::optional<QString> gateMessage(const ClaudeSession& row) const;
-    void prepare(const ClaudeSession& row);
+    // True when the session can be continued from here, so that its queue is worth loading.
+    [[nodiscard]] bool prepare(const ClaudeSession& row);
     // The probe failed: whether someone else holds the thread is unknown, so the next send asks.
     bool verdictUnknown() const { return verdictUnknown_; }
     void reset() { verdictUnknown_ = false; }

@@ -2,6 +2,8 @@
 #include "controller/sessions/session_chat_poll.h"
 
 #include "controller/sessions/session_chat_state.h"
+#include "controller/sessions/session_detail_state.h"
+#include "controller/sessions/session_list_state.h"
 
 void SessionChatPoll::stop() {
     ++generation_;
@@ -115,7 +117,15 @@ void SessionChatPoll::finishTurn(const ClaudeSession& row, std::function<void()>
                       chat_.appendMessage(SessionChatMessage::Role::status, SessionChatState::completedSentence);
                   else
                       chat_.appendMessage(SessionChatMessage::Role::assistant, reply);
-                  refreshTranscript();
+                  reloadTranscript();
                   done();
               });
+}
+
+void SessionChatPoll::reloadTranscript() {
+    const std::optional<ClaudeSession> row = list_.openClaudeRow.get();
+    if (!row) return;
+    chat_.chatChangedRevision.set(std::nullopt);
+    chat_.chatRefusal.set(std::nullopt);
+    detail_.fetchClaudeSessionDetail(*row);
 }

@@ -135,13 +135,16 @@ void SessionChatQueue::replaceTurn() {
                     QStringLiteral("The old message was cancelled, but the new one was not queued: ") + parked.message,
                     generation);
             if (parked.kind == PetParkResult::Kind::threadFree) {
-                if (!here)
+                // Sent at once only where Send would post it: with another message being edited
+                // meanwhile, Send would replace that one instead, so the text waits for the user.
+                if (!here || chat_.chatEditingTurn.get())
                     return returnReplacement(*row, prompt,
                                              QStringLiteral("The old message was cancelled and the session is free "
                                                             "now. Send this as a new message."),
                                              generation);
                 context_.endSend(generation);
-                return sendDraft();
+                emit replacementFoundThreadFree();
+                return;
             }
             if (!context_.isOpen(*row)) return;
             chat_.appendMessage(SessionChatMessage::Role::status,

@@ -2,11 +2,12 @@
 // The open session's queue in the coding-session chat: its waiting messages loaded (again every 15
 // seconds while it holds some), a message parked behind the running turn, and a waiting message
 // cancelled, edited or replaced (a cancel followed by a new park). A replacement that finds the
-// thread free again is sent through the hook the chat sets, as a press of Send. Main thread only.
+// thread free again is the chat's to post as a new turn: the queue says so by a signal. Main
+// thread only.
 
 #include <QList>
+#include <QObject>
 #include <QString>
-#include <functional>
 
 #include "controller/model/controller_services.h"
 #include "controller/sessions/session_chat_context.h"
@@ -19,17 +20,14 @@
 class SessionChatState;
 class SessionListState;
 
-class SessionChatQueue final {
+class SessionChatQueue final : public QObject {
+    Q_OBJECT
+
 public:
     // `list` may still be under construction: it is only used once the chat runs.
     SessionChatQueue(SessionChatState& chat, const ControllerServices& services, SessionChatContext& context,
                      SessionChatOpening& opening, SessionListState& list)
         : chat_(chat), services_(services), context_(context), opening_(opening), list_(list), operations_(services) {}
-    SessionChatQueue(const SessionChatQueue&) = delete;
-    SessionChatQueue& operator=(const SessionChatQueue&) = delete;
-
-    // Sends the draft as Send does, once a replacement's park finds the thread free.
-    std::function<void()> sendDraft;
 
     // Park, list, cancel and the prompt ledger, shared with the pet composer.
     SessionQueueOperations& operations() { return operations_; }
@@ -46,6 +44,11 @@ public:
     void beginEditing(const QueuedSessionTurn& turn);
     void cancelEditing();
     void replaceTurn();
+
+signals:
+    // A replacement's park found the thread free, its session still open, its text still in the
+    // draft and no message being edited: the chat posts the draft as a new turn.
+    void replacementFoundThreadFree();
 
 private:
     void armTicker();

@@ -1,26 +1,20 @@
-// The chat's parts composed, its reset, Send going to the queue's replace while a queued turn is edited,
-// and the transcript's reload.
+// The chat's parts composed, its reset, and Send going to the queue's replace while a queued turn is
+// edited (a replacement that finds the thread free comes back to the send alone).
 #include "controller/sessions/session_chat_state.h"
-
-#include "controller/sessions/session_detail_state.h"
-#include "controller/sessions/session_list_state.h"
 
 SessionChatState::SessionChatState(const ControllerServices& services, CoreState& core, StatusRefresh& statusRefresh,
                                    SessionListState& list, SessionDetailState& detail, QObject* parent)
     : ModelState(parent),
-      list_(list),
-      detail_(detail),
       context_(services, list, *this, chatSending),
-      poll_(*this, services, context_),
+      poll_(*this, services, context_, list, detail),
       fork_(*this, context_, poll_, list, detail),
       opening_(*this, services, core, context_, poll_),
       queue_(*this, services, context_, opening_, list),
       refusals_(*this, context_, queue_, list),
       send_(*this, statusRefresh, context_, poll_, opening_, queue_, refusals_, list),
       retry_(*this, context_, send_, list) {
-    poll_.refreshTranscript = [this] { refreshChatTranscript(); };
-    opening_.loadQueue = [this] { queue_.load(); };
-    queue_.sendDraft = [this] { sendChatMessage(); };
+    // Straight to the send, never back to the replace: the queue signals only with no edit open.
+    connect(&queue_, &SessionChatQueue::replacementFoundThreadFree, this, [this] { send_.send(); });
 }
 
 SessionChatState::~SessionChatState() {
@@ -63,12 +57,4 @@ void SessionChatState::confirmChatCaution() {
     send_.acknowledgeCaution();
     chatCautionPending.set(false);
     sendChatMessage();
-}
-
-void SessionChatState::refreshChatTranscript() {
-    const std::optional<ClaudeSession> row = list_.openClaudeRow.get();
-    if (!row) return;
-    chatChangedRevision.set(std::nullopt);
-    chatRefusal.set(std::nullopt);
-    detail_.fetchClaudeSessionDetail(*row);
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The chat with the open coding session: the members the views read (the chat's and the pet
-// card's), and the parts that act on them, one concern each over the context they share: opening
-// the chat (gate, stored pending turn, attachability probe), sending a turn, the refusals that
-// follow, Retry and continue-anyway, the session's queue, polling a sent turn to its end, and the
-// fork. The state always belongs to the session open in the detail pane; every late helper answer
-// is applied only while its session is still the open one. Main thread only.
+// The chat with the open coding session: the members the views read, and the parts that act on
+// them, one concern each over the context they share: opening the chat (gate, stored pending turn,
+// attachability probe), sending a turn, the refusals that follow, Retry and continue-anyway, the
+// session's queue, polling a sent turn to its end, and the fork. The state always belongs to the
+// session open in the detail pane; every late helper answer is applied only while its session is
+// still the open one. Main thread only.
 
 #include <QHash>
 #include <QList>
@@ -79,30 +79,11 @@ public:
     Published<std::optional<QString>> chatQueueNote{*this, std::nullopt};
     Published<std::optional<QueuedSessionTurn>> chatEditingTurn{*this, std::nullopt};
 
-    // The pet's message card: the session it writes to (none while the card is closed), its draft,
-    // the phase of its last send and that send's text, its hint line, and the target's queue with
-    // its note, the unfolded row and the turn being edited. The pet composer's operations write
-    // them; a fresh model has an empty, closed card.
-    Published<std::optional<ClaudeSession>> petComposeTarget{*this, std::nullopt};
-    Published<QString> petComposeDraft{*this, QString()};
-    Published<PetSendPhase> petSendPhase{*this, PetSendPhase::idle()};
-    Published<std::optional<QString>> petSentText{*this, std::nullopt};
-    Published<std::optional<QString>> petComposeHint{*this, std::nullopt};
-    Published<QList<QueuedSessionTurn>> petQueuedTurns{*this, {}};
-    Published<std::optional<QString>> petQueueNote{*this, std::nullopt};
-    Published<std::optional<QString>> petExpandedTurnID{*this, std::nullopt};
-    Published<std::optional<QueuedSessionTurn>> petEditingTurn{*this, std::nullopt};
-    // Beside a failed phase: the server could not tell whether the message landed, so the sent
-    // text stays shown instead of returning to the draft, where a second Return could send it twice.
-    Published<bool> petSendMayHaveLanded{*this, false};
-    // Whether the card is open on `session`: the card's answers apply only while it is.
-    bool isPetComposeTarget(const ClaudeSession& session) const {
-        return petComposeTarget.get() && petComposeTarget.get()->id == session.id;
-    }
-
     // The seam of the session list and detail pane.
     void resetSessionChat() override;
-    void prepareSessionChat(const ClaudeSession& row) override { opening_.prepare(row); }
+    void prepareSessionChat(const ClaudeSession& row) override {
+        if (opening_.prepare(row)) queue_.load();
+    }
     void loadChatQueue() override { queue_.load(); }
     qsizetype waitingQueuedTurns() const override { return queue_.waitingTurns(); }
 
@@ -126,7 +107,7 @@ public:
     QString chatForkPrompt() const { return fork_.prompt(); }
     void forkChatThread() { fork_.forkThread(); }
     // Reloads the open session's transcript and clears the refusal and changed revision.
-    void refreshChatTranscript();
+    void refreshChatTranscript() { poll_.reloadTranscript(); }
 
     // The refusal reasons that say a binding is gone, so a fresh attach may post the turn again.
     static const QSet<QString>& chatReattachReasons() { return SessionChatSend::reattachReasons(); }
@@ -151,12 +132,6 @@ public:
     // The attach refusal of the open session when it is one that parks messages instead of sending.
     const std::optional<QString>& chatParkReason() const { return chatParkReason_; }
     void setChatParkReason(std::optional<QString> reason) { chatParkReason_ = std::move(reason); }
-    // The compose target's attach refusal when it is one that parks messages instead of sending.
-    const std::optional<QString>& petComposeParkReason() const { return petComposeParkReason_; }
-    void setPetComposeParkReason(std::optional<QString> reason) { petComposeParkReason_ = std::move(reason); }
-    // The card's draft from before a queued turn's text replaced it for editing.
-    const QString& petDraftBeforeEdit() const { return petDraftBeforeEdit_; }
-    void setPetDraftBeforeEdit(QString draft) { petDraftBeforeEdit_ = std::move(draft); }
     const QUuid& chatForkOperation() const { return fork_.operation(); }
     bool chatCautionAcknowledged() const { return send_.cautionAcknowledged(); }
     const QHash<QString, SessionChatBinding>& sessionBindings() const { return send_.bindings(); }
@@ -169,8 +144,6 @@ public:
     }
 
 private:
-    SessionListState& list_;
-    SessionDetailState& detail_;
     SessionChatContext context_;
     SessionChatPoll poll_;
     SessionChatFork fork_;
@@ -181,6 +154,4 @@ private:
     SessionChatRetry retry_;
 
     std::optional<QString> chatParkReason_;
-    std::optional<QString> petComposeParkReason_;
-    QString petDraftBeforeEdit_;
 };

@@ -163,22 +163,22 @@ QWidget* petFinishedScene(PetGalleryScene& scene) {
 }
 
 PetMessageCard* petCardScene(PetGalleryScene& scene, const PetSendPhase& phase, const QString& sent) {
-    SessionChatState& chat = scene.model().sessionChat();
-    chat.petComposeTarget.set(petGallerySessions().first());
-    chat.petQueuedTurns.set(petGalleryQueue());
-    chat.petComposeDraft.set(phase.isSending() || !sent.isEmpty() ? QString() : QStringLiteral("Also update the docs."));
-    if (!sent.isEmpty()) chat.petSentText.set(sent);
-    chat.petSendPhase.set(phase);
+    PetMessageCardState& card = scene.model().petMessageCard();
+    card.petComposeTarget.set(petGallerySessions().first());
+    card.petQueuedTurns.set(petGalleryQueue());
+    card.petComposeDraft.set(phase.isSending() || !sent.isEmpty() ? QString() : QStringLiteral("Also update the docs."));
+    if (!sent.isEmpty()) card.petSentText.set(sent);
+    card.petSendPhase.set(phase);
     return new PetMessageCard(scene.model(), [](const ClaudeSession&) {});
 }
 
 QWidget* petEditingScene(PetGalleryScene& scene) {
     PetMessageCard* card = petCardScene(scene, PetSendPhase::idle(), QString());
-    SessionChatState& chat = scene.model().sessionChat();
+    PetMessageCardState& cardState = scene.model().petMessageCard();
     const QueuedSessionTurn edited = petGalleryQueue().first();
-    chat.petExpandedTurnID.set(edited.clientTurnId);
-    chat.petEditingTurn.set(edited);
-    chat.petComposeDraft.set(edited.preview);
+    cardState.petExpandedTurnID.set(edited.clientTurnId);
+    cardState.petEditingTurn.set(edited);
+    cardState.petComposeDraft.set(edited.preview);
     return card;
 }
 

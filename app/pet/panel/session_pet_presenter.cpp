@@ -7,7 +7,7 @@
 #include <QLocale>
 #include <functional>
 
-#include "controller/sessions/session_chat_state.h"
+#include "controller/pet/pet_message_card_state.h"
 #include "models/pet/pet_panel_frame.h"
 #include "models/pet/pet_panel_placement.h"
 #include "platform/outside_click_monitor.h"
@@ -57,7 +57,7 @@ void SessionPetPresenter::bindIfNeeded(ControllerModel& model,
     });
 
     PetState& pet = model.pet();
-    SessionChatState& chat = model.sessionChat();
+    PetMessageCardState& card = model.petMessageCard();
     const auto sync = &SessionPetPresenter::syncPanel;
     const auto lists = &SessionPetPresenter::syncLists;
     followEvery(pet.petSessions, sync);
@@ -75,25 +75,25 @@ void SessionPetPresenter::bindIfNeeded(ControllerModel& model,
     followEvery(pet.petNotice, sync);
     followEvery(pet.petTerminalHint, sync);
     followChanges<std::optional<ClaudeSession>, std::optional<QString>>(
-        chat.petComposeTarget,
+        card.petComposeTarget,
         [](const std::optional<ClaudeSession>& target) {
             return target ? std::optional<QString>(target->id) : std::nullopt;
         },
         [this](const std::optional<QString>& id) { composerTargetChanged(id.has_value()); });
     const auto syncOnEach = [this](const auto&) { syncPanel(); };
-    followChanges<PetSendPhase, PetSendPhase>(chat.petSendPhase, std::identity(), syncOnEach);
-    followChanges<std::optional<QString>, std::optional<QString>>(chat.petSentText, std::identity(), syncOnEach);
-    followChanges<std::optional<QString>, std::optional<QString>>(chat.petComposeHint, std::identity(), syncOnEach);
-    followChanges<QList<QueuedSessionTurn>, QList<QueuedSessionTurn>>(chat.petQueuedTurns, std::identity(), syncOnEach);
-    followChanges<std::optional<QString>, std::optional<QString>>(chat.petQueueNote, std::identity(), syncOnEach);
-    followChanges<std::optional<QString>, std::optional<QString>>(chat.petExpandedTurnID, std::identity(), syncOnEach);
+    followChanges<PetSendPhase, PetSendPhase>(card.petSendPhase, std::identity(), syncOnEach);
+    followChanges<std::optional<QString>, std::optional<QString>>(card.petSentText, std::identity(), syncOnEach);
+    followChanges<std::optional<QString>, std::optional<QString>>(card.petComposeHint, std::identity(), syncOnEach);
+    followChanges<QList<QueuedSessionTurn>, QList<QueuedSessionTurn>>(card.petQueuedTurns, std::identity(), syncOnEach);
+    followChanges<std::optional<QString>, std::optional<QString>>(card.petQueueNote, std::identity(), syncOnEach);
+    followChanges<std::optional<QString>, std::optional<QString>>(card.petExpandedTurnID, std::identity(), syncOnEach);
     followChanges<std::optional<QueuedSessionTurn>, std::optional<QString>>(
-        chat.petEditingTurn,
+        card.petEditingTurn,
         [](const std::optional<QueuedSessionTurn>& turn) {
             return turn ? std::optional<QString>(turn->clientTurnId) : std::nullopt;
         },
         syncOnEach);
-    followChanges<QString, QString>(chat.petComposeDraft, std::identity(), syncOnEach);
+    followChanges<QString, QString>(card.petComposeDraft, std::identity(), syncOnEach);
 
     queue([this] { pollOnce(); });
     syncPanel();
@@ -118,7 +118,7 @@ void SessionPetPresenter::syncLists() {
     if (model_) {
         const PetState& pet = model_->pet();
         open = pet.petExpanded.get() || pet.petCompletionsExpanded.get() ||
-               model_->sessionChat().petComposeTarget->has_value();
+               model_->petMessageCard().petComposeTarget->has_value();
     }
     syncOutsideClickMonitor(open);
     syncPanel();

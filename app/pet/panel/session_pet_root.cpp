@@ -70,7 +70,7 @@ SessionPetRoot::SessionPetRoot(ControllerModel& model, SessionPetPresenter& pres
         model_.pet().notices.setPetHover(inside);
     });
     connect(&model_.pet(), &ModelState::changed, this, &SessionPetRoot::refresh);
-    connect(&model_.sessionChat(), &ModelState::changed, this, &SessionPetRoot::refresh);
+    connect(&model_.petMessageCard(), &ModelState::changed, this, &SessionPetRoot::refresh);
     refresh();
 }
 
@@ -92,7 +92,7 @@ PetRootFacts SessionPetRoot::facts() const {
     facts.sessionCount = int(pet.petSessions->size());
     facts.dismissedCount = int(pet.petDismissals->stamps().size());
     facts.finishedCount = int(pet.petCompletions->size());
-    facts.composing = model_.sessionChat().petComposeTarget->has_value();
+    facts.composing = model_.petMessageCard().petComposeTarget->has_value();
     facts.terminalHint = pet.petTerminalHint.get();
     facts.notice = pet.petNotice.get();
     return facts;
@@ -112,7 +112,7 @@ QWidget* SessionPetRoot::emptySlot() {
 void SessionPetRoot::refresh() {
     const PetRootFacts now = facts();
     const PetState& pet = model_.pet();
-    const std::optional<ClaudeSession>& target = model_.sessionChat().petComposeTarget.get();
+    const std::optional<ClaudeSession>& target = model_.petMessageCard().petComposeTarget.get();
     const std::optional<QString> targetID = target ? std::optional<QString>(target->id) : std::nullopt;
     // A piece whose subject changed is built again, so its reveal and its content start afresh;
     // the user's place in it (the keyboard focus) goes over to the new one.
@@ -186,7 +186,7 @@ QWidget* SessionPetRoot::buildItem(PetRootItem item) {
         return button;
     }
     case PetRootItem::composerCard: {
-        const std::optional<ClaudeSession>& target = model_.sessionChat().petComposeTarget.get();
+        const std::optional<ClaudeSession>& target = model_.petMessageCard().petComposeTarget.get();
         return built(pieces_.composerCard && target ? pieces_.composerCard(*this, *target) : nullptr);
     }
     case PetRootItem::terminalHint:

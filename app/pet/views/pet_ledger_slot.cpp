@@ -225,7 +225,7 @@ PetLedgerSlotView::PetLedgerSlotView(ControllerModel& model, PetViewActions acti
     if (readShowPills_) {
         const auto follow = [this] { setShowPills(readShowPills_()); };
         connect(&model_.pet(), &ModelState::changed, this, follow);
-        connect(&model_.sessionChat(), &ModelState::changed, this, follow);
+        connect(&model_.petMessageCard(), &ModelState::changed, this, follow);
     }
 }
 

@@ -278,7 +278,7 @@ PetMessageCard::PetMessageCard(ControllerModel& model, PetOpenInControl openInCo
     column_->addWidget(queue_);
     failureLink_ = new PetLinkButton(petComposerFailureLink, KivType::body(T(9), W::semibold), this);
     connect(failureLink_, &QAbstractButton::clicked, this, [this] {
-        if (const std::optional<ClaudeSession> session = model_.sessionChat().petComposeTarget.get())
+        if (const std::optional<ClaudeSession> session = model_.petMessageCard().petComposeTarget.get())
             if (openInControl_) openInControl_(*session);
     });
     column_->addWidget(failureLink_, 0, Qt::AlignLeft);
@@ -291,7 +291,7 @@ PetMessageCard::PetMessageCard(ControllerModel& model, PetOpenInControl openInCo
         update();
     });
 
-    connect(&model_.sessionChat(), &ModelState::changed, this, &PetMessageCard::render);
+    connect(&model_.petMessageCard(), &ModelState::changed, this, &PetMessageCard::render);
     connect(&model_.pet(), &ModelState::changed, this, &PetMessageCard::render);
     render();
 }
@@ -301,7 +301,7 @@ PetMessageCard::~PetMessageCard() {
     field_->onFocusChange = nullptr;
     field_->onSubmit = nullptr;
     field_->onEscape = nullptr;
-    disconnect(&model_.sessionChat(), nullptr, this, nullptr);
+    disconnect(&model_.petMessageCard(), nullptr, this, nullptr);
     disconnect(&model_.pet(), nullptr, this, nullptr);
 }
 
@@ -321,8 +321,8 @@ void PetMessageCard::renderHeader(const ClaudeSession& target) {
 }
 
 void PetMessageCard::render() {
-    const SessionChatState& chat = model_.sessionChat();
-    const std::optional<ClaudeSession> target = chat.petComposeTarget.get();
+    const PetMessageCardState& card = model_.petMessageCard();
+    const std::optional<ClaudeSession> target = card.petComposeTarget.get();
     // Without a target the card is on its way out: it keeps what it showed last.
     if (!target || rendering_) return;
     rendering_ = true;
@@ -330,11 +330,11 @@ void PetMessageCard::render() {
 
     PetComposerFacts facts;
     facts.provider = target->provider;
-    facts.phase = chat.petSendPhase.get();
-    facts.sentText = chat.petSentText.get();
-    facts.hint = chat.petComposeHint.get();
-    facts.queueNote = chat.petQueueNote.get();
-    facts.editing = chat.petEditingTurn->has_value();
+    facts.phase = card.petSendPhase.get();
+    facts.sentText = card.petSentText.get();
+    facts.hint = card.petComposeHint.get();
+    facts.queueNote = card.petQueueNote.get();
+    facts.editing = card.petEditingTurn->has_value();
     facts.fieldFocused = field_->hasFocus();
     const bool wasAccepted = look_.accepted;
     const std::optional<QString> previousBubble = look_.sentBubble;
@@ -370,8 +370,8 @@ void PetMessageCard::render() {
 
     // The field follows the draft unless it already holds it (then the cursor stays where it is).
     syncing_ = true;
-    if (field_->toPlainText() != chat.petComposeDraft.get()) {
-        field_->setPlainText(chat.petComposeDraft.get());
+    if (field_->toPlainText() != card.petComposeDraft.get()) {
+        field_->setPlainText(card.petComposeDraft.get());
         field_->moveCursor(QTextCursor::End);
     }
     syncing_ = false;
@@ -397,7 +397,7 @@ void PetMessageCard::render() {
             return KivPalette::line.resolved(w);
         },
         1);
-    send_->setPhase(facts.phase, chat.petComposeDraft.get(), still);
+    send_->setPhase(facts.phase, card.petComposeDraft.get(), still);
 
     if (look_.statusLine) {
         status_->setText(*look_.statusLine);
@@ -429,7 +429,7 @@ void PetMessageCard::render() {
 
 void PetMessageCard::draftEdited() {
     if (syncing_) return;
-    model_.sessionChat().petComposeDraft.set(field_->toPlainText());
+    model_.petMessageCard().petComposeDraft.set(field_->toPlainText());
 }
 
 QString PetMessageCard::statusText() const { return status_->isVisibleTo(this) ? status_->text() : QString(); }

@@ -80,13 +80,13 @@ PetQueuedMessages::PetQueuedMessages(ControllerModel& model, PetOpenInControl op
 }
 
 void PetQueuedMessages::render() {
-    const SessionChatState& chat = model_.sessionChat();
-    Inputs inputs{chat.petQueuedTurns.get(), chat.petExpandedTurnID.get(),
-                  chat.petEditingTurn.get() ? std::optional(chat.petEditingTurn.get()->clientTurnId) : std::nullopt,
+    const PetMessageCardState& card = model_.petMessageCard();
+    Inputs inputs{card.petQueuedTurns.get(), card.petExpandedTurnID.get(),
+                  card.petEditingTurn.get() ? std::optional(card.petEditingTurn.get()->clientTurnId) : std::nullopt,
                   model_.pet().petSize->pixels()};
     if (drawn_ == inputs) return;
     drawn_ = inputs;
-    const std::optional<ClaudeSession> target = chat.petComposeTarget.get();
+    const std::optional<ClaudeSession> target = card.petComposeTarget.get();
     SessionQueueOperations& queue = model_.sessionChat().queueOperations();
     look_ = petQueueLook(inputs.turns, inputs.expanded, inputs.editing, [&](const QueuedSessionTurn& turn) {
         return target && queue.queuedTurnHasFullText(*target, turn);
@@ -129,7 +129,7 @@ void PetQueuedMessages::rebuild() {
         widestState = std::max(widestState, QFontMetricsF(stateFont).horizontalAdvance(rowLook.stateLabel));
     const int stateWidth = std::max(L(58), int(std::ceil(widestState)) + 1);
 
-    const std::optional<ClaudeSession> target = model_.sessionChat().petComposeTarget.get();
+    const std::optional<ClaudeSession> target = model_.petMessageCard().petComposeTarget.get();
     for (const PetQueuedRowLook& rowLook : look_.rows) {
         auto* row = new QWidget(this);
         row->setObjectName(rowLook.turn.clientTurnId);
@@ -196,7 +196,7 @@ void PetQueuedMessages::rebuild() {
         auto* link = new PetLinkButton(*look_.overflowLink, KivType::body(T(9), W::semibold), this);
         link->setObjectName(QStringLiteral("overflow"));
         connect(link, &QAbstractButton::clicked, this, [this] {
-            if (const std::optional<ClaudeSession> session = model_.sessionChat().petComposeTarget.get())
+            if (const std::optional<ClaudeSession> session = model_.petMessageCard().petComposeTarget.get())
                 if (openInControl_) openInControl_(*session);
         });
         column_->addWidget(link, 0, Qt::AlignLeft);

@@ -79,7 +79,7 @@ TEST_F(MessageCardInPanelTest, EveryKeystrokeLandsWhileThePresenterRebuildsTheRo
         QTest::keyClicks(focused, QString(character));
         settle();
     }
-    EXPECT_EQ(chat().petComposeDraft.get(), typed);
+    EXPECT_EQ(cardState().petComposeDraft.get(), typed);
     EXPECT_GT(rootsBuilt, before);
     ASSERT_NE(card(), nullptr);
     EXPECT_TRUE(card()->field()->hasFocus());

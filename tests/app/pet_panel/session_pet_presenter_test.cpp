@@ -88,14 +88,14 @@ TEST_F(SessionPetPresenterTest, EveryNotificationOfAnUnfilteredMemberIsItsOwnPas
 TEST_F(SessionPetPresenterTest, OnePassPerKeystrokeAndNoneForAnEqualDraft) {
     bindAndSettle();
     const int before = panel->passes;
-    chat().petComposeDraft.set(QStringLiteral("h"));
+    cardState().petComposeDraft.set(QStringLiteral("h"));
     settle();
     EXPECT_EQ(panel->passes, before + 1);
-    chat().petComposeDraft.set(QStringLiteral("h"));
+    cardState().petComposeDraft.set(QStringLiteral("h"));
     settle();
     EXPECT_EQ(panel->passes, before + 1);
-    chat().petComposeDraft.set(QStringLiteral("hi"));
-    chat().petComposeDraft.set(QStringLiteral("hi!"));
+    cardState().petComposeDraft.set(QStringLiteral("hi"));
+    cardState().petComposeDraft.set(QStringLiteral("hi!"));
     settle();
     EXPECT_EQ(panel->passes, before + 3);
 }
@@ -108,45 +108,45 @@ TEST_F(SessionPetPresenterTest, FilteredMembersPassOnlyChangedValues) {
         EXPECT_EQ(panel->passes, passes + added) << what;
         passes = panel->passes;
     };
-    chat().petSendPhase.set(PetSendPhase::idle());
+    cardState().petSendPhase.set(PetSendPhase::idle());
     expectPasses(0, "same phase");
-    chat().petSendPhase.set(PetSendPhase::sending());
+    cardState().petSendPhase.set(PetSendPhase::sending());
     expectPasses(1, "new phase");
-    chat().petQueueNote.set(std::nullopt);
+    cardState().petQueueNote.set(std::nullopt);
     expectPasses(0, "same note");
-    chat().petQueuedTurns.set({});
+    cardState().petQueuedTurns.set({});
     expectPasses(0, "same empty queue");
     QueuedSessionTurn turn;
     turn.clientTurnId = QStringLiteral("t1");
-    chat().petQueuedTurns.set({turn});
+    cardState().petQueuedTurns.set({turn});
     expectPasses(1, "a queued turn");
-    chat().petEditingTurn.set(turn);
+    cardState().petEditingTurn.set(turn);
     expectPasses(1, "editing starts");
     turn.preview = QStringLiteral("changed text");
-    chat().petEditingTurn.set(turn);
+    cardState().petEditingTurn.set(turn);
     expectPasses(0, "the same turn edited, by its client turn id");
 }
 
 TEST_F(SessionPetPresenterTest, ANewComposeTargetMakesThePanelKeyAndTheSameSessionDoesNothing) {
     bindAndSettle();
-    chat().petComposeTarget.set(messageRow("s1"));
+    cardState().petComposeTarget.set(messageRow("s1"));
     settle();
     EXPECT_TRUE(panel->key);
     EXPECT_EQ(panel->keyRequests, 1);
     EXPECT_TRUE(monitor.isInstalled());
     ClaudeSession renamed = messageRow("s1");
     renamed.name = QStringLiteral("Renamed");
-    chat().petComposeTarget.set(renamed);
+    cardState().petComposeTarget.set(renamed);
     settle();
     EXPECT_EQ(panel->keyRequests, 1);
-    chat().petComposeTarget.set(messageRow("s2"));
+    cardState().petComposeTarget.set(messageRow("s2"));
     settle();
     EXPECT_EQ(panel->keyRequests, 2);
 }
 
 TEST_F(SessionPetPresenterTest, ClosingTheComposerGivesTheKeyboardBackOnlyWhenThePanelHadIt) {
     bindAndSettle();
-    chat().petComposeTarget.set(messageRow("s1"));
+    cardState().petComposeTarget.set(messageRow("s1"));
     settle();
     pet().composer.closePetComposer();
     settle();
@@ -154,7 +154,7 @@ TEST_F(SessionPetPresenterTest, ClosingTheComposerGivesTheKeyboardBackOnlyWhenTh
     EXPECT_FALSE(panel->key);
     EXPECT_FALSE(monitor.isInstalled());
 
-    chat().petComposeTarget.set(messageRow("s2"));
+    cardState().petComposeTarget.set(messageRow("s2"));
     settle();
     panel->key = false;  // another window took the focus
     const int orderOutsBefore = panel->orderOuts;
@@ -179,9 +179,9 @@ TEST_F(SessionPetPresenterTest, AnOutsideClickClosesTheListsAndABlankIdleCompose
     };
     bindAndSettle();
     for (const OutsideClickCase& c : cases) {
-        chat().petComposeTarget.set(messageRow("s1"));
-        chat().petComposeDraft.set(QString::fromUtf8(c.draft));
-        chat().petSendPhase.set(c.sending ? PetSendPhase::sending() : PetSendPhase::idle());
+        cardState().petComposeTarget.set(messageRow("s1"));
+        cardState().petComposeDraft.set(QString::fromUtf8(c.draft));
+        cardState().petSendPhase.set(c.sending ? PetSendPhase::sending() : PetSendPhase::idle());
         pet().petExpanded.set(true);
         pet().petCompletionsExpanded.set(true);
         settle();
@@ -190,9 +190,9 @@ TEST_F(SessionPetPresenterTest, AnOutsideClickClosesTheListsAndABlankIdleCompose
         settle();
         EXPECT_FALSE(pet().petExpanded.get()) << c.name;
         EXPECT_FALSE(pet().petCompletionsExpanded.get()) << c.name;
-        EXPECT_EQ(chat().petComposeTarget->has_value(), c.composerStaysOpen) << c.name;
+        EXPECT_EQ(cardState().petComposeTarget->has_value(), c.composerStaysOpen) << c.name;
         EXPECT_EQ(monitor.isInstalled(), c.composerStaysOpen) << c.name;
-        chat().petSendPhase.set(PetSendPhase::idle());
+        cardState().petSendPhase.set(PetSendPhase::idle());
         pet().composer.closePetComposer();
         settle();
     }

@@ -156,7 +156,7 @@ TEST_F(PetLedgerSlotTest, HiddenPillsCatchNoClicksAndTheSlotFollowsTheRevealAsTh
     EXPECT_TRUE(view->showsPills());
     EXPECT_FALSE(view->pillsFace()->testAttribute(Qt::WA_TransparentForMouseEvents));
     revealed = false;
-    model().sessionChat().petComposeDraft.set("typing");
+    model().petMessageCard().petComposeDraft.set("typing");
     EXPECT_FALSE(view->showsPills());
     EXPECT_TRUE(view->pillsFace()->testAttribute(Qt::WA_TransparentForMouseEvents));
 }

@@ -195,8 +195,8 @@ TEST_F(PetListsTest, RowButtonsShowOnlyWhileHoveredAndRunTheirActions) {
     EXPECT_EQ(openedInControl, QStringList{"claude:w"});
 
     listsButton(waitingRow, "paperplane")->click();
-    ASSERT_TRUE(model().sessionChat().petComposeTarget.get());
-    EXPECT_EQ(model().sessionChat().petComposeTarget.get()->id, "claude:w");
+    ASSERT_TRUE(model().petMessageCard().petComposeTarget.get());
+    EXPECT_EQ(model().petMessageCard().petComposeTarget.get()->id, "claude:w");
 
     listsButton(waitingRow, "xmark")->click();
     EXPECT_TRUE(pet().petDismissals->stamps().contains("claude:w"));

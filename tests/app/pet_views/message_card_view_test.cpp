@@ -79,7 +79,7 @@ TEST_F(MessageCardViewTest, EachPhaseShowsItsStatusFieldStateSendFaceAndLink) {
     card();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        chat().petSendPhase.set(c.phase);
+        cardState().petSendPhase.set(c.phase);
         processPendingEvents();
         EXPECT_EQ(card_->statusText(), c.status);
         EXPECT_EQ(card_->field()->isEnabled(), c.fieldEnabled);
@@ -90,13 +90,13 @@ TEST_F(MessageCardViewTest, EachPhaseShowsItsStatusFieldStateSendFaceAndLink) {
 
 TEST_F(MessageCardViewTest, TheHintShowsOnlyWithoutAStatusLine) {
     card();
-    chat().petComposeHint.set(QStringLiteral("Working right now."));
+    cardState().petComposeHint.set(QStringLiteral("Working right now."));
     processPendingEvents();
     EXPECT_EQ(card_->statusText(), "Working right now.");
-    chat().petSendPhase.set(PetSendPhase::failed(QStringLiteral("Refused.")));
+    cardState().petSendPhase.set(PetSendPhase::failed(QStringLiteral("Refused.")));
     processPendingEvents();
     EXPECT_EQ(card_->statusText(), "Refused.");
-    chat().petQueueNote.set(QStringLiteral("Cancelled. It will not be sent."));
+    cardState().petQueueNote.set(QStringLiteral("Cancelled. It will not be sent."));
     processPendingEvents();
     EXPECT_EQ(card_->queueNoteText(), "Cancelled. It will not be sent.");
 }
@@ -106,11 +106,11 @@ TEST_F(MessageCardViewTest, TypingWritesTheDraftAndOnlyANonBlankDraftMakesThePla
     EXPECT_FALSE(card_->sendButton()->isEnabled());
     QTest::keyClicks(card_->field(), QStringLiteral("  "));
     processPendingEvents();
-    EXPECT_EQ(chat().petComposeDraft.get(), "  ");
+    EXPECT_EQ(cardState().petComposeDraft.get(), "  ");
     EXPECT_FALSE(card_->sendButton()->isEnabled());
     QTest::keyClicks(card_->field(), QStringLiteral("hi"));
     processPendingEvents();
-    EXPECT_EQ(chat().petComposeDraft.get(), "  hi");
+    EXPECT_EQ(cardState().petComposeDraft.get(), "  hi");
     EXPECT_TRUE(card_->sendButton()->look().clickable);
     EXPECT_TRUE(card_->sendButton()->isEnabled());
 }
@@ -119,11 +119,11 @@ TEST_F(MessageCardViewTest, ReturnSendsAltReturnBreaksTheLineAndTheBubbleRepeats
     card();
     QTest::keyClicks(card_->field(), QStringLiteral("first"));
     key(Qt::Key_Return, Qt::AltModifier);
-    EXPECT_EQ(chat().petComposeDraft.get(), "first\n");
-    EXPECT_FALSE(chat().petSendPhase->isSending());
+    EXPECT_EQ(cardState().petComposeDraft.get(), "first\n");
+    EXPECT_FALSE(cardState().petSendPhase->isSending());
     QTest::keyClicks(card_->field(), QStringLiteral("second"));
     key(Qt::Key_Return);
-    EXPECT_TRUE(chat().petSendPhase->isSending());
+    EXPECT_TRUE(cardState().petSendPhase->isSending());
     EXPECT_EQ(card_->bubbleText(), "first\nsecond");
     EXPECT_TRUE(card_->field()->toPlainText().isEmpty());
     EXPECT_FALSE(card_->field()->isEnabled());
@@ -134,7 +134,7 @@ TEST_F(MessageCardViewTest, ReturnOnABlankDraftDoesNothing) {
     card();
     QTest::keyClicks(card_->field(), QStringLiteral(" "));
     key(Qt::Key_Return);
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::idle());
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::idle());
     EXPECT_EQ(callsOf(QStringLiteral("session-chat-send")), 0);
 }
 
@@ -143,31 +143,31 @@ TEST_F(MessageCardViewTest, TheGoldPlaneSendsAndTheRingAndCheckIgnoreClicks) {
     QTest::keyClicks(card_->field(), QStringLiteral("go"));
     processPendingEvents();
     click(card_->sendButton());
-    EXPECT_TRUE(chat().petSendPhase->isSending());
-    EXPECT_EQ(chat().petSentText.get(), "go");
+    EXPECT_TRUE(cardState().petSendPhase->isSending());
+    EXPECT_EQ(cardState().petSentText.get(), "go");
     // Typed meanwhile into the model: the ring still takes no click.
-    chat().petComposeDraft.set(QStringLiteral("again"));
+    cardState().petComposeDraft.set(QStringLiteral("again"));
     click(card_->sendButton());
-    EXPECT_EQ(chat().petSentText.get(), "go");
-    chat().petSendPhase.set(PetSendPhase::landed(QStringLiteral("Delivered.")));
+    EXPECT_EQ(cardState().petSentText.get(), "go");
+    cardState().petSendPhase.set(PetSendPhase::landed(QStringLiteral("Delivered.")));
     processPendingEvents();
     EXPECT_EQ(card_->sendButton()->look().face, PetSendFace::check);
     click(card_->sendButton());
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::landed(QStringLiteral("Delivered.")));
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::landed(QStringLiteral("Delivered.")));
 }
 
 TEST_F(MessageCardViewTest, APhaseChangeRunsTheSpringUnlessMotionIsReduced) {
     card();
-    chat().petSendPhase.set(PetSendPhase::queued(QStringLiteral("Queued.")));
+    cardState().petSendPhase.set(PetSendPhase::queued(QStringLiteral("Queued.")));
     processPendingEvents();
     EXPECT_TRUE(card_->sendButton()->isAnimating());
     // The same face with another text springs again.
     QTest::qWait(400);
-    chat().petSendPhase.set(PetSendPhase::landed(QStringLiteral("Delivered.")));
+    cardState().petSendPhase.set(PetSendPhase::landed(QStringLiteral("Delivered.")));
     processPendingEvents();
     EXPECT_TRUE(card_->sendButton()->isAnimating());
     pet().appearance.setPetMotion(PetMotion::still);
-    chat().petSendPhase.set(PetSendPhase::failed(QStringLiteral("No.")));
+    cardState().petSendPhase.set(PetSendPhase::failed(QStringLiteral("No.")));
     processPendingEvents();
     EXPECT_TRUE(card_->reduceMotion());
     EXPECT_FALSE(card_->sendButton()->isAnimating());
@@ -176,7 +176,7 @@ TEST_F(MessageCardViewTest, APhaseChangeRunsTheSpringUnlessMotionIsReduced) {
 TEST_F(MessageCardViewTest, EscapeAndTheCloseButtonCloseTheCard) {
     card();
     key(Qt::Key_Escape);
-    EXPECT_FALSE(chat().petComposeTarget.get());
+    EXPECT_FALSE(cardState().petComposeTarget.get());
     card_.reset();
     card();
     QAbstractButton* close = button(QStringLiteral("close"));
@@ -184,7 +184,7 @@ TEST_F(MessageCardViewTest, EscapeAndTheCloseButtonCloseTheCard) {
     EXPECT_EQ(close->toolTip(), "Close. A message in flight still lands.");
     EXPECT_EQ(close->accessibleName(), "Close the message card");
     click(close);
-    EXPECT_FALSE(chat().petComposeTarget.get());
+    EXPECT_FALSE(cardState().petComposeTarget.get());
 }
 
 TEST_F(MessageCardViewTest, EditingAQueuedRowPutsItInTheFieldAndEscapeGivesTheDraftBack) {
@@ -195,33 +195,33 @@ TEST_F(MessageCardViewTest, EditingAQueuedRowPutsItInTheFieldAndEscapeGivesTheDr
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(button(QStringLiteral("edit"), row), nullptr);
     click(button(QStringLiteral("text"), row));
-    EXPECT_EQ(chat().petExpandedTurnID.get(), "t1");
+    EXPECT_EQ(cardState().petExpandedTurnID.get(), "t1");
     row = queuedRow(QStringLiteral("t1"));
     click(button(QStringLiteral("edit"), row));
-    EXPECT_EQ(chat().petEditingTurn.get()->clientTurnId, "t1");
+    EXPECT_EQ(cardState().petEditingTurn.get()->clientTurnId, "t1");
     EXPECT_EQ(card_->field()->toPlainText(), "t1 preview");
     EXPECT_EQ(card_->field()->placeholderText(), "Edit the queued message…");
     EXPECT_EQ(card_->field()->toolTip(), "Return replaces the queued message. Escape keeps it as it was.");
     // Edit folds every row; the edited row keeps its place and reads Editing.
-    EXPECT_FALSE(chat().petExpandedTurnID.get());
+    EXPECT_FALSE(cardState().petExpandedTurnID.get());
     auto* state = shown<PetText>(queuedRow(QStringLiteral("t1")), QStringLiteral("state"));
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->text(), "Editing");
     EXPECT_EQ(card_->queue()->look().rows.first().turn.clientTurnId, "t1");
     key(Qt::Key_Escape);
-    EXPECT_FALSE(chat().petEditingTurn.get());
+    EXPECT_FALSE(cardState().petEditingTurn.get());
     EXPECT_EQ(card_->field()->toPlainText(), "my draft");
-    EXPECT_TRUE(chat().petComposeTarget.get());
+    EXPECT_TRUE(cardState().petComposeTarget.get());
 }
 
 TEST_F(MessageCardViewTest, ReturnWhileEditingReplacesTheQueuedMessage) {
     card(QJsonArray{waitingTurn(QStringLiteral("t1"))});
-    pet().queue.beginEditingPetTurn(chat().petQueuedTurns->first());
+    pet().queue.beginEditingPetTurn(cardState().petQueuedTurns->first());
     processPendingEvents();
     QTest::keyClicks(card_->field(), QStringLiteral(" more"));
     key(Qt::Key_Return);
-    EXPECT_TRUE(chat().petSendPhase->isSending());
-    EXPECT_EQ(chat().petSentText.get(), "t1 preview more");
+    EXPECT_TRUE(cardState().petSendPhase->isSending());
+    EXPECT_EQ(cardState().petSentText.get(), "t1 preview more");
     EXPECT_GE(callsOf(QStringLiteral("session-chat-queue-cancel")), 1);
 }
 
@@ -243,7 +243,7 @@ TEST_F(MessageCardViewTest, CancelAsksTheServerAndTheLinksOpenTheSessionView) {
     EXPECT_EQ(overflow->text(), "2 more in the session view");
     click(overflow);
     EXPECT_EQ(opened_, QStringList{QStringLiteral("claude:s1")});
-    chat().petSendPhase.set(PetSendPhase::failed(QStringLiteral("Refused.")));
+    cardState().petSendPhase.set(PetSendPhase::failed(QStringLiteral("Refused.")));
     processPendingEvents();
     QAbstractButton* failure = nullptr;
     for (QAbstractButton* candidate : card_->findChildren<QAbstractButton*>())
@@ -294,7 +294,7 @@ TEST_F(MessageCardViewTest, AFailedSendFadesTheBubbleOutAndPutsTheTextBackInTheF
     // The attach is refused: the phase fails and the text goes back to the empty field.
     answer("session-chat-attach", refusal(QStringLiteral("The server said no.")));
     processPendingEvents();
-    EXPECT_EQ(chat().petSendPhase->kind(), PetSendPhase::Kind::failed);
+    EXPECT_EQ(cardState().petSendPhase->kind(), PetSendPhase::Kind::failed);
     EXPECT_TRUE(card_->bubbleText().isEmpty());
     EXPECT_EQ(card_->field()->toPlainText(), "try this");
     EXPECT_TRUE(card_->failureLinkShown());
@@ -303,12 +303,12 @@ TEST_F(MessageCardViewTest, AFailedSendFadesTheBubbleOutAndPutsTheTextBackInTheF
 
 TEST_F(MessageCardViewTest, TheBorderTurnsGoldOverTimeOrAtOnceUnderReducedMotion) {
     card();
-    chat().petSendPhase.set(PetSendPhase::queued(QStringLiteral("Queued.")));
+    cardState().petSendPhase.set(PetSendPhase::queued(QStringLiteral("Queued.")));
     processPendingEvents();
     EXPECT_LT(card_->acceptedBlend(), 1.0);
     EXPECT_TRUE(processEventsUntil([this] { return card_->acceptedBlend() == 1.0; }, 2000));
     pet().appearance.setPetMotion(PetMotion::still);
-    chat().petSendPhase.set(PetSendPhase::idle());
+    cardState().petSendPhase.set(PetSendPhase::idle());
     processPendingEvents();
     EXPECT_EQ(card_->acceptedBlend(), 0.0);
 }
@@ -317,11 +317,11 @@ TEST_F(MessageCardViewTest, TheFieldGrowsFromOneToSixLinesThenScrolls) {
     card();
     const int oneLine = card_->field()->height();
     EXPECT_EQ(card_->field()->visibleLines(), 1);
-    chat().petComposeDraft.set(QStringLiteral("a\nb"));
+    cardState().petComposeDraft.set(QStringLiteral("a\nb"));
     processPendingEvents();
     EXPECT_EQ(card_->field()->visibleLines(), 2);
     EXPECT_GT(card_->field()->height(), oneLine);
-    chat().petComposeDraft.set(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"));
+    cardState().petComposeDraft.set(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8"));
     processPendingEvents();
     EXPECT_EQ(card_->field()->visibleLines(), PetComposerField::maxVisibleLines);
     EXPECT_EQ(card_->field()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
@@ -347,7 +347,7 @@ TEST_F(MessageCardViewTest, ACardDrawnAgainTakesOverTheKeyboardAndCursorOfTheOne
     EXPECT_TRUE(again->field()->hasFocus());
     EXPECT_EQ(again->field()->textCursor().position(), 5);
     QTest::keyClicks(again->field(), QStringLiteral(","));
-    EXPECT_EQ(chat().petComposeDraft.get(), "hello, world");
+    EXPECT_EQ(cardState().petComposeDraft.get(), "hello, world");
     card_.reset();
 }
 
@@ -364,7 +364,7 @@ TEST_F(MessageCardViewTest, QueueStateLabelsShowWholeAndTheDetailLineStartsUnder
         pet().appearance.setPetCustomPixels(pixels);
         card_.reset();
         card(queue);
-        pet().queue.togglePetExpandedTurn(chat().petQueuedTurns->first());
+        pet().queue.togglePetExpandedTurn(cardState().petQueuedTurns->first());
         processPendingEvents();
         QStringList labels;
         for (const QString& id : {QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3")}) {
@@ -394,7 +394,7 @@ TEST_F(MessageCardViewTest, TheFieldShowsItsTextFromTheFirstLetterAtEveryPetSize
         pet().appearance.setPetCustomPixels(pixels);
         card_.reset();
         openOn(messageRow(QStringLiteral("s1")));
-        chat().petComposeDraft.set(text);
+        cardState().petComposeDraft.set(text);
         card_ = std::make_unique<PetMessageCard>(model(), [](const ClaudeSession&) {});
         card_->resize(392, card_->sizeHint().height());
         card_->show();

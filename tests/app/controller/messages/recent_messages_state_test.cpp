@@ -134,8 +134,10 @@ TEST_F(RecentTurns, refreshesAnsweredOutOfOrderShowTheNewestRequest) {
 TEST_F(RecentTurns, thumbnailLoadsStopAtEveryRefreshAndTheCacheFollowsOnlyASuccessfulOne) {
     int cancels = 0;
     QList<QList<GlassesTurn>> reconciled;
-    recent().setThumbnailHooks({[&cancels] { ++cancels; },
-                                [&reconciled](const QList<GlassesTurn>& turns) { reconciled.append(turns); }});
+    const QObject listening;
+    QObject::connect(&recent(), &RecentMessagesState::refreshStarting, &listening, [&cancels] { ++cancels; });
+    QObject::connect(&recent(), &RecentMessagesState::turnsLoaded, &listening,
+                     [&reconciled](const QList<GlassesTurn>& turns) { reconciled.append(turns); });
     refreshWith(R"({"state":"ready","messages":[{"query":"a"}]})", true);
     EXPECT_EQ(cancels, 1);
     ASSERT_EQ(reconciled.size(), 1);

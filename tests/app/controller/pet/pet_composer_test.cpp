@@ -22,8 +22,22 @@ HelperResult probeReply(const QJsonObject& details) {
 class PetComposerTest : public ControllerFixture {
 protected:
     PetState& pet() { return model().pet(); }
-    SessionChatState& chat() { return model().sessionChat(); }
+    PetMessageCardState& cardState() { return model().petMessageCard(); }
 };
+
+TEST_F(PetComposerTest, aFreshModelHasAClosedEmptyPetCard) {
+    EXPECT_FALSE(cardState().petComposeTarget.get());
+    EXPECT_EQ(cardState().petComposeDraft.get(), QString());
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::idle());
+    EXPECT_FALSE(cardState().petSentText.get());
+    EXPECT_FALSE(cardState().petComposeHint.get());
+    EXPECT_TRUE(cardState().petQueuedTurns->isEmpty());
+    EXPECT_FALSE(cardState().petQueueNote.get());
+    EXPECT_FALSE(cardState().petExpandedTurnID.get());
+    EXPECT_FALSE(cardState().petEditingTurn.get());
+    EXPECT_FALSE(cardState().petComposeParkReason());
+    EXPECT_EQ(cardState().petDraftBeforeEdit(), QString());
+}
 
 TEST_F(PetComposerTest, ProbeVerdictsSetHintBlockOrParkReason) {
     struct ProbeCase {
@@ -51,9 +65,9 @@ TEST_F(PetComposerTest, ProbeVerdictsSetHintBlockOrParkReason) {
         pet().composer.closePetComposer();
         pet().composer.openPetComposer(composerRow("s1", c.provider));
         answer("session-chat-attachability", probeReply(c.details));
-        EXPECT_EQ(chat().petComposeHint.get(), c.hint) << c.name;
-        EXPECT_EQ(chat().petSendPhase.get(), c.phase) << c.name;
-        EXPECT_EQ(chat().petComposeParkReason(), c.parkReason) << c.name;
+        EXPECT_EQ(cardState().petComposeHint.get(), c.hint) << c.name;
+        EXPECT_EQ(cardState().petSendPhase.get(), c.phase) << c.name;
+        EXPECT_EQ(cardState().petComposeParkReason(), c.parkReason) << c.name;
     }
 }
 
@@ -61,38 +75,38 @@ TEST_F(PetComposerTest, ProbeForALeftSessionIsDropped) {
     pet().composer.openPetComposer(composerRow("s1"));
     pet().composer.closePetComposer();
     answer("session-chat-attachability", probeReply({{"state", "route_absent"}}));
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::idle());
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::idle());
 }
 
 TEST_F(PetComposerTest, ReopeningKeepsTheDraftAndAnotherSessionStartsEmpty) {
     pet().composer.openPetComposer(composerRow("s1"));
-    chat().petComposeDraft.set("hello");
-    chat().petSendPhase.set(PetSendPhase::failed("no"));
+    cardState().petComposeDraft.set("hello");
+    cardState().petSendPhase.set(PetSendPhase::failed("no"));
     pet().composer.openPetComposer(composerRow("s1"));
-    EXPECT_EQ(chat().petComposeDraft.get(), "hello");
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::idle());
+    EXPECT_EQ(cardState().petComposeDraft.get(), "hello");
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::idle());
     EXPECT_EQ(callsOf("session-chat-attachability"), 2);
     pet().composer.openPetComposer(composerRow("s2"));
-    EXPECT_EQ(chat().petComposeDraft.get(), QString());
+    EXPECT_EQ(cardState().petComposeDraft.get(), QString());
     EXPECT_EQ(pet().petFocusID.get(), "claude:s2");
 }
 
 TEST_F(PetComposerTest, ASendInFlightSurvivesClosingAndBlocksOpeningElsewhere) {
     pet().composer.openPetComposer(composerRow("s1"));
-    chat().petSendPhase.set(PetSendPhase::sending());
+    cardState().petSendPhase.set(PetSendPhase::sending());
     EXPECT_FALSE(pet().composer.petComposerYieldsToOutsideClick());
     pet().composer.closePetComposer();
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::sending());
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::sending());
     pet().composer.openPetComposer(composerRow("s1"));
     pet().composer.openPetComposer(composerRow("s2"));
-    EXPECT_EQ(chat().petComposeTarget.get(), std::nullopt);
+    EXPECT_EQ(cardState().petComposeTarget.get(), std::nullopt);
 }
 
 TEST_F(PetComposerTest, OutsideClickYieldsOnlyForABlankDraft) {
     pet().composer.openPetComposer(composerRow("s1"));
-    chat().petComposeDraft.set(" \n ");
+    cardState().petComposeDraft.set(" \n ");
     EXPECT_TRUE(pet().composer.petComposerYieldsToOutsideClick());
-    chat().petComposeDraft.set("x");
+    cardState().petComposeDraft.set("x");
     EXPECT_FALSE(pet().composer.petComposerYieldsToOutsideClick());
 }
 

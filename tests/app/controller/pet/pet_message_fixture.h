@@ -13,6 +13,7 @@ class PetMessageFixture : public ControllerFixture {
 protected:
     PetState& pet() { return model().pet(); }
     SessionChatState& chat() { return model().sessionChat(); }
+    PetMessageCardState& cardState() { return model().petMessageCard(); }
 
     static ClaudeSession messageRow(const QString& sessionId, const QString& provider = QStringLiteral("claude")) {
         const QJsonObject object{{"id", sessionId}, {"provider", provider}, {"state", "running"}, {"name", "Work"}};
@@ -39,7 +40,7 @@ protected:
         answer("session-chat-queued", queueListReply(queue));
     }
     void typeAndSend(const QString& text) {
-        chat().petComposeDraft.set(text);
+        cardState().petComposeDraft.set(text);
         pet().send.sendPetMessage();
     }
     QString argumentAfter(const QString& subcommand, const QString& option) const {

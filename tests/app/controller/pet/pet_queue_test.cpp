@@ -29,7 +29,7 @@ TEST_F(PetQueueTest, AListingShowsItsQueueablePartAndPrunesOnlyItsSessionsPrompt
     openOn(row, {waitingTurn("AAAAAAAA"), waitingTurn("DONEDONE", "completed"), waitingTurn("RRRRRRRR", "refused")});
 
     QStringList shown;
-    for (const QueuedSessionTurn& turn : chat().petQueuedTurns.get()) shown << turn.clientTurnId;
+    for (const QueuedSessionTurn& turn : cardState().petQueuedTurns.get()) shown << turn.clientTurnId;
     EXPECT_EQ(shown, (QStringList{"AAAAAAAA", "RRRRRRRR"}));
     EXPECT_FALSE(ledgerHolds(row, "GONEGONE"));
     EXPECT_TRUE(ledgerHolds(row, "DONEDONE"));
@@ -43,7 +43,7 @@ TEST_F(PetQueueTest, AQueueWithMessagesRefreshesEveryFifteenSecondsUntilItEmptie
     clock.advance(0.1);
     EXPECT_EQ(callsOf("session-chat-queued"), 2);
     answer("session-chat-queued", queueListReply({}));
-    EXPECT_TRUE(chat().petQueuedTurns->isEmpty());
+    EXPECT_TRUE(cardState().petQueuedTurns->isEmpty());
     clock.advance(30);
     EXPECT_EQ(callsOf("session-chat-queued"), 2);
 
@@ -51,7 +51,7 @@ TEST_F(PetQueueTest, AQueueWithMessagesRefreshesEveryFifteenSecondsUntilItEmptie
     openOn(messageRow("s2"), {waitingTurn("BBBBBBBB")});
     clock.advance(15);
     answer("session-chat-queued", refusal("helper down"));
-    EXPECT_EQ(chat().petQueuedTurns->size(), 1);
+    EXPECT_EQ(cardState().petQueuedTurns->size(), 1);
     const qsizetype loads = callsOf("session-chat-queued");
     clock.advance(30);
     EXPECT_EQ(callsOf("session-chat-queued"), loads);
@@ -63,13 +63,13 @@ TEST_F(PetQueueTest, AnswersForALeftSessionAreDropped) {
     pet().composer.openPetComposer(messageRow("s2"));
     EXPECT_TRUE(helper.isCancelled(firstLoad));
     answer("session-chat-queued", queueListReply({waitingTurn("BBBBBBBB")}));
-    EXPECT_EQ(chat().petQueuedTurns->size(), 1);
+    EXPECT_EQ(cardState().petQueuedTurns->size(), 1);
 
-    pet().queue.cancelPetQueuedTurn(chat().petQueuedTurns->first());
+    pet().queue.cancelPetQueuedTurn(cardState().petQueuedTurns->first());
     pet().composer.closePetComposer();
     answer("session-chat-queue-cancel", messageReply({{"state", "cancelled"}}));
-    EXPECT_EQ(chat().petQueueNote.get(), std::nullopt);
-    EXPECT_TRUE(chat().petQueuedTurns->isEmpty());
+    EXPECT_EQ(cardState().petQueueNote.get(), std::nullopt);
+    EXPECT_TRUE(cardState().petQueuedTurns->isEmpty());
 }
 
 TEST_F(PetQueueTest, ACancelNotesItsOutcomeAndReloadsQueueAndSessions) {
@@ -85,10 +85,10 @@ TEST_F(PetQueueTest, ACancelNotesItsOutcomeAndReloadsQueueAndSessions) {
     for (const auto& row : cancelRows) {
         const qsizetype loads = callsOf("session-chat-queued");
         const qsizetype polls = callsOf("session-pet-live");
-        pet().queue.cancelPetQueuedTurn(chat().petQueuedTurns->first());
+        pet().queue.cancelPetQueuedTurn(cardState().petQueuedTurns->first());
         EXPECT_EQ(argumentAfter("session-chat-queue-cancel", "--client-turn-id"), "AAAAAAAA");
         answer("session-chat-queue-cancel", messageReply(row.reply));
-        EXPECT_EQ(chat().petQueueNote.get(), row.note);
+        EXPECT_EQ(cardState().petQueueNote.get(), row.note);
         EXPECT_EQ(callsOf("session-chat-queued"), loads + 1);
         EXPECT_EQ(callsOf("session-pet-live"), polls + 1);
         answer("session-chat-queued", queueListReply({waitingTurn("AAAAAAAA")}));
@@ -96,7 +96,7 @@ TEST_F(PetQueueTest, ACancelNotesItsOutcomeAndReloadsQueueAndSessions) {
     }
     // A message no longer waiting cannot be cancelled.
     const qsizetype cancels = callsOf("session-chat-queue-cancel");
-    QueuedSessionTurn delivering = chat().petQueuedTurns->first();
+    QueuedSessionTurn delivering = cardState().petQueuedTurns->first();
     delivering.status = "delivering";
     pet().queue.cancelPetQueuedTurn(delivering);
     EXPECT_EQ(callsOf("session-chat-queue-cancel"), cancels);
@@ -108,34 +108,34 @@ TEST_F(PetQueueTest, EditingFillsTheDraftAndEscapeGivesTheEarlierDraftBack) {
     pet().composer.openPetComposer(row);
     answer("session-chat-attachability", messageReply({{"reason", "native_thread_working"}}));
     answer("session-chat-queued", queueListReply({waitingTurn("AAAAAAAA"), waitingTurn("BBBBBBBB")}));
-    chat().petComposeDraft.set("my draft");
+    cardState().petComposeDraft.set("my draft");
 
-    pet().queue.beginEditingPetTurn(chat().petQueuedTurns->at(0));
-    EXPECT_EQ(chat().petComposeDraft.get(), "the whole message");
-    EXPECT_EQ(chat().petComposeHint.get(),
+    pet().queue.beginEditingPetTurn(cardState().petQueuedTurns->at(0));
+    EXPECT_EQ(cardState().petComposeDraft.get(), "the whole message");
+    EXPECT_EQ(cardState().petComposeHint.get(),
               "Editing a queued message. Return replaces it; Escape keeps it as it was.");
-    pet().queue.beginEditingPetTurn(chat().petQueuedTurns->at(1));
-    EXPECT_EQ(chat().petComposeDraft.get(), "BBBBBBBB preview");
-    EXPECT_TRUE(chat().petComposeHint.get()->startsWith("Editing a queued message. Only its first 80 characters"));
+    pet().queue.beginEditingPetTurn(cardState().petQueuedTurns->at(1));
+    EXPECT_EQ(cardState().petComposeDraft.get(), "BBBBBBBB preview");
+    EXPECT_TRUE(cardState().petComposeHint.get()->startsWith("Editing a queued message. Only its first 80 characters"));
 
     pet().composer.escapePetComposer();
-    EXPECT_TRUE(chat().petComposeTarget.get());
-    EXPECT_EQ(chat().petEditingTurn.get(), std::nullopt);
-    EXPECT_EQ(chat().petComposeDraft.get(), "my draft");
-    EXPECT_EQ(chat().petComposeHint.get(), SessionQueueTexts::petParkHint(row));
+    EXPECT_TRUE(cardState().petComposeTarget.get());
+    EXPECT_EQ(cardState().petEditingTurn.get(), std::nullopt);
+    EXPECT_EQ(cardState().petComposeDraft.get(), "my draft");
+    EXPECT_EQ(cardState().petComposeHint.get(), SessionQueueTexts::petParkHint(row));
     EXPECT_EQ(callsOf("session-chat-queue-cancel"), 0);
     pet().composer.escapePetComposer();
-    EXPECT_FALSE(chat().petComposeTarget.get());
+    EXPECT_FALSE(cardState().petComposeTarget.get());
 }
 
 TEST_F(PetQueueTest, RowsUnfoldOneAtATime) {
     openOn(messageRow("s1"), {waitingTurn("AAAAAAAA"), waitingTurn("BBBBBBBB")});
-    pet().queue.togglePetExpandedTurn(chat().petQueuedTurns->at(0));
-    EXPECT_EQ(chat().petExpandedTurnID.get(), "AAAAAAAA");
-    pet().queue.togglePetExpandedTurn(chat().petQueuedTurns->at(1));
-    EXPECT_EQ(chat().petExpandedTurnID.get(), "BBBBBBBB");
-    pet().queue.togglePetExpandedTurn(chat().petQueuedTurns->at(1));
-    EXPECT_EQ(chat().petExpandedTurnID.get(), std::nullopt);
+    pet().queue.togglePetExpandedTurn(cardState().petQueuedTurns->at(0));
+    EXPECT_EQ(cardState().petExpandedTurnID.get(), "AAAAAAAA");
+    pet().queue.togglePetExpandedTurn(cardState().petQueuedTurns->at(1));
+    EXPECT_EQ(cardState().petExpandedTurnID.get(), "BBBBBBBB");
+    pet().queue.togglePetExpandedTurn(cardState().petQueuedTurns->at(1));
+    EXPECT_EQ(cardState().petExpandedTurnID.get(), std::nullopt);
 }
 
 TEST_F(PetQueueTest, APollCountingOtherwiseReloadsTheQueue) {
@@ -147,7 +147,7 @@ TEST_F(PetQueueTest, APollCountingOtherwiseReloadsTheQueue) {
     pet().poll.loadPetSessions();
     answer("session-pet-live", petQueuePollReply("s1", 2));
     EXPECT_EQ(callsOf("session-chat-queued"), loads + 1);
-    EXPECT_EQ(chat().petComposeTarget.get()->id, "claude:s1");
+    EXPECT_EQ(cardState().petComposeTarget.get()->id, "claude:s1");
 }
 
 }  // namespace

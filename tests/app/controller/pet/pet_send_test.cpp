@@ -50,9 +50,9 @@ TEST_F(PetSendTest, AnExpiredBindingIsDroppedAndAFreshAttachPostsTheTrimmedPromp
     chat().rememberBinding(row, SessionChatBinding{"old", 1, "owner", 1000});
     openOn(row);
     typeAndSend("\n  hello there \n");
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::sending());
-    EXPECT_EQ(chat().petSentText.get(), "hello there");
-    EXPECT_EQ(chat().petComposeDraft.get(), QString());
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::sending());
+    EXPECT_EQ(cardState().petSentText.get(), "hello there");
+    EXPECT_EQ(cardState().petComposeDraft.get(), QString());
     EXPECT_EQ(callsOf("session-chat-send"), 0);
     EXPECT_FALSE(chat().cachedBinding(row));
 
@@ -61,8 +61,8 @@ TEST_F(PetSendTest, AnExpiredBindingIsDroppedAndAFreshAttachPostsTheTrimmedPromp
     EXPECT_EQ(argumentAfter("session-chat-send", "--epoch"), "3");
     EXPECT_EQ(helper.request(latestCall("session-chat-send")).standardInput, QByteArray("hello there"));
     answer("session-chat-send", messageReply({{"state", "completed"}, {"via", "live"}}));
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::landed("Landed in the live session."));
-    EXPECT_EQ(chat().petSentText.get(), "hello there");
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::landed("Landed in the live session."));
+    EXPECT_EQ(cardState().petSentText.get(), "hello there");
 
     // The binding is kept for the next send.
     clock.advance(PetSendPhase::settleSeconds);
@@ -87,9 +87,9 @@ TEST_F(PetSendTest, AStaleBindingCostsOneReattachUnderTheSameTurnId) {
     answer("session-chat-send", messageReply({{"state", "refused"}, {"reason", "binding_expired"}}));
 
     EXPECT_EQ(callsOf("session-chat-attach"), 2);
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::failed("Kiv lost its hold on this session. Try again."));
-    EXPECT_EQ(chat().petComposeDraft.get(), "hello");
-    EXPECT_EQ(chat().petSentText.get(), std::nullopt);
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::failed("Kiv lost its hold on this session. Try again."));
+    EXPECT_EQ(cardState().petComposeDraft.get(), "hello");
+    EXPECT_EQ(cardState().petSentText.get(), std::nullopt);
 }
 
 TEST_F(PetSendTest, ABusyRefusalParksUnderTheSameTurnId) {
@@ -101,7 +101,7 @@ TEST_F(PetSendTest, ABusyRefusalParksUnderTheSameTurnId) {
     answer("session-chat-send", messageReply({{"state", "refused"}, {"reason", "native_thread_working"}}));
     EXPECT_EQ(argumentAfter("session-chat-queue", "--client-turn-id"), turnId);
     answer("session-chat-queue", messageReply({{"state", "parked"}, {"position", 2}}));
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::queued(SessionQueueTexts::petParkedCopy(2)));
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::queued(SessionQueueTexts::petParkedCopy(2)));
 
     // A busy attach parks too; a session found free meanwhile falls back to the refusal's text.
     clock.advance(PetSendPhase::settleSeconds);
@@ -110,7 +110,7 @@ TEST_F(PetSendTest, ABusyRefusalParksUnderTheSameTurnId) {
     typeAndSend("second");
     answer("session-chat-attach", messageReply({{"state", "refused"}, {"reason", "native_target_busy"}}));
     answer("session-chat-queue", messageReply({{"state", "thread_free"}}));
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::failed("Kiv could not attach to this session."));
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::failed("Kiv could not attach to this session."));
 }
 
 TEST_F(PetSendTest, AParkReasonParksWithoutAttachingUntilTheSessionIsFree) {
@@ -120,10 +120,10 @@ TEST_F(PetSendTest, AParkReasonParksWithoutAttachingUntilTheSessionIsFree) {
     typeAndSend("hello");
     EXPECT_EQ(callsOf("session-chat-attach"), 0);
     answer("session-chat-queue", messageReply({{"state", "thread_free"}}));
-    EXPECT_EQ(chat().petComposeParkReason(), std::nullopt);
+    EXPECT_EQ(cardState().petComposeParkReason(), std::nullopt);
     answer("session-chat-attach", attachedReply("b1"));
     answer("session-chat-send", messageReply({{"state", "completed"}}));
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::landed("Sent."));
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::landed("Sent."));
 }
 
 TEST_F(PetSendTest, AnAcceptedSendClosesAfterTheSettleUnlessSomethingWasTyped) {
@@ -135,19 +135,19 @@ TEST_F(PetSendTest, AnAcceptedSendClosesAfterTheSettleUnlessSomethingWasTyped) {
     EXPECT_EQ(callsOf("session-chat-queued"), 2);
     EXPECT_EQ(callsOf("session-pet-live"), 1);
     clock.advance(2.7);
-    EXPECT_TRUE(chat().petComposeTarget.get());
+    EXPECT_TRUE(cardState().petComposeTarget.get());
     clock.advance(0.1);
-    EXPECT_FALSE(chat().petComposeTarget.get());
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::idle());
-    EXPECT_EQ(chat().petSentText.get(), std::nullopt);
+    EXPECT_FALSE(cardState().petComposeTarget.get());
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::idle());
+    EXPECT_EQ(cardState().petSentText.get(), std::nullopt);
 
     openOn(row);
     typeAndSend("first");
     answer("session-chat-send", messageReply({{"state", "completed"}}));
-    chat().petComposeDraft.set("a follow-up");
+    cardState().petComposeDraft.set("a follow-up");
     clock.advance(5);
-    EXPECT_TRUE(chat().petComposeTarget.get());
-    EXPECT_EQ(chat().petComposeDraft.get(), "a follow-up");
+    EXPECT_TRUE(cardState().petComposeTarget.get());
+    EXPECT_EQ(cardState().petComposeDraft.get(), "a follow-up");
 }
 
 TEST_F(PetSendTest, AnAmbiguousPostFailsWithoutReturningTheTextToTheDraft) {
@@ -156,26 +156,26 @@ TEST_F(PetSendTest, AnAmbiguousPostFailsWithoutReturningTheTextToTheDraft) {
     typeAndSend("hello");
     answer("session-chat-attach", attachedReply("b1"));
     answer("session-chat-send", messageReply({{"state", "ambiguous"}, {"reasonCopy", "Maybe."}}));
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::failed("Maybe."));
-    EXPECT_TRUE(chat().petSendMayHaveLanded.get());
-    EXPECT_EQ(chat().petSentText.get(), "hello");
-    EXPECT_EQ(chat().petComposeDraft.get(), QString());
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::failed("Maybe."));
+    EXPECT_TRUE(cardState().petSendMayHaveLanded.get());
+    EXPECT_EQ(cardState().petSentText.get(), "hello");
+    EXPECT_EQ(cardState().petComposeDraft.get(), QString());
     clock.advance(5);
-    EXPECT_TRUE(chat().petComposeTarget.get());
+    EXPECT_TRUE(cardState().petComposeTarget.get());
 
     // The next send starts clean.
     typeAndSend("again");
-    EXPECT_FALSE(chat().petSendMayHaveLanded.get());
+    EXPECT_FALSE(cardState().petSendMayHaveLanded.get());
 }
 
 TEST_F(PetSendTest, AFailureKeepsWhatWasTypedMeanwhileAndDropsTheSentText) {
     openOn(messageRow("s1"));
     typeAndSend("hello");
-    chat().petComposeDraft.set("new words");
+    cardState().petComposeDraft.set("new words");
     answer("session-chat-attach", messageReply({{"state", "disabled"}}));
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::failed("Continue agent threads is off in Settings."));
-    EXPECT_EQ(chat().petComposeDraft.get(), "new words");
-    EXPECT_EQ(chat().petSentText.get(), std::nullopt);
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::failed("Continue agent threads is off in Settings."));
+    EXPECT_EQ(cardState().petComposeDraft.get(), "new words");
+    EXPECT_EQ(cardState().petSentText.get(), std::nullopt);
     EXPECT_EQ(callsOf("session-chat-send"), 0);
 }
 
@@ -187,9 +187,9 @@ TEST_F(PetSendTest, AnOutcomeForAClosedCardBecomesANotice) {
     answer("session-chat-attach", attachedReply("b1"));
     answer("session-chat-send", messageReply({{"state", "completed"}, {"via", "live"}}));
     EXPECT_EQ(pet().petNotice.get(), row.title() + ": Landed in the live session.");
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::idle());
-    EXPECT_EQ(chat().petSentText.get(), std::nullopt);
-    EXPECT_EQ(chat().petComposeDraft.get(), QString());
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::idle());
+    EXPECT_EQ(cardState().petSentText.get(), std::nullopt);
+    EXPECT_EQ(cardState().petComposeDraft.get(), QString());
 }
 
 TEST_F(PetSendTest, AProbeAnsweredDuringASendDoesNotUnlockASecondSend) {
@@ -198,26 +198,26 @@ TEST_F(PetSendTest, AProbeAnsweredDuringASendDoesNotUnlockASecondSend) {
     typeAndSend("hello");
     pet().composer.openPetComposer(row);
     answer("session-chat-attachability", messageReply({{"state", "route_absent"}}));
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::sending());
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::sending());
     pet().composer.closePetComposer();
     pet().composer.openPetComposer(messageRow("s2"));
-    EXPECT_FALSE(chat().petComposeTarget.get());
+    EXPECT_FALSE(cardState().petComposeTarget.get());
     answer("session-chat-attach", attachedReply("b1"));
     answer("session-chat-send", messageReply({{"state", "completed"}}));
     EXPECT_EQ(pet().petNotice.get(), row.title() + ": Sent.");
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::idle());
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::idle());
 }
 
 TEST_F(PetSendTest, OnlyAWholeDraftWithinTheLimitIsSent) {
     openOn(messageRow("s1"));
     typeAndSend(" \n ");
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::idle());
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::idle());
     typeAndSend(QString(32001, QLatin1Char('x')));
-    EXPECT_EQ(chat().petSendPhase.get(),
+    EXPECT_EQ(cardState().petSendPhase.get(),
               PetSendPhase::failed("That message is too long for one turn (32,000 characters max)."));
-    EXPECT_EQ(chat().petComposeDraft->size(), 32001);
+    EXPECT_EQ(cardState().petComposeDraft->size(), 32001);
     typeAndSend(QString(32000, QLatin1Char('x')));
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::sending());
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::sending());
     typeAndSend("twice");
     EXPECT_EQ(callsOf("session-chat-attach"), 1);
 }
@@ -227,7 +227,7 @@ protected:
     // The card open on a session with waiting turns A, B and C; A is being edited to "new text".
     void editAndSend() {
         openOn(messageRow("s1"), {waitingTurn("AAAAAAAA"), waitingTurn("BBBBBBBB"), waitingTurn("CCCCCCCC")});
-        pet().queue.beginEditingPetTurn(chat().petQueuedTurns->first());
+        pet().queue.beginEditingPetTurn(cardState().petQueuedTurns->first());
         typeAndSend("new text");
         EXPECT_EQ(argumentAfter("session-chat-queue-cancel", "--client-turn-id"), "AAAAAAAA");
     }
@@ -236,10 +236,10 @@ protected:
 TEST_F(PetReplaceTest, ACancelledMessageIsParkedAgainWithItsPlaceInLine) {
     editAndSend();
     answer("session-chat-queue-cancel", messageReply({{"state", "cancelled"}, {"status", "cancelled"}}));
-    EXPECT_EQ(chat().petEditingTurn.get(), std::nullopt);
+    EXPECT_EQ(cardState().petEditingTurn.get(), std::nullopt);
     EXPECT_NE(argumentAfter("session-chat-queue", "--client-turn-id"), "AAAAAAAA");
     answer("session-chat-queue", messageReply({{"state", "parked"}, {"position", 9}}));
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::queued("Replaced, now 3 in line. It lands when this turn ends."));
+    EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::queued("Replaced, now 3 in line. It lands when this turn ends."));
 }
 
 TEST_F(PetReplaceTest, CancelAnswersDecideWhetherTheEditStays) {
@@ -259,10 +259,10 @@ TEST_F(PetReplaceTest, CancelAnswersDecideWhetherTheEditStays) {
         pet().composer.closePetComposer();
         editAndSend();
         answer("session-chat-queue-cancel", messageReply(row.cancel));
-        EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::failed(row.failure)) << row.name;
-        EXPECT_EQ(chat().petEditingTurn.get().has_value(), row.stillEditing) << row.name;
-        EXPECT_EQ(chat().petComposeDraft.get(), "new text") << row.name;
-        EXPECT_EQ(chat().petSentText.get(), std::nullopt) << row.name;
+        EXPECT_EQ(cardState().petSendPhase.get(), PetSendPhase::failed(row.failure)) << row.name;
+        EXPECT_EQ(cardState().petEditingTurn.get().has_value(), row.stillEditing) << row.name;
+        EXPECT_EQ(cardState().petComposeDraft.get(), "new text") << row.name;
+        EXPECT_EQ(cardState().petSentText.get(), std::nullopt) << row.name;
     }
 }
 
@@ -270,10 +270,10 @@ TEST_F(PetReplaceTest, AFailedParkAfterTheCancelGivesTheTextBack) {
     editAndSend();
     answer("session-chat-queue-cancel", messageReply({{"state", "cancelled"}}));
     answer("session-chat-queue", messageReply({{"state", "refused"}, {"reason", "already_queued"}}));
-    EXPECT_EQ(chat().petSendPhase.get(),
+    EXPECT_EQ(cardState().petSendPhase.get(),
               PetSendPhase::failed("The old message was cancelled, but the new one was not queued: That message is "
                                    "already queued for this session."));
-    EXPECT_EQ(chat().petComposeDraft.get(), "new text");
+    EXPECT_EQ(cardState().petComposeDraft.get(), "new text");
 }
 
 TEST_F(PetReplaceTest, AReplaceFailingAfterTheCardClosedKeepsItsTextForTheNextOpening) {
@@ -285,12 +285,12 @@ TEST_F(PetReplaceTest, AReplaceFailingAfterTheCardClosedKeepsItsTextForTheNextOp
 
     // Another session's card starts empty; this session's card gets the text back, once.
     openOn(messageRow("s2"));
-    EXPECT_EQ(chat().petComposeDraft.get(), "");
+    EXPECT_EQ(cardState().petComposeDraft.get(), "");
     openOn(messageRow("s1"));
-    EXPECT_EQ(chat().petComposeDraft.get(), "new text");
+    EXPECT_EQ(cardState().petComposeDraft.get(), "new text");
     pet().composer.closePetComposer();
     openOn(messageRow("s1"));
-    EXPECT_EQ(chat().petComposeDraft.get(), "");
+    EXPECT_EQ(cardState().petComposeDraft.get(), "");
 }
 
 TEST_F(PetReplaceTest, ASessionFreeByNowGetsTheTextAsAnOrdinaryTurn) {

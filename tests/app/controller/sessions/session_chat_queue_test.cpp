@@ -80,6 +80,34 @@ TEST_F(SessionChatReplaceTest, aReplaceBehindOthersSaysItsPlace) {
     EXPECT_FALSE(chat().chatSending.get());
 }
 
+TEST_F(SessionChatReplaceTest, aFreeThreadFoundWhileAnotherMessageIsEditedLeavesThatEditAlone) {
+    allowThreads();
+    const ClaudeSession row = chatRow("s1");
+    chat().queueOperations().rememberQueuedPrompt(row, QStringLiteral("OLD-TURN-1"), QStringLiteral("old text"));
+    chat().queueOperations().rememberQueuedPrompt(row, QStringLiteral("NEXT-TURN1"), QStringLiteral("next text"));
+    open(row);
+    answerProbe();
+    answer(QStringLiteral("session-chat-queued"),
+           chatReply(R"({"state":"listed","turns":[{"clientTurnId":"OLD-TURN-1","position":0},)"
+                     R"({"clientTurnId":"NEXT-TURN1","position":1}]})"));
+    chat().beginEditingChatTurn(chat().chatQueuedTurns.get().value(0));
+    type(QStringLiteral("new text"));
+    chat().sendChatMessage();
+    answer(QStringLiteral("session-chat-queue-cancel"), chatReply(R"({"state":"cancelled"})"));
+    // While the new text is being parked, the user starts editing the other waiting message.
+    chat().beginEditingChatTurn(chat().chatQueuedTurns.get().value(1));
+    const qsizetype sendsBefore = callsOf(QStringLiteral("session-chat-send"));
+    answer(QStringLiteral("session-chat-queue"), chatReply(R"({"state":"thread_free"})"));
+    EXPECT_EQ(callsOf(QStringLiteral("session-chat-queue-cancel")), 1) << "the other message is not replaced";
+    EXPECT_EQ(callsOf(QStringLiteral("session-chat-send")), sendsBefore);
+    EXPECT_EQ(chat().chatEditingTurn.get(), chat().chatQueuedTurns.get().value(1));
+    EXPECT_EQ(chat().chatQueueNote.get(),
+              QStringLiteral("The old message was cancelled and the session is free now. Send this as a new message."));
+    EXPECT_FALSE(chat().chatSending.get());
+    chat().cancelEditingChatTurn();
+    EXPECT_EQ(chat().chatDraft.get(), QStringLiteral("new text")) << "leaving the edit gives the new text back";
+}
+
 // Every ending of a replace that neither sends nor queues the new text leaves it in the draft with
 // its note, both while the user stays and when the session is opened again after leaving it.
 struct ReplaceEndingCase {

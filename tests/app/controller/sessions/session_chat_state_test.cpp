@@ -9,20 +9,7 @@
 
 namespace {
 
-TEST_F(SessionChatTest, aFreshModelHasAClosedEmptyPetCard) {
-    EXPECT_FALSE(chat().petComposeTarget.get());
-    EXPECT_EQ(chat().petComposeDraft.get(), QString());
-    EXPECT_EQ(chat().petSendPhase.get(), PetSendPhase::idle());
-    EXPECT_FALSE(chat().petSentText.get());
-    EXPECT_FALSE(chat().petComposeHint.get());
-    EXPECT_TRUE(chat().petQueuedTurns->isEmpty());
-    EXPECT_FALSE(chat().petQueueNote.get());
-    EXPECT_FALSE(chat().petExpandedTurnID.get());
-    EXPECT_FALSE(chat().petEditingTurn.get());
-    EXPECT_FALSE(chat().petComposeParkReason());
-    EXPECT_EQ(chat().petDraftBeforeEdit(), QString());
-    EXPECT_TRUE(chat().sessionBindings().isEmpty());
-}
+TEST_F(SessionChatTest, aFreshModelHoldsNoBindings) { EXPECT_TRUE(chat().sessionBindings().isEmpty()); }
 
 TEST_F(SessionChatTest, gateSaysWhyASessionCannotBeContinued) {
     const struct {

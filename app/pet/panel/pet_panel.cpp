@@ -136,7 +136,8 @@ bool PetPanel::event(QEvent* event) {
     repainting_ = true;
     const bool handled = QWidget::event(event);
     repainting_ = false;
-    // A repaint the taker did not see (none of it under the taker) is cut right after it.
+    // A repaint the taker did not see (none of it under the taker), or whose outline is drawn
+    // again from the views, is cut right after it.
     if (std::exchange(reshapeAfterRepaint_, false)) reshape();
     return handled;
 }
@@ -152,8 +153,12 @@ void PetPanel::repaintDrawn(const QRect& painted) {
     // the display: on a scaled desktop a point's pixels are drawn apart, each with its own opacity.
     if (!compositorRuns_)
         if (std::optional<QImage> shown = shownPixels(devicePixels(painted & rect()))) petHardenEdges(*shown);
-    // The new outline goes out first.
-    if (repainting_ && std::exchange(reshapeAfterRepaint_, false)) reshape();
+    // The new outline goes out first, where it is read from the backing store; one drawn again
+    // from the views waits for the end of the repaint, since Qt paints no view inside its own.
+    if (repainting_ && reshapeAfterRepaint_ && keepsShownPixels()) {
+        reshapeAfterRepaint_ = false;
+        reshape();
+    }
 }
 
 void PetPanel::moveEvent(QMoveEvent* event) {
@@ -235,15 +240,20 @@ QRect PetPanel::devicePixels(const QRect& area) {
     return covered & QRect(QPoint(0, 0), whole);
 }
 
-std::optional<QImage> PetPanel::shownPixels(const QRect& area) {
+bool PetPanel::keepsShownPixels() {
     // The window's backing store holds what its last repaint drew, see-through parts included
-    // when the window has an alpha channel (a store without one is not cleared before a repaint).
-    const QWindow* window = windowHandle();
-    if (!window || !window->format().hasAlpha()) return std::nullopt;
-    QImage* store = storeImage();
-    if (!store || store->format() != QImage::Format_ARGB32_Premultiplied || !store->rect().contains(area))
-        return std::nullopt;
-    QImage& image = *store;
+    // when it has an alpha channel, which Qt clears before each repaint of a translucent window (a
+    // store without one is not cleared). The store's own format says so: Qt's Wayland windows
+    // report no alpha channel in their format while their store has one.
+    const QImage* store = storeImage();
+    return store && store->format() == QImage::Format_ARGB32_Premultiplied &&
+           testAttribute(Qt::WA_TranslucentBackground);
+}
+
+std::optional<QImage> PetPanel::shownPixels(const QRect& area) {
+    if (!keepsShownPixels()) return std::nullopt;
+    QImage& image = *storeImage();
+    if (!image.rect().contains(area)) return std::nullopt;
     // In place: nothing repaints the window before the outline is taken, and what is changed here
     // is what the X server is sent.
     return QImage(image.scanLine(area.y()) + qsizetype(area.x()) * 4, area.width(), area.height(),
@@ -265,7 +275,8 @@ QImage PetPanel::drawnAgain(const QRect& area) {
         painter.scale(ratio, ratio);
         for (QObject* object : children()) {
             auto* child = qobject_cast<QWidget*>(object);
-            if (!child || !child->isVisible() || child->isWindow()) continue;
+            // The outline taker draws nothing.
+            if (!child || child == outlineTaker_ || !child->isVisible() || child->isWindow()) continue;
             const QRect part = points & child->geometry();
             if (part.isEmpty()) continue;
             child->render(&painter, part.topLeft(), QRegion(part.translated(-child->pos())),

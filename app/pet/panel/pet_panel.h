@@ -76,6 +76,8 @@ private:
     // The display's pixels (the backing store's, devicePixelRatio to a point) that `area` in points
     // covers, within the window.
     QRect devicePixels(const QRect& area);
+    // Whether the window's backing store keeps what it shows, its see-through parts included.
+    bool keepsShownPixels();
     // The pixels the window shows in `area` (the display's pixels), in place in its backing store,
     // when it keeps them with their see-through parts; else the panel's views drawn again there.
     std::optional<QImage> shownPixels(const QRect& area);

@@ -16,6 +16,12 @@
 
 namespace {
 
+// Qt's warnings while a test runs.
+QStringList qtWarnings;
+void recordQtWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg) qtWarnings << message;
+}
+
 class PetPanelTest : public PetMessageFixture {
 protected:
     SessionPetPresenter& presenter() {
@@ -148,6 +154,21 @@ TEST_F(PetPanelTest, AMoveItDidNotApplyParksThePetAndTheFrameIsStored) {
     EXPECT_EQ(QRectF(stored.value("x").toDouble(), stored.value("y").toDouble(), stored.value("width").toDouble(),
                      stored.value("height").toDouble()),
               panel->frame());
+}
+
+TEST_F(PetPanelTest, ItsRepaintsTakeTheOutlineWithoutPaintingAViewInsideAnothersRepaint) {
+    // The offscreen window's backing store has no alpha channel, as a desktop's may not: the
+    // outline is drawn again from the views, which Qt refuses inside the repaint that is painting
+    // them ("Recursive repaint detected", twice a second on a desktop with one).
+    qtWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordQtWarning);
+    bindAndSettle();
+    ASSERT_NE(panel, nullptr);
+    panel->root()->update();
+    QCoreApplication::sendPostedEvents(panel, QEvent::UpdateRequest);
+    processPendingEvents();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(qtWarnings.filter(QStringLiteral("Recursive repaint")), QStringList());
 }
 
 }  // namespace

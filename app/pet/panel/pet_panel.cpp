@@ -60,12 +60,24 @@ QRectF PetPanel::frame() const {
 void PetPanel::setFrame(const QRectF& frame) {
     // Qt keeps a window within its layout's limits by moving the bottom edge; bounding the size
     // here first keeps the bottom-left corner where it was asked to be.
-    const QSizeF bounded = frame.size().expandedTo(QSizeF(minimumSize())).boundedTo(QSizeF(maximumSize()));
+    const QSizeF bounded = frame.size().expandedTo(QSizeF(layout()->totalMinimumSize()));
     const QRectF flipped =
         PetPanelPlacement::flipped(QRectF(frame.topLeft(), bounded), QtPetScreens::primaryBottomEdge());
     const QRect rounded(qRound(flipped.x()), qRound(flipped.y()), qRound(flipped.width()), qRound(flipped.height()));
     applied_ = rounded;
+    // The old size's limits are widened to take the new one before it is given, so that no size
+    // between the two is.
+    setMinimumSize(minimumSize().boundedTo(rounded.size()));
+    setMaximumSize(maximumSize().expandedTo(rounded.size()));
     setGeometry(rounded);
+    askForOwnSize();
+}
+
+void PetPanel::askForOwnSize() {
+    // A tiling desktop floats a window whose least and largest sizes are one, and tiles any other
+    // (sway fills its workspace with it): the window asks for the size it has alone. The desktop
+    // then neither tiles it nor resizes it; its size is the presenter's.
+    setFixedSize(size());
 }
 
 void PetPanel::setFocusable(bool focusable) {
@@ -130,6 +142,19 @@ double PetPanel::fittingHeight(double width, double proposedHeight) {
 }
 
 bool PetPanel::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) {
+        // A root whose least size grew past the window's (a view revealed inside it) grows the
+        // window, as the layout would grow one without a size of its own; a size the presenter
+        // did not give, which it takes back to the resting corner.
+        const bool handled = QWidget::event(event);
+        const QSize least = layout()->totalMinimumSize();
+        if (!size().expandedTo(least).isEmpty() && size().expandedTo(least) != size()) {
+            setMaximumSize(maximumSize().expandedTo(least));
+            resize(size().expandedTo(least));
+            askForOwnSize();
+        }
+        return handled;
+    }
     if (event->type() != QEvent::UpdateRequest) return QWidget::event(event);
     // A repaint the window asked for (a frame of the sprite) has its outline taken straight after
     // it, not on a turn of the event loop of its own.

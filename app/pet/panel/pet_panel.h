@@ -64,6 +64,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Gives the window its present size as its least and largest.
+    void askForOwnSize();
     void restoreFrame();
     void saveFrame();
     void setFocusable(bool focusable);

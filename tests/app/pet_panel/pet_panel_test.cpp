@@ -97,6 +97,34 @@ TEST_F(PetPanelTest, AFrameBelowTheRootsMinimumGrowsUpwardFromItsCorner) {
     EXPECT_EQ(window->frame(), QRectF(40, 30, 300, 250));
 }
 
+// A tiling desktop (sway) floats a window whose least and largest sizes are one, and tiles any
+// other: the pet asks for the size it is given, whichever frame, and a root that grows past it
+// still grows the window.
+TEST_F(PetPanelTest, TheWindowAsksForTheSizeItIsGivenAloneSoATilingDesktopFloatsIt) {
+    bindAndSettle();
+    ASSERT_NE(panel, nullptr);
+    const auto asksForItsSize = [&] {
+        const QWindow* window = panel->windowHandle();
+        return window && window->minimumSize() == panel->size() && window->maximumSize() == panel->size();
+    };
+    EXPECT_TRUE(asksForItsSize()) << "the window is " << panel->width() << "x" << panel->height();
+    const QRectF larger(panel->frame().topLeft(), panel->frame().size() + QSizeF(60, 40));
+    panel->setFrame(larger);
+    EXPECT_EQ(panel->frame(), larger);
+    EXPECT_TRUE(asksForItsSize()) << "after a larger frame";
+    const QRectF smaller(larger.topLeft(), larger.size() - QSizeF(30, 20));
+    panel->setFrame(smaller);
+    EXPECT_EQ(panel->frame(), smaller);
+    EXPECT_TRUE(asksForItsSize()) << "after a smaller frame";
+
+    // The root's least height grows past the window's (a view revealed inside it): the window
+    // grows with it, and asks for that size.
+    panel->root()->setFixedHeight(panel->height() + 50);
+    processPendingEvents();
+    EXPECT_EQ(panel->height(), panel->root()->height());
+    EXPECT_TRUE(asksForItsSize()) << "after the root grew";
+}
+
 TEST_F(PetPanelTest, TakesTheFocusOnlyWhileMadeKey) {
     const std::unique_ptr<PetPanel> window = standalonePanel();
     window->orderFrontRegardless();

@@ -53,8 +53,10 @@ PetPanel::PetPanel(SessionPetPresenter& presenter, PreferencesStore& preferences
     restoreFrame();
 }
 
-QRectF PetPanel::frame() const {
-    return PetPanelPlacement::flipped(QRectF(geometry()), QtPetScreens::primaryBottomEdge());
+QRectF PetPanel::frame() const { return flippedFrame(geometry()); }
+
+QRectF PetPanel::flippedFrame(const QRect& geometry) {
+    return PetPanelPlacement::flipped(QRectF(geometry), QtPetScreens::primaryBottomEdge());
 }
 
 void PetPanel::setFrame(const QRectF& frame) {
@@ -189,7 +191,7 @@ void PetPanel::repaintDrawn(const QRect& painted) {
 void PetPanel::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     saveSoon_.start();
-    if (!isAppliedGeometry()) presenter_.windowDidMove();
+    if (!isAppliedGeometry() && heldByUser_) presenter_.windowDidMove();
 }
 
 void PetPanel::resizeEvent(QResizeEvent* event) {
@@ -201,6 +203,9 @@ void PetPanel::resizeEvent(QResizeEvent* event) {
 
 void PetPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A desktop may place the window where it chooses as it shows: no move is the user's until
+    // the user takes hold of it.
+    heldByUser_ = false;
     // A compositor may have started or stopped since the window last showed.
     compositorRuns_ = desktopCompositorRuns();
     // What changed while hidden is not known: the first outline after showing is drawn whole, and
@@ -329,6 +334,7 @@ void PetPanel::setShape(const QRegion& cut) {
 void PetPanel::mousePressEvent(QMouseEvent* event) {
     // Only presses that no view of the pet took reach the panel: its background drags it.
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    heldByUser_ = true;
     QWindow* window = windowHandle();
     if (window && window->startSystemMove()) return;
     dragOffset_ = event->globalPosition().toPoint() - pos();
@@ -356,7 +362,8 @@ void PetPanel::restoreFrame() {
 }
 
 void PetPanel::saveFrame() {
-    const QRectF current = frame();
+    // Where the user took it, else where the panel was placed; never a place the desktop chose.
+    const QRectF current = heldByUser_ || !applied_ ? frame() : flippedFrame(*applied_);
     preferences_.setDictionary(autosaveKey, QVariantMap{{QStringLiteral("x"), current.x()},
                                                         {QStringLiteral("y"), current.y()},
                                                         {QStringLiteral("width"), current.width()},

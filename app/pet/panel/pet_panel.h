@@ -66,6 +66,8 @@ protected:
 private:
     // Gives the window its present size as its least and largest.
     void askForOwnSize();
+    // A geometry in Qt's coordinates (y down) as a frame (y up).
+    static QRectF flippedFrame(const QRect& geometry);
     void restoreFrame();
     void saveFrame();
     void setFocusable(bool focusable);
@@ -115,6 +117,9 @@ private:
     std::optional<QRegion> appliedShape_;
     PetOutlineMemory outlines_;
     std::optional<QRect> applied_;
+    // The user has taken hold of the window's background since it showed: a move it did not
+    // apply is the user's drag, not the desktop's own placement.
+    bool heldByUser_ = false;
     QTimer saveSoon_;
     // Where the pointer holds the panel while it is dragged by hand (no window manager to ask).
     std::optional<QPoint> dragOffset_;

@@ -1,7 +1,8 @@
 // The pet's window on a real X server (a private Xvfb, no window manager): the X server itself
 // is asked where the window stands. It rests in the bottom-right corner at the first placement's
 // lift, with the size the presenter measured; opening and closing the list grows and shrinks it
-// upward from that corner, and after a move by another client the new corner holds. The control
+// upward from that corner, and after the user takes hold of it and another client moves it the
+// new corner holds. The control
 // panel stands over it while it holds the user.
 //
 // Without a compositor (Xvfb runs none) the window is cut to what its root draws, pixel by pixel
@@ -308,7 +309,10 @@ TEST_F(PetPanelOnXChild, RestsBottomRightAndKeepsItsCornerThroughTheListAndAMove
     pet().petExpanded.set(false);
     EXPECT_EQ(settledAt(firstCorner), resting);
 
-    // Another client moves the window (as a window manager's drag would): the pet rests there.
+    // The user takes hold of the window's background and another client moves it (as a window
+    // manager's drag would): the pet rests there.
+    QTest::mousePress(panel_, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseRelease(panel_, Qt::LeftButton, {}, QPoint(4, 4));
     const QPoint moved = resting.topLeft() - QPoint(120, 90);
     const std::uint32_t position[] = {std::uint32_t(moved.x()), std::uint32_t(moved.y())};
     xcb_configure_window(connection_, xcb_window_t(panel_->winId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,

@@ -1,6 +1,7 @@
 // The pet's Qt window (offscreen): its frame in y-up coordinates, the stored frame read back and
 // kept safe from damaged values, focus only while made key, the root view it hosts, and the moves
 // it reports to the presenter (only those it did not apply itself).
+#include <QTest>
 #include <QWindow>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -166,15 +167,18 @@ TEST_F(PetPanelTest, HostsANewRootOnEveryPassAndMeasuresIt) {
     EXPECT_TRUE(panel->isVisible());
 }
 
-TEST_F(PetPanelTest, AMoveItDidNotApplyParksThePetAndTheFrameIsStored) {
+TEST_F(PetPanelTest, AMoveTheUserMadeParksThePetAndTheFrameIsStored) {
     bindAndSettle();
     ASSERT_NE(panel, nullptr);
     const std::optional<QPointF> before = presenter().restingAnchor();
     ASSERT_TRUE(before);
     EXPECT_EQ(panel->frame().topLeft(),
               PetPanelFrame::positioned(panel->frame().size(), *before, screens.visibleFrames()).topLeft());
-    // A drag by hand: the window moves without the presenter.
+    // The user takes hold of its background, and the window moves without the presenter (the
+    // window manager's drag, or the panel's own where there is none).
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(5, 5));
     panel->move(panel->pos() - QPoint(50, 20));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(5, 5));
     processEventsUntil([&] { return presenter().restingAnchor() != before; }, 2000);
     EXPECT_EQ(presenter().restingAnchor(), panel->frame().topLeft());
     ASSERT_TRUE(processEventsUntil([&] { return preferences.dictionaryValue(PetPanel::autosaveKey).has_value(); }));
@@ -182,6 +186,33 @@ TEST_F(PetPanelTest, AMoveItDidNotApplyParksThePetAndTheFrameIsStored) {
     EXPECT_EQ(QRectF(stored.value("x").toDouble(), stored.value("y").toDouble(), stored.value("width").toDouble(),
                      stored.value("height").toDouble()),
               panel->frame());
+}
+
+// A desktop that places its windows itself (weston's XWayland) moves the pet where it chooses as
+// it shows: that is no place the user gave, and neither parks it nor is kept for the next start.
+TEST_F(PetPanelTest, AMoveTheDesktopMadeIsNeitherParkedNorStored) {
+    bindAndSettle();
+    ASSERT_NE(panel, nullptr);
+    const std::optional<QPointF> before = presenter().restingAnchor();
+    ASSERT_TRUE(before);
+    const QRectF placed = panel->frame();
+    const auto stored = [&]() -> std::optional<QRectF> {
+        const std::optional<QVariantMap> frame = preferences.dictionaryValue(PetPanel::autosaveKey);
+        if (!frame || frame->isEmpty()) return std::nullopt;
+        return QRectF(frame->value("x").toDouble(), frame->value("y").toDouble(), frame->value("width").toDouble(),
+                      frame->value("height").toDouble());
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return stored().has_value(); }));
+    preferences.setDictionary(PetPanel::autosaveKey, {});
+
+    panel->move(QPoint(32, 32));
+    processPendingEvents();
+    EXPECT_EQ(presenter().restingAnchor(), before) << "the pet keeps its resting corner";
+    // The next pass places it at its corner again, and what is stored is where it rests.
+    pet().petNotice.set(QStringLiteral("Copied"));
+    ASSERT_TRUE(processEventsUntil([&] { return stored().has_value(); }));
+    EXPECT_EQ(*stored(), placed) << "only the pet's own frame is stored";
+    EXPECT_EQ(panel->frame(), placed);
 }
 
 TEST_F(PetPanelTest, ItsRepaintsTakeTheOutlineWithoutPaintingAViewInsideAnothersRepaint) {

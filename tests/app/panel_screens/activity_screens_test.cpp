@@ -73,3 +73,70 @@ TEST_F(ActivityScreensTest, theWindowOpensHeldToTheScreenItWasLeftOn) {
         processPendingEvents();
     }
 }
+
+// Dragged from the wide screen onto the laptop's, at scale 2, so that it stands mostly on the
+// laptop's with the corner of its frame still a little on the wide screen: the laptop's screen
+// holds it, cut to its width and to its minimum height, which is taller than that screen, with
+// its title row on the screen, and the frame kept is the one it has there; it is never fitted to the wide screen in
+// the laptop's pixels, which sends it back there twice as large.
+TEST_F(ActivityScreensTest, aWindowDroppedMostlyOnASmallerScreenOfAnotherScaleStaysThere) {
+    QScreen* wide = screenNamed(QStringLiteral("wide"));
+    QScreen* laptop = screenNamed(QStringLiteral("laptop"));
+    ASSERT_TRUE(wide && laptop) << "the desktop of three screens (tests/fixtures/offscreen-screens.json)";
+    const QRect left = QRect(wide->availableGeometry().topLeft() + QPoint(500, 200), ActivityWindowPresenter::contentSize);
+    preferences.setDictionary(QStringLiteral("KivActivityWindow"),
+                              QVariantMap{{QStringLiteral("x"), left.x()},
+                                          {QStringLiteral("y"), left.y()},
+                                          {QStringLiteral("width"), left.width()},
+                                          {QStringLiteral("height"), left.height()}});
+    ActivityWindowPresenter activity(preferences);
+    activity.show(model());
+    ActivityWindow* window = activity.window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 2'000));
+    processPendingEvents();
+    ASSERT_EQ(window->screen(), wide);
+
+    // The drop: the frame's corner 10 pixels left of the laptop's screen, the rest of it on it. Qt
+    // names the screen under the window's middle as the one that holds it, as its X11 platform
+    // does for a window the window manager moved.
+    const QRect laptopArea = laptop->availableGeometry();
+    const QMargins frameMargins = window->windowHandle()->frameMargins();
+    window->windowHandle()->setGeometry(
+        QRect(QPoint(laptopArea.left() - 10 + frameMargins.left(), laptopArea.top() + 100 + frameMargins.top()),
+              window->size()));
+    processEventsUntil([&] { return window->screen() == laptop; }, 2'000);
+    for (int round = 0; round < 10; ++round) processPendingEvents();
+
+    const QRect frame = window->windowHandle()->frameGeometry();
+    const auto trace = [&] {
+        return std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + " at " +
+               std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " on " +
+               window->screen()->name().toStdString();
+    };
+    EXPECT_EQ(window->screen(), laptop) << trace();
+    // As wide as the laptop's screen, and its minimum height, taller than that screen.
+    const QSize minimum = ActivityWindowPresenter::minimumContentSize;
+    const QMargins laptopFrame = window->windowHandle()->frameMargins();
+    const int room = laptopArea.width() - laptopFrame.left() - laptopFrame.right();
+    EXPECT_EQ(window->size(), QSize(std::max(minimum.width(), std::min(left.width(), room)), minimum.height()))
+        << trace();
+    const int frameTop = laptopFrame.top();
+    // The title row's start, where it is dragged from; a window wider than the screen stands past
+    // its far edge.
+    const QRect titleRow(frame.topLeft(), QSize(std::min(frame.width(), laptopArea.width()), frameTop + 1));
+    EXPECT_TRUE(laptopArea.contains(titleRow)) << "the title row on the laptop's screen: " << trace();
+    EXPECT_EQ(frame.topLeft(), laptopArea.topLeft()) << trace();
+
+    // What is kept for the next start is the frame it has there.
+    const auto stored = [&] {
+        const std::optional<QVariantMap> kept = preferences.dictionaryValue(QStringLiteral("KivActivityWindow"));
+        return kept ? QRect(kept->value(QStringLiteral("x")).toInt(), kept->value(QStringLiteral("y")).toInt(),
+                            kept->value(QStringLiteral("width")).toInt(), kept->value(QStringLiteral("height")).toInt())
+                    : QRect();
+    };
+    EXPECT_TRUE(processEventsUntil([&] { return stored() == QRect(window->pos(), window->size()); }, 2'000))
+        << "kept: " << stored().width() << "x" << stored().height() << " at " << stored().x() << "," << stored().y();
+    window->close();
+    processPendingEvents();
+}

@@ -40,6 +40,8 @@ protected:
 private:
     // Follows the native window the shown widget now has, and its screen.
     void followWindow();
+    // Keeps the size the window has, in the points of its screen's scale.
+    void noteSize();
     void followScreen(QScreen* screen);
     void placeSoon();
     QMargins frameMargins() const;
@@ -57,4 +59,8 @@ private:
     // screen in which a size Qt gives the window is placed again.
     QSize placedSize_;
     QTimer screenChangeSettling_;
+    // The window's own size (the user's, or the one it was placed with) and the scale of the
+    // screen it was seen on; a size Qt gives it in another scale's points is not its own.
+    QSize ownSize_;
+    qreal ownSizeScale_ = 1;
 };

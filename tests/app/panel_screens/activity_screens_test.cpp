@@ -140,3 +140,47 @@ TEST_F(ActivityScreensTest, aWindowDroppedMostlyOnASmallerScreenOfAnotherScaleSt
     window->close();
     processPendingEvents();
 }
+
+// Taken back from the laptop's screen, at scale 2, to the wide one, at scale 1, by a window system
+// that keeps its pixels (Qt's X11 platform): Qt gives it its pixels as points of the wide screen,
+// twice its size. The window keeps the size it had in points, and that is what is kept for the
+// next start, not the size read in the other screen's scale.
+TEST_F(ActivityScreensTest, aWindowTakenToAScreenOfAnotherScaleKeepsItsSizeInPoints) {
+    QScreen* wide = screenNamed(QStringLiteral("wide"));
+    QScreen* laptop = screenNamed(QStringLiteral("laptop"));
+    ASSERT_TRUE(wide && laptop) << "the desktop of three screens (tests/fixtures/offscreen-screens.json)";
+    const QSize size = ActivityWindowPresenter::minimumContentSize;
+    const QPoint onLaptop = laptop->availableGeometry().topLeft();
+    preferences.setDictionary(QStringLiteral("KivActivityWindow"),
+                              QVariantMap{{QStringLiteral("x"), onLaptop.x()},
+                                          {QStringLiteral("y"), onLaptop.y()},
+                                          {QStringLiteral("width"), size.width()},
+                                          {QStringLiteral("height"), size.height()}});
+    ActivityWindowPresenter activity(preferences);
+    activity.show(model());
+    ActivityWindow* window = activity.window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 2'000));
+    processPendingEvents();
+    ASSERT_EQ(window->screen(), laptop);
+    ASSERT_EQ(window->size(), size);
+
+    // Dropped on the wide screen with its pixels as that screen's points.
+    const QRect wideArea = wide->availableGeometry();
+    window->windowHandle()->setGeometry(QRect(wideArea.topLeft() + QPoint(300, 100), size * 2));
+    processEventsUntil([&] { return window->screen() == wide; }, 2'000);
+    for (int round = 0; round < 10; ++round) processPendingEvents();
+    EXPECT_EQ(window->screen(), wide);
+    EXPECT_EQ(window->size(), size) << "the window is " << window->width() << "x" << window->height();
+
+    const auto storedSize = [&] {
+        const std::optional<QVariantMap> kept = preferences.dictionaryValue(QStringLiteral("KivActivityWindow"));
+        return kept ? QSize(kept->value(QStringLiteral("width")).toInt(), kept->value(QStringLiteral("height")).toInt())
+                    : QSize();
+    };
+    EXPECT_TRUE(processEventsUntil([&] { return storedSize() == window->size(); }, 2'000))
+        << "kept: " << storedSize().width() << "x" << storedSize().height();
+    EXPECT_EQ(storedSize(), size);
+    window->close();
+    processPendingEvents();
+}

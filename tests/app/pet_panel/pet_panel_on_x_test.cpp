@@ -357,6 +357,40 @@ TEST_F(PetPanelOnXChild, TheWindowNamesItselfAsThePetAndStaysOutOfTaskListsAndSw
     EXPECT_TRUE(petOnXAtomNames(connection_, window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
 }
 
+// A tiling window manager (sway, and its X11 kin) floats a window whose least and largest sizes
+// are one and tiles any other: the X server holds the pet's size hints at the size it has, in its
+// pixels, also after the list opens.
+TEST_F(PetPanelOnXChild, TheWindowAsksTheDesktopForItsOwnSizeAlone) {
+    presenter_->bindIfNeeded(model(), {});
+    ASSERT_NE(panel_, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
+    const auto window = xcb_window_t(panel_->winId());
+    // WM_NORMAL_HINTS: flags, then x, y, width, height, and the least and largest sizes.
+    const auto hintedSizes = [&]() -> std::pair<QSize, QSize> {
+        const QByteArray hints = petOnXProperty(connection_, window, "WM_NORMAL_HINTS");
+        if (hints.size() < 9 * 4) return {};
+        std::uint32_t fields[9];
+        std::memcpy(fields, hints.constData(), sizeof fields);
+        constexpr std::uint32_t leastGiven = 16, largestGiven = 32;
+        if (!(fields[0] & leastGiven) || !(fields[0] & largestGiven)) return {};
+        return {QSize(int(fields[5]), int(fields[6])), QSize(int(fields[7]), int(fields[8]))};
+    };
+    for (const bool listOpen : {false, true}) {
+        SCOPED_TRACE(listOpen ? "the list open" : "the list closed");
+        pet().petExpanded.set(listOpen);
+        QSize size;
+        const bool asked = processEventsUntil(
+            [&] {
+                size = petOnXGeometry(connection_, window).size();
+                return hintedSizes() == std::pair(size, size);
+            },
+            petOnXSettleMilliseconds);
+        EXPECT_TRUE(asked) << "the window is " << size.width() << "x" << size.height() << " and asks for "
+                           << hintedSizes().first.width() << "x" << hintedSizes().first.height() << " to "
+                           << hintedSizes().second.width() << "x" << hintedSizes().second.height();
+    }
+}
+
 TEST_F(PetPanelOnXChild, TheWindowIsCutToWhatItDrawsWithoutClippingItsOwnRepaintsToThatOutline) {
     presenter_->bindIfNeeded(model(), {});
     ASSERT_NE(panel_, nullptr);
@@ -590,7 +624,7 @@ void petOnXRunChild(const QString& filter, const QString& scale, int tests) {
 }
 
 TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
-    petOnXRunChild(QStringLiteral("PetPanelOnXChild.*"), QString(), 8);
+    petOnXRunChild(QStringLiteral("PetPanelOnXChild.*"), QString(), 9);
 }
 
 // On a scaled desktop the backing store holds several pixels to a point, each drawn with its own
@@ -601,7 +635,7 @@ TEST(PetPanelOnX, OnAScaledDesktopTheWindowIsCutToItsPixelsAndShowsNoNearBlackEd
     for (const char* scale : {"2", "1.5"}) {
         SCOPED_TRACE(std::string("scaled by ") + scale);
         petOnXRunChild(QStringLiteral("PetPanelOnXChild.*-PetPanelOnXChild.RestsBottomRight*:PetPanelOnXChild.TheWindowNames*"),
-                       QString::fromLatin1(scale), 6);
+                       QString::fromLatin1(scale), 7);
     }
 }
 

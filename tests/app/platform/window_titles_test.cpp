@@ -31,17 +31,12 @@ TEST(WindowTitles, eachWindowIsTitledWithItsOwnNameAlone) {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     ASSERT_EQ(xcb_connection_has_error(connection), 0);
 
-    // A stand-in helper that answers every run with a refusal; the test home opens the Activity
-    // window at start, beside the panel and the pet.
+    // A stand-in helper that answers every run with a refusal, no tray (the plain window stands in
+    // for the icon); the test home opens the Activity window at start, beside it and the pet.
     const ApplicationFolder folder("#!/bin/sh\necho '{\"ok\":false,\"message\":\"stand-in\",\"details\":{}}'\n");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("HOME"), folder.path(QStringLiteral("home")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path(QStringLiteral("config")));
+    QProcessEnvironment environment = folder.onXWithoutTray();
     environment.insert(QStringLiteral("KIV_CONTROL_TEST_HOME"), folder.path(QStringLiteral("home")));
     environment.insert(QStringLiteral("KIV_CONTROL_TEST_OPEN_MEMORY"), QStringLiteral("1"));
-    // No session bus: no tray host can be found there, so the plain window stands in for the icon.
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     QProcess application;
     application.setProcessEnvironment(environment);
     application.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -163,8 +163,7 @@ bool PetPanel::event(QEvent* event) {
     repainting_ = true;
     const bool handled = QWidget::event(event);
     repainting_ = false;
-    // A repaint the taker did not see (none of it under the taker), or whose outline is drawn
-    // again from the views, is cut right after it.
+    // A repaint the taker did not see (none of it under the taker) is cut right after it.
     if (std::exchange(reshapeAfterRepaint_, false)) reshape();
     return handled;
 }
@@ -180,12 +179,8 @@ void PetPanel::repaintDrawn(const QRect& painted) {
     // the display: on a scaled desktop a point's pixels are drawn apart, each with its own opacity.
     if (!compositorRuns_)
         if (std::optional<QImage> shown = shownPixels(devicePixels(painted & rect()))) petHardenEdges(*shown);
-    // The new outline goes out first, where it is read from the backing store; one drawn again
-    // from the views waits for the end of the repaint, since Qt paints no view inside its own.
-    if (repainting_ && reshapeAfterRepaint_ && keepsShownPixels()) {
-        reshapeAfterRepaint_ = false;
-        reshape();
-    }
+    // The new outline goes out first.
+    if (repainting_ && std::exchange(reshapeAfterRepaint_, false)) reshape();
 }
 
 void PetPanel::moveEvent(QMoveEvent* event) {
@@ -305,7 +300,8 @@ QImage PetPanel::drawnAgain(const QRect& area) {
         painter.scale(ratio, ratio);
         for (QObject* object : children()) {
             auto* child = qobject_cast<QWidget*>(object);
-            // The outline taker draws nothing.
+            // The outline taker draws nothing, and is the view whose repaint this is: Qt refuses
+            // to paint a view inside its own repaint ("Recursive repaint detected").
             if (!child || child == outlineTaker_ || !child->isVisible() || child->isWindow()) continue;
             const QRect part = points & child->geometry();
             if (part.isEmpty()) continue;

@@ -77,7 +77,7 @@ void WindowScreenFit::place(const std::optional<QRect>& trayIcon) {
                                : screenHolding(QRect(standing, window_.size().grownBy(placedFrame_)));
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    const QSize own = ownSize_.isValid() ? ownSize_ : window_.size();
+    const QSize own = sizeInPoints_.value_or(window_.size());
     const WindowPlace place = windowPlace({fixed_.value_or(own), minimum_}, wholeUsableArea(*screen),
                                           placedFrame_, trayIcon, standing);
     placedSize_ = place.size;
@@ -116,19 +116,19 @@ bool WindowScreenFit::eventFilter(QObject* watched, QEvent* event) {
 void WindowScreenFit::noteSize() {
     // A window system that keeps a window's pixels as it crosses to a screen of another scale (Qt's
     // X11 platform) has Qt give it those pixels as the new screen's points, twice or half its size:
-    // that is no size of the window's, which keeps the one it had in points.
-    // Any other size, the user's among them, is the window's own.
+    // that is no size of the window's, which keeps the one it had in points. Any other size, the
+    // user's among them, is the window's own.
     const qreal scale = window_.devicePixelRatioF();
-    if (ownSize_.isValid() && scale != ownSizeScale_) {
-        const QSizeF pixelsKept = QSizeF(ownSize_) * (ownSizeScale_ / scale);
-        ownSizeScale_ = scale;
+    sizeInPoints_.reset();
+    if (seenSize_.isValid() && scale != seenScale_) {
+        const QSizeF pixelsKept = QSizeF(seenSize_) * (seenScale_ / scale);
         if (std::abs(window_.width() - pixelsKept.width()) <= 1 && std::abs(window_.height() - pixelsKept.height()) <= 1) {
+            sizeInPoints_ = seenSize_;
             placeSoon();
-            return;
         }
     }
-    ownSize_ = window_.size();
-    ownSizeScale_ = scale;
+    seenSize_ = sizeInPoints_.value_or(window_.size());
+    seenScale_ = scale;
 }
 
 void WindowScreenFit::followWindow() {

@@ -40,7 +40,7 @@ protected:
 private:
     // Follows the native window the shown widget now has, and its screen.
     void followWindow();
-    // Keeps the size the window has, in the points of its screen's scale.
+    // Notes the size the window was given, and whether it is its own.
     void noteSize();
     void followScreen(QScreen* screen);
     void placeSoon();
@@ -59,8 +59,9 @@ private:
     // screen in which a size Qt gives the window is placed again.
     QSize placedSize_;
     QTimer screenChangeSettling_;
-    // The window's own size (the user's, or the one it was placed with) and the scale of the
-    // screen it was seen on; a size Qt gives it in another scale's points is not its own.
-    QSize ownSize_;
-    qreal ownSizeScale_ = 1;
+    // The window's size in points as last seen, and the scale it was seen at; and its own size
+    // while Qt gives it another scale's pixels as points, until it is placed again.
+    QSize seenSize_;
+    qreal seenScale_ = 1;
+    std::optional<QSize> sizeInPoints_;
 };

@@ -70,8 +70,10 @@ int main(int argc, char** argv) {
     }
     if (instance.outcome == AppInstance::Outcome::unanswered) return 1;
     boundWorkerThreads(*QThreadPool::globalInstance());
+    // The name alone, which the display name falls back to: Qt's X11 and Wayland windows add a
+    // display name that is set to every title ("Kiv Activity — Kiv Control"), and a desktop's title
+    // bar and task list show each window's own.
     QApplication::setApplicationName(QStringLiteral("Kiv Control"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kiv Control"));
     KivControlApp app(AppIdentity::ofThisBuild(), memoriesWebSurface());
     if (instance.instance)
         QObject::connect(instance.instance.get(), &AppInstance::showRequested, [&app] { app.showPanel(); });

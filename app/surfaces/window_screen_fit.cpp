@@ -26,9 +26,14 @@ QRect wholeUsableArea(const QScreen& screen) {
     return scale == std::floor(scale) ? available : available.adjusted(0, 0, -1, -1);
 }
 
-// The screen under the corner of a window, else the one nearest to it (a place left
-// on a screen that is gone).
-QScreen* screenNearest(const QPoint& corner) {
+// The screen that holds a window's frame: the one under its middle, as Qt names the screen of a
+// window the window system moved, so that a window dropped mostly on a screen is fitted to that
+// screen in its pixels (the one under its corner may be the screen it left, whose pixels are not
+// the window's); else the one under its corner (a window larger than a small screen, held there
+// by its title row); else the one nearest to that corner (a place left on a screen that is gone).
+QScreen* screenHolding(const QRect& frame) {
+    if (QScreen* middle = QGuiApplication::screenAt(frame.center())) return middle;
+    const QPoint corner = frame.topLeft();
     if (QScreen* under = QGuiApplication::screenAt(corner)) return under;
     QScreen* nearest = nullptr;
     qint64 nearestDistance = 0;
@@ -63,14 +68,17 @@ void WindowScreenFit::place(const std::optional<QRect>& trayIcon) {
     QWindow* native = window_.windowHandle();
     const bool shown = native && window_.isVisible();
     const QPoint standing = shown ? native->framePosition() : window_.pos();
-    // The screen under where the window stands, shown or not: Qt 6.11 may name a dropped window's
-    // new screen only after a placement its new place asked for, and a window fitted to the screen
-    // it left would be sent back there, and on again by the change of screen that follows.
-    QScreen* screen = trayIcon ? QGuiApplication::screenAt(trayIcon->center()) : screenNearest(standing);
+    // The screen that holds where the window stands, shown or not, rather than the one Qt names:
+    // Qt 6.11 may name a dropped window's new screen only after a placement its new place asked
+    // for, and a window fitted to the screen it left would be sent back there, and on again by the
+    // change of screen that follows.
+    placedFrame_ = frameMargins();
+    QScreen* screen = trayIcon ? QGuiApplication::screenAt(trayIcon->center())
+                               : screenHolding(QRect(standing, window_.size().grownBy(placedFrame_)));
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    placedFrame_ = frameMargins();
-    const WindowPlace place = windowPlace({fixed_.value_or(window_.size()), minimum_}, wholeUsableArea(*screen),
+    const QSize own = sizeInPoints_.value_or(window_.size());
+    const WindowPlace place = windowPlace({fixed_.value_or(own), minimum_}, wholeUsableArea(*screen),
                                           placedFrame_, trayIcon, standing);
     placedSize_ = place.size;
     if (fixed_) window_.setFixedSize(place.size);
@@ -83,6 +91,7 @@ void WindowScreenFit::place(const std::optional<QRect>& trayIcon) {
 
 bool WindowScreenFit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_ && window_.isWindow()) {
+        if (event->type() == QEvent::Resize) noteSize();
         if (event->type() == QEvent::Show) {
             followWindow();
         } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
@@ -102,6 +111,24 @@ bool WindowScreenFit::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void WindowScreenFit::noteSize() {
+    // A window system that keeps a window's pixels as it crosses to a screen of another scale (Qt's
+    // X11 platform) has Qt give it those pixels as the new screen's points, twice or half its size:
+    // that is no size of the window's, which keeps the one it had in points. Any other size, the
+    // user's among them, is the window's own.
+    const qreal scale = window_.devicePixelRatioF();
+    sizeInPoints_.reset();
+    if (seenSize_.isValid() && scale != seenScale_) {
+        const QSizeF pixelsKept = QSizeF(seenSize_) * (seenScale_ / scale);
+        if (std::abs(window_.width() - pixelsKept.width()) <= 1 && std::abs(window_.height() - pixelsKept.height()) <= 1) {
+            sizeInPoints_ = seenSize_;
+            placeSoon();
+        }
+    }
+    seenSize_ = sizeInPoints_.value_or(window_.size());
+    seenScale_ = scale;
 }
 
 void WindowScreenFit::followWindow() {

@@ -40,6 +40,8 @@ protected:
 private:
     // Follows the native window the shown widget now has, and its screen.
     void followWindow();
+    // Notes the size the window was given, and whether it is its own.
+    void noteSize();
     void followScreen(QScreen* screen);
     void placeSoon();
     QMargins frameMargins() const;
@@ -57,4 +59,9 @@ private:
     // screen in which a size Qt gives the window is placed again.
     QSize placedSize_;
     QTimer screenChangeSettling_;
+    // The window's size in points as last seen, and the scale it was seen at; and its own size
+    // while Qt gives it another scale's pixels as points, until it is placed again.
+    QSize seenSize_;
+    qreal seenScale_ = 1;
+    std::optional<QSize> sizeInPoints_;
 };

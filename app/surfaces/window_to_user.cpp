@@ -7,8 +7,9 @@
 #include "platform/window_to_front.h"
 
 void bringWindowToUser(QWidget& window) {
-    if (window.isMinimized()) window.showNormal();
-    else window.show();
+    // Only the minimised state goes: showNormal() would also end a maximised or full-screen one.
+    if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
     window.raise();
     window.activateWindow();
     if (QWindow* shown = window.windowHandle()) askWindowToFront(*shown);

@@ -53,19 +53,33 @@ PetPanel::PetPanel(SessionPetPresenter& presenter, PreferencesStore& preferences
     restoreFrame();
 }
 
-QRectF PetPanel::frame() const {
-    return PetPanelPlacement::flipped(QRectF(geometry()), QtPetScreens::primaryBottomEdge());
+QRectF PetPanel::frame() const { return flippedFrame(geometry()); }
+
+QRectF PetPanel::flippedFrame(const QRect& geometry) {
+    return PetPanelPlacement::flipped(QRectF(geometry), QtPetScreens::primaryBottomEdge());
 }
 
 void PetPanel::setFrame(const QRectF& frame) {
     // Qt keeps a window within its layout's limits by moving the bottom edge; bounding the size
     // here first keeps the bottom-left corner where it was asked to be.
-    const QSizeF bounded = frame.size().expandedTo(QSizeF(minimumSize())).boundedTo(QSizeF(maximumSize()));
+    const QSizeF bounded = frame.size().expandedTo(QSizeF(layout()->totalMinimumSize()));
     const QRectF flipped =
         PetPanelPlacement::flipped(QRectF(frame.topLeft(), bounded), QtPetScreens::primaryBottomEdge());
     const QRect rounded(qRound(flipped.x()), qRound(flipped.y()), qRound(flipped.width()), qRound(flipped.height()));
     applied_ = rounded;
+    // The old size's limits are widened to take the new one before it is given, so that no size
+    // between the two is.
+    setMinimumSize(minimumSize().boundedTo(rounded.size()));
+    setMaximumSize(maximumSize().expandedTo(rounded.size()));
     setGeometry(rounded);
+    askForOwnSize();
+}
+
+void PetPanel::askForOwnSize() {
+    // A tiling desktop floats a window whose least and largest sizes are one, and tiles any other
+    // (sway fills its workspace with it): the window asks for the size it has alone. The desktop
+    // then neither tiles it nor resizes it; its size is the presenter's.
+    setFixedSize(size());
 }
 
 void PetPanel::setFocusable(bool focusable) {
@@ -130,6 +144,19 @@ double PetPanel::fittingHeight(double width, double proposedHeight) {
 }
 
 bool PetPanel::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) {
+        // A root whose least size grew past the window's (a view revealed inside it) grows the
+        // window, as the layout would grow one without a size of its own; a size the presenter
+        // did not give, which it takes back to the resting corner.
+        const bool handled = QWidget::event(event);
+        const QSize least = layout()->totalMinimumSize();
+        if (!size().expandedTo(least).isEmpty() && size().expandedTo(least) != size()) {
+            setMaximumSize(maximumSize().expandedTo(least));
+            resize(size().expandedTo(least));
+            askForOwnSize();
+        }
+        return handled;
+    }
     if (event->type() != QEvent::UpdateRequest) return QWidget::event(event);
     // A repaint the window asked for (a frame of the sprite) has its outline taken straight after
     // it, not on a turn of the event loop of its own.
@@ -159,7 +186,7 @@ void PetPanel::repaintDrawn(const QRect& painted) {
 void PetPanel::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     saveSoon_.start();
-    if (!isAppliedGeometry()) presenter_.windowDidMove();
+    if (!isAppliedGeometry() && heldByUser_) presenter_.windowDidMove();
 }
 
 void PetPanel::resizeEvent(QResizeEvent* event) {
@@ -171,6 +198,9 @@ void PetPanel::resizeEvent(QResizeEvent* event) {
 
 void PetPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A desktop may place the window where it chooses as it shows: no move is the user's until
+    // the user takes hold of it.
+    heldByUser_ = false;
     // A compositor may have started or stopped since the window last showed.
     compositorRuns_ = desktopCompositorRuns();
     // What changed while hidden is not known: the first outline after showing is drawn whole, and
@@ -235,15 +265,20 @@ QRect PetPanel::devicePixels(const QRect& area) {
     return covered & QRect(QPoint(0, 0), whole);
 }
 
-std::optional<QImage> PetPanel::shownPixels(const QRect& area) {
+bool PetPanel::keepsShownPixels() {
     // The window's backing store holds what its last repaint drew, see-through parts included
-    // when the window has an alpha channel (a store without one is not cleared before a repaint).
-    const QWindow* window = windowHandle();
-    if (!window || !window->format().hasAlpha()) return std::nullopt;
-    QImage* store = storeImage();
-    if (!store || store->format() != QImage::Format_ARGB32_Premultiplied || !store->rect().contains(area))
-        return std::nullopt;
-    QImage& image = *store;
+    // when it has an alpha channel, which Qt clears before each repaint of a translucent window (a
+    // store without one is not cleared). The store's own format says so: Qt's Wayland windows
+    // report no alpha channel in their format while their store has one.
+    const QImage* store = storeImage();
+    return store && store->format() == QImage::Format_ARGB32_Premultiplied &&
+           testAttribute(Qt::WA_TranslucentBackground);
+}
+
+std::optional<QImage> PetPanel::shownPixels(const QRect& area) {
+    if (!keepsShownPixels()) return std::nullopt;
+    QImage& image = *storeImage();
+    if (!image.rect().contains(area)) return std::nullopt;
     // In place: nothing repaints the window before the outline is taken, and what is changed here
     // is what the X server is sent.
     return QImage(image.scanLine(area.y()) + qsizetype(area.x()) * 4, area.width(), area.height(),
@@ -265,7 +300,9 @@ QImage PetPanel::drawnAgain(const QRect& area) {
         painter.scale(ratio, ratio);
         for (QObject* object : children()) {
             auto* child = qobject_cast<QWidget*>(object);
-            if (!child || !child->isVisible() || child->isWindow()) continue;
+            // The outline taker draws nothing, and is the view whose repaint this is: Qt refuses
+            // to paint a view inside its own repaint ("Recursive repaint detected").
+            if (!child || child == outlineTaker_ || !child->isVisible() || child->isWindow()) continue;
             const QRect part = points & child->geometry();
             if (part.isEmpty()) continue;
             child->render(&painter, part.topLeft(), QRegion(part.translated(-child->pos())),
@@ -293,6 +330,7 @@ void PetPanel::setShape(const QRegion& cut) {
 void PetPanel::mousePressEvent(QMouseEvent* event) {
     // Only presses that no view of the pet took reach the panel: its background drags it.
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    heldByUser_ = true;
     QWindow* window = windowHandle();
     if (window && window->startSystemMove()) return;
     dragOffset_ = event->globalPosition().toPoint() - pos();
@@ -320,7 +358,8 @@ void PetPanel::restoreFrame() {
 }
 
 void PetPanel::saveFrame() {
-    const QRectF current = frame();
+    // Where the user took it, else where the panel was placed; never a place the desktop chose.
+    const QRectF current = heldByUser_ || !applied_ ? frame() : flippedFrame(*applied_);
     preferences_.setDictionary(autosaveKey, QVariantMap{{QStringLiteral("x"), current.x()},
                                                         {QStringLiteral("y"), current.y()},
                                                         {QStringLiteral("width"), current.width()},

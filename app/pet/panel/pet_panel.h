@@ -64,6 +64,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Gives the window its present size as its least and largest.
+    void askForOwnSize();
+    // A geometry in Qt's coordinates (y down) as a frame (y up).
+    static QRectF flippedFrame(const QRect& geometry);
     void restoreFrame();
     void saveFrame();
     void setFocusable(bool focusable);
@@ -76,6 +80,8 @@ private:
     // The display's pixels (the backing store's, devicePixelRatio to a point) that `area` in points
     // covers, within the window.
     QRect devicePixels(const QRect& area);
+    // Whether the window's backing store keeps what it shows, its see-through parts included.
+    bool keepsShownPixels();
     // The pixels the window shows in `area` (the display's pixels), in place in its backing store,
     // when it keeps them with their see-through parts; else the panel's views drawn again there.
     std::optional<QImage> shownPixels(const QRect& area);
@@ -111,6 +117,9 @@ private:
     std::optional<QRegion> appliedShape_;
     PetOutlineMemory outlines_;
     std::optional<QRect> applied_;
+    // The user has taken hold of the window's background since it showed: a move it did not
+    // apply is the user's drag, not the desktop's own placement.
+    bool heldByUser_ = false;
     QTimer saveSoon_;
     // Where the pointer holds the panel while it is dragged by hand (no window manager to ask).
     std::optional<QPoint> dragOffset_;

@@ -1,7 +1,8 @@
 // The pet's window on a real X server (a private Xvfb, no window manager): the X server itself
 // is asked where the window stands. It rests in the bottom-right corner at the first placement's
 // lift, with the size the presenter measured; opening and closing the list grows and shrinks it
-// upward from that corner, and after a move by another client the new corner holds. The control
+// upward from that corner, and after the user takes hold of it and another client moves it the
+// new corner holds. The control
 // panel stands over it while it holds the user.
 //
 // Without a compositor (Xvfb runs none) the window is cut to what its root draws, pixel by pixel
@@ -308,7 +309,10 @@ TEST_F(PetPanelOnXChild, RestsBottomRightAndKeepsItsCornerThroughTheListAndAMove
     pet().petExpanded.set(false);
     EXPECT_EQ(settledAt(firstCorner), resting);
 
-    // Another client moves the window (as a window manager's drag would): the pet rests there.
+    // The user takes hold of the window's background and another client moves it (as a window
+    // manager's drag would): the pet rests there.
+    QTest::mousePress(panel_, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseRelease(panel_, Qt::LeftButton, {}, QPoint(4, 4));
     const QPoint moved = resting.topLeft() - QPoint(120, 90);
     const std::uint32_t position[] = {std::uint32_t(moved.x()), std::uint32_t(moved.y())};
     xcb_configure_window(connection_, xcb_window_t(panel_->winId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
@@ -351,6 +355,40 @@ TEST_F(PetPanelOnXChild, TheWindowNamesItselfAsThePetAndStaysOutOfTaskListsAndSw
     pet().petEnabled.set(true);
     ASSERT_TRUE(processEventsUntil([&] { return panel_->isVisible(); }, petOnXSettleMilliseconds));
     EXPECT_TRUE(petOnXAtomNames(connection_, window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+}
+
+// A tiling window manager (sway, and its X11 kin) floats a window whose least and largest sizes
+// are one and tiles any other: the X server holds the pet's size hints at the size it has, in its
+// pixels, also after the list opens.
+TEST_F(PetPanelOnXChild, TheWindowAsksTheDesktopForItsOwnSizeAlone) {
+    presenter_->bindIfNeeded(model(), {});
+    ASSERT_NE(panel_, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
+    const auto window = xcb_window_t(panel_->winId());
+    // WM_NORMAL_HINTS: flags, then x, y, width, height, and the least and largest sizes.
+    const auto hintedSizes = [&]() -> std::pair<QSize, QSize> {
+        const QByteArray hints = petOnXProperty(connection_, window, "WM_NORMAL_HINTS");
+        if (hints.size() < 9 * 4) return {};
+        std::uint32_t fields[9];
+        std::memcpy(fields, hints.constData(), sizeof fields);
+        constexpr std::uint32_t leastGiven = 16, largestGiven = 32;
+        if (!(fields[0] & leastGiven) || !(fields[0] & largestGiven)) return {};
+        return {QSize(int(fields[5]), int(fields[6])), QSize(int(fields[7]), int(fields[8]))};
+    };
+    for (const bool listOpen : {false, true}) {
+        SCOPED_TRACE(listOpen ? "the list open" : "the list closed");
+        pet().petExpanded.set(listOpen);
+        QSize size;
+        const bool asked = processEventsUntil(
+            [&] {
+                size = petOnXGeometry(connection_, window).size();
+                return hintedSizes() == std::pair(size, size);
+            },
+            petOnXSettleMilliseconds);
+        EXPECT_TRUE(asked) << "the window is " << size.width() << "x" << size.height() << " and asks for "
+                           << hintedSizes().first.width() << "x" << hintedSizes().first.height() << " to "
+                           << hintedSizes().second.width() << "x" << hintedSizes().second.height();
+    }
 }
 
 TEST_F(PetPanelOnXChild, TheWindowIsCutToWhatItDrawsWithoutClippingItsOwnRepaintsToThatOutline) {
@@ -586,7 +624,7 @@ void petOnXRunChild(const QString& filter, const QString& scale, int tests) {
 }
 
 TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {
-    petOnXRunChild(QStringLiteral("PetPanelOnXChild.*"), QString(), 8);
+    petOnXRunChild(QStringLiteral("PetPanelOnXChild.*"), QString(), 9);
 }
 
 // On a scaled desktop the backing store holds several pixels to a point, each drawn with its own
@@ -597,7 +635,7 @@ TEST(PetPanelOnX, OnAScaledDesktopTheWindowIsCutToItsPixelsAndShowsNoNearBlackEd
     for (const char* scale : {"2", "1.5"}) {
         SCOPED_TRACE(std::string("scaled by ") + scale);
         petOnXRunChild(QStringLiteral("PetPanelOnXChild.*-PetPanelOnXChild.RestsBottomRight*:PetPanelOnXChild.TheWindowNames*"),
-                       QString::fromLatin1(scale), 6);
+                       QString::fromLatin1(scale), 7);
     }
 }
 

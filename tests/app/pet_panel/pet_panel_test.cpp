@@ -1,6 +1,7 @@
 // The pet's Qt window (offscreen): its frame in y-up coordinates, the stored frame read back and
 // kept safe from damaged values, focus only while made key, the root view it hosts, and the moves
 // it reports to the presenter (only those it did not apply itself).
+#include <QTest>
 #include <QWindow>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -15,6 +16,12 @@
 #include "support-app/printers.h"
 
 namespace {
+
+// Qt's warnings while a test runs.
+QStringList qtWarnings;
+void recordQtWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg) qtWarnings << message;
+}
 
 class PetPanelTest : public PetMessageFixture {
 protected:
@@ -91,6 +98,34 @@ TEST_F(PetPanelTest, AFrameBelowTheRootsMinimumGrowsUpwardFromItsCorner) {
     EXPECT_EQ(window->frame(), QRectF(40, 30, 300, 250));
 }
 
+// A tiling desktop (sway) floats a window whose least and largest sizes are one, and tiles any
+// other: the pet asks for the size it is given, whichever frame, and a root that grows past it
+// still grows the window.
+TEST_F(PetPanelTest, TheWindowAsksForTheSizeItIsGivenAloneSoATilingDesktopFloatsIt) {
+    bindAndSettle();
+    ASSERT_NE(panel, nullptr);
+    const auto asksForItsSize = [&] {
+        const QWindow* window = panel->windowHandle();
+        return window && window->minimumSize() == panel->size() && window->maximumSize() == panel->size();
+    };
+    EXPECT_TRUE(asksForItsSize()) << "the window is " << panel->width() << "x" << panel->height();
+    const QRectF larger(panel->frame().topLeft(), panel->frame().size() + QSizeF(60, 40));
+    panel->setFrame(larger);
+    EXPECT_EQ(panel->frame(), larger);
+    EXPECT_TRUE(asksForItsSize()) << "after a larger frame";
+    const QRectF smaller(larger.topLeft(), larger.size() - QSizeF(30, 20));
+    panel->setFrame(smaller);
+    EXPECT_EQ(panel->frame(), smaller);
+    EXPECT_TRUE(asksForItsSize()) << "after a smaller frame";
+
+    // The root's least height grows past the window's (a view revealed inside it): the window
+    // grows with it, and asks for that size.
+    panel->root()->setFixedHeight(panel->height() + 50);
+    processPendingEvents();
+    EXPECT_EQ(panel->height(), panel->root()->height());
+    EXPECT_TRUE(asksForItsSize()) << "after the root grew";
+}
+
 TEST_F(PetPanelTest, TakesTheFocusOnlyWhileMadeKey) {
     const std::unique_ptr<PetPanel> window = standalonePanel();
     window->orderFrontRegardless();
@@ -132,15 +167,18 @@ TEST_F(PetPanelTest, HostsANewRootOnEveryPassAndMeasuresIt) {
     EXPECT_TRUE(panel->isVisible());
 }
 
-TEST_F(PetPanelTest, AMoveItDidNotApplyParksThePetAndTheFrameIsStored) {
+TEST_F(PetPanelTest, AMoveTheUserMadeParksThePetAndTheFrameIsStored) {
     bindAndSettle();
     ASSERT_NE(panel, nullptr);
     const std::optional<QPointF> before = presenter().restingAnchor();
     ASSERT_TRUE(before);
     EXPECT_EQ(panel->frame().topLeft(),
               PetPanelFrame::positioned(panel->frame().size(), *before, screens.visibleFrames()).topLeft());
-    // A drag by hand: the window moves without the presenter.
+    // The user takes hold of its background, and the window moves without the presenter (the
+    // window manager's drag, or the panel's own where there is none).
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(5, 5));
     panel->move(panel->pos() - QPoint(50, 20));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(5, 5));
     processEventsUntil([&] { return presenter().restingAnchor() != before; }, 2000);
     EXPECT_EQ(presenter().restingAnchor(), panel->frame().topLeft());
     ASSERT_TRUE(processEventsUntil([&] { return preferences.dictionaryValue(PetPanel::autosaveKey).has_value(); }));
@@ -148,6 +186,48 @@ TEST_F(PetPanelTest, AMoveItDidNotApplyParksThePetAndTheFrameIsStored) {
     EXPECT_EQ(QRectF(stored.value("x").toDouble(), stored.value("y").toDouble(), stored.value("width").toDouble(),
                      stored.value("height").toDouble()),
               panel->frame());
+}
+
+// A desktop that places its windows itself (weston's XWayland) moves the pet where it chooses as
+// it shows: that is no place the user gave, and neither parks it nor is kept for the next start.
+TEST_F(PetPanelTest, AMoveTheDesktopMadeIsNeitherParkedNorStored) {
+    bindAndSettle();
+    ASSERT_NE(panel, nullptr);
+    const std::optional<QPointF> before = presenter().restingAnchor();
+    ASSERT_TRUE(before);
+    const QRectF placed = panel->frame();
+    const auto stored = [&]() -> std::optional<QRectF> {
+        const std::optional<QVariantMap> frame = preferences.dictionaryValue(PetPanel::autosaveKey);
+        if (!frame || frame->isEmpty()) return std::nullopt;
+        return QRectF(frame->value("x").toDouble(), frame->value("y").toDouble(), frame->value("width").toDouble(),
+                      frame->value("height").toDouble());
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return stored().has_value(); }));
+    preferences.setDictionary(PetPanel::autosaveKey, {});
+
+    panel->move(QPoint(32, 32));
+    processPendingEvents();
+    EXPECT_EQ(presenter().restingAnchor(), before) << "the pet keeps its resting corner";
+    // The next pass places it at its corner again, and what is stored is where it rests.
+    pet().petNotice.set(QStringLiteral("Copied"));
+    ASSERT_TRUE(processEventsUntil([&] { return stored().has_value(); }));
+    EXPECT_EQ(*stored(), placed) << "only the pet's own frame is stored";
+    EXPECT_EQ(panel->frame(), placed);
+}
+
+TEST_F(PetPanelTest, ItsRepaintsTakeTheOutlineWithoutPaintingAViewInsideAnothersRepaint) {
+    // The offscreen window's backing store has no alpha channel, as a desktop's may not: the
+    // outline is drawn again from the views, which Qt refuses inside the repaint that is painting
+    // them ("Recursive repaint detected", twice a second on a desktop with one).
+    qtWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordQtWarning);
+    bindAndSettle();
+    ASSERT_NE(panel, nullptr);
+    panel->root()->update();
+    QCoreApplication::sendPostedEvents(panel, QEvent::UpdateRequest);
+    processPendingEvents();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(qtWarnings.filter(QStringLiteral("Recursive repaint")), QStringList());
 }
 
 }  // namespace

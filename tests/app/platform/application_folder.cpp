@@ -24,3 +24,12 @@ ApplicationFolder::ApplicationFolder(const QByteArray& helperScript) {
     std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
     QDir(folder_.path()).mkpath(QStringLiteral("home"));
 }
+
+QProcessEnvironment ApplicationFolder::onXWithoutTray() const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    return environment;
+}

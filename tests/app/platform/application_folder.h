@@ -3,6 +3,7 @@
 // script (the application runs the helper it finds beside its own file), with a home folder.
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -14,6 +15,10 @@ public:
     // A path inside the folder; "home" is the home folder.
     QString path(const QString& name) const { return folder_.filePath(name); }
     QString application() const { return folder_.filePath(QStringLiteral("bin/kiv-control")); }
+    // The environment of a start on the X server DISPLAY names: Qt's X11 platform, the folder's
+    // home and "config" folder, and no session bus, so that no tray host can be found and the
+    // plain window stands in for the icon.
+    QProcessEnvironment onXWithoutTray() const;
 
 private:
     QTemporaryDir folder_;

@@ -65,14 +65,9 @@ TEST(PanelOnScreen, thePlainWindowLiesWhollyOnItsScreenAtEveryScale) {
     preferences.close();
     for (const Case& c : cases) {
         const std::string name = std::string("screen ") + c.screen + " at scale " + c.scale;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = folder.onXWithoutTray();
         environment.insert(QStringLiteral("DISPLAY"), display + QLatin1Char('.') + QLatin1String(c.screen));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(c.scale));
-        environment.insert(QStringLiteral("HOME"), folder.path(QStringLiteral("home")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path(QStringLiteral("config")));
-        // No session bus: no tray host can be found there, so the plain window stands in for the icon.
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         QProcess application;
         application.setProcessEnvironment(environment);
         application.setProcessChannelMode(QProcess::ForwardedErrorChannel);

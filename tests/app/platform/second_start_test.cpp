@@ -69,13 +69,9 @@ TEST(SecondStart, ASecondStartForTheSameHomeHandsOverAndEnds) {
     preferences.close();
 
     const auto start = [&folder](QProcess& application, const QString& home) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcessEnvironment environment = folder.onXWithoutTray();
         environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path(QStringLiteral("run")));
-        // No session bus, so no tray: the plain window stands in for the icon.
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         application.setProcessEnvironment(environment);
         application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         application.setStandardOutputFile(QProcess::nullDevice());

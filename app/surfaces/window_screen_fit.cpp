@@ -15,7 +15,7 @@ namespace {
 // within the few events that follow the placement the change asked for, and a size given later
 // (the user's, a window manager's) is the window's own. Left running, the wait would place a later,
 // unrelated resize or show.
-constexpr int screenChangeSettlingMilliseconds = 2'000;
+constexpr double screenChangeSettlingSeconds = 2.0;
 
 // The screen's usable area less the part of a pixel Qt may count past its far edges: at a
 // fractional scale it rounds them to whole pixels of the desktop's (1600 screen pixels at 1.5 are
@@ -51,11 +51,14 @@ QScreen* screenHolding(const QRect& frame) {
 
 }  // namespace
 
-WindowScreenFit::WindowScreenFit(QWidget& window, const std::optional<QSize>& fixed, const QSize& minimum)
-    : QObject(&window), window_(window), fixed_(fixed), minimum_(minimum) {
+WindowScreenFit::WindowScreenFit(QWidget& window, const std::optional<QSize>& fixed, const QSize& minimum,
+                                 const Clock& clock)
+    : QObject(&window), window_(window), clock_(clock), fixed_(fixed), minimum_(minimum) {
     window_.installEventFilter(this);
-    screenChangeSettling_.setSingleShot(true);
-    screenChangeSettling_.setInterval(screenChangeSettlingMilliseconds);
+}
+
+bool WindowScreenFit::settlingAfterScreenChange() const {
+    return screenChangeSettlesAt_ && clock_.uptime() < *screenChangeSettlesAt_;
 }
 
 void WindowScreenFit::place(const std::optional<QRect>& trayIcon) {
@@ -101,12 +104,12 @@ bool WindowScreenFit::eventFilter(QObject* watched, QEvent* event) {
             // Once Qt has done with the move: a drop on a screen of another scale reaches the
             // widget before the window's screen, its frame and its place are all the new screen's.
             placeSoon();
-        } else if (event->type() == QEvent::Resize && screenChangeSettling_.isActive() &&
+        } else if (event->type() == QEvent::Resize && settlingAfterScreenChange() &&
                    window_.size() != placedSize_) {
             // Some Qt releases give the window back its size from before the change of screen only
             // after the placement that change asked for; the first such size is placed again, once,
             // so that a window manager that insists on a size of its own is not argued with.
-            screenChangeSettling_.stop();
+            screenChangeSettlesAt_.reset();
             placeSoon();
         }
     }
@@ -138,7 +141,7 @@ void WindowScreenFit::followWindow() {
     followedWindow_ = native;
     if (!native) return;
     windowScreen_ = connect(native, &QWindow::screenChanged, this, [this](QScreen* screen) {
-        screenChangeSettling_.start();
+        screenChangeSettlesAt_ = clock_.uptime() + screenChangeSettlingSeconds;
         followScreen(screen);
         placeSoon();
     });

@@ -13,9 +13,9 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
-#include <QTimer>
 #include <optional>
 
+#include "models/clock.h"
 #include "surfaces/window_placement.h"
 
 class QScreen;
@@ -27,8 +27,9 @@ class WindowScreenFit : public QObject {
 public:
     // Fits `window`, which keeps the size `fixed` where the screen holds it (the panel), or without
     // it the size it has, the user's (the Activity window), cut to no less than `minimum`; the
-    // object lives as the window's child.
-    WindowScreenFit(QWidget& window, const std::optional<QSize>& fixed, const QSize& minimum = {1, 1});
+    // object lives as the window's child. `clock` times the moments after a change of screen.
+    WindowScreenFit(QWidget& window, const std::optional<QSize>& fixed, const QSize& minimum = {1, 1},
+                    const Clock& clock = Clock::system());
 
     // At the tray icon's rectangle `trayIcon` on the screen that holds it; without one, where the
     // window stands, on the screen it stands on, moved in as far as it must.
@@ -46,7 +47,11 @@ private:
     void placeSoon();
     QMargins frameMargins() const;
 
+    // Whether a change of screen happened within the last moments, on the clock's uptime.
+    bool settlingAfterScreenChange() const;
+
     QWidget& window_;
+    const Clock& clock_;
     std::optional<QSize> fixed_;
     QSize minimum_;
     QPointer<QWindow> followedWindow_;
@@ -58,7 +63,7 @@ private:
     // The size the window was last placed with, and, while it runs, the time after a change of
     // screen in which a size Qt gives the window is placed again.
     QSize placedSize_;
-    QTimer screenChangeSettling_;
+    std::optional<double> screenChangeSettlesAt_;
     // The window's size in points as last seen, and the scale it was seen at; and its own size
     // while Qt gives it another scale's pixels as points, until it is placed again.
     QSize seenSize_;

@@ -6,16 +6,18 @@
 
 #include "app/panel_screens/screen_named.h"
 #include "support-app/event_loop.h"
+#include "support-app/manual_clock.h"
 #include "surfaces/window_screen_fit.h"
 
 TEST(WindowScreenFitTest, aResizeLongAfterAChangeOfScreenIsTheUsersAndStays) {
     QScreen* wide = screenNamed(QStringLiteral("wide"));
     QScreen* laptop = screenNamed(QStringLiteral("laptop"));
     ASSERT_TRUE(wide && laptop) << "the desktop of three screens (tests/fixtures/offscreen-screens.json)";
+    ManualClock clock;
     QWidget window;
     window.resize(400, 300);
     window.move(wide->availableGeometry().topLeft() + QPoint(100, 100));
-    (new WindowScreenFit(window, std::nullopt, QSize(200, 150)))->place();
+    (new WindowScreenFit(window, std::nullopt, QSize(200, 150), clock))->place();
     window.show();
     ASSERT_TRUE(processEventsUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 2'000));
 
@@ -27,7 +29,7 @@ TEST(WindowScreenFitTest, aResizeLongAfterAChangeOfScreenIsTheUsersAndStays) {
 
     // Seconds later, long after Qt has done with the change, its user makes it larger than the
     // screen's usable area: no change of screen asks for a placement, so the size stays as given.
-    processEventsUntil([] { return false; }, 2'500);
+    clock.advance(2.5);
     const QSize larger = laptop->availableGeometry().size() + QSize(100, 100);
     window.resize(larger);
     processPendingEvents();

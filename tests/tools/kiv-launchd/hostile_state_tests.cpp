@@ -314,24 +314,25 @@ TEST(PropertyListDepth, FollowsTagsAsTheParserReadsThem) {
 }
 
 // Comments, processing instructions and declarations end where libplist ends them, not at the
-// first ">": each row hides containers nested past the bound from a measure that ends them there
-// (behind a CDATA section it would then open), and a document that uses them as property lists do
-// is within the bounds.
+// first ">": each of the first rows is a document libplist reads whole, whose containers nested
+// past the bound a measure ending the markup there would take for a CDATA section (closed inside
+// the comment after them); and a document that uses them as property lists do is within bounds.
 TEST(PropertyListDepth, SkipsCommentsInstructionsAndDeclarationsAsTheParserDoes) {
     const std::string deep = repeated("<array>", maximumPropertyListDepth + 1) + repeated("</array>", maximumPropertyListDepth + 1);
     const std::string plist = "<plist version=\"1.0\">";
+    const std::string hiddenUntilHere = "<!--]]>--></plist>";
     const struct {
         const char* name;
         std::string bytes;
         PropertyListExtent extent;
     } rows[] = {
-        {"a comment opened by \"<!-->\"", plist + "<!--><![CDATA[-->" + deep + "]]></plist>",
+        {"a comment opened by \"<!-->\"", plist + "<!--><![CDATA[-->" + deep + hiddenUntilHere,
          PropertyListExtent::nestedTooDeeply},
-        {"a comment opened by \"<!--->\"", plist + "<!---><![CDATA[-->" + deep + "]]></plist>",
+        {"a comment opened by \"<!--->\"", plist + "<!---><![CDATA[-->" + deep + hiddenUntilHere,
          PropertyListExtent::nestedTooDeeply},
-        {"an internal subset holding a \">\"", "<!DOCTYPE plist [ <!ENTITY a '>'> <![CDATA[ ]>" + plist + deep + "]]></plist>",
+        {"an internal subset holding a \">\"", "<!DOCTYPE plist [ <!ENTITY a '>'> <![CDATA[ ]>" + plist + deep + hiddenUntilHere,
          PropertyListExtent::nestedTooDeeply},
-        {"a processing instruction holding a \">\"", plist + "<?x > <![CDATA[ ?>" + deep + "]]></plist>",
+        {"a processing instruction holding a \">\"", plist + "<?x > <![CDATA[ ?>" + deep + hiddenUntilHere,
          PropertyListExtent::unbalanced},
         {"an element inside an internal subset", "<!DOCTYPE plist [ " + deep + " ]>" + plist + "</plist>",
          PropertyListExtent::unbalanced},

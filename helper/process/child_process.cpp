@@ -15,6 +15,7 @@
 
 #include "process/child_process.h"
 #include "process/held_broken_pipe_signal.h"
+#include "process/helper_log.h"
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "process/spawned_child.h"
@@ -69,9 +70,10 @@ std::string programName(const std::string& executable) {
     return std::filesystem::path(executable).filename().string();
 }
 
-// The helper log opened for appending, created when missing; no byte of the helper's own is added.
+// The helper log opened for appending, created when missing; of the helper's own bytes only the
+// end of a line a full disk cut short is added.
 Descriptor openHelperLog(const std::filesystem::path& log) {
-    int descriptor = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int descriptor = openHelperLogForAppend(log);
     if (descriptor < 0) {
         throw std::filesystem::filesystem_error("Could not open the helper log", log,
                                                 std::error_code(errno, std::generic_category()));

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "frame/kiv_control_helper.h"
+#include "kiv_common/bounded_log.h"
 #include "process/child_process.h"
 #include "stand_in_programs.h"
 #include "support/helper_error_text.h"
@@ -171,6 +172,40 @@ TEST_F(ExecuteLifecycle, LogModeAppendsExactlyTheChildsBytes) {
     EXPECT_EQ(result.code, 7);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(fileText(log), "earlier line\nout\nerr \377");
+}
+
+// The log is bounded: one that holds more than its bound is moved to "control.log.1" (replacing
+// the one kept before) before the child's bytes are appended to a new log of the same mode, one at
+// the bound is not; and a log whose last line was cut short (a full disk) gets its line ended first.
+TEST_F(ExecuteLifecycle, LogModeMovesAFullLogAsideAndStartsOnALineOfItsOwn) {
+    helper.ensureDirectories();
+    const auto log = helper.paths().helperLog;
+    const auto kept = log.string() + ".1";
+    const std::string full(logRotationBytes, 'x');
+    const struct {
+        const char* name;
+        std::string before;
+        std::string after;
+        std::string keptAfter;
+    } rows[] = {
+        {"a log past the bound", full + "\n", "out\n", full + "\n"},
+        {"a log at the bound", full.substr(1) + "\n", full.substr(1) + "\nout\n", "earlier kept\n"},
+        {"a log whose last line was cut", "{\"ok\":tr", "{\"ok\":tr\nout\n", "earlier kept\n"},
+        {"an empty log", "", "out\n", "earlier kept\n"},
+    };
+    for (const auto& row : rows) {
+        std::ofstream(kept, std::ios::binary | std::ios::trunc) << "earlier kept\n";
+        std::ofstream(log, std::ios::binary | std::ios::trunc) << row.before;
+        ::chmod(log.c_str(), 0600);
+        ExecuteOptions options = withTimeout(30);
+        options.log = true;
+        EXPECT_EQ(runProgram(helper, "/bin/echo", {"out"}, options).code, 0) << row.name;
+        EXPECT_TRUE(fileText(log) == row.after) << row.name << ": " << fileText(log).size() << " bytes";
+        EXPECT_TRUE(fileText(kept) == row.keptAfter) << row.name << ": " << fileText(kept).size() << " bytes kept";
+        struct stat attributes {};
+        ASSERT_EQ(::stat(log.c_str(), &attributes), 0);
+        EXPECT_EQ(attributes.st_mode & 07777, 0600u) << row.name;
+    }
 }
 
 TEST_F(ExecuteLifecycle, LogModeMakesThePrivateFoldersAndTheLog) {

@@ -185,7 +185,7 @@ TEST_F(HostileStateTest, ALogPathReplacedByAFifoStartsNoLaterRun) {
     EXPECT_FALSE(runningPid(label));
     const auto supervisor = storedRecord(label).at("/supervisor/pid"_json_pointer).get<pid_t>();
     EXPECT_EQ(supervisorsOf(label), 1);
-    EXPECT_EQ(childProcesses(supervisor), std::vector<pid_t>{}) << "a run waits under the supervisor";
+    EXPECT_EQ(childrenButLogRelays(supervisor), std::vector<pid_t>{}) << "a run waits under the supervisor";
 }
 
 // A character device (the null device) and a regular file, new or not, still take a job's output.

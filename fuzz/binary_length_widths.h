@@ -30,22 +30,26 @@ inline std::string bigEndianBytes(std::uint64_t value, std::size_t width) {
     return bytes;
 }
 
-// The length an object's marker gives, and where its content begins; nothing for a scalar or a
-// header that does not lie within `slot` (the bytes up to the next object).
+// The length an object's marker gives (`length`, none for a scalar or a length no reader takes,
+// one of more than 8 bytes), where its content begins (`size`), and whether its header lies within
+// `slot`, the bytes up to the next object.
 struct LengthHeader {
-    std::uint64_t length = 0;
-    std::size_t size = 0;
+    std::optional<std::uint64_t> length;
+    std::size_t size = 1;
+    bool withinSlot = true;
 };
 
-inline std::optional<LengthHeader> lengthHeader(std::string_view slot) {
+inline LengthHeader lengthHeader(std::string_view slot) {
     const auto marker = static_cast<std::uint8_t>(slot[0]);
     const std::uint8_t kind = marker >> 4;
-    if (kind != 0x4 && kind != 0x5 && kind != 0x6 && kind != 0xA && kind != 0xC && kind != 0xD) return std::nullopt;
-    if ((marker & 0x0F) != 0x0F) return LengthHeader{static_cast<std::uint64_t>(marker & 0x0F), 1};
-    if (slot.size() < 2 || (static_cast<std::uint8_t>(slot[1]) >> 4) != 0x1) return std::nullopt;
+    if (kind != 0x4 && kind != 0x5 && kind != 0x6 && kind != 0x7 && kind != 0xA && kind != 0xC && kind != 0xD) return {};
+    if ((marker & 0x0F) != 0x0F) return {static_cast<std::uint64_t>(marker & 0x0F), 1, true};
+    if (slot.size() < 2) return {std::nullopt, 1, false};
+    if ((static_cast<std::uint8_t>(slot[1]) >> 4) != 0x1) return {};
     const std::size_t width = std::size_t{1} << (static_cast<std::uint8_t>(slot[1]) & 0x0F);
-    if (width > 8 || slot.size() < 2 + width) return std::nullopt;
-    return LengthHeader{bigEndian(slot, 2, width), 2 + width};
+    if (slot.size() < 2 + width) return {std::nullopt, 1, false};
+    if (width > 8) return {};
+    return {bigEndian(slot, 2, width), 2 + width, true};
 }
 
 }  // namespace binary_widths_detail
@@ -84,24 +88,29 @@ inline std::optional<std::string> withLengthWidth(std::string_view bytes, int wi
         const std::string_view slot = bytes.substr(static_cast<std::size_t>(starts[index]),
                                                    static_cast<std::size_t>(end - starts[index]));
         moved[starts[index]] = copy.size();
-        const auto header = lengthHeader(slot);
+        const LengthHeader header = lengthHeader(slot);
         const auto marker = static_cast<std::uint8_t>(slot[0]);
         const std::uint8_t kind = marker >> 4;
         const std::uint64_t unit = kind == 0x6 ? 2 : kind == 0xD ? 2 * referenceSize : kind >= 0xA ? referenceSize : 1;
-        if (header && header->length > (slot.size() - header->size) / unit) return std::nullopt;
-        const bool fits = widthExponent == 0 ? header && header->length < 15 : width >= 8 || (header && header->length >> (8 * width) == 0);
-        if (!header || !fits) {
+        // A header or content running into the next object reads differently once that one moves.
+        if (!header.withinSlot || (header.length && *header.length > (slot.size() - header.size) / unit)) {
+            return std::nullopt;
+        }
+        const std::optional<std::uint64_t> length = header.length;
+        const bool fits =
+            length && (widthExponent == 0 ? *length < 15 : width >= 8 || *length >> (8 * width) == 0);
+        if (!fits) {
             copy += slot;
             continue;
         }
         if (widthExponent == 0) {
-            copy += static_cast<char>((marker & 0xF0) | header->length);
+            copy += static_cast<char>((marker & 0xF0) | *length);
         } else {
             copy += static_cast<char>(marker | 0x0F);
             copy += static_cast<char>(0x10 | widthExponent);
-            copy += bigEndianBytes(header->length, width);
+            copy += bigEndianBytes(*length, width);
         }
-        copy += slot.substr(header->size);
+        copy += slot.substr(header.size);
         rewritten = true;
     }
     if (!rewritten) return std::nullopt;

@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 
 #include "frame/kiv_control_helper.h"
-#include "kiv_common/bounded_log.h"
 #include "process/child_process.h"
 #include "stand_in_programs.h"
+#include "support/bounded_log_cases.h"
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"
 
@@ -174,34 +174,21 @@ TEST_F(ExecuteLifecycle, LogModeAppendsExactlyTheChildsBytes) {
     EXPECT_EQ(fileText(log), "earlier line\nout\nerr \377");
 }
 
-// The log is bounded: one that holds more than its bound is moved to "control.log.1" (replacing
-// the one kept before) before the child's bytes are appended to a new log of the same mode, one at
-// the bound is not; and a log whose last line was cut short (a full disk) gets its line ended first.
+// The log is bounded as every appended log is (boundedLogCases), and the new log one is moved
+// aside for keeps the mode of the old.
 TEST_F(ExecuteLifecycle, LogModeMovesAFullLogAsideAndStartsOnALineOfItsOwn) {
     helper.ensureDirectories();
     const auto log = helper.paths().helperLog;
-    const auto kept = log.string() + ".1";
-    const std::string full(logRotationBytes, 'x');
-    const struct {
-        const char* name;
-        std::string before;
-        std::string after;
-        std::string keptAfter;
-    } rows[] = {
-        {"a log past the bound", full + "\n", "out\n", full + "\n"},
-        {"a log at the bound", full.substr(1) + "\n", full.substr(1) + "\nout\n", "earlier kept\n"},
-        {"a log whose last line was cut", "{\"ok\":tr", "{\"ok\":tr\nout\n", "earlier kept\n"},
-        {"an empty log", "", "out\n", "earlier kept\n"},
-    };
-    for (const auto& row : rows) {
-        std::ofstream(kept, std::ios::binary | std::ios::trunc) << "earlier kept\n";
+    for (const BoundedLogCase& row : boundedLogCases("out\n")) {
+        std::ofstream(rotatedLogPath(log), std::ios::binary | std::ios::trunc) << "kept before\n";
         std::ofstream(log, std::ios::binary | std::ios::trunc) << row.before;
         ::chmod(log.c_str(), 0600);
         ExecuteOptions options = withTimeout(30);
         options.log = true;
         EXPECT_EQ(runProgram(helper, "/bin/echo", {"out"}, options).code, 0) << row.name;
         EXPECT_TRUE(fileText(log) == row.after) << row.name << ": " << fileText(log).size() << " bytes";
-        EXPECT_TRUE(fileText(kept) == row.keptAfter) << row.name << ": " << fileText(kept).size() << " bytes kept";
+        const std::string kept = fileText(rotatedLogPath(log));
+        EXPECT_TRUE(kept == row.keptAfter) << row.name << ": " << kept.size() << " bytes kept";
         struct stat attributes {};
         ASSERT_EQ(::stat(log.c_str(), &attributes), 0);
         EXPECT_EQ(attributes.st_mode & 07777, 0600u) << row.name;

@@ -18,6 +18,7 @@
 #include "kiv_common/bounded_log.h"
 #include "launchd_fixture.h"
 #include "log_relay.h"
+#include "support/bounded_log_cases.h"
 
 using namespace std::chrono_literals;
 
@@ -103,24 +104,12 @@ TEST_F(LogLinesTest, StartsTheLineAfterOneAFullDiskCutOnALineOfItsOwn) {
 
 class LogBoundTest : public LaunchdTest {};
 
-// A run's output to a log past the bound goes to a new log of the same mode, the old one kept as
-// "<log>.1" (replacing the one kept before); one at the bound is appended to; one whose last line
-// was cut short is appended to on a line of its own. Standard output and error to one file keep
-// the order the job wrote them in.
+// A run's output is appended to a bounded log as every append is (boundedLogCases), to a new log
+// of the old one's mode when it was moved aside. Standard output and error to one file keep the
+// order the job wrote them in.
 TEST_F(LogBoundTest, ARunAppendsToABoundedLogOnALineOfItsOwn) {
     const fs::path log = home() / "control.log";
-    const std::string full(logRotationBytes, 'x');
-    const struct {
-        const char* name;
-        std::string before;
-        std::string after;
-        std::string keptAfter;
-    } rows[] = {
-        {"a log past the bound", full + "\n", "out\nerr\n", full + "\n"},
-        {"a log at the bound", full.substr(1) + "\n", full.substr(1) + "\nout\nerr\n", "kept before\n"},
-        {"a log whose last line was cut", "{\"ok\":tr", "{\"ok\":tr\nout\nerr\n", "kept before\n"},
-    };
-    for (const auto& row : rows) {
+    for (const BoundedLogCase& row : boundedLogCases("out\nerr\n")) {
         std::ofstream(rotatedLogPath(log), std::ios::binary | std::ios::trunc) << "kept before\n";
         std::ofstream(log, std::ios::binary | std::ios::trunc) << row.before;
         fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write);

@@ -66,7 +66,8 @@ TEST_F(ManagedRuntimeTest, AnAgentFileHidingItsDepthInQuotedValuesIsRefusedAndRe
 // A binary agent file whose shared containers hide behind an array count written in 16 bytes is
 // refused like any file that does not read, and reads the same to status as to the verbs that act
 // on it: the server that launchd runs from the active generation is ours with its agent file lost
-// ("managedDegraded", running), which Restart restarts, the Doctor names, and Repair writes again.
+// ("managedDegraded", running), which the minute's check answers over, Restart restarts, the Doctor
+// names, and Repair writes again.
 TEST_F(ManagedRuntimeTest, AnUnreadableAgentFileReadsToStatusAsTheVerbsActOnIt) {
     const RuntimeManifest manifest = activate(makeGeneration("6.30.0"));
     runServer(manifest);
@@ -85,6 +86,7 @@ TEST_F(ManagedRuntimeTest, AnUnreadableAgentFileReadsToStatusAsTheVerbsActOnIt) 
         EXPECT_NE(check.at("detail").get<std::string>().find("cannot be read as a property list"), std::string::npos)
             << check.at("detail");
     }
+    boundedReply(run("reconcile-automatic").program);
     const HelperRun restarted = run("restart");
     EXPECT_TRUE(restarted.ok()) << restarted.program.standardOutput;
     EXPECT_FALSE(launchAgentPropertyList(helper())) << "Restart wrote the agent file";

@@ -3,11 +3,14 @@
 // count of values, a list that passes the measure converts within the depth bound (the
 // conversion's own bound never has to cut one), and a
 // value read comes back unchanged through the binary form (when all its text is well-formed; dates
-// to the microsecond).
+// to the microsecond). The binary form's lengths written at every other width keep the measure's
+// verdict where it can read them (1, 2, 4 and 8 bytes) and are refused where it cannot (16
+// bytes, which libplist reads by their low bytes), and reading any of them keeps the bounds.
 
 #include <algorithm>
 #include <cmath>
 
+#include "binary_length_widths.h"
 #include "fuzz_target.h"
 #include "frame/property_list.h"
 #include "kiv_common/property_list_bounds.h"
@@ -73,9 +76,9 @@ bool samePropertyListValue(const PropertyListValue& read, const PropertyListValu
     return read == reread;
 }
 
-}  // namespace
-
-KIV_FUZZ_TARGET(property_list) {
+// The bounds hold for whatever libplist reads from `bytes`, and a value read comes back unchanged
+// through the binary form.
+void checkReading(std::string_view bytes) {
     const bool withinBounds = measurePropertyList(bytes) == PropertyListExtent::withinBounds;
     const PropertyListReading reading = readPropertyList(std::string(bytes));
     KIV_FUZZ_PROMISE(!reading.cutAtDepthBound);
@@ -92,5 +95,27 @@ KIV_FUZZ_TARGET(property_list) {
         const auto reread = parsePropertyList(*binary);
         KIV_FUZZ_PROMISE(reread.has_value());
         KIV_FUZZ_PROMISE(reread && samePropertyListValue(*value, *reread));
+    }
+}
+
+}  // namespace
+
+KIV_FUZZ_TARGET(property_list) {
+    checkReading(bytes);
+    if (!bytes.starts_with("bplist00")) return;
+    const PropertyListExtent extent = measurePropertyList(bytes);
+    const bool holdsNoNul = propertyListTextsHoldNoNul(bytes);
+    constexpr int widestReadable = 3;  // 8 bytes
+    for (int exponent = 0; exponent <= widestReadable + 1; ++exponent) {
+        const auto widened = kiv_fuzz::withLengthWidth(bytes, exponent);
+        if (!widened) continue;
+        if (exponent <= widestReadable) {
+            KIV_FUZZ_PROMISE(measurePropertyList(*widened) == extent);
+            KIV_FUZZ_PROMISE(propertyListTextsHoldNoNul(*widened) == holdsNoNul);
+        } else {
+            KIV_FUZZ_PROMISE(measurePropertyList(*widened) == PropertyListExtent::unreadable);
+            KIV_FUZZ_PROMISE(!propertyListTextsHoldNoNul(*widened));
+        }
+        checkReading(*widened);
     }
 }

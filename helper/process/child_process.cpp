@@ -15,6 +15,8 @@
 
 #include "process/child_process.h"
 #include "process/held_broken_pipe_signal.h"
+#include "process/helper_log.h"
+#include "kiv_common/owned_descriptor.h"
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "process/spawned_child.h"
@@ -30,33 +32,6 @@ constexpr double outputCloseGrace = 1.0;
 constexpr double minimumHeartbeatInterval = 0.1;
 constexpr double terminationGrace = 2.0;
 
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    Descriptor(Descriptor&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
-    ~Descriptor() { close(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            close();
-            descriptor_ = other.descriptor_;
-            other.descriptor_ = -1;
-        }
-        return *this;
-    }
-    int get() const { return descriptor_; }
-    // A failed close changes nothing the caller could act on.
-    void close() {
-        if (descriptor_ >= 0) ::close(descriptor_);
-        descriptor_ = -1;
-    }
-
-private:
-    int descriptor_ = -1;
-};
-
 // "64 MiB" for whole mebibytes, else the byte count.
 std::string captureLimitMessage(size_t limit) {
     constexpr size_t mebibyte = 1024 * 1024;
@@ -69,14 +44,15 @@ std::string programName(const std::string& executable) {
     return std::filesystem::path(executable).filename().string();
 }
 
-// The helper log opened for appending, created when missing; no byte of the helper's own is added.
-Descriptor openHelperLog(const std::filesystem::path& log) {
-    int descriptor = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+// The helper log opened for appending, created when missing; of the helper's own bytes only the
+// end of a line a full disk cut short is added.
+OwnedDescriptor openHelperLog(const std::filesystem::path& log) {
+    const int descriptor = openHelperLogForAppend(log);
     if (descriptor < 0) {
         throw std::filesystem::filesystem_error("Could not open the helper log", log,
                                                 std::error_code(errno, std::generic_category()));
     }
-    return Descriptor(descriptor);
+    return OwnedDescriptor(descriptor);
 }
 
 // The state of one execute call, from the start of the child to its clean-up in the destructor.
@@ -85,8 +61,8 @@ public:
     CommandRun(const KivControlHelper& helper, const std::string& executable, const Arguments& arguments,
                const ExecuteOptions& options)
         : helper_(helper), name_(programName(executable)), options_(options), outputClosed_(options.log) {
-        Descriptor childOutput = options.log ? openLogForChild() : openPipeForChild();
-        Descriptor childInput = options.standardInput ? openInputPipe(*options.standardInput) : Descriptor();
+        OwnedDescriptor childOutput = options.log ? openLogForChild() : openPipeForChild();
+        OwnedDescriptor childInput = options.standardInput ? openInputPipe(*options.standardInput) : OwnedDescriptor(-1);
         child_.emplace(executable, arguments, options.environment.value_or(helper.environment()), childOutput.get(),
                        options.discardErrors, childInput.get());
         // Only the child's copies stay open now, so end-of-file arrives when it and every process
@@ -131,11 +107,11 @@ public:
 private:
     double heartbeatInterval() const { return std::max(minimumHeartbeatInterval, options_.heartbeatInterval); }
 
-    Descriptor openPipeForChild() {
+    OwnedDescriptor openPipeForChild() {
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0) throw HelperError("Could not prepare command output capture.");
-        readEnd_ = Descriptor(ends[0]);
-        Descriptor writeEnd(ends[1]);
+        readEnd_ = OwnedDescriptor(ends[0]);
+        OwnedDescriptor writeEnd(ends[1]);
         int flags = fcntl(readEnd_.get(), F_GETFL);
         if (flags < 0 || fcntl(readEnd_.get(), F_SETFL, flags | O_NONBLOCK) != 0) {
             throw HelperError("Could not prepare command output capture.");
@@ -145,11 +121,11 @@ private:
 
     // The child's end of a pipe whose other end this run fills with `input`, without blocking, so
     // that a child busy writing its output never waits on a helper busy writing its input.
-    Descriptor openInputPipe(const std::string& input) {
+    OwnedDescriptor openInputPipe(const std::string& input) {
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0) throw HelperError("Could not prepare command input.");
-        Descriptor readEnd(ends[0]);
-        inputEnd_ = Descriptor(ends[1]);
+        OwnedDescriptor readEnd(ends[0]);
+        inputEnd_ = OwnedDescriptor(ends[1]);
         int flags = fcntl(inputEnd_.get(), F_GETFL);
         if (flags < 0 || fcntl(inputEnd_.get(), F_SETFL, flags | O_NONBLOCK) != 0) {
             throw HelperError("Could not prepare command input.");
@@ -162,7 +138,7 @@ private:
 
     bool feedingInput() const { return inputEnd_.get() >= 0; }
 
-    Descriptor openLogForChild() {
+    OwnedDescriptor openLogForChild() {
         helper_.ensureDirectories();
         return openHelperLog(helper_.paths().helperLog);
     }
@@ -255,10 +231,10 @@ private:
     const KivControlHelper& helper_;
     const std::string name_;
     const ExecuteOptions& options_;
-    Descriptor readEnd_;
+    OwnedDescriptor readEnd_{-1};
     // Declared before the input end, so the signal is held until that end is closed.
     std::optional<HeldBrokenPipeSignal> heldBrokenPipe_;
-    Descriptor inputEnd_;
+    OwnedDescriptor inputEnd_{-1};
     std::string_view pendingInput_;
     std::optional<SpawnedChild> child_;
     double startTime_ = 0;

@@ -13,6 +13,7 @@
 #include "state/ownership.h"
 #include "pairing/pairing_token.h"
 #include "state/state_files.h"
+#include "verbs/current_runtime_state.h"
 #include "verbs/runtime_state.h"
 
 namespace {
@@ -91,7 +92,7 @@ StatusInputs gatherStatusInputs(const KivControlHelper& helper) {
     StatusInputs inputs;
     inputs.manifest = loadManifest(helper);
     const DomainReading domain = readDomain(helper);
-    inputs.snapshot = ownershipSnapshot(helper, domain.serverPrint);
+    inputs.snapshot = stateSnapshot(helper, domain.serverPrint);
     inputs.loadedValue = loadedEnvironmentOf(domain.serverPrint, inputs.snapshot.serviceLoaded);
     inputs.serviceDisabled = domain.serverDisabled;
     inputs.recoveryLoaded = domain.recoveryLoaded;

@@ -10,6 +10,7 @@
 
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
+#include "process/helper_log.h"
 #include "updates/control_app_folder.h"
 
 namespace {
@@ -31,9 +32,11 @@ public:
     posix_spawnattr_t attributes;
 };
 
-void ensureHelperLogExists(const KivControlHelper& helper) {
+// Made private when missing, moved aside when full and its cut last line ended, before the
+// spawned process appends to it.
+void prepareHelperLog(const KivControlHelper& helper) {
     helper.ensurePrivateDirectory(helper.paths().logs);
-    const int descriptor = ::open(helper.paths().helperLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int descriptor = openHelperLogForAppend(helper.paths().helperLog);
     if (descriptor >= 0) ::close(descriptor);
 }
 
@@ -41,7 +44,7 @@ void ensureHelperLogExists(const KivControlHelper& helper) {
 
 pid_t spawnDetached(const KivControlHelper& helper, const std::filesystem::path& executable,
                     const Arguments& arguments) {
-    ensureHelperLogExists(helper);
+    prepareHelperLog(helper);
     const std::string log = helper.paths().helperLog.string();
     std::vector<std::string> argumentTexts{executable.string()};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());

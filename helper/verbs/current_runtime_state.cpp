@@ -3,6 +3,8 @@
 #include "verbs/current_runtime_state.h"
 
 #include "frame/kiv_control_helper.h"
+#include "launch/launchd_control.h"
+#include "records/launch_agent_property_list.h"
 #include "http/loopback_http.h"
 #include "server_answers/maintenance_status.h"
 #include "state/ownership.h"
@@ -14,8 +16,14 @@ constexpr int healthTimeoutSeconds = 12;
 
 }  // namespace
 
+OwnershipSnapshot stateSnapshot(const KivControlHelper& helper, const std::optional<CommandResult>& printed) {
+    OwnershipSnapshot snapshot = ownershipSnapshot(helper, printed);
+    if (snapshot.launchAgentKind != LaunchAgentKind::unknown || launchAgentPropertyList(helper)) return snapshot;
+    return ownershipSnapshotForRepair(helper);
+}
+
 RuntimeState currentRuntimeState(const KivControlHelper& helper) {
-    const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
+    const OwnershipSnapshot snapshot = stateSnapshot(helper, servicePrint(helper));
     const auto maintenance = maintenanceStatus(helper);
     HTTPRequestOptions options;
     options.timeout = healthTimeoutSeconds;

@@ -20,17 +20,21 @@ inline constexpr std::uint64_t maximumPropertyListValues = 50'000;
 
 // `unbalanced`: XML whose container tags the measure cannot follow as the parser would (a closer
 // with no container open, a tag that never ends, a "<" inside a quoted attribute value).
-enum class PropertyListExtent { withinBounds, nestedTooDeeply, tooManyValues, unbalanced };
+// `unreadable`: a binary list whose trailer, lengths or references the measure cannot read whole
+// (a length written in more than 8 bytes, one running past the objects, a reference to no object).
+enum class PropertyListExtent { withinBounds, nestedTooDeeply, tooManyValues, unbalanced, unreadable };
 
 // Whether the XML or binary property list in `bytes` holds arrays, dictionaries or sets nested
 // more than `maximumPropertyListDepth` deep (a binary one whose objects refer to one another in a
 // cycle is endlessly deep), or would build more than `maximumPropertyListValues` values and keys,
 // or is XML whose nesting cannot be told from its tags.
 // Linear in the bytes: a binary object is measured once however often it is referred to. Bytes
-// that are no property list are within bounds: the parser refuses them itself.
+// that are no property list are within bounds, the parser refuses them itself, but for bytes that
+// begin as the binary form: what the measure cannot read is refused, since the parser reads more.
 PropertyListExtent measurePropertyList(std::string_view bytes);
 
 // False when a string or key of the XML or binary property list in `bytes` holds a NUL character
-// (a NUL byte or "&#0;" in XML): libplist's own readers abort the process on one, and a NUL would
-// cut a path, argument or variable short wherever it is used.
+// (a NUL byte or "&#0;" in XML), or may hold one (a binary list the measure cannot read whole):
+// libplist's own readers abort the process on one, and a NUL would cut a path, argument or
+// variable short wherever it is used.
 bool propertyListTextsHoldNoNul(std::string_view bytes);

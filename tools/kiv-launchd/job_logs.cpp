@@ -2,8 +2,13 @@
 
 #include "job_logs.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include "kiv_common/bounded_log.h"
+#include "log_relay.h"
 
 namespace {
 
@@ -26,9 +31,13 @@ std::string refusal(const std::string& path, const std::string& stream, const st
 
 LogFile openLogFile(const std::string& path) {
     if (path.empty()) return {};
+    rotateLogIfFull(path);
     // Opening a FIFO for writing waits for a reader unless O_NONBLOCK makes it fail at once
-    // (ENXIO); O_NOCTTY keeps a terminal named as a log from becoming the supervisor's own.
-    OwnedDescriptor descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
+    // (ENXIO); O_NOCTTY keeps a terminal named as a log from becoming the supervisor's own. Read
+    // too where it may be, so that a line a full disk cut short can be seen and ended.
+    constexpr int opening = O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    OwnedDescriptor descriptor(::open(path.c_str(), O_RDWR | opening, 0644));
+    if (descriptor.get() < 0 && errno == EACCES) descriptor = OwnedDescriptor(::open(path.c_str(), O_WRONLY | opening, 0644));
     // What was opened is judged, so that a link is followed only to a file that takes a log; a
     // path that could not be opened is judged by what stands there.
     struct stat status {};
@@ -39,13 +48,19 @@ LogFile openLogFile(const std::string& path) {
     // The job writes to it as to a file it opened itself, waiting where it must (a terminal).
     const int flags = ::fcntl(descriptor.get(), F_GETFL);
     if (flags >= 0) ::fcntl(descriptor.get(), F_SETFL, flags & ~O_NONBLOCK);
+    endCutLine(descriptor.get());
     return {std::move(descriptor), std::nullopt};
 }
 
 std::variant<JobLogs, std::string> openJobLogs(const std::string& standardOutPath, const std::string& standardErrorPath) {
     LogFile output = openLogFile(standardOutPath);
     if (output.refusedKind) return refusal(standardOutPath, "standard output", *output.refusedKind);
-    LogFile error = openLogFile(standardErrorPath);
+    // Both streams to one file go through one relay, in the order the job wrote them.
+    const bool oneLog = !standardOutPath.empty() && standardErrorPath == standardOutPath;
+    LogFile error = oneLog ? LogFile{} : openLogFile(standardErrorPath);
     if (error.refusedKind) return refusal(standardErrorPath, "standard error", *error.refusedKind);
-    return JobLogs{std::move(output.descriptor), std::move(error.descriptor)};
+    JobLogs logs{relayedLog(standardOutPath, std::move(output.descriptor)), OwnedDescriptor(-1)};
+    logs.error = oneLog ? OwnedDescriptor(logs.output.get() < 0 ? -1 : ::fcntl(logs.output.get(), F_DUPFD_CLOEXEC, 0))
+                        : relayedLog(standardErrorPath, std::move(error.descriptor));
+    return logs;
 }

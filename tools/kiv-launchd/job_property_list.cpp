@@ -214,6 +214,10 @@ JobDefinition parseJobPropertyList(const std::string& bytes, const std::string& 
         throw JobFileError(launchd_error::inputOutput,
                            source + ": the property list's tags do not nest: a closing tag with nothing open, a tag "
                                     "that never ends, or a \"<\" inside a quoted value.");
+    case PropertyListExtent::unreadable:
+        throw JobFileError(launchd_error::inputOutput,
+                           source + ": the binary property list has a length or reference that cannot be read: "
+                                    "one written in more than 8 bytes, one running past the objects, or a reference to no object.");
     }
     if (!propertyListTextsHoldNoNul(bytes)) {
         throw JobFileError(launchd_error::inputOutput, source + ": the property list holds a string with a NUL character.");

@@ -1,5 +1,6 @@
 // kiv-launchd: the Linux stand-in for launchctl. The helper runs it with launchctl's own arguments;
-// "__supervise <label>" is the internal entry of the per-job supervisor process.
+// "__supervise <label>" is the internal entry of the per-job supervisor process, "__log <path>"
+// that of the relay between a job's output and its log file (log_relay.h).
 
 #include <iostream>
 #include <string>
@@ -8,12 +9,14 @@
 #include <unistd.h>
 
 #include "command_context.h"
+#include "log_relay.h"
 #include "service_target.h"
 #include "supervisor.h"
 #include "verbs.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() == 2 && arguments[0] == "__log") return relayLog(arguments[1], STDIN_FILENO, STDOUT_FILENO);
     return runReportingFailure(
         [&] {
             const EnvironmentMap environment = currentEnvironment();

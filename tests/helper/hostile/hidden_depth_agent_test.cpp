@@ -9,6 +9,7 @@
 #include "helper/hostile/bounded_reply.h"
 #include "helper/lifecycle/managed_runtime_fixture.h"
 #include "records/launch_agent_property_list.h"
+#include "support/binary_property_list.h"
 
 namespace lifecycle {
 namespace {
@@ -60,6 +61,39 @@ TEST_F(ManagedRuntimeTest, AnAgentFileHidingItsDepthInQuotedValuesIsRefusedAndRe
     answersWithTheFileLeftAlone({{"stop"}});
     EXPECT_FALSE(listening()) << "Stop did not stop the server";
     repairsTheFile("Recovery controller repaired; Kiv remains stopped by user choice");
+}
+
+// A binary agent file whose shared containers hide behind an array count written in 16 bytes is
+// refused like any file that does not read, and reads the same to status as to the verbs that act
+// on it: the server that launchd runs from the active generation is ours with its agent file lost
+// ("managedDegraded", running), which the minute's check answers over, Restart restarts, the Doctor
+// names, and Repair writes again.
+TEST_F(ManagedRuntimeTest, AnUnreadableAgentFileReadsToStatusAsTheVerbsActOnIt) {
+    const RuntimeManifest manifest = activate(makeGeneration("6.30.0"));
+    runServer(manifest);
+    writeFile(helper().paths().plistURL, sharedChildrenPropertyList(15, 8, 4));
+
+    const HelperRun status = run("status");
+    boundedReply(status.program);
+    const json details = status.reply.value("details", json::object());
+    EXPECT_EQ(details.value("runtimeState", ""), "managedDegraded");
+    EXPECT_EQ(details.value("launchAgentKind", ""), "kivControl");
+    EXPECT_EQ(details.value("running", false), true);
+    const HelperRun doctor = run("doctor");
+    for (const json& check : doctor.reply.at("details").at("checks")) {
+        if (check.at("name") != "Runtime ownership") continue;
+        EXPECT_NE(check.at("detail").get<std::string>().find("managedDegraded"), std::string::npos) << check.at("detail");
+        EXPECT_NE(check.at("detail").get<std::string>().find("cannot be read as a property list"), std::string::npos)
+            << check.at("detail");
+    }
+    boundedReply(run("reconcile-automatic").program);
+    const HelperRun restarted = run("restart");
+    EXPECT_TRUE(restarted.ok()) << restarted.program.standardOutput;
+    EXPECT_FALSE(launchAgentPropertyList(helper())) << "Restart wrote the agent file";
+    const HelperRun repaired = run("repair");
+    settleRecoveryAgent();
+    EXPECT_TRUE(repaired.ok()) << repaired.program.standardOutput;
+    EXPECT_TRUE(launchAgentPropertyList(helper())) << "Repair left the agent file as it was";
 }
 
 }  // namespace

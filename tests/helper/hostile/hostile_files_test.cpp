@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // What stands at the path of a state file.
-enum class Replacement { fifo, endlessDeviceLink, folder, oversized, deeplyNested, sharingChildren };
+enum class Replacement { fifo, endlessDeviceLink, folder, oversized, deeplyNested, sharingChildren, sharingBehindAWideCount };
 
 std::string nested(const std::string& open, const std::string& close, int depth) {
     std::string text;
@@ -47,6 +47,10 @@ void place(Replacement replacement, const fs::path& path, bool propertyList) {
         // A few hundred bytes that libplist would expand into 8^15 values; no JSON at all.
         writeFile(path, sharedChildrenPropertyList(15, 8));
         break;
+    case Replacement::sharingBehindAWideCount:
+        // The same behind an array count written in 16 bytes, which libplist reads by its low bytes.
+        writeFile(path, sharedChildrenPropertyList(15, 8, 4));
+        break;
     }
 }
 
@@ -58,6 +62,7 @@ std::string replacementName(Replacement replacement) {
     case Replacement::oversized: return "Oversized";
     case Replacement::deeplyNested: return "DeeplyNested";
     case Replacement::sharingChildren: return "SharingChildren";
+    case Replacement::sharingBehindAWideCount: return "SharingBehindAWideCount";
     }
     return "Unknown";
 }
@@ -110,7 +115,7 @@ TEST(HostileSupportFolder, ALinkedSupportFolderIsNeverWrittenThrough) {
 INSTANTIATE_TEST_SUITE_P(Replacements, HostileStateFiles,
                          ::testing::Values(Replacement::fifo, Replacement::endlessDeviceLink, Replacement::folder,
                                            Replacement::oversized, Replacement::deeplyNested,
-                                           Replacement::sharingChildren),
+                                           Replacement::sharingChildren, Replacement::sharingBehindAWideCount),
                          [](const auto& info) { return replacementName(info.param); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "frame/kiv_control_helper.h"
 #include "process/child_process.h"
 #include "stand_in_programs.h"
+#include "support/bounded_log_cases.h"
 #include "support/helper_error_text.h"
 #include "support/temp_home.h"
 
@@ -171,6 +172,27 @@ TEST_F(ExecuteLifecycle, LogModeAppendsExactlyTheChildsBytes) {
     EXPECT_EQ(result.code, 7);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(fileText(log), "earlier line\nout\nerr \377");
+}
+
+// The log is bounded as every appended log is (boundedLogCases), and the new log one is moved
+// aside for keeps the mode of the old.
+TEST_F(ExecuteLifecycle, LogModeMovesAFullLogAsideAndStartsOnALineOfItsOwn) {
+    helper.ensureDirectories();
+    const auto log = helper.paths().helperLog;
+    for (const BoundedLogCase& row : boundedLogCases("out\n")) {
+        std::ofstream(rotatedLogPath(log), std::ios::binary | std::ios::trunc) << "kept before\n";
+        std::ofstream(log, std::ios::binary | std::ios::trunc) << row.before;
+        ::chmod(log.c_str(), 0600);
+        ExecuteOptions options = withTimeout(30);
+        options.log = true;
+        EXPECT_EQ(runProgram(helper, "/bin/echo", {"out"}, options).code, 0) << row.name;
+        EXPECT_TRUE(fileText(log) == row.after) << row.name << ": " << fileText(log).size() << " bytes";
+        const std::string kept = fileText(rotatedLogPath(log));
+        EXPECT_TRUE(kept == row.keptAfter) << row.name << ": " << kept.size() << " bytes kept";
+        struct stat attributes {};
+        ASSERT_EQ(::stat(log.c_str(), &attributes), 0);
+        EXPECT_EQ(attributes.st_mode & 07777, 0600u) << row.name;
+    }
 }
 
 TEST_F(ExecuteLifecycle, LogModeMakesThePrivateFoldersAndTheLog) {

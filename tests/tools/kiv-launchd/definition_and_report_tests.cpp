@@ -5,6 +5,8 @@
 
 #include "job_property_list.h"
 #include "job_report.h"
+#include "kiv_common/property_list_bounds.h"
+#include "support/binary_property_list.h"
 #include "launchd_fixture.h"
 
 namespace {
@@ -78,6 +80,27 @@ TEST(JobPropertyList, RefusesAStringWithANulByte) {
             EXPECT_EQ(error.errorNumber(), 5);
             EXPECT_THAT(error.what(), ::testing::HasSubstr("NUL"));
         }
+    }
+}
+
+// A binary list whose string length is written in 16 bytes, which libplist reads by its low
+// bytes: the NUL behind it would cut the argument short, and as neither the measure nor the NUL
+// check can read that length, the list is refused whole.
+TEST(JobPropertyList, RefusesABinaryListWhoseLengthsItCannotRead) {
+    using namespace std::string_literals;
+    const std::string argument = "a\0b"s;
+    const std::string plist = binaryPropertyList(
+        {"\xD2\x01\x02\x03\x04", binaryASCIIString("Label"), binaryASCIIString("ProgramArguments"),
+         binaryASCIIString("com.example"), "\xA2\x05\x06", binaryASCIIString("/bin/true"),
+         binaryLengthOfWidth(0x5, 4, argument.size()) + argument},
+        0);
+    EXPECT_FALSE(propertyListTextsHoldNoNul(plist));
+    try {
+        parseJobPropertyList(plist, "test");
+        ADD_FAILURE() << "accepted a list whose argument holds a NUL behind a 16-byte length";
+    } catch (const JobFileError& error) {
+        EXPECT_EQ(error.errorNumber(), 5);
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("a length or reference that cannot be read"));
     }
 }
 

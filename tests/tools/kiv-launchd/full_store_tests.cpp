@@ -67,11 +67,11 @@ protected:
 
     static constexpr off_t pageBytes = 4096;
 
-    // The job's process, the only child of its supervisor.
+    // The job's process, the only child of its supervisor beside the relays of its logs.
     static pid_t jobOf(pid_t supervisor, pid_t previous = 0) {
         pid_t job = 0;
         eventually([&] {
-            const auto children = childProcesses(supervisor);
+            const auto children = childrenButLogRelays(supervisor);
             job = children.size() == 1 && children.front() != previous ? children.front() : 0;
             return job != 0;
         });

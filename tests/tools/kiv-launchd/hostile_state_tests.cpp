@@ -96,12 +96,15 @@ TEST_F(HostileStateTest, BootstrapOfAnUnreadablePropertyListIsRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto shared = home() / "shared.plist";
     std::ofstream(shared, std::ios::binary) << sharedChildrenPropertyList(15, 8);
+    const auto wideCount = home() / "wide-count.plist";
+    std::ofstream(wideCount, std::ios::binary) << sharedChildrenPropertyList(15, 8, 4);
     const struct {
         std::filesystem::path plist;
         const char* reason;
     } rows[] = {
         {fifo, "must be a regular file"},
         {shared, "more than 50000 values"},
+        {wideCount, "a length or reference that cannot be read"},
     };
     for (const auto& row : rows) {
         const LaunchdRun run = launchd({"bootstrap", domain(), row.plist.string()});
@@ -182,7 +185,7 @@ TEST_F(HostileStateTest, ALogPathReplacedByAFifoStartsNoLaterRun) {
     EXPECT_FALSE(runningPid(label));
     const auto supervisor = storedRecord(label).at("/supervisor/pid"_json_pointer).get<pid_t>();
     EXPECT_EQ(supervisorsOf(label), 1);
-    EXPECT_EQ(childProcesses(supervisor), std::vector<pid_t>{}) << "a run waits under the supervisor";
+    EXPECT_EQ(childrenButLogRelays(supervisor), std::vector<pid_t>{}) << "a run waits under the supervisor";
 }
 
 // A character device (the null device) and a regular file, new or not, still take a job's output.
@@ -310,6 +313,41 @@ TEST(PropertyListDepth, FollowsTagsAsTheParserReadsThem) {
               PropertyListExtent::withinBounds);
 }
 
+// Comments, processing instructions and declarations end where libplist ends them, not at the
+// first ">": each of the first rows is a document libplist reads whole, whose containers nested
+// past the bound a measure ending the markup there would take for a CDATA section (closed inside
+// the comment after them); and a document that uses them as property lists do is within bounds.
+TEST(PropertyListDepth, SkipsCommentsInstructionsAndDeclarationsAsTheParserDoes) {
+    const std::string deep = repeated("<array>", maximumPropertyListDepth + 1) + repeated("</array>", maximumPropertyListDepth + 1);
+    const std::string plist = "<plist version=\"1.0\">";
+    const std::string hiddenUntilHere = "<!--]]>--></plist>";
+    const struct {
+        const char* name;
+        std::string bytes;
+        PropertyListExtent extent;
+    } rows[] = {
+        {"a comment opened by \"<!-->\"", plist + "<!--><![CDATA[-->" + deep + hiddenUntilHere,
+         PropertyListExtent::nestedTooDeeply},
+        {"a comment opened by \"<!--->\"", plist + "<!---><![CDATA[-->" + deep + hiddenUntilHere,
+         PropertyListExtent::nestedTooDeeply},
+        {"an internal subset holding a \">\"", "<!DOCTYPE plist [ <!ENTITY a '>'> <![CDATA[ ]>" + plist + deep + hiddenUntilHere,
+         PropertyListExtent::nestedTooDeeply},
+        {"a processing instruction holding a \">\"", plist + "<?x > <![CDATA[ ?>" + deep + hiddenUntilHere,
+         PropertyListExtent::unbalanced},
+        {"an element inside an internal subset", "<!DOCTYPE plist [ " + deep + " ]>" + plist + "</plist>",
+         PropertyListExtent::unbalanced},
+        {"an internal subset that never ends", "<!DOCTYPE plist [ <!ENTITY a 'b'>" + plist + "</plist>",
+         PropertyListExtent::unbalanced},
+        {"the declarations property lists have",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n" + plist + "<!-- a note --><array/></plist>",
+         PropertyListExtent::withinBounds},
+        {"an internal subset of declarations", "<!DOCTYPE plist [ <!ENTITY a '>'> <!-- x --> ]>" + plist + "<array/></plist>",
+         PropertyListExtent::withinBounds},
+    };
+    for (const auto& row : rows) EXPECT_EQ(measurePropertyList(row.bytes), row.extent) << row.name;
+}
+
 // Binary property lists of every shape that ends libplist's reading: nested past the bound
 // through arrays or a dictionary's values, an array holding itself, containers sharing their
 // children into more values than the bound, and the same shapes within the bounds.
@@ -341,6 +379,17 @@ TEST(PropertyListDepth, WalksTheObjectsOfABinaryList) {
         {"five levels of eight shared children", sharedChildrenPropertyList(5, 8), PropertyListExtent::withinBounds},
         {"six levels of eight shared children", sharedChildrenPropertyList(6, 8), PropertyListExtent::tooManyValues},
         {"fifteen levels of eight shared children", sharedChildrenPropertyList(15, 8), PropertyListExtent::tooManyValues},
+        {"five levels of eight behind a count of 8 bytes", sharedChildrenPropertyList(5, 8, 3), PropertyListExtent::withinBounds},
+        {"fifteen levels of eight behind a count of 16 bytes", sharedChildrenPropertyList(15, 8, 4),
+         PropertyListExtent::unreadable},
+        {"fifteen levels of eight behind a count of 32 bytes", sharedChildrenPropertyList(15, 8, 5),
+         PropertyListExtent::unreadable},
+        {"an array whose count runs into the offset table", binaryPropertyList({std::string("\xA9\x00", 2)}, 0),
+         PropertyListExtent::unreadable},
+        {"an array referring to no object", binaryPropertyList({std::string("\xA1\x07", 2)}, 0),
+         PropertyListExtent::unreadable},
+        {"a string whose length runs into the offset table", binaryPropertyList({"\xA1\x01", "\x5F\x10\x40" "ab"}, 0),
+         PropertyListExtent::unreadable},
     };
     for (const auto& row : rows) EXPECT_EQ(measurePropertyList(row.bytes), row.extent) << row.name;
 }

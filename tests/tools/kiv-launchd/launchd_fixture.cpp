@@ -119,6 +119,15 @@ std::size_t lineCount(const std::filesystem::path& path) { return lines(readText
 
 bool processAlive(pid_t pid) { return identifyProcess(pid).has_value(); }
 
+std::vector<pid_t> childrenButLogRelays(pid_t supervisor) {
+    std::vector<pid_t> children = childProcesses(supervisor);
+    std::erase_if(children, [](pid_t child) {
+        const std::vector<std::string> arguments = commandLineOf(child);
+        return arguments.size() == 3 && arguments[1] == "__log";
+    });
+    return children;
+}
+
 pid_t parentProcess(pid_t pid) {
     const std::string stat = readText("/proc/" + std::to_string(pid) + "/stat");
     const auto nameEnd = stat.rfind(')');

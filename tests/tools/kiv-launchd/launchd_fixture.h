@@ -30,6 +30,8 @@ std::size_t lineCount(const std::filesystem::path& path);
 bool processAlive(pid_t pid);
 // The parent of a process, from /proc; 0 when it cannot be read.
 pid_t parentProcess(pid_t pid);
+// The live children of a supervisor but the relays of its job's logs ("kiv-launchd __log <path>").
+std::vector<pid_t> childrenButLogRelays(pid_t supervisor);
 
 // The helper's readings of launchctl output.
 std::optional<pid_t> pidLine(const std::string& printOutput);

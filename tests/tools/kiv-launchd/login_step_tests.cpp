@@ -31,12 +31,14 @@ protected:
 
 // An agent that does not load makes the step end as launchctl would, with that error's number,
 // and the agents that can load still do: whether the list is no property list, one whose shared
-// objects would make too many values, or one whose first run cannot go to its log.
+// objects would make too many values (their count written plainly or in 16 bytes), or one whose
+// first run cannot go to its log.
 TEST_F(LoginStepTest, AnAgentThatDoesNotLoadEndsTheStepWithItsErrorAndTheOthersStillLoad) {
     const std::string fifo = (home() / "out.fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string broken = writeFile("com.example.broken.plist", "not a property list");
     const std::string shared = writeFile("com.example.shared.plist", sharedChildrenPropertyList(15, 8));
+    const std::string wideCount = writeFile("com.example.wide-count.plist", sharedChildrenPropertyList(15, 8, 4));
     const std::string fifoLog = writeJobPlist("com.example.fifo-log", "exec sleep 30",
                                               runsAtLoad + "<key>StandardOutPath</key><string>" + fifo + "</string>");
     writeJobPlist("com.example.good", "exec sleep 30", runsAtLoad);
@@ -45,6 +47,7 @@ TEST_F(LoginStepTest, AnAgentThatDoesNotLoadEndsTheStepWithItsErrorAndTheOthersS
     for (const std::string& error :
          {"kiv-launchd login: skipped " + broken + ": " + broken + ": not a property list.",
           "kiv-launchd login: skipped " + shared + ": " + shared + ": the property list would make more than 50000 values",
+          "kiv-launchd login: skipped " + wideCount + ": " + wideCount + ": the binary property list has a length or reference",
           "kiv-launchd login: Could not load " + fifoLog + ": 5: Input/output error\n" + fifo +
               ": the job's standard output cannot go to a FIFO"}) {
         EXPECT_THAT(login.standardError, HasSubstr(error));

@@ -1,0 +1,167 @@
+// A job's logs stay bounded: a log past its bound is moved to "<log>.1" before a run appends to
+// it, a server's output that outgrows the bound while it runs is moved aside between two lines
+// without the server opening anything again, and an append after a line a full disk cut short
+// starts on a line of its own. The relay's writer is also checked directly with a small bound.
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "kiv_common/bounded_log.h"
+#include "launchd_fixture.h"
+#include "log_relay.h"
+#include "support/bounded_log_cases.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string kept(const fs::path& log) { return readText(rotatedLogPath(log)); }
+
+OwnedDescriptor appendingTo(const fs::path& log) {
+    return OwnedDescriptor(::open(log.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+}
+
+class LogLinesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::path("/tmp") / ("kiv-log-lines-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+        fs::remove_all(folder_);
+    }
+    bool mountSmallDisk(const char* size) {
+        mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+        return mounted_;
+    }
+    fs::path log() const { return folder_ / "server.log"; }
+
+private:
+    fs::path folder_;
+    bool mounted_ = false;
+};
+
+// Lines are written whole once their end arrives; the log is moved aside before a line that starts
+// past the bound, never inside one, unless a line that never ends has made it twice the bound.
+TEST_F(LogLinesTest, MovesTheLogAsideOnlyBetweenLines) {
+    LogLines lines(log().string(), appendingTo(log()), 10);
+    lines.take("line-1\nline-2\nli");
+    EXPECT_EQ(readText(log()), "line-1\nline-2\n") << "a part line was written before its end";
+    lines.take("ne-3\n");
+    EXPECT_EQ(kept(log()), "line-1\nline-2\n");
+    EXPECT_EQ(readText(log()), "line-3\n");
+
+    lines.take("0123456789");
+    lines.writeHeld();
+    lines.take("abcdefghij");
+    lines.writeHeld();
+    EXPECT_EQ(readText(log()), "line-3\n0123456789abcdefghij") << "a line was split between the two files";
+    lines.take("klm\n");
+    EXPECT_EQ(kept(log()), "line-3\n0123456789abcdefghij");
+    EXPECT_EQ(readText(log()), "klm\n");
+}
+
+// Another appender (the helper) that moved the log aside meanwhile leaves the relay writing to the
+// log at the path, not to the file kept.
+TEST_F(LogLinesTest, FollowsALogMovedAsideByAnotherAppender) {
+    LogLines lines(log().string(), appendingTo(log()));
+    lines.take("first\n");
+    fs::rename(log(), rotatedLogPath(log()));
+    std::ofstream(log()) << "helper\n";
+    lines.take("second\n");
+    EXPECT_EQ(kept(log()), "first\n");
+    EXPECT_EQ(readText(log()), "helper\nsecond\n");
+}
+
+// A line a full disk cut short is followed by the next on a line of its own once there is room.
+TEST_F(LogLinesTest, StartsTheLineAfterOneAFullDiskCutOnALineOfItsOwn) {
+    if (!mountSmallDisk("64k")) GTEST_SKIP() << "a tmpfs cannot be mounted here: " << std::strerror(errno);
+    const fs::path filler = log().parent_path() / "filler";
+    {
+        std::ofstream fill(filler, std::ios::binary);
+        fill << std::string(60 * 1024, 'f');
+    }
+    LogLines lines(log().string(), appendingTo(log()));
+    lines.take(std::string(16 * 1024, 'a') + "\n");
+    const std::string cut = readText(log());
+    ASSERT_FALSE(cut.ends_with('\n')) << "the disk took the whole line";
+    fs::remove(filler);
+    lines.take("next\n");
+    EXPECT_EQ(readText(log()), cut + "\nnext\n");
+}
+
+class LogBoundTest : public LaunchdTest {};
+
+// A run's output is appended to a bounded log as every append is (boundedLogCases), to a new log
+// of the old one's mode when it was moved aside. Standard output and error to one file keep the
+// order the job wrote them in.
+TEST_F(LogBoundTest, ARunAppendsToABoundedLogOnALineOfItsOwn) {
+    const fs::path log = home() / "control.log";
+    for (const BoundedLogCase& row : boundedLogCases("out\nerr\n")) {
+        std::ofstream(rotatedLogPath(log), std::ios::binary | std::ios::trunc) << "kept before\n";
+        std::ofstream(log, std::ios::binary | std::ios::trunc) << row.before;
+        fs::permissions(log, fs::perms::owner_read | fs::perms::owner_write);
+        const std::string label = "com.example.check";
+        const std::string plist = writeJobPlist(label, "echo out; echo err >&2",
+                                                "<key>RunAtLoad</key><true/><key>StandardOutPath</key><string>" +
+                                                    log.string() + "</string><key>StandardErrorPath</key><string>" +
+                                                    log.string() + "</string>");
+        ASSERT_EQ(launchd({"bootstrap", domain(), plist}).exitStatus, 0) << row.name;
+        EXPECT_TRUE(eventually([&] { return readText(log).ends_with("err\n"); })) << row.name;
+        EXPECT_TRUE(readText(log) == row.after) << row.name << ": " << readText(log).size() << " bytes";
+        EXPECT_TRUE(kept(log) == row.keptAfter) << row.name << ": " << kept(log).size() << " bytes kept";
+        EXPECT_EQ(fs::status(log).permissions(), fs::perms::owner_read | fs::perms::owner_write) << row.name;
+        ASSERT_EQ(launchd({"bootout", target(label)}).exitStatus, 0) << row.name;
+    }
+}
+
+// A server that writes past the bound while it runs has its log moved aside between two lines: no
+// line is lost or split, the server writes on to the same descriptor, and what it writes after its
+// supervisor was lost still reaches the log.
+TEST_F(LogBoundTest, AServersOutputIsMovedAsideBetweenLinesWhileItRuns) {
+    const fs::path log = home() / "server.log";
+    const std::string label = "com.example.server";
+    // 8,705 lines of 1,000 bytes and their newlines (fold ends all but the last): past the bound
+    // once, then one line more at each "go" the test leaves.
+    const std::string script =
+        "head -c 8705000 /dev/zero | tr '\\0' x | fold -w 1000; echo; echo done; "
+        "while sleep 0.05; do if [ -e \"$HOME/go\" ]; then rm \"$HOME/go\"; echo late; fi; done";
+    const std::string plist = writeJobPlist(label, script,
+                                            "<key>RunAtLoad</key><true/><key>StandardOutPath</key><string>" +
+                                                log.string() + "</string>");
+    ASSERT_EQ(launchd({"bootstrap", domain(), plist}).exitStatus, 0);
+    const pid_t server = waitForPid(label);
+    ASSERT_TRUE(eventually([&] { return readText(log).ends_with("done\n"); }, 20s)) << readText(log).size();
+    const std::string written = kept(log) + readText(log);
+    EXPECT_FALSE(kept(log).empty()) << "the log was not moved aside";
+    EXPECT_LE(kept(log).size(), logRotationBytes + 2 * LogLines::maximumHeldBytes);
+    EXPECT_TRUE(kept(log).ends_with('\n')) << "a line was split between the two files";
+    std::istringstream lines(written);
+    std::size_t whole = 0;
+    for (std::string line; std::getline(lines, line);) whole += line == std::string(1000, 'x') ? 1 : 0;
+    EXPECT_EQ(whole, 8705u);
+    EXPECT_EQ(written.size(), 8705u * 1001 + 5);
+
+    // The supervisor is lost; the run it left is taken over by the next verb, and still logs.
+    const pid_t supervisor = parentProcess(server);
+    ASSERT_EQ(::kill(supervisor, SIGKILL), 0);
+    ASSERT_TRUE(eventually([&] { return !processAlive(supervisor); }));
+    EXPECT_EQ(runningPid(label), server);
+    std::ofstream(home() / "go") << "";
+    EXPECT_TRUE(eventually([&] { return readText(log).ends_with("done\nlate\n"); })) << "a line after the loss was lost";
+    EXPECT_EQ(runningPid(label), server);
+}
+
+}  // namespace

@@ -128,11 +128,12 @@ void saveReceiptMadeFromTheNote(const KivControlHelper& helper, const Maintenanc
 
 std::optional<InterruptedLifecycleWork> findInterruptedLifecycleWork(const KivControlHelper& helper) {
     using Kind = InterruptedLifecycleWork::Kind;
-    if (loadTransaction(helper)) return InterruptedLifecycleWork{Kind::generationSwitch, std::nullopt};
-    if (auto saved = loadMaintenanceLease(helper)) return InterruptedLifecycleWork{Kind::savedReceipt, saved};
-    if (auto made = receiptOfTheAskedOperation(helper)) {
-        return InterruptedLifecycleWork{Kind::receiptOfTheNote, std::move(made)};
-    }
+    const bool switchLeft = loadTransaction(helper).has_value();
+    auto saved = loadMaintenanceLease(helper);
+    auto made = saved ? std::nullopt : receiptOfTheAskedOperation(helper);
+    if (switchLeft) return InterruptedLifecycleWork{Kind::generationSwitch, std::move(made)};
+    if (saved) return InterruptedLifecycleWork{Kind::savedReceipt, std::move(saved)};
+    if (made) return InterruptedLifecycleWork{Kind::receiptOfTheNote, std::move(made)};
     return std::nullopt;
 }
 
@@ -151,13 +152,14 @@ void reconcile(KivControlHelper& helper) {
 }
 
 void reconcile(KivControlHelper& helper, const InterruptedLifecycleWork& work) {
-    if (work.kind == InterruptedLifecycleWork::Kind::generationSwitch) {
+    using Kind = InterruptedLifecycleWork::Kind;
+    if (work.kind != Kind::savedReceipt && work.receipt) saveReceiptMadeFromTheNote(helper, *work.receipt);
+    if (work.kind == Kind::generationSwitch) {
         // Repair decides and replies on its own, under the lock this command already holds.
         repair(helper);
         return;
     }
     const MaintenanceLease& receipt = work.receipt.value();
-    if (work.kind == InterruptedLifecycleWork::Kind::receiptOfTheNote) saveReceiptMadeFromTheNote(helper, receipt);
     if (!operationReceiptIsUsable(receipt, helper.clock().now())) {
         clearMaintenanceLease(helper);
         helper.replyWithStatus("Expired lifecycle receipt cleared");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
@@ -73,6 +74,15 @@ std::optional<MaintenanceLease> serversFolderReceipt(const KivControlHelper& hel
     return loadRecord<MaintenanceLease>(helper.paths().maintenanceLeaseURL);
 }
 
+// The receipt saved into its room where the server keeps it, and the copy an earlier release kept in
+// the runtime folder cleared; from paths alone, so that a step may run it without the helper.
+void saveReceiptIntoRoom(const fs::path& receiptFile, const fs::path& runtimeFolderCopy, const MaintenanceLease& lease,
+                         ReservedDurableFile& room) {
+    setDamagedReceiptAside(receiptFile, loadRecord<MaintenanceLease>(receiptFile));
+    saveIntoReservation(lease, room);
+    clearStateFile(runtimeFolderCopy);
+}
+
 // saveMaintenanceLease, for a caller that has just read the receipt in the server's folder as `there`.
 void saveReceiptOver(const KivControlHelper& helper, const MaintenanceLease& lease,
                      const std::optional<MaintenanceLease>& there) {
@@ -115,9 +125,21 @@ void saveTransaction(const RuntimeTransaction& transaction, ReservedDurableFile&
 }
 
 void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease& lease, ReservedDurableFile& room) {
-    setDamagedReceiptAside(helper.paths().maintenanceLeaseURL, serversFolderReceipt(helper));
-    saveIntoReservation(lease, room);
-    clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL);
+    saveReceiptIntoRoom(helper.paths().maintenanceLeaseURL, helper.paths().runtimeFolderMaintenanceLeaseURL, lease, room);
+}
+
+std::function<bool()> maintenanceLeaseSave(const KivControlHelper& helper, MaintenanceLease lease,
+                                           ReservedDurableFile room) {
+    return [receiptFile = helper.paths().maintenanceLeaseURL,
+            runtimeFolderCopy = helper.paths().runtimeFolderMaintenanceLeaseURL, lease = std::move(lease),
+            room = std::make_shared<ReservedDurableFile>(std::move(room))] {
+        try {
+            saveReceiptIntoRoom(receiptFile, runtimeFolderCopy, lease, *room);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
 }
 
 std::optional<RuntimeTransaction> loadTransaction(const KivControlHelper& helper) {

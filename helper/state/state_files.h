@@ -6,6 +6,7 @@
 // (anything short of a whole record reads as none); saves are durable commits with mode 0600;
 // clears never fail.
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,11 @@ ReservedDurableFile reserveManifest(const KivControlHelper& helper, const Runtim
 void saveManifest(const RuntimeManifest& manifest, ReservedDurableFile& room);
 void saveTransaction(const RuntimeTransaction& transaction, ReservedDurableFile& room);
 void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease& lease, ReservedDurableFile& room);
+// The same save as a step that owns what it touches (the files' paths, the receipt, the room), for a
+// run that must not wait for it past a bound (`unrecorded/detached_step.h`): each call tries once,
+// true once saved. The room stays with the step, for its next try.
+std::function<bool()> maintenanceLeaseSave(const KivControlHelper& helper, MaintenanceLease lease,
+                                           ReservedDurableFile room);
 
 std::optional<RuntimeTransaction> loadTransaction(const KivControlHelper& helper);
 void saveTransaction(const KivControlHelper& helper, const RuntimeTransaction& transaction);

@@ -17,14 +17,16 @@
 #include "lease/credentialed_calls.h"
 #include "server_answers/maintenance_status.h"
 #include "state/state_files.h"
+#include "unrecorded/detached_step.h"
 
 namespace {
 
 constexpr double kRetryPollSeconds = 0.25;
 // A status request without a deadline of its own: the drain wait's polls.
 const double kStatusSeconds = HTTPRequestOptions{}.timeout;
-// A save writes one small file of the home and waits for nothing else.
-constexpr double kSaveSeconds = 0;
+// A save writes one small file of the home, which takes moments; a try is begun only while this much
+// is left of the bound, and one that a stalling home holds up is waited for only until the bound.
+constexpr double kSaveSeconds = 2;
 
 // The end of the retry on the helper's clock, counted from the commit: a step is begun only while
 // the longest it may take still ends before it.
@@ -105,6 +107,18 @@ bool endThroughASuccessor(KivControlHelper& helper, const MaintenanceLease& leas
     return bound.keepTrying(kReleaseSeconds, [&] { return releaseMaintenanceLease(helper, *adopted); });
 }
 
+// Tries the receipt's save until it holds, each try on a step of its own: one still under way at the
+// bound (the home stalls) is left to end by itself, and no other begins beside it.
+bool saveWithinTheBound(const std::function<bool()>& save, const RetryBound& bound) {
+    bool saved = false;
+    const bool ended = bound.keepTrying(kSaveSeconds, [&] {
+        const std::optional<bool> attempt = DetachedStep(save).awaitUntil(bound.clock, bound.deadline);
+        saved = attempt.value_or(false);
+        return saved || !attempt;
+    });
+    return ended && saved;
+}
+
 }  // namespace
 
 UnrecordedOutcome settleUnrecordedOperation(KivControlHelper& helper, const MaintenanceLease& lease,
@@ -117,13 +131,6 @@ UnrecordedOutcome settleUnrecordedOperation(KivControlHelper& helper, const Main
     if (restartCanEnd(lease)) {
         return endThroughASuccessor(helper, lease, bound) ? UnrecordedOutcome::ended : UnrecordedOutcome::neither;
     }
-    const bool saved = bound.keepTrying(kSaveSeconds, [&] {
-        try {
-            saveMaintenanceLease(helper, lease, room);
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    });
-    return saved ? UnrecordedOutcome::saved : UnrecordedOutcome::neither;
+    return saveWithinTheBound(maintenanceLeaseSave(helper, lease, std::move(room)), bound) ? UnrecordedOutcome::saved
+                                                                                           : UnrecordedOutcome::neither;
 }

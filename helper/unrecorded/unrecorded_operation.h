@@ -31,10 +31,11 @@ enum class UnrecordedOutcome {
 // restarted and the new boot, which carries the operation, adopts and releases it, each step tried
 // again until it holds (a home refusing writes refuses the service manager's records, so the restart
 // itself is asked again; a server that cannot record the adoption answers it later). An operation no
-// restart can end has its receipt saved into `room` again instead, until the disk takes it. All
-// within kUnrecordedOperationSeconds of the helper's clock counted from `committedAt` (its uptime
-// when the commit was asked; a waiting window, which a test home may shorten,
-// `KivControlHelper::windowSeconds`), and no step is begun that could not end within them; never
-// throws.
+// restart can end has its receipt saved into `room` (handed over to the save) again instead, until
+// the disk takes it. All within kUnrecordedOperationSeconds of the helper's monotonic clock counted
+// from `committedAt` (its uptime when the commit was asked; a waiting window, which a test home may
+// shorten, `KivControlHelper::windowSeconds`): no step is begun that could not end within them, and
+// a save that a stalling home holds up is not waited for past them (it ends by itself, later);
+// never throws.
 UnrecordedOutcome settleUnrecordedOperation(KivControlHelper& helper, const MaintenanceLease& lease,
                                             ReservedDurableFile& room, double committedAt);

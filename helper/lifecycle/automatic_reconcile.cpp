@@ -4,6 +4,7 @@
 
 #include "lifecycle/automatic_reconcile.h"
 
+#include "frame/give_way.h"
 #include "frame/kiv_control_helper.h"
 #include "clipboard/clipboard_expiry.h"
 #include "clipboard/clipboard_receipt.h"
@@ -74,6 +75,7 @@ void automaticReconcile(KivControlHelper& helper) {
     // Nothing else brings back a server whose agent file is gone once its job has ended (a restart
     // of the computer): the login step loads only the agents it finds.
     if (serverDownForALostAgent(helper)) {
+        giveWayIfAsked(helper);
         helper.progress("The server's launch agent is missing; writing it again and starting the server…");
         start(helper);
         return;

@@ -3,6 +3,7 @@
 
 #include "lifecycle/reconcile.h"
 
+#include "frame/give_way.h"
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "server_answers/drain_wait.h"
@@ -36,8 +37,9 @@ void keepStoppedByUser(const KivControlHelper& helper, RuntimeManifest manifest,
 // Nothing listens: the helper died before the successor came up. It is brought up now and must
 // adopt the receipt's operation before the release.
 void bringSuccessorUp(KivControlHelper& helper, const RuntimeManifest& manifest, const MaintenanceLease& receipt) {
+    giveWayIfAsked(helper, kOperationStaysClosedForTheCommand);
     writeLaunchAgent(helper, manifest);
-    loadService(helper, false);
+    startService(helper);
     proveAndReopen(helper, manifest, receipt);
     helper.replyWithStatus(kReconciled);
 }
@@ -53,10 +55,10 @@ void finishDrainedOperation(KivControlHelper& helper, const RuntimeManifest& man
     const MaintenanceIdentity identity = maintenanceIdentity(status);
     if (identity.bootId == receipt.bootId && identity.generationId == receipt.generationId) {
         waitForRestartProof(helper, receipt);
-        unloadService(helper);
-        waitForPortsClear(helper, kPortsClearTimeoutSeconds);
+        // Proved safe, the restart is the next step: a command asking now resumes it instead.
+        giveWayIfAsked(helper, kOperationStaysClosedForTheCommand);
         writeLaunchAgent(helper, manifest);
-        loadService(helper, false);
+        restartService(helper);
     }
     proveAndReopen(helper, manifest, receipt);
     helper.replyWithStatus(kReconciled);

@@ -65,7 +65,7 @@ void startStoppedServer(KivControlHelper& helper, const RuntimeManifest& manifes
     saveManifest(running, runningRoom);
     setServiceEnabled(helper, true);
     writeLaunchAgent(helper, manifest);
-    loadService(helper, false);
+    startService(helper);
     proveAndReopen(helper, manifest, lease);
     helper.replyWithStatus("Kiv server started and verified");
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "frame/give_way.h"
 #include "frame/helper_error.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
@@ -188,10 +189,7 @@ MaintenanceLease waitForRestartProof(KivControlHelper& helper, const Maintenance
             nextProgress = now + kProgressIntervalSeconds;
         }
         // The minute's check waits only while no command asks for the lock it holds.
-        if (helper.askedToGiveWay()) {
-            throw HelperError("The recovery check gave way to a command that asked for the lifecycle lock; the "
-                              "committed operation stays closed for that command to resume.");
-        }
+        giveWayIfAsked(helper, kOperationStaysClosedForTheCommand);
         clock.sleep(kPollIntervalSeconds);
     }
 }

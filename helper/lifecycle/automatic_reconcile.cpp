@@ -26,10 +26,12 @@ namespace {
 constexpr double kInPlaceHealthWaitSeconds = 30;
 
 // An adopted server that stopped listening is started again; whether that worked, the next
-// minute's check sees. Its failures are never this check's reply.
+// minute's check sees. Its failures are never this check's reply; giving way to a command that
+// asks for the lock, in the wait for its health, is.
 void reviveAdoptedServer(const KivControlHelper& helper) {
     if (ownershipSnapshot(helper).allListenerPIDs().empty()) {
         try {
+            const StretchWithoutGivingWay starting(helper, "starting the server", kLaunchctlTimeoutSeconds);
             if (serviceLoaded(helper)) {
                 launchctl(helper, {"kickstart", "-k", serviceTarget(helper)});
             } else {

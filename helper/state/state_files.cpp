@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
@@ -128,18 +129,39 @@ void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease
     saveReceiptIntoRoom(helper.paths().maintenanceLeaseURL, helper.paths().runtimeFolderMaintenanceLeaseURL, lease, room);
 }
 
-std::function<bool()> maintenanceLeaseSave(const KivControlHelper& helper, MaintenanceLease lease,
-                                           ReservedDurableFile room) {
-    return [receiptFile = helper.paths().maintenanceLeaseURL,
-            runtimeFolderCopy = helper.paths().runtimeFolderMaintenanceLeaseURL, lease = std::move(lease),
-            room = std::make_shared<ReservedDurableFile>(std::move(room))] {
-        try {
-            saveReceiptIntoRoom(receiptFile, runtimeFolderCopy, lease, *room);
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    };
+struct ReceiptSave::State {
+    State(fs::path receiptFile, fs::path runtimeFolderCopy, MaintenanceLease lease, ReservedDurableFile room)
+        : receiptFile(std::move(receiptFile)),
+          runtimeFolderCopy(std::move(runtimeFolderCopy)),
+          lease(std::move(lease)),
+          room(std::move(room)) {}
+
+    fs::path receiptFile;
+    fs::path runtimeFolderCopy;
+    MaintenanceLease lease;
+    ReservedDurableFile room;
+    mutable std::mutex mutex;
+    std::exception_ptr lastFailure;
+};
+
+ReceiptSave::ReceiptSave(const KivControlHelper& helper, MaintenanceLease lease, ReservedDurableFile room)
+    : state_(std::make_shared<State>(helper.paths().maintenanceLeaseURL, helper.paths().runtimeFolderMaintenanceLeaseURL,
+                                     std::move(lease), std::move(room))) {}
+
+bool ReceiptSave::operator()() const {
+    try {
+        saveReceiptIntoRoom(state_->receiptFile, state_->runtimeFolderCopy, state_->lease, state_->room);
+        return true;
+    } catch (const std::exception&) {
+        const std::lock_guard<std::mutex> guard(state_->mutex);
+        state_->lastFailure = std::current_exception();
+        return false;
+    }
+}
+
+std::exception_ptr ReceiptSave::lastFailure() const {
+    const std::lock_guard<std::mutex> guard(state_->mutex);
+    return state_->lastFailure;
 }
 
 std::optional<RuntimeTransaction> loadTransaction(const KivControlHelper& helper) {

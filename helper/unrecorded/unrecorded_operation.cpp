@@ -119,11 +119,21 @@ bool saveWithinTheBound(const std::function<bool()>& save, const RetryBound& bou
     return ended && saved;
 }
 
+RetryBound boundFromTheCommit(const KivControlHelper& helper, double committedAt) {
+    return RetryBound{helper.clock(), committedAt + helper.windowSeconds(kUnrecordedOperationSeconds)};
+}
+
 }  // namespace
 
+std::optional<bool> firstSaveWithinTheBound(const KivControlHelper& helper, const ReceiptSave& save,
+                                            double committedAt) {
+    const RetryBound bound = boundFromTheCommit(helper, committedAt);
+    return DetachedStep(save).awaitUntil(bound.clock, bound.deadline);
+}
+
 UnrecordedOutcome settleUnrecordedOperation(KivControlHelper& helper, const MaintenanceLease& lease,
-                                            ReservedDurableFile& room, double committedAt) {
-    const RetryBound bound{helper.clock(), committedAt + helper.windowSeconds(kUnrecordedOperationSeconds)};
+                                            const ReceiptSave& save, double committedAt) {
+    const RetryBound bound = boundFromTheCommit(helper, committedAt);
     if (lease.scope != "cross_boot") {
         const bool released = bound.keepTrying(kReleaseSeconds, [&] { return releaseMaintenanceLease(helper, lease); });
         return released ? UnrecordedOutcome::ended : UnrecordedOutcome::neither;
@@ -131,6 +141,5 @@ UnrecordedOutcome settleUnrecordedOperation(KivControlHelper& helper, const Main
     if (restartCanEnd(lease)) {
         return endThroughASuccessor(helper, lease, bound) ? UnrecordedOutcome::ended : UnrecordedOutcome::neither;
     }
-    return saveWithinTheBound(maintenanceLeaseSave(helper, lease, std::move(room)), bound) ? UnrecordedOutcome::saved
-                                                                                           : UnrecordedOutcome::neither;
+    return saveWithinTheBound(save, bound) ? UnrecordedOutcome::saved : UnrecordedOutcome::neither;
 }

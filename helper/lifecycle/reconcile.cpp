@@ -57,8 +57,7 @@ void finishDrainedOperation(KivControlHelper& helper, const RuntimeManifest& man
         waitForRestartProof(helper, receipt);
         // Proved safe, the restart is the next step: a command asking now resumes it instead.
         giveWayIfAsked(helper, kOperationStaysClosedForTheCommand);
-        writeLaunchAgent(helper, manifest);
-        restartService(helper);
+        restartService(helper, manifest);
     }
     proveAndReopen(helper, manifest, receipt);
     helper.replyWithStatus(kReconciled);

@@ -70,11 +70,12 @@ void startService(const KivControlHelper& helper) {
     loadService(helper, false);
 }
 
-void restartService(const KivControlHelper& helper) {
+void restartService(const KivControlHelper& helper, const RuntimeManifest& manifest) {
     const StretchWithoutGivingWay restarting(helper, "restarting the server",
                                              kUnloadServiceSeconds + kPortsClearTimeoutSeconds + kLoadServiceSeconds);
     unloadService(helper);
     waitForPortsClear(helper, kPortsClearTimeoutSeconds);
+    writeLaunchAgent(helper, manifest);
     loadService(helper, false);
 }
 

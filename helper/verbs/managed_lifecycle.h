@@ -41,10 +41,11 @@ void activateGeneration(KivControlHelper& helper, const RuntimeManifest& candida
 
 // The service manager's steps that the minute's check cannot stop halfway, each named, with the
 // longest it may take, for a command that waits for the check's lock (`frame/give_way.h`): the
-// server's job loaded (loadService without a forced restart), booted out and loaded again once its
-// ports are clear, and the operation the successor adopted released, which reopens admissions.
+// server's job loaded (loadService without a forced restart); booted out, its ports clear, its
+// agent written again for `manifest` and loaded; and the operation the successor adopted
+// released, which reopens admissions.
 void startService(const KivControlHelper& helper);
-void restartService(const KivControlHelper& helper);
+void restartService(const KivControlHelper& helper, const RuntimeManifest& manifest);
 void reopenAdmissions(KivControlHelper& helper, const std::optional<MaintenanceLease>& adopted);
 
 // A server the user stopped stays stopped: its job disabled, booted out when `snapshot` shows it

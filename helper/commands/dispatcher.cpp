@@ -30,7 +30,8 @@ namespace {
 class GiveWayHandedDown {
 public:
     GiveWayHandedDown(KivControlHelper& helper, const MutationLock& lock) : helper_(helper) {
-        helper_.giveWayWhen([&lock] { return lock.askedForByAnotherCommand(); });
+        helper_.giveWayWhen({[&lock] { return lock.askedForByAnotherCommand(); },
+                             [&lock](const auto& stretch) { lock.announce(stretch); }});
     }
     ~GiveWayHandedDown() { helper_.giveWayWhen({}); }
     GiveWayHandedDown(const GiveWayHandedDown&) = delete;

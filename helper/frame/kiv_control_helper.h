@@ -95,12 +95,29 @@ public:
     // The reply of a change that is made: the message with the status picture.
     void replyWithStatus(const std::string& message) const;
     // Whether another command now asks for the lifecycle lock this run holds giving way (the
-    // minute's check): a wait ends there, so that the command asking runs. The dispatcher hands
-    // down the question of the lock it holds for as long as it holds it (giveWayWhen); a run handed
-    // none is never asked.
-    using GiveWayQuestion = std::function<bool()>;
-    void giveWayWhen(GiveWayQuestion asked) { giveWayQuestion_ = std::move(asked); }
-    bool askedToGiveWay() const { return giveWayQuestion_ && giveWayQuestion_(); }
+    // minute's check): a wait ends there, so that the command asking runs. And, for a stretch the
+    // run cannot stop halfway, what a command that waits reads of it: the step ("restarting the
+    // server") and the helper clock's uptime by which it ends; nothing once it is over. The
+    // dispatcher hands down the lock it holds for as long as it holds it (giveWayWhen); a run handed
+    // none is never asked, and says nothing (`frame/give_way.h` is how the rooms use it).
+    struct AnnouncedStretch {
+        std::string step;
+        double until;
+    };
+    struct GiveWayLock {
+        std::function<bool()> asked;
+        std::function<void(const std::optional<AnnouncedStretch>&)> announce;
+    };
+    void giveWayWhen(GiveWayLock lock) {
+        giveWayLock_ = std::move(lock);
+        announcedStretch_.reset();
+    }
+    bool askedToGiveWay() const { return giveWayLock_.asked && giveWayLock_.asked(); }
+    void announceStretch(const std::optional<AnnouncedStretch>& stretch) const {
+        announcedStretch_ = stretch;
+        if (giveWayLock_.announce) giveWayLock_.announce(stretch);
+    }
+    const std::optional<AnnouncedStretch>& announcedStretch() const { return announcedStretch_; }
     // --- Private folders and files -----------------------------------------------------------
     void ensureDirectories() const;
     void ensurePrivateDirectory(const std::filesystem::path& folder) const;
@@ -116,5 +133,6 @@ private:
     std::optional<ServiceManager> chosenServiceManager_;
     StatusPictureSource statusPictureSource_;
     ReplyTextGate replyTextGate_;
-    GiveWayQuestion giveWayQuestion_;
+    GiveWayLock giveWayLock_;
+    mutable std::optional<AnnouncedStretch> announcedStretch_;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "frame/give_way.h"
 #include "frame/helper_error.h"
 #include "http/loopback_http.h"
 #include "json/reply_members.h"
@@ -140,6 +141,9 @@ std::optional<MaintenanceLease> waitForManagedHealth(KivControlHelper& helper,
         if (clock.uptime() >= deadline) {
             throw HelperError("Managed server verification timed out: " + lastFailure + ".");
         }
+        // The minute's check stops at each pass for a command that asks for its lock: nothing has
+        // been adopted yet, and the command proves the server again itself.
+        giveWayIfAsked(helper, expectation.inheritedLease ? kOperationStaysClosedForTheCommand : kNothingBegunForTheCheck);
         const OwnershipSnapshot owners = ownershipSnapshot(helper);
         // Waiting cannot make another user's server this user's, and no candidate can listen there.
         if (owners.anotherUserListens) {

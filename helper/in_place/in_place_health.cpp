@@ -2,6 +2,7 @@
 
 #include "in_place/in_place_health.h"
 
+#include "frame/give_way.h"
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_http.h"
 #include "server_answers/provider_health.h"
@@ -23,6 +24,9 @@ bool waitForInPlaceHealth(const KivControlHelper& helper, double timeoutSeconds)
     const Clock& clock = helper.clock();
     const double deadline = clock.uptime() + timeoutSeconds;
     while (clock.uptime() < deadline) {
+        // The minute's check stops here for a command that asks for its lock: a server still
+        // starting is that command's to judge.
+        giveWayIfAsked(helper);
         if (!inPlaceHealthFailure(helper, kWaitRequestTimeoutSeconds)) return true;
         clock.sleep(kWaitPauseSeconds);
     }

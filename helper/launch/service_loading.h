@@ -2,7 +2,14 @@
 // Bringing the helper's launch agents into launchd and taking the server out again. Writing an
 // agent changes only its file; these are the steps that make launchd act on it.
 
+#include "launch/launchd_control.h"
+
 class KivControlHelper;
+
+// The longest loadService and unloadService may take: a service-manager call each (enable, then
+// bootstrap or kickstart; bootout).
+inline constexpr double kLoadServiceSeconds = 2 * kLaunchctlTimeoutSeconds;
+inline constexpr double kUnloadServiceSeconds = kLaunchctlTimeoutSeconds;
 
 // Enables the server job, then starts it: kickstart when launchd has it loaded (with -k when
 // `forceRestart`), else bootstrap of the property list. Does not wait for the server. Throws

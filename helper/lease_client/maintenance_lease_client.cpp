@@ -68,14 +68,23 @@ std::string asAClause(std::string said) {
     return said;
 }
 
+[[noreturn]] void throwKeptClosed(const std::string& said, const std::string& change) {
+    throw ServerKeptClosedError(said + " The server keeps its admissions closed for " + change +
+                                ", and the receipt that opens them could not be saved on this computer. Kiv Control "
+                                "kept what it needs to make it: once ~/.kiv-glasses takes writes again, try again.");
+}
+
+// What a receipt's save that the home held up past the bound says, where a failed save says its error.
+constexpr const char* kSaveHeldUp = "~/.kiv-glasses did not take the receipt of the operation in time.";
+
 // The server committed `lease` at `committedAt` and its receipt could not be saved
 // (`unrecorded/unrecorded_operation.h`): returns once it was saved after all; throws once it was
 // ended (the change was not made, and the sentence says how the server was opened) or, where it
 // could be neither, naming it.
-void settleOperationNotRecorded(KivControlHelper& helper, const MaintenanceLease& lease, ReservedDurableFile& room,
+void settleOperationNotRecorded(KivControlHelper& helper, const MaintenanceLease& lease, const ReceiptSave& save,
                                 const std::string& change, const std::exception& failure, double committedAt) {
     const std::string said = failure.what();
-    switch (settleUnrecordedOperation(helper, lease, room, committedAt)) {
+    switch (settleUnrecordedOperation(helper, lease, save, committedAt)) {
     case UnrecordedOutcome::saved:
         return;
     case UnrecordedOutcome::ended: {
@@ -92,9 +101,22 @@ void settleOperationNotRecorded(KivControlHelper& helper, const MaintenanceLease
     case UnrecordedOutcome::neither:
         break;
     }
-    throw ServerKeptClosedError(said + " The server keeps its admissions closed for " + change +
-                                ", and the receipt that opens them could not be saved on this computer. Kiv Control "
-                                "kept what it needs to make it: once ~/.kiv-glasses takes writes again, try again.");
+    throwKeptClosed(said, change);
+}
+
+// The first save of the receipt, bounded as its retries are: on to the change once it is saved;
+// a failed save settled as above; a save the home held up past the bound leaves the server closed.
+void saveTheCommittedReceipt(KivControlHelper& helper, const MaintenanceLease& lease, ReservedDurableFile room,
+                             const std::string& change, double committedAt) {
+    const ReceiptSave save(helper, lease, std::move(room));
+    const std::optional<bool> saved = firstSaveWithinTheBound(helper, save, committedAt);
+    if (saved == true) return;
+    if (!saved) throwKeptClosed(kSaveHeldUp, change);
+    try {
+        std::rethrow_exception(save.lastFailure());
+    } catch (const std::exception& failure) {
+        settleOperationNotRecorded(helper, lease, save, change, failure, committedAt);
+    }
 }
 
 // Keeps the operation about to be asked for until its receipt is saved (`loadAskedOperation`):
@@ -244,11 +266,7 @@ MaintenanceLease commitNewOperation(KivControlHelper& helper, const OwnershipSna
     lease.id = *leaseId;
     crashPointReached(helper, "commit-answered");
     // On disk before the wait, so that a drain that never finishes leaves the receipt for Repair.
-    try {
-        saveMaintenanceLease(helper, lease, receiptRoom);
-    } catch (const std::exception& failure) {
-        settleOperationNotRecorded(helper, lease, receiptRoom, change, failure, committedAt);
-    }
+    saveTheCommittedReceipt(helper, lease, std::move(receiptRoom), change, committedAt);
     clearAskedOperation(helper);
     crashPointReached(helper, "lease-saved");
     return waitForRestartProof(helper, lease);

@@ -4,6 +4,7 @@
 
 #include "lifecycle/automatic_reconcile.h"
 
+#include "frame/give_way.h"
 #include "frame/kiv_control_helper.h"
 #include "clipboard/clipboard_expiry.h"
 #include "clipboard/clipboard_receipt.h"
@@ -25,10 +26,12 @@ namespace {
 constexpr double kInPlaceHealthWaitSeconds = 30;
 
 // An adopted server that stopped listening is started again; whether that worked, the next
-// minute's check sees. Its failures are never this check's reply.
+// minute's check sees. Its failures are never this check's reply; giving way to a command that
+// asks for the lock, in the wait for its health, is.
 void reviveAdoptedServer(const KivControlHelper& helper) {
     if (ownershipSnapshot(helper).allListenerPIDs().empty()) {
         try {
+            const StretchWithoutGivingWay starting(helper, "starting the server", kLaunchctlTimeoutSeconds);
             if (serviceLoaded(helper)) {
                 launchctl(helper, {"kickstart", "-k", serviceTarget(helper)});
             } else {
@@ -74,6 +77,7 @@ void automaticReconcile(KivControlHelper& helper) {
     // Nothing else brings back a server whose agent file is gone once its job has ended (a restart
     // of the computer): the login step loads only the agents it finds.
     if (serverDownForALostAgent(helper)) {
+        giveWayIfAsked(helper);
         helper.progress("The server's launch agent is missing; writing it again and starting the server…");
         start(helper);
         return;

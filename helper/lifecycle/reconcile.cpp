@@ -3,6 +3,7 @@
 
 #include "lifecycle/reconcile.h"
 
+#include "frame/give_way.h"
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "server_answers/drain_wait.h"
@@ -36,8 +37,9 @@ void keepStoppedByUser(const KivControlHelper& helper, RuntimeManifest manifest,
 // Nothing listens: the helper died before the successor came up. It is brought up now and must
 // adopt the receipt's operation before the release.
 void bringSuccessorUp(KivControlHelper& helper, const RuntimeManifest& manifest, const MaintenanceLease& receipt) {
+    giveWayIfAsked(helper, kOperationStaysClosedForTheCommand);
     writeLaunchAgent(helper, manifest);
-    loadService(helper, false);
+    startService(helper);
     proveAndReopen(helper, manifest, receipt);
     helper.replyWithStatus(kReconciled);
 }
@@ -53,10 +55,9 @@ void finishDrainedOperation(KivControlHelper& helper, const RuntimeManifest& man
     const MaintenanceIdentity identity = maintenanceIdentity(status);
     if (identity.bootId == receipt.bootId && identity.generationId == receipt.generationId) {
         waitForRestartProof(helper, receipt);
-        unloadService(helper);
-        waitForPortsClear(helper, kPortsClearTimeoutSeconds);
-        writeLaunchAgent(helper, manifest);
-        loadService(helper, false);
+        // Proved safe, the restart is the next step: a command asking now resumes it instead.
+        giveWayIfAsked(helper, kOperationStaysClosedForTheCommand);
+        restartService(helper, manifest);
     }
     proveAndReopen(helper, manifest, receipt);
     helper.replyWithStatus(kReconciled);
@@ -128,11 +129,12 @@ void saveReceiptMadeFromTheNote(const KivControlHelper& helper, const Maintenanc
 
 std::optional<InterruptedLifecycleWork> findInterruptedLifecycleWork(const KivControlHelper& helper) {
     using Kind = InterruptedLifecycleWork::Kind;
-    if (loadTransaction(helper)) return InterruptedLifecycleWork{Kind::generationSwitch, std::nullopt};
-    if (auto saved = loadMaintenanceLease(helper)) return InterruptedLifecycleWork{Kind::savedReceipt, saved};
-    if (auto made = receiptOfTheAskedOperation(helper)) {
-        return InterruptedLifecycleWork{Kind::receiptOfTheNote, std::move(made)};
-    }
+    const bool switchLeft = loadTransaction(helper).has_value();
+    auto saved = loadMaintenanceLease(helper);
+    auto made = saved ? std::nullopt : receiptOfTheAskedOperation(helper);
+    if (switchLeft) return InterruptedLifecycleWork{Kind::generationSwitch, std::move(made)};
+    if (saved) return InterruptedLifecycleWork{Kind::savedReceipt, std::move(saved)};
+    if (made) return InterruptedLifecycleWork{Kind::receiptOfTheNote, std::move(made)};
     return std::nullopt;
 }
 
@@ -151,13 +153,14 @@ void reconcile(KivControlHelper& helper) {
 }
 
 void reconcile(KivControlHelper& helper, const InterruptedLifecycleWork& work) {
-    if (work.kind == InterruptedLifecycleWork::Kind::generationSwitch) {
+    using Kind = InterruptedLifecycleWork::Kind;
+    if (work.kind != Kind::savedReceipt && work.receipt) saveReceiptMadeFromTheNote(helper, *work.receipt);
+    if (work.kind == Kind::generationSwitch) {
         // Repair decides and replies on its own, under the lock this command already holds.
         repair(helper);
         return;
     }
     const MaintenanceLease& receipt = work.receipt.value();
-    if (work.kind == InterruptedLifecycleWork::Kind::receiptOfTheNote) saveReceiptMadeFromTheNote(helper, receipt);
     if (!operationReceiptIsUsable(receipt, helper.clock().now())) {
         clearMaintenanceLease(helper);
         helper.replyWithStatus("Expired lifecycle receipt cleared");

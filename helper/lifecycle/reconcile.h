@@ -13,11 +13,14 @@ class KivControlHelper;
 // What reconcile has to settle outside in-place management, the first that applies in the order
 // the state files are trusted: a generation switch record, a drain receipt on disk, or an
 // operation the server holds whose receipt was never saved, its receipt made again from the note of
-// what was asked (`receiptOfTheAskedOperation`) and not saved yet.
+// what was asked (`receiptOfTheAskedOperation`) and not saved yet. A switch record left beside such
+// a note (an update whose helper was stopped right after the commit) has that receipt too, so that
+// Repair settles the switch with the key of the operation rather than asking the server for one anew.
 struct InterruptedLifecycleWork {
     enum class Kind { generationSwitch, savedReceipt, receiptOfTheNote };
     Kind kind;
-    // The receipt to settle; nothing for a generation switch, which Repair settles.
+    // The receipt to settle; for a generation switch, which Repair settles, only one made from the
+    // note, which is saved first.
     std::optional<MaintenanceLease> receipt;
 };
 

@@ -25,12 +25,16 @@ void saveDesiredState(const KivControlHelper& helper, RuntimeManifest manifest, 
     saveManifest(helper, manifest);
 }
 
-// Whether the listening server keeps its admissions closed for the operation of a receipt on this
+// Whether the listening server keeps its admissions closed for the stop of a receipt on this
 // computer (one put back after a Start found it missing): the receipt opens it, as after a Stop.
-// Its answer settles the receipts on this computer now rather than at the next recovery check: one
-// whose operation it no longer holds is over, and goes.
-bool closedForTheReceiptHere(KivControlHelper& helper, const OwnershipSnapshot& snapshot) {
-    return settleReceiptsWithServer(helper, snapshot).key && currentRuntimeState(helper) != RuntimeState::managedHealthy;
+// The receipt of any other operation is one a drain still works on (a restart that timed out on a
+// meeting): starting over would cut that work short, so such a server is not started but sent to
+// Repair. Its answer settles the receipts on this computer now rather than at the next recovery
+// check: one whose operation it no longer holds is over, and goes.
+bool closedForAStopHere(KivControlHelper& helper, const OwnershipSnapshot& snapshot) {
+    const SettledReceipt settled = settleReceiptsWithServer(helper, snapshot);
+    return settled.key && settled.key->operationKind == "server_stop" &&
+           currentRuntimeState(helper) != RuntimeState::managedHealthy;
 }
 
 // A server already listens: only a fully verified one counts as started, and it is left running
@@ -44,7 +48,7 @@ void confirmRunningServer(KivControlHelper& helper, const RuntimeManifest& manif
     helper.replyWithStatus("Kiv server is already running");
 }
 
-// Nothing listens, or a server that waits for the receipt on this computer does: load the job
+// Nothing listens, or a server that waits for the stop's receipt on this computer does: load the job
 // afresh from a rewritten property list. A receipt left by a stop is handed to the new server,
 // which adopts it in the gate and releases it.
 void startStoppedServer(KivControlHelper& helper, const RuntimeManifest& manifest, const OwnershipSnapshot& snapshot) {
@@ -61,7 +65,7 @@ void startStoppedServer(KivControlHelper& helper, const RuntimeManifest& manifes
     saveManifest(running, runningRoom);
     setServiceEnabled(helper, true);
     writeLaunchAgent(helper, manifest);
-    loadService(helper, false);
+    startService(helper);
     proveAndReopen(helper, manifest, lease);
     helper.replyWithStatus("Kiv server started and verified");
 }
@@ -77,7 +81,7 @@ void start(KivControlHelper& helper) {
     verifyGeneration(helper, currentGenerationRecord(manifest));
     const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
     assertAdoptableOwnership(snapshot, kOwnershipForStart);
-    const bool serving = !snapshot.allListenerPIDs().empty() && !closedForTheReceiptHere(helper, snapshot);
+    const bool serving = !snapshot.allListenerPIDs().empty() && !closedForAStopHere(helper, snapshot);
     // What the login step loads comes back with the server, before anything else is changed. A
     // start of a stopped server asks for the room its records take before it writes anything, that
     // load included.

@@ -4,6 +4,9 @@
 
 #include "server_answers/drain_wait.h"
 
+#include <cmath>
+
+#include "frame/give_way.h"
 #include "frame/helper_error.h"
 #include "json/reply_members.h"
 #include "frame/kiv_control_helper.h"
@@ -15,7 +18,7 @@ namespace {
 using TimePoint = std::chrono::system_clock::time_point;
 
 constexpr double kPollIntervalSeconds = 0.5;
-constexpr auto kProgressInterval = std::chrono::seconds(3);
+constexpr double kProgressIntervalSeconds = 3;
 
 // The proof's confirmations, each with the words of its blocker when missing.
 constexpr std::pair<const char*, const char*> kProofConfirmations[] = {
@@ -56,12 +59,10 @@ void appendProofBlockers(std::vector<std::string>& blockers, const nlohmann::jso
     if (!stringEquals(proof, "generationId", operation.generationId)) blockers.push_back("generation changed");
 }
 
-// Whole seconds from `now` to `deadline`, rounded up; 0 once the deadline has passed.
-long long secondsLeft(TimePoint deadline, TimePoint now) {
-    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now).count();
-    if (left <= 0) return 0;
-    constexpr long long nanosecondsPerSecond = 1'000'000'000;
-    return (left + nanosecondsPerSecond - 1) / nanosecondsPerSecond;
+// Whole seconds of uptime from `now` to `deadline`, rounded up; 0 once the deadline has passed.
+long long secondsLeft(double deadline, double now) {
+    const double left = deadline - now;
+    return left <= 0 ? 0 : static_cast<long long>(std::ceil(left));
 }
 
 bool holdsReceiptIdentity(const nlohmann::json& status, const MaintenanceLease& lease) {
@@ -161,15 +162,16 @@ bool drainWaitsOnWorkUnderWay(const nlohmann::json& status) {
 MaintenanceLease waitForRestartProof(KivControlHelper& helper, const MaintenanceLease& lease, double timeout) {
     const Clock& clock = helper.clock();
     helper.progress("Draining active work safely…");
-    const TimePoint start = clock.now();
-    const TimePoint deadline = start + std::chrono::duration_cast<TimePoint::duration>(
-                                           std::chrono::duration<double>(helper.windowSeconds(timeout)));
-    TimePoint nextProgress = start;
+    // The wait is measured on the monotonic clock, so a wall clock set back does not stretch it;
+    // the wall clock only judges a same-boot receipt's expiry, which is a wall time.
+    const double start = clock.uptime();
+    const double deadline = start + helper.windowSeconds(timeout);
+    double nextProgress = start;
     std::string label = "unknown active work";
     bool onWorkUnderWay = false;
 
     for (;;) {
-        if (clock.now() >= deadline) throw DrainTimedOut(label, onWorkUnderWay);
+        if (clock.uptime() >= deadline) throw DrainTimedOut(label, onWorkUnderWay);
         const auto status = maintenanceStatus(helper, lease);
         if (!status || !hasLifecycleContract(*status) || !maintenanceOperationMatches(*status, lease)) {
             throw HelperError(
@@ -178,20 +180,16 @@ MaintenanceLease waitForRestartProof(KivControlHelper& helper, const Maintenance
         if (!holdsReceiptIdentity(*status, lease)) {
             throw HelperError("The source server identity changed before the maintenance drain was committed.");
         }
-        const TimePoint now = clock.now();
-        if (restartProofMatches(*status, lease, now)) return lease;
+        if (restartProofMatches(*status, lease, clock.now())) return lease;
         onWorkUnderWay = drainWaitsOnWorkUnderWay(*status);
-        if (now >= nextProgress) {
+        if (const double now = clock.uptime(); now >= nextProgress) {
             label = drainLabel(restartBlockers(*status, lease));
             helper.progress("Draining: " + label + " · " + std::to_string(secondsLeft(deadline, now)) +
                             "s remaining…");
-            nextProgress = now + kProgressInterval;
+            nextProgress = now + kProgressIntervalSeconds;
         }
         // The minute's check waits only while no command asks for the lock it holds.
-        if (helper.askedToGiveWay()) {
-            throw HelperError("The recovery check gave way to a command that asked for the lifecycle lock; the "
-                              "committed operation stays closed for that command to resume.");
-        }
+        giveWayIfAsked(helper, kOperationStaysClosedForTheCommand);
         clock.sleep(kPollIntervalSeconds);
     }
 }

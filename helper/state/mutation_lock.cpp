@@ -4,7 +4,11 @@
 
 #include "state/mutation_lock.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -45,6 +49,34 @@ bool holderGivesWay(int descriptor) {
     return count > 0 && std::string_view(line, static_cast<std::size_t>(count)).find(kGivesWayMark) != std::string_view::npos;
 }
 
+constexpr std::string_view kBusyUntilMark = " busy-until=";
+constexpr std::string_view kBusyStepMark = " busy=";
+constexpr std::size_t kLongestStepName = 60;
+
+// The stretch a holder that gives way names in its line: only a step named in plain lower-case
+// words, so that nothing else in the file reaches what the user reads.
+std::optional<KivControlHelper::AnnouncedStretch> holderStretch(int descriptor) {
+    char bytes[256];
+    const ssize_t count = ::pread(descriptor, bytes, sizeof bytes, 0);
+    if (count <= 0) return std::nullopt;
+    const std::string_view line(bytes, static_cast<std::size_t>(count));
+    const std::size_t until = line.find(kBusyUntilMark);
+    const std::size_t step = line.find(kBusyStepMark);
+    if (until == std::string_view::npos || step == std::string_view::npos || step < until) return std::nullopt;
+    const std::string untilText(line.substr(until + kBusyUntilMark.size(), step - until - kBusyUntilMark.size()));
+    char* end = nullptr;
+    const double untilUptime = std::strtod(untilText.c_str(), &end);
+    if (untilText.empty() || end != untilText.c_str() + untilText.size() || !std::isfinite(untilUptime)) {
+        return std::nullopt;
+    }
+    std::string_view name = line.substr(step + kBusyStepMark.size());
+    name = name.substr(0, name.find('\n'));
+    const bool plainWords = !name.empty() && name.size() <= kLongestStepName &&
+                            std::all_of(name.begin(), name.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == ' ' || c == '\''; });
+    if (!plainWords) return std::nullopt;
+    return KivControlHelper::AnnouncedStretch{std::string(name), untilUptime};
+}
+
 // Asks the holder for the lock and waits for it on the helper's clock; true once it is taken.
 bool takenOnceGivenWay(const KivControlHelper& helper, int descriptor) {
     const int asked = ::open(askedFilePath(helper).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, lockFileMode);
@@ -55,9 +87,21 @@ bool takenOnceGivenWay(const KivControlHelper& helper, int descriptor) {
     }
     helper.progress("The minute's recovery check holds the lifecycle lock; it gives way to this command…");
     const Clock& clock = helper.clock();
-    const double deadline = clock.uptime() + kLockGiveWaySeconds;
+    double deadline = clock.uptime() + kLockGiveWaySeconds;
+    double namedUntil = 0;
     bool taken = false;
-    while (!(taken = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0) && clock.uptime() < deadline) clock.sleep(kAskPollSeconds);
+    while (!(taken = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0)) {
+        const double now = clock.uptime();
+        if (const auto stretch = holderStretch(descriptor); stretch && stretch->until > namedUntil) {
+            namedUntil = stretch->until;
+            deadline = std::max(deadline, std::min(stretch->until, now + kLongestStretchSeconds) + kLockGiveWaySeconds);
+            helper.progress("The minute's recovery check is " + stretch->step +
+                            ", which it cannot stop halfway; this command waits for it, up to " +
+                            std::to_string(static_cast<long long>(std::ceil(deadline - now))) + " s…");
+        }
+        if (now >= deadline) break;
+        clock.sleep(kAskPollSeconds);
+    }
     ::close(asked);
     return taken;
 }
@@ -81,9 +125,21 @@ MutationLock::MutationLock(const KivControlHelper& helper, LockHolding holding)
             throw HelperError(kLockTaken);
         }
     }
-    replaceContent(descriptor_, "pid=" + std::to_string(::getpid()) +
-                                    " started=" + timestamps::iso8601UTC(helper.clock().now()) +
-                                    (givesWay_ ? std::string(kGivesWayMark) : std::string()) + "\n");
+    holderLine_ = "pid=" + std::to_string(::getpid()) + " started=" + timestamps::iso8601UTC(helper.clock().now()) +
+                  (givesWay_ ? std::string(kGivesWayMark) : std::string());
+    replaceContent(descriptor_, holderLine_ + "\n");
+}
+
+void MutationLock::announce(const std::optional<KivControlHelper::AnnouncedStretch>& stretch) const {
+    if (!givesWay_) return;
+    if (!stretch) {
+        replaceContent(descriptor_, holderLine_ + "\n");
+        return;
+    }
+    char until[64];
+    std::snprintf(until, sizeof until, "%.3f", stretch->until);
+    replaceContent(descriptor_,
+                   holderLine_ + std::string(kBusyUntilMark) + until + std::string(kBusyStepMark) + stretch->step + "\n");
 }
 
 MutationLock::~MutationLock() {

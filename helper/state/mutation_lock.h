@@ -5,18 +5,25 @@
 // command that finds the lock taken, which reads there whether its holder gives way.
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <utility>
 
-class KivControlHelper;
+#include "frame/kiv_control_helper.h"
 
 // How a run holds the lock: to its end, or, for the minute's recovery check, only until a command
 // asks for it. The check may wait out a drain of 90 seconds every minute on work that does not
-// end; a user's Repair is then never refused because the check holds the lock.
+// end, and a health gate of 60 after it; it gives way at every step it can stop at safely
+// (`frame/give_way.h`) and names the stretches it cannot stop halfway, so a user's Repair is then
+// never refused because the check holds the lock.
 enum class LockHolding { untilDone, givingWay };
 
 // How long a command waits for a holder that gives way to let go of the lock: the check ends at its
-// next look, within one status request of its wait.
+// next look, within one status request of its wait. A holder in a stretch it cannot stop halfway
+// names it in its line (" busy-until=<uptime> busy=<step>"), and the command waits that much longer,
+// and says so; never for a stretch longer than kLongestStretchSeconds from when it reads it.
 inline constexpr double kLockGiveWaySeconds = 20;
+inline constexpr double kLongestStretchSeconds = 120;
 
 // Holds the lock from construction to destruction. Not re-entrant: a second lock in the same run
 // is refused like any other holder.
@@ -28,7 +35,8 @@ public:
     // or, when anyone holds it, "Another Kiv Control lifecycle operation is running. This lock is
     // crash-safe; retry after the current helper exits." A command that keeps the lock it takes
     // finds a holder that gives way asked instead: it says so in a progress line and waits up to
-    // kLockGiveWaySeconds for the lock, then refuses as above.
+    // kLockGiveWaySeconds for the lock (past the end of a stretch its holder names, saying so once
+    // for each), then refuses as above.
     explicit MutationLock(const KivControlHelper& helper, LockHolding holding = LockHolding::untilDone);
     // Empties the file, then releases the lock.
     ~MutationLock();
@@ -39,8 +47,13 @@ public:
     // wait of the holder ends there, so that the command asking runs. Always false for a lock held
     // until done.
     bool askedForByAnotherCommand() const;
+    // Names, in the line of a lock held giving way, the stretch the holder cannot stop halfway
+    // (`KivControlHelper::AnnouncedStretch`), or takes it out again with nothing. Nothing changes
+    // for a lock held until done.
+    void announce(const std::optional<KivControlHelper::AnnouncedStretch>& stretch) const;
 
 private:
+    std::string holderLine_;
     bool givesWay_;
     std::filesystem::path askedFile_;
     int descriptor_ = -1;

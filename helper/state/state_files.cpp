@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 
 #include "frame/kiv_control_helper.h"
 #include "records/record_file.h"
@@ -73,6 +75,15 @@ std::optional<MaintenanceLease> serversFolderReceipt(const KivControlHelper& hel
     return loadRecord<MaintenanceLease>(helper.paths().maintenanceLeaseURL);
 }
 
+// The receipt saved into its room where the server keeps it, and the copy an earlier release kept in
+// the runtime folder cleared; from paths alone, so that a step may run it without the helper.
+void saveReceiptIntoRoom(const fs::path& receiptFile, const fs::path& runtimeFolderCopy, const MaintenanceLease& lease,
+                         ReservedDurableFile& room) {
+    setDamagedReceiptAside(receiptFile, loadRecord<MaintenanceLease>(receiptFile));
+    saveIntoReservation(lease, room);
+    clearStateFile(runtimeFolderCopy);
+}
+
 // saveMaintenanceLease, for a caller that has just read the receipt in the server's folder as `there`.
 void saveReceiptOver(const KivControlHelper& helper, const MaintenanceLease& lease,
                      const std::optional<MaintenanceLease>& there) {
@@ -115,9 +126,42 @@ void saveTransaction(const RuntimeTransaction& transaction, ReservedDurableFile&
 }
 
 void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease& lease, ReservedDurableFile& room) {
-    setDamagedReceiptAside(helper.paths().maintenanceLeaseURL, serversFolderReceipt(helper));
-    saveIntoReservation(lease, room);
-    clearStateFile(helper.paths().runtimeFolderMaintenanceLeaseURL);
+    saveReceiptIntoRoom(helper.paths().maintenanceLeaseURL, helper.paths().runtimeFolderMaintenanceLeaseURL, lease, room);
+}
+
+struct ReceiptSave::State {
+    State(fs::path receiptFile, fs::path runtimeFolderCopy, MaintenanceLease lease, ReservedDurableFile room)
+        : receiptFile(std::move(receiptFile)),
+          runtimeFolderCopy(std::move(runtimeFolderCopy)),
+          lease(std::move(lease)),
+          room(std::move(room)) {}
+
+    fs::path receiptFile;
+    fs::path runtimeFolderCopy;
+    MaintenanceLease lease;
+    ReservedDurableFile room;
+    mutable std::mutex mutex;
+    std::exception_ptr lastFailure;
+};
+
+ReceiptSave::ReceiptSave(const KivControlHelper& helper, MaintenanceLease lease, ReservedDurableFile room)
+    : state_(std::make_shared<State>(helper.paths().maintenanceLeaseURL, helper.paths().runtimeFolderMaintenanceLeaseURL,
+                                     std::move(lease), std::move(room))) {}
+
+bool ReceiptSave::operator()() const {
+    try {
+        saveReceiptIntoRoom(state_->receiptFile, state_->runtimeFolderCopy, state_->lease, state_->room);
+        return true;
+    } catch (const std::exception&) {
+        const std::lock_guard<std::mutex> guard(state_->mutex);
+        state_->lastFailure = std::current_exception();
+        return false;
+    }
+}
+
+std::exception_ptr ReceiptSave::lastFailure() const {
+    const std::lock_guard<std::mutex> guard(state_->mutex);
+    return state_->lastFailure;
 }
 
 std::optional<RuntimeTransaction> loadTransaction(const KivControlHelper& helper) {

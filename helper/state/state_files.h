@@ -6,6 +6,8 @@
 // (anything short of a whole record reads as none); saves are durable commits with mode 0600;
 // clears never fail.
 
+#include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,6 +33,21 @@ ReservedDurableFile reserveManifest(const KivControlHelper& helper, const Runtim
 void saveManifest(const RuntimeManifest& manifest, ReservedDurableFile& room);
 void saveTransaction(const RuntimeTransaction& transaction, ReservedDurableFile& room);
 void saveMaintenanceLease(const KivControlHelper& helper, const MaintenanceLease& lease, ReservedDurableFile& room);
+// The same save as a step that owns what it touches (the files' paths, the receipt, the room), for a
+// run that must not wait for it past a bound (`unrecorded/detached_step.h`): each call tries once,
+// true once saved, and keeps the error of a try that failed. Copies share the room, which stays
+// with the save for its next try; one try at a time.
+class ReceiptSave {
+public:
+    ReceiptSave(const KivControlHelper& helper, MaintenanceLease lease, ReservedDurableFile room);
+    bool operator()() const;
+    // The error of the last try that failed; nothing before one has.
+    std::exception_ptr lastFailure() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
 
 std::optional<RuntimeTransaction> loadTransaction(const KivControlHelper& helper);
 void saveTransaction(const KivControlHelper& helper, const RuntimeTransaction& transaction);

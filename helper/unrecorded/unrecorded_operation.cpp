@@ -17,14 +17,16 @@
 #include "lease/credentialed_calls.h"
 #include "server_answers/maintenance_status.h"
 #include "state/state_files.h"
+#include "unrecorded/detached_step.h"
 
 namespace {
 
 constexpr double kRetryPollSeconds = 0.25;
 // A status request without a deadline of its own: the drain wait's polls.
 const double kStatusSeconds = HTTPRequestOptions{}.timeout;
-// A save writes one small file of the home and waits for nothing else.
-constexpr double kSaveSeconds = 0;
+// A save writes one small file of the home, which takes moments; a try is begun only while this much
+// is left of the bound, and one that a stalling home holds up is waited for only until the bound.
+constexpr double kSaveSeconds = 2;
 
 // The end of the retry on the helper's clock, counted from the commit: a step is begun only while
 // the longest it may take still ends before it.
@@ -105,11 +107,33 @@ bool endThroughASuccessor(KivControlHelper& helper, const MaintenanceLease& leas
     return bound.keepTrying(kReleaseSeconds, [&] { return releaseMaintenanceLease(helper, *adopted); });
 }
 
+// Tries the receipt's save until it holds, each try on a step of its own: one still under way at the
+// bound (the home stalls) is left to end by itself, and no other begins beside it.
+bool saveWithinTheBound(const std::function<bool()>& save, const RetryBound& bound) {
+    bool saved = false;
+    const bool ended = bound.keepTrying(kSaveSeconds, [&] {
+        const std::optional<bool> attempt = DetachedStep(save).awaitUntil(bound.clock, bound.deadline);
+        saved = attempt.value_or(false);
+        return saved || !attempt;
+    });
+    return ended && saved;
+}
+
+RetryBound boundFromTheCommit(const KivControlHelper& helper, double committedAt) {
+    return RetryBound{helper.clock(), committedAt + helper.windowSeconds(kUnrecordedOperationSeconds)};
+}
+
 }  // namespace
 
+std::optional<bool> firstSaveWithinTheBound(const KivControlHelper& helper, const ReceiptSave& save,
+                                            double committedAt) {
+    const RetryBound bound = boundFromTheCommit(helper, committedAt);
+    return DetachedStep(save).awaitUntil(bound.clock, bound.deadline);
+}
+
 UnrecordedOutcome settleUnrecordedOperation(KivControlHelper& helper, const MaintenanceLease& lease,
-                                            ReservedDurableFile& room, double committedAt) {
-    const RetryBound bound{helper.clock(), committedAt + helper.windowSeconds(kUnrecordedOperationSeconds)};
+                                            const ReceiptSave& save, double committedAt) {
+    const RetryBound bound = boundFromTheCommit(helper, committedAt);
     if (lease.scope != "cross_boot") {
         const bool released = bound.keepTrying(kReleaseSeconds, [&] { return releaseMaintenanceLease(helper, lease); });
         return released ? UnrecordedOutcome::ended : UnrecordedOutcome::neither;
@@ -117,13 +141,5 @@ UnrecordedOutcome settleUnrecordedOperation(KivControlHelper& helper, const Main
     if (restartCanEnd(lease)) {
         return endThroughASuccessor(helper, lease, bound) ? UnrecordedOutcome::ended : UnrecordedOutcome::neither;
     }
-    const bool saved = bound.keepTrying(kSaveSeconds, [&] {
-        try {
-            saveMaintenanceLease(helper, lease, room);
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    });
-    return saved ? UnrecordedOutcome::saved : UnrecordedOutcome::neither;
+    return saveWithinTheBound(save, bound) ? UnrecordedOutcome::saved : UnrecordedOutcome::neither;
 }

@@ -6,8 +6,10 @@
 // operation, while it still holds the credential in memory, keeps trying for a bounded time to end
 // it or to save its receipt, and only then gives up.
 
+#include <optional>
+
 class KivControlHelper;
-class ReservedDurableFile;
+class ReceiptSave;
 struct MaintenanceLease;
 
 // How long, from the commit, the helper keeps trying to end the operation or save its receipt: a
@@ -31,10 +33,17 @@ enum class UnrecordedOutcome {
 // restarted and the new boot, which carries the operation, adopts and releases it, each step tried
 // again until it holds (a home refusing writes refuses the service manager's records, so the restart
 // itself is asked again; a server that cannot record the adoption answers it later). An operation no
-// restart can end has its receipt saved into `room` again instead, until the disk takes it. All
-// within kUnrecordedOperationSeconds of the helper's clock counted from `committedAt` (its uptime
-// when the commit was asked; a waiting window, which a test home may shorten,
-// `KivControlHelper::windowSeconds`), and no step is begun that could not end within them; never
-// throws.
+// restart can end has its receipt saved (`save`, into its reserved room) again instead, until the
+// disk takes it. All within kUnrecordedOperationSeconds of the helper's monotonic clock counted
+// from `committedAt` (its uptime when the commit was asked; a waiting window, which a test home may
+// shorten, `KivControlHelper::windowSeconds`): no step is begun that could not end within them, and
+// a save that a stalling home holds up is not waited for past them (it ends by itself, later);
+// never throws.
 UnrecordedOutcome settleUnrecordedOperation(KivControlHelper& helper, const MaintenanceLease& lease,
-                                            ReservedDurableFile& room, double committedAt);
+                                            const ReceiptSave& save, double committedAt);
+
+// The first save of the receipt of an operation committed at `committedAt`, on a step of its own
+// waited for within the same bound: whether it was saved, or nothing when the home held it up past
+// the bound (the save then ends by itself, later).
+std::optional<bool> firstSaveWithinTheBound(const KivControlHelper& helper, const ReceiptSave& save,
+                                            double committedAt);

@@ -2,11 +2,13 @@
 
 #include "verbs/managed_lifecycle.h"
 
+#include "frame/give_way.h"
 #include "frame/helper_error.h"
 #include "frame/kiv_control_helper.h"
 #include "state/test_crash_points.h"
 #include "launch/launch_agents.h"
 #include "launch/launchd_control.h"
+#include "lease/credentialed_calls.h"
 #include "state/ownership.h"
 #include "launch/service_loading.h"
 #include "state/state_files.h"
@@ -39,7 +41,7 @@ ManagedHealthExpectation lifecycleGate(const RuntimeManifest& manifest, const st
 void proveAndReopen(KivControlHelper& helper, const RuntimeManifest& manifest,
                     const std::optional<MaintenanceLease>& lease, bool requireLocalWhisper) {
     const auto adopted = waitForManagedHealth(helper, lifecycleGate(manifest, lease, requireLocalWhisper));
-    requireMaintenanceRelease(helper, adopted);
+    reopenAdmissions(helper, adopted);
 }
 
 void activateGeneration(KivControlHelper& helper, const RuntimeManifest& candidate,
@@ -55,15 +57,36 @@ void activateGeneration(KivControlHelper& helper, const RuntimeManifest& candida
     writeLaunchAgent(helper, candidate);
     crashPointReached(helper, "launch-agent-written");
     if (startingProgress) helper.progress(*startingProgress);
-    loadService(helper, false);
+    startService(helper);
     crashPointReached(helper, "service-loaded");
     const auto adopted = waitForManagedHealth(helper, lifecycleGate(candidate, lease));
     crashPointReached(helper, "gate-passed");
-    requireMaintenanceRelease(helper, adopted);
+    reopenAdmissions(helper, adopted);
     crashPointReached(helper, "lease-released");
 }
 
+void startService(const KivControlHelper& helper) {
+    const StretchWithoutGivingWay starting(helper, "starting the server", kLoadServiceSeconds);
+    loadService(helper, false);
+}
+
+void restartService(const KivControlHelper& helper, const RuntimeManifest& manifest) {
+    const StretchWithoutGivingWay restarting(helper, "restarting the server",
+                                             kUnloadServiceSeconds + kPortsClearTimeoutSeconds + kLoadServiceSeconds);
+    unloadService(helper);
+    waitForPortsClear(helper, kPortsClearTimeoutSeconds);
+    writeLaunchAgent(helper, manifest);
+    loadService(helper, false);
+}
+
+void reopenAdmissions(KivControlHelper& helper, const std::optional<MaintenanceLease>& adopted) {
+    const StretchWithoutGivingWay reopening(helper, "reopening the server's admissions", kReleaseSeconds);
+    requireMaintenanceRelease(helper, adopted);
+}
+
 void keepServerStopped(const KivControlHelper& helper, const OwnershipSnapshot& snapshot) {
+    const StretchWithoutGivingWay stopping(helper, "stopping the server",
+                                           kLaunchctlTimeoutSeconds + kUnloadServiceSeconds + kPortsClearTimeoutSeconds);
     setServiceEnabled(helper, false);
     if (snapshot.serviceLoaded) unloadService(helper);
     waitForPortsClear(helper, kPortsClearTimeoutSeconds);

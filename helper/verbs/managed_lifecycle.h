@@ -39,6 +39,15 @@ void activateGeneration(KivControlHelper& helper, const RuntimeManifest& candida
                         const std::optional<MaintenanceLease>& lease, const std::function<void()>& saveCandidate,
                         const std::optional<std::string>& startingProgress = std::nullopt);
 
+// The service manager's steps that the minute's check cannot stop halfway, each named, with the
+// longest it may take, for a command that waits for the check's lock (`frame/give_way.h`): the
+// server's job loaded (loadService without a forced restart); booted out, its ports clear, its
+// agent written again for `manifest` and loaded; and the operation the successor adopted
+// released, which reopens admissions.
+void startService(const KivControlHelper& helper);
+void restartService(const KivControlHelper& helper, const RuntimeManifest& manifest);
+void reopenAdmissions(KivControlHelper& helper, const std::optional<MaintenanceLease>& adopted);
+
 // A server the user stopped stays stopped: its job disabled, booted out when `snapshot` shows it
 // loaded, and its ports clear within 12 seconds. A stop's receipt on disk is left as it is.
 void keepServerStopped(const KivControlHelper& helper, const OwnershipSnapshot& snapshot);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "frame/give_way.h"
 #include "frame/helper_error.h"
 #include "http/loopback_http.h"
 #include "json/reply_members.h"
@@ -31,6 +32,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kRestorePortsTimeoutSeconds = 8;
+// The bootout of one server, its ports clearing and the load of the other.
+constexpr double kSwitchServiceSeconds = kUnloadServiceSeconds + kRestorePortsTimeoutSeconds + kLoadServiceSeconds;
 constexpr double kRestoreHealthTimeoutSeconds = 60;
 constexpr int kCommitHealthTimeoutSeconds = 12;
 constexpr auto kStagingLifetime = std::chrono::seconds(86400);
@@ -71,6 +74,7 @@ void handDrainToCandidate(KivControlHelper& helper, const RuntimeManifest& candi
                                  stringMember(&*status, "generationId") == candidate.generationID;
     if (!candidateServes) {
         if (committingServerStillRuns(status, receipt)) waitForRestartProof(helper, receipt);
+        const StretchWithoutGivingWay switching(helper, "restarting the server", kSwitchServiceSeconds);
         if (snapshot.serviceLoaded) unloadService(helper);
         waitForPortsClear(helper, kRestorePortsTimeoutSeconds);
         writeLaunchAgent(helper, candidate);
@@ -78,7 +82,7 @@ void handDrainToCandidate(KivControlHelper& helper, const RuntimeManifest& candi
     }
     ManagedHealthExpectation gate = lifecycleGate(candidate, receipt, false);
     gate.requireTransactionalProof = false;
-    requireMaintenanceRelease(helper, waitForManagedHealth(helper, gate));
+    reopenAdmissions(helper, waitForManagedHealth(helper, gate));
 }
 
 // Case A: no managed generation came before, so put back what was there and remove the candidate.
@@ -114,6 +118,9 @@ std::string restorePrevious(KivControlHelper& helper, const RuntimeTransaction& 
     const RuntimeManifest& previous = *transaction.previous;
     const auto lease = acquireMaintenanceLeaseIfNeeded(helper, snapshot, "server_update",
                                                        authorizedSuccessors(previous, transaction.candidate));
+    // From the bootout of the candidate to the load of the previous server, nothing stops halfway.
+    std::optional<StretchWithoutGivingWay> switching(std::in_place, helper, "restoring the previous server",
+                                                     kSwitchServiceSeconds);
     if (serviceLoaded(helper)) unloadService(helper);
     ignoringFailure([&] { waitForPortsClear(helper, kRestorePortsTimeoutSeconds); });
 
@@ -131,6 +138,7 @@ std::string restorePrevious(KivControlHelper& helper, const RuntimeTransaction& 
     }
 
     loadService(helper, false);
+    switching.reset();
     // The proof is not asked of the server being restored: it ran before, and refusing it would
     // leave no server at all.
     const auto adopted = waitForManagedHealth(helper, ManagedHealthExpectation{
@@ -142,7 +150,7 @@ std::string restorePrevious(KivControlHelper& helper, const RuntimeTransaction& 
                                                           .requireTransactionalProof = false,
                                                           .requireLocalWhisper = true,
                                                       });
-    requireMaintenanceRelease(helper, adopted);
+    reopenAdmissions(helper, adopted);
     clearTransaction(helper);
     return "The previous server " + previous.version + " was restored and verified.";
 }

@@ -10,6 +10,7 @@
 
 #include "managed_runtime_fixture.h"
 #include "support/node_fake_process.h"
+#include "support/short_windows.h"
 
 namespace lifecycle {
 namespace {
@@ -80,6 +81,32 @@ TEST_F(ManagedRuntimeTest, StartRefusesADegradedServerAndRepairBringsItBackVerif
     EXPECT_TRUE(std::filesystem::exists(helper().paths().stableHelper));
     EXPECT_TRUE(recoveryLaunchAgentValid(helper()));
     EXPECT_EQ(loadManifest(helper()), manifest);
+}
+
+// A restart that timed out draining a meeting leaves the server closed for its operation, the
+// meeting still running: that receipt is no stop's, so Start does not start the server over (which
+// would end the meeting) but sends the user to Repair, changing nothing.
+TEST_F(ManagedRuntimeTest, StartOverAServerWhoseDrainTimedOutOnAMeetingRefusesAndKeepsTheMeeting) {
+    const RuntimeManifest manifest = activate(makeGeneration("6.30.0"));
+    runServer(manifest);
+    control().configure({{"activeByKind", {{"meeting", 1}}}});
+    const HelperRun restarted = runArguments({"restart"}, ShortWindows{5}.applied({}));
+    ASSERT_EQ(restarted.message().rfind("Timed out draining meeting=1.", 0), 0u) << restarted.message();
+    const auto receipt = loadMaintenanceLease(helper());
+    ASSERT_TRUE(receipt.has_value());
+    const auto pid = serverPID();
+
+    const HelperRun started = run("start");
+
+    EXPECT_EQ(started.program.exitStatus, 1);
+    EXPECT_EQ(started.message(), "A loaded server is degraded or still starting. Run Repair instead of forcing Start.");
+    EXPECT_EQ(serverPID(), pid) << "the server, and the meeting it ran, was started over";
+    EXPECT_EQ(loadMaintenanceLease(helper()), receipt);
+    EXPECT_EQ(loadManifest(helper()), manifest);
+    const auto status = maintenanceStatus(helper(), *receipt);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->value("/lifecycle/activeByKind/meeting"_json_pointer, 0), 1);
+    EXPECT_TRUE(maintenanceOperationMatches(*status, *receipt));
 }
 
 TEST_F(ManagedRuntimeTest, AStopsReceiptSurvivesRepairAndIsAdoptedAndReleasedByTheNextStart) {

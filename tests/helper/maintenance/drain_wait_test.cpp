@@ -19,17 +19,26 @@ const char* kStatusDisappeared =
     "Credentialed maintenance status disappeared. Repair can resume from the persisted operation receipt.";
 const char* kIdentityChanged = "The source server identity changed before the maintenance drain was committed.";
 
-// Time also passes while the helper reads: each reading of the wall clock moves it on.
+// Time also passes while the helper reads: each reading of the monotonic clock moves it on.
 class ReadingTakesTime : public ManualHelperClock {
 public:
     explicit ReadingTakesTime(double secondsPerReading) : secondsPerReading_(secondsPerReading) {}
-    std::chrono::system_clock::time_point now() const override {
+    double uptime() const override {
         advance(secondsPerReading_);
-        return ManualHelperClock::now();
+        return ManualHelperClock::uptime();
     }
 
 private:
     double secondsPerReading_;
+};
+
+// A wall clock set back by a minute at the helper's first sleep (the user, or the network time
+// service, corrects it), while the monotonic clock goes on.
+class WallClockSetBack : public ManualHelperClock {
+public:
+    std::chrono::system_clock::time_point now() const override {
+        return ManualHelperClock::now() - (sleeps() > 0 ? std::chrono::minutes(1) : std::chrono::minutes(0));
+    }
 };
 
 class DrainWait : public LeaseServerTest {
@@ -125,6 +134,21 @@ TEST_F(DrainWait, ADeadlinePassedDuringTheStatusReadLeavesNoSeconds) {
         progressOf([&] { error = helperErrorOf([&] { waitForRestartProof(slowHelper, lease_, 2); }); });
     EXPECT_EQ(progress, "Draining active work safely…\nDraining: chat=1 · 0s remaining…\n");
     EXPECT_EQ(error, "Timed out draining chat=1" + kTimedOutTail);
+}
+
+// The drain's time is the monotonic clock's: a wall clock set back does not stretch it.
+TEST_F(DrainWait, AWallClockSetBackDoesNotStretchTheWait) {
+    WallClockSetBack setBack;
+    KivControlHelper setBackHelper(environment_, setBack);
+    server.configure({{"activeByKind", {{"chat", 1}}}});
+    std::string error;
+    const std::string progress =
+        progressOf([&] { error = helperErrorOf([&] { waitForRestartProof(setBackHelper, lease_, 10); }); });
+
+    EXPECT_EQ(error, "Timed out draining chat=1" + kTimedOutTail);
+    EXPECT_EQ(setBack.sleeps(), 20) << "two reads a second for ten seconds";
+    EXPECT_EQ(progress.find("Draining: chat=1 · 10s remaining…\n"), progress.find("Draining: chat=1"));
+    EXPECT_NE(progress.find("Draining: chat=1 · 1s remaining…\n"), std::string::npos) << progress;
 }
 
 TEST_F(DrainWait, AProofForAnotherNonceIsNamedAsTheBlocker) {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -362,6 +364,88 @@ TEST_P(ReceiptRefusedForAWhile, TheBoundIsCountedFromTheCommit) {
     EXPECT_TRUE(drained) << outcome.error;
     EXPECT_NE(outcome.error.find("The server keeps its admissions closed for"), std::string::npos) << outcome.error;
     EXPECT_LE(clock.uptime() - began, kUnrecordedOperationSeconds) << "the retry outlasted the bound";
+}
+
+// ~/.kiv-glasses on a disk of its own, frozen (as fsfreeze freezes it) from the server's commit on:
+// every write there waits until it is thawed, as on a network home that stalls.
+class FrozenHome {
+public:
+    explicit FrozenHome(std::filesystem::path mounted) : mounted_(std::move(mounted)) {}
+    bool freeze() { return frozen_ = std::system(("fsfreeze -f '" + mounted_.string() + "' 2>/dev/null").c_str()) == 0; }
+    void thaw() {
+        if (frozen_) std::system(("fsfreeze -u '" + mounted_.string() + "'").c_str());
+        frozen_ = false;
+    }
+    ~FrozenHome() { thaw(); }
+
+private:
+    std::filesystem::path mounted_;
+    bool frozen_ = false;
+};
+
+// A home that stalls right after the server's commit holds the receipt's first save: the helper
+// waits for it only within the two minutes from the commit (on a clock moved by what it sleeps, so
+// that they pass in a moment), then says once that the server keeps its admissions closed, the
+// lock free for what comes next; the save, left to itself, ends once the home answers again.
+TEST(UnrecordedOperationOnAStallingHome, TheFirstSaveIsWaitedForOnlyWithinTheBound) {
+    TempHome home;
+    const std::filesystem::path glasses = home.path() / ".kiv-glasses";
+    std::filesystem::create_directories(glasses);
+    std::string whyNot;
+    const auto disk = SmallDisk::tryMountImage(glasses, "ext4", 64 << 20, whyNot);
+    if (!disk) GTEST_SKIP() << whyNot;
+    const std::filesystem::path serverRecord = glasses / "fake-server-state.json";
+    LaunchdFakeServer server(home, LaunchdFakeServer::Launch::direct,
+                             Environment{{"KIV_FAKE_SERVER_STATE", serverRecord.string()}});
+    gate::writeToken(home.path());
+    server.control().script(json::array({gate::rule("/api/health", gate::healthyHealth())}));
+    const json identity = server.control().configure({{"drainReplyHeld", true}});
+    LiftingClock clock([] { return false; }, true);
+    const auto helper = gate::makeHelper(server.helperEnvironment(), home.path(), clock);
+    const auto committed = [&] {
+        std::ifstream record(serverRecord);
+        const json state = json::parse(record, nullptr, false);
+        return state.is_object() && state.value("operation", json()).is_object();
+    };
+
+    std::string error;
+    double seconds = 0;
+    const double began = clock.uptime();
+    std::promise<void> ended;
+    std::future<void> changeEnded = ended.get_future();
+    std::thread change([&] {
+        ::testing::internal::CaptureStderr();
+        error = helperErrorOf([&] {
+            acquireMaintenanceLeaseIfNeeded(*helper, std::nullopt, "server_update", {"6.31.0-fedcba987654"});
+        });
+        seconds = clock.uptime() - began;
+        ::testing::internal::GetCapturedStderr();
+        ended.set_value();
+    });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!committed() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FrozenHome frozen(glasses);
+    const bool stalled = committed() && frozen.freeze();
+    server.control().answerHeldDrains();
+    const bool endedInTime = changeEnded.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!endedInTime) frozen.thaw();
+    change.join();
+    if (!stalled) GTEST_SKIP() << "the home could not be frozen after the commit";
+    EXPECT_TRUE(endedInTime) << "the helper was held by the save for as long as the home stalled";
+
+    EXPECT_EQ(error, "~/.kiv-glasses did not take the receipt of the operation in time. The server keeps its "
+                     "admissions closed for the update, and the receipt that opens them could not be saved on this "
+                     "computer. Kiv Control kept what it needs to make it: once ~/.kiv-glasses takes writes again, "
+                     "try again.");
+    EXPECT_LE(seconds, kUnrecordedOperationSeconds + 0.1) << "the save was waited for past the bound";
+    frozen.thaw();
+    const auto saveGivenUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!loadMaintenanceLease(*helper) && std::chrono::steady_clock::now() < saveGivenUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(loadMaintenanceLease(*helper).has_value()) << "the save left to itself never ended";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -140,6 +140,24 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The wait for a revived adopted server to answer is a step the check may stop at: a command that
+// asks for its lock meanwhile has it at the first look, the server started once.
+TEST_F(AutomaticInPlace, TheRevivalsHealthWaitGivesWayToACommandThatAsksForTheLock) {
+    pointAtNothing();
+    adoptInPlace();
+    markLoaded(std::nullopt);
+    helper().giveWayWhen({[] { return true; }, {}});
+    const double started = clock.uptime();
+
+    const CallOutcome outcome = runAutomatic();
+    helper().giveWayWhen({});
+
+    EXPECT_EQ(outcome.error, "The recovery check gave way to a command that asked for the lifecycle lock; that "
+                             "command goes on from where the check stopped.");
+    EXPECT_EQ(changes(), std::vector<std::string>{"kickstart -k " + target()});
+    EXPECT_LT(clock.uptime() - started, 30) << "the check waited out the server's health";
+}
+
 TEST_F(AutomaticInPlace, AFailedQuietStartIsNotTheReply) {
     pointAtNothing();
     adoptInPlace();

@@ -260,6 +260,9 @@ protected:
 TEST_F(UpdateCrashTable, KilledBeforeTheLaunchAgentIsSwitchedTheOldServerComesBack) {
     runPhases({
         {"staged", kOld, restored(kOld)},
+        // Only the note of what was asked is left beside the record: the receipt is made from it
+        // first, so that the one check restores the old server rather than asking for a commit anew.
+        {"commit-answered", kOld, restored(kOld)},
         {"lease-saved", kOld, restored(kOld)},
         {"switching", kOld, restored(kOld)},
         {"manifest-saved", kOld, restored(kOld)},

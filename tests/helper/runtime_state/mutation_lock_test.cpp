@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include "frame/clock.h"
+#include "frame/give_way.h"
 #include "commands/command_table.h"
+#include "support/manual_helper_clock.h"
 #include "state/mutation_lock.h"
 #include "runtime_state_fixture.h"
 #include "text/timestamps.h"
@@ -229,6 +231,64 @@ TEST_F(LockedRows, OnlyARowHeldGivingWayIsAskedToGiveWayAndOnlyWhileACommandWait
         runCommandRow(helper_, command, CommandArguments({"test-row"}));
         EXPECT_EQ(asked, row.askedToGiveWay);
         EXPECT_FALSE(helper_.askedToGiveWay()) << "the question outlived the lock";
+    }
+}
+
+// The minute's check in a stretch it cannot stop halfway names it in its line: a command that asks
+// for the lock waits for that stretch's end, and the give-way time after it, saying so once, rather
+// than being refused after the give-way time alone; and a stretch said to last past any the check
+// has is waited for no longer than the longest one.
+TEST_F(MutationLockTest, ACommandWaitsOutAStretchTheCheckCannotStopHalfwayAndSaysHowLong) {
+    struct Case {
+        const char* name;
+        double stretchSeconds;
+        double holderLetsGoAfter;
+        bool taken;
+        double waitedAtMost;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a restart of 72 s, let go after 80 s", 72, 80, true, 80.5,
+         "The minute's recovery check is restarting the server, which it cannot stop halfway; this command waits for "
+         "it, up to 92 s…"},
+        {"a stretch past the longest, never let go", 1e9, 1e12, false, kLongestStretchSeconds + kLockGiveWaySeconds + 0.5,
+         "The minute's recovery check is restarting the server, which it cannot stop halfway; this command waits for "
+         "it, up to 140 s…"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempHome sharedHome;
+        struct LettingGoClock : ManualHelperClock {
+            std::function<void()> onSleep;
+            void sleep(double seconds) const override {
+                ManualHelperClock::sleep(seconds);
+                if (onSleep) onSleep();
+            }
+        } clock;
+        KivControlHelper check(sharedHome.environment(), clock);
+        KivControlHelper command(sharedHome.environment(), clock);
+        auto holder = std::make_unique<MutationLock>(check, LockHolding::givingWay);
+        check.giveWayWhen({{}, [&](const auto& stretch) {
+            if (holder) holder->announce(stretch);
+        }});
+        const double began = clock.uptime();
+        {
+            const StretchWithoutGivingWay restarting(check, "restarting the server", row.stretchSeconds);
+            clock.onSleep = [&] {
+                if (holder && clock.uptime() - began >= row.holderLetsGoAfter) holder.reset();
+            };
+            ::testing::internal::CaptureStderr();
+            const std::string error = errorOf([&] { const MutationLock taken(command); });
+            const std::string progress = ::testing::internal::GetCapturedStderr();
+            clock.onSleep = {};
+
+            EXPECT_EQ(error, row.taken ? "no error" : kLockRefusal);
+            EXPECT_NE(progress.find(row.said), std::string::npos) << progress;
+            EXPECT_EQ(progress.find("halfway"), progress.rfind("halfway")) << "said more than once: " << progress;
+            EXPECT_LE(clock.uptime() - began, row.waitedAtMost);
+        }
+        holder.reset();
+        check.giveWayWhen({});
     }
 }
 

@@ -13,10 +13,11 @@
 
 namespace {
 
-// How often the waiter looks on the helper's clock: a step's end is seen within it. The first look
-// waits that long for the step itself, so that a step that ends at once (a save to a home that
-// answers) is seen as it ends.
+// How often the waiter looks on the helper's clock. Between two looks it waits for the step itself,
+// so that a step's end is seen as it ends.
 constexpr double kLookSeconds = 0.05;
+// The most real time a step is given beside its span on the helper's clock (below).
+constexpr double kRealSpanSeconds = 5;
 
 }  // namespace
 
@@ -50,14 +51,24 @@ DetachedStep::DetachedStep(std::function<bool()> step) : outcome_(std::make_shar
 }
 
 std::optional<bool> DetachedStep::awaitUntil(const Clock& clock, double deadline) const {
-    if (deadline > clock.uptime()) {
-        std::unique_lock<std::mutex> lock(outcome_->mutex);
-        outcome_->endedNow.wait_for(lock, std::chrono::duration<double>(kLookSeconds), [&] { return outcome_->ended; });
-    }
+    // The step runs in real time whatever the helper's clock says, so it is given its span (a few
+    // seconds of it at most) in real time as well: on the real clock the two ends fall together,
+    // and a clock that tests move at each sleep cannot pass the deadline while a save to a home
+    // that answers is still writing on a loaded machine.
+    using Steady = std::chrono::steady_clock;
+    const double realSpan = std::clamp(deadline - clock.uptime(), 0.0, kRealSpanSeconds);
+    const Steady::time_point realEnd =
+        Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(realSpan));
     for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(outcome_->mutex);
+            const Steady::time_point lookEnd = Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                                                                   std::chrono::duration<double>(kLookSeconds));
+            outcome_->endedNow.wait_until(lock, std::min(realEnd, lookEnd), [&] { return outcome_->ended; });
+        }
         if (const auto answer = outcome_->answer()) return answer;
         const double left = deadline - clock.uptime();
-        if (left <= 0) return std::nullopt;
-        clock.sleep(std::min(left, kLookSeconds));
+        if (left <= 0 && Steady::now() >= realEnd) return std::nullopt;
+        if (left > 0) clock.sleep(std::min(left, kLookSeconds));
     }
 }

@@ -16,8 +16,9 @@ public:
     // it may outlive the caller, and the run that started it.
     explicit DetachedStep(std::function<bool()> step);
 
-    // Sleeps on `clock` until the step has ended or its uptime reached `deadline`: the step's
-    // answer, or nothing while it is still under way (it is then left to end by itself).
+    // Sleeps on `clock` until the step has ended or its uptime reached `deadline` (and as much real
+    // time has passed, a few seconds at most): the step's answer, or nothing while it is still under way (it is then left
+    // to end by itself).
     std::optional<bool> awaitUntil(const Clock& clock, double deadline) const;
 
 private:

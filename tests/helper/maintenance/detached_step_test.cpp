@@ -42,12 +42,25 @@ TEST(DetachedStep, AStepThatEndsInTimeGivesItsAnswer) {
     }
 }
 
+// A step takes real time, whatever the helper's clock says: a clock that tests move at each sleep
+// must not leave a save that is still writing, however long the machine makes it take.
+TEST(DetachedStep, AStepIsGivenItsSpanInRealTimeOnAClockThatJumps) {
+    ManualHelperClock clock;
+    const double deadline = clock.uptime() + 2;
+    const auto answer = DetachedStep([] {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                            return true;
+                        }).awaitUntil(clock, deadline);
+    EXPECT_EQ(answer, true) << "left while it was still under way";
+}
+
 TEST(DetachedStep, AStepTheHomeHoldsUpIsLeftAtTheDeadlineAndEndsByItselfLater) {
     SteppedClock clock;
     std::promise<void> homeAnswers;
     std::shared_future<void> answered = homeAnswers.get_future().share();
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    const double deadline = clock.uptime() + 10;
+    // The step is held for its whole span in real time too, so the span is short.
+    const double deadline = clock.uptime() + 0.2;
 
     const auto answer = DetachedStep([answered, ended] {
                             answered.wait();

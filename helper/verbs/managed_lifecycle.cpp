@@ -66,6 +66,6 @@ void activateGeneration(KivControlHelper& helper, const RuntimeManifest& candida
 void keepServerStopped(const KivControlHelper& helper, const OwnershipSnapshot& snapshot) {
     setServiceEnabled(helper, false);
     if (snapshot.serviceLoaded) unloadService(helper);
-    waitForPortsClear(helper, kPortsClearTimeoutSeconds);
+    waitForOwnServerToLetGo(helper, kPortsClearTimeoutSeconds);
 }
 

@@ -40,6 +40,7 @@ void activateGeneration(KivControlHelper& helper, const RuntimeManifest& candida
                         const std::optional<std::string>& startingProgress = std::nullopt);
 
 // A server the user stopped stays stopped: its job disabled, booted out when `snapshot` shows it
-// loaded, and its ports clear within 12 seconds. A stop's receipt on disk is left as it is.
+// loaded, and its ports clear within 12 seconds (or held by another user's program, named at once).
+// A stop's receipt on disk is left as it is.
 void keepServerStopped(const KivControlHelper& helper, const OwnershipSnapshot& snapshot);
 

@@ -245,8 +245,10 @@ std::set<uid_t> listenerUsers(const ListeningSockets& sockets, int port) {
 
 }  // namespace
 
-bool listenersBelongTo(int port, uid_t user) {
-    const std::set<uid_t> owners = listenerUsers(readListeningSockets({port}), port);
+bool listenersBelongTo(int port, uid_t user) { return listenersBelongTo(readListeningSockets({port}), port, user); }
+
+bool listenersBelongTo(const ListeningSockets& sockets, int port, uid_t user) {
+    const std::set<uid_t> owners = listenerUsers(sockets, port);
     return !owners.empty() && std::all_of(owners.begin(), owners.end(), [&](uid_t owner) { return owner == user; });
 }
 

@@ -35,6 +35,8 @@ bool portMayHaveListener(int port);
 // kernel reports the owner of each socket. A listener of another user may be any program; it must
 // not be handed secrets meant for the user's own server.
 bool listenersBelongTo(int port, uid_t user);
+// The same answered from a read the caller made.
+bool listenersBelongTo(const ListeningSockets& sockets, int port, uid_t user);
 
 // Whether some socket of the read listening on the port belongs to a user other than `user`, as
 // the kernel reports its owner: a program this user's process table does not show (its descriptors

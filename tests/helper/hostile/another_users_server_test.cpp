@@ -72,7 +72,9 @@ TEST_F(ManagedRuntimeTest, AServerOfAnotherUserOnThePortIsRefusedAtOnceAndNamed)
         EXPECT_TRUE(named) << check.at("detail");
     }
     EXPECT_TRUE(named) << doctor.program.standardOutput;
-    EXPECT_EQ(control().requests(), json::array()) << "the status and the Doctor asked another user's server";
+    // Nor does any other command: what that server answers is that user's.
+    for (const char* command : {"activity-signals", "meeting-orphans", "session-pet-live"}) run(command);
+    EXPECT_EQ(control().requests(), json::array()) << "the helper asked another user's server";
 }
 
 // The user's server, stopped, beside another user's on the port: the minute's check keeps it

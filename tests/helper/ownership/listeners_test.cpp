@@ -29,27 +29,21 @@ TEST(Listeners, FindsThisProcessOnItsOwnListeningSocket) {
 // is concerned: one on another address of the port answers none of its requests.
 TEST(Listeners, CountOnlyASocketAConnectionTo127001CouldReach) {
     const struct {
-        const char* address;
-        std::optional<bool> v6Only;
+        ListeningAddress where;
         bool counts;
     } cases[] = {
-        {"127.0.0.1", std::nullopt, true},
-        {"0.0.0.0", std::nullopt, true},
-        {"::", false, true},
-        {"::ffff:127.0.0.1", std::nullopt, true},
-        {"127.0.0.2", std::nullopt, false},
-        {"::1", std::nullopt, false},
-        {"::", true, false},
+        {{"127.0.0.1", std::nullopt}, true},
+        {{"0.0.0.0", std::nullopt}, true},
+        {{"::", false}, true},
+        {{"::ffff:127.0.0.1", std::nullopt}, true},
+        {{"127.0.0.2", std::nullopt}, false},
+        {{"::1", std::nullopt}, false},
+        {{"::", true}, false},
     };
     for (const auto& item : cases) {
-        const std::string name = std::string(item.address) + (item.v6Only == true ? " v6only" : "");
-        std::unique_ptr<ListeningSocket> listener;
-        try {
-            listener = std::make_unique<ListeningSocket>(item.address, item.v6Only);
-        } catch (const std::runtime_error&) {
-            ADD_FAILURE() << "cannot listen on " << name << " here";
-            continue;
-        }
+        const std::string name = item.where.name();
+        const std::unique_ptr<ListeningSocket> listener = item.where.listen();
+        if (!listener) continue;
         const int port = listener->port();
         const std::set<pid_t> expected = item.counts ? std::set<pid_t>{getpid()} : std::set<pid_t>{};
         EXPECT_EQ(listenersOn({port}), (ListenerMap{{port, expected}})) << name;

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -58,6 +59,23 @@ public:
 private:
     int descriptor_ = -1;
     int port_ = 0;
+};
+
+// One address of a table of listening cases: numeric, with IPV6_V6ONLY as given for an IPv6 one.
+struct ListeningAddress {
+    const char* address;
+    std::optional<bool> v6Only;
+
+    std::string name() const { return std::string(address) + (v6Only == true ? " v6only" : ""); }
+    // A socket listening there; null, with the test failed, where this machine cannot listen there.
+    std::unique_ptr<ListeningSocket> listen() const {
+        try {
+            return std::make_unique<ListeningSocket>(address, v6Only);
+        } catch (const std::runtime_error&) {
+            ADD_FAILURE() << "cannot listen on " << name() << " here";
+            return nullptr;
+        }
+    }
 };
 
 // Polls `condition` every 10 ms until it holds or `seconds` have passed; whether it held.

@@ -19,32 +19,26 @@ unsigned long inodeOf(int descriptor) {
 }
 
 struct AddressCase {
-    const char* address;
-    std::optional<bool> v6Only;
+    ListeningAddress where;
     LoopbackReach reach;
 };
 
 TEST(KernelListeningSockets, NamesTheListenerOfTheAskedPortOnlyWithItsReach) {
     using enum LoopbackReach;
     const AddressCase cases[] = {
-        {"127.0.0.1", std::nullopt, reached},
-        {"0.0.0.0", std::nullopt, reached},
-        {"127.0.0.2", std::nullopt, unreached},
-        {"::1", std::nullopt, unreached},
-        {"::", false, reached},
-        {"::", true, unreached},
-        {"::ffff:127.0.0.1", std::nullopt, reached},
-        {"::ffff:0.0.0.0", std::nullopt, reached},
+        {{"127.0.0.1", std::nullopt}, reached},
+        {{"0.0.0.0", std::nullopt}, reached},
+        {{"127.0.0.2", std::nullopt}, unreached},
+        {{"::1", std::nullopt}, unreached},
+        {{"::", false}, reached},
+        {{"::", true}, unreached},
+        {{"::ffff:127.0.0.1", std::nullopt}, reached},
+        {{"::ffff:0.0.0.0", std::nullopt}, reached},
     };
     for (const AddressCase& item : cases) {
-        const std::string name = std::string(item.address) + (item.v6Only == true ? " v6only" : "");
-        std::unique_ptr<ListeningSocket> listener;
-        try {
-            listener = std::make_unique<ListeningSocket>(item.address, item.v6Only);
-        } catch (const std::runtime_error&) {
-            ADD_FAILURE() << "cannot listen on " << name << " here";
-            continue;
-        }
+        const std::string name = item.where.name();
+        const std::unique_ptr<ListeningSocket> listener = item.where.listen();
+        if (!listener) continue;
         const int port = listener->port();
         const int idle = freeLoopbackPort();
         auto found = kernelListeningSockets({port, idle});

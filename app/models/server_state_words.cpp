@@ -89,6 +89,8 @@ std::optional<SectionWords> sectionWords(const ServerStatus& status) {
                                 : QStringLiteral("Start the Kiv server, then refresh."),
                             QStringLiteral("STOPPED")};
     case KnownState::conflict:
+        if (const std::optional<QString> ports = anotherUsersPorts(status))
+            return SectionWords{barLine(status), *ports, QStringLiteral("CONFLICT")};
         // Kiv Control does not stop what another program runs (the panel's warning says so), and
         // Repair, the panel's way out, runs once the port is free again.
         return SectionWords{barLine(status),
@@ -107,7 +109,20 @@ QString failureLine(const ServerStatus& status, const QString& failure) {
     return words ? words->title : failure;
 }
 
+std::optional<QString> anotherUsersPorts(const ServerStatus& status) {
+    if (!status.portsHeldByAnotherUser) return std::nullopt;
+    return QStringLiteral("Ports 3141/3143 are held by a program of another user of this computer, which Kiv Control "
+                          "can neither see nor stop. Ask that user to stop it before ") +
+           (status.installed ? QStringLiteral("starting the Kiv server.") : QStringLiteral("installing Kiv Control."));
+}
+
+QString ownerConflictWarning(const ServerStatus& status) {
+    return anotherUsersPorts(status).value_or(
+        QStringLiteral("Ownership conflict detected. Kiv Control will not stop or replace the unknown listener."));
+}
+
 QString wayBack(const ServerStatus& status) {
+    if (const std::optional<QString> ports = anotherUsersPorts(status)) return *ports;
     if (knownState(status) == KnownState::conflict)
         return QStringLiteral("Quit the other program that answers on the Kiv server's port, then choose Repair Managed "
                               "Runtime below.");
@@ -137,6 +152,9 @@ QString recoveryLabel(const ServerStatus& status) {
     if (status.recoveryLoaded) return QStringLiteral("Scheduled");
     if (nothingInstalled(status)) return runtimeStateLabel(status.runtimeState);
     if (waitsForLoginStep(status)) return QStringLiteral("Starts at login");
+    // Repair refuses while another user's program holds the ports, so it is no step to offer.
+    if (status.portsHeldByAnotherUser)
+        return status.recoveryInstalled ? QStringLiteral("Not scheduled") : runtimeStateLabel(QStringLiteral("notInstalled"));
     return QStringLiteral("Needs repair");
 }
 

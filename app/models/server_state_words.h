@@ -50,16 +50,27 @@ std::optional<SectionWords> sectionWords(const ServerStatus& status);
 // words for that state, whatever the helper's failure said ("Server stopped" from a server that
 // is not installed); else the failure as given.
 QString failureLine(const ServerStatus& status, const QString& failure);
+// Another user's program on the server's ports, in the helper's words for it (its refusal of
+// install, Start and Repair): "Ports 3141/3143 are held by a program of another user of this
+// computer, which Kiv Control can neither see nor stop. Ask that user to stop it before starting
+// the Kiv server." ("before installing Kiv Control." where nothing is installed). Nothing while
+// the status names no such program.
+std::optional<QString> anotherUsersPorts(const ServerStatus& status);
+// The control panel's warning while another owner holds the server's ports: the words above for
+// another user's program, else that Kiv Control will not stop or replace the unknown listener.
+QString ownerConflictWarning(const ServerStatus& status);
 // What brings the server back, said where the panel offers no button of the server's lifecycle
 // (no Restart, Stop, Start, install or adoption): for a server run by hand, stopping it in its
-// terminal; for another program on the port, quitting it and then Repair; before any status
+// terminal; for another program on the port, quitting it and then Repair, and for another user's,
+// asking that user to stop it (anotherUsersPorts); before any status
 // names a state, a refresh; for a managed installation that is degraded or gone, Repair Managed
 // Runtime, once the work under way on the server (meeting work, jobs) has finished; for a server
 // managed in place that is not ready, its logs.
 QString wayBack(const ServerStatus& status);
 // The Recovery row: "Scheduled", "Not installed" before there is a server to recover, "Starts at
-// login" while the server waits for the login step, which loads the recovery job with it, else
-// "Needs repair".
+// login" while the server waits for the login step, which loads the recovery job with it, "Not
+// scheduled" while another user's program holds the ports (Repair refuses then), else "Needs
+// repair".
 QString recoveryLabel(const ServerStatus& status);
 
 }  // namespace server_state_words

@@ -29,6 +29,9 @@ struct ServerStatus {
     QString runtimeState = QStringLiteral("unknown");
     bool ownershipVerified = false;
     bool ownerConflict = false;
+    // The conflict is a program of another user of this computer, which Kiv Control can neither see
+    // nor stop: no Repair or Start of this user's frees the port.
+    bool portsHeldByAnotherUser = false;
     QString launchAgentKind = QStringLiteral("absent");
     bool transactionPending = false;
     QString desiredState = QStringLiteral("running");

@@ -16,13 +16,22 @@ namespace {
 
 constexpr double symbolSide = 13;
 
-const QString runRepair = QStringLiteral(" \u00B7 run Repair");
+const QString detailSeparator = QStringLiteral(" \u00B7 ");
+const QString runRepair = detailSeparator + QStringLiteral("run Repair");
+
+// "ownerConflict · The server's ports are held by …": the state in the status card's words, and
+// the cause the Doctor names after it kept as it is.
+QString runtimeOwnershipText(const QString& detail) {
+    const qsizetype cause = detail.indexOf(detailSeparator);
+    if (cause < 0) return server_state_words::runtimeStateLabel(detail);
+    return server_state_words::runtimeStateLabel(detail.left(cause)) + detail.mid(cause);
+}
 
 // The doctor names the runtime state as the helper does; the card says it as the status card does.
 // Its advice to run Repair stands only while "Repair Managed Runtime" can run: before anything is
 // installed the recovery controller is "Not installed", as the status card's Recovery row says.
 QString detailText(const DoctorCheck& check, const ServerStatus& status) {
-    if (check.name == QLatin1String("Runtime ownership")) return server_state_words::runtimeStateLabel(check.detail);
+    if (check.name == QLatin1String("Runtime ownership")) return runtimeOwnershipText(check.detail);
     if (check.name == QLatin1String("Recovery controller") && check.detail.endsWith(runRepair) &&
         !utilities_rows::maintenanceRows(status).repairManagedEnabled)
         return server_state_words::nothingInstalled(status) ? server_state_words::recoveryLabel(status)

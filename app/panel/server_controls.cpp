@@ -99,11 +99,12 @@ ServerControls describeServerControls(const ServerControlsInputs& inputs) {
     controls.trailingButtons = trailingButtons(status);
     controls.rowEnabled = !inputs.busy;
     controls.situation = situation(status);
-    if (!offersLifecycleButton(controls) && !controls.situation && !inputs.operationProgress)
+    if (status.ownerConflict) controls.ownerConflictWarning = server_state_words::ownerConflictWarning(status);
+    // A warning that already says what brings the server back (another user's program) stands alone.
+    const bool warningSaysTheWayBack =
+        controls.ownerConflictWarning && controls.ownerConflictWarning == server_state_words::anotherUsersPorts(status);
+    if (!offersLifecycleButton(controls) && !controls.situation && !inputs.operationProgress && !warningSaysTheWayBack)
         controls.wayBack = server_state_words::wayBack(status);
-    if (status.ownerConflict)
-        controls.ownerConflictWarning = QStringLiteral(
-            "Ownership conflict detected. Kiv Control will not stop or replace the unknown listener.");
     controls.progressLine = inputs.operationProgress;
     controls.noticeLine = inputs.notice;
     return controls;

@@ -10,6 +10,7 @@ namespace status_labels {
 QString runtimeLabel(const ServerStatus& status) { return server_state_words::serverLabel(status); }
 
 QString ownershipLabel(const ServerStatus& status) {
+    if (status.portsHeldByAnotherUser) return QStringLiteral("Another user's program");
     if (status.ownerConflict) return QStringLiteral("Conflict");
     if (status.ownershipVerified) return QStringLiteral("Verified direct PID");
     if (status.launchAgentKind == QLatin1String("knownLegacy")) return QStringLiteral("Recognized legacy");

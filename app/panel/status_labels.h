@@ -13,7 +13,7 @@ namespace status_labels {
 
 // "Running · managed", "Legacy login service", ..., "Unknown".
 QString runtimeLabel(const ServerStatus& status);
-// "Conflict", "Verified direct PID", ..., "Unknown".
+// "Another user's program", "Conflict", "Verified direct PID", ..., "Unknown".
 QString ownershipLabel(const ServerStatus& status);
 // "Ready", the startup state in words, or "Unavailable".
 QString whisperLabel(const ServerStatus& status);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
-#include <unistd.h>
 #include <utility>
 
 // parseBoundedJSON, shared with kiv-launchd.
@@ -13,9 +12,9 @@
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_endpoint.h"
 #include "http/loopback_http.h"
+#include "http/listener_admission.h"
 #include "http/loopback_http_client.h"
 #include "frame/test_home.h"
-#include "platform/listeners.h"
 
 namespace {
 
@@ -42,27 +41,16 @@ void setHeaderWhenGiven(HeaderList& headers, const std::string& name, const std:
     if (value) setHeader(headers, name, *value);
 }
 
-constexpr const char* tokenHeader = "X-KIV-Token";
-
-// `tokenAllowed`: the listener on the port is the user's own; otherwise the request goes out
-// without the pairing token, however it was given.
-HeaderList requestHeaders(const HTTPRequestOptions& options, bool tokenAllowed) {
+// Whether the pairing token goes too is the client's judgement of the listener (`admitListener`).
+HeaderList requestHeaders(const HTTPRequestOptions& options) {
     HeaderList headers;
-    setHeaderWhenGiven(headers, tokenHeader, options.token);
+    setHeaderWhenGiven(headers, kPairingTokenHeader, options.token);
     setHeaderWhenGiven(headers, "X-KIV-Maintenance-Lease", options.maintenanceLease);
     setHeaderWhenGiven(headers, "X-KIV-Maintenance-Operation", options.maintenanceOperation);
     setHeaderWhenGiven(headers, "X-KIV-Maintenance-Nonce", options.maintenanceNonce);
     for (const auto& [name, value] : options.headers) setHeader(headers, name, value);
     if (options.body) setHeader(headers, "Content-Type", "application/json");
-    if (!tokenAllowed) {
-        std::erase_if(headers, [](const auto& header) { return sameHeaderName(header.first, tokenHeader); });
-    }
     return headers;
-}
-
-bool carriesToken(const HTTPRequestOptions& options) {
-    return options.token || std::any_of(options.headers.begin(), options.headers.end(),
-                                        [](const auto& header) { return sameHeaderName(header.first, tokenHeader); });
 }
 
 struct RequestTiming {
@@ -167,10 +155,7 @@ std::optional<HTTPResponse> localServerRequest(const KivControlHelper& helper, c
     if (!timing) return std::nullopt;
 
     const int port = loopbackAPIPort(helper.environment());
-    // The pairing token goes only to a server of this user: any program of another user could be
-    // listening on the port, and the kernel says whose the listening socket is.
-    const bool tokenAllowed = !carriesToken(options) || listenersBelongTo(port, geteuid());
-    LoopbackTransferRequest transfer{port, path, options.method, requestHeaders(options, tokenAllowed),
+    LoopbackTransferRequest transfer{port, path, options.method, requestHeaders(options),
                                      options.body, timing->idleSeconds, timing->waitSeconds};
     CollectedResponse collected;
     return collected.response(performLoopbackTransfer(transfer, collected));

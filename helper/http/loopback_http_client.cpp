@@ -14,6 +14,7 @@
 
 #include "http/http_message_rules.h"
 #include "http/http_response_reader.h"
+#include "http/listener_admission.h"
 #include "http/transfer_deadlines.h"
 
 namespace {
@@ -36,10 +37,10 @@ bool isSendable(const LoopbackTransferRequest& request) {
                         [](const auto& header) { return isConnectionHeader(header.first); });
 }
 
-std::string requestText(const LoopbackTransferRequest& request) {
+std::string requestText(const LoopbackTransferRequest& request, const RequestHeaders& headers) {
     std::string text = request.method + " " + request.target + " HTTP/1.1\r\n";
     text += "Host: 127.0.0.1:" + std::to_string(request.port) + "\r\n";
-    for (const auto& [name, value] : request.headers) text += name + (value.empty() ? ":" : ": ") + value + "\r\n";
+    for (const auto& [name, value] : headers) text += name + (value.empty() ? ":" : ": ") + value + "\r\n";
     // One request per connection: the server closes once it has answered.
     text += "Connection: close\r\n";
     if (request.body) text += "Content-Length: " + std::to_string(request.body->size()) + "\r\n";
@@ -170,7 +171,9 @@ HTTPTransferEnd performLoopbackTransfer(const LoopbackTransferRequest& request, 
 
     TransferDeadlines deadlines(request.idleSeconds, request.limitSeconds);
     if (auto end = connectTo(connection, request.port, deadlines, request.cancel)) return *end;
-    if (auto end = sendAll(connection, requestText(request), deadlines, request.cancel)) return *end;
+    RequestHeaders headers = request.headers;
+    if (!admitListener(request.port, headers)) return HTTPTransferEnd::notSent;
+    if (auto end = sendAll(connection, requestText(request, headers), deadlines, request.cancel)) return *end;
     HTTPResponseReader reader(receiver, request.method == "HEAD");
     return receiveAll(connection, reader, deadlines, request.cancel);
 }

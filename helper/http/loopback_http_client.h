@@ -4,7 +4,10 @@
 // status poll does not pay for a general-purpose HTTP stack. The request goes out with exactly the
 // caller's headers after Host, plus the connection's own Connection and Content-Length; the
 // response is handed to a receiver as it arrives. Two clocks bound the exchange as in
-// `performHTTPTransfer`: a pause without progress fails it, the hard limit gives it up.
+// `performHTTPTransfer`: a pause without progress fails it, the hard limit gives it up. Once
+// connected, and before a byte is sent, the listener that took the connection is judged
+// (`admitListener`): another user's program is sent nothing, and the pairing token goes only to a
+// listener of this user's.
 
 #include <optional>
 #include <string>
@@ -32,5 +35,6 @@ struct LoopbackTransferRequest {
 };
 
 // notSent when the request could not be formed safely (a method, header or target that would
-// split it, or a header the connection owns) or no socket could be made; nothing went out then.
+// split it, or a header the connection owns), no socket could be made, or the listener is another
+// user's; nothing went out then.
 HTTPTransferEnd performLoopbackTransfer(const LoopbackTransferRequest& request, HTTPTransferReceiver& receiver);

@@ -115,7 +115,7 @@ void stop(KivControlHelper& helper) {
     saveManifest(stopped, stoppedRoom);
     setServiceEnabled(helper, false);
     unloadService(helper);
-    waitForPortsClear(helper, kPortsClearTimeoutSeconds);
+    waitForOwnServerToLetGo(helper, kPortsClearTimeoutSeconds);
     if (!lease || !loadMaintenanceLease(helper)) {
         throw HelperError("Stop did not retain its committed cross-boot operation receipt.");
     }

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -57,6 +59,23 @@ std::optional<int> portOfAddress(std::string_view address) {
     size_t colon = address.rfind(':');
     if (colon == std::string_view::npos) return std::nullopt;
     return parsed<int>(address.substr(colon + 1), 16);
+}
+
+// The reach of a table's local address: the kernel prints each 32-bit word of the address as it
+// lies in memory, so each word's bytes are put back as they were; one word is IPv4, four IPv6.
+std::optional<LoopbackReach> reachOfAddress(std::string_view address) {
+    const std::string_view hex = address.substr(0, address.rfind(':'));
+    if (hex.size() != 8 && hex.size() != 32) return std::nullopt;
+    std::uint8_t bytes[16];
+    for (size_t word = 0; word * 8 < hex.size(); ++word) {
+        auto value = parsed<std::uint32_t>(hex.substr(word * 8, 8), 16);
+        if (!value) return std::nullopt;
+        std::memcpy(bytes + word * 4, &*value, sizeof *value);
+    }
+    if (hex.size() == 32) return ipv6Reach(bytes, std::nullopt);
+    std::uint32_t ipv4 = 0;
+    std::memcpy(&ipv4, bytes, sizeof ipv4);
+    return ipv4Reach(ipv4);
 }
 
 // The inode of a descriptor link "socket:[12345]"; nothing for any other kind of descriptor.
@@ -128,8 +147,7 @@ void collectHolder(int processFolders, pid_t pid, bool countsReported, const std
     close(descriptors);
 }
 
-// Calls `visit` with the port, owner and inode of every row of a /proc/net/tcp or tcp6 table in
-// the LISTEN state.
+// Calls `visit` with the socket of every row of a /proc/net/tcp or tcp6 table in the LISTEN state.
 template <class Visit>
 void forEachListeningRow(std::string_view table, Visit&& visit) {
     size_t start = table.find('\n');  // the first line names the columns
@@ -141,32 +159,48 @@ void forEachListeningRow(std::string_view table, Visit&& visit) {
         if (fields.size() < 10) continue;
         auto state = parsed<unsigned>(fields[3], 16);
         auto port = portOfAddress(fields[1]);
+        auto reach = reachOfAddress(fields[1]);
         auto owner = parsed<uid_t>(fields[7], 10);
         auto inode = parsed<unsigned long>(fields[9], 10);
-        if (state != kListenState || !port || !owner || !inode) continue;
-        visit(*port, *owner, *inode);
+        if (state != kListenState || !port || !reach || !owner || !inode) continue;
+        visit(ListeningSocketRecord{*port, *owner, *inode, *reach});
     }
 }
 
 }  // namespace
 
-std::map<unsigned long, int> listeningSocketInodes(std::string_view table, const std::set<int>& ports) {
-    std::map<unsigned long, int> inodes;
-    forEachListeningRow(table, [&](int port, uid_t, unsigned long inode) {
-        if (ports.contains(port) && inode != 0) inodes[inode] = port;
+ListeningSockets listeningSocketsOfTable(std::string_view table, const std::set<int>& ports) {
+    ListeningSockets sockets;
+    forEachListeningRow(table, [&](const ListeningSocketRecord& socket) {
+        if (ports.contains(socket.port)) sockets.push_back(socket);
     });
-    return inodes;
+    return sockets;
 }
 
-ListeningSockets readListeningSockets(const std::set<int>& ports) {
+namespace {
+
+// Every socket listening on one of `ports`, on any address: from the kernel's dump, else from
+// both /proc tables (nothing when `unreadable` is given and one of them cannot be read, which it
+// is then told).
+ListeningSockets allListeningSockets(const std::set<int>& ports, bool* unreadable = nullptr) {
     if (auto sockets = kernelListeningSockets(ports)) return *sockets;
     ListeningSockets sockets;
     for (const char* path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        forEachListeningRow(readTable(path), [&](int port, uid_t owner, unsigned long inode) {
-            if (ports.contains(port)) sockets.push_back({port, owner, inode});
-        });
+        const std::string table = readTable(path);
+        if (table.empty() && unreadable) {
+            *unreadable = true;
+            return {};
+        }
+        const ListeningSockets rows = listeningSocketsOfTable(table, ports);
+        sockets.insert(sockets.end(), rows.begin(), rows.end());
     }
     return sockets;
+}
+
+}  // namespace
+
+ListeningSockets readListeningSockets(const std::set<int>& ports) {
+    return reachableFromLoopback(allListeningSockets(ports));
 }
 
 ListenerMap listeningProcesses(const ListeningSockets& sockets, const std::vector<int>& ports) {
@@ -192,15 +226,10 @@ ListenerMap listeningProcesses(const ListeningSockets& sockets, const std::vecto
 }
 
 bool portMayHaveListener(int port) {
-    const std::set<int> wanted{port};
-    if (auto sockets = kernelListeningSockets(wanted)) {
-        return std::any_of(sockets->begin(), sockets->end(), [](const auto& socket) { return socket.inode != 0; });
-    }
-    for (const char* path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        const std::string table = readTable(path);
-        if (table.empty() || !listeningSocketInodes(table, wanted).empty()) return true;
-    }
-    return false;
+    bool unreadable = false;
+    const ListeningSockets sockets = reachableFromLoopback(allListeningSockets({port}, &unreadable));
+    return unreadable ||
+           std::any_of(sockets.begin(), sockets.end(), [](const auto& socket) { return socket.inode != 0; });
 }
 
 namespace {
@@ -216,8 +245,10 @@ std::set<uid_t> listenerUsers(const ListeningSockets& sockets, int port) {
 
 }  // namespace
 
-bool listenersBelongTo(int port, uid_t user) {
-    const std::set<uid_t> owners = listenerUsers(readListeningSockets({port}), port);
+bool listenersBelongTo(int port, uid_t user) { return listenersBelongTo(readListeningSockets({port}), port, user); }
+
+bool listenersBelongTo(const ListeningSockets& sockets, int port, uid_t user) {
+    const std::set<uid_t> owners = listenerUsers(sockets, port);
     return !owners.empty() && std::all_of(owners.begin(), owners.end(), [&](uid_t owner) { return owner == user; });
 }
 

@@ -3,10 +3,12 @@
 #include "platform/socket_diagnostics.h"
 
 #include <arpa/inet.h>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -46,8 +48,29 @@ bool requestListeners(int descriptor, int family) {
            static_cast<ssize_t>(sizeof message);
 }
 
-// Reads the dump's replies up to its end, handing each listening socket to `visit`; false when the
-// kernel refuses or the reply is cut short.
+// The IPV6_V6ONLY flag of an IPv6 listener, from the attributes after its message; nothing when the
+// kernel sent none.
+std::optional<bool> v6OnlyAttribute(const nlmsghdr* header) {
+    const auto* reply = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+    auto length = static_cast<int>(header->nlmsg_len - NLMSG_LENGTH(sizeof *reply));
+    for (const auto* attribute = reinterpret_cast<const rtattr*>(reply + 1); RTA_OK(attribute, length);
+         attribute = RTA_NEXT(attribute, length)) {
+        if (attribute->rta_type == INET_DIAG_SKV6ONLY && RTA_PAYLOAD(attribute) >= 1) {
+            return *static_cast<const unsigned char*>(RTA_DATA(attribute)) != 0;
+        }
+    }
+    return std::nullopt;
+}
+
+LoopbackReach reachOf(const inet_diag_msg& reply, const nlmsghdr* header) {
+    if (reply.idiag_family == AF_INET) return ipv4Reach(reply.id.idiag_src[0]);
+    std::uint8_t address[16];
+    std::memcpy(address, reply.id.idiag_src, sizeof address);
+    return ipv6Reach(address, v6OnlyAttribute(header));
+}
+
+// Reads the dump's replies up to its end, handing each listening socket and its reach to `visit`;
+// false when the kernel refuses or the reply is cut short.
 template <class Visit>
 bool collectListeners(int descriptor, Visit&& visit) {
     alignas(nlmsghdr) char buffer[32768];
@@ -65,7 +88,7 @@ bool collectListeners(int descriptor, Visit&& visit) {
             }
             inet_diag_msg reply;
             std::memcpy(&reply, NLMSG_DATA(header), sizeof reply);
-            if (reply.idiag_state == TCP_LISTEN) visit(reply);
+            if (reply.idiag_state == TCP_LISTEN) visit(reply, reachOf(reply, header));
         }
     }
 }
@@ -88,9 +111,9 @@ bool visitListeners(Visit&& visit) {
 
 std::optional<std::vector<ListeningSocketRecord>> kernelListeningSockets(const std::set<int>& ports) {
     std::vector<ListeningSocketRecord> sockets;
-    const bool complete = visitListeners([&](const inet_diag_msg& reply) {
+    const bool complete = visitListeners([&](const inet_diag_msg& reply, LoopbackReach reach) {
         const int port = ntohs(reply.id.idiag_sport);
-        if (ports.contains(port)) sockets.push_back({port, reply.idiag_uid, reply.idiag_inode});
+        if (ports.contains(port)) sockets.push_back({port, reply.idiag_uid, reply.idiag_inode, reach});
     });
     if (!complete) return std::nullopt;
     return sockets;

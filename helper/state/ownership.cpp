@@ -193,14 +193,41 @@ std::string legacyPlistMessage(bool restoredLegacyPlist) {
     return "No prior managed generation existed; the failed candidate was stopped and removed.";
 }
 
-void waitForPortsClear(const KivControlHelper& helper, double timeoutSeconds) {
+namespace {
+
+enum class PortsAfterStop { clear, heldByAnotherUser };
+
+// Waits until no listener is left on the server's ports, or one of another user's holds them.
+PortsAfterStop waitForPortsToLetGo(const KivControlHelper& helper, double timeoutSeconds) {
     const Clock& clock = helper.clock();
+    const int httpPort = loopbackAPIPort(helper.environment());
     const double deadline = clock.uptime() + timeoutSeconds;
     // Only the listeners decide, so each pass reads them alone rather than a whole snapshot.
     while (clock.uptime() < deadline) {
-        if (nothingListens(listenerOwners(helper))) return;
+        const ListeningSockets sockets = readListeningSockets({httpPort, kServerHTTPSPort});
+        if (anotherUserListensOn(sockets, httpPort, geteuid()) || anotherUserListensOn(sockets, kServerHTTPSPort, geteuid())) {
+            return PortsAfterStop::heldByAnotherUser;
+        }
+        if (nothingListens(listenersOfServerPorts(sockets, httpPort))) return PortsAfterStop::clear;
         clock.sleep(kPortPollSeconds);
     }
-    throw HelperError("Ports " + serverPortsText(loopbackAPIPort(helper.environment())) +
-                      " did not clear after the previous server stopped.");
+    throw HelperError("Ports " + serverPortsText(httpPort) + " did not clear after the previous server stopped.");
+}
+
+std::string anotherUsersPortsBeforeStart(const KivControlHelper& helper) {
+    return anotherUsersPortsSentence(loopbackAPIPort(helper.environment()), std::string("before ") + kOwnershipForStart);
+}
+
+}  // namespace
+
+void waitForPortsClear(const KivControlHelper& helper, double timeoutSeconds) {
+    if (waitForPortsToLetGo(helper, timeoutSeconds) == PortsAfterStop::heldByAnotherUser) {
+        throw HelperError(anotherUsersPortsBeforeStart(helper));
+    }
+}
+
+void waitForOwnServerToLetGo(const KivControlHelper& helper, double timeoutSeconds) {
+    if (waitForPortsToLetGo(helper, timeoutSeconds) == PortsAfterStop::heldByAnotherUser) {
+        helper.progress(anotherUsersPortsBeforeStart(helper));
+    }
 }

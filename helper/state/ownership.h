@@ -67,5 +67,11 @@ inline constexpr double kPortsClearTimeoutSeconds = 12;
 
 // Returns as soon as nothing listens on the server's ports; throws "Ports 3141/3143 did not clear
 // after the previous server stopped." (the ports as serverPortsText names them) once
-// `timeoutSeconds` of the helper's clock have passed.
+// `timeoutSeconds` of the helper's clock have passed. For the steps that start a server next: a
+// port held by another user's program, which waiting cannot free, fails at once in the words of
+// anotherUsersPortsSentence ("before starting the Kiv server").
 void waitForPortsClear(const KivControlHelper& helper, double timeoutSeconds);
+// The same for the steps that leave the server stopped: a port held by another user's program is
+// no server of this user's still stopping, so it returns at once, naming that program in a
+// progress line; only this user's listeners are waited for.
+void waitForOwnServerToLetGo(const KivControlHelper& helper, double timeoutSeconds);

@@ -241,12 +241,17 @@ nlohmann::json doctorDetails(const KivControlHelper& helper, bool redacted) {
     rows.add("Claude CLI", cliProbe(helper, "claude", redacted));
     rows.add("Codex CLI", cliProbe(helper, "codex", redacted));
     rows.add("Cursor Agent", cursorDoctorCheck(helper, redacted));
-    if (auto ollama = ollamaCheck(shownHealthObject(helper, redaction))) rows.add("Ollama", *ollama);
+    // As in the status, which this snapshot is read for: another user's server is asked nothing.
+    const StatusInputs statusInputs = gatherStatusInputs(helper);
+    const auto usersServerHealth = [&]() -> std::optional<nlohmann::json> {
+        if (statusInputs.snapshot.anotherUserListens) return std::nullopt;
+        return shownHealthObject(helper, redaction);
+    };
+    if (auto ollama = ollamaCheck(usersServerHealth())) rows.add("Ollama", *ollama);
     rows.add("Whisper CLI", optionalToolCheck(helper, "whisper-cli"));
-    if (auto whisper = whisperServerCheck(shownHealthObject(helper, redaction))) rows.add("Whisper server", *whisper);
+    if (auto whisper = whisperServerCheck(usersServerHealth())) rows.add("Whisper server", *whisper);
     rows.add("ffmpeg", optionalToolCheck(helper, "ffmpeg"));
 
-    const StatusInputs statusInputs = gatherStatusInputs(helper);
     nlohmann::json status = statusDetailsOf(helper, statusInputs);
     rows.add("Runtime ownership", ownershipCheck(helper, status, statusInputs.snapshot));
     if (boolMember(&status, "contextBrowserSupported") == true) {

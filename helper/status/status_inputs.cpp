@@ -56,8 +56,11 @@ LoadedEnvironmentLookup loadedEnvironmentOf(const std::optional<CommandResult>& 
 }
 
 // The three requests, strictly one after another. Nothing can answer on a port no socket listens
-// on, and asking would load the HTTP library into every poll of a stopped server for nothing.
+// on, and asking would load the HTTP library into every poll of a stopped server for nothing. A
+// server of another user of this computer is asked nothing: what it would answer (its Whisper, its
+// agents, its version) is that user's, never shown as this user's.
 void askServer(const KivControlHelper& helper, StatusInputs& inputs) {
+    if (inputs.snapshot.anotherUserListens) return;
     const bool seenListening = !inputs.snapshot.listeners[kServerHTTPPort].empty();
     if (!seenListening && !portMayHaveListener(loopbackAPIPort(helper.environment()))) return;
     inputs.maintenance = maintenanceStatus(helper);

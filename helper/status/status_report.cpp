@@ -74,6 +74,9 @@ nlohmann::json ownershipKeys(const KivControlHelper& helper, const StatusInputs&
         {"maintenanceContractVersion", receivedMember(inputs.maintenanceObject(), "contractVersion")},
         {"ownershipVerified", launchdOwnsListeners(snapshot, true)},
         {"ownerConflict", state == RuntimeState::ownerConflict},
+        // The conflict's cause, when it is a program of another user of this computer: the app says
+        // so in the helper's words and offers no step of its own that could not free the port.
+        {"portsHeldByAnotherUser", snapshot.anotherUserListens},
         {"launchAgentKind", rawValue(snapshot.launchAgentKind)},
         {"managedInPlace", inputs.inPlace},
         {"servicePID", orNull(snapshot.servicePID)},
@@ -108,7 +111,7 @@ nlohmann::json folderKeys(const KivControlHelper& helper, const StatusInputs& in
     };
 }
 
-// The 99 keys of the first assembly: no key is set twice among the groups.
+// The 100 keys of the first assembly: no key is set twice among the groups.
 nlohmann::json firstAssembly(const KivControlHelper& helper, const StatusInputs& inputs) {
     const RuntimeState state = classifyRuntimeState(
         inputs.snapshot,

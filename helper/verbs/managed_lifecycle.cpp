@@ -89,6 +89,6 @@ void keepServerStopped(const KivControlHelper& helper, const OwnershipSnapshot& 
                                            kLaunchctlTimeoutSeconds + kUnloadServiceSeconds + kPortsClearTimeoutSeconds);
     setServiceEnabled(helper, false);
     if (snapshot.serviceLoaded) unloadService(helper);
-    waitForPortsClear(helper, kPortsClearTimeoutSeconds);
+    waitForOwnServerToLetGo(helper, kPortsClearTimeoutSeconds);
 }
 

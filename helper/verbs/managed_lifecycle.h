@@ -49,6 +49,7 @@ void restartService(const KivControlHelper& helper, const RuntimeManifest& manif
 void reopenAdmissions(KivControlHelper& helper, const std::optional<MaintenanceLease>& adopted);
 
 // A server the user stopped stays stopped: its job disabled, booted out when `snapshot` shows it
-// loaded, and its ports clear within 12 seconds. A stop's receipt on disk is left as it is.
+// loaded, and its ports clear within 12 seconds (or held by another user's program, named at once).
+// A stop's receipt on disk is left as it is.
 void keepServerStopped(const KivControlHelper& helper, const OwnershipSnapshot& snapshot);
 

@@ -22,6 +22,9 @@ public:
     void reset() const;
     // Sends the answers of the drains held by the setting drainReplyHeld; how many there were.
     int answerHeldDrains() const;
+    // A GET of another route of the fakes' own over the same plain socket (the hostile server's
+    // record of tokens, which the helper's client never asks of another user's listener).
+    nlohmann::json get(const std::string& path) const { return call("GET", path, ""); }
 
 private:
     // One control call; the answer's JSON, or std::runtime_error unless it was HTTP 200.

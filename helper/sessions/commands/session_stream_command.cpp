@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <unistd.h>
 
 #include "frame/helper_error.h"
 #include "http/http_message_rules.h"
+#include "http/listener_admission.h"
 #include "frame/kiv_control_helper.h"
 #include "http/loopback_endpoint.h"
 #include "http/loopback_http.h"
-#include "platform/listeners.h"
 #include "sessions/rows/session_ids.h"
 #include "server_answers/authorized_server_call.h"
 #include "sessions/commands/session_list_commands.h"
@@ -56,8 +55,8 @@ LoopbackTransferRequest sessionStreamRequest(const KivControlHelper& helper, con
     LoopbackTransferRequest request;
     request.port = loopbackAPIPort(helper.environment());
     request.target = path;
-    // The pairing token goes only to a listener of this user, as with every other request.
-    if (listenersBelongTo(request.port, geteuid())) request.headers.emplace_back("X-KIV-Token", token);
+    // The client takes the token out for a listener that is not this user's, as for every request.
+    request.headers.emplace_back(kPairingTokenHeader, token);
     request.headers.emplace_back("Accept", "text/event-stream");
     // The watcher ends the stream at the end of its life and names that reason; the transfer's own
     // clocks only stand behind it, in case the watcher could not stop it.

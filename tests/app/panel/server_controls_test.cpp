@@ -248,6 +248,24 @@ TEST(ServerControls, anOwnershipConflictWarnsBesideAnyNote) {
               "Ownership conflict detected. Kiv Control will not stop or replace the unknown listener.");
 }
 
+// Another user's server on the port: the warning names whose program it is in the helper's words,
+// which say what to do, so no way back of the panel's own stands beside it.
+TEST(ServerControls, aPortHeldByAnotherUserIsNamedAsTheHelperNamesIt) {
+    for (const bool installed : {true, false}) {
+        ServerStatus status = statusIn("ownerConflict");
+        status.installed = installed;
+        status.ownerConflict = true;
+        status.portsHeldByAnotherUser = true;
+        const ServerControls controls = controlsFor(status);
+        EXPECT_EQ(controls.ownerConflictWarning,
+                  QStringLiteral("Ports 3141/3143 are held by a program of another user of this computer, which Kiv "
+                                 "Control can neither see nor stop. Ask that user to stop it before ") +
+                      (installed ? "starting the Kiv server." : "installing Kiv Control."));
+        EXPECT_EQ(controls.wayBack, std::nullopt);
+        EXPECT_EQ(buttonRow(controls), " | ");
+    }
+}
+
 TEST(ServerControls, progressAndNoticeLinesShowTogether) {
     const ServerControls controls = describeServerControls(
         ServerControlsInputs{statusIn("stopped"), true, QStringLiteral("Restarting server"), QStringLiteral("Saved")});

@@ -47,6 +47,7 @@ TEST(StatusLabels, theServerIsToldInOneSetOfWords) {
         QString server, ownership, recovery, bar;
         bool startsAtLogin = false;
         QString advice = {};  // where a section would show the server's answer; none while it runs
+        bool portsHeldByAnotherUser = false;
     };
     const QString startIt = "Start the Kiv server, then refresh.";
     const QList<Case> cases{
@@ -71,6 +72,18 @@ TEST(StatusLabels, theServerIsToldInOneSetOfWords) {
          "Needs repair", "Ownership conflict", false,
          "Another program answers on the Kiv server's port, and Kiv Control will not stop or replace it. Quit that "
          "program, then choose Repair Managed Runtime in the Kiv Control panel."},
+        // The helper knows it is another user's program: the words are its refusal's, and Repair,
+        // which refuses while that program holds the port, is nowhere.
+        {"another user's server on the port", "ownerConflict", true, false, true, false, "Ownership conflict",
+         "Another user's program", "Not scheduled", "Ownership conflict", false,
+         "Ports 3141/3143 are held by a program of another user of this computer, which Kiv Control can neither see "
+         "nor stop. Ask that user to stop it before starting the Kiv server.",
+         true},
+        {"another user's server before anything is installed", "ownerConflict", false, false, false, false,
+         "Ownership conflict", "Another user's program", "Not installed", "Ownership conflict", false,
+         "Ports 3141/3143 are held by a program of another user of this computer, which Kiv Control can neither see "
+         "nor stop. Ask that user to stop it before installing Kiv Control.",
+         true},
     };
     for (const Case& c : cases) {
         ServerStatus status;
@@ -81,6 +94,7 @@ TEST(StatusLabels, theServerIsToldInOneSetOfWords) {
         status.recoveryLoaded = c.recoveryLoaded;
         status.startsAtLogin = c.startsAtLogin;
         status.ownerConflict = c.runtimeState == QLatin1String("ownerConflict");
+        status.portsHeldByAnotherUser = c.portsHeldByAnotherUser;
         EXPECT_EQ(runtimeLabel(status), c.server) << c.name;
         EXPECT_EQ(ownershipLabel(status), c.ownership) << c.name;
         EXPECT_EQ(server_state_words::recoveryLabel(status), c.recovery) << c.name;

@@ -9,6 +9,7 @@
 #include "frame/kiv_control_helper.h"
 #include "helper/hostile/bounded_reply.h"
 #include "http/loopback_http.h"
+#include "support/fake_server_control.h"
 #include "support/node_fake_process.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
@@ -30,12 +31,8 @@ protected:
         environment["KIV_CONTROL_TEST_API_PORT"] = std::to_string(server->port());
     }
 
-    nlohmann::json tokensReceived() const {
-        const KivControlHelper probe(environment);
-        const auto answer = localServerRequest(probe, "/__hostile/tokens", HTTPRequestOptions{});
-        if (!answer || !answer->data) return nullptr;
-        return nlohmann::json::parse(*answer->data);
-    }
+    // Read over a plain socket, since the helper's own client sends another user's listener nothing.
+    nlohmann::json tokensReceived() const { return FakeServerControl(server->port()).get("/__hostile/tokens"); }
 
     std::optional<HTTPResponse> requestWithToken() const {
         const KivControlHelper helper(environment);
@@ -61,10 +58,10 @@ TEST_F(TokenListener, TheUsersOwnListenerGetsIt) {
 TEST_F(TokenListener, AListenerOfAnotherUserNeverGetsIt) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can listen as another user";
     listenAs(kOtherUser);
-    // The request still goes out, without the token, and the answer is the server's own.
-    const auto answer = requestWithToken();
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->status, 401);
+    // Nothing goes out at all: whatever that program answered would be another user's.
+    EXPECT_FALSE(requestWithToken());
+    const KivControlHelper helper(environment);
+    EXPECT_FALSE(boundedMediaRequest(helper, "/api/media/m1/content?variant=preview", kListenerToken, 5, 1024));
 
     const nlohmann::json status = boundedReply(runHelper({"status"}, environment));
     EXPECT_EQ(status.value("ok", false), true);

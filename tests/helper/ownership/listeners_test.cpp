@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ownership_test_support.h"
 #include "platform/listeners.h"
 
@@ -23,14 +25,31 @@ TEST(Listeners, FindsThisProcessOnItsOwnListeningSocket) {
     EXPECT_EQ(listenersOn({ipv4.port()}), (ListenerMap{{ipv4.port(), {}}}));
 }
 
-TEST(Listeners, FindsAnIPv6Listener) {
-    std::unique_ptr<ListeningSocket> ipv6;
-    try {
-        ipv6 = std::make_unique<ListeningSocket>(AF_INET6);
-    } catch (const std::runtime_error&) {
-        GTEST_SKIP() << "no IPv6 loopback here";
+// Only a socket the helper's own connection to 127.0.0.1 could reach listens as far as the helper
+// is concerned: one on another address of the port answers none of its requests.
+TEST(Listeners, CountOnlyASocketAConnectionTo127001CouldReach) {
+    const struct {
+        ListeningAddress where;
+        bool counts;
+    } cases[] = {
+        {{"127.0.0.1", std::nullopt}, true},
+        {{"0.0.0.0", std::nullopt}, true},
+        {{"::", false}, true},
+        {{"::ffff:127.0.0.1", std::nullopt}, true},
+        {{"127.0.0.2", std::nullopt}, false},
+        {{"::1", std::nullopt}, false},
+        {{"::", true}, false},
+    };
+    for (const auto& item : cases) {
+        const std::string name = item.where.name();
+        const std::unique_ptr<ListeningSocket> listener = item.where.listen();
+        if (!listener) continue;
+        const int port = listener->port();
+        const std::set<pid_t> expected = item.counts ? std::set<pid_t>{getpid()} : std::set<pid_t>{};
+        EXPECT_EQ(listenersOn({port}), (ListenerMap{{port, expected}})) << name;
+        EXPECT_EQ(portMayHaveListener(port), item.counts) << name;
+        EXPECT_EQ(listenersBelongTo(port, geteuid()), item.counts) << name;
     }
-    EXPECT_EQ(listenersOn({ipv6->port()}), (ListenerMap{{ipv6->port(), {getpid()}}}));
 }
 
 TEST(Listeners, AnAcceptedConnectionOnThePortIsNotListening) {
@@ -64,22 +83,58 @@ TEST(Listeners, NamesAnotherProcessThatListens) {
     EXPECT_EQ(found[port], std::set<pid_t>{server.pid()});
 }
 
-TEST(Listeners, ParsesOnlyListeningRowsOfTheAskedPorts) {
-    const std::string table =
-        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
-        "   0: 00000000:0C45 00000000:0000 0A 00000000:00000000 00:00000000 00000000   501        0 1111 1 0 100 0 0 10 0\n"
-        "   1: 0100007F:0C47 00000000:0000 0A 00000000:00000000 00:00000000 00000000   501        0 2222 1 0 100 0 0 10 0\n"
-        "   2: 0100007F:0C45 0100007F:D431 01 00000000:00000000 00:00000000 00000000   501        0 3333 1 0 100 0 0 10 0\n"
-        "   3: 0100007F:1F90 00000000:0000 0A 00000000:00000000 00:00000000 00000000   501        0 4444 1 0 100 0 0 10 0\n"
-        "   4: 00000000000000000000000001000000:0C47 00000000000000000000000000000000:0000 0A 00000000:00000000 "
-        "00:00000000 00000000   501        0 5555 1 0 100 0 0 10 0\n"
-        "   5: 0100007F:0C45 00000000:0000 0A 00000000:00000000 00:00000000 00000000   501        0 0 1 0 100 0 0 10 0\n"
-        "   6: garbage\n";
-    // 0x0C45 is 3141, 0x0C47 is 3143; row 2 is a connection, row 3 another port, row 5 has no inode.
-    EXPECT_EQ(listeningSocketInodes(table, {3141, 3143}),
-              (std::map<unsigned long, int>{{1111, 3141}, {2222, 3143}, {5555, 3143}}));
-    EXPECT_TRUE(listeningSocketInodes(table, {80}).empty());
-    EXPECT_TRUE(listeningSocketInodes("", {3141}).empty());
+TEST(Listeners, ParsesOnlyListeningRowsOfTheAskedPortsWithTheirReach) {
+    using enum LoopbackReach;
+    const std::string columns =
+        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
+    const std::string rest = " 00000000:00000000 00:00000000 00000000   501        0 ";
+    const std::string ipv4 =
+        columns + "   0: 00000000:0C45 00000000:0000 0A" + rest + "1111 1 0 100 0 0 10 0\n" +
+        "   1: 0100007F:0C47 00000000:0000 0A" + rest + "2222 1 0 100 0 0 10 0\n" +
+        "   2: 0100007F:0C45 0100007F:D431 01" + rest + "3333 1 0 100 0 0 10 0\n" +
+        "   3: 0100007F:1F90 00000000:0000 0A" + rest + "4444 1 0 100 0 0 10 0\n" +
+        "   4: 0200007F:0C45 00000000:0000 0A" + rest + "6666 1 0 100 0 0 10 0\n" +
+        "   5: 0100007F:0C45 00000000:0000 0A" + rest + "0 1 0 100 0 0 10 0\n" + "   6: garbage\n";
+    const std::string zero = "00000000000000000000000000000000:0000";
+    const std::string ipv6 =
+        columns + "   0: 00000000000000000000000001000000:0C47 " + zero + " 0A" + rest + "5555 1 0 100 0 0 10 0\n" +
+        "   1: 00000000000000000000000000000000:0C45 " + zero + " 0A" + rest + "7777 1 0 100 0 0 10 0\n" +
+        "   2: 0000000000000000FFFF00000100007F:0C45 " + zero + " 0A" + rest + "8888 1 0 100 0 0 10 0\n" +
+        "   3: 0000000000000000FFFF00000200007F:0C47 " + zero + " 0A" + rest + "9999 1 0 100 0 0 10 0\n";
+    // 0x0C45 is 3141, 0x0C47 is 3143: ipv4 row 2 is a connection, row 3 another port, row 5 has no
+    // inode (kept, it names no holder); 0200007F is 127.0.0.2. In IPv6, ::1, ::, ::ffff:127.0.0.1
+    // and ::ffff:127.0.0.2; the table does not tell whether "::" takes IPv4 connections.
+    EXPECT_EQ(listeningSocketsOfTable(ipv4, {3141, 3143}), (ListeningSockets{{3141, 501, 1111, reached},
+                                                                             {3143, 501, 2222, reached},
+                                                                             {3141, 501, 6666, unreached},
+                                                                             {3141, 501, 0, reached}}));
+    EXPECT_EQ(listeningSocketsOfTable(ipv6, {3141, 3143}), (ListeningSockets{{3143, 501, 5555, unreached},
+                                                                             {3141, 501, 7777, unknown},
+                                                                             {3141, 501, 8888, reached},
+                                                                             {3143, 501, 9999, unreached}}));
+    EXPECT_TRUE(listeningSocketsOfTable(ipv4, {80}).empty());
+    EXPECT_TRUE(listeningSocketsOfTable("", {3141}).empty());
+}
+
+// A "::" whose IPV6_V6ONLY is not known counts, unless a socket of another owner that the
+// connection reaches listens on its port: Linux binds no such socket beside a dual-stack "::".
+TEST(Listeners, ASocketOfUnknownReachCountsUnlessTheKernelRulesItOut) {
+    using enum LoopbackReach;
+    const ListeningSocketRecord doubtful{3141, 1001, 10, unknown};
+    const struct {
+        const char* name;
+        ListeningSockets sockets;
+        ListeningSockets reachable;
+    } cases[] = {
+        {"alone", {doubtful}, {doubtful}},
+        {"beside a reached socket of another owner", {doubtful, {3141, 1000, 11, reached}}, {{3141, 1000, 11, reached}}},
+        {"beside a reached socket of its owner", {doubtful, {3141, 1001, 11, reached}}, {doubtful, {3141, 1001, 11, reached}}},
+        {"beside another owner's socket on another port", {doubtful, {3143, 1000, 11, reached}},
+         {doubtful, {3143, 1000, 11, reached}}},
+        {"beside another owner's socket out of reach", {doubtful, {3141, 1000, 11, unreached}}, {doubtful}},
+        {"an unreached socket alone", {{3141, 1000, 11, unreached}}, {}},
+    };
+    for (const auto& item : cases) EXPECT_EQ(reachableFromLoopback(item.sockets), item.reachable) << item.name;
 }
 
 }  // namespace

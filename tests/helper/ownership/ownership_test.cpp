@@ -7,6 +7,7 @@
 #include "ownership_test_support.h"
 #include "state/ownership.h"
 #include "support/helper_error_text.h"
+#include "support/listener_of_another_user.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -146,6 +147,32 @@ TEST_F(PortsTest, WaitForPortsClearReturnsAtOnceWhenNothingListens) {
     server.stop();
     waitForPortsClear(helper, 12);
     EXPECT_EQ(clock.sleeps(), 0);
+}
+
+// Waiting cannot free a port another user's program holds, and no server of this user's is still
+// stopping there: a step that starts a server next fails at once naming that program, one that
+// leaves the server stopped returns at once.
+TEST_F(PortsTest, APortHeldByAnotherUserIsNeverWaitedFor) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can listen as another user";
+    server.stop();
+    const ListenerOfAnotherUser theirs("127.0.0.1", server.port());
+    EXPECT_EQ(helperErrorOf([&] { waitForPortsClear(helper, 12); }),
+              "Ports " + std::to_string(server.port()) +
+                  "/3143 are held by a program of another user of this computer, which Kiv Control can neither "
+                  "see nor stop. Ask that user to stop it before starting the Kiv server.");
+    waitForOwnServerToLetGo(helper, 12);
+    EXPECT_EQ(clock.sleeps(), 0);
+}
+
+// Beside the user's own server, another user's program on an address the helper never reaches.
+TEST_F(PortsTest, AnotherUserOnAnAddressTheHelperNeverReachesIsNoOwnerOfThePort) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can listen as another user";
+    for (const char* address : {"::1", "127.0.0.2"}) {
+        const ListenerOfAnotherUser theirs(address, server.port());
+        const OwnershipSnapshot snapshot = ownershipSnapshot(helper);
+        EXPECT_FALSE(snapshot.anotherUserListens) << address;
+        EXPECT_EQ(snapshot.allListenerPIDs(), std::set<pid_t>{getpid()}) << address;
+    }
 }
 
 TEST_F(PortsTest, WaitForPortsClearWithoutTimeFailsWithoutLooking) {

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <spawn.h>
@@ -19,33 +21,29 @@
 #include <vector>
 
 #include "support/manual_helper_clock.h"
+#include "support/socket_address.h"
 
 // Listens on 127.0.0.1 (or ::1) at a free port until destroyed.
 class ListeningSocket {
 public:
-    explicit ListeningSocket(int family = AF_INET) {
-        descriptor_ = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    explicit ListeningSocket(int family = AF_INET) : ListeningSocket(family == AF_INET ? "127.0.0.1" : "::1") {}
+    // On a numeric address of the caller's, with IPV6_V6ONLY set as given for an IPv6 socket.
+    explicit ListeningSocket(const std::string& address, std::optional<bool> v6Only = std::nullopt) {
+        SocketAddress bound(address, 0);
+        descriptor_ = socket(bound.family(), SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (descriptor_ < 0) throw std::runtime_error("socket failed");
-        sockaddr_storage address{};
-        socklen_t length = 0;
-        if (family == AF_INET) {
-            auto* ipv4 = reinterpret_cast<sockaddr_in*>(&address);
-            ipv4->sin_family = AF_INET;
-            ipv4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            length = sizeof(sockaddr_in);
-        } else {
-            auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&address);
-            ipv6->sin6_family = AF_INET6;
-            ipv6->sin6_addr = in6addr_loopback;
-            length = sizeof(sockaddr_in6);
-        }
-        if (bind(descriptor_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(descriptor_, 4) != 0 ||
-            getsockname(descriptor_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        const int v6OnlyValue = v6Only.value_or(false) ? 1 : 0;
+        if (v6Only && setsockopt(descriptor_, IPPROTO_IPV6, IPV6_V6ONLY, &v6OnlyValue, sizeof v6OnlyValue) != 0) {
             close(descriptor_);
-            throw std::runtime_error("could not listen on loopback");
+            throw std::runtime_error("could not set IPV6_V6ONLY");
         }
-        port_ = ntohs(family == AF_INET ? reinterpret_cast<sockaddr_in*>(&address)->sin_port
-                                        : reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+        if (bind(descriptor_, bound.address(), bound.length) != 0 || listen(descriptor_, 4) != 0 ||
+            getsockname(descriptor_, reinterpret_cast<sockaddr*>(&bound.storage), &bound.length) != 0) {
+            close(descriptor_);
+            throw std::runtime_error("could not listen on " + address);
+        }
+        port_ = ntohs(bound.family() == AF_INET ? reinterpret_cast<sockaddr_in*>(&bound.storage)->sin_port
+                                                : reinterpret_cast<sockaddr_in6*>(&bound.storage)->sin6_port);
     }
     ~ListeningSocket() { stop(); }
     ListeningSocket(const ListeningSocket&) = delete;
@@ -61,6 +59,23 @@ public:
 private:
     int descriptor_ = -1;
     int port_ = 0;
+};
+
+// One address of a table of listening cases: numeric, with IPV6_V6ONLY as given for an IPv6 one.
+struct ListeningAddress {
+    const char* address;
+    std::optional<bool> v6Only;
+
+    std::string name() const { return std::string(address) + (v6Only == true ? " v6only" : ""); }
+    // A socket listening there; null, with the test failed, where this machine cannot listen there.
+    std::unique_ptr<ListeningSocket> listen() const {
+        try {
+            return std::make_unique<ListeningSocket>(address, v6Only);
+        } catch (const std::runtime_error&) {
+            ADD_FAILURE() << "cannot listen on " << name() << " here";
+            return nullptr;
+        }
+    }
 };
 
 // Polls `condition` every 10 ms until it holds or `seconds` have passed; whether it held.

@@ -2,6 +2,7 @@
 #include "panel/menu_bar_extra.h"
 
 #include "panel/control_panel.h"
+#include "platform/task_lists.h"
 #include "surfaces/window_screen_fit.h"
 #include "surfaces/window_to_user.h"
 
@@ -9,6 +10,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWindow>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -35,7 +37,18 @@ MenuBarExtra::MenuBarExtra(ControllerModel& model, const Clock& clock, OpenActiv
 }
 
 bool MenuBarExtra::eventFilter(QObject* watched, QEvent* event) {
+    if (panel_ && watched == panel_->windowHandle() && event->type() == QEvent::Expose &&
+        panel_->windowHandle()->isExposed()) {
+        // Qt makes the native window anew at its first show after a change of its flags (the
+        // tray came or went), past the request made before the show.
+        listInTaskLists(*panel_->windowHandle(), !tray_);
+    }
     if (watched == panel_.get()) {
+        // Sent before the window is mapped, when a window manager still reads what it asks for.
+        if (event->type() == QEvent::Show && panel_->windowHandle()) {
+            listInTaskLists(*panel_->windowHandle(), !tray_);
+            panel_->windowHandle()->installEventFilter(this);
+        }
         if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
             QTimer::singleShot(0, this, &MenuBarExtra::followHold);
         } else if (event->type() == QEvent::KeyPress && tray_ &&

@@ -49,7 +49,8 @@ signals:
 
 protected:
     // Escape closes the tray's panel, as it closes a desktop's popups; the panel's shown and
-    // hidden moments are when it starts and stops holding the user.
+    // hidden moments are when it starts and stops holding the user. Each show asks the desktop to
+    // leave the tray's panel, a popup, out of its task lists, and to list the plain window.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

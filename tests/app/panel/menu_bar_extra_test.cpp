@@ -11,21 +11,9 @@
 #include "panel/control_panel.h"
 #include "panel/menu_bar_extra.h"
 #include "support-app/event_loop.h"
+#include "switched_tray.h"
 
 namespace {
-
-// A tray the test starts and stops.
-class SwitchedTray final : public TrayPresence {
-public:
-    bool available() const override { return present_; }
-    void set(bool present) {
-        present_ = present;
-        emit changed();
-    }
-
-private:
-    bool present_ = false;
-};
 
 class MenuBarExtraTest : public ControllerFixture {
 protected:

@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWindow>
-#include <QSystemTrayIcon>
 
 namespace {
 
@@ -83,15 +82,10 @@ void MenuBarExtra::showIcon() {
     if (tray_) return;
     // The application lives in the tray: closing its panel must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
-    tray_ = new QSystemTrayIcon(this);
-    tray_->setToolTip(QStringLiteral("Kiv Control"));
+    tray_ = makeTrayIcon(trayPresence_->statusNotifierHost());
     shownLook_.reset();
     renderIcon();
-    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
-            togglePanel();
-        }
-    });
+    connect(tray_.get(), &TrayIcon::activated, this, &MenuBarExtra::togglePanel);
     // The plain window gives way to the icon; the panel opens at the icon from now on. Where the
     // plain window stood is kept for when the tray goes again.
     if (panel_) {
@@ -99,12 +93,11 @@ void MenuBarExtra::showIcon() {
         panel_->hide();
         dressPanel();
     }
-    tray_->show();
 }
 
 void MenuBarExtra::showPlainWindow() {
     if (tray_) {
-        delete tray_.data();
+        tray_.reset();
         if (panel_) {
             panel_->hide();
             dressPanel();
@@ -128,7 +121,7 @@ void MenuBarExtra::renderIcon() {
         return;
     }
     shownLook_ = look;
-    tray_->setIcon(menuBarIcon(look, QGuiApplication::palette().color(QPalette::WindowText)));
+    tray_->showLook(look);
 }
 
 ControlPanel& MenuBarExtra::panel() {
@@ -177,7 +170,7 @@ void MenuBarExtra::togglePanel() {
 
 void MenuBarExtra::openPanelAtIcon() {
     // Some trays do not say where their icons are; the pointer that just clicked one is close by.
-    QRect anchor = tray_->geometry();
+    QRect anchor = tray_->place();
     if (!anchor.isValid() || anchor.isEmpty()) {
         anchor = QRect(QCursor::pos(), QSize(1, 1));
     }

@@ -9,13 +9,13 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
-#include <QSystemTrayIcon>
 #include <memory>
 
 #include "controller/controller_model.h"
 #include "models/clock.h"
 #include "panel/activity_launcher.h"
 #include "panel/menu_bar_icon.h"
+#include "panel/tray_icon.h"
 #include "panel/tray_presence.h"
 
 class ControlPanel;
@@ -40,7 +40,7 @@ public:
     // window, which stands as long as the application runs, holds no one.
     bool panelHoldsUser() const;
     // The icon while a tray holds it; null while the plain window stands in for it.
-    QSystemTrayIcon* trayIcon() const { return tray_; }
+    TrayIcon* trayIcon() const { return tray_.get(); }
     // The panel once built; null before.
     ControlPanel* builtPanel() const { return panel_.get(); }
 
@@ -77,7 +77,7 @@ private:
     std::unique_ptr<ControlPanel> panel_;
     // The panel's placement on its screen; the panel's child.
     WindowScreenFit* screenFit_ = nullptr;
-    QPointer<QSystemTrayIcon> tray_;
+    std::unique_ptr<TrayIcon> tray_;
     std::optional<MenuBarIconLook> shownLook_;
     // Where the plain window stood when a tray took the icon: it comes back there, not at the icon.
     std::optional<QPoint> plainWindowPlace_;

@@ -2,7 +2,6 @@
 // application takes the icon from the plain window, and one that quits leaves the plain window.
 #include <QApplication>
 #include <QKeyEvent>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -58,7 +57,7 @@ TEST_F(MenuBarExtraTest, thePlainWindowComesBackAtItsOwnPlaceNotTheTrayPanels) {
         tray.set(true);
         processPendingEvents();
         ASSERT_NE(extra.trayIcon(), nullptr);
-        emit extra.trayIcon()->activated(QSystemTrayIcon::Trigger);
+        emit extra.trayIcon()->activated();
         processPendingEvents();
         ASSERT_TRUE(panel.isVisible()) << "round " << round << ": the panel opened at the icon";
         ASSERT_NE(panel.pos(), ownPlace) << "round " << round << ": the tray's panel stands at the icon";

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QProcessEnvironment>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -123,6 +124,34 @@ TEST(MenuBarIconTest, withoutTheTraysColourTheIconReadsOnADarkPanelAndOnALightOn
                 SCOPED_TRACE(QStringLiteral("%1 at %2 on %3").arg(menuBarIconName(look)).arg(pixels).arg(tray.name()).toStdString());
                 EXPECT_GE(readablePixels(pictures[index], tray), symbol * 3 / 4);
                 EXPECT_EQ(xembed.pixmap(QSize(pixels, pixels), 1.0).toImage(), pictures[index]);
+            }
+        }
+    }
+}
+
+// A host that draws the symbolic file in its own colours, unrecoloured (LXQt's panel), still
+// shows a glyph that stands apart from a dark panel and a light one.
+TEST(MenuBarIconTest, theSymbolicFileReadsInItsOwnColourOnADarkPanelAndOnALightOne) {
+    const QColor trays[] = {QColor("#000000"), QColor("#202020"), QColor("#2b2b2b"),
+                            QColor("#e0e0e0"), QColor("#f0f0f0"), QColor("#ffffff")};
+    for (const MenuBarIconLook& look : allLooks) {
+        const StatusNotifierIcon icon = statusNotifierIcon(look);
+        QSvgRenderer file(QDir(icon.themeFolder).filePath(QStringLiteral("hicolor/scalable/status/%1.svg").arg(icon.name)));
+        ASSERT_TRUE(file.isValid());
+        for (const int pixels : {22, 48}) {
+            QImage drawn(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            file.render(&painter, QRectF(0, 0, pixels, pixels));
+            painter.end();
+            // Every pixel the glyph covers whole stands apart; its soft edges may blend in.
+            int whole = 0;
+            for (int y = 0; y < pixels; ++y)
+                for (int x = 0; x < pixels; ++x) whole += qAlpha(drawn.pixel(x, y)) == 255;
+            ASSERT_GT(whole, pixels);
+            for (const QColor& tray : trays) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2 on %3").arg(icon.name).arg(pixels).arg(tray.name()).toStdString());
+                EXPECT_GE(readablePixels(drawn, tray), whole);
             }
         }
     }

@@ -55,6 +55,9 @@ TEST_F(Pasteboard, WithoutAClipboardProgramThereIsNoClipboard) {
         if (!unshare) GTEST_SKIP() << "this machine has a clipboard program and no unshare to hide it";
         Environment environment = currentProcessEnvironment();
         environment[hiddenProgramsChild] = "1";
+        // The copy runs this test whatever share of the tests this process runs.
+        environment.erase("GTEST_TOTAL_SHARDS");
+        environment.erase("GTEST_SHARD_INDEX");
         const ProgramRun child = runProgram(
             *unshare,
             {"--mount", "--map-root-user", "sh", "-c",

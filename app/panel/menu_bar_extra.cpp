@@ -36,16 +36,18 @@ MenuBarExtra::MenuBarExtra(ControllerModel& model, const Clock& clock, OpenActiv
 }
 
 bool MenuBarExtra::eventFilter(QObject* watched, QEvent* event) {
-    if (panel_ && watched == panel_->windowHandle() && event->type() == QEvent::Expose &&
+    if (taskListsToAskAgain_ && panel_ && watched == panel_->windowHandle() && event->type() == QEvent::Expose &&
         panel_->windowHandle()->isExposed()) {
         // Qt makes the native window anew at its first show after a change of its flags (the
-        // tray came or went), past the request made before the show.
+        // tray came or went), past the request made before the show: asked again once it shows.
+        taskListsToAskAgain_ = false;
         listInTaskLists(*panel_->windowHandle(), !tray_);
     }
     if (watched == panel_.get()) {
         // Sent before the window is mapped, when a window manager still reads what it asks for.
         if (event->type() == QEvent::Show && panel_->windowHandle()) {
             listInTaskLists(*panel_->windowHandle(), !tray_);
+            taskListsToAskAgain_ = true;
             panel_->windowHandle()->installEventFilter(this);
         }
         if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {

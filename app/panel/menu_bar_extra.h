@@ -8,7 +8,6 @@
 
 #include <QObject>
 #include <QPoint>
-#include <QPointer>
 #include <memory>
 
 #include "controller/controller_model.h"
@@ -82,6 +81,8 @@ private:
     // Where the plain window stood when a tray took the icon: it comes back there, not at the icon.
     std::optional<QPoint> plainWindowPlace_;
     bool heldUser_ = false;
+    // The panel was shown and its window is yet to be asked into or out of the task lists again.
+    bool taskListsToAskAgain_ = false;
     // When the panel last closed because the user clicked elsewhere, on the clock's uptime.
     std::optional<double> closedOnDeactivationAt_;
 };

@@ -2,6 +2,7 @@
 #include "panel/menu_bar_extra.h"
 
 #include "panel/control_panel.h"
+#include "platform/task_lists.h"
 #include "surfaces/window_screen_fit.h"
 #include "surfaces/window_to_user.h"
 
@@ -9,7 +10,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QTimer>
-#include <QSystemTrayIcon>
+#include <QWindow>
 
 namespace {
 
@@ -35,7 +36,20 @@ MenuBarExtra::MenuBarExtra(ControllerModel& model, const Clock& clock, OpenActiv
 }
 
 bool MenuBarExtra::eventFilter(QObject* watched, QEvent* event) {
+    if (taskListsToAskAgain_ && panel_ && watched == panel_->windowHandle() && event->type() == QEvent::Expose &&
+        panel_->windowHandle()->isExposed()) {
+        // Qt makes the native window anew at its first show after a change of its flags (the
+        // tray came or went), past the request made before the show: asked again once it shows.
+        taskListsToAskAgain_ = false;
+        listInTaskLists(*panel_->windowHandle(), !tray_);
+    }
     if (watched == panel_.get()) {
+        // Sent before the window is mapped, when a window manager still reads what it asks for.
+        if (event->type() == QEvent::Show && panel_->windowHandle()) {
+            listInTaskLists(*panel_->windowHandle(), !tray_);
+            taskListsToAskAgain_ = true;
+            panel_->windowHandle()->installEventFilter(this);
+        }
         if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
             QTimer::singleShot(0, this, &MenuBarExtra::followHold);
         } else if (event->type() == QEvent::KeyPress && tray_ &&
@@ -70,15 +84,10 @@ void MenuBarExtra::showIcon() {
     if (tray_) return;
     // The application lives in the tray: closing its panel must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
-    tray_ = new QSystemTrayIcon(this);
-    tray_->setToolTip(QStringLiteral("Kiv Control"));
+    tray_ = makeTrayIcon(trayPresence_->statusNotifierHost());
     shownLook_.reset();
     renderIcon();
-    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
-            togglePanel();
-        }
-    });
+    connect(tray_.get(), &TrayIcon::activated, this, &MenuBarExtra::togglePanel);
     // The plain window gives way to the icon; the panel opens at the icon from now on. Where the
     // plain window stood is kept for when the tray goes again.
     if (panel_) {
@@ -86,12 +95,11 @@ void MenuBarExtra::showIcon() {
         panel_->hide();
         dressPanel();
     }
-    tray_->show();
 }
 
 void MenuBarExtra::showPlainWindow() {
     if (tray_) {
-        delete tray_.data();
+        tray_.reset();
         if (panel_) {
             panel_->hide();
             dressPanel();
@@ -115,7 +123,7 @@ void MenuBarExtra::renderIcon() {
         return;
     }
     shownLook_ = look;
-    tray_->setIcon(menuBarIcon(look, QGuiApplication::palette().color(QPalette::WindowText)));
+    tray_->showLook(look);
 }
 
 ControlPanel& MenuBarExtra::panel() {
@@ -164,7 +172,7 @@ void MenuBarExtra::togglePanel() {
 
 void MenuBarExtra::openPanelAtIcon() {
     // Some trays do not say where their icons are; the pointer that just clicked one is close by.
-    QRect anchor = tray_->geometry();
+    QRect anchor = tray_->place();
     if (!anchor.isValid() || anchor.isEmpty()) {
         anchor = QRect(QCursor::pos(), QSize(1, 1));
     }

@@ -8,14 +8,13 @@
 
 #include <QObject>
 #include <QPoint>
-#include <QPointer>
-#include <QSystemTrayIcon>
 #include <memory>
 
 #include "controller/controller_model.h"
 #include "models/clock.h"
 #include "panel/activity_launcher.h"
 #include "panel/menu_bar_icon.h"
+#include "panel/tray_icon.h"
 #include "panel/tray_presence.h"
 
 class ControlPanel;
@@ -40,7 +39,7 @@ public:
     // window, which stands as long as the application runs, holds no one.
     bool panelHoldsUser() const;
     // The icon while a tray holds it; null while the plain window stands in for it.
-    QSystemTrayIcon* trayIcon() const { return tray_; }
+    TrayIcon* trayIcon() const { return tray_.get(); }
     // The panel once built; null before.
     ControlPanel* builtPanel() const { return panel_.get(); }
 
@@ -49,7 +48,8 @@ signals:
 
 protected:
     // Escape closes the tray's panel, as it closes a desktop's popups; the panel's shown and
-    // hidden moments are when it starts and stops holding the user.
+    // hidden moments are when it starts and stops holding the user. Each show asks the desktop to
+    // leave the tray's panel, a popup, out of its task lists, and to list the plain window.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -76,11 +76,13 @@ private:
     std::unique_ptr<ControlPanel> panel_;
     // The panel's placement on its screen; the panel's child.
     WindowScreenFit* screenFit_ = nullptr;
-    QPointer<QSystemTrayIcon> tray_;
+    std::unique_ptr<TrayIcon> tray_;
     std::optional<MenuBarIconLook> shownLook_;
     // Where the plain window stood when a tray took the icon: it comes back there, not at the icon.
     std::optional<QPoint> plainWindowPlace_;
     bool heldUser_ = false;
+    // The panel was shown and its window is yet to be asked into or out of the task lists again.
+    bool taskListsToAskAgain_ = false;
     // When the panel last closed because the user clicked elsewhere, on the clock's uptime.
     std::optional<double> closedOnDeactivationAt_;
 };

@@ -1,53 +1,51 @@
-// Drawing the tray icon from the symbol artwork.
+// Drawing the tray icon from the symbolic files of its looks.
 #include "panel/menu_bar_icon.h"
 
-#include "design/kiv_icon_registry.h"
+#include "design/kiv_template_image.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
-// The icon is drawn on a square of this many points, the symbol's artwork filling it.
-constexpr double canvas = 24;
-constexpr double dotDiameter = 5;
+// The outline around the light glyph: a dark that stands apart from a light panel, and a light
+// that stands apart from a dark one and from the outline.
+const QColor outlineColor(0x14, 0x14, 0x14);
+const QColor glyphColor(0xf6, 0xf6, 0xf6);
 
-// The drawn part of the image: the symbol's artwork has margins, and the dot belongs at the
-// corner of what is drawn.
-QRect drawnBounds(const QImage& image) {
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(image.pixel(x, y)) > 0) {
-                bounds |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    return bounds;
+KivTemplateImage lookImage(const MenuBarIconLook& look) {
+    return KivTemplateImage::fromSvgFile(QStringLiteral(":/tray-icons/hicolor/scalable/status/%1.svg")
+                                             .arg(menuBarIconName(look)));
 }
 
-QPixmap drawn(const MenuBarIconLook& look, const QColor& tint, int pixels) {
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    IconRegistry::image(look.symbol).paint(painter, QRectF(0, 0, pixels, pixels), tint);
-    const QRect symbol = drawnBounds(image);
-    if (look.updateDot && !symbol.isEmpty()) {
-        const double point = pixels / canvas;
-        const QRectF dot(symbol.right() + 1 + (2 - dotDiameter) * point, symbol.top() - point, dotDiameter * point,
-                         dotDiameter * point);
-        painter.setPen(Qt::NoPen);
-        // A thin gap cut around the dot keeps it apart from the symbol's strokes at tray sizes.
-        painter.setCompositionMode(QPainter::CompositionMode_Clear);
-        painter.drawEllipse(dot.adjusted(-point, -point, point, point));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.setBrush(tint);
-        painter.drawEllipse(dot);
-    }
+QImage tinted(const KivTemplateImage& image, const QColor& tint, const QRectF& bounds, int pixels) {
+    QImage drawn(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    image.paint(painter, bounds, tint);
+    return drawn;
+}
+
+// The outline is the glyph's dark copy moved in every direction within its width, and the light
+// glyph lies over it at its full size: the artwork's margins hold the outline.
+QPixmap outlined(const KivTemplateImage& image, int pixels) {
+    const int width = std::max(1, int(std::lround(pixels / 16.0)));
+    const QRectF inner(0, 0, pixels, pixels);
+    const QImage outline = tinted(image, outlineColor, inner, pixels);
+    QImage drawn(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    for (int dy = -width; dy <= width; ++dy)
+        for (int dx = -width; dx <= width; ++dx)
+            if (dx * dx + dy * dy <= width * width + 1) painter.drawImage(QPoint(dx, dy), outline);
+    painter.drawImage(QPoint(0, 0), tinted(image, glyphColor, inner, pixels));
     painter.end();
-    return QPixmap::fromImage(image);
+    return QPixmap::fromImage(drawn);
 }
 
 }  // namespace
@@ -56,10 +54,27 @@ MenuBarIconLook menuBarIconLook(bool serverRunning, bool appUpdateWaiting) {
     return {serverRunning ? QStringLiteral("eyeglasses") : QStringLiteral("eyeglasses.slash"), appUpdateWaiting};
 }
 
+QString menuBarIconName(const MenuBarIconLook& look) {
+    return QStringLiteral("kiv-control-%1%2-symbolic")
+        .arg(look.symbol == QLatin1String("eyeglasses") ? QStringLiteral("running") : QStringLiteral("stopped"),
+             look.updateDot ? QStringLiteral("-update") : QString());
+}
+
+QString menuBarIconFolder() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("resources/tray-icons"));
+}
+
 QIcon menuBarIcon(const MenuBarIconLook& look, const QColor& tint) {
+    const KivTemplateImage image = lookImage(look);
     QIcon icon;
-    for (const int pixels : {16, 22, 24, 32, 44, 48, 64}) {
-        icon.addPixmap(drawn(look, tint, pixels));
-    }
+    for (const int pixels : menuBarIconPixels)
+        icon.addPixmap(QPixmap::fromImage(tinted(image, tint, QRectF(0, 0, pixels, pixels), pixels)));
+    return icon;
+}
+
+QIcon menuBarIconOnAnyPanel(const MenuBarIconLook& look) {
+    const KivTemplateImage image = lookImage(look);
+    QIcon icon;
+    for (const int pixels : menuBarIconPixels) icon.addPixmap(outlined(image, pixels));
     return icon;
 }

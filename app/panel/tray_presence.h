@@ -14,6 +14,8 @@ class TrayPresence : public QObject {
 public:
     using QObject::QObject;
     virtual bool available() const = 0;
+    // The tray is a StatusNotifier host's, which takes the icon over the bus.
+    virtual bool statusNotifierHost() const { return false; }
 
 signals:
     // `available()` now answers otherwise than at the last signal.
@@ -36,6 +38,8 @@ public:
     SystemTrayPresence(std::function<bool()> ask, const std::function<StatusNotifierWatch*()>& watchBus,
                        QObject* parent = nullptr);
     bool available() const override { return available_; }
+    // As Qt decides: a host registered at the start holds the tray for the process's life.
+    bool statusNotifierHost() const override { return bus_->hostRegistered(); }
     // Asks Qt on a timer (on X11), not on the bus's word.
     bool polls() const { return looks_.isActive(); }
 

@@ -20,7 +20,22 @@ const QString kivDataHelp = QStringLiteral(
     "not change the Work Folder or Meetings Library.");
 const QString clockNote = QStringLiteral("How meeting times read in Meetings and Speakers.");
 constexpr int advancedTopPadding = 6;
-const QString reportCopiedLabel = QStringLiteral("Copied");
+const QString copiedLabel = QStringLiteral("Copied");
+
+// A copy confirmed on the button itself, at the width it had, so that nothing under the pointer
+// moves and a second click lands on the same button again.
+void confirmCopy(KivButton& button, const std::optional<QString>& note) {
+    if (!note) return;
+    button.setFixedWidth(button.sizeHint().width());
+    button.setText(copiedLabel);
+    button.setSymbol(QStringLiteral("checkmark"));
+    button.setToolTip(*note);
+}
+
+// The notice, where it is the confirmation of that copy.
+std::optional<QString> copyNote(const std::optional<CoreNotice>& notice, const QString& confirmation) {
+    return notice == confirmation ? std::optional(notice->text) : std::nullopt;
+}
 
 }  // namespace
 
@@ -30,7 +45,8 @@ UtilitiesMaintenanceRows::UtilitiesMaintenanceRows(ControllerModel& model, QWidg
 UtilitiesMaintenanceRows::Inputs UtilitiesMaintenanceRows::currentInputs() const {
     const std::optional<CoreNotice> notice = model_.core().notice.get();
     return {utilities_rows::maintenanceRows(model_.core().status.get()),
-            notice == OperationRunner::reportCopiedNotice ? std::optional(notice->text) : std::nullopt,
+            copyNote(notice, OperationRunner::tokenCopiedNotice),
+            copyNote(notice, OperationRunner::reportCopiedNotice),
             model_.systemIntegration().launchAtLogin.get(),
             model_.desktopActions().cursorMissing(),
             model_.appearance().clockStyle.get(),
@@ -89,6 +105,7 @@ QList<QWidget*> UtilitiesMaintenanceRows::rows(const Inputs& inputs) {
 
     KivButton* token = performs(labelledButton(QStringLiteral("Copy Pairing Token"), QStringLiteral("key")), "token");
     token->setEnabled(rules.copyTokenEnabled);
+    confirmCopy(*token, inputs.tokenNote);
     KivButton* cursor = calls(labelledButton(QStringLiteral("Open Cursor"), QStringLiteral("chevron.left.forwardslash.chevron.right")),
                               [&desktop] { desktop.openCursor(); });
     // Off rather than refused where the editor is not on this computer; the tip says why.
@@ -96,14 +113,7 @@ QList<QWidget*> UtilitiesMaintenanceRows::rows(const Inputs& inputs) {
     if (inputs.cursorMissing) cursor->setToolTip(*inputs.cursorMissing);
     QWidget* toolRow = utilities_card::row({cursor, token});
     KivButton* report = performs(labelledButton(QStringLiteral("Copy Report"), QStringLiteral("doc.on.doc")), "report");
-    if (inputs.reportNote) {
-        // Confirmed on the button itself, at the width it had, so that nothing under the pointer
-        // moves and a second click lands on Copy Report again.
-        report->setFixedWidth(report->sizeHint().width());
-        report->setText(reportCopiedLabel);
-        report->setSymbol(QStringLiteral("checkmark"));
-        report->setToolTip(*inputs.reportNote);
-    }
+    confirmCopy(*report, inputs.reportNote);
     QWidget* diagnostics = utilities_card::row(
         {report,
          calls(labelledButton(QStringLiteral("Open Logs"), QStringLiteral("doc.text.magnifyingglass")),

@@ -19,7 +19,9 @@ public:
     // What the rows show; the card draws them again only when this or its own part changes.
     struct Inputs {
         utilities_rows::MaintenanceRows maintenance;
-        // The report's copy confirmed on its button, far below the panel's notice line.
+        // The pairing token's copy and the report's confirmed on their buttons, far below the
+        // panel's notice line.
+        std::optional<QString> tokenNote;
         std::optional<QString> reportNote;
         bool launchAtLogin;
         // Why "Open Cursor" cannot run; nothing while it can.

@@ -28,7 +28,7 @@ ClipboardPrograms requireClipboardPrograms(const KivControlHelper& helper) {
     auto programs = clipboardPrograms(helper.environment(),
                                       [&](const std::string& name) { return findExecutable(helper, name); });
     if (!programs) {
-        throw HelperError("No clipboard is available. Install xclip (or wl-clipboard on Wayland) and try again.");
+        throw HelperError("Copying needs the clipboard program xclip (or wl-clipboard on Wayland), which is not installed. Install it and try again.");
     }
     return *programs;
 }

@@ -9,8 +9,8 @@ class KivControlHelper;
 
 // Replaces the clipboard's text: starts the copy program directly with standard input on a pipe
 // and its output on the null device, writes the text's bytes, closes the pipe and waits for the
-// program without a time-out. Throws HelperError "No clipboard is available. ..." when the
-// session has no clipboard program, the start failure ("Could not start <name>: <reason>"), the
+// program without a time-out. Throws HelperError "Copying needs the clipboard program ..." when
+// the session has no clipboard program, the start failure ("Could not start <name>: <reason>"), the
 // platform's error when the pipe cannot be made or closed, and "Could not update the macOS
 // pasteboard." when the program did not take the whole text or exited other than with status 0.
 void writePasteboard(const KivControlHelper& helper, std::string_view text);

@@ -1,7 +1,9 @@
 // Starting and stopping the tests' private Xvfb.
 #include "support-app/private_x_server.h"
 
+#include <QCoreApplication>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 std::unique_ptr<PrivateXServer> PrivateXServer::start(QString& failure, const QStringList& screens) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -57,4 +59,54 @@ xcb_connection_t* PrivateXServerTest::connect() {
     connections_.append(connection);
     EXPECT_EQ(xcb_connection_has_error(connection), 0);
     return connection;
+}
+
+void runChildTestsOnPrivateXServer(const char* childVariable, const QString& filter, int tests,
+                                   const QProcessEnvironment& extra) {
+    QString failure;
+    const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure);
+    if (!server) GTEST_SKIP() << failure.toStdString();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+    environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    // The copy runs the child tests whatever share of this executable's tests this process runs.
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    // The xcb platform talks to the session bus through libdbus, which keeps a buffer to the end,
+    // and from Qt 6.8 its desktop services keep their pending call to the desktop portal to the
+    // end too; leaks of our own still fail the copy.
+    QTemporaryFile suppressions(QStringLiteral("/tmp/kiv-child-on-x-lsan-XXXXXX"));
+    ASSERT_TRUE(suppressions.open());
+    suppressions.write("leak:libdbus-1.so\nleak:QGenericUnixServices::QGenericUnixServices\n");
+    suppressions.flush();
+    environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions.fileName());
+    for (const QString& name : extra.keys()) environment.insert(name, extra.value(name));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + filter, QStringLiteral("--gtest_brief=0")});
+    ASSERT_TRUE(child.waitForFinished(240'000)) << "the copy on the X server did not finish within four minutes";
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    const QString passed = tests == 1 ? QStringLiteral("[  PASSED  ] 1 test.") : QStringLiteral("[  PASSED  ] %1 tests.").arg(tests);
+    EXPECT_TRUE(output.contains(passed)) << output.toStdString();
+}
+
+std::unique_ptr<QProcess> startOpenbox(const QString& home, QString& failure) {
+    auto manager = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    manager->setProcessEnvironment(environment);
+    manager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    manager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!manager->waitForStarted(5000)) {
+        failure = QStringLiteral("openbox (Debian package openbox) is not installed");
+        return nullptr;
+    }
+    return manager;
 }

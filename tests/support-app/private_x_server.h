@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -24,6 +25,18 @@ private:
     PrivateXServer() = default;
     QProcess process_;
 };
+
+// Runs the tests `filter` names in a copy of this executable started on a private X server of its
+// own, with Qt's xcb platform, `childVariable` set to 1 and `environment` over the rest (unscaled
+// unless it says), and expects `tests` of them to pass. A test application keeps the platform it
+// started with, offscreen for every folder, so its X tests run in such a copy.
+void runChildTestsOnPrivateXServer(const char* childVariable, const QString& filter, int tests,
+                                   const QProcessEnvironment& environment = {});
+
+// openbox (Debian package openbox), a window manager that keeps four workspaces, started on the X
+// server DISPLAY names with its own settings under `home`, not the user's; null, with the reason,
+// when it cannot start.
+std::unique_ptr<QProcess> startOpenbox(const QString& home, QString& failure);
 
 // A test on a private X server of its own, skipped with the reason where none can start; its
 // connections are closed after the test.

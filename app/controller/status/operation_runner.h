@@ -26,6 +26,8 @@ public:
     static constexpr double lockRetrySeconds = 0.25;
     // The notice of a report put on the clipboard.
     static inline const QString reportCopiedNotice = QStringLiteral("Redacted report copied");
+    // The helper's own line for a copied pairing token, which becomes the notice.
+    static inline const QString tokenCopiedNotice = QStringLiteral("Pairing token copied for 60 seconds");
 
     OperationRunner(const ControllerServices& services, CoreState& core, StatusRefresh& statusRefresh,
                     QObject* parent = nullptr);

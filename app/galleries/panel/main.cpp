@@ -126,7 +126,8 @@ QWidget* panelIn(KivAppearance appearance, const Page& page, std::vector<std::un
     return gallery::appearancePanel(appearance, new PanelOutline(panel));
 }
 
-// The four looks of the tray icon at the size a tray shows them and enlarged.
+// The four looks of the tray icon at the size a tray shows them and enlarged: in the panel's own
+// colour, as a host draws the symbolic icon, and below as a tray that gives no colour shows it.
 QWidget* menuBarIcons(KivAppearance appearance) {
     auto* grid = new QWidget;
     auto* layout = new QGridLayout(grid);
@@ -144,13 +145,15 @@ QWidget* menuBarIcons(KivAppearance appearance) {
     };
     int column = 0;
     for (const auto& entry : looks) {
-        const QIcon icon = menuBarIcon(entry.look, tint);
-        for (const int size : {22, 44}) {
-            auto* image = new QLabel;
-            image->setPixmap(icon.pixmap(size, size));
-            layout->addWidget(image, size == 22 ? 0 : 1, column, Qt::AlignLeft | Qt::AlignBottom);
+        int row = 0;
+        for (const QIcon& icon : {menuBarIcon(entry.look, tint), menuBarIconOnAnyPanel(entry.look)}) {
+            for (const int size : {22, 44}) {
+                auto* image = new QLabel;
+                image->setPixmap(icon.pixmap(QSize(size, size), 1.0));
+                layout->addWidget(image, row++, column, Qt::AlignLeft | Qt::AlignBottom);
+            }
         }
-        layout->addWidget(gallery::caption(QString::fromUtf8(entry.name)), 2, column);
+        layout->addWidget(gallery::caption(QString::fromUtf8(entry.name)), row, column);
         ++column;
     }
     return grid;

@@ -105,7 +105,7 @@ void PetPanel::makeKeyAndOrderFront() {
 }
 
 void PetPanel::showOutOfTaskLists() {
-    if (QWindow* window = windowHandle()) keepOutOfTaskLists(*window);
+    if (QWindow* window = windowHandle()) listInTaskLists(*window, false);
     show();
 }
 

@@ -2,7 +2,6 @@
 // application takes the icon from the plain window, and one that quits leaves the plain window.
 #include <QApplication>
 #include <QKeyEvent>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -11,21 +10,9 @@
 #include "panel/control_panel.h"
 #include "panel/menu_bar_extra.h"
 #include "support-app/event_loop.h"
+#include "switched_tray.h"
 
 namespace {
-
-// A tray the test starts and stops.
-class SwitchedTray final : public TrayPresence {
-public:
-    bool available() const override { return present_; }
-    void set(bool present) {
-        present_ = present;
-        emit changed();
-    }
-
-private:
-    bool present_ = false;
-};
 
 class MenuBarExtraTest : public ControllerFixture {
 protected:
@@ -70,7 +57,7 @@ TEST_F(MenuBarExtraTest, thePlainWindowComesBackAtItsOwnPlaceNotTheTrayPanels) {
         tray.set(true);
         processPendingEvents();
         ASSERT_NE(extra.trayIcon(), nullptr);
-        emit extra.trayIcon()->activated(QSystemTrayIcon::Trigger);
+        emit extra.trayIcon()->activated();
         processPendingEvents();
         ASSERT_TRUE(panel.isVisible()) << "round " << round << ": the panel opened at the icon";
         ASSERT_NE(panel.pos(), ownPlace) << "round " << round << ": the tray's panel stands at the icon";

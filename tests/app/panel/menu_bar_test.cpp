@@ -1,10 +1,17 @@
 // The tray icon's look and the display check that runs before Qt starts.
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QProcessEnvironment>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "panel/display_requirement.h"
 #include "panel/menu_bar_icon.h"
+#include "panel/tray_icon.h"
+#include "platform/x11_tray_colors.h"
 #include "support-app/printers.h"
 
 namespace {
@@ -39,6 +46,145 @@ TEST(MenuBarIconTest, drawsTheSymbolAndTheDotAtItsTopTrailingCorner) {
     ASSERT_FALSE(added.isEmpty());
     EXPECT_TRUE(QRect(size / 2, 0, size / 2, size / 2).contains(added)) << added.x() << "," << added.y();
     EXPECT_GE(added.width(), 6) << "a 5-point dot";
+}
+
+const MenuBarIconLook allLooks[] = {menuBarIconLook(true, false), menuBarIconLook(false, false),
+                                    menuBarIconLook(true, true), menuBarIconLook(false, true)};
+
+// The WCAG contrast ratio of two opaque colours.
+double contrast(QColor a, QColor b) {
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The pixels of `picture` shown on a tray of `tray` that stand apart from it by at least 3:1.
+int readablePixels(const QImage& picture, QColor tray) {
+    QImage shown(picture.size(), QImage::Format_RGB32);
+    shown.fill(tray);
+    QPainter(&shown).drawImage(0, 0, picture);
+    int readable = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) readable += contrast(QColor(shown.pixel(x, y)), tray) >= 3;
+    return readable;
+}
+
+TEST(MenuBarIconTest, eachLookIsASymbolicIconFileTheHostFillsWithItsOwnColour) {
+    const std::pair<MenuBarIconLook, const char*> names[] = {
+        {menuBarIconLook(true, false), "kiv-control-running-symbolic"},
+        {menuBarIconLook(false, false), "kiv-control-stopped-symbolic"},
+        {menuBarIconLook(true, true), "kiv-control-running-update-symbolic"},
+        {menuBarIconLook(false, true), "kiv-control-stopped-update-symbolic"},
+    };
+    for (const auto& [look, name] : names) {
+        SCOPED_TRACE(name);
+        const StatusNotifierIcon icon = statusNotifierIcon(look);
+        EXPECT_EQ(icon.name, QString::fromLatin1(name));
+        QFile file(QDir(icon.themeFolder).filePath(QStringLiteral("hicolor/scalable/status/%1.svg").arg(icon.name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the folder handed to the host holds " << file.fileName().toStdString();
+        // Hosts recolour a symbolic icon by filling its shapes: a stroked outline would come out as
+        // solid discs, so the artwork is all fill.
+        EXPECT_FALSE(file.readAll().contains("stroke")) << "the file has strokes";
+    }
+}
+
+TEST(MenuBarIconTest, thePicturesComeAtEverySizeTraysDrawAndEachLookStaysApartAtEach) {
+    QList<QList<QImage>> looks;
+    for (const MenuBarIconLook& look : allLooks) looks.append(statusNotifierIcon(look).pictures);
+    for (const QList<QImage>& pictures : looks) {
+        ASSERT_EQ(pictures.size(), qsizetype(menuBarIconPixels.size()));
+        for (qsizetype index = 0; index < pictures.size(); ++index)
+            EXPECT_EQ(pictures[index].size(), QSize(menuBarIconPixels[index], menuBarIconPixels[index]));
+    }
+    EXPECT_EQ(menuBarIconPixels.front(), 16);
+    EXPECT_EQ(menuBarIconPixels.back(), 96) << "48 points at scale 2";
+    for (qsizetype size = 0; size < qsizetype(menuBarIconPixels.size()); ++size)
+        for (qsizetype a = 0; a < looks.size(); ++a)
+            for (qsizetype b = a + 1; b < looks.size(); ++b)
+                EXPECT_NE(looks[a][size], looks[b][size]) << "looks " << a << " and " << b << " at " << menuBarIconPixels[size];
+}
+
+TEST(MenuBarIconTest, withoutTheTraysColourTheIconReadsOnADarkPanelAndOnALightOne) {
+    // XFCE's and GNOME's dark bars, a mid grey, light bars.
+    const QColor trays[] = {QColor("#000000"), QColor("#202020"), QColor("#2b2b2b"), QColor("#808080"),
+                            QColor("#d6d6d6"), QColor("#f0f0f0"), QColor("#ffffff")};
+    for (const MenuBarIconLook& look : allLooks) {
+        const QList<QImage> pictures = statusNotifierIcon(look).pictures;
+        const QIcon xembed = xembedTrayIcon(look, std::nullopt);
+        for (qsizetype index = 0; index < pictures.size(); ++index) {
+            const int pixels = menuBarIconPixels[index];
+            // As much as the bare symbol covers must stand apart from the panel.
+            const QImage bare = menuBarIcon(look, Qt::black).pixmap(QSize(pixels, pixels), 1.0).toImage();
+            const int symbol = readablePixels(bare, Qt::white);
+            for (const QColor& tray : trays) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2 on %3").arg(menuBarIconName(look)).arg(pixels).arg(tray.name()).toStdString());
+                EXPECT_GE(readablePixels(pictures[index], tray), symbol * 3 / 4);
+                EXPECT_EQ(xembed.pixmap(QSize(pixels, pixels), 1.0).toImage(), pictures[index]);
+            }
+        }
+    }
+}
+
+// A host that draws the symbolic file in its own colours, unrecoloured (LXQt's panel), still
+// shows a glyph that stands apart from a dark panel and a light one.
+TEST(MenuBarIconTest, theSymbolicFileReadsInItsOwnColourOnADarkPanelAndOnALightOne) {
+    const QColor trays[] = {QColor("#000000"), QColor("#202020"), QColor("#2b2b2b"),
+                            QColor("#e0e0e0"), QColor("#f0f0f0"), QColor("#ffffff")};
+    for (const MenuBarIconLook& look : allLooks) {
+        const StatusNotifierIcon icon = statusNotifierIcon(look);
+        QSvgRenderer file(QDir(icon.themeFolder).filePath(QStringLiteral("hicolor/scalable/status/%1.svg").arg(icon.name)));
+        ASSERT_TRUE(file.isValid());
+        for (const int pixels : {22, 48}) {
+            QImage drawn(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            file.render(&painter, QRectF(0, 0, pixels, pixels));
+            painter.end();
+            // Every pixel the glyph covers whole stands apart; its soft edges may blend in.
+            int whole = 0;
+            for (int y = 0; y < pixels; ++y)
+                for (int x = 0; x < pixels; ++x) whole += qAlpha(drawn.pixel(x, y)) == 255;
+            ASSERT_GT(whole, pixels);
+            for (const QColor& tray : trays) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2 on %3").arg(icon.name).arg(pixels).arg(tray.name()).toStdString());
+                EXPECT_GE(readablePixels(drawn, tray), whole);
+            }
+        }
+    }
+}
+
+TEST(MenuBarIconTest, onAnXEmbedTrayThatGivesItsColourTheIconIsDrawnInIt) {
+    const QColor foreground("#dcdcdc");
+    const QImage drawn = xembedTrayIcon(menuBarIconLook(true, true), foreground).pixmap(QSize(22, 22), 1.0).toImage();
+    int covered = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            if (pixel.alpha() < 255) continue;
+            ++covered;
+            EXPECT_EQ(pixel.rgb(), foreground.rgb()) << x << "," << y;
+        }
+    EXPECT_GT(covered, 20);
+}
+
+TEST(MenuBarIconTest, theTraysColourIsReadOnlyFromAWholePropertyInRange) {
+    const QList<quint32> colours{0xdcdc, 0x8080, 0x0000, 0xffff, 0, 0, 0xffff, 0xffff, 0, 0, 0xffff, 0};
+    EXPECT_EQ(trayForegroundFromColors(colours), QColor::fromRgba64(0xdcdc, 0x8080, 0x0000));
+    struct Case {
+        const char* name;
+        QList<quint32> values;
+    };
+    const Case refused[] = {
+        {"none", {}},
+        {"short", colours.mid(0, 11)},
+        {"long", colours + QList<quint32>{0}},
+        {"out of range", QList<quint32>{0x10000} + colours.mid(1)},
+    };
+    for (const Case& c : refused) EXPECT_EQ(trayForegroundFromColors(c.values), std::nullopt) << c.name;
 }
 
 TEST(DisplayRequirementTest, explainsAMissingDisplayInOneSentence) {

@@ -268,43 +268,69 @@ TEST_F(SettingsCardsTest, theDoctorAndTheCardsAroundItTellOneStory) {
     EXPECT_TRUE(findLabel(doctor, "Missing or not loaded \u00B7 run Repair")) << "now Repair can run";
 }
 
-// The panel's notice line stands far above the utilities; the copy is confirmed where it was asked,
-// and nothing under the pointer moves, so a second click lands on Copy Report again.
-TEST_F(SettingsCardsTest, copyReportIsConfirmedOnItsButtonWithoutMovingWhatIsBelowIt) {
-    panel();
-    auto* utilities = card<UtilitiesCard>(PanelSection::utilities);
-    // Where each control stands in the panel, by its text, for every control the copy could move.
-    auto places = [this] {
-        QWidget* root = card<UtilitiesCard>(PanelSection::utilities);
-        QMap<QString, QRect> placed;
-        for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
-            if (button->isVisible() && !button->text().isEmpty())
-                placed.insert(button->text(), QRect(button->mapTo(root, QPoint(0, 0)), button->size()));
-        return placed;
+// The panel's notice line stands far above the utilities; each copy is confirmed where it was
+// asked, the pairing token's as the report's, and nothing under the pointer moves, so a second
+// click lands on the same button again.
+TEST_F(SettingsCardsTest, eachCopyIsConfirmedOnItsButtonWithoutMovingWhatIsBelowIt) {
+    struct Copy {
+        const char* button;
+        const char* command;
+        HelperResult reply;
+        const char* confirmation;
     };
-    QAbstractButton* copy = findByText(utilities, "Copy Report");
-    ASSERT_TRUE(copy);
-    const QRect copyPlace(copy->mapTo(utilities, QPoint(0, 0)), copy->size());
-    const QMap<QString, QRect> before = places();
-    copy->click();
-    answer("report", ScriptedHelperRunner::success({{"report", JSONValue(QStringLiteral("{}"))}}, "Redacted report ready"));
+    const Copy copies[] = {
+        {"Copy Report", "report",
+         ScriptedHelperRunner::success({{"report", JSONValue(QStringLiteral("{}"))}}, "Redacted report ready"),
+         "Redacted report copied"},
+        {"Copy Pairing Token", "token",
+         ScriptedHelperRunner::success({{"clipboardReceipt", JSONValue(QStringLiteral("0123456789ab"))}},
+                                       "Pairing token copied for 60 seconds"),
+         "Pairing token copied for 60 seconds"},
+    };
+    // A verified managed server, which the token's copy needs, through every refresh a copy ends with.
+    helper.replyAutomatically(QStringLiteral("status"),
+                              ScriptedHelperRunner::success({{"running", JSONValue(true)},
+                                                             {"runtimeState", JSONValue(QStringLiteral("managedHealthy"))}}));
+    panel();
+    model().statusRefresh().refresh(true);
     processPendingEvents();
-    utilities = card<UtilitiesCard>(PanelSection::utilities);
-    QAbstractButton* confirmed = findByText(utilities, "Copied");
-    ASSERT_TRUE(confirmed) << "confirmed on the button that was clicked";
-    EXPECT_EQ(confirmed->toolTip(), QStringLiteral("Redacted report copied"));
-    EXPECT_EQ(QRect(confirmed->mapTo(utilities, QPoint(0, 0)), confirmed->size()), copyPlace);
-    const QMap<QString, QRect> after = places();
-    for (auto place = before.cbegin(); place != before.cend(); ++place) {
-        if (place.key() == QStringLiteral("Copy Report")) continue;
-        EXPECT_EQ(after.value(place.key()), place.value()) << place.key().toStdString() << " moved";
-    }
+    for (const Copy& copy : copies) {
+        SCOPED_TRACE(copy.button);
+        auto* utilities = card<UtilitiesCard>(PanelSection::utilities);
+        // Where each control stands in the panel, by its text, for every control the copy could move.
+        auto places = [this] {
+            QWidget* root = card<UtilitiesCard>(PanelSection::utilities);
+            QMap<QString, QRect> placed;
+            for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+                if (button->isVisible() && !button->text().isEmpty())
+                    placed.insert(button->text(), QRect(button->mapTo(root, QPoint(0, 0)), button->size()));
+            return placed;
+        };
+        QAbstractButton* button = findByText(utilities, copy.button);
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(button->isEnabled());
+        const QRect buttonPlace(button->mapTo(utilities, QPoint(0, 0)), button->size());
+        const QMap<QString, QRect> before = places();
+        button->click();
+        answer(copy.command, copy.reply);
+        processPendingEvents();
+        utilities = card<UtilitiesCard>(PanelSection::utilities);
+        QAbstractButton* confirmed = findByText(utilities, "Copied");
+        ASSERT_TRUE(confirmed) << "confirmed on the button that was clicked";
+        EXPECT_EQ(confirmed->toolTip(), QString::fromLatin1(copy.confirmation));
+        EXPECT_EQ(QRect(confirmed->mapTo(utilities, QPoint(0, 0)), confirmed->size()), buttonPlace);
+        const QMap<QString, QRect> after = places();
+        for (auto place = before.cbegin(); place != before.cend(); ++place) {
+            if (place.key() == QLatin1String(copy.button)) continue;
+            EXPECT_EQ(after.value(place.key()), place.value()) << place.key().toStdString() << " moved";
+        }
 
-    model().core().notice.set(QStringLiteral("Kiv server restarted and verified"));
-    processPendingEvents();
-    utilities = card<UtilitiesCard>(PanelSection::utilities);
-    EXPECT_FALSE(findLabel(utilities, "Kiv server restarted and verified")) << "other notices stay in the notice line";
-    EXPECT_TRUE(findByText(utilities, "Copy Report")) << "the button reads as before once the notice changes";
+        model().core().notice.set(QStringLiteral("Kiv server restarted and verified"));
+        processPendingEvents();
+        utilities = card<UtilitiesCard>(PanelSection::utilities);
+        EXPECT_FALSE(findLabel(utilities, "Kiv server restarted and verified")) << "other notices stay in the notice line";
+        EXPECT_TRUE(findByText(utilities, copy.button)) << "the button reads as before once the notice changes";
+    }
 }
 
 TEST_F(SettingsCardsTest, theFencesCardShowsAFailedLoadInPlaceOfRowsItCanNoLongerVouchFor) {

@@ -6,7 +6,6 @@
 #include <QCursor>
 #include <cstdlib>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -161,12 +160,12 @@ TEST_F(PanelScreensTest, theTrayPanelOpensWhollyOnTheScreenOfItsIcon) {
                  {fractional_, "at an icon on the screen at scale 1.5"}, {laptop_, "at the laptop's screen again"}};
     for (const auto& open : opens) {
         QCursor::setPos(open.screen->availableGeometry().topRight() + QPoint(-10, 10));
-        emit extra.trayIcon()->activated(QSystemTrayIcon::Trigger);
+        emit extra.trayIcon()->activated();
         processPendingEvents();
         ASSERT_NE(extra.builtPanel(), nullptr);
         ASSERT_TRUE(extra.builtPanel()->isVisible()) << open.name;
         expectWhollyOn(*extra.builtPanel(), open.screen, open.name);
-        emit extra.trayIcon()->activated(QSystemTrayIcon::Trigger);
+        emit extra.trayIcon()->activated();
         processPendingEvents();
         ASSERT_FALSE(extra.builtPanel()->isVisible()) << open.name << ": a second click closes it";
     }

@@ -13,10 +13,8 @@
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QWindow>
 #include <cmath>
@@ -38,6 +36,7 @@
 #include "support-app/event_loop.h"
 #include "support-app/fake_outside_click_monitor.h"
 #include "support-app/private_x_server.h"
+#include "support-app/x11_properties.h"
 
 namespace {
 
@@ -76,44 +75,6 @@ QRegion petOnXShape(xcb_connection_t* connection, xcb_window_t window, xcb_shape
         shape += QRect(rectangles[index].x, rectangles[index].y, rectangles[index].width, rectangles[index].height);
     std::free(reply);
     return shape;
-}
-
-xcb_atom_t petOnXAtom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-// The bytes of the window's property, whatever its type.
-QByteArray petOnXProperty(xcb_connection_t* connection, xcb_window_t window, const char* name) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, petOnXAtom(connection, name), XCB_ATOM_ANY, 0, 1024),
-        nullptr);
-    if (!reply) return {};
-    const QByteArray value(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
-    std::free(reply);
-    return value;
-}
-
-QString petOnXText(xcb_connection_t* connection, xcb_window_t window, const char* name) {
-    return QString::fromUtf8(petOnXProperty(connection, window, name));
-}
-
-// The names of the atoms a property of type ATOM lists.
-QStringList petOnXAtomNames(xcb_connection_t* connection, xcb_window_t window, const char* name) {
-    const QByteArray value = petOnXProperty(connection, window, name);
-    QStringList names;
-    for (qsizetype offset = 0; offset + 4 <= value.size(); offset += 4) {
-        xcb_atom_t atom = 0;
-        std::memcpy(&atom, value.constData() + offset, 4);
-        xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr);
-        if (!reply) continue;
-        names.append(QString::fromLatin1(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply)));
-        std::free(reply);
-    }
-    return names;
 }
 
 // The display's pixels of `points` on the screen the test runs on, at its scale.
@@ -338,8 +299,8 @@ TEST_F(PetPanelOnXChild, TheWindowNamesItselfAsThePetAndStaysOutOfTaskListsAndSw
     ASSERT_NE(panel_, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_->windowHandle(), petOnXSettleMilliseconds));
     const auto window = xcb_window_t(panel_->winId());
-    EXPECT_TRUE(petOnXText(connection_, window, "_NET_WM_NAME").startsWith(QStringLiteral("Session pet")));
-    const QStringList states = petOnXAtomNames(connection_, window, "_NET_WM_STATE");
+    EXPECT_TRUE(x11Text(connection_, window, "_NET_WM_NAME").startsWith(QStringLiteral("Session pet")));
+    const QStringList states = x11AtomNames(connection_, window, "_NET_WM_STATE");
     EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << states.join(' ').toStdString();
     EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"))) << states.join(' ').toStdString();
     // Qt's own request to stay above the others stays beside them.
@@ -349,12 +310,12 @@ TEST_F(PetPanelOnXChild, TheWindowNamesItselfAsThePetAndStaysOutOfTaskListsAndSw
     pet().petEnabled.set(false);
     ASSERT_TRUE(processEventsUntil([&] { return !panel_->isVisible(); }, petOnXSettleMilliseconds));
     const QList<xcb_atom_t> none;
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, petOnXAtom(connection_, "_NET_WM_STATE"),
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, x11Atom(connection_, "_NET_WM_STATE"),
                         XCB_ATOM_ATOM, 32, 0, none.constData());
     xcb_flush(connection_);
     pet().petEnabled.set(true);
     ASSERT_TRUE(processEventsUntil([&] { return panel_->isVisible(); }, petOnXSettleMilliseconds));
-    EXPECT_TRUE(petOnXAtomNames(connection_, window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+    EXPECT_TRUE(x11AtomNames(connection_, window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
 }
 
 // A tiling window manager (sway, and its X11 kin) floats a window whose least and largest sizes
@@ -410,7 +371,7 @@ TEST_F(PetPanelOnXChild, WithACompositorTheWindowShowsWholeAndTakesThePointerOnl
     const xcb_window_t owner = xcb_generate_id(connection_);
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_set_selection_owner(connection_, owner, petOnXAtom(connection_, "_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+    xcb_set_selection_owner(connection_, owner, x11Atom(connection_, "_NET_WM_CM_S0"), XCB_CURRENT_TIME);
     xcb_flush(connection_);
 
     presenter_->bindIfNeeded(model(), {});
@@ -588,39 +549,12 @@ TEST_F(PetPanelOnXChild, TheControlPanelStandsOverThePetWhileItHoldsTheUser) {
         << "the panel closed its hold: the pet is above again";
 }
 
-// Runs the child tests `filter` names in a copy of this executable on a private X server, the
-// desktop scaled by `scale` (Qt's QT_SCALE_FACTOR; empty: unscaled), and expects `tests` to pass.
+// Runs the child tests `filter` names on a private X server, the desktop scaled by `scale` (Qt's
+// QT_SCALE_FACTOR; empty: unscaled), and expects `tests` to pass.
 void petOnXRunChild(const QString& filter, const QString& scale, int tests) {
-    QString failure;
-    const std::unique_ptr<PrivateXServer> server = PrivateXServer::start(failure);
-    if (!server) GTEST_SKIP() << failure.toStdString();
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QString::fromLatin1(petOnXChildVariable), QStringLiteral("1"));
-    environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
-    environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    QProcessEnvironment environment;
     if (!scale.isEmpty()) environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
-    // The copy runs the child tests whatever share of this executable's tests this process runs.
-    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    // The xcb platform talks to the session bus through libdbus, which keeps a buffer to the end,
-    // and from Qt 6.8 its desktop services keep their pending call to the desktop portal to the
-    // end too; leaks of our own still fail the copy.
-    QTemporaryFile suppressions(QStringLiteral("/tmp/kiv-pet-on-x-lsan-XXXXXX"));
-    ASSERT_TRUE(suppressions.open());
-    suppressions.write("leak:libdbus-1.so\nleak:QGenericUnixServices::QGenericUnixServices\n");
-    suppressions.flush();
-    environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions.fileName());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=") + filter, QStringLiteral("--gtest_brief=0")});
-    ASSERT_TRUE(child.waitForFinished(240'000)) << "the copy on the X server did not finish within four minutes";
-    const QString output = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] %1 tests").arg(tests))) << output.toStdString();
+    runChildTestsOnPrivateXServer(petOnXChildVariable, filter, tests, environment);
 }
 
 TEST(PetPanelOnX, TheXServerSeesThePetAtItsRestingCorner) {

@@ -74,21 +74,18 @@ protected:
         connection_ = connect();
         ASSERT_FALSE(HasFailure());
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // Its own settings, not the user's: the system's four workspaces.
-        environment.insert(QStringLiteral("HOME"), home_.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path());
-        manager_.setProcessEnvironment(environment);
-        manager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        manager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!manager_.waitForStarted(5000)) GTEST_SKIP() << "openbox (Debian package openbox) is not installed";
+        QString failure;
+        manager_ = startOpenbox(home_.path(), failure);
+        if (!manager_) GTEST_SKIP() << failure.toStdString();
         ASSERT_TRUE(waitFor([this] { return cardinal(root_, "_NET_NUMBER_OF_DESKTOPS") == 4u; }))
             << "openbox keeps four workspaces";
     }
 
     void TearDown() override {
-        manager_.kill();
-        manager_.waitForFinished(5000);
+        if (manager_) {
+            manager_->kill();
+            manager_->waitForFinished(5000);
+        }
         PrivateXServerTest::TearDown();
     }
 
@@ -132,7 +129,7 @@ protected:
     }
 
     QTemporaryDir home_;
-    QProcess manager_;
+    std::unique_ptr<QProcess> manager_;
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = XCB_NONE;
 };

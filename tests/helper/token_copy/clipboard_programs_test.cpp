@@ -1,7 +1,11 @@
 // Which clipboard programs a Linux session uses: wl-clipboard first under Wayland, xclip first
-// elsewhere, whichever is installed when only one is, and no clipboard when neither is.
+// elsewhere, whichever is installed when only one is, and no clipboard when neither is; and a
+// machine set up by make run's deps has each session's own.
 
 #include "platform/clipboard.h"
+
+#include "frame/kiv_control_helper.h"
+#include "process/tool_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -44,5 +48,21 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"WlCopyWithoutWlPasteIsNoClipboard", "wayland-0", {"wl-copy"}, std::nullopt},
         ProgramCase{"NothingInstalled", "wayland-0", {}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The control panel offers "Copy Pairing Token" beside "Copy Report", which Qt copies itself: the
+// token's copy runs the session's own program, which make run's deps install for X11 and Wayland
+// sessions alike, found from the short PATH the helper is started with.
+TEST(ClipboardProgramsOnThisMachine, MakeRunsDepsInstallTheProgramOfEverySession) {
+    for (const char* wayland : {"", "wayland-0"}) {
+        Environment environment{{"PATH", "/usr/bin:/bin"}, {"HOME", "/nonexistent"}};
+        if (*wayland) environment["WAYLAND_DISPLAY"] = wayland;
+        const KivControlHelper helper(environment);
+        const auto programs =
+            clipboardPrograms(environment, [&](const std::string& name) { return findExecutable(helper, name); });
+        ASSERT_TRUE(programs) << "no clipboard program in a " << (*wayland ? "Wayland" : "X11")
+                              << " session: scripts/install-deps installs xclip and wl-clipboard";
+        EXPECT_EQ(std::filesystem::path(programs->copy.front()).filename(), *wayland ? "wl-copy" : "xclip");
+    }
+}
 
 }  // namespace

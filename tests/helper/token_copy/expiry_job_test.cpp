@@ -1,6 +1,7 @@
 // The expiry job as the service manager runs it: the stable helper copy started by kiv-launchd
 // with the job's command line, in the job's own short environment, clears a due copy of the token
-// and leaves anything else on the clipboard alone.
+// and leaves anything else on the clipboard alone: the stand-in's, or on a machine with xclip the
+// real program's on the test's own display.
 
 #include "clipboard/clipboard_expiry.h"
 #include "launch/stable_helper.h"
@@ -14,7 +15,8 @@ protected:
     const Clock& clock() const override { return Clock::system(); }
 
     void SetUp() override {
-        if (hostHasClipboardProgram()) GTEST_SKIP() << "jobs would find this machine's clipboard program";
+        useRealClipboard();
+        if (IsSkipped()) return;
         helper().ensurePrivateDirectory(helper().paths().stableBin);
         installStableHelper(helper(), kiv_build::helperBinary);
     }

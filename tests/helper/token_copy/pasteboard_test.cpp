@@ -4,6 +4,7 @@
 #include "clipboard/pasteboard.h"
 
 #include "support/helper_error_text.h"
+#include "support/run_program.h"
 #include "token_copy_fixture.h"
 
 namespace {
@@ -43,11 +44,38 @@ TEST_F(Pasteboard, AProgramThatExitsWithoutReadingIsAnErrorNotABrokenPipe) {
               "Could not update the macOS pasteboard.");
 }
 
+constexpr const char* hiddenProgramsChild = "KIV_TEST_CLIPBOARD_PROGRAMS_HIDDEN";
+
 TEST_F(Pasteboard, WithoutAClipboardProgramThereIsNoClipboard) {
-    if (hostHasClipboardProgram()) GTEST_SKIP() << "this machine has a clipboard program installed";
+    if (hostHasClipboardProgram()) {
+        // A machine set up by make run's deps has the programs: this test runs again in a mount
+        // namespace of its own in which each of them is the null device, which no lookup runs.
+        if (getenv(hiddenProgramsChild)) FAIL() << "the clipboard programs are still there in the namespace";
+        const auto unshare = programOnPath("unshare");
+        if (!unshare) GTEST_SKIP() << "this machine has a clipboard program and no unshare to hide it";
+        Environment environment = currentProcessEnvironment();
+        environment[hiddenProgramsChild] = "1";
+        // The copy runs this test whatever share of the tests this process runs.
+        environment.erase("GTEST_TOTAL_SHARDS");
+        environment.erase("GTEST_SHARD_INDEX");
+        const ProgramRun child = runProgram(
+            *unshare,
+            {"--mount", "--map-root-user", "sh", "-c",
+             "for program in " + clipboardProgramPaths() +
+                 "; do if [ -e \"$program\" ]; then mount --bind /dev/null \"$program\" || exit 77; fi; done; exec \"$0\" "
+                 "--gtest_filter=Pasteboard.WithoutAClipboardProgramThereIsNoClipboard",
+             std::filesystem::read_symlink("/proc/self/exe").string()},
+            environment);
+        if (child.exitStatus == 77 || child.standardOutput.empty())
+            GTEST_SKIP() << "this machine has a clipboard program and no mount namespace to hide it in: "
+                         << child.standardError;
+        EXPECT_EQ(child.exitStatus, 0) << child.standardOutput << child.standardError;
+        EXPECT_NE(child.standardOutput.find("[  PASSED  ] 1 test."), std::string::npos) << child.standardOutput;
+        return;
+    }
     std::filesystem::remove(home.path() / ".local" / "bin" / "xclip");
     const std::string noClipboard =
-        "No clipboard is available. Install xclip (or wl-clipboard on Wayland) and try again.";
+        "Copying needs the clipboard program xclip (or wl-clipboard on Wayland), which is not installed. Install it and try again.";
     EXPECT_EQ(helperErrorOf([&] { writePasteboard(helper(), kToken); }), noClipboard);
     EXPECT_EQ(helperErrorOf([&] { readPasteboard(helper()); }), noClipboard);
 }

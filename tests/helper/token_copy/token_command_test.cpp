@@ -27,7 +27,8 @@ protected:
     }
 
     void SetUp() override {
-        if (hostHasClipboardProgram()) GTEST_SKIP() << "the expiry job would find this machine's clipboard program";
+        useRealClipboard();
+        if (IsSkipped()) return;
         writeToken();
     }
 
@@ -88,7 +89,7 @@ TEST_F(TokenCommand, ADegradedManagedServerIsRefused) {
     degraded["status"] = "degraded";
     startManagedServer(degraded);
     expectRefused(runToken());
-    EXPECT_FALSE(std::filesystem::exists(clipboardFile()));
+    EXPECT_EQ(clipboard(), "");
     EXPECT_FALSE(std::filesystem::exists(receiptFile()));
 }
 

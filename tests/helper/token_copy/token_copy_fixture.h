@@ -20,7 +20,11 @@
 #include "clipboard/clipboard_receipt.h"
 #include "encoding/digests.h"
 #include "launch/launchd_control.h"
+#include "clipboard/pasteboard.h"
+#include "frame/helper_error.h"
 #include "support/manual_helper_clock.h"
+#include "support/node_fake_process.h"
+#include "support/private_display.h"
 #include "support/stand_ins.h"
 #include "support/temp_home.h"
 #include "support/test_files.h"
@@ -63,8 +67,34 @@ protected:
     virtual const Clock& clock() const { return manualClock; }
 
     std::filesystem::path clipboardFile() const { return home.path() / ".stand-in-clipboard"; }
-    std::string clipboard() const { return readFile(clipboardFile()); }
-    void setClipboard(const std::string& text) const { writeFile(clipboardFile(), text); }
+    // The clipboard's text: the stand-in's file, or what the real program reads on the test's own
+    // display (nothing while no client holds the selection).
+    std::string clipboard() {
+        if (!display_) return readFile(clipboardFile());
+        try {
+            return readPasteboard(helper());
+        } catch (const HelperError&) {
+            return {};
+        }
+    }
+    void setClipboard(const std::string& text) {
+        if (display_) writePasteboard(helper(), text);
+        else writeFile(clipboardFile(), text);
+    }
+
+    // The jobs kiv-launchd starts search the system's folders first, where a machine set up by
+    // make run's deps has the real clipboard programs, so the tests that run jobs copy with the
+    // real xclip, on an X server of their own that no user sees, in place of the stand-in. Call
+    // before the first helper(); skips where that cannot be done.
+    void useRealClipboard() {
+        if (!hostHasClipboardProgram()) return;
+        if (!programOnPath("xclip")) GTEST_SKIP() << "this machine has wl-clipboard without xclip, and no Wayland session of the test's own";
+        std::string failure;
+        display_ = PrivateDisplay::start(failure);
+        if (!display_) GTEST_SKIP() << failure;
+        std::filesystem::remove(home.path() / ".local" / "bin" / "xclip");
+        environment_["DISPLAY"] = display_->name();
+    }
 
     void writeToken(const std::string& token = kToken) const {
         writeFile(home.path() / ".kiv-glasses" / ".env", "PORT=3141\nKIV_API_TOKEN=" + token + "\n");
@@ -119,18 +149,29 @@ protected:
     }
 
     // Whether a clipboard program is installed where jobs with the default PATH would find it
-    // before the stand-in; tests that run jobs skip then rather than touch a real clipboard.
+    // before the stand-in; tests that run jobs use it then (useRealClipboard).
     static bool hostHasClipboardProgram() {
-        for (const char* folder :
-             {"/usr/local/bin/", "/usr/bin/", "/bin/", "/usr/sbin/", "/sbin/", "/opt/homebrew/bin/"}) {
-            for (const char* program : {"xclip", "wl-copy", "wl-paste"}) {
-                if (std::filesystem::exists(std::string(folder) + program)) return true;
-            }
-        }
+        for (const std::string& program : clipboardProgramCandidates())
+            if (std::filesystem::is_regular_file(program)) return true;
         return false;
+    }
+    // Where the helper and the jobs look for a clipboard program outside the test's own PATH.
+    static std::vector<std::string> clipboardProgramCandidates() {
+        std::vector<std::string> candidates;
+        for (const char* folder :
+             {"/usr/local/bin/", "/usr/bin/", "/bin/", "/usr/sbin/", "/sbin/", "/opt/homebrew/bin/"})
+            for (const char* program : {"xclip", "wl-copy", "wl-paste"}) candidates.push_back(std::string(folder) + program);
+        return candidates;
+    }
+    static std::string clipboardProgramPaths() {
+        std::string paths;
+        for (const std::string& program : clipboardProgramCandidates()) paths += (paths.empty() ? "" : " ") + program;
+        return paths;
     }
 
     TempHome home;
+    // The test's own X server while the real clipboard program serves (useRealClipboard).
+    std::unique_ptr<PrivateDisplay> display_;
     ManualHelperClock manualClock;
     Environment environment_;
     std::filesystem::path serviceManagerProgram = kiv_build::launchdBinary;

@@ -1,0 +1,35 @@
+#pragma once
+// The application's icon in whichever tray the desktop has: a StatusNotifier item where a
+// StatusNotifier host is registered, else Qt's icon in the XEmbed tray. Both show the same looks
+// and open the panel on any click.
+
+#include <QObject>
+#include <QRect>
+#include <memory>
+
+#include "panel/menu_bar_icon.h"
+#include "platform/status_notifier_item.h"
+
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual void showLook(const MenuBarIconLook& look) = 0;
+    virtual bool isVisible() const = 0;
+    // Where the icon stands on the screen, to open the panel at; empty where the tray does not say.
+    virtual QRect place() const = 0;
+
+signals:
+    // The user clicked the icon.
+    void activated();
+};
+
+// The icon for the tray a StatusNotifier host holds, or else the XEmbed tray, shown at once.
+std::unique_ptr<TrayIcon> makeTrayIcon(bool statusNotifierHost);
+
+// What the StatusNotifier item hands the host for `look`: its symbolic icon's name and folder, and
+// the look at every size, drawn to read on a dark and a light panel.
+StatusNotifierIcon statusNotifierIcon(const MenuBarIconLook& look);
+// The icon for the XEmbed tray: in the tray's own foreground where it gives one, else drawn to read
+// on a dark and a light panel.
+QIcon xembedTrayIcon(const MenuBarIconLook& look, const std::optional<QColor>& trayForeground);

@@ -1,0 +1,102 @@
+// The panel's window as a window manager and the task lists see it (openbox on a private X
+// server): the tray's panel, a popup at its icon, is left out of task lists and pagers, while the
+// plain window that stands in for a missing tray is the application's one window and is listed,
+// also after a tray came and went.
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "app/controller/controller_fixture.h"
+#include "panel/control_panel.h"
+#include "panel/menu_bar_extra.h"
+#include "support-app/event_loop.h"
+#include "support-app/private_x_server.h"
+#include "support-app/x11_properties.h"
+#include "switched_tray.h"
+
+namespace {
+
+constexpr const char* panelOnXChildVariable = "KIV_PANEL_ON_X_CHILD";
+// Bounds a broken change only; the waits end as soon as the window manager shows it.
+constexpr int panelOnXSettleMilliseconds = 20'000;
+
+class MenuBarExtraOnXChild : public ControllerFixture {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty(panelOnXChildVariable))
+            GTEST_SKIP() << "runs only inside MenuBarExtraOnX, on its private X server";
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QString failure;
+        manager_ = startOpenbox(home_.path(), failure);
+        ASSERT_NE(manager_, nullptr) << failure.toStdString();
+        connection_ = xcb_connect(nullptr, nullptr);
+        ASSERT_EQ(xcb_connection_has_error(connection_), 0);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        ASSERT_TRUE(processEventsUntil([&] { return !x11Property(connection_, root, "_NET_SUPPORTING_WM_CHECK").isEmpty(); },
+                                       panelOnXSettleMilliseconds))
+            << "openbox manages the screen";
+    }
+
+    void TearDown() override {
+        if (connection_) xcb_disconnect(connection_);
+        if (manager_) {
+            manager_->kill();
+            manager_->waitForFinished(5000);
+        }
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    // The window's states once the window manager has it mapped and `listed` says what it shows.
+    QStringList statesOnceShown(QWidget& window, bool listed) {
+        const auto id = xcb_window_t(window.windowHandle()->winId());
+        QStringList states;
+        processEventsUntil(
+            [&] {
+                states = x11AtomNames(connection_, id, "_NET_WM_STATE");
+                return x11Property(connection_, id, "WM_STATE").size() >= 4 &&
+                       states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")) != listed;
+            },
+            panelOnXSettleMilliseconds);
+        return states;
+    }
+
+    QTemporaryDir home_;
+    std::unique_ptr<QProcess> manager_;
+    xcb_connection_t* connection_ = nullptr;
+};
+
+TEST_F(MenuBarExtraOnXChild, TheTraysPanelStaysOutOfTaskListsAndThePlainWindowIsListed) {
+    SwitchedTray tray;
+    MenuBarExtra extra(model(), clock, {}, nullptr, &tray);
+    ControlPanel& panel = *extra.builtPanel();
+    const auto expectListed = [&](const char* moment, bool listed) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.windowHandle(), panelOnXSettleMilliseconds)) << moment;
+        const QStringList states = statesOnceShown(panel, listed);
+        for (const char* skip : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+            EXPECT_EQ(states.contains(QLatin1String(skip)), !listed) << moment << ": " << states.join(' ').toStdString();
+    };
+    expectListed("the plain window without a tray", true);
+
+    tray.set(true);
+    processPendingEvents();
+    extra.showPanel();
+    expectListed("the tray's panel", false);
+    EXPECT_TRUE(statesOnceShown(panel, false).contains(QStringLiteral("_NET_WM_STATE_ABOVE")))
+        << "it stays above the others";
+
+    panel.hide();
+    processPendingEvents();
+    extra.showPanel();
+    expectListed("the tray's panel opened again", false);
+
+    tray.set(false);
+    processPendingEvents();
+    expectListed("the plain window once the tray went", true);
+}
+
+TEST(MenuBarExtraOnX, TheWindowManagerListsThePlainWindowAndNotTheTraysPanel) {
+    runChildTestsOnPrivateXServer(panelOnXChildVariable, QStringLiteral("MenuBarExtraOnXChild.*"), 1);
+}
+
+}  // namespace

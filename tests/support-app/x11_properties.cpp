@@ -1,0 +1,40 @@
+// Window properties read over the tests' own connection to the X server.
+#include "support-app/x11_properties.h"
+
+#include <cstdlib>
+#include <cstring>
+
+xcb_atom_t x11Atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+QByteArray x11Property(xcb_connection_t* connection, xcb_window_t window, const char* name) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, x11Atom(connection, name), XCB_ATOM_ANY, 0, 1024), nullptr);
+    if (!reply) return {};
+    const QByteArray value(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    std::free(reply);
+    return value;
+}
+
+QString x11Text(xcb_connection_t* connection, xcb_window_t window, const char* name) {
+    return QString::fromUtf8(x11Property(connection, window, name));
+}
+
+QStringList x11AtomNames(xcb_connection_t* connection, xcb_window_t window, const char* name) {
+    const QByteArray value = x11Property(connection, window, name);
+    QStringList names;
+    for (qsizetype offset = 0; offset + 4 <= value.size(); offset += 4) {
+        xcb_atom_t atom = 0;
+        std::memcpy(&atom, value.constData() + offset, 4);
+        xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr);
+        if (!reply) continue;
+        names.append(QString::fromLatin1(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply)));
+        std::free(reply);
+    }
+    return names;
+}

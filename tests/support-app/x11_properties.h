@@ -1,0 +1,14 @@
+#pragma once
+// Reading a window's properties on the tests' X server as a window manager or a task list does.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <xcb/xcb.h>
+
+xcb_atom_t x11Atom(xcb_connection_t* connection, const char* name);
+// The bytes of the window's property, whatever its type.
+QByteArray x11Property(xcb_connection_t* connection, xcb_window_t window, const char* name);
+QString x11Text(xcb_connection_t* connection, xcb_window_t window, const char* name);
+// The names of the atoms a property of type ATOM lists.
+QStringList x11AtomNames(xcb_connection_t* connection, xcb_window_t window, const char* name);

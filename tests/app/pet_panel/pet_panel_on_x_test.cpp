@@ -328,7 +328,7 @@ TEST_F(PetPanelOnXChild, TheWindowAsksTheDesktopForItsOwnSizeAlone) {
     const auto window = xcb_window_t(panel_->winId());
     // WM_NORMAL_HINTS: flags, then x, y, width, height, and the least and largest sizes.
     const auto hintedSizes = [&]() -> std::pair<QSize, QSize> {
-        const QByteArray hints = petOnXProperty(connection_, window, "WM_NORMAL_HINTS");
+        const QByteArray hints = x11Property(connection_, window, "WM_NORMAL_HINTS");
         if (hints.size() < 9 * 4) return {};
         std::uint32_t fields[9];
         std::memcpy(fields, hints.constData(), sizeof fields);

@@ -1,0 +1,56 @@
+// The panel by keyboard alone: its row buttons and Activity chips show a focus mark at every
+// scale, Return presses them as Space does, and Tab walks the column in reading order.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "panel/activity_launcher.h"
+#include "panel_fixture.h"
+#include "support-app/event_loop.h"
+#include "support-app/focus_mark.h"
+#include "support-app/tab_walk.h"
+#include "support-app/window_activation.h"
+
+namespace {
+
+class PanelKeyboardTest : public PanelFixture {};
+
+TEST_F(PanelKeyboardTest, theLaunchersRowAndChipsShowTheirFocusAtEveryScaleAndOpenOnReturn) {
+    QList<std::optional<ActivitySection>> opened;
+    QWidget window;
+    auto* launcher = new ActivityLauncher(model(), [&opened](std::optional<ActivitySection> section) { opened << section; },
+                                          &window);
+    launcher->resize(358, launcher->sizeHint().height());
+    window.resize(launcher->size());
+    window.show();
+    ASSERT_TRUE(activateForTest(window));
+    ASSERT_FALSE(launcher->chips().isEmpty());
+    const QList<std::pair<const char*, QAbstractButton*>> controls{{"row", launcher->headerButton()},
+                                                                   {"chip", launcher->chips().first()}};
+    for (const auto& [kind, control] : controls) {
+        for (double scale : {1.0, 1.5, 2.0}) {
+            const FocusMarkReading mark = readFocusMark(*control, scale);
+            ASSERT_TRUE(mark.focused) << kind;
+            EXPECT_GE(mark.changedPixels, mark.perimeterPixels / 2) << kind << " at " << scale;
+            EXPECT_TRUE(mark.roundEverySide) << kind << " at " << scale;
+        }
+        control->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(control, Qt::Key_Return);
+        QTest::keyClick(control, Qt::Key_Space);
+    }
+    EXPECT_EQ(opened, (QList<std::optional<ActivitySection>>{std::nullopt, std::nullopt, launcher->chips().first()->section(),
+                                                             launcher->chips().first()->section()}));
+}
+
+TEST_F(PanelKeyboardTest, tabWalksTheColumnInReadingOrder) {
+    publishStatus({{"morningBriefSupported", JSONValue(true)}, {"tasksGate", JSONValue("")}});
+    model().core().doctorChecks.set({DoctorCheck("Server", "ok", "Running")});
+    processPendingEvents();
+    ASSERT_TRUE(activateForTest(panel()));
+    const QList<QWidget*> stops = tabWalk(panel());
+    QStringList described;
+    for (QWidget* stop : stops) described << describeStop(panel(), stop);
+    EXPECT_GE(stops.size(), 8) << described.join('\n').toStdString();
+    EXPECT_EQ(readingOrderFault(panel(), stops), QString()) << described.join('\n').toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// A control's focus mark as its render shows it: the control drawn without the keyboard focus and
+// with it, at a scale, and where the two pictures differ.
+
+#include <QString>
+
+class QWidget;
+
+struct FocusMarkReading {
+    bool focused = false;  // the control took the focus
+    int changedPixels = 0;
+    // Whether changed pixels lie along each side (top, bottom, left, right): a mark round the
+    // control, not a dot in it.
+    bool roundEverySide = false;
+    int perimeterPixels = 0;  // the control's outline at the scale, for comparison
+};
+
+// The control stands in a shown, active window.
+FocusMarkReading readFocusMark(QWidget& control, double scale);

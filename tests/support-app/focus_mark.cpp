@@ -45,3 +45,16 @@ FocusMarkReading readFocusMark(QWidget& control, double scale) {
     control.clearFocus();
     return reading;
 }
+
+QString focusMarkFault(QWidget& control) {
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        const FocusMarkReading mark = readFocusMark(control, scale);
+        if (!mark.focused) return QStringLiteral("takes no focus");
+        if (mark.changedPixels < mark.perimeterPixels / 2 || !mark.roundEverySide)
+            return QStringLiteral("at scale %1 the focus changes %2 pixels (%3 round every side)")
+                .arg(scale)
+                .arg(mark.changedPixels)
+                .arg(mark.roundEverySide ? QStringLiteral("and") : QStringLiteral("not"));
+    }
+    return {};
+}

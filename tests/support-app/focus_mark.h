@@ -17,3 +17,7 @@ struct FocusMarkReading {
 
 // The control stands in a shown, active window.
 FocusMarkReading readFocusMark(QWidget& control, double scale);
+
+// Empty when the control shows a mark round itself while it has the focus at each of the scales a
+// desktop runs at (1, 1.5 and 2), else what it lacks at the first scale that fails.
+QString focusMarkFault(QWidget& control);

@@ -41,21 +41,9 @@ TEST_F(ActivityKeyboardTest, everyKindOfControlShowsItsFocusAtEveryScale) {
         {"Home", window->navigationBar()->homeButton()},
         {"Back", window->navigationBar()->backButton()},
     };
-    for (const auto& [kind, control] : controls) {
-        for (double scale : {1.0, 1.5, 2.0}) {
-            const FocusMarkReading mark = readFocusMark(*control, scale);
-            ASSERT_TRUE(mark.focused) << kind;
-            EXPECT_GE(mark.changedPixels, mark.perimeterPixels / 2) << kind << " at " << scale;
-            EXPECT_TRUE(mark.roundEverySide) << kind << " at " << scale;
-        }
-    }
+    for (const auto& [kind, control] : controls) EXPECT_EQ(focusMarkFault(*control), QString()) << kind;
     window->goHome();
-    for (double scale : {1.0, 1.5, 2.0}) {
-        const FocusMarkReading mark = readFocusMark(*window->home()->card(ActivitySection::tasks), scale);
-        ASSERT_TRUE(mark.focused) << "home card";
-        EXPECT_GE(mark.changedPixels, mark.perimeterPixels / 2) << "home card at " << scale;
-        EXPECT_TRUE(mark.roundEverySide) << "home card at " << scale;
-    }
+    EXPECT_EQ(focusMarkFault(*window->home()->card(ActivitySection::tasks)), QString()) << "home card";
 }
 
 TEST_F(ActivityKeyboardTest, spaceAndReturnPressAFocusedTabButtonOrCard) {

@@ -50,12 +50,7 @@ TEST(KivButtonFocus, everyStyleShowsAMarkRoundTheButtonWhileItHasTheKeyboardAtEv
 {
     for (const StyledButton &kind : everyStyle) {
         ButtonWindow fixture(kind);
-        for (double scale : {1.0, 1.5, 2.0}) {
-            const FocusMarkReading mark = readFocusMark(*fixture.button, scale);
-            ASSERT_TRUE(mark.focused) << kind.kind;
-            EXPECT_GE(mark.changedPixels, mark.perimeterPixels / 2) << kind.kind << " at " << scale;
-            EXPECT_TRUE(mark.roundEverySide) << kind.kind << " at " << scale;
-        }
+        EXPECT_EQ(focusMarkFault(*fixture.button), QString()) << kind.kind;
     }
 }
 

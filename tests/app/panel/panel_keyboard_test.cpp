@@ -27,12 +27,7 @@ TEST_F(PanelKeyboardTest, theLaunchersRowAndChipsShowTheirFocusAtEveryScaleAndOp
     const QList<std::pair<const char*, QAbstractButton*>> controls{{"row", launcher->headerButton()},
                                                                    {"chip", launcher->chips().first()}};
     for (const auto& [kind, control] : controls) {
-        for (double scale : {1.0, 1.5, 2.0}) {
-            const FocusMarkReading mark = readFocusMark(*control, scale);
-            ASSERT_TRUE(mark.focused) << kind;
-            EXPECT_GE(mark.changedPixels, mark.perimeterPixels / 2) << kind << " at " << scale;
-            EXPECT_TRUE(mark.roundEverySide) << kind << " at " << scale;
-        }
+        EXPECT_EQ(focusMarkFault(*control), QString()) << kind;
         control->setFocus(Qt::TabFocusReason);
         QTest::keyClick(control, Qt::Key_Return);
         QTest::keyClick(control, Qt::Key_Space);
